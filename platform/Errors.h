@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// The system's error with the exact text the user or caller sees: short English
+// texts from the file classes ("error opening file"), "Class::method : ..." texts
+// from the model, Spanish texts from devices and sources. Handlers show what()
+// behind their own fixed prefix.
+class EHolterError : public std::runtime_error {
+public:
+    explicit EHolterError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// Thrown when a form or an object is used without the input it requires; the
+// text names the class ("TFormProcess : no se determinó el estudio a procesar").
+class EFormError : public std::logic_error {
+public:
+    explicit EFormError(const std::string& text) : std::logic_error(text) {}
+};
