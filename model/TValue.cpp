@@ -1,0 +1,3 @@
+#include "model/TValue.h"
+
+TValue::TValue(int tag, std::string_view description) : TResult(tag, description, kindValue) {}
