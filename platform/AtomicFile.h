@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+// Saves that never lose the old file: the content goes to a temporary file in
+// the target's folder, every write is checked, the file is flushed to disk
+// (fsync) and renamed over the target, and the folder is synced. On any
+// failure the temporary file is removed, the old file stays as it was, and
+// EHolterError("error writing file: <path>") is thrown. An existing target's
+// permission bits are kept; a new file gets 0644. The folder must exist.
+namespace platform {
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view content);
+
+// The writer gets the open temporary file (binary mode) and writes through
+// stdio; a write error it leaves in the stream is caught afterwards. An
+// exception thrown by the writer removes the temporary file and propagates
+// unchanged.
+void writeFileAtomically(const std::filesystem::path& path,
+                         const std::function<void(std::FILE*)>& writer);
+
+}  // namespace platform

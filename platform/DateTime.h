@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+// The date-time value used in study records and displays: days since
+// 1899-12-30 00:00 as a double, the fraction being the time of day
+// (1.0 = 1899-12-31 00:00, 0.25 = 06:00). Pure functions, thread-safe.
+namespace platform {
+
+struct DateTimeParts {
+    int year = 1899, month = 12, day = 30;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// The value of a proleptic Gregorian date and time; nullopt when a part is out
+// of range (month 1..12, day within the month, year 1..9999, hour 0..23,
+// minute and second 0..59, millisecond 0..999).
+std::optional<double> encodeDateTime(const DateTimeParts& parts);
+std::optional<double> encodeDate(int year, int month, int day);
+std::optional<double> encodeTime(int hour, int minute, int second, int millisecond = 0);
+
+// The parts of a value, taken to the nearest millisecond. Before 1899-12-30
+// the integer part counts the days back and the fraction is still the time of
+// day (-1.25 is 1899-12-29 06:00). Values outside years 1..9999 or NaN give
+// the parts of 0.0.
+DateTimeParts decodeDateTime(double value);
+
+// The current local date and time.
+double nowDateTime();
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Folders of the system and small file helpers. Folder functions read the
+// environment on every call (tests set variables per case); none creates the
+// folder it names. Paths are UTF-8 byte strings; thread-safe as long as nobody
+// changes the environment concurrently.
+namespace platform {
+
+// $RERIDAVO_DATA_DIR when set and not empty, else
+// commonAppDataFolder()/"Ravudu/ReridavoZuvoru".
+std::filesystem::path databaseFolder();
+
+// Stands in for the common application-data folder: $XDG_DATA_HOME when set
+// and not empty, else $HOME/.local/share. Callers append "Ravudu/TempMail" etc.
+std::filesystem::path commonAppDataFolder();
+
+// $RERIDAVO_CONFIG_DIR when set and not empty, else $XDG_CONFIG_HOME, else
+// $HOME/.config. Registry keys live below it (IniFile.h).
+std::filesystem::path configFolder();
+
+// The folder of the running executable (from /proc/self/exe); empty when it
+// cannot be found.
+std::filesystem::path executableFolder();
+
+// True for an existing regular file (not a folder).
+bool fileExists(const std::filesystem::path& path);
+
+// Removes a file; true when it is gone afterwards (also when it never existed).
+bool deleteFile(const std::filesystem::path& path);
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool createFolder(const std::filesystem::path& path);
+
+// Names (not paths) of the regular files in `folder` matching `mask`, sorted
+// by byte value. The mask uses "*" (any run) and "?" (one byte) and matches
+// case-sensitively ("*.study" does not list "X.STUDY", which the program could
+// not open by its lower-case name). A missing folder gives an empty list.
+std::vector<std::string> listFiles(const std::filesystem::path& folder, std::string_view mask);
+
+// The mask matching used by listFiles.
+bool matchesMask(std::string_view name, std::string_view mask);
+
+}  // namespace platform

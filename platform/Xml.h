@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+// DOM-style XML over pugixml. Walking and building use pugixml's node handles
+// directly (xml_node::first_child, next_sibling, type, name, attribute,
+// append_child, append_attribute ...); this layer adds what pugixml lacks or
+// where our files need a fixed rule: parsing with errors as exceptions, the
+// text content of an element, descendant search, and writing ISO-8859-1 with
+// its declaration.
+//
+// Text inside the tree is UTF-8. Files are read in the encoding their
+// declaration names (ISO-8859-1 or UTF-8; UTF-8 without a declaration) and
+// always written in ISO-8859-1. Entity references of the predefined and
+// numeric kinds are expanded; DTD-declared entities are not (no entity bombs).
+// Documents are not thread-safe; use one per thread.
+namespace platform {
+
+// Malformed XML, an empty input or an unreadable file (stands in for the
+// parser's EParserException). what() names the file (when there is one), the
+// problem and the byte offset.
+class XmlParseError : public std::runtime_error {
+public:
+    explicit XmlParseError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// Parses XML text. A whitespace-only text that is an element's only child is
+// kept ("<a>  </a>" has text "  "); indentation between elements is dropped.
+// Throws XmlParseError on malformed or empty input.
+std::unique_ptr<pugi::xml_document> parseXmlText(std::string_view text);
+
+// Reads and parses a whole file. Throws XmlParseError when the file cannot be
+// read, is empty or is malformed.
+std::unique_ptr<pugi::xml_document> parseXmlFile(const std::filesystem::path& path);
+
+// All text below `node` (pcdata and cdata), joined in document order; for a
+// text node its own value. Empty for a null node.
+std::string textContent(pugi::xml_node node);
+
+// The first element named `name` below `node` in document order, the node
+// itself excluded; a null node when there is none.
+pugi::xml_node firstDescendant(pugi::xml_node node, std::string_view name);
+
+// Appends an element `name` holding one text node with `text` (also when the
+// text is empty, so the element is written as <name></name>). Returns it.
+pugi::xml_node appendTextElement(pugi::xml_node parent, std::string_view name, std::string_view text);
+
+enum class XmlLayout { Indented, Compact };
+
+// The document as ISO-8859-1 bytes starting with
+// <?xml version="1.0" encoding="ISO-8859-1"?> (any declaration node in the
+// tree is replaced by this one). Characters outside Latin-1 in text and
+// attribute values are written as numeric references (&#x141;), so they
+// survive a round trip. Compact writes no indentation or line breaks.
+std::string writeXmlText(const pugi::xml_document& doc, XmlLayout layout = XmlLayout::Indented);
+
+// Writes writeXmlText(doc, layout) to `path` through writeFileAtomically
+// (AtomicFile.h); throws EHolterError as that does, leaving the old file intact.
+void saveXmlFile(const pugi::xml_document& doc, const std::filesystem::path& path,
+                 XmlLayout layout = XmlLayout::Indented);
+
+}  // namespace platform
