@@ -1,0 +1,161 @@
+#include "model/TBeatClassification.h"
+
+#include "model/TBeatClass.h"
+#include "platform/Errors.h"
+#include "platform/Translation.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::array<std::string_view, TBeatClassification::kTypeCount> kTypeCodes = {
+    "%N", "%V", "%F", "%S", "%P", "%U"};
+
+// Process-wide, written at start-up before any classification exists.
+std::array<std::string, TBeatClassification::kTypeCount>& basicTypeLabels()
+{
+    static std::array<std::string, TBeatClassification::kTypeCount> labels;
+    return labels;
+}
+
+std::array<std::string, TBeatClassification::kRRSubtypeCount>& rrSubtypeLabels()
+{
+    static std::array<std::string, TBeatClassification::kRRSubtypeCount> labels;
+    return labels;
+}
+
+bool validType(int type) { return type >= 0 && type < TBeatClassification::kTypeCount; }
+
+// Only A-Z fold: a locale's tolower would also fold accented letters, and the
+// labels compare the same whatever the process locale.
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameLabel(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+}
+
+std::string_view basicPart(std::string_view label) { return label.substr(0, label.find('/')); }
+
+[[noreturn]] void fail(const char* operation, const char* message)
+{
+    throw EHolterError(std::string("TBeatClassification::") + operation + " : " + message);
+}
+
+}  // namespace
+
+std::string_view typeCode(int type) { return validType(type) ? kTypeCodes[type] : ""; }
+
+std::string typeLabel(int type)
+{
+    return validType(type) ? platform::translateIn("TypeLabels", kTypeCodes[type]) : "";
+}
+
+TBeatClassification::TBeatClassification(TSignal* signal, TBeatList* beatList)
+    : signal(signal), beatList(beatList)
+{
+    for (int type = 0; type < kTypeCount; ++type)
+        labels.push_back(getBasicTypeLabel(type));
+}
+
+void TBeatClassification::setBasicTypeLabel(int type, std::string_view label)
+{
+    if (label.empty())
+        fail("setBasicTypeLabel", "la etiqueta especificada es vacía");
+    if (!validType(type))
+        fail("setBasicTypeLabel", "el código de tipo no es válido");
+    auto& all = basicTypeLabels();
+    if (std::any_of(all.begin(), all.end(),
+                    [label](const std::string& used) { return sameLabel(used, label); }))
+        fail("setBasicTypeLabel", "la etiqueta especificada ya fue utilizada");
+    all[type] = std::string(label);
+}
+
+std::string TBeatClassification::getBasicTypeLabel(int type)
+{
+    if (!validType(type))
+        return {};
+    const std::string& label = basicTypeLabels()[type];
+    if (label.empty())
+        fail("getBasicTypeLabel", "la etiqueta de tipo especificada no fue asignada");
+    return label;
+}
+
+void TBeatClassification::setRRSubtypeLabel(int which, std::string_view label)
+{
+    if (which >= 0 && which < kRRSubtypeCount)
+        rrSubtypeLabels()[which] = std::string(label);
+}
+
+std::string TBeatClassification::getRRSubtypeLabel(int which)
+{
+    return which >= 0 && which < kRRSubtypeCount ? rrSubtypeLabels()[which] : std::string();
+}
+
+int TBeatClassification::countClasses(std::string_view label)
+{
+    int count = 0;
+    for (TBeatClass* c = getFirstClass(); c != nullptr; c = getNextClass())
+        if (label.empty() || sameLabel(c->getLabel(), label))
+            ++count;
+    return count;
+}
+
+int TBeatClassification::countBeats(std::string_view label)
+{
+    int count = 0;
+    for (TBeatClass* c = getFirstClass(); c != nullptr; c = getNextClass())
+        if (label.empty() || sameLabel(c->getLabel(), label))
+            count += c->getBeatCount();
+    return count;
+}
+
+void TBeatClassification::labelClass(int classId, std::string_view label)
+{
+    TBeatClass* target = getClass(classId);
+    if (target == nullptr)
+        return;
+    if (label.empty())
+        fail("labelClass", "la etiqueta no puede ser vacía");
+    const int type = getLabelType(label);
+    if (type < 0)
+        fail("labelClass", "etiqueta inválida (tipo inválido)");
+    if (!hasLabel(label))
+        fail("labelClass", "etiqueta inválida (subtipo inexistente)");
+    const std::size_t slash = label.find('/');
+    target->setLabel(type, slash == std::string_view::npos ? "" : label.substr(slash + 1));
+}
+
+int TBeatClassification::getLabelType(std::string_view label) const
+{
+    const std::string_view basic = basicPart(label);
+    for (int type = 0; type < kTypeCount; ++type)
+        if (sameLabel(labels[type], basic))
+            return type;
+    return -1;
+}
+
+std::string TBeatClassification::getLabel(int index) const
+{
+    return index >= 0 && index < getLabelCount() ? labels[index] : std::string();
+}
+
+void TBeatClassification::addSubtypeLabel(int type, std::string_view subtype)
+{
+    if (subtype.empty())
+        fail("addSubtypeLabel", "la etiqueta no puede ser vacía");
+    const std::string basic = getBasicTypeLabel(type);
+    if (basic.empty())
+        fail("addSubtypeLabel", "código de tipo inválido");
+    std::string entry = basic + "/" + std::string(subtype);
+    if (!hasLabel(entry))
+        labels.push_back(std::move(entry));
+}
+
+bool TBeatClassification::hasLabel(std::string_view label) const
+{
+    return std::any_of(labels.begin(), labels.end(),
+                       [label](const std::string& entry) { return sameLabel(entry, label); });
+}
