@@ -1,0 +1,332 @@
+#include "tests/support/MemorySignal.h"
+
+#include "model/TSignalObserver.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBlock = TSignal::kBlockSize;
+
+std::vector<int> ramp(int count)
+{
+    std::vector<int> values;
+    for (int i = 0; i < count; ++i)
+        values.push_back(i % 100);
+    return values;
+}
+
+// ------------------------------------------------------------ whole blocks
+
+TEST(TSignalSamples, OnlyWholeBlocksAreReadable)
+{
+    MemorySignal signal(250, {ramp(10000)});
+    EXPECT_EQ(signal.getSampleCount(), 10000);
+    EXPECT_EQ(signal.getBlockCount(), 2);
+    EXPECT_EQ(signal.getSample(0, 8191), 8191 % 100);
+    EXPECT_EQ(signal.getSample(0, 8192), 0);
+    EXPECT_EQ(signal.getSample(0, -1), 0);
+    EXPECT_EQ(signal.getSample(0, 10000), 0);
+}
+
+TEST(TSignalSamples, ReadStopsAtTheLastWholeBlock)
+{
+    MemorySignal signal(250, {ramp(10000)});
+    std::vector<double> out(300, -1.0);
+    signal.readSamples(0, 8000, 300, out.data());
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(out[i], i < 192 ? (8000 + i) % 100 : 0.0) << i;
+}
+
+TEST(TSignalSamples, ReadBeforeTheStartGivesZeros)
+{
+    MemorySignal signal(250, {ramp(kBlock)});
+    std::vector<double> out(10, -1.0);
+    signal.readSamples(0, -5, 10, out.data());
+    EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 0, 0, 0, 1, 2, 3, 4}));
+}
+
+TEST(TSignalSamples, ReadAcrossBlocksTakesEachBlockOnce)
+{
+    MemorySignal signal(250, {ramp(3 * kBlock)});
+    std::vector<double> out(2 * kBlock + 2);
+    signal.readSamples(0, kBlock / 2, static_cast<int>(out.size()), out.data());
+    EXPECT_EQ(signal.getLoadCount(), 3);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i], (kBlock / 2 + static_cast<int>(i)) % 100) << i;
+    EXPECT_EQ(signal.getBlockRefCount(0, 1), 0);
+}
+
+TEST(TSignalSamples, ReadsThatWriteOnlyZerosOrNothing)
+{
+    MemorySignal signal(250, {ramp(kBlock), ramp(kBlock)});
+    struct Case {
+        int channel, start, count;
+    };
+    for (const Case& c : {Case{0, -20, 5}, Case{0, kBlock, 4}, Case{4, 0, 6}, Case{-1, 0, 6}}) {
+        std::vector<double> out(8, -1.0);
+        signal.readSamples(c.channel, c.start, c.count, out.data());
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(out[i], i < c.count ? 0.0 : -1.0) << c.channel << " " << c.start << " " << i;
+    }
+    std::vector<double> out(2, -1.0);
+    signal.readSamples(0, 0, 0, out.data());
+    signal.readSamples(0, 0, -3, out.data());
+    EXPECT_EQ(out, (std::vector<double>{-1.0, -1.0}));
+    EXPECT_EQ(signal.getSample(7, 0), 0);
+}
+
+// ----------------------------------------------------------------- appends
+
+TEST(TSignalAppend, InterleavedFramesCountOnceComplete)
+{
+    MemorySignal signal(250, 3);
+    std::vector<signed char> bytes(8192, 5);
+    signal.appendSamples(bytes.data(), 8192);
+    EXPECT_EQ(signal.getSampleCount(), 2730);
+    EXPECT_EQ(signal.getBlockCount(), 0);
+    signal.appendSamples(bytes.data(), 1);  // completes frame 2730
+    EXPECT_EQ(signal.getSampleCount(), 2731);
+}
+
+TEST(TSignalAppend, AppendingAWholeBlockMakesItReadable)
+{
+    MemorySignal signal(250, {ramp(kBlock), ramp(kBlock)});
+    std::vector<signed char> a(kBlock, 11);
+    std::vector<signed char> b(kBlock, -12);
+    const signed char* arrays[] = {a.data(), b.data()};
+    signal.appendChannelSamples(arrays, kBlock);
+    EXPECT_EQ(signal.getBlockCount(), 2);
+    EXPECT_EQ(signal.getSample(0, kBlock), 11);
+    EXPECT_EQ(signal.getSample(1, 2 * kBlock - 1), -12);
+}
+
+// A test-only window onto the sample-count guard.
+class CountProbe : public MemorySignal {
+public:
+    CountProbe() : MemorySignal(250, 1) {}
+    using TSignal::setSampleCount;
+};
+
+TEST(TSignalFormat, MoreThan32768BlocksPerChannelAreRefused)
+{
+    CountProbe signal;
+    const long long full = 32768LL * kBlock;
+    signal.setSampleCount(full + kBlock - 1);
+    EXPECT_EQ(signal.getBlockCount(), 32768);
+    EXPECT_THROW(signal.setSampleCount(full + kBlock), EHolterError);
+    EXPECT_THROW(signal.setSampleCount(-1), EHolterError);
+    EXPECT_EQ(signal.getSampleCount(), full + kBlock - 1);
+    signal.setSampleCount(0);
+}
+
+TEST(TSignalFormat, ChannelCountAndRateAreChecked)
+{
+    EXPECT_THROW(MemorySignal(250, 0), EHolterError);
+    EXPECT_THROW(MemorySignal(250, 5), EHolterError);
+    EXPECT_THROW(MemorySignal(0, 1), EHolterError);
+    EXPECT_NO_THROW(MemorySignal(100, 4));
+}
+
+// ------------------------------------------------------------ format values
+
+TEST(TSignalFormat, SecondsToSamplesTruncatesTowardZero)
+{
+    MemorySignal signal(250, 1);
+    const std::vector<std::pair<double, int>> cases = {
+        {1.0, 250}, {0.002, 1}, {0.0019, 0}, {-0.011, -2}, {-0.002, 0},
+        {1e12, INT_MAX}, {-1e12, INT_MIN}, {std::nan(""), 0}};
+    for (const auto& [seconds, samples] : cases)
+        EXPECT_EQ(signal.secondsToSamples(seconds), samples) << seconds;
+}
+
+TEST(TSignalFormat, DurationAndSecondsFollowTheRate)
+{
+    MemorySignal signal(250, {ramp(1000)});
+    EXPECT_DOUBLE_EQ(signal.getDuration(), 4.0);
+    EXPECT_DOUBLE_EQ(signal.samplesToSeconds(125), 0.5);
+}
+
+TEST(TSignalFormat, ResolutionAndRangeSetEveryScale)
+{
+    MemorySignal signal(250, 2);
+    EXPECT_DOUBLE_EQ(signal.getChannel(1)->getScale(), 2.0 / 256);
+    signal.setResolution(12);
+    EXPECT_DOUBLE_EQ(signal.getChannel(0)->getScale(), 2.0 / 4096);
+    signal.setRange(-4.0, 4.0);
+    EXPECT_DOUBLE_EQ(signal.getChannel(1)->getScale(), 8.0 / 4096);
+    EXPECT_DOUBLE_EQ(signal.getChannel(1)->getMin(), -4.0);
+    signal.setResolution(40);
+    EXPECT_DOUBLE_EQ(signal.getChannel(0)->getScale(), 8.0 / std::ldexp(1.0, 40));
+}
+
+TEST(TSignalFormat, ChannelsAndNames)
+{
+    MemorySignal signal(250, 3);
+    EXPECT_EQ(signal.getChannel(3), nullptr);
+    EXPECT_EQ(signal.getChannel(-1), nullptr);
+    TChannel* channel = signal.getChannel(2);
+    EXPECT_EQ(channel->getIndex(), 2);
+    EXPECT_EQ(channel->getSignal(), &signal);
+    EXPECT_STREQ(channel->getName(), "");
+    channel->setName("V5");
+    EXPECT_STREQ(channel->getName(), "V5");
+    channel->setName(nullptr);
+    EXPECT_STREQ(channel->getName(), "");
+}
+
+TEST(TSignalMarker, StartsAsTheValueNoSampleReaches)
+{
+    MemorySignal signal(250, 1);
+    EXPECT_EQ(signal.getMarkerValue(), -8192);
+    signal.setMarkerValue(-128);
+    EXPECT_EQ(signal.getMarkerValue(), -128);
+}
+
+TEST(TSignalMarker, VersionsAboveThreeMarkWithMinus128)
+{
+    MemorySignal signal(250, 1);
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"4", -128},    {"3.5", -128},  {"  4  ", -128}, {"\t4\r\n", -128}, {"+4", -128},
+        {"3.01", -128}, {"3", -8192},   {"3.0", -8192},  {"V4", -8192},     {"", -8192},
+        {"4abc", -8192}, {"1.2.3", -8192}, {"inf", -8192}, {"4 5", -8192},  {"-4", -8192}};
+    for (const auto& [version, marker] : cases) {
+        signal.setMarkerValue(0);
+        signal.setMarkerFromVersion(version);
+        EXPECT_EQ(signal.getMarkerValue(), marker) << '"' << version << '"';
+    }
+}
+
+TEST(TSignalMarker, TheDecimalPointDoesNotDependOnTheLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "es_ES.UTF-8") == nullptr)
+        GTEST_SKIP() << "no Spanish locale installed";
+    MemorySignal signal(250, 1);
+    signal.setMarkerFromVersion("3.5");
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(signal.getMarkerValue(), -128);
+}
+
+// --------------------------------------------------------------- observers
+
+class Observer : public TSignalObserver {
+public:
+    explicit Observer(std::function<void()> onChange = {}) : onChange(std::move(onChange)) {}
+    void signalChanged() override
+    {
+        ++calls;
+        if (onChange)
+            onChange();
+    }
+    int calls = 0;
+    std::function<void()> onChange;
+};
+
+TEST(TSignalObservers, AppendsAndChangesNotifyEveryObserverInOrder)
+{
+    MemorySignal signal(250, 1);
+    std::string order;
+    Observer a([&] { order += 'a'; });
+    Observer b([&] { order += 'b'; });
+    signal.addObserver(&a);
+    signal.addObserver(&b);
+    const signed char byte = 1;
+    signal.appendSamples(&byte, 1);
+    const signed char* arrays[] = {&byte};
+    signal.appendChannelSamples(arrays, 1);
+    signal.notifyChanged();
+    EXPECT_EQ(order, "ababab");
+}
+
+TEST(TSignalObservers, RemovalDropsEveryRegistration)
+{
+    MemorySignal signal(250, 1);
+    Observer a;
+    Observer b;
+    signal.addObserver(&a);
+    signal.addObserver(&a);
+    signal.addObserver(&b);
+    signal.notifyChanged();
+    EXPECT_EQ(a.calls, 2);
+    signal.removeObserver(&a);
+    signal.notifyChanged();
+    EXPECT_EQ(a.calls, 2);
+    EXPECT_EQ(b.calls, 2);
+}
+
+TEST(TSignalObservers, AnObserverRemovedDuringANotificationIsNotCalled)
+{
+    MemorySignal signal(250, 1);
+    Observer c;
+    Observer b;
+    Observer a([&] { signal.removeObserver(&b); });
+    signal.addObserver(&a);
+    signal.addObserver(&b);
+    signal.addObserver(&c);
+    signal.notifyChanged();
+    EXPECT_EQ(b.calls, 0);
+    EXPECT_EQ(c.calls, 1);
+    signal.notifyChanged();
+    EXPECT_EQ(a.calls, 2);
+    EXPECT_EQ(c.calls, 2);
+}
+
+TEST(TSignalObservers, AnObserverMayRemoveItselfAndDie)
+{
+    MemorySignal signal(250, 1);
+    Observer last;
+    auto dying = std::make_unique<Observer>();
+    dying->onChange = [&] {
+        signal.removeObserver(dying.get());
+        dying.reset();
+    };
+    signal.addObserver(dying.get());
+    signal.addObserver(&last);
+    signal.notifyChanged();
+    signal.notifyChanged();
+    EXPECT_EQ(dying, nullptr);
+    EXPECT_EQ(last.calls, 2);
+}
+
+TEST(TSignalObservers, AnObserverAddedDuringANotificationJoinsTheNextOne)
+{
+    MemorySignal signal(250, 1);
+    Observer late;
+    Observer first([&] {
+        if (late.calls == 0)
+            signal.addObserver(&late);
+    });
+    signal.addObserver(&first);
+    signal.notifyChanged();
+    EXPECT_EQ(late.calls, 0);
+    signal.notifyChanged();
+    EXPECT_EQ(late.calls, 1);
+}
+
+TEST(TSignalObservers, AThrowingObserverLeavesTheListUsable)
+{
+    MemorySignal signal(250, 1);
+    Observer b;
+    Observer a([&] {
+        signal.removeObserver(&b);
+        throw EHolterError("boom");
+    });
+    signal.addObserver(&a);
+    signal.addObserver(&b);
+    EXPECT_THROW(signal.notifyChanged(), EHolterError);
+    signal.removeObserver(&a);
+    signal.notifyChanged();
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 0);
+}
+
+}  // namespace
