@@ -33,8 +33,8 @@ std::vector<Beat> makeBeats() {
 // range(0): group interval in seconds; 0 puts every value in one group.
 void BM_MedianGroupTrendFill(benchmark::State& state) {
     const std::vector<Beat> beats = makeBeats();
-    const double interval = state.range(0) > 0 ? static_cast<double>(state.range(0))
-                                               : recordingSeconds;
+    const double interval =
+        state.range(0) > 0 ? static_cast<double>(state.range(0)) : recordingSeconds;
     const auto groupCount = static_cast<std::uint32_t>(recordingSeconds / interval);
     TMedianGroupTrend trend(0, "");
     for (auto _ : state) {

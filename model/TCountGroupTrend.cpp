@@ -1,7 +1,6 @@
 #include "model/TCountGroupTrend.h"
 
-TCountGroupTrend::TCountGroupTrend(int tag, std::string_view description) : TGroupTrend(tag, description) {}
+TCountGroupTrend::TCountGroupTrend(int tag, std::string_view description)
+    : TGroupTrend(tag, description) {}
 
-void TCountGroupTrend::accumulate(std::size_t g, double /*value*/) {
-    groups[g] += 1.0;
-}
+void TCountGroupTrend::accumulate(std::size_t g, double /*value*/) { groups[g] += 1.0; }

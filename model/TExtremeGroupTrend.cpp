@@ -3,9 +3,7 @@
 TExtremeGroupTrend::TExtremeGroupTrend(int tag, std::string_view description)
     : TGroupTrend(tag, description) {}
 
-void TExtremeGroupTrend::resetGroups() {
-    unset.assign(groups.size(), true);
-}
+void TExtremeGroupTrend::resetGroups() { unset.assign(groups.size(), true); }
 
 void TExtremeGroupTrend::accumulate(std::size_t g, double value) {
     if (unset[g]) {

@@ -6,9 +6,7 @@
 
 TGroupTrend::TGroupTrend(int tag, std::string_view description) : TTrend(tag, description) {}
 
-void TGroupTrend::clear() {
-    emptyGroups();
-}
+void TGroupTrend::clear() { emptyGroups(); }
 
 void TGroupTrend::resetGroups() {}
 
@@ -28,12 +26,10 @@ void TGroupTrend::add(double time, double value) {
 
 int TGroupTrend::getCount() const {
     return groups.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX
-                                                              : static_cast<int>(groups.size());
+                                                             : static_cast<int>(groups.size());
 }
 
-double TGroupTrend::getTime(int index) const {
-    return index * interval;
-}
+double TGroupTrend::getTime(int index) const { return index * interval; }
 
 bool TGroupTrend::isGroup(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < groups.size();
@@ -55,6 +51,4 @@ void TGroupTrend::setup(double newInterval, std::uint32_t groupCount) {
     emptyGroups();
 }
 
-double TGroupTrend::getInterval() const {
-    return interval;
-}
+double TGroupTrend::getInterval() const { return interval; }

@@ -5,6 +5,7 @@
 class IHolterAnalyzerObserver;
 class TBeat;
 class TBeatClassification;
+class TBeatList;
 class THolterAnalysis;
 
 // Runs a set of analyses over the beats of one classification in one pass, in
@@ -30,7 +31,8 @@ public:
     // countBeats(""); every counted beat goes to every analysis, with
     // analysisProgress after each 1000th; then every analysis's end() and
     // observers' analysisFinished. Beats not counted are neither passed on
-    // nor counted. Exceptions of analyses and observers pass through.
+    // nor counted. Exceptions of analyses and observers pass through. A null
+    // classification (or one without a beat list) runs as one without beats.
     void analyze(TBeatClassification* classification);
 
     // Sets the classification of every analysis and calls its begin().
@@ -41,7 +43,7 @@ public:
     void processBeat(const TBeat& beat);
 
 private:
-    void processBeats(TBeatClassification& classification);
+    void processBeats(const TBeatList& beatList);
     void notifyStarted(int total);
     void notifyProgress(int done);
     void notifyFinished();

@@ -6,9 +6,7 @@
 TMedianGroupTrend::TMedianGroupTrend(int tag, std::string_view description)
     : TGroupTrend(tag, description) {}
 
-void TMedianGroupTrend::resetGroups() {
-    halves.assign(groups.size(), Halves{});
-}
+void TMedianGroupTrend::resetGroups() { halves.assign(groups.size(), Halves{}); }
 
 void TMedianGroupTrend::accumulate(std::size_t g, double value) {
     halves[g].insert(value);
@@ -41,6 +39,4 @@ void TMedianGroupTrend::Halves::rebalance() {
     }
 }
 
-double TMedianGroupTrend::Halves::median() const {
-    return upper.empty() ? 0.0 : upper.front();
-}
+double TMedianGroupTrend::Halves::median() const { return upper.empty() ? 0.0 : upper.front(); }

@@ -12,9 +12,7 @@ void TTrend::add(double time, double value) {
     values.push_back(value);
 }
 
-int TTrend::getCount() const {
-    return static_cast<int>(times.size());
-}
+int TTrend::getCount() const { return static_cast<int>(times.size()); }
 
 bool TTrend::holds(int index) const {
     return index >= 0 && static_cast<std::size_t>(index) < times.size();

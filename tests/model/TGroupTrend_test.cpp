@@ -33,9 +33,9 @@ struct Statistic {
 
 const std::vector<Statistic>& statistics() {
     static const std::vector<Statistic> all = {
-        {"count", factoryOf<TCountGroupTrend>()}, {"sum", factoryOf<TSumGroupTrend>()},
-        {"min", factoryOf<TMinGroupTrend>()},     {"max", factoryOf<TMaxGroupTrend>()},
-        {"mean", factoryOf<TAvgGroupTrend>()},    {"sd", factoryOf<TStDevGroupTrend>()},
+        {"count", factoryOf<TCountGroupTrend>()},   {"sum", factoryOf<TSumGroupTrend>()},
+        {"min", factoryOf<TMinGroupTrend>()},       {"max", factoryOf<TMaxGroupTrend>()},
+        {"mean", factoryOf<TAvgGroupTrend>()},      {"sd", factoryOf<TStDevGroupTrend>()},
         {"median", factoryOf<TMedianGroupTrend>()},
     };
     return all;
@@ -107,7 +107,8 @@ TEST(TGroupTrendStatistics, MedianIsUpperMedianAfterEveryValue) {
 TEST(TGroupTrendStatistics, SetValueHoldsUntilTheGroupsNextValue) {
     TAvgGroupTrend mean(0, "");
     TMedianGroupTrend median(0, "");
-    for (TGroupTrend* trend : {static_cast<TGroupTrend*>(&mean), static_cast<TGroupTrend*>(&median)}) {
+    for (TGroupTrend* trend :
+         {static_cast<TGroupTrend*>(&mean), static_cast<TGroupTrend*>(&median)}) {
         trend->setup(60.0, 2);
         fillGroup(*trend, 0, {5, 3, 7});
         trend->setValue(0, 42.0);
@@ -129,9 +130,9 @@ TEST(TGroupTrendGrouping, TruncatingGroupIndexAndDroppedTimes) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Placement> placements = {
-        {0.0, 0},       {3599.999, 0}, {3600.0, 1},  {86399.0, 23}, {86400.0, -1},
-        {-0.5, 0},      {-3599.0, 0},  {-3600.0, -1}, {1e300, -1},  {-1e300, -1},
-        {nan, -1},      {inf, -1},     {-inf, -1},
+        {0.0, 0},  {3599.999, 0}, {3600.0, 1},   {86399.0, 23}, {86400.0, -1},
+        {-0.5, 0}, {-3599.0, 0},  {-3600.0, -1}, {1e300, -1},   {-1e300, -1},
+        {nan, -1}, {inf, -1},     {-inf, -1},
     };
     for (const Placement& p : placements) {
         SCOPED_TRACE(p.time);

@@ -1,3 +1,5 @@
+#include "model/THolterAnalysis.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 #include "model/TChannelResult.h"
 #include "model/TEventList.h"
 #include "model/TEvento.h"
-#include "model/THolterAnalysis.h"
 #include "model/TTrend.h"
 #include "model/TValue.h"
 #include "model/TValueArray.h"

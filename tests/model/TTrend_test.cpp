@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "model/TTrend.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
