@@ -44,5 +44,5 @@ private:
 
     std::array<double, kFftLength> re{};
     std::array<double, kFftLength> im{};
-    std::array<double, kFftLength> power{};
+    std::array<double, kBins> power{};
 };
