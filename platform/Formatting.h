@@ -41,8 +41,8 @@ std::string formatFloat(std::string_view pattern, double value, const FormatSett
 std::string formatFloat(std::string_view pattern, double value);
 
 // General form with up to 15 significant digits ("2.5", "0.0001", "1E-5",
-// "1.5E20"); scientific when the value is below 1e-5 or has more than 15
-// integer digits.
+// "1.5E20"); scientific when the magnitude is below 0.0001 or it has more than
+// 15 integer digits.
 std::string floatToText(double value, const FormatSettings& settings);
 std::string floatToText(double value);
 
@@ -53,7 +53,9 @@ std::string floatToText(double value);
 //   ddddd     short date format;  t  short time format;  tt  long time format;
 //   c         short date, and when the time is not 00:00:00 a blank and the
 //             long time;
-//   /  :      date and time separators;  'x' "x" quoted text; others copied.
+//   /  :      date and time separators;  'x' "x" quoted text; others copied
+//             (names of days and months, "ddd" "mmm", and am/pm are not
+//             supported and are copied as written).
 // The value is taken to the nearest millisecond.
 std::string formatDateTime(std::string_view pattern, double value, const FormatSettings& settings);
 std::string formatDateTime(std::string_view pattern, double value);

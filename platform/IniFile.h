@@ -39,7 +39,8 @@ private:
 
 // The INI file of a registry key below configFolder(): the key's "\"-separated
 // parts become folders, the last part the file name with ".ini", a leading
-// "Software" part is dropped, and empty, "." and ".." parts are skipped:
+// "Software" part is dropped, empty, "." and ".." parts are skipped and "/"
+// inside a part becomes "_":
 // "Software\Ravudu\Reridavo Zuvoru 3\DB" -> <config>/Ravudu/Reridavo Zuvoru 3/DB.ini
 // "Software\Ravudu\Reridavo Zuvoru 3"    -> <config>/Ravudu/Reridavo Zuvoru 3.ini
 std::filesystem::path iniPathForKey(std::string_view registryKey);

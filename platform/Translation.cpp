@@ -1,9 +1,139 @@
 #include "platform/Translation.h"
 
+#include "platform/Folders.h"
+#include "platform/MoCatalogue.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+
 namespace platform {
+namespace {
 
-std::string translate(std::string_view msgid) { return std::string(msgid); }
+namespace fs = std::filesystem;
 
-std::string translateIn(std::string_view, std::string_view msgid) { return std::string(msgid); }
+std::optional<fs::path> environmentLocaleFolder() {
+    const char* value = std::getenv("RERIDAVO_LOCALE_DIR");
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return fs::path(value);
+}
+
+fs::path defaultLocaleFolder() {
+    if (auto folder = environmentLocaleFolder()) return *folder;
+    const fs::path exe = executableFolder();
+    const fs::path candidates[] = {exe / ".." / "locale", exe / "locale",
+                                   exe / ".." / "share" / "reridavo" / "locale"};
+    std::error_code error;
+    for (const fs::path& candidate : candidates)
+        if (fs::is_directory(candidate, error)) return candidate.lexically_normal();
+    return (exe / "locale").lexically_normal();
+}
+
+// Catalogues by (language, domain), loaded on first use.
+class Registry {
+public:
+    std::string translate(std::string_view domain, std::string_view msgid) {
+        std::lock_guard lock(mutex_);
+        const std::string lang = languageOf(domain);
+        if (lang.empty()) return std::string(msgid);
+        const auto found = catalogue(lang, domain).find(msgid);
+        return found ? std::string(*found) : std::string(msgid);
+    }
+
+    void setLanguage(std::string_view language) {
+        std::lock_guard lock(mutex_);
+        language_ = language;
+    }
+    std::string language() {
+        std::lock_guard lock(mutex_);
+        return language_;
+    }
+    void setDomainLanguage(std::string_view domain, std::string_view language) {
+        std::lock_guard lock(mutex_);
+        if (language.empty()) domainLanguages_.erase(std::string(domain));
+        else domainLanguages_[std::string(domain)] = language;
+    }
+    void setFolder(const fs::path& folder) {
+        std::lock_guard lock(mutex_);
+        folder_ = folder;
+        catalogues_.clear();
+    }
+    fs::path folder() {
+        std::lock_guard lock(mutex_);
+        return currentFolder();
+    }
+
+private:
+    fs::path& currentFolder() {
+        if (!folder_) folder_ = defaultLocaleFolder();
+        return *folder_;
+    }
+
+    std::string languageOf(std::string_view domain) const {
+        const auto it = domainLanguages_.find(std::string(domain));
+        return it != domainLanguages_.end() ? it->second : language_;
+    }
+
+    fs::path fileOf(std::string_view lang, std::string_view domain) {
+        return currentFolder() / std::string(lang) / "LC_MESSAGES" / (std::string(domain) + ".mo");
+    }
+
+    // "pt_BR" without a catalogue of its own uses "pt".
+    const MoCatalogue& catalogue(const std::string& lang, std::string_view domain) {
+        const auto key = std::make_pair(lang, std::string(domain));
+        auto it = catalogues_.find(key);
+        if (it != catalogues_.end()) return it->second;
+        fs::path file = fileOf(lang, domain);
+        const auto cut = lang.find_first_of("_.@");
+        std::error_code error;
+        if (!fs::exists(file, error) && cut != std::string::npos) file = fileOf(lang.substr(0, cut), domain);
+        return catalogues_.emplace(key, MoCatalogue::fromFile(file)).first->second;
+    }
+
+    std::mutex mutex_;
+    std::optional<fs::path> folder_;
+    std::string language_;
+    std::map<std::string, std::string, std::less<>> domainLanguages_;
+    std::map<std::pair<std::string, std::string>, MoCatalogue> catalogues_;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+}  // namespace
+
+std::string translate(std::string_view msgid) { return registry().translate("default", msgid); }
+
+std::string translateIn(std::string_view domain, std::string_view msgid) {
+    return registry().translate(domain, msgid);
+}
+
+void setLanguage(std::string_view language) { registry().setLanguage(language); }
+
+std::string language() { return registry().language(); }
+
+void setDomainLanguage(std::string_view domain, std::string_view language) {
+    registry().setDomainLanguage(domain, language);
+}
+
+void setLocaleFolder(const fs::path& folder) { registry().setFolder(folder); }
+
+fs::path localeFolder() { return registry().folder(); }
+
+std::vector<std::string> availableLanguages(std::string_view domain) {
+    std::vector<std::string> languages;
+    std::error_code error;
+    const std::string file = std::string(domain) + ".mo";
+    fs::directory_iterator it(localeFolder(), error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        if (fileExists(it->path() / "LC_MESSAGES" / file)) languages.push_back(it->path().filename().string());
+    }
+    std::sort(languages.begin(), languages.end());
+    return languages;
+}
 
 }  // namespace platform

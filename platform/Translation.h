@@ -23,7 +23,7 @@ std::string translate(std::string_view msgid);
 std::string translateIn(std::string_view domain, std::string_view msgid);
 
 // The application language ("en", "pt_BR", ...) used by every domain without
-// its own language. "" (the start value) or "es" means the source texts. A
+// its own language. "" (the start value) means the source texts. A
 // language "ll_CC" falls back to "ll" when it has no catalogue.
 void setLanguage(std::string_view language);
 std::string language();

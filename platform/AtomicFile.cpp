@@ -1,0 +1,96 @@
+#include "platform/AtomicFile.h"
+
+#include "platform/Errors.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+namespace platform {
+namespace {
+
+[[noreturn]] void failWriting(const std::filesystem::path& path) {
+    throw EHolterError("error writing file: " + path.string());
+}
+
+mode_t modeForTarget(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
+    return 0644;
+}
+
+// Rename is atomic, but the new name only survives a crash once the folder
+// itself is synced; failing here cannot be undone any more, so it is not fatal.
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Owns the temporary file until it is renamed over the target.
+class TempFile {
+public:
+    explicit TempFile(const std::filesystem::path& target) : target_(target) {
+        std::string pattern = target.string() + ".tmp-XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) failWriting(target);
+        name_ = pattern;
+        file_ = ::fdopen(fd, "wb");
+        if (file_ == nullptr) {
+            ::close(fd);
+            discard();
+            failWriting(target);
+        }
+    }
+    ~TempFile() {
+        if (file_ != nullptr) std::fclose(file_);
+        discard();
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    std::FILE* stream() const { return file_; }
+
+    void commit() {
+        const bool written = std::ferror(file_) == 0 && std::fflush(file_) == 0 &&
+                             ::fchmod(::fileno(file_), modeForTarget(target_)) == 0 &&
+                             ::fsync(::fileno(file_)) == 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!written || !closed || ::rename(name_.c_str(), target_.c_str()) != 0) failWriting(target_);
+        name_.clear();
+        syncFolder(target_.parent_path());
+    }
+
+private:
+    void discard() {
+        if (!name_.empty()) ::unlink(name_.c_str());
+        name_.clear();
+    }
+
+    std::filesystem::path target_;
+    std::string name_;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    writeFileAtomically(path, [&](std::FILE* file) {
+        if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file) != content.size())
+            failWriting(path);
+    });
+}
+
+void writeFileAtomically(const std::filesystem::path& path,
+                         const std::function<void(std::FILE*)>& writer) {
+    TempFile temp(path);
+    writer(temp.stream());
+    temp.commit();
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/Folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+fs::path homeFolder() {
+    const std::string home = environment("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+        return entry->pw_dir;
+    return fs::temp_directory_path();
+}
+
+fs::path environmentOr(const char* name, const fs::path& fallback) {
+    const std::string value = environment(name);
+    return value.empty() ? fallback : fs::path(value);
+}
+
+}  // namespace
+
+fs::path commonAppDataFolder() {
+    return environmentOr("XDG_DATA_HOME", homeFolder() / ".local" / "share");
+}
+
+fs::path databaseFolder() {
+    return environmentOr("RERIDAVO_DATA_DIR", commonAppDataFolder() / "Ravudu" / "ReridavoZuvoru");
+}
+
+fs::path configFolder() {
+    return environmentOr("RERIDAVO_CONFIG_DIR", environmentOr("XDG_CONFIG_HOME", homeFolder() / ".config"));
+}
+
+fs::path executableFolder() {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : exe.parent_path();
+}
+
+bool fileExists(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+bool deleteFile(const fs::path& path) {
+    std::error_code error;
+    fs::remove(path, error);
+    return !error && !fs::exists(fs::symlink_status(path, error));
+}
+
+bool createFolder(const fs::path& path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    return fs::is_directory(path, error);
+}
+
+bool matchesMask(std::string_view name, std::string_view mask) {
+    // Iterative glob match with backtracking to the last "*".
+    std::size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || mask[m] == name[n])) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starMask = m++;
+            starName = n;
+        } else if (starMask != std::string_view::npos) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+std::vector<std::string> listFiles(const fs::path& folder, std::string_view mask) {
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file(error) && matchesMask(name, mask)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace platform

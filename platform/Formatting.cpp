@@ -1,0 +1,383 @@
+#include "platform/Formatting.h"
+
+#include "platform/DateTime.h"
+#include "platform/NumberText.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+namespace {
+
+FormatSettings& currentSettings() {
+    static FormatSettings settings;
+    return settings;
+}
+
+// A value as 0.d1d2d3... x 10^exponent; no digits for zero.
+struct Decimal {
+    std::string digits;
+    int exponent = 0;
+    bool negative = false;
+    bool isZero() const { return digits.empty(); }
+};
+
+void stripTrailingZeros(Decimal& d) {
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d.exponent = 0;
+}
+
+Decimal toDecimal(double value, int significant) {
+    Decimal d;
+    d.negative = std::signbit(value);
+    if (value == 0) return d;
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                      std::chars_format::scientific, significant - 1);
+    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const auto e = text.find('e');
+    for (char c : text.substr(0, e))
+        if (c != '.') d.digits += c;
+    d.exponent = leadingInt(text.substr(e + 1)) + 1;
+    stripTrailingZeros(d);
+    return d;
+}
+
+// Half away from zero at `decimals` places, on the decimal digits.
+void roundTo(Decimal& d, int decimals) {
+    const int keep = d.exponent + decimals;
+    if (d.isZero() || keep >= static_cast<int>(d.digits.size())) return;
+    if (keep < 0) {
+        d.digits.clear();
+        d.exponent = 0;
+        return;
+    }
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    int i = keep - 1;
+    for (; up && i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9'; --i) d.digits[static_cast<std::size_t>(i)] = '0';
+    if (up && i >= 0) ++d.digits[static_cast<std::size_t>(i)];
+    if (up && i < 0) {
+        d.digits.insert(d.digits.begin(), '1');
+        ++d.exponent;
+    }
+    stripTrailingZeros(d);
+}
+
+std::string integerDigits(const Decimal& d) {
+    if (d.exponent <= 0) return {};
+    std::string out = d.digits.substr(0, static_cast<std::size_t>(d.exponent));
+    out.resize(static_cast<std::size_t>(d.exponent), '0');
+    return out;
+}
+
+std::string fractionDigits(const Decimal& d, int count) {
+    std::string out;
+    for (int j = 0; j < count; ++j) {
+        const int index = d.exponent + j;
+        out += index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
+    }
+    return out;
+}
+
+// ---- number patterns ----
+
+struct Token {
+    enum Kind { Literal, IntDigit, Point, FracDigit } kind;
+    std::string text;
+};
+
+struct Section {
+    std::vector<Token> tokens;
+    int intPlaceholders = 0, minInt = 0, fracPlaceholders = 0, minFrac = 0;
+    bool thousands = false;
+};
+
+// Quoted text runs to the matching quote (or the end); returns the index after it.
+std::size_t readQuoted(std::string_view pattern, std::size_t i, std::string& out) {
+    const char quote = pattern[i];
+    const auto close = pattern.find(quote, i + 1);
+    const auto end = close == std::string_view::npos ? pattern.size() : close;
+    out += pattern.substr(i + 1, end - i - 1);
+    return close == std::string_view::npos ? end : end + 1;
+}
+
+void addLiteral(Section& section, std::string_view text) {
+    if (section.tokens.empty() || section.tokens.back().kind != Token::Literal)
+        section.tokens.push_back({Token::Literal, {}});
+    section.tokens.back().text += text;
+}
+
+void addPlaceholder(Section& section, char c, bool afterPoint) {
+    if (afterPoint) {
+        ++section.fracPlaceholders;
+        if (c == '0') section.minFrac = section.fracPlaceholders;
+        section.tokens.push_back({Token::FracDigit, {}});
+        return;
+    }
+    ++section.intPlaceholders;
+    if (c == '0' && section.minInt == 0) section.minInt = 1;
+    else if (section.minInt > 0) ++section.minInt;
+    section.tokens.push_back({Token::IntDigit, {}});
+}
+
+Section parseSection(std::string_view pattern) {
+    Section section;
+    bool afterPoint = false;
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char c = pattern[i];
+        if (c == '\'' || c == '"') {
+            std::string text;
+            i = readQuoted(pattern, i, text);
+            addLiteral(section, text);
+            continue;
+        }
+        if (c == '0' || c == '#') addPlaceholder(section, c, afterPoint);
+        else if (c == ',') section.thousands = true;
+        else if (c == '.' && !afterPoint) afterPoint = true, section.tokens.push_back({Token::Point, {}});
+        else if (c != '.') addLiteral(section, pattern.substr(i, 1));
+        ++i;
+    }
+    return section;
+}
+
+std::vector<std::string_view> splitSections(std::string_view pattern) {
+    std::vector<std::string_view> sections;
+    std::size_t start = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (quote != 0) {
+            if (pattern[i] == quote) quote = 0;
+        } else if (pattern[i] == '\'' || pattern[i] == '"') {
+            quote = pattern[i];
+        } else if (pattern[i] == ';') {
+            sections.push_back(pattern.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    sections.push_back(pattern.substr(start));
+    return sections;
+}
+
+class NumberWriter {
+public:
+    NumberWriter(const Section& section, const Decimal& value, bool withSign, const FormatSettings& settings)
+        : section_(section), settings_(settings), sign_(withSign) {
+        intDigits_ = integerDigits(value);
+        if (static_cast<int>(intDigits_.size()) < section.minInt)
+            intDigits_.insert(0, static_cast<std::size_t>(section.minInt) - intDigits_.size(), '0');
+        fracDigits_ = fractionDigits(value, section.fracPlaceholders);
+        while (static_cast<int>(fracDigits_.size()) > section.minFrac && fracDigits_.back() == '0')
+            fracDigits_.pop_back();
+    }
+
+    std::string write() {
+        for (const Token& token : section_.tokens) {
+            if (token.kind == Token::Literal) out_ += token.text;
+            else if (token.kind == Token::IntDigit) writeIntPlaceholder();
+            else if (token.kind == Token::Point) writePoint();
+            else writeFracPlaceholder();
+        }
+        return out_;
+    }
+
+private:
+    void writeIntDigit(std::size_t k) {
+        out_ += intDigits_[k];
+        const std::size_t place = intDigits_.size() - 1 - k;
+        if (section_.thousands && place > 0 && place % 3 == 0) out_ += settings_.thousandSeparator;
+    }
+
+    // The first placeholder also takes the sign and every digit the pattern has no place for.
+    void writeLeading(std::size_t placeholders) {
+        if (sign_) out_ += '-';
+        sign_ = false;
+        for (std::size_t k = 0; k + placeholders < intDigits_.size(); ++k) writeIntDigit(k);
+    }
+
+    void writeIntPlaceholder() {
+        const auto placeholders = static_cast<std::size_t>(section_.intPlaceholders);
+        if (intIndex_ == 0) writeLeading(placeholders);
+        const std::size_t place = placeholders - 1 - intIndex_++;
+        if (place < intDigits_.size()) writeIntDigit(intDigits_.size() - 1 - place);
+    }
+
+    void writePoint() {
+        if (section_.intPlaceholders == 0) writeLeading(0);
+        if (!fracDigits_.empty()) out_ += settings_.decimalSeparator;
+    }
+
+    void writeFracPlaceholder() {
+        if (fracIndex_ < fracDigits_.size()) out_ += fracDigits_[fracIndex_];
+        ++fracIndex_;
+    }
+
+    const Section& section_;
+    const FormatSettings& settings_;
+    bool sign_;
+    std::string intDigits_, fracDigits_, out_;
+    std::size_t intIndex_ = 0, fracIndex_ = 0;
+};
+
+std::string formatSection(std::string_view pattern, Decimal value, bool withSign, const FormatSettings& settings) {
+    const Section section = parseSection(pattern);
+    roundTo(value, section.fracPlaceholders);
+    return NumberWriter(section, value, withSign && !value.isZero(), settings).write();
+}
+
+// ---- date-time patterns ----
+
+std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+std::size_t runLength(std::string_view pattern, std::size_t i) {
+    const int c = std::tolower(static_cast<unsigned char>(pattern[i]));
+    std::size_t n = 1;
+    while (i + n < pattern.size() && std::tolower(static_cast<unsigned char>(pattern[i + n])) == c) ++n;
+    return n;
+}
+
+class DateTimeWriter {
+public:
+    DateTimeWriter(double value, const FormatSettings& settings, int depth)
+        : value_(value), parts_(decodeDateTime(value)), settings_(settings), depth_(depth) {}
+
+    std::string write(std::string_view pattern) {
+        for (std::size_t i = 0; i < pattern.size();) {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
+            if (c == '\'' || c == '"') {
+                i = readQuoted(pattern, i, out_);
+                continue;
+            }
+            const std::size_t n = std::isalpha(static_cast<unsigned char>(c)) ? runLength(pattern, i) : 1;
+            writeToken(c, n, pattern.substr(i, n));
+            i += n;
+        }
+        return out_;
+    }
+
+private:
+    void number(int value, bool padded) { out_ += padded ? twoDigits(value) : std::to_string(value); }
+
+    void nested(std::string_view pattern) {
+        if (depth_ < 2) out_ += DateTimeWriter(value_, settings_, depth_ + 1).write(pattern);
+    }
+
+    void writeCombined() {
+        nested(settings_.shortDateFormat);
+        if (parts_.hour != 0 || parts_.minute != 0 || parts_.second != 0) {
+            out_ += ' ';
+            nested(settings_.longTimeFormat);
+        }
+    }
+
+    void writeToken(char c, std::size_t n, std::string_view text) {
+        const bool minuteByHour = afterHour_;
+        afterHour_ = afterHour_ && !std::isalpha(static_cast<unsigned char>(c));
+        switch (c) {
+        case 'd':
+            if (n <= 2) number(parts_.day, n == 2);
+            else if (n >= 5) nested(settings_.shortDateFormat);
+            else out_ += text;
+            break;
+        case 'm':
+            if (minuteByHour) number(parts_.minute, n >= 2);
+            else if (n <= 2) number(parts_.month, n == 2);
+            else out_ += text;
+            break;
+        case 'y': out_ += n <= 2 ? twoDigits(parts_.year % 100) : std::to_string(parts_.year); break;
+        case 'h': number(parts_.hour, n >= 2), afterHour_ = true; break;
+        case 'n': number(parts_.minute, n >= 2); break;
+        case 's': number(parts_.second, n >= 2); break;
+        case 'z': out_ += n >= 3 ? formatIntPadded(parts_.millisecond, 3) : std::to_string(parts_.millisecond); break;
+        case 't': nested(n == 1 ? settings_.shortTimeFormat : settings_.longTimeFormat); break;
+        case 'c': writeCombined(); break;
+        case '/': out_ += settings_.dateSeparator; break;
+        case ':': out_ += settings_.timeSeparator; break;
+        default: out_ += text;
+        }
+    }
+
+    double value_;
+    DateTimeParts parts_;
+    const FormatSettings& settings_;
+    int depth_;
+    bool afterHour_ = false;
+    std::string out_;
+};
+
+}  // namespace
+
+const FormatSettings& formatSettings() { return currentSettings(); }
+
+void setFormatSettings(const FormatSettings& settings) { currentSettings() = settings; }
+
+std::string formatFloat(std::string_view pattern, double value, const FormatSettings& settings) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    if (pattern.empty()) return floatToText(value, settings);
+    const std::vector<std::string_view> sections = splitSections(pattern);
+    Decimal decimal = toDecimal(value, 18);
+    roundTo(decimal, parseSection(sections[0]).fracPlaceholders);
+    const bool negative = decimal.negative && !decimal.isZero();
+    decimal.negative = false;
+    if (decimal.isZero() && sections.size() > 2 && !sections[2].empty())
+        return formatSection(sections[2], decimal, false, settings);
+    if (negative && sections.size() > 1 && !sections[1].empty())
+        return formatSection(sections[1], toDecimal(std::fabs(value), 18), false, settings);
+    return formatSection(sections[0], toDecimal(std::fabs(value), 18), negative, settings);
+}
+
+std::string formatFloat(std::string_view pattern, double value) {
+    return formatFloat(pattern, value, formatSettings());
+}
+
+std::string floatToText(double value, const FormatSettings& settings) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+    const Decimal d = toDecimal(value, 15);
+    if (d.isZero()) return "0";
+    std::string out = d.negative ? "-" : "";
+    if (d.exponent > 15 || d.exponent < -3) {
+        out += d.digits.substr(0, 1);
+        if (d.digits.size() > 1) out += settings.decimalSeparator + d.digits.substr(1);
+        return out + "E" + std::to_string(d.exponent - 1);
+    }
+    const std::string whole = integerDigits(d);
+    out += whole.empty() ? "0" : whole;
+    const int fraction = static_cast<int>(d.digits.size()) - d.exponent;
+    if (fraction > 0) out += settings.decimalSeparator + fractionDigits(d, fraction);
+    return out;
+}
+
+std::string floatToText(double value) { return floatToText(value, formatSettings()); }
+
+std::string formatDateTime(std::string_view pattern, double value, const FormatSettings& settings) {
+    return DateTimeWriter(value, settings, 0).write(pattern);
+}
+
+std::string formatDateTime(std::string_view pattern, double value) {
+    return formatDateTime(pattern, value, formatSettings());
+}
+
+std::optional<double> textToFloat(std::string_view text, const FormatSettings& settings) {
+    const std::string_view separator = settings.decimalSeparator;
+    std::string normalized;
+    for (std::size_t i = 0; i < text.size();) {
+        if (!separator.empty() && text.substr(i, separator.size()) == separator) {
+            normalized += '.';
+            i += separator.size();
+        } else if (text[i] == '.') {
+            return std::nullopt;
+        } else {
+            normalized += text[i++];
+        }
+    }
+    return parseDouble(normalized);
+}
+
+std::optional<double> textToFloat(std::string_view text) { return textToFloat(text, formatSettings()); }
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+#include "platform/Xml.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Utf8.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace platform {
+namespace {
+
+// parse_ws_pcdata_single keeps a blank-only value such as "  " when it is an
+// element's only text, while indentation between elements stays out.
+constexpr unsigned int kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="ISO-8859-1"?>)";
+
+std::unique_ptr<pugi::xml_document> parseBuffer(std::string_view text, const std::string& source) {
+    auto doc = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result =
+        doc->load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
+    if (!result) {
+        const std::string where = source.empty() ? std::string() : source + ": ";
+        throw XmlParseError(where + result.description() + " at offset " +
+                            std::to_string(result.offset));
+    }
+    return doc;
+}
+
+class StringWriter : public pugi::xml_writer {
+public:
+    void write(const void* data, size_t size) override {
+        text.append(static_cast<const char*>(data), size);
+    }
+    std::string text;
+};
+
+void appendHexReference(std::string& out, char32_t codePoint) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "&#x%X;", static_cast<unsigned>(codePoint));
+    out += buffer;
+}
+
+// pugixml itself would write '?' for characters outside Latin-1; a numeric
+// reference keeps them. Element names are ours (ASCII) and we write no CDATA,
+// so every such character stands in text or an attribute value.
+std::string utf8ToLatin1WithReferences(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const utf8::Char ch = utf8::decodeAt(utf8, pos);
+        if (ch.codePoint == utf8::kInvalid) out += '?';
+        else if (ch.codePoint <= 0xFF) out += static_cast<char>(ch.codePoint);
+        else appendHexReference(out, ch.codePoint);
+        pos += ch.length;
+    }
+    return out;
+}
+
+void appendText(pugi::xml_node node, std::string& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
+        else if (child.type() == pugi::node_element) appendText(child, out);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<pugi::xml_document> parseXmlText(std::string_view text) {
+    return parseBuffer(text, std::string());
+}
+
+std::unique_ptr<pugi::xml_document> parseXmlFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw XmlParseError(path.string() + ": cannot be opened");
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw XmlParseError(path.string() + ": cannot be read");
+    return parseBuffer(bytes, path.string());
+}
+
+std::string textContent(pugi::xml_node node) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return node.value();
+    std::string out;
+    appendText(node, out);
+    return out;
+}
+
+pugi::xml_node firstDescendant(pugi::xml_node node, std::string_view name) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        if (name == child.name()) return child;
+        if (pugi::xml_node found = firstDescendant(child, name)) return found;
+    }
+    return {};
+}
+
+pugi::xml_node appendTextElement(pugi::xml_node parent, std::string_view name, std::string_view text) {
+    pugi::xml_node element = parent.append_child(std::string(name).c_str());
+    element.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
+    return element;
+}
+
+std::string writeXmlText(const pugi::xml_document& doc, XmlLayout layout) {
+    const unsigned int flags = layout == XmlLayout::Indented ? pugi::format_indent : pugi::format_raw;
+    StringWriter writer;
+    for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_declaration)
+            child.print(writer, "  ", flags, pugi::encoding_utf8);
+    }
+    std::string out(kDeclaration);
+    if (layout == XmlLayout::Indented) out += '\n';
+    return out + utf8ToLatin1WithReferences(writer.text);
+}
+
+void saveXmlFile(const pugi::xml_document& doc, const std::filesystem::path& path, XmlLayout layout) {
+    writeFileAtomically(path, writeXmlText(doc, layout));
+}
+
+}  // namespace platform
