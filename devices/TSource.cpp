@@ -1,0 +1,8 @@
+#include "devices/TSource.h"
+
+std::string TSource::getParameter(const std::string&) const
+{
+    return {};
+}
+
+void TSource::cancel() {}
