@@ -3,11 +3,11 @@
 // signal generates each block when the cache asks for it, so the bench holds
 // only the ~65 cached blocks, never the 173 MB recording.
 
-#include "model/TSignal.h"
-
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
+#include "model/TSignal.h"
 
 namespace {
 
@@ -17,26 +17,22 @@ constexpr long long kSamples = 48LL * 3600 * kRate;
 
 class GeneratedSignal : public TSignal {
 public:
-    GeneratedSignal()
-    {
+    GeneratedSignal() {
         setFormat(kChannels, kRate, 8, 8);
         setRange(-1.0, 1.0);
         setSampleCount(kSamples);
     }
     ~GeneratedSignal() override { freeAllBlocks(); }
 
-    int getSample(int channel, int index) override
-    {
+    int getSample(int channel, int index) override {
         return sampleFromBlocks<signed char>(channel, index);
     }
-    void readSamples(int channel, int start, int count, double* out) override
-    {
+    void readSamples(int channel, int start, int count, double* out) override {
         readFromBlocks<signed char>(channel, start, count, out);
     }
 
 protected:
-    void* loadBlock(int channel, int block) override
-    {
+    void* loadBlock(int channel, int block) override {
         auto* data = new signed char[kBlockSize];
         // A saw tooth whose phase depends on the block and channel.
         const int phase = block * 31 + channel * 17;
@@ -47,16 +43,14 @@ protected:
     void freeBlock(void* data) override { delete[] static_cast<signed char*>(data); }
 };
 
-void walkEveryBlock(benchmark::State& state)
-{
+void walkEveryBlock(benchmark::State& state) {
     GeneratedSignal signal;
     for (auto _ : state) {
         long long sum = 0;
         for (int c = 0; c < signal.getChannelCount(); ++c) {
             for (int b = 0; b < signal.getBlockCount(); ++b) {
                 const auto* data = static_cast<const signed char*>(signal.getBlock(c, b));
-                for (int k = 0; k < signal.getBlockSize(); ++k)
-                    sum += data[k];
+                for (int k = 0; k < signal.getBlockSize(); ++k) sum += data[k];
                 signal.releaseBlock(c, b);
             }
         }
@@ -69,8 +63,7 @@ void walkEveryBlock(benchmark::State& state)
 }
 BENCHMARK(walkEveryBlock)->Unit(benchmark::kMillisecond);
 
-void readEveryBlock(benchmark::State& state)
-{
+void readEveryBlock(benchmark::State& state) {
     GeneratedSignal signal;
     std::vector<double> buffer(static_cast<std::size_t>(signal.getBlockSize()));
     for (auto _ : state) {

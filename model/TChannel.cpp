@@ -1,18 +1,14 @@
 #include "model/TChannel.h"
 
-#include "model/TSignal.h"
-
 #include <cmath>
+
+#include "model/TSignal.h"
 
 TChannel::TChannel(int index, TSignal* signal) : index(index), signal(signal) {}
 
-void TChannel::setName(const char* text)
-{
-    name = text != nullptr ? text : "";
-}
+void TChannel::setName(const char* text) { name = text != nullptr ? text : ""; }
 
-void TChannel::setRange(double minValue, double maxValue)
-{
+void TChannel::setRange(double minValue, double maxValue) {
     min = minValue;
     max = maxValue;
     // ldexp gives 2^bits exactly like an integer shift for the usual 8 to 16
@@ -21,10 +17,8 @@ void TChannel::setRange(double minValue, double maxValue)
 }
 
 void TChannel::getEnvelope(int start, int n, int* mins, int* maxs, int offset, int columns,
-                           int marker)
-{
-    if (n <= 0 || columns <= 0 || n < columns)
-        return;
+                           int marker) {
+    if (n <= 0 || columns <= 0 || n < columns) return;
     const int q = n / columns;
     const int r = n % columns;
     const int stride = ((q - 1) >> 4) + 1;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/TChannel.h"
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -9,6 +7,8 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "model/TChannel.h"
 
 class TSignalObserver;
 
@@ -190,24 +190,19 @@ private:
 };
 
 template <class T>
-int TSignal::sampleFromBlocks(int channel, int index)
-{
-    if (index < 0 || index >= sampleCount)
-        return 0;
+int TSignal::sampleFromBlocks(int channel, int index) {
+    if (index < 0 || index >= sampleCount) return 0;
     const int block = index / blockSize;
     const T* data = static_cast<const T*>(getBlock(channel, block));
-    if (data == nullptr)
-        return 0;
+    if (data == nullptr) return 0;
     const int value = static_cast<int>(data[index % blockSize]);
     releaseBlock(channel, block);
     return value;
 }
 
 template <class T>
-void TSignal::readFromBlocks(int channel, int start, int count, double* out)
-{
-    if (count < 1)
-        return;
+void TSignal::readFromBlocks(int channel, int start, int count, double* out) {
+    if (count < 1) return;
     const long long first = start;
     const long long end = first + count;
     const long long readable = static_cast<long long>(blockCount) * blockSize;

@@ -1,10 +1,9 @@
-#include "tests/support/MemorySignal.h"
-
-#include "platform/Errors.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/Errors.h"
+#include "tests/support/MemorySignal.h"
 
 namespace {
 
@@ -12,8 +11,7 @@ constexpr int kBlock = TSignal::kBlockSize;
 
 // One channel per entry, `blocks` whole blocks each; sample i of channel c is
 // (i / kBlock + c) mod 100, so each block is recognisable by its value.
-MemorySignal makeSignal(int blocks, int channels = 1)
-{
+MemorySignal makeSignal(int blocks, int channels = 1) {
     std::vector<std::vector<int>> samples(static_cast<std::size_t>(channels));
     for (int c = 0; c < channels; ++c) {
         for (int i = 0; i < blocks * kBlock; ++i)
@@ -22,20 +20,16 @@ MemorySignal makeSignal(int blocks, int channels = 1)
     return MemorySignal(250, samples);
 }
 
-void touch(TSignal& signal, int channel, int block)
-{
+void touch(TSignal& signal, int channel, int block) {
     ASSERT_NE(signal.getBlock(channel, block), nullptr);
     signal.releaseBlock(channel, block);
 }
 
-void touchRange(TSignal& signal, int channel, int first, int end)
-{
-    for (int b = first; b < end; ++b)
-        touch(signal, channel, b);
+void touchRange(TSignal& signal, int channel, int first, int end) {
+    for (int b = first; b < end; ++b) touch(signal, channel, b);
 }
 
-TEST(TSignalCache, BlockHoldsTheChannelsSamples)
-{
+TEST(TSignalCache, BlockHoldsTheChannelsSamples) {
     MemorySignal signal = makeSignal(3, 2);
     const auto* data = static_cast<const signed char*>(signal.getBlock(1, 2));
     ASSERT_NE(data, nullptr);
@@ -44,8 +38,7 @@ TEST(TSignalCache, BlockHoldsTheChannelsSamples)
     signal.releaseBlock(1, 2);
 }
 
-TEST(TSignalCache, SixtyFiveBlocksStayLoadedAndTheFirstLoadedGoesFirst)
-{
+TEST(TSignalCache, SixtyFiveBlocksStayLoadedAndTheFirstLoadedGoesFirst) {
     MemorySignal signal = makeSignal(70);
     touchRange(signal, 0, 0, 65);
     EXPECT_EQ(signal.getLoadedBlockCount(), 65u);
@@ -58,8 +51,7 @@ TEST(TSignalCache, SixtyFiveBlocksStayLoadedAndTheFirstLoadedGoesFirst)
     EXPECT_EQ(signal.getLiveBlockCount(), 65);
 }
 
-TEST(TSignalCache, AHitDoesNotProtectABlockFromEviction)
-{
+TEST(TSignalCache, AHitDoesNotProtectABlockFromEviction) {
     MemorySignal signal = makeSignal(70);
     touchRange(signal, 0, 0, 65);
     touch(signal, 0, 0);  // a hit, not a reload
@@ -68,8 +60,7 @@ TEST(TSignalCache, AHitDoesNotProtectABlockFromEviction)
     EXPECT_FALSE(signal.isBlockLoaded(0, 0));
 }
 
-TEST(TSignalCache, AReferencedBlockIsSkippedForTheOldestUnreferenced)
-{
+TEST(TSignalCache, AReferencedBlockIsSkippedForTheOldestUnreferenced) {
     MemorySignal signal = makeSignal(70);
     ASSERT_NE(signal.getBlock(0, 0), nullptr);
     touchRange(signal, 0, 1, 65);
@@ -82,22 +73,18 @@ TEST(TSignalCache, AReferencedBlockIsSkippedForTheOldestUnreferenced)
     EXPECT_FALSE(signal.isBlockLoaded(0, 0));
 }
 
-TEST(TSignalCache, WithEveryBlockReferencedTheCacheGrowsAndKeepsItsSize)
-{
+TEST(TSignalCache, WithEveryBlockReferencedTheCacheGrowsAndKeepsItsSize) {
     MemorySignal signal = makeSignal(75);
-    for (int b = 0; b < 70; ++b)
-        ASSERT_NE(signal.getBlock(0, b), nullptr);
+    for (int b = 0; b < 70; ++b) ASSERT_NE(signal.getBlock(0, b), nullptr);
     EXPECT_EQ(signal.getLoadedBlockCount(), 70u);
-    for (int b = 0; b < 70; ++b)
-        signal.releaseBlock(0, b);
+    for (int b = 0; b < 70; ++b) signal.releaseBlock(0, b);
     touchRange(signal, 0, 70, 75);
     EXPECT_EQ(signal.getLoadedBlockCount(), 70u);
     EXPECT_FALSE(signal.isBlockLoaded(0, 4));
     EXPECT_TRUE(signal.isBlockLoaded(0, 5));
 }
 
-TEST(TSignalCache, AllChannelsShareOneListAndOneLimit)
-{
+TEST(TSignalCache, AllChannelsShareOneListAndOneLimit) {
     MemorySignal signal = makeSignal(70, 2);
     touch(signal, 1, 0);
     touchRange(signal, 0, 0, 64);
@@ -106,8 +93,7 @@ TEST(TSignalCache, AllChannelsShareOneListAndOneLimit)
     EXPECT_TRUE(signal.isBlockLoaded(0, 0));
 }
 
-TEST(TSignalCache, ReferencesCountEachGetAndRelease)
-{
+TEST(TSignalCache, ReferencesCountEachGetAndRelease) {
     MemorySignal signal = makeSignal(2);
     ASSERT_NE(signal.getBlock(0, 1), nullptr);
     ASSERT_NE(signal.getBlock(0, 1), nullptr);
@@ -120,8 +106,7 @@ TEST(TSignalCache, ReferencesCountEachGetAndRelease)
     EXPECT_TRUE(signal.isBlockLoaded(0, 1));
 }
 
-TEST(TSignalCache, OutOfRangeRequestsTakeNoReference)
-{
+TEST(TSignalCache, OutOfRangeRequestsTakeNoReference) {
     MemorySignal signal = makeSignal(2, 2);
     EXPECT_EQ(signal.getBlock(0, 2), nullptr);
     EXPECT_EQ(signal.getBlock(0, -1), nullptr);
@@ -139,14 +124,12 @@ public:
     using MemorySignal::MemorySignal;
 
 protected:
-    void* loadBlock(int channel, int block) override
-    {
+    void* loadBlock(int channel, int block) override {
         return block == 1 ? nullptr : MemorySignal::loadBlock(channel, block);
     }
 };
 
-TEST(TSignalCache, ABlockThatCannotBeLoadedIsNeitherListedNorReferenced)
-{
+TEST(TSignalCache, ABlockThatCannotBeLoadedIsNeitherListedNorReferenced) {
     HoleSignal signal(250, {std::vector<int>(3 * kBlock, 7)});
     EXPECT_EQ(signal.getBlock(0, 1), nullptr);
     EXPECT_EQ(signal.getLoadedBlockCount(), 0u);
@@ -155,8 +138,7 @@ TEST(TSignalCache, ABlockThatCannotBeLoadedIsNeitherListedNorReferenced)
     EXPECT_EQ(signal.getLoadedBlockCount(), 1u);
 }
 
-TEST(TSignalCache, DestructionFreesEveryLoadedBlock)
-{
+TEST(TSignalCache, DestructionFreesEveryLoadedBlock) {
     // Blocks still referenced at destruction are freed too; a leak or double
     // free here shows under the sanitizers.
     MemorySignal signal = makeSignal(3);

@@ -1,33 +1,29 @@
-#include "tests/support/MemorySignal.h"
-
-#include "model/TSignalObserver.h"
-#include "platform/Errors.h"
-
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "model/TSignalObserver.h"
+#include "platform/Errors.h"
+#include "tests/support/MemorySignal.h"
+
 namespace {
 
 constexpr int kBlock = TSignal::kBlockSize;
 
-std::vector<int> ramp(int count)
-{
+std::vector<int> ramp(int count) {
     std::vector<int> values;
-    for (int i = 0; i < count; ++i)
-        values.push_back(i % 100);
+    for (int i = 0; i < count; ++i) values.push_back(i % 100);
     return values;
 }
 
 // ------------------------------------------------------------ whole blocks
 
-TEST(TSignalSamples, OnlyWholeBlocksAreReadable)
-{
+TEST(TSignalSamples, OnlyWholeBlocksAreReadable) {
     MemorySignal signal(250, {ramp(10000)});
     EXPECT_EQ(signal.getSampleCount(), 10000);
     EXPECT_EQ(signal.getBlockCount(), 2);
@@ -37,25 +33,21 @@ TEST(TSignalSamples, OnlyWholeBlocksAreReadable)
     EXPECT_EQ(signal.getSample(0, 10000), 0);
 }
 
-TEST(TSignalSamples, ReadStopsAtTheLastWholeBlock)
-{
+TEST(TSignalSamples, ReadStopsAtTheLastWholeBlock) {
     MemorySignal signal(250, {ramp(10000)});
     std::vector<double> out(300, -1.0);
     signal.readSamples(0, 8000, 300, out.data());
-    for (int i = 0; i < 300; ++i)
-        EXPECT_EQ(out[i], i < 192 ? (8000 + i) % 100 : 0.0) << i;
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(out[i], i < 192 ? (8000 + i) % 100 : 0.0) << i;
 }
 
-TEST(TSignalSamples, ReadBeforeTheStartGivesZeros)
-{
+TEST(TSignalSamples, ReadBeforeTheStartGivesZeros) {
     MemorySignal signal(250, {ramp(kBlock)});
     std::vector<double> out(10, -1.0);
     signal.readSamples(0, -5, 10, out.data());
     EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 0, 0, 0, 1, 2, 3, 4}));
 }
 
-TEST(TSignalSamples, ReadAcrossBlocksTakesEachBlockOnce)
-{
+TEST(TSignalSamples, ReadAcrossBlocksTakesEachBlockOnce) {
     MemorySignal signal(250, {ramp(3 * kBlock)});
     std::vector<double> out(2 * kBlock + 2);
     signal.readSamples(0, kBlock / 2, static_cast<int>(out.size()), out.data());
@@ -65,8 +57,7 @@ TEST(TSignalSamples, ReadAcrossBlocksTakesEachBlockOnce)
     EXPECT_EQ(signal.getBlockRefCount(0, 1), 0);
 }
 
-TEST(TSignalSamples, ReadsThatWriteOnlyZerosOrNothing)
-{
+TEST(TSignalSamples, ReadsThatWriteOnlyZerosOrNothing) {
     MemorySignal signal(250, {ramp(kBlock), ramp(kBlock)});
     struct Case {
         int channel, start, count;
@@ -86,8 +77,7 @@ TEST(TSignalSamples, ReadsThatWriteOnlyZerosOrNothing)
 
 // ----------------------------------------------------------------- appends
 
-TEST(TSignalAppend, InterleavedFramesCountOnceComplete)
-{
+TEST(TSignalAppend, InterleavedFramesCountOnceComplete) {
     MemorySignal signal(250, 3);
     std::vector<signed char> bytes(8192, 5);
     signal.appendSamples(bytes.data(), 8192);
@@ -97,8 +87,7 @@ TEST(TSignalAppend, InterleavedFramesCountOnceComplete)
     EXPECT_EQ(signal.getSampleCount(), 2731);
 }
 
-TEST(TSignalAppend, AppendingAWholeBlockMakesItReadable)
-{
+TEST(TSignalAppend, AppendingAWholeBlockMakesItReadable) {
     MemorySignal signal(250, {ramp(kBlock), ramp(kBlock)});
     std::vector<signed char> a(kBlock, 11);
     std::vector<signed char> b(kBlock, -12);
@@ -116,8 +105,7 @@ public:
     using TSignal::setSampleCount;
 };
 
-TEST(TSignalFormat, MoreThan32768BlocksPerChannelAreRefused)
-{
+TEST(TSignalFormat, MoreThan32768BlocksPerChannelAreRefused) {
     CountProbe signal;
     const long long full = 32768LL * kBlock;
     signal.setSampleCount(full + kBlock - 1);
@@ -128,8 +116,7 @@ TEST(TSignalFormat, MoreThan32768BlocksPerChannelAreRefused)
     signal.setSampleCount(0);
 }
 
-TEST(TSignalFormat, ChannelCountAndRateAreChecked)
-{
+TEST(TSignalFormat, ChannelCountAndRateAreChecked) {
     EXPECT_THROW(MemorySignal(250, 0), EHolterError);
     EXPECT_THROW(MemorySignal(250, 5), EHolterError);
     EXPECT_THROW(MemorySignal(0, 1), EHolterError);
@@ -138,25 +125,22 @@ TEST(TSignalFormat, ChannelCountAndRateAreChecked)
 
 // ------------------------------------------------------------ format values
 
-TEST(TSignalFormat, SecondsToSamplesTruncatesTowardZero)
-{
+TEST(TSignalFormat, SecondsToSamplesTruncatesTowardZero) {
     MemorySignal signal(250, 1);
     const std::vector<std::pair<double, int>> cases = {
-        {1.0, 250}, {0.002, 1}, {0.0019, 0}, {-0.011, -2}, {-0.002, 0},
-        {1e12, INT_MAX}, {-1e12, INT_MIN}, {std::nan(""), 0}};
+        {1.0, 250},  {0.002, 1},      {0.0019, 0},      {-0.011, -2},
+        {-0.002, 0}, {1e12, INT_MAX}, {-1e12, INT_MIN}, {std::nan(""), 0}};
     for (const auto& [seconds, samples] : cases)
         EXPECT_EQ(signal.secondsToSamples(seconds), samples) << seconds;
 }
 
-TEST(TSignalFormat, DurationAndSecondsFollowTheRate)
-{
+TEST(TSignalFormat, DurationAndSecondsFollowTheRate) {
     MemorySignal signal(250, {ramp(1000)});
     EXPECT_DOUBLE_EQ(signal.getDuration(), 4.0);
     EXPECT_DOUBLE_EQ(signal.samplesToSeconds(125), 0.5);
 }
 
-TEST(TSignalFormat, ResolutionAndRangeSetEveryScale)
-{
+TEST(TSignalFormat, ResolutionAndRangeSetEveryScale) {
     MemorySignal signal(250, 2);
     EXPECT_DOUBLE_EQ(signal.getChannel(1)->getScale(), 2.0 / 256);
     signal.setResolution(12);
@@ -168,8 +152,7 @@ TEST(TSignalFormat, ResolutionAndRangeSetEveryScale)
     EXPECT_DOUBLE_EQ(signal.getChannel(0)->getScale(), 8.0 / std::ldexp(1.0, 40));
 }
 
-TEST(TSignalFormat, ChannelsAndNames)
-{
+TEST(TSignalFormat, ChannelsAndNames) {
     MemorySignal signal(250, 3);
     EXPECT_EQ(signal.getChannel(3), nullptr);
     EXPECT_EQ(signal.getChannel(-1), nullptr);
@@ -183,21 +166,19 @@ TEST(TSignalFormat, ChannelsAndNames)
     EXPECT_STREQ(channel->getName(), "");
 }
 
-TEST(TSignalMarker, StartsAsTheValueNoSampleReaches)
-{
+TEST(TSignalMarker, StartsAsTheValueNoSampleReaches) {
     MemorySignal signal(250, 1);
     EXPECT_EQ(signal.getMarkerValue(), -8192);
     signal.setMarkerValue(-128);
     EXPECT_EQ(signal.getMarkerValue(), -128);
 }
 
-TEST(TSignalMarker, VersionsAboveThreeMarkWithMinus128)
-{
+TEST(TSignalMarker, VersionsAboveThreeMarkWithMinus128) {
     MemorySignal signal(250, 1);
     const std::vector<std::pair<std::string, int>> cases = {
-        {"4", -128},    {"3.5", -128},  {"  4  ", -128}, {"\t4\r\n", -128}, {"+4", -128},
-        {"3.01", -128}, {"3", -8192},   {"3.0", -8192},  {"V4", -8192},     {"", -8192},
-        {"4abc", -8192}, {"1.2.3", -8192}, {"inf", -8192}, {"4 5", -8192},  {"-4", -8192}};
+        {"4", -128},     {"3.5", -128},    {"  4  ", -128}, {"\t4\r\n", -128}, {"+4", -128},
+        {"3.01", -128},  {"3", -8192},     {"3.0", -8192},  {"V4", -8192},     {"", -8192},
+        {"4abc", -8192}, {"1.2.3", -8192}, {"inf", -8192},  {"4 5", -8192},    {"-4", -8192}};
     for (const auto& [version, marker] : cases) {
         signal.setMarkerValue(0);
         signal.setMarkerFromVersion(version);
@@ -205,8 +186,7 @@ TEST(TSignalMarker, VersionsAboveThreeMarkWithMinus128)
     }
 }
 
-TEST(TSignalMarker, TheDecimalPointDoesNotDependOnTheLocale)
-{
+TEST(TSignalMarker, TheDecimalPointDoesNotDependOnTheLocale) {
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     if (std::setlocale(LC_ALL, "es_ES.UTF-8") == nullptr)
         GTEST_SKIP() << "no Spanish locale installed";
@@ -221,18 +201,15 @@ TEST(TSignalMarker, TheDecimalPointDoesNotDependOnTheLocale)
 class Observer : public TSignalObserver {
 public:
     explicit Observer(std::function<void()> onChange = {}) : onChange(std::move(onChange)) {}
-    void signalChanged() override
-    {
+    void signalChanged() override {
         ++calls;
-        if (onChange)
-            onChange();
+        if (onChange) onChange();
     }
     int calls = 0;
     std::function<void()> onChange;
 };
 
-TEST(TSignalObservers, AppendsAndChangesNotifyEveryObserverInOrder)
-{
+TEST(TSignalObservers, AppendsAndChangesNotifyEveryObserverInOrder) {
     MemorySignal signal(250, 1);
     std::string order;
     Observer a([&] { order += 'a'; });
@@ -247,8 +224,7 @@ TEST(TSignalObservers, AppendsAndChangesNotifyEveryObserverInOrder)
     EXPECT_EQ(order, "ababab");
 }
 
-TEST(TSignalObservers, RemovalDropsEveryRegistration)
-{
+TEST(TSignalObservers, RemovalDropsEveryRegistration) {
     MemorySignal signal(250, 1);
     Observer a;
     Observer b;
@@ -263,8 +239,7 @@ TEST(TSignalObservers, RemovalDropsEveryRegistration)
     EXPECT_EQ(b.calls, 2);
 }
 
-TEST(TSignalObservers, AnObserverRemovedDuringANotificationIsNotCalled)
-{
+TEST(TSignalObservers, AnObserverRemovedDuringANotificationIsNotCalled) {
     MemorySignal signal(250, 1);
     Observer c;
     Observer b;
@@ -280,8 +255,7 @@ TEST(TSignalObservers, AnObserverRemovedDuringANotificationIsNotCalled)
     EXPECT_EQ(c.calls, 2);
 }
 
-TEST(TSignalObservers, AnObserverMayRemoveItselfAndDie)
-{
+TEST(TSignalObservers, AnObserverMayRemoveItselfAndDie) {
     MemorySignal signal(250, 1);
     Observer last;
     auto dying = std::make_unique<Observer>();
@@ -297,13 +271,11 @@ TEST(TSignalObservers, AnObserverMayRemoveItselfAndDie)
     EXPECT_EQ(last.calls, 2);
 }
 
-TEST(TSignalObservers, AnObserverAddedDuringANotificationJoinsTheNextOne)
-{
+TEST(TSignalObservers, AnObserverAddedDuringANotificationJoinsTheNextOne) {
     MemorySignal signal(250, 1);
     Observer late;
     Observer first([&] {
-        if (late.calls == 0)
-            signal.addObserver(&late);
+        if (late.calls == 0) signal.addObserver(&late);
     });
     signal.addObserver(&first);
     signal.notifyChanged();
@@ -312,8 +284,7 @@ TEST(TSignalObservers, AnObserverAddedDuringANotificationJoinsTheNextOne)
     EXPECT_EQ(late.calls, 1);
 }
 
-TEST(TSignalObservers, AThrowingObserverLeavesTheListUsable)
-{
+TEST(TSignalObservers, AThrowingObserverLeavesTheListUsable) {
     MemorySignal signal(250, 1);
     Observer b;
     Observer a([&] {

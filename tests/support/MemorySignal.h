@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/TSignal.h"
-
 #include <vector>
+
+#include "model/TSignal.h"
 
 // In-memory stand-in for the recording file: signed 8-bit samples held as
 // interleaved frames (channel 0, 1, ... of one instant, then the next), served
