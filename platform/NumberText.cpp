@@ -112,7 +112,7 @@ std::string formatIntPadded(long long value, int width) {
 
 std::optional<int> parseInt(std::string_view text) {
     text = skipBlanks(text);
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
     int value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
