@@ -25,9 +25,7 @@ constexpr double kSecondsToMs = 1000.0;
 constexpr double kPnn50Limit = 0.05;
 
 // s^2 to ms^2, as two multiplications by 1000 so rounding stays as it was.
-double toSquareMs(double value) {
-    return value * kSecondsToMs * kSecondsToMs;
-}
+double toSquareMs(double value) { return value * kSecondsToMs * kSecondsToMs; }
 
 // Population mean and deviation of positive values, (Q - S x mean) / m.
 struct PositiveStatistics {
@@ -51,8 +49,7 @@ struct PositiveStatistics {
 
 }  // namespace
 
-THRVAnalysis::THRVAnalysis(double awakeStart, double awakeEnd, double asleepStart,
-                           double asleepEnd)
+THRVAnalysis::THRVAnalysis(double awakeStart, double awakeEnd, double asleepStart, double asleepEnd)
     : awake{awakeStart, awakeEnd}, asleep{asleepStart, asleepEnd} {
     nnTrend = publish<TTrend>("NN_TREND");
     nnDiffTrend = publish<TTrend>("NN_DIFF_TREND");
@@ -98,8 +95,8 @@ T* THRVAnalysis::publish(std::string_view name, std::string_view description) {
 
 THRVAnalysis::TimeValues THRVAnalysis::publishTimeValues(std::string_view suffix) {
     const std::string s(suffix);
-    return {publish<TValue>("AVGNN" + s), publish<TValue>("SDNN" + s),
-            publish<TValue>("RMSSD" + s), publish<TValue>("PNN50" + s)};
+    return {publish<TValue>("AVGNN" + s), publish<TValue>("SDNN" + s), publish<TValue>("RMSSD" + s),
+            publish<TValue>("PNN50" + s)};
 }
 
 THRVAnalysis::FrequencyValues THRVAnalysis::publishFrequencyValues(std::string_view suffix) {
@@ -121,12 +118,12 @@ THRVAnalysis::FrequencyTrends THRVAnalysis::publishFrequencyTrends() {
 // ---- run -------------------------------------------------------------------
 
 void THRVAnalysis::begin() {
-    for (TTrend* trend : {nnTrend, nnDiffTrend, perHour.avgNN, perHour.sdnn, perHour.rmssd,
-                          perHour.pnn50, frequencyPerHour.total, frequencyPerHour.ulf,
-                          frequencyPerHour.vlf, frequencyPerHour.lf, frequencyPerHour.hf,
-                          frequencyPerHour.lfNorm, frequencyPerHour.hfNorm,
-                          frequencyPerHour.lfHfRatio, fiveMinute.total, fiveMinute.vlf,
-                          fiveMinute.lf, fiveMinute.hf}) {
+    for (TTrend* trend :
+         {nnTrend, nnDiffTrend, perHour.avgNN, perHour.sdnn, perHour.rmssd, perHour.pnn50,
+          frequencyPerHour.total, frequencyPerHour.ulf, frequencyPerHour.vlf, frequencyPerHour.lf,
+          frequencyPerHour.hf, frequencyPerHour.lfNorm, frequencyPerHour.hfNorm,
+          frequencyPerHour.lfHfRatio, fiveMinute.total, fiveMinute.vlf, fiveMinute.lf,
+          fiveMinute.hf}) {
         trend->clear();
     }
     const auto groups = static_cast<std::uint32_t>(hours);
@@ -318,8 +315,9 @@ void THRVAnalysis::computeHourlyFrequencyValues() {
     for (int i = 0; i < hours; ++i) {
         const double from = i * kHour;
         computeSpectrum({from, from + kHour}, spectrum);
-        std::copy(spectrum.begin(), spectrum.end(),
-                  psdPerHour->values.begin() + static_cast<std::ptrdiff_t>(i) * THRVSpectrum::kBins);
+        std::copy(
+            spectrum.begin(), spectrum.end(),
+            psdPerHour->values.begin() + static_cast<std::ptrdiff_t>(i) * THRVSpectrum::kBins);
         addBandPoints(from, THRVSpectrum::computeBandPowers(spectrum));
     }
 }

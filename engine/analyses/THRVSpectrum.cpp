@@ -36,9 +36,7 @@ double TBandPowers::hfNormalised() const {
     return rest > 0.0 ? 100.0 * hf / rest : 0.0;
 }
 
-double TBandPowers::lfHfRatio() const {
-    return hf > 0.0 ? lf / hf : 0.0;
-}
+double TBandPowers::lfHfRatio() const { return hf > 0.0 ? lf / hf : 0.0; }
 
 void THRVSpectrum::computeSpectrum(const TNNWindow& window, Spectrum& spectrum) {
     spectrum.fill(0.0);

@@ -8,9 +8,7 @@ namespace {
 constexpr double kBinsPerSecond = 128.0;
 constexpr double kBinWidth = 1.0 / kBinsPerSecond;  // s, exactly 0.0078125
 
-std::int64_t square(std::int64_t v) {
-    return v * v;
-}
+std::int64_t square(std::int64_t v) { return v * v; }
 
 }  // namespace
 

@@ -10,17 +10,11 @@ void TNNSeries::add(double time, double value) {
     values.push_back(value);
 }
 
-int TNNSeries::getCount() const {
-    return static_cast<int>(times.size());
-}
+int TNNSeries::getCount() const { return static_cast<int>(times.size()); }
 
-std::span<const double> TNNSeries::getTimes() const {
-    return times;
-}
+std::span<const double> TNNSeries::getTimes() const { return times; }
 
-std::span<const double> TNNSeries::getValues() const {
-    return values;
-}
+std::span<const double> TNNSeries::getValues() const { return values; }
 
 int TNNSeries::firstIndexAfter(std::span<const double> times, double t) {
     int lo = 0;

@@ -49,7 +49,8 @@ protected:
 TEST_F(HrvAnalysis, PublishesSixtyFiveResultsWithTheirTexts) {
     EXPECT_EQ(hrv.getResults().size(), 65u);
     EXPECT_EQ(hrv.getResult("AVGNN")->description, "Intervalo NN promedio");
-    EXPECT_EQ(hrv.getResult("NN_COUNT_PER_HOUR")->description, "Cantidad de intervalos NN por hora");
+    EXPECT_EQ(hrv.getResult("NN_COUNT_PER_HOUR")->description,
+              "Cantidad de intervalos NN por hora");
     EXPECT_EQ(hrv.getResult("TINN_INDEX")->description, "Indice TINN");
     EXPECT_EQ(hrv.getResult("PSD_ASLEEP")->description, "");
     EXPECT_NE(hrv.getResultAs<TGroupTrend>("AVGNN5_TREND"), nullptr);
@@ -83,11 +84,10 @@ TEST_F(HrvAnalysis, NonQualifyingBeatsBreakTheChain) {
         std::vector<int> nnBeats;
         int differences;
     };
-    for (const Case& c : {Case{"N N V N N", -1, -1, {1, 4}, 0},
-                          Case{"N N N N N", 2, -1, {1, 4}, 0},
-                          Case{"N N N N N", -1, 2, {1, 4}, 0},
-                          Case{"N N N X N N", -1, -1, {1, 2, 4, 5}, 3},
-                          Case{"V S F P U", -1, -1, {}, 0}}) {
+    for (const Case& c :
+         {Case{"N N V N N", -1, -1, {1, 4}, 0}, Case{"N N N N N", 2, -1, {1, 4}, 0},
+          Case{"N N N N N", -1, 2, {1, 4}, 0}, Case{"N N N X N N", -1, -1, {1, 2, 4, 5}, 3},
+          Case{"V S F P U", -1, -1, {}, 0}}) {
         BeatSequence seq;
         seq.add(c.rhythm);
         if (c.brokenBeat >= 0) setRR(seq, c.brokenBeat, 0.0);
@@ -140,10 +140,10 @@ TEST_F(HrvAnalysis, FewerThanTwoIntervalsLeaveZerosAndSizedResults) {
         EXPECT_EQ(array(hrv, name), std::vector<double>(256, 0.0)) << name;
     }
     EXPECT_EQ(array(hrv, "PSD_PER_HOUR"), std::vector<double>(3 * 256, 0.0));
-    for (const char* name : {"AVGNN_PER_HOUR", "SDNN_PER_HOUR", "RMSSD_PER_HOUR",
-                             "PNN50_PER_HOUR", "ULF_POWER_PER_HOUR", "VLF_POWER_PER_HOUR",
-                             "LF_POWER_PER_HOUR", "HF_POWER_PER_HOUR", "TOTAL_POWER_PER_HOUR",
-                             "LF_NORM_PER_HOUR", "HF_NORM_PER_HOUR", "LF_HF_RATIO_PER_HOUR"}) {
+    for (const char* name :
+         {"AVGNN_PER_HOUR", "SDNN_PER_HOUR", "RMSSD_PER_HOUR", "PNN50_PER_HOUR",
+          "ULF_POWER_PER_HOUR", "VLF_POWER_PER_HOUR", "LF_POWER_PER_HOUR", "HF_POWER_PER_HOUR",
+          "TOTAL_POWER_PER_HOUR", "LF_NORM_PER_HOUR", "HF_NORM_PER_HOUR", "LF_HF_RATIO_PER_HOUR"}) {
         const TTrend& t = trend(hrv, name);
         ASSERT_EQ(t.getCount(), 2) << name;
         EXPECT_EQ(t.getTime(1), 3600.0) << name;
@@ -231,6 +231,23 @@ TEST_F(HrvAnalysis, ConstantSeriesGivesTheFloorSpectrumAndNarrowestIndexes) {
     EXPECT_EQ(total5.getTime(11), 3300.0);
     EXPECT_EQ(total5.getValue(11), 0.0);
     EXPECT_EQ(trend(hrv, "LF_HF_RATIO_PER_HOUR").getCount(), 1);
+}
+
+// Limits that could not be read (a bad time text or a malformed recording
+// start) arrive as 0 s: both periods are empty, never filled from elsewhere.
+TEST_F(HrvAnalysis, UnreadableLimitsGiveEmptyPeriods) {
+    BeatSequence seq;
+    seq.add("N N:0.9 N:0.7 N:0.8 N:1.0");
+    THRVAnalysis analysis(0.0, 0.0, 0.0, 0.0);
+    run(analysis, seq, 1);
+    EXPECT_GT(value(analysis, "AVGNN"), 0.0);
+    for (const char* name :
+         {"AVGNN_AWAKE", "SDNN_AWAKE", "RMSSD_AWAKE", "PNN50_AWAKE", "AVGNN_ASLEEP", "PNN50_ASLEEP",
+          "TOTAL_POWER_AWAKE", "LF_NORM_ASLEEP", "LF_HF_RATIO_ASLEEP"}) {
+        EXPECT_EQ(value(analysis, name), 0.0) << name;
+    }
+    EXPECT_EQ(array(analysis, "PSD_AWAKE"), std::vector<double>(256, 0.0));
+    EXPECT_EQ(array(analysis, "PSD_ASLEEP"), std::vector<double>(256, 0.0));
 }
 
 // Every published result, as comparable text of its contents.

@@ -13,7 +13,8 @@ namespace {
 
 TNNSeries seriesOf(const std::vector<double>& values) {
     TNNSeries series;
-    for (std::size_t k = 0; k < values.size(); ++k) series.add(static_cast<double>(k + 1), values[k]);
+    for (std::size_t k = 0; k < values.size(); ++k)
+        series.add(static_cast<double>(k + 1), values[k]);
     return series;
 }
 
@@ -112,10 +113,11 @@ TEST(HrvSpectrum, BandEdgesAndWidths) {
         double TBandPowers::*band;
         double width;
     };
-    for (const Case& c : {Case{0, &TBandPowers::ulf, 0.003}, Case{1, &TBandPowers::vlf, 0.037},
-                          Case{19, &TBandPowers::vlf, 0.037}, Case{20, &TBandPowers::lf, 0.15 - 0.04},
-                          Case{75, &TBandPowers::lf, 0.15 - 0.04}, Case{76, &TBandPowers::hf, 0.25},
-                          Case{203, &TBandPowers::hf, 0.25}}) {
+    for (const Case& c :
+         {Case{0, &TBandPowers::ulf, 0.003}, Case{1, &TBandPowers::vlf, 0.037},
+          Case{19, &TBandPowers::vlf, 0.037}, Case{20, &TBandPowers::lf, 0.15 - 0.04},
+          Case{75, &TBandPowers::lf, 0.15 - 0.04}, Case{76, &TBandPowers::hf, 0.25},
+          Case{203, &TBandPowers::hf, 0.25}}) {
         THRVSpectrum::Spectrum spectrum{};
         spectrum[c.bin] = 2.0;
         const TBandPowers bands = THRVSpectrum::computeBandPowers(spectrum);

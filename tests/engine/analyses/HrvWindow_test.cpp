@@ -43,24 +43,23 @@ const std::vector<double> oneToTen{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HrvWindow,
-    testing::Values(
-        WindowCase{"inner", oneToTen, 2.5, 5.5, {3, 4, 5}},
-        WindowCase{"limits excluded", oneToTen, 3, 5, {4}},
-        WindowCase{"whole", oneToTen, 0, 100, oneToTen},
-        WindowCase{"between samples", oneToTen, 3.2, 3.8, {}},
-        WindowCase{"all before", oneToTen, 10, 20, {}},
-        WindowCase{"all after", oneToTen, -5, 0.5, {}},
-        WindowCase{"empty series", {}, 0, 100, {}},
-        WindowCase{"equal limits on a sample", oneToTen, 5, 5, {}},
-        WindowCase{"equal limits between samples", oneToTen, 5.5, 5.5, {}},
-        WindowCase{"wrapping", oneToTen, 8.5, 2.5, {9, 10, 1, 2}},
-        // The clamped searches would add sample 10 (after the start) or
-        // sample 1 (before the end); neither lies in the window.
-        WindowCase{"wrapping, nothing after start", oneToTen, 10.5, 2.5, {1, 2}},
-        WindowCase{"wrapping, nothing before end", oneToTen, 8.5, 0.5, {9, 10}},
-        WindowCase{"wrapping, nothing at all", oneToTen, 10.5, 0.5, {}},
-        WindowCase{"wrapping over a gap", {1, 2, 9, 10}, 8.5, 2.5, {9, 10, 1, 2}},
-        WindowCase{"wrapping, limits on samples", oneToTen, 9, 2, {10, 1}}));
+    testing::Values(WindowCase{"inner", oneToTen, 2.5, 5.5, {3, 4, 5}},
+                    WindowCase{"limits excluded", oneToTen, 3, 5, {4}},
+                    WindowCase{"whole", oneToTen, 0, 100, oneToTen},
+                    WindowCase{"between samples", oneToTen, 3.2, 3.8, {}},
+                    WindowCase{"all before", oneToTen, 10, 20, {}},
+                    WindowCase{"all after", oneToTen, -5, 0.5, {}},
+                    WindowCase{"empty series", {}, 0, 100, {}},
+                    WindowCase{"equal limits on a sample", oneToTen, 5, 5, {}},
+                    WindowCase{"equal limits between samples", oneToTen, 5.5, 5.5, {}},
+                    WindowCase{"wrapping", oneToTen, 8.5, 2.5, {9, 10, 1, 2}},
+                    // The clamped searches would add sample 10 (after the start) or
+                    // sample 1 (before the end); neither lies in the window.
+                    WindowCase{"wrapping, nothing after start", oneToTen, 10.5, 2.5, {1, 2}},
+                    WindowCase{"wrapping, nothing before end", oneToTen, 8.5, 0.5, {9, 10}},
+                    WindowCase{"wrapping, nothing at all", oneToTen, 10.5, 0.5, {}},
+                    WindowCase{"wrapping over a gap", {1, 2, 9, 10}, 8.5, 2.5, {9, 10, 1, 2}},
+                    WindowCase{"wrapping, limits on samples", oneToTen, 9, 2, {10, 1}}));
 
 TEST(HrvWindowSearch, FirstIndexAfterClampsToTheLastSample) {
     const TNNSeries series = seriesAt({1, 2, 2, 3});
