@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,90 +9,19 @@
 #include "model/TBeat.h"
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
-#include "model/TBeatList.h"
 #include "model/THolterAnalysis.h"
 #include "platform/Errors.h"
+#include "tests/support/MemoryBeatClassification.h"
+#include "tests/support/MemoryBeatList.h"
+#include "tests/support/TestTypeLabels.h"
 
 namespace {
-
-// Beats kept in memory; reads back `counted` as a stored class id >= 0.
-class VectorBeatList : public TBeatList {
-public:
-    int getCount() const override { return static_cast<int>(beats.size()); }
-    bool getBeat(int index, TBeat& beat) const override {
-        if (index < 0 || index >= getCount()) return false;
-        beat = beats[static_cast<std::size_t>(index)];
-        beat.id = index;
-        beat.counted = beat.classId >= 0;
-        return true;
-    }
-    int addBeat(const TBeat& beat) override {
-        beats.push_back(beat);
-        return getCount() - 1;
-    }
-    void setBeat(const TBeat& beat) override {
-        if (beat.id >= 0 && beat.id < getCount()) beats[static_cast<std::size_t>(beat.id)] = beat;
-    }
-    void deleteBeat(int index) override { beats.at(static_cast<std::size_t>(index)).classId = -1; }
-    void undeleteBeat(int index) override { beats.at(static_cast<std::size_t>(index)).classId = 0; }
-
-private:
-    std::vector<TBeat> beats;
-};
-
-void setBasicLabelsOnce() {
-    static const bool done = [] {
-        for (int type = 0; type < TBeatClassification::kTypeCount; ++type) {
-            TBeatClassification::setBasicTypeLabel(type, "T" + std::to_string(type));
-        }
-        return true;
-    }();
-    static_cast<void>(done);
-}
-
-// Ordinary classes in a map by id; just enough for countBeats and the run.
-class MapClassification : public TBeatClassification {
-public:
-    explicit MapClassification(TBeatList* list)
-        : TBeatClassification((setBasicLabelsOnce(), nullptr), list) {}
-    int getClassCount() override { return static_cast<int>(classes.size()); }
-    TBeatClass* getClass(int id) override {
-        const auto found = classes.find(id);
-        return found == classes.end() ? nullptr : found->second.get();
-    }
-    TBeatClass* createClass(int id) override {
-        auto& slot = classes[id];
-        slot = std::make_unique<TBeatClass>(id, nullptr, beatList);
-        return slot.get();
-    }
-    TBeatClass* newClass() override {
-        return createClass(classes.empty() ? 1 : classes.rbegin()->first + 1);
-    }
-    void mergeClasses(int, int) override {}
-    void deleteClass(int id) override { classes.erase(id); }
-    TBeatClass* getFirstClass() override {
-        cursor = classes.begin();
-        return current();
-    }
-    TBeatClass* getNextClass() override {
-        if (cursor != classes.end()) ++cursor;
-        return current();
-    }
-    TBeatClass* getUnclassifiedClass() override { return nullptr; }
-    TBeatClass* getDeletedClass() override { return nullptr; }
-    void save() override {}
-
-private:
-    TBeatClass* current() { return cursor == classes.end() ? nullptr : cursor->second.get(); }
-
-    std::map<int, std::unique_ptr<TBeatClass>> classes;
-    std::map<int, std::unique_ptr<TBeatClass>>::iterator cursor = classes.end();
-};
 
 // A recording of `classIds.size()` beats one second apart: class id > 0 puts
 // the beat in that class, 0 leaves it unclassified, -1 marks it deleted.
 struct Recording {
-    explicit Recording(const std::vector<int>& classIds) : classification(&list) {
+    explicit Recording(const std::vector<int>& classIds)
+        : classification((useTestTypeLabels(), nullptr), &list) {
         for (std::size_t i = 0; i < classIds.size(); ++i) {
             TBeat beat;
             beat.time = static_cast<double>(i);
@@ -107,8 +34,8 @@ struct Recording {
             }
         }
     }
-    VectorBeatList list;
-    MapClassification classification;
+    MemoryBeatList list;
+    MemoryBeatClassification classification;
 };
 
 using Log = std::vector<std::string>;
