@@ -96,20 +96,24 @@ std::string TBeatClassification::getRRSubtypeLabel(int which)
 
 int TBeatClassification::countClasses(std::string_view label)
 {
-    int count = 0;
-    for (TBeatClass* c = getFirstClass(); c != nullptr; c = getNextClass())
-        if (label.empty() || sameLabel(c->getLabel(), label))
-            ++count;
-    return count;
+    return static_cast<int>(classesLabelled(label).size());
 }
 
 int TBeatClassification::countBeats(std::string_view label)
 {
     int count = 0;
+    for (const TBeatClass* c : classesLabelled(label))
+        count += c->getBeatCount();
+    return count;
+}
+
+std::vector<TBeatClass*> TBeatClassification::classesLabelled(std::string_view label)
+{
+    std::vector<TBeatClass*> found;
     for (TBeatClass* c = getFirstClass(); c != nullptr; c = getNextClass())
         if (label.empty() || sameLabel(c->getLabel(), label))
-            count += c->getBeatCount();
-    return count;
+            found.push_back(c);
+    return found;
 }
 
 void TBeatClassification::labelClass(int classId, std::string_view label)

@@ -106,6 +106,8 @@ protected:
 
 private:
     bool hasLabel(std::string_view label) const;
+    // Walks the iteration: ordinary classes with that whole label, all for "".
+    std::vector<TBeatClass*> classesLabelled(std::string_view label);
 
     std::vector<std::string> labels;
 };

@@ -73,15 +73,17 @@ bool TBeatList::findLastBefore(double t, TBeat& beat) const
 
 bool TBeatList::nextCountedBeat(int index, TBeat& beat) const
 {
-    for (bool read = getNextBeat(index, beat); read; read = getNextBeat(beat.id, beat))
-        if (beat.counted)
-            return true;
-    return false;
+    return stepToCounted(index, beat, &TBeatList::getNextBeat);
 }
 
 bool TBeatList::previousCountedBeat(int index, TBeat& beat) const
 {
-    for (bool read = getPreviousBeat(index, beat); read; read = getPreviousBeat(beat.id, beat))
+    return stepToCounted(index, beat, &TBeatList::getPreviousBeat);
+}
+
+bool TBeatList::stepToCounted(int index, TBeat& beat, Step step) const
+{
+    for (bool read = (this->*step)(index, beat); read; read = (this->*step)(beat.id, beat))
         if (beat.counted)
             return true;
     return false;

@@ -51,4 +51,8 @@ public:
 
     // The start time of the last beat, counted or not; 0.0 for an empty list.
     double getEndTime() const;
+
+private:
+    using Step = bool (TBeatList::*)(int, TBeat&) const;
+    bool stepToCounted(int index, TBeat& beat, Step step) const;
 };
