@@ -44,7 +44,7 @@ TEST_F(Translation, BuiltEnglishCatalogueTranslates) {
     EXPECT_EQ(translate("Canal %i"), "Channel %i");
     EXPECT_EQ(translate("RR prematuro"), "Premature RR");
     EXPECT_EQ(translate("texto sin entrada"), "texto sin entrada");
-    EXPECT_EQ(translateIn("TypeLabels", "%N"), "%N");
+    EXPECT_EQ(translateIn("TypeLabels", "texto sin entrada"), "texto sin entrada");
     setLanguage("en_GB.UTF-8");
     EXPECT_EQ(translate("Canal %i"), "Channel %i");
     const auto languages = availableLanguages("default");
