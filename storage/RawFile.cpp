@@ -1,0 +1,81 @@
+#include "storage/RawFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/Errors.h"
+
+namespace storage {
+
+RawFile::RawFile(const std::string& path, int mode) {
+    if (mode != kOpenExisting && mode != kCreate) throw EHolterError("invalid open mode");
+    // 0666 before the umask, as fopen creates files.
+    const int flags = mode == kCreate ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) throw EHolterError(mode == kCreate ? "error creating file" : "error opening file");
+}
+
+RawFile::~RawFile() { close(); }
+
+RawFile::RawFile(RawFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+
+RawFile& RawFile::operator=(RawFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
+
+void RawFile::close() noexcept {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+long long RawFile::size() const {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0) return 0;
+    return static_cast<long long>(info.st_size);
+}
+
+std::size_t RawFile::readAt(long long offset, void* out, std::size_t n) const {
+    auto* bytes = static_cast<unsigned char*>(out);
+    std::size_t done = 0;
+    while (fd >= 0 && offset >= 0 && done < n) {
+        const ssize_t got = ::pread(fd, bytes + done, n - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    std::memset(bytes + done, 0, n - done);
+    return done;
+}
+
+std::vector<unsigned char> RawFile::readAll() const {
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size()));
+    bytes.resize(readAt(0, bytes.data(), bytes.size()));
+    return bytes;
+}
+
+void RawFile::writeAt(long long offset, const void* data, std::size_t n) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    if (fd < 0 || offset < 0) throw EHolterError("error writing file");
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t put = ::pwrite(fd, bytes + done, n - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) throw EHolterError("error writing file");
+        done += static_cast<std::size_t>(put);
+    }
+}
+
+bool RawFile::resize(long long length) {
+    return fd >= 0 && length >= 0 && ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+}
+
+}  // namespace storage

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace storage {
+
+// One open binary study file reached by positioned reads and writes, so reads
+// and writes follow one another without seeks and a read never disturbs the
+// position of a write. Owns the descriptor; movable, not copyable.
+//
+// Errors are EHolterError with the file classes' texts: "invalid open mode",
+// "error opening file", "error creating file", "error writing file".
+class RawFile {
+public:
+    // Open mode of the file classes.
+    static constexpr int kOpenExisting = 0;  // update an existing file ("rb+")
+    static constexpr int kCreate = 1;        // create or empty it ("wb+")
+
+    // A closed file: every read gives zeros, every write fails.
+    RawFile() = default;
+    // Throws "invalid open mode" for any mode but the two above (before the
+    // file is touched), "error opening file" or "error creating file".
+    RawFile(const std::string& path, int mode);
+    ~RawFile();
+
+    RawFile(RawFile&& other) noexcept;
+    RawFile& operator=(RawFile&& other) noexcept;
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    // Bytes in the file now; 0 when closed or when it cannot be asked.
+    long long size() const;
+    // Reads up to n bytes from offset and returns how many the file held;
+    // the rest of the n bytes of out are set to zero.
+    std::size_t readAt(long long offset, void* out, std::size_t n) const;
+    // The whole file as it is now.
+    std::vector<unsigned char> readAll() const;
+    // Writes all n bytes at offset or throws "error writing file" (some of
+    // them may have been written).
+    void writeAt(long long offset, const void* data, std::size_t n);
+    // Cuts or extends the file to `length` bytes; false when that failed.
+    bool resize(long long length);
+
+private:
+    void close() noexcept;
+
+    int fd = -1;
+};
+
+}  // namespace storage
