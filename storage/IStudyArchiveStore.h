@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+
+#include "model/THolterDatabase.h"
+
+// What the study archive (TStudyArchive) needs of the study database: its
+// folder, its numbering, the study document and tables, and a study's
+// open-save-close. TRawFileHolterDatabase implements it; tests use a fake.
+// Every operation may throw; the archive lets the error through after
+// removing what it staged.
+class IStudyArchiveStore {
+public:
+    virtual ~IStudyArchiveStore() = default;
+
+    // The folder of the tables and per-study files ("%08d.ext" names).
+    virtual std::filesystem::path databaseFolder() const = 0;
+
+    // The highest study number of the study table plus 1 (1 when empty);
+    // reserves nothing.
+    virtual int nextStudyId() = 0;
+
+    // readStudyFile / writeStudyFile of a ".study" document at any path.
+    // read: false when the document does not parse; throws when the file
+    // cannot be opened. write: replaces the file atomically or throws.
+    virtual bool readStudyFile(const std::filesystem::path& path,
+                               THolterDatabase::StudyData& record) = 0;
+    virtual void writeStudyFile(const std::filesystem::path& path,
+                                const THolterDatabase::StudyData& record) = 0;
+
+    // addPatient: numbers the record with nextStudyId, appends it and
+    // rewrites PATIENTS.
+    virtual void addPatient(THolterDatabase::PatientData& record) = 0;
+
+    // Appends a copy of the record to the study table and rewrites STUDIES.
+    virtual void appendStudy(const THolterDatabase::StudyData& record) = 0;
+
+    // Opens the registered study, sets its patient number to its number,
+    // saves it (study document, tables, signal-file header) and closes it.
+    virtual void resaveStudy(int number) = 0;
+};

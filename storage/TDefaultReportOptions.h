@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class THolterReportData;
+class TXmlFileHolterReportData;
+
+// The database's default report options: a report document over the file
+// "DefaultReportOptions", from which every new study's report document takes
+// the 24 carried options (reportOptionKeys), and which the report options
+// dialog updates after each confirmed study. set() changes memory only; the
+// file is written by save() and by the destructor (the database's end).
+// A file that does not parse is moved aside under a dated name and replaced
+// by the built-in defaults. UI thread only.
+class TDefaultReportOptions {
+public:
+    // Opens the file when it exists, else creates it with the built-in
+    // defaults. Throws EHolterError when a file cannot be written or moved.
+    explicit TDefaultReportOptions(std::filesystem::path path);
+    // Saves; a failure is logged, never thrown.
+    ~TDefaultReportOptions();
+
+    void set(const std::string& key, const std::string& value);
+    // The stored text, else the key's built-in default, else empty.
+    std::string get(const std::string& key) const;
+    // Throws EHolterError when the file cannot be written (old file kept).
+    void save();
+    // Discards the options and the file; a new file with the built-in
+    // defaults is written at once.
+    void reset();
+    // Sets each of the 24 carried options of `report` to this document's
+    // value and saves `report` (a new study's report document).
+    void applyTo(THolterReportData& report) const;
+
+private:
+    void open();
+
+    std::filesystem::path path;
+    std::unique_ptr<TXmlFileHolterReportData> document;
+};

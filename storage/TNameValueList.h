@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// An ordered list of text lines in "name=value" form. The name part of a line
+// is the text before its first "=" (empty for a line without "="); names are
+// matched without regard to ASCII case. Lines are kept as they are, so a line
+// holding a bare name stays in the list: the colour table loads every entry
+// as two lines, the bare name and then "name=value", and the colour-code
+// dialog addresses entry i as line 2i + 1.
+class TNameValueList {
+public:
+    std::vector<std::string> lines;
+
+    static std::string_view namePart(std::string_view line);
+    static std::string_view valuePart(std::string_view line);
+
+    // Index of the first line whose name part equals `name` (any case), or -1.
+    int indexOfName(std::string_view name) const;
+    // The value of that line; empty when there is none.
+    std::string value(std::string_view name) const;
+    // A non-empty value replaces the first line of that name with
+    // "name=value" (or appends it when there is none); an empty value removes
+    // that line.
+    void setValue(std::string_view name, std::string_view value);
+
+    // The named entries in list order, each name once with the value of its
+    // first line (lines with an empty name part are left out).
+    std::vector<std::pair<std::string, std::string>> entries() const;
+
+    bool operator==(const TNameValueList&) const = default;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/THolterDatabase.h"
+
+class IStudyArchiveStore;
+
+// Study archives: ZIP files holding the per-study files of some studies
+// (entries "%08d.study", ".ecg", ".beats", ".class", ".events", ".report",
+// ".results", deflated, no folders) with the comment "[holterArchive]\n" and
+// one "StudyID=<number>\n" line per study. Restoring an archive or importing
+// loose per-study files registers each study under a new number: files,
+// records, study document and signal-file header all carry the new number.
+//
+// Files are only ever written to names built here from numbers and
+// extensions, never to a name taken from an archive: an entry such as
+// "../x" is simply never looked up. Each study is staged in the database's
+// "temp" folder and its study document parsed before anything is moved into
+// place; a study that fails leaves no file behind. Files stream through
+// fixed buffers, so memory stays small whatever the recording's size.
+//
+// Errors are EHolterError with the exact text the caller shows behind its
+// prefix. UI thread only; the store outlives the archive object.
+class TStudyArchive {
+public:
+    // The per-study file extensions in archive order.
+    static constexpr std::array<std::string_view, 7> kExtensions = {
+        "study", "ecg", "beats", "class", "events", "report", "results"};
+    // The ZIP format's limit for the archive comment.
+    static constexpr std::size_t kMaxCommentBytes = 65535;
+
+    explicit TStudyArchive(IStudyArchiveStore& store);
+
+    // Writes the archive at `path` (replacing a file there only when the
+    // whole archive was written). Every list text must be a study number
+    // ("12a" is refused before anything is written); the existing files of
+    // each study are added. Throws on any error, leaving no archive and an
+    // older file at `path` as it was: "invalid study number: <text>",
+    // "archive comment too long: N bytes, at most 65535", "no study files to
+    // archive", "error writing archive: <path>: <libzip text>".
+    void saveArchive(const std::vector<std::string>& numbers, const std::string& path);
+
+    // Restores every study listed in the comment's section "holterArchive",
+    // in order, stopping at the first line whose key is not "StudyID".
+    // Returns the new number of the last study restored, 0 when none is
+    // listed. Studies restored before an error stay restored. Errors: "error
+    // opening archive: <path>: <libzip text>"; translate("El archivo no es
+    // válido.") for a study line whose number is 0 or not a number; "missing
+    // archive entry: <name>" for a study without ".study" or ".ecg"; "corrupt
+    // archive entry: <name>" for an entry that cannot be read whole or a
+    // ".study" that does not parse; "file exists: <path>" when a target name
+    // is taken.
+    int loadArchive(const std::string& path);
+
+    // Registers one study from loose per-study files: every regular file
+    // matching `fileMask` ("<folder>/<name>.*") is copied under the new number
+    // with its own extension. Errors as loadArchive; "no files match:
+    // <mask>" when nothing matches.
+    void importStudyFiles(const std::string& fileMask);
+
+    // "%08d.<extension>".
+    static std::string fileName(int number, std::string_view extension);
+
+private:
+    struct StagedFile {
+        std::filesystem::path staged;
+        std::filesystem::path target;
+    };
+    using Staged = std::vector<StagedFile>;
+
+    std::filesystem::path stagingFolder() const;
+    std::filesystem::path stagedPath(int number, std::string_view extension) const;
+    void registerStaged(Staged& staged, int number, const std::string& source);
+    THolterDatabase::StudyData readStagedStudy(const Staged& staged, const std::string& source);
+    THolterDatabase::PatientData readStagedPatient(const Staged& staged, const std::string& source);
+    void moveIntoPlace(Staged& staged);
+    static void removeFiles(const Staged& staged, bool targets);
+    void removeStagingFolder() const;
+
+    IStudyArchiveStore& store;
+};
