@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/HeadingData.h"
+
+#include <filesystem>
+#include <vector>
+
+// The letterhead table "HEADINGS" of the database folder: root "headingTable"
+// version="1", one "heading" per letterhead in table order with the elements
+// "name", "department", "logo", "data0", "data1", "sign", "printSign",
+// "selected" in this order (not the field order of HeadingData). The
+// letterheads live in the database's `headings`; this class only reads and
+// writes the file. UI thread only.
+class THeadingTable {
+public:
+    explicit THeadingTable(std::filesystem::path folder);
+
+    // Empties `headings` and reads the table into it. A missing file, or one
+    // that does not parse (moved aside under a dated name first), is written
+    // at once as an empty table. Throws EHolterError when that write fails.
+    void loadHeadingTable(std::vector<HeadingData>& headings);
+
+    // Writes the letterheads in order through the atomic replace; throws
+    // EHolterError on failure (old file intact).
+    void saveHeadingTable(const std::vector<HeadingData>& headings);
+
+    const std::filesystem::path& tablePath() const { return path; }
+
+private:
+    std::filesystem::path path;
+};

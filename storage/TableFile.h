@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+// Shared rules of the database's XML tables (STUDIES, PATIENTS, HEADINGS,
+// AUXTABLES, the ".study" documents): a root element with version="1", one
+// child element per record, every field a child element holding a text node,
+// ISO-8859-1 with its declaration, the whole file replaced atomically on save.
+// UI thread only, like the database.
+
+// The text of the first element named `name` below `element` (document order,
+// any depth, the element itself excluded); empty when there is none. Because
+// it searches all descendants, a field nested deeper is still found.
+std::string getElementText(pugi::xml_node element, std::string_view name);
+
+// A new document whose root element is `rootName` with version="1".
+std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName);
+
+// The parsed table file, or null when the table must be treated as missing:
+// no file at `path`, or a file that does not parse. A file that does not
+// parse is never left to be overwritten: it is first moved aside under a
+// dated name (moveDamagedFileAside) and a warning is logged. Throws
+// EHolterError when a damaged file cannot be moved aside (it then stays
+// untouched).
+std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& path);
+
+// Renames `path` to "<path>.damaged-yyyymmddhhnnss" (local time; "-2", "-3"
+// ... appended when that name is taken) and returns the new path. Never
+// replaces an existing file. Throws EHolterError("error renaming file: <path>")
+// when the rename fails.
+std::filesystem::path moveDamagedFileAside(const std::filesystem::path& path);
+
+// Writes the document to `path` through the atomic replace (the old file stays
+// intact on failure; EHolterError is thrown).
+void saveTableFile(const pugi::xml_document& document, const std::filesystem::path& path);
