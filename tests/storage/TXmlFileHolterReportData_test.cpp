@@ -286,4 +286,13 @@ TEST_F(ReportData, AFailedCreateLeavesTheOldFileIntact) {
     EXPECT_EQ(readBytes(file), old);
 }
 
+TEST_F(ReportData, AFailedRewriteOfAnEmptyFileIsReported) {
+    writeBytes(file, "");
+    {
+        xmldoc::FileSizeLimit diskFull(8);
+        EXPECT_THROW(open(), EHolterError);
+    }
+    EXPECT_EQ(readBytes(file), "");
+}
+
 }  // namespace
