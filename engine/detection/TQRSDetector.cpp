@@ -67,7 +67,8 @@ void TQRSDetector::start(TSignal* source, double from, double to, int detectedCh
     channel = detectedChannel;
     hasLastBeat = false;
     hasHeldBeat = false;
-    for (auto& buffer : buffers) buffer.assign(static_cast<std::size_t>(signal->getBlockSize()), {});
+    for (auto& buffer : buffers)
+        buffer.assign(static_cast<std::size_t>(signal->getBlockSize()), {});
 }
 
 void TQRSDetector::finish() { mergeCandidates(true); }
@@ -126,7 +127,8 @@ void TQRSDetector::mergeFront() {
     ChannelFlags takesPart{};
     std::vector<int> fiducials;
     for (int c = 0; c < channels; ++c) {
-        takesPart[c] = !candidates[c].empty() && candidates[c].front().fiducial - first <= tolerance;
+        takesPart[c] =
+            !candidates[c].empty() && candidates[c].front().fiducial - first <= tolerance;
         if (takesPart[c]) {
             set[c] = candidates[c].front();
             fiducials.push_back(set[c].fiducial);
@@ -137,9 +139,10 @@ void TQRSDetector::mergeFront() {
     std::sort(fiducials.begin(), fiducials.end());
     const std::size_t n = fiducials.size();
     // Even count: mean of the middle two, truncated toward zero.
-    const int merged = n % 2 == 1 ? fiducials[n / 2]
-                                  : static_cast<int>((static_cast<double>(fiducials[n / 2 - 1]) +
-                                                      fiducials[n / 2]) / 2.0);
+    const int merged =
+        n % 2 == 1 ? fiducials[n / 2]
+                   : static_cast<int>(
+                         (static_cast<double>(fiducials[n / 2 - 1]) + fiducials[n / 2]) / 2.0);
     for (int c = 0; c < channels; ++c) set[c].fiducial = merged;
     buildBeat(set, takesPart);
     for (int c = 0; c < channels; ++c)

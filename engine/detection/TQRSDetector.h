@@ -141,11 +141,10 @@ private:
     // Beat building (TQRSDetectorBuild.cpp).
     void buildBeat(CandidateSet& set, const ChannelFlags& takesPart);
     bool passesTimeTests(double t);
-    bool checkChannels(double t, CandidateSet& set, bool& accept, int& good,
-                       bool& bestWithQRS);
+    bool checkChannels(double t, CandidateSet& set, bool& accept, int& good, bool& bestWithQRS);
     bool channelUnusable(int c, double t);
-    void measureBeat(TBeat& beat, double t, const CandidateSet& set,
-                     const ChannelFlags& takesPart, std::vector<double>& rrCandidates);
+    void measureBeat(TBeat& beat, double t, const CandidateSet& set, const ChannelFlags& takesPart,
+                     std::vector<double>& rrCandidates);
     void measureChannel(TBeat& beat, int c, double t, const BeatData& r, bool takesPart);
     double qrsEnergy(int c, const BeatData& r);
     void addRRCandidate(std::vector<double>& list, int c, double t, const BeatData& r) const;
@@ -176,8 +175,8 @@ private:
 
     TAverager rrAverager{8};
     int lastRRUpdate = 0;
-    std::array<TAverager, kMaxChannels> energyAverager{TAverager(10), TAverager(10),
-                                                         TAverager(10), TAverager(10)};
+    std::array<TAverager, kMaxChannels> energyAverager{TAverager(10), TAverager(10), TAverager(10),
+                                                       TAverager(10)};
 
     std::vector<IQRSDetectorObserver*> observers;
     int notifyDepth = 0;

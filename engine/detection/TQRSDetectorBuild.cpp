@@ -179,12 +179,12 @@ bool TQRSDetector::channelUnusable(int c, double t) {
     const int rate = signal->getSampleRate();
     const int resolution = signal->getResolutionBits();
     if (signal->getSampleBits() == 8 && resolution == 8) {
-        const VectorPropio window = readWindow(signal, c, truncated((t - 0.5) * rate),
-                                               truncated(1.0 * rate));
+        const VectorPropio window =
+            readWindow(signal, c, truncated((t - 0.5) * rate), truncated(1.0 * rate));
         if (isClipped(window, rate, resolution)) return true;
     }
-    const VectorPropio measured = readWindow(getMeasurementSignal(), c,
-                                             truncated((t - 2.0) * rate), truncated(3.0 * rate));
+    const VectorPropio measured =
+        readWindow(getMeasurementSignal(), c, truncated((t - 2.0) * rate), truncated(3.0 * rate));
     double min = 0.0;
     double max = 0.0;
     minMax(measured, min, max);
@@ -246,8 +246,8 @@ void TQRSDetector::findPacemakerSpike(TBeat& beat) const {
     // The finder scans the recording itself, so the window is converted with
     // that recording's rate, not with the detection signal's.
     auto toSample = [this](double s) { return truncated(finderSampleRate * s + 0.5); };
-    const int k = pacemakerFinder->findMarker(toSample(beat.time),
-                                              toSample(beat.time + beat.duration));
+    const int k =
+        pacemakerFinder->findMarker(toSample(beat.time), toSample(beat.time + beat.duration));
     if (k != 0) beat.setValue(TBeat::PACEMAKER_SPIKE, k);
 }
 
@@ -271,8 +271,7 @@ void TQRSDetector::measureBeat(TBeat& beat, double t, const CandidateSet& set,
     }
 }
 
-void TQRSDetector::measureChannel(TBeat& beat, int c, double t, const BeatData& r,
-                                  bool takesPart) {
+void TQRSDetector::measureChannel(TBeat& beat, int c, double t, const BeatData& r, bool takesPart) {
     auto T = [this](int p) { return signal->samplesToSeconds(p); };
     auto setTime = [&](int index, int p) {
         if (isSet(p)) beat.setChannelValue(c, index, T(p));
@@ -304,11 +303,13 @@ void TQRSDetector::measureChannel(TBeat& beat, int c, double t, const BeatData& 
     if (on && end) {
         beat.setChannelValue(c, TBeat::QRS_WIDTH, T(r.qrsEnd) - T(r.qrsOnset));
     } else if (on && (s || rp)) {
-        beat.setChannelValue(c, TBeat::QRS_WIDTH,
-                             s ? T(r.sPoint) + 0.02 - T(r.qrsOnset) : T(r.rPeak) + 0.04 - T(r.qrsOnset));
+        beat.setChannelValue(
+            c, TBeat::QRS_WIDTH,
+            s ? T(r.sPoint) + 0.02 - T(r.qrsOnset) : T(r.rPeak) + 0.04 - T(r.qrsOnset));
     } else if (!on && end && (q || rp)) {
-        beat.setChannelValue(c, TBeat::QRS_WIDTH,
-                             q ? T(r.qrsEnd) - (T(r.qPoint) - 0.02) : T(r.qrsEnd) - (T(r.rPeak) - 0.04));
+        beat.setChannelValue(
+            c, TBeat::QRS_WIDTH,
+            q ? T(r.qrsEnd) - (T(r.qPoint) - 0.02) : T(r.qrsEnd) - (T(r.rPeak) - 0.04));
     }
 
     const bool pOn = isSet(r.pOnset), pPk = isSet(r.pPeak);
@@ -381,7 +382,8 @@ void TQRSDetector::addRRCandidate(std::vector<double>& list, int c, double t,
     const double candidate = rTime > 0.0 && lastBeat.hasChannelValue(c, TBeat::R_WAVE)
                                  ? rTime - lastBeat.getChannelValue(c, TBeat::R_WAVE)
                                  : t - lastBeat.getChannelValue(c, TBeat::FIDUCIAL);
-    if (candidate > 0.0) list.insert(std::lower_bound(list.begin(), list.end(), candidate), candidate);
+    if (candidate > 0.0)
+        list.insert(std::lower_bound(list.begin(), list.end(), candidate), candidate);
 }
 
 void TQRSDetector::setBeatWindow(TBeat& beat, double t, const CandidateSet& set) const {
