@@ -1,0 +1,75 @@
+#include "storage/TRawFileBeatList.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Errors.h"
+#include "platform/NumberText.h"
+
+namespace {
+
+constexpr std::string_view kMagic = "VN-";
+
+// The two characters after "VN-", read as atoi would: leading blanks, then
+// digits up to the first other character.
+int versionFrom(const unsigned char* digits) {
+    return platform::leadingInt(std::string_view(reinterpret_cast<const char*>(digits), 2));
+}
+
+// printf "VN-%2d": the version right-aligned in two characters.
+std::string headerText(int version) {
+    std::string number = platform::formatInt(version);
+    if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+    return std::string(kMagic) + number;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool startsWithMagic(const unsigned char* bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes), 3) == kMagic;
+}
+
+}  // namespace
+
+TRawFileBeatList::TRawFileBeatList(TSignal* signal, const char* path, int mode)
+    : TFixedRecordBeatList(signal, path, mode, storage::kCurrentBeatLayout, kHeaderSize) {
+    if (mode == storage::RawFile::kCreate)
+        create();
+    else
+        openExisting();
+}
+
+void TRawFileBeatList::openExisting() {
+    storage::RawFile opened(getPath(), storage::RawFile::kOpenExisting);
+    std::array<unsigned char, 5> start{};
+    opened.readAt(0, start.data(), start.size());
+    if (!startsWithMagic(start.data())) throw EHolterError("wrong file version");
+    version = versionFrom(start.data() + 3);
+    attach(std::move(opened));
+}
+
+void TRawFileBeatList::create() {
+    storage::RawFile created(getPath(), storage::RawFile::kCreate);
+    std::array<unsigned char, kHeaderSize> header{};
+    const std::string text = headerText(kCurrentVersion);
+    std::copy(text.begin(), text.end(), header.begin());
+    created.writeAt(0, header.data(), header.size());
+    version = kCurrentVersion;
+    attach(std::move(created));
+}
+
+int TRawFileBeatList::getFileVersion(const char* path) {
+    const std::unique_ptr<std::FILE, FileCloser> file(path != nullptr ? std::fopen(path, "rb")
+                                                                      : nullptr);
+    if (!file) throw EHolterError("error opening file");
+    std::array<unsigned char, 5> start{};
+    if (std::fread(start.data(), 1, 3, file.get()) != 3 || !startsWithMagic(start.data())) return 0;
+    std::fread(start.data() + 3, 1, 2, file.get());
+    return versionFrom(start.data() + 3);
+}
