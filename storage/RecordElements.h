@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/THolterDatabase.h"
-
 #include <pugixml.hpp>
+
+#include "model/THolterDatabase.h"
 
 // Study and patient records to and from XML elements: the "study" elements
 // of STUDIES, the root of a ".study" document ("holterStudy"), the "patient"

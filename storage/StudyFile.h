@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/THolterDatabase.h"
-
 #include <filesystem>
+
+#include "model/THolterDatabase.h"
 
 // The per-study document "NNNNNNNN.study": root "holterStudy" with
 // version="1" and id, the study record's field elements directly below it.

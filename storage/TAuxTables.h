@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 class THolterDatabase;
 
@@ -19,16 +22,25 @@ class THolterDatabase;
 // database's fields; this class only reads and writes the file. UI thread only.
 class TAuxTables {
 public:
+    // The six lists in file order (plans, doctors, referring doctors,
+    // treatments, medications, comments); not owned.
+    using PickLists = std::array<std::vector<std::string>*, 6>;
+
+    // The six pick-list fields of the database, in file order.
+    static PickLists listsOf(THolterDatabase& database);
+
     explicit TAuxTables(std::filesystem::path folder);
 
     // Empties the six lists and reads the table into them. A missing file
     // leaves them empty and writes nothing; a file that does not parse is
     // moved aside under a dated name and treated as missing.
-    void loadAuxTables(THolterDatabase& database);
+    void loadAuxTables(const PickLists& lists);
+    void loadAuxTables(THolterDatabase& database) { loadAuxTables(listsOf(database)); }
 
     // Writes the six lists through the atomic replace; throws EHolterError on
     // failure (old file intact).
-    void saveAuxTables(const THolterDatabase& database);
+    void saveAuxTables(const PickLists& lists);
+    void saveAuxTables(THolterDatabase& database) { saveAuxTables(listsOf(database)); }
 
     const std::filesystem::path& tablePath() const { return path; }
 

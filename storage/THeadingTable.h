@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/HeadingData.h"
-
 #include <filesystem>
 #include <vector>
+
+#include "model/HeadingData.h"
 
 // The letterhead table "HEADINGS" of the database folder: root "headingTable"
 // version="1", one "heading" per letterhead in table order with the elements

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/THolterDatabase.h"
-#include "storage/TRecordList.h"
-
 #include <filesystem>
 #include <functional>
 #include <vector>
+
+#include "model/THolterDatabase.h"
+#include "storage/TRecordList.h"
 
 // The patient table "PATIENTS" of the database folder and its records in
 // memory (the database's `patients` with the patient cursor). The database

@@ -14,18 +14,15 @@ public:
     const std::vector<Record>& records() const { return items; }
 
     // Starts the walk at record 0; false (out untouched) for an empty list.
-    bool getFirst(Record& out)
-    {
+    bool getFirst(Record& out) {
         cursor = 0;
         return copyCurrent(out);
     }
 
     // Moves on by one; false (out untouched) past the end, and again on every
     // further call until getFirst restarts the walk.
-    bool getNext(Record& out)
-    {
-        if (cursor < items.size())
-            ++cursor;
+    bool getNext(Record& out) {
+        if (cursor < items.size()) ++cursor;
         return copyCurrent(out);
     }
 
@@ -37,17 +34,14 @@ public:
     void assign(std::vector<Record> records) { items = std::move(records); }
 
     // Overwrites the first record with the same id; false when none has it.
-    bool replace(const Record& record)
-    {
+    bool replace(const Record& record) {
         Record* stored = findById(record.id);
-        if (stored)
-            *stored = record;
+        if (stored) *stored = record;
         return stored != nullptr;
     }
 
     // Removes the first record with that id; false when none has it.
-    bool remove(int id)
-    {
+    bool remove(int id) {
         for (auto it = items.begin(); it != items.end(); ++it)
             if (it->id == id) {
                 items.erase(it);
@@ -56,11 +50,9 @@ public:
         return false;
     }
 
-    Record* findById(int id)
-    {
+    Record* findById(int id) {
         for (Record& record : items)
-            if (record.id == id)
-                return &record;
+            if (record.id == id) return &record;
         return nullptr;
     }
 
@@ -68,10 +60,8 @@ public:
     void setCursor(std::size_t position) { cursor = position; }
 
 private:
-    bool copyCurrent(Record& out) const
-    {
-        if (cursor >= items.size())
-            return false;
+    bool copyCurrent(Record& out) const {
+        if (cursor >= items.size()) return false;
         out = items[cursor];
         return true;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/THolterDatabase.h"
-#include "storage/TRecordList.h"
-
 #include <filesystem>
 #include <vector>
+
+#include "model/THolterDatabase.h"
+#include "storage/TRecordList.h"
 
 // The study table "STUDIES" of the database folder and its records in memory
 // (the database's `studies` with the study cursor). The database owns one and

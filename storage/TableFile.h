@@ -2,10 +2,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 // Shared rules of the database's XML tables (STUDIES, PATIENTS, HEADINGS,
 // AUXTABLES, the ".study" documents): a root element with version="1", one

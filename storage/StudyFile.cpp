@@ -1,0 +1,59 @@
+#include "storage/StudyFile.h"
+
+#include <system_error>
+
+#include "platform/Log.h"
+#include "platform/Xml.h"
+#include "storage/RecordElements.h"
+#include "storage/TableFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uintmax_t kSignalHeaderBytes = 4096;
+
+bool isFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+fs::path sibling(const fs::path& stem, const char* extension) {
+    return fs::path(stem.string() + extension);
+}
+
+}  // namespace
+
+bool readStudyFile(const fs::path& path, THolterDatabase::StudyData& out) {
+    std::unique_ptr<pugi::xml_document> document;
+    try {
+        document = platform::parseXmlFile(path);
+    } catch (const platform::XmlParseError& error) {
+        platform::logWarning("storage", std::string(error.what()) + "; study skipped");
+        return false;
+    }
+    THolterDatabase::StudyData record;
+    record.status = kUnreadStudyStatus;
+    if (!readStudyElement(document->document_element(), record)) {
+        platform::logWarning("storage", path.string() + ": \"id\" is not a number; study skipped");
+        return false;
+    }
+    if (record.status == kUnreadStudyStatus)
+        record.status = inferStudyStatus(fs::path(path).replace_extension());
+    record.patientId = record.id;
+    out = record;
+    return true;
+}
+
+void writeStudyFile(const fs::path& path, const THolterDatabase::StudyData& record) {
+    const auto document = newTableDocument("holterStudy");
+    writeStudyElement(document->document_element(), record);
+    saveTableFile(*document, path);
+}
+
+int inferStudyStatus(const fs::path& stem) {
+    if (isFile(sibling(stem, ".beats")) && isFile(sibling(stem, ".class"))) return 2;
+    std::error_code error;
+    const std::uintmax_t signalBytes = fs::file_size(sibling(stem, ".ecg"), error);
+    return !error && signalBytes > kSignalHeaderBytes ? 1 : 0;
+}

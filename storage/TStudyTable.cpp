@@ -1,0 +1,54 @@
+#include "storage/TStudyTable.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/Folders.h"
+#include "platform/NumberText.h"
+#include "storage/RecordElements.h"
+#include "storage/StudyFile.h"
+#include "storage/TableFile.h"
+#include "storage/TableRecords.h"
+
+namespace fs = std::filesystem;
+
+TStudyTable::TStudyTable(fs::path folder)
+    : folder(std::move(folder)), path(this->folder / "STUDIES") {}
+
+void TStudyTable::loadStudyTable() {
+    list.clear();
+    const auto document = parseTableFile(path);
+    if (!document) return rebuildStudyTable();
+    list.assign(readTableRecords<StudyData>(
+        *document, "study", path, [this](pugi::xml_node element, StudyData& record) {
+            record.status = kUnreadStudyStatus;
+            if (!readStudyElement(element, record)) return false;
+            if (record.status == kUnreadStudyStatus)
+                record.status = inferStudyStatus(folder / platform::formatIntPadded(record.id, 8));
+            return true;
+        }));
+}
+
+void TStudyTable::saveStudyTable() {
+    saveTableRecords(list.records(), "studyTable", "study", path, writeStudyElement);
+    list.endWalk();
+}
+
+void TStudyTable::rebuildStudyTable() {
+    list.clear();
+    for (const std::string& name : platform::listFiles(folder, "*.study")) {
+        StudyData record;
+        if (readStudyFile(folder / name, record)) list.append(record);
+    }
+    saveStudyTable();
+}
+
+bool TStudyTable::getFirstStudy(StudyData& out) { return list.getFirst(out); }
+
+bool TStudyTable::getNextStudy(StudyData& out) { return list.getNext(out); }
+
+int TStudyTable::highestStudyId() const {
+    int highest = 0;
+    for (const StudyData& record : list.records()) highest = std::max(highest, record.id);
+    return highest;
+}

@@ -1,0 +1,68 @@
+#include "storage/TableFile.h"
+
+#include <system_error>
+
+#include "platform/DateTime.h"
+#include "platform/Errors.h"
+#include "platform/Log.h"
+#include "platform/NumberText.h"
+#include "platform/Xml.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// "yyyymmddhhnnss" of the local time now.
+std::string timeStamp() {
+    const platform::DateTimeParts now = platform::decodeDateTime(platform::nowDateTime());
+    return platform::formatIntPadded(now.year, 4) + platform::formatIntPadded(now.month, 2) +
+           platform::formatIntPadded(now.day, 2) + platform::formatIntPadded(now.hour, 2) +
+           platform::formatIntPadded(now.minute, 2) + platform::formatIntPadded(now.second, 2);
+}
+
+// A name beside `path` that nothing holds yet.
+fs::path freeDamagedName(const fs::path& path) {
+    const std::string base = path.string() + ".damaged-" + timeStamp();
+    fs::path candidate = base;
+    for (int suffix = 2; fs::exists(fs::symlink_status(candidate)); ++suffix)
+        candidate = base + "-" + platform::formatInt(suffix);
+    return candidate;
+}
+
+}  // namespace
+
+std::string getElementText(pugi::xml_node element, std::string_view name) {
+    return platform::textContent(platform::firstDescendant(element, name));
+}
+
+std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName) {
+    auto document = std::make_unique<pugi::xml_document>();
+    pugi::xml_node root = document->append_child(std::string(rootName).c_str());
+    root.append_attribute("version") = "1";
+    return document;
+}
+
+std::unique_ptr<pugi::xml_document> parseTableFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::exists(path, error) && !error) return nullptr;
+    try {
+        return platform::parseXmlFile(path);
+    } catch (const platform::XmlParseError& parseError) {
+        const fs::path aside = moveDamagedFileAside(path);
+        platform::logWarning("storage", std::string(parseError.what()) + "; kept as " +
+                                            aside.string() + " and rebuilt");
+        return nullptr;
+    }
+}
+
+fs::path moveDamagedFileAside(const fs::path& path) {
+    const fs::path aside = freeDamagedName(path);
+    std::error_code error;
+    fs::rename(path, aside, error);
+    if (error) throw EHolterError("error renaming file: " + path.string());
+    return aside;
+}
+
+void saveTableFile(const pugi::xml_document& document, const fs::path& path) {
+    platform::saveXmlFile(document, path);
+}
