@@ -1,0 +1,230 @@
+#include "storage/TRawFileBeatClassification.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "model/TBeatClass.h"
+#include "model/TSignal.h"
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/TextCodec.h"
+#include "storage/ByteReader.h"
+#include "storage/ByteWriter.h"
+#include "storage/RawFile.h"
+
+namespace {
+
+constexpr std::size_t kLabelField = 64;
+
+bool sameAsciiFolded(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return fold(x) == fold(y); });
+}
+
+struct StoredLabel {
+    int type = TBeatClassification::INDETERMINATE;
+    std::string subtype;
+};
+
+// "%" + an upper-case letter of a type code, then "/" and the subtype; files
+// of older versions stored the whole label name, which maps to a type only.
+StoredLabel parseLabel(std::string_view text) {
+    StoredLabel label;
+    if (!text.empty() && text.front() == '%') {
+        constexpr std::string_view kCodes = "NVFSP";
+        const std::size_t type = text.size() > 1 ? kCodes.find(text[1]) : std::string_view::npos;
+        if (type != std::string_view::npos) label.type = static_cast<int>(type);
+        const std::size_t slash = text.find('/');
+        if (slash != std::string_view::npos) label.subtype = text.substr(slash + 1);
+        return label;
+    }
+    const std::pair<std::string_view, int> kOldNames[] = {
+        {"Normal", TBeatClassification::NORMAL},
+        {"Ventricular", TBeatClassification::VENTRICULAR},
+        {"Supra ventricular", TBeatClassification::SUPRAVENTRICULAR},
+        {"Marcapasos", TBeatClassification::PACED}};
+    for (const auto& [name, type] : kOldNames)
+        if (sameAsciiFolded(text, name)) label.type = type;
+    return label;
+}
+
+// A class never labelled (type -1) is stored as indeterminate, without subtype.
+std::string labelText(const TBeatClass& beatClass) {
+    const std::string_view code = typeCode(beatClass.getType());
+    if (code.empty()) return std::string(typeCode(TBeatClassification::INDETERMINATE));
+    std::string text(code);
+    if (!beatClass.getSubtype().empty()) text += "/" + beatClass.getSubtype();
+    return text;
+}
+
+}  // namespace
+
+TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatList* beatList,
+                                                       const char* path, int mode)
+    : TBeatClassification(signal, beatList),
+      path(path != nullptr ? path : ""),
+      cursor(classes.end()),
+      unclassifiedClass(std::make_unique<TBeatClass>(0, signal, beatList)),
+      deletedClass(std::make_unique<TBeatClass>(-1, signal, beatList)) {
+    // The file is only opened to check that it can be updated (or to create
+    // it): every save replaces it whole.
+    const storage::RawFile file(this->path, mode);
+    if (mode == storage::RawFile::kOpenExisting) {
+        const std::vector<unsigned char> bytes = file.readAll();
+        storage::ByteReader in(bytes.data(), bytes.size());
+        while (readRecord(in)) {
+        }
+    }
+    cursor = classes.begin();
+}
+
+TRawFileBeatClassification::~TRawFileBeatClassification() {
+    try {
+        save();
+    } catch (const std::exception& e) {
+        platform::logError("storage", "class file not saved: " + std::string(e.what()));
+    }
+}
+
+// ------------------------------------------------------------------ classes
+
+TBeatClass* TRawFileBeatClassification::getClass(int id) {
+    const auto found = classes.find(id);
+    return found == classes.end() ? nullptr : found->second.get();
+}
+
+TBeatClass* TRawFileBeatClassification::createClass(int id) {
+    auto& slot = classes[id];
+    slot = std::make_unique<TBeatClass>(id, signal, beatList);
+    maxId = std::max(maxId, id);
+    return slot.get();
+}
+
+void TRawFileBeatClassification::mergeClasses(int intoId, int fromId) {
+    TBeatClass* into = getClass(intoId);
+    TBeatClass* from = getClass(fromId);
+    if (into == nullptr || from == nullptr || into == from) return;
+    into->merge(*from);
+    deleteClass(fromId);
+}
+
+void TRawFileBeatClassification::deleteClass(int id) {
+    const auto found = classes.find(id);
+    if (found == classes.end()) return;
+    // The iteration steps past a class deleted under it instead of dangling.
+    if (cursor == found) ++cursor;
+    classes.erase(found);
+}
+
+TBeatClass* TRawFileBeatClassification::getFirstClass() {
+    cursor = classes.begin();
+    return getNextClass();
+}
+
+TBeatClass* TRawFileBeatClassification::getNextClass() {
+    if (cursor == classes.end()) return nullptr;
+    return (cursor++)->second.get();
+}
+
+// ------------------------------------------------------------------ reading
+
+int TRawFileBeatClassification::channelCount() const {
+    return signal != nullptr ? std::clamp(signal->getChannelCount(), 0, TSignal::kMaxChannels) : 0;
+}
+
+TBeatClass* TRawFileBeatClassification::targetOf(int id) {
+    if (id == -1) return deletedClass.get();
+    if (id == 0) return unclassifiedClass.get();
+    return createClass(id);
+}
+
+bool TRawFileBeatClassification::readRecord(storage::ByteReader& in) {
+    std::int32_t id = 0;
+    if (!in.i32(id)) return false;
+    TBeatClass& target = *targetOf(id);
+    char label[kLabelField];
+    if (!in.bytes(label, sizeof label)) return false;
+    applyStoredLabel(target, label);
+    std::int32_t n = 0;
+    if (!in.i32(n) || n < 0 || static_cast<std::size_t>(n) > in.remaining() / 4) return false;
+    std::vector<int> ids(static_cast<std::size_t>(n));
+    for (int& beatId : ids) in.i32(beatId);
+    target.setBeatIds(std::move(ids));
+    return readSums(in, target);
+}
+
+void TRawFileBeatClassification::applyStoredLabel(TBeatClass& target, const char (&field)[64]) {
+    // A field without its terminator is cut at 63 characters.
+    const std::size_t length = strnlen(field, kLabelField - 1);
+    const StoredLabel label = parseLabel(platform::latin1ToUtf8(std::string_view(field, length)));
+    // The label list must hold every subtype label in use.
+    if (!label.subtype.empty()) addSubtypeLabel(label.type, label.subtype);
+    target.setLabel(label.type, label.subtype);
+}
+
+bool TRawFileBeatClassification::readSums(storage::ByteReader& in, TBeatClass& target) {
+    const int channels = channelCount();
+    std::int32_t m = 0;
+    // A pattern length other than the classes' own belongs to another signal.
+    if (!in.i32(m) || m != target.getPatternLength() ||
+        static_cast<std::size_t>(m) * 8 * channels > in.remaining())
+        return false;
+    std::vector<double> values(static_cast<std::size_t>(m));
+    for (int c = 0; c < channels; ++c) {
+        for (double& v : values) in.f64(v);
+        target.setPatternSum(c, values);
+    }
+    double value = 0.0;
+    if (!in.f64(value)) return false;
+    target.setRRSum(value);
+    for (int c = 0; c < channels; ++c) {
+        if (!in.f64(value)) return false;
+        target.setQRSWidthSum(c, value);
+    }
+    if (!in.f64(value)) return false;
+    target.setRRDeviationSum(value);
+    for (int c = 0; c < channels; ++c)
+        if (!in.f64(value)) return false;  // reserved
+    for (int c = 0; c < channels; ++c) {
+        std::int32_t polarity = 0;
+        if (!in.i32(polarity)) return false;
+        target.setPolaritySum(c, polarity);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ writing
+
+void TRawFileBeatClassification::save() { platform::writeFileAtomically(path, encodeFile()); }
+
+std::string TRawFileBeatClassification::encodeFile() {
+    storage::ByteWriter out;
+    encodeClass(out, *deletedClass);
+    encodeClass(out, *unclassifiedClass);
+    for (TBeatClass* beatClass = getFirstClass(); beatClass != nullptr; beatClass = getNextClass())
+        encodeClass(out, *beatClass);
+    return out.bytes();
+}
+
+void TRawFileBeatClassification::encodeClass(storage::ByteWriter& out,
+                                             const TBeatClass& beatClass) const {
+    const int channels = channelCount();
+    out.i32(beatClass.getId());
+    // Stored in ISO-8859-1, cut at a character boundary so the NUL fits.
+    out.field(platform::latin1Field(labelText(beatClass), kLabelField - 1), kLabelField);
+    const std::vector<int>& ids = beatClass.getBeatIds();
+    out.i32(static_cast<std::int32_t>(ids.size()));
+    for (int id : ids) out.i32(id);
+    out.i32(beatClass.getPatternLength());
+    for (int c = 0; c < channels; ++c)
+        for (double v : beatClass.getPatternSum(c)) out.f64(v);
+    out.f64(beatClass.getRRSum());
+    for (int c = 0; c < channels; ++c) out.f64(beatClass.getQRSWidthSum(c));
+    out.f64(beatClass.getRRDeviationSum());
+    for (int c = 0; c < channels; ++c) out.f64(0.0);
+    for (int c = 0; c < channels; ++c) out.i32(beatClass.getPolaritySum(c));
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "model/TBeatClassification.h"
+
+class TBeatClass;
+namespace storage {
+class ByteReader;
+class ByteWriter;
+}  // namespace storage
+
+// The beat classes of a study, kept in memory and stored whole in its
+// ".class" file: no header, one record per class, the deleted-beats class
+// (id -1) first, then the unclassified class (id 0), then the ordinary
+// classes in increasing id order. A record holds the id, a 64-byte label
+// ("%N" ... "%U", "/" and the subtype when there is one; ISO-8859-1, at most
+// 63 characters), the member ids, the pattern sums, the RR, QRS width, RR
+// deviation and polarity sums (the paced flag is not stored). The file can
+// only be read with the signal that wrote it: it stores neither the channel
+// count nor the pattern length.
+//
+// - Mode 0 reads the file ("error opening file" when it cannot be opened for
+//   update); mode 1 creates or empties it ("error creating file"); other
+//   modes throw "invalid open mode".
+// - Reading stops quietly at the first field that is not there whole or does
+//   not fit (a member count beyond the file, a pattern length other than the
+//   classes' own); what was read before stays. A label with "/" and nothing
+//   after it has no subtype.
+// - save() replaces the file atomically (temporary file, then rename): a
+//   failed save throws "error writing file: <path>" and leaves the old file
+//   as it was. The destructor saves too and logs a failure instead of
+//   throwing.
+// - Owns its classes. UI thread only.
+class TRawFileBeatClassification : public TBeatClassification {
+public:
+    TRawFileBeatClassification(TSignal* signal, TBeatList* beatList, const char* path, int mode);
+    ~TRawFileBeatClassification() override;
+
+    int getClassCount() override { return static_cast<int>(classes.size()); }
+    TBeatClass* getClass(int id) override;
+    // An id already registered gets a fresh class; the old one is deleted.
+    TBeatClass* createClass(int id) override;
+    TBeatClass* newClass() override { return createClass(maxId + 1); }
+    void mergeClasses(int intoId, int fromId) override;
+    void deleteClass(int id) override;
+    TBeatClass* getFirstClass() override;
+    TBeatClass* getNextClass() override;
+    TBeatClass* getUnclassifiedClass() override { return unclassifiedClass.get(); }
+    TBeatClass* getDeletedClass() override { return deletedClass.get(); }
+    // Walks the classes with the iteration, so it ends a caller's iteration.
+    void save() override;
+
+    const std::string& getPath() const { return path; }
+
+private:
+    using ClassMap = std::map<int, std::unique_ptr<TBeatClass>>;
+
+    int channelCount() const;
+    bool readRecord(storage::ByteReader& in);
+    TBeatClass* targetOf(int id);
+    void applyStoredLabel(TBeatClass& target, const char (&field)[64]);
+    bool readSums(storage::ByteReader& in, TBeatClass& target);
+    std::string encodeFile();
+    void encodeClass(storage::ByteWriter& out, const TBeatClass& beatClass) const;
+
+    std::string path;
+    ClassMap classes;
+    ClassMap::iterator cursor;
+    std::unique_ptr<TBeatClass> unclassifiedClass;
+    std::unique_ptr<TBeatClass> deletedClass;
+    int maxId = 0;
+};
