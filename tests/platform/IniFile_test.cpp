@@ -59,7 +59,7 @@ TEST(IniFile, HandEditedFileIsReadAndKept) {
 
 TEST(IniFile, MalformedFilesDoNotCrash) {
     TempFolder dir;
-    const std::string inputs[] = {"[", "[Config", "=", "[Config]\n=x\n\\", std::string("\0\xFF\n[\x80]\n\x01=\x02", 12),
+    const std::string inputs[] = {"[", "[Config", "=", "[Config]\n=x\n\\", std::string("\0\xFF\n[\x80]\n\x01=\x02", 10),
                                   "[Config]\nk=\\x4", "[Config]\nk=\\xZZ"};
     for (const std::string& input : inputs) {
         writeWholeFile(dir / "m.ini", input);

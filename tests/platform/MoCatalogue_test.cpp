@@ -70,3 +70,10 @@ TEST(MoCatalogue, DamagedCataloguesHoldNothing) {
 TEST(MoCatalogue, MissingFileIsEmpty) {
     EXPECT_EQ(MoCatalogue::fromFile("/nonexistent/default.mo").size(), 0u);
 }
+
+TEST(MoCatalogue, EveryTruncationIsRejectedWithoutReadingPastTheEnd) {
+    const std::string good = buildMo(kMessages);
+    for (std::size_t size = 0; size < good.size(); ++size)
+        EXPECT_EQ(MoCatalogue::fromBytes(std::string_view(good).substr(0, size)).size(), 0u) << size;
+    EXPECT_EQ(MoCatalogue::fromBytes(good).size(), 3u);
+}
