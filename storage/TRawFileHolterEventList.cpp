@@ -1,0 +1,73 @@
+#include "storage/TRawFileHolterEventList.h"
+
+#include <cstring>
+
+#include "model/THolterEvent.h"
+#include "platform/AtomicFile.h"
+#include "platform/Log.h"
+#include "platform/TextCodec.h"
+#include "storage/ByteReader.h"
+#include "storage/ByteWriter.h"
+#include "storage/RawFile.h"
+
+TRawFileHolterEventList::TRawFileHolterEventList(TSignal* owner, const char* path, int mode)
+    : owner(owner), path(path != nullptr ? path : "") {
+    // The file is only opened to check that it can be updated (or to create
+    // it): every save replaces it whole.
+    const storage::RawFile file(this->path, mode);
+    if (mode == storage::RawFile::kOpenExisting) readEvents(file.readAll());
+}
+
+TRawFileHolterEventList::~TRawFileHolterEventList() {
+    try {
+        save();
+    } catch (const std::exception& e) {
+        platform::logError("storage", "events file not saved: " + std::string(e.what()));
+    }
+}
+
+THolterEvent* TRawFileHolterEventList::getEvent(int index) {
+    if (index < 0 || index >= getCount()) return nullptr;
+    return events[static_cast<std::size_t>(index)].get();
+}
+
+THolterEvent* TRawFileHolterEventList::addEvent() {
+    events.push_back(std::make_unique<THolterEvent>(getCount(), owner));
+    return events.back().get();
+}
+
+void TRawFileHolterEventList::deleteEvent(int index) {
+    if (index < 0 || index >= getCount()) return;
+    events.erase(events.begin() + index);
+}
+
+void TRawFileHolterEventList::readEvents(const std::vector<unsigned char>& bytes) {
+    storage::ByteReader in(bytes.data(), bytes.size());
+    double start = 0.0;
+    while (in.f64(start)) {
+        THolterEvent& event = *addEvent();
+        event.start = start;
+        char text[kTextField];
+        unsigned char inReport = 0;
+        if (!in.f64(event.duration) || !in.bytes(text, sizeof text)) return;
+        // A field without its NUL gives its first 255 characters.
+        const std::size_t length = strnlen(text, kTextField - 1);
+        event.text = platform::latin1ToUtf8(std::string_view(text, length));
+        if (!in.bytes(&inReport, 1)) return;
+        event.inReport = inReport != 0;
+    }
+}
+
+void TRawFileHolterEventList::save() { platform::writeFileAtomically(path, encodeFile()); }
+
+std::string TRawFileHolterEventList::encodeFile() const {
+    storage::ByteWriter out;
+    for (const auto& event : events) {
+        out.f64(event->start);
+        out.f64(event->duration);
+        // Cut at a character boundary so that the NUL always fits.
+        out.field(platform::latin1Field(event->text, kTextField - 1), kTextField);
+        out.u8(event->inReport ? 1 : 0);
+    }
+    return out.bytes();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/THolterEventList.h"
+
+class THolterEvent;
+class TSignal;
+
+// The events of a study, held whole in memory and stored in its ".events"
+// file: no header, one 273-byte record per event in list order (start and
+// duration as little-endian doubles in seconds, the text in a 256-byte field
+// ending with a NUL, the in-report flag byte).
+//
+// - Mode 0 reads every record ("error opening file" when the file cannot be
+//   opened for update); mode 1 creates or empties it ("error creating file");
+//   other modes throw "invalid open mode".
+// - Reading goes field by field: an incomplete last record still gives an
+//   event with the fields it holds whole. A text field without a NUL gives
+//   its first 255 characters.
+// - Texts are UTF-8 in memory and ISO-8859-1 in the file: a text longer than
+//   255 characters is cut at a character boundary; characters outside
+//   ISO-8859-1 are stored as "?".
+// - save() replaces the file atomically: a failed save throws "error writing
+//   file: <path>" and leaves the old file as it was. The destructor saves too
+//   and logs a failure instead of throwing.
+// - Owns its events; `owner` (the study's signal) is only handed to them.
+//   UI thread only.
+class TRawFileHolterEventList : public THolterEventList {
+public:
+    static constexpr int kRecordSize = 273;
+    static constexpr int kTextField = 256;
+
+    TRawFileHolterEventList(TSignal* owner, const char* path, int mode);
+    ~TRawFileHolterEventList() override;
+
+    int getCount() override { return static_cast<int>(events.size()); }
+    THolterEvent* getEvent(int index) override;
+    THolterEvent* addEvent() override;
+    void deleteEvent(int index) override;
+    void save() override;
+
+    const std::string& getPath() const { return path; }
+
+private:
+    void readEvents(const std::vector<unsigned char>& bytes);
+    std::string encodeFile() const;
+
+    TSignal* owner;
+    std::string path;
+    std::vector<std::unique_ptr<THolterEvent>> events;
+};
