@@ -108,4 +108,9 @@ void TResampledSignal<T>::resampleBlock(int channel, double start, double end, T
     }
 }
 
+template <class T>
+void TResampledSignal<T>::freeBlock(void* data) {
+    pool.give(static_cast<T*>(data));
+}
+
 template class TResampledSignal<signed char>;
