@@ -230,7 +230,11 @@ std::string formatSection(std::string_view pattern, Decimal value, bool withSign
 
 // ---- date-time patterns ----
 
-std::string twoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string twoDigits(int value) {
+    std::string text = std::to_string(value);
+    if (value >= 0 && value < 10) text.insert(text.begin(), '0');
+    return text;
+}
 
 std::size_t runLength(std::string_view pattern, std::size_t i) {
     const int c = std::tolower(static_cast<unsigned char>(pattern[i]));
