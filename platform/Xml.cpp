@@ -25,6 +25,14 @@ std::unique_ptr<pugi::xml_document> parseBuffer(std::string_view text, const std
         throw XmlParseError(where + result.description() + " at offset " +
                             std::to_string(result.offset));
     }
+    // pugixml accepts several top-level elements; a well-formed document has one.
+    int rootElements = 0;
+    for (pugi::xml_node node = doc->first_child(); node; node = node.next_sibling())
+        if (node.type() == pugi::node_element) ++rootElements;
+    if (rootElements > 1) {
+        const std::string where = source.empty() ? std::string() : source + ": ";
+        throw XmlParseError(where + "more than one root element");
+    }
     return doc;
 }
 

@@ -12,7 +12,7 @@ constexpr const char* kDeclaration = R"(<?xml version="1.0" encoding="ISO-8859-1
 }
 
 TEST(Xml, MalformedOrEmptyInputThrows) {
-    const char* cases[] = {"", "   ", "<a>", "<a></b>", "<a x=1/>", "text only"};
+    const char* cases[] = {"", "   ", "<a>", "<a></b>", "<a x=1/>", "text only", "<a/><b/>"};
     for (const char* text : cases) EXPECT_THROW(parseXmlText(text), XmlParseError) << '"' << text << '"';
 }
 
