@@ -1,14 +1,14 @@
 #include "storage/StudyFile.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "platform/Log.h"
 #include "platform/Xml.h"
 #include "storage/RecordElements.h"
 #include "tests/storage/support/ScratchFolder.h"
 #include "tests/storage/support/XmlDocumentFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 using StudyData = THolterDatabase::StudyData;
 using PatientData = THolterDatabase::PatientData;
@@ -17,8 +17,7 @@ using xmldoc::writeBytes;
 
 namespace {
 
-StudyData smallStudy()
-{
+StudyData smallStudy() {
     StudyData study;
     study.id = 42;
     study.patientId = 42;
@@ -38,8 +37,7 @@ StudyData smallStudy()
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
 
-std::string studyChildren(const std::string& indent)
-{
+std::string studyChildren(const std::string& indent) {
     const std::string i = indent;
     return i + "<patientId>42</patientId>\n" + i + "<status>PROCESSED_STUDY</status>\n" + i +
            "<studyDateTime>20240131101500 </studyDateTime>\n" + i +
@@ -59,8 +57,7 @@ std::string studyChildren(const std::string& indent)
 }
 
 // A study element parsed from text, for the reader cases.
-StudyData readStudyText(const std::string& xml, StudyData start = {})
-{
+StudyData readStudyText(const std::string& xml, StudyData start = {}) {
     const auto document = platform::parseXmlText(xml);
     EXPECT_TRUE(readStudyElement(document->document_element(), start));
     return start;
@@ -68,8 +65,7 @@ StudyData readStudyText(const std::string& xml, StudyData start = {})
 
 }  // namespace
 
-TEST(StudyFile, WritesTheDocumentByteForByte)
-{
+TEST(StudyFile, WritesTheDocumentByteForByte) {
     ScratchFolder folder;
     writeStudyFile(folder.file("00000042.study"), smallStudy());
     EXPECT_EQ(readBytes(folder.path() / "00000042.study"),
@@ -77,8 +73,7 @@ TEST(StudyFile, WritesTheDocumentByteForByte)
                   "</holterStudy>\n");
 }
 
-TEST(StudyFile, RoundTripKeepsMarkupAndNonLatinCharactersAndTrimsClinicalFields)
-{
+TEST(StudyFile, RoundTripKeepsMarkupAndNonLatinCharactersAndTrimsClinicalFields) {
     ScratchFolder folder;
     const StudyData written = smallStudy();
     writeStudyFile(folder.file("00000042.study"), written);
@@ -90,8 +85,7 @@ TEST(StudyFile, RoundTripKeepsMarkupAndNonLatinCharactersAndTrimsClinicalFields)
     EXPECT_EQ(read, expected);
 }
 
-TEST(StudyFile, PatientIdFollowsTheStudyNumber)
-{
+TEST(StudyFile, PatientIdFollowsTheStudyNumber) {
     ScratchFolder folder;
     StudyData study = smallStudy();
     study.patientId = 7;
@@ -101,8 +95,7 @@ TEST(StudyFile, PatientIdFollowsTheStudyNumber)
     EXPECT_EQ(read.patientId, 42);
 }
 
-TEST(StudyFile, DamagedOrBadlyNumberedDocumentLeavesTheRecordUntouched)
-{
+TEST(StudyFile, DamagedOrBadlyNumberedDocumentLeavesTheRecordUntouched) {
     ScratchFolder folder;
     platform::LogCapture log;
     const StudyData before = smallStudy();
@@ -119,8 +112,7 @@ TEST(StudyFile, DamagedOrBadlyNumberedDocumentLeavesTheRecordUntouched)
     EXPECT_EQ(log.records().size(), 4u);
 }
 
-TEST(StudyFile, MissingStatusIsTakenFromTheStudysFiles)
-{
+TEST(StudyFile, MissingStatusIsTakenFromTheStudysFiles) {
     ScratchFolder folder;
     const std::string document = "<holterStudy id=\"3\"><status>OTHER</status></holterStudy>";
     writeBytes(folder.path() / "00000003.study", document);
@@ -139,8 +131,7 @@ TEST(StudyFile, MissingStatusIsTakenFromTheStudysFiles)
     EXPECT_EQ(out.status, 2);
 }
 
-TEST(StudyElement, ReadsFieldsInAnyOrderAndAtAnyDepth)
-{
+TEST(StudyElement, ReadsFieldsInAnyOrderAndAtAnyDepth) {
     const StudyData read = readStudyText(
         "<study id=\"9\"><x><ECGChannels>3</ECGChannels></x><comments> a </comments>"
         "<status>ACQUIRED_STUDY</status><patientId>9</patientId><other>1</other></study>");
@@ -151,8 +142,7 @@ TEST(StudyElement, ReadsFieldsInAnyOrderAndAtAnyDepth)
     EXPECT_EQ(read.comments.str(), " a ");  // the reader trims nothing
 }
 
-TEST(StudyElement, OddValuesReadAsTheFormatSays)
-{
+TEST(StudyElement, OddValuesReadAsTheFormatSays) {
     StudyData start;
     start.status = 1;
     start.PaceMakerFlag = true;
@@ -164,20 +154,18 @@ TEST(StudyElement, OddValuesReadAsTheFormatSays)
     EXPECT_FALSE(read.PaceMakerFlag);
 }
 
-TEST(StudyElement, LongTextsAreCutAtTheFieldWidthWithoutSplittingCharacters)
-{
+TEST(StudyElement, LongTextsAreCutAtTheFieldWidthWithoutSplittingCharacters) {
     const std::string conclusion = std::string(2500, 'c');
     const std::string age = "ééééééééééé";  // 11 characters, 22 bytes
-    const StudyData read = readStudyText("<study><conclusion>" + conclusion +
-                                         "</conclusion><patientAge>" + age +
-                                         "</patientAge><ECGChannels>123456789</ECGChannels></study>");
+    const StudyData read =
+        readStudyText("<study><conclusion>" + conclusion + "</conclusion><patientAge>" + age +
+                      "</patientAge><ECGChannels>123456789</ECGChannels></study>");
     EXPECT_EQ(read.conclusion.str(), std::string(1999, 'c'));
     EXPECT_EQ(read.patientAge.str(), "ééééééééé");
     EXPECT_EQ(read.ECGChannels.str(), "123456789");  // exactly width - 1 fits
 }
 
-TEST(StudyElement, StatusOutsideTheThreeWordsIsLeftOut)
-{
+TEST(StudyElement, StatusOutsideTheThreeWordsIsLeftOut) {
     for (int status : {-1, 3, 5}) {
         pugi::xml_document document;
         StudyData study;
@@ -189,8 +177,7 @@ TEST(StudyElement, StatusOutsideTheThreeWordsIsLeftOut)
     EXPECT_STREQ(studyStatusName(1), "ACQUIRED_STUDY");
 }
 
-TEST(PatientElement, WritesTrimmedFieldsInOrderAndReadsThemBack)
-{
+TEST(PatientElement, WritesTrimmedFieldsInOrderAndReadsThemBack) {
     PatientData patient;
     patient.id = 5;
     patient.name = "  Ana  ";
@@ -201,8 +188,9 @@ TEST(PatientElement, WritesTrimmedFieldsInOrderAndReadsThemBack)
     std::string names;
     for (pugi::xml_node child : document.child("patient").children())
         names += std::string(child.name()) + " ";
-    EXPECT_EQ(names, "name surname gender birthDate personID hospitalID socialSecurity address "
-                     "city state phoneNumber paceMakerModel ");
+    EXPECT_EQ(names,
+              "name surname gender birthDate personID hospitalID socialSecurity address "
+              "city state phoneNumber paceMakerModel ");
 
     PatientData read;
     ASSERT_TRUE(readPatientElement(document.child("patient"), read));
@@ -212,8 +200,7 @@ TEST(PatientElement, WritesTrimmedFieldsInOrderAndReadsThemBack)
     EXPECT_EQ(read.paceMakerModel.str(), "X1");
 }
 
-TEST(PatientElement, BadNumberRefusesTheRecord)
-{
+TEST(PatientElement, BadNumberRefusesTheRecord) {
     const auto document = platform::parseXmlText("<patient id=\"1.5\"><name>A</name></patient>");
     PatientData out;
     out.name = "kept";
@@ -221,8 +208,7 @@ TEST(PatientElement, BadNumberRefusesTheRecord)
     EXPECT_EQ(out.name.str(), "kept");
 }
 
-TEST(TrimBlanks, StripsSpacesAndControlCharactersAtBothEnds)
-{
+TEST(TrimBlanks, StripsSpacesAndControlCharactersAtBothEnds) {
     EXPECT_EQ(trimBlanks(" \t\r\n a b \x01\x1f"), "a b");
     EXPECT_EQ(trimBlanks("   "), "");
     EXPECT_EQ(trimBlanks("é "), "é");

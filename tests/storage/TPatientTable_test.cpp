@@ -1,15 +1,15 @@
 #include "storage/TPatientTable.h"
 
-#include "platform/Folders.h"
-#include "platform/Log.h"
-#include "tests/storage/support/ScratchFolder.h"
-#include "tests/storage/support/XmlDocumentFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "tests/storage/support/ScratchFolder.h"
+#include "tests/storage/support/XmlDocumentFolder.h"
 
 using PatientData = THolterDatabase::PatientData;
 using xmldoc::readBytes;
@@ -17,8 +17,7 @@ using xmldoc::writeBytes;
 
 namespace {
 
-PatientData patient(const std::string& name, int id = 0)
-{
+PatientData patient(const std::string& name, int id = 0) {
     PatientData record;
     record.id = id;
     record.name = name;
@@ -32,44 +31,40 @@ struct FakeHeaders {
     std::map<std::string, PatientData> patients;
     std::vector<std::string> asked;
 
-    TPatientTable::SignalFilePatientReader reader()
-    {
+    TPatientTable::SignalFilePatientReader reader() {
         return [this](const std::filesystem::path& file, PatientData& out) {
             asked.push_back(file.filename().string());
             const auto found = patients.find(file.filename().string());
-            if (found == patients.end())
-                return false;
+            if (found == patients.end()) return false;
             out = found->second;
             return true;
         };
     }
 };
 
-std::vector<int> ids(const std::vector<PatientData>& records)
-{
+std::vector<int> ids(const std::vector<PatientData>& records) {
     std::vector<int> result;
-    for (const PatientData& record : records)
-        result.push_back(record.id);
+    for (const PatientData& record : records) result.push_back(record.id);
     return result;
 }
 
 }  // namespace
 
-TEST(TPatientTable, SmallTableByteForByte)
-{
+TEST(TPatientTable, SmallTableByteForByte) {
     ScratchFolder folder;
     TPatientTable table(folder.path(), nullptr);
     PatientData record = patient(" Ana & <Eva> ");
     record.surname = "Łoó";
     table.addPatient(record, 3);
-    std::string expected = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                           "<patientTable version=\"1\">\n"
-                           "  <patient id=\"3\">\n"
-                           "    <name>Ana &amp; &lt;Eva&gt;</name>\n"
-                           "    <surname>&#x141;o\xF3</surname>\n";
-    for (const std::string name : {"gender", "birthDate", "personID", "hospitalID",
-                                   "socialSecurity", "address", "city", "state", "phoneNumber",
-                                   "paceMakerModel"})
+    std::string expected =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<patientTable version=\"1\">\n"
+        "  <patient id=\"3\">\n"
+        "    <name>Ana &amp; &lt;Eva&gt;</name>\n"
+        "    <surname>&#x141;o\xF3</surname>\n";
+    for (const std::string name :
+         {"gender", "birthDate", "personID", "hospitalID", "socialSecurity", "address", "city",
+          "state", "phoneNumber", "paceMakerModel"})
         expected += "    <" + name + "></" + name + ">\n";
     expected += "  </patient>\n</patientTable>\n";
     EXPECT_EQ(readBytes(folder.path() / "PATIENTS"), expected);
@@ -81,8 +76,7 @@ TEST(TPatientTable, SmallTableByteForByte)
     EXPECT_EQ(read.records()[0].surname.str(), "Łoó");
 }
 
-TEST(TPatientTable, AddNumbersWithTheGivenStudyNumberAndWritesIt)
-{
+TEST(TPatientTable, AddNumbersWithTheGivenStudyNumberAndWritesIt) {
     ScratchFolder folder;
     TPatientTable table(folder.path(), nullptr);
     PatientData first = patient("Ana", 99);
@@ -97,11 +91,11 @@ TEST(TPatientTable, AddNumbersWithTheGivenStudyNumberAndWritesIt)
     EXPECT_EQ(read.records(), table.records());
 }
 
-TEST(TPatientTable, UpdateAndDeleteTouchTheFirstOfTheNumberAndAlwaysWrite)
-{
+TEST(TPatientTable, UpdateAndDeleteTouchTheFirstOfTheNumberAndAlwaysWrite) {
     ScratchFolder folder;
     TPatientTable table(folder.path(), nullptr);
-    for (const auto& [name, id] : std::vector<std::pair<std::string, int>>{{"A", 1}, {"B", 2}, {"C", 2}}) {
+    for (const auto& [name, id] :
+         std::vector<std::pair<std::string, int>>{{"A", 1}, {"B", 2}, {"C", 2}}) {
         PatientData record = patient(name);
         table.addPatient(record, id);
     }
@@ -122,8 +116,7 @@ TEST(TPatientTable, UpdateAndDeleteTouchTheFirstOfTheNumberAndAlwaysWrite)
     EXPECT_TRUE(platform::fileExists(folder.path() / "PATIENTS"));
 }
 
-TEST(TPatientTable, FindCopiesThePatientAndLeavesTheRecordAloneOnAMiss)
-{
+TEST(TPatientTable, FindCopiesThePatientAndLeavesTheRecordAloneOnAMiss) {
     ScratchFolder folder;
     TPatientTable table(folder.path(), nullptr);
     PatientData out = patient("previo", 77);
@@ -139,8 +132,7 @@ TEST(TPatientTable, FindCopiesThePatientAndLeavesTheRecordAloneOnAMiss)
     EXPECT_EQ(out, patient("previo", 77));  // never another patient's record
 }
 
-TEST(TPatientTable, CursorWalksLikeTheStudyCursor)
-{
+TEST(TPatientTable, CursorWalksLikeTheStudyCursor) {
     ScratchFolder folder;
     TPatientTable table(folder.path(), nullptr);
     PatientData out;
@@ -158,8 +150,7 @@ TEST(TPatientTable, CursorWalksLikeTheStudyCursor)
     EXPECT_EQ(out.id, 2);
 }
 
-TEST(TPatientTable, MissingTableIsRebuiltFromTheSignalHeadersInNameOrder)
-{
+TEST(TPatientTable, MissingTableIsRebuiltFromTheSignalHeadersInNameOrder) {
     ScratchFolder folder;
     for (const char* name : {"00000002.ecg", "00000001.ecg", "00000003.ecg", "notes.txt"})
         writeBytes(folder.path() / name, "x");
@@ -168,7 +159,8 @@ TEST(TPatientTable, MissingTableIsRebuiltFromTheSignalHeadersInNameOrder)
     headers.patients["00000002.ecg"] = patient("Dos", 7);  // same study number: both kept
     TPatientTable table(folder.path(), headers.reader());
     table.loadPatientTable();
-    EXPECT_EQ(headers.asked, (std::vector<std::string>{"00000001.ecg", "00000002.ecg", "00000003.ecg"}));
+    EXPECT_EQ(headers.asked,
+              (std::vector<std::string>{"00000001.ecg", "00000002.ecg", "00000003.ecg"}));
     ASSERT_EQ(table.records().size(), 2u);
     EXPECT_EQ(table.records()[0].name.str(), "Uno");
     EXPECT_EQ(table.records()[1].name.str(), "Dos");
@@ -179,8 +171,7 @@ TEST(TPatientTable, MissingTableIsRebuiltFromTheSignalHeadersInNameOrder)
     EXPECT_EQ(read.records(), table.records());
 }
 
-TEST(TPatientTable, DamagedTableIsKeptAsideAndRebuiltFromTheHeaders)
-{
+TEST(TPatientTable, DamagedTableIsKeptAsideAndRebuiltFromTheHeaders) {
     ScratchFolder folder;
     writeBytes(folder.path() / "00000004.ecg", "x");
     writeBytes(folder.path() / "PATIENTS", "<patientTable><patient id=\"1\">");
@@ -196,8 +187,7 @@ TEST(TPatientTable, DamagedTableIsKeptAsideAndRebuiltFromTheHeaders)
     EXPECT_EQ(log.records().size(), 1u);
 }
 
-TEST(TPatientTable, BadRecordIsSkippedAndTheOthersLoad)
-{
+TEST(TPatientTable, BadRecordIsSkippedAndTheOthersLoad) {
     ScratchFolder folder;
     writeBytes(folder.path() / "PATIENTS",
                "<patientTable><patient id=\"1\"><name>A</name></patient><patient id=\"\"/>"
@@ -210,8 +200,7 @@ TEST(TPatientTable, BadRecordIsSkippedAndTheOthersLoad)
     EXPECT_EQ(log.records().size(), 1u);
 }
 
-TEST(TPatientTable, AppendKeepsTheRecordsOwnNumber)
-{
+TEST(TPatientTable, AppendKeepsTheRecordsOwnNumber) {
     ScratchFolder folder;
     TPatientTable table(folder.path(), nullptr);
     table.appendPatient(patient("Ana", 12));

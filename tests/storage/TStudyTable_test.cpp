@@ -1,5 +1,10 @@
 #include "storage/TStudyTable.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -8,19 +13,13 @@
 #include "tests/storage/support/ScratchFolder.h"
 #include "tests/storage/support/XmlDocumentFolder.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 using StudyData = THolterDatabase::StudyData;
 using xmldoc::readBytes;
 using xmldoc::writeBytes;
 
 namespace {
 
-StudyData study(int id, int status = 1)
-{
+StudyData study(int id, int status = 1) {
     StudyData record;
     record.id = id;
     record.patientId = id;
@@ -30,23 +29,19 @@ StudyData study(int id, int status = 1)
     return record;
 }
 
-std::vector<int> ids(const std::vector<StudyData>& records)
-{
+std::vector<int> ids(const std::vector<StudyData>& records) {
     std::vector<int> result;
-    for (const StudyData& record : records)
-        result.push_back(record.id);
+    for (const StudyData& record : records) result.push_back(record.id);
     return result;
 }
 
-std::vector<std::string> damagedCopies(const ScratchFolder& folder, const std::string& table)
-{
+std::vector<std::string> damagedCopies(const ScratchFolder& folder, const std::string& table) {
     return platform::listFiles(folder.path(), table + ".damaged-*");
 }
 
 }  // namespace
 
-TEST(TStudyTable, EmptyTableIsTheRootAlone)
-{
+TEST(TStudyTable, EmptyTableIsTheRootAlone) {
     ScratchFolder folder;
     TStudyTable table(folder.path());
     table.loadStudyTable();  // no file, no .study documents
@@ -57,8 +52,7 @@ TEST(TStudyTable, EmptyTableIsTheRootAlone)
     EXPECT_EQ(out, study(3));
 }
 
-TEST(TStudyTable, SmallTableByteForByte)
-{
+TEST(TStudyTable, SmallTableByteForByte) {
     ScratchFolder folder;
     TStudyTable table(folder.path());
     StudyData record;
@@ -71,30 +65,28 @@ TEST(TStudyTable, SmallTableByteForByte)
     const std::string empty[] = {"recordingDateTime", "ECGSampleFormat", "ECGSamplingRate",
                                  "ECGChannels",       "ECGChannelNames", "ECGChannelGains",
                                  "ECGResolution",     "ECGGainMin",      "ECGGainMax"};
-    std::string expected = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                           "<studyTable version=\"1\">\n"
-                           "  <study id=\"1\">\n"
-                           "    <patientId>1</patientId>\n"
-                           "    <studyDateTime></studyDateTime>\n";
-    for (const std::string& name : empty)
-        expected += "    <" + name + "></" + name + ">\n";
+    std::string expected =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<studyTable version=\"1\">\n"
+        "  <study id=\"1\">\n"
+        "    <patientId>1</patientId>\n"
+        "    <studyDateTime></studyDateTime>\n";
+    for (const std::string& name : empty) expected += "    <" + name + "></" + name + ">\n";
     expected += "    <PaceMakerFlag>false</PaceMakerFlag>\n";
     for (const std::string name : {"patientAge", "patientWeight", "patientHeight"})
         expected += "    <" + name + "></" + name + ">\n";
     expected += "    <institutionName>Cl\xEDnica</institutionName>\n";
-    for (const std::string name : {"doctorName", "referringDoctorName", "treatment", "indication",
-                                   "comments", "conclusion"})
+    for (const std::string name :
+         {"doctorName", "referringDoctorName", "treatment", "indication", "comments", "conclusion"})
         expected += "    <" + name + "></" + name + ">\n";
     expected += "  </study>\n</studyTable>\n";
     EXPECT_EQ(readBytes(folder.path() / "STUDIES"), expected);
 }
 
-TEST(TStudyTable, SaveAndLoadKeepRecordsAndOrder)
-{
+TEST(TStudyTable, SaveAndLoadKeepRecordsAndOrder) {
     ScratchFolder folder;
     TStudyTable written(folder.path());
-    for (int id : {5, 2, 9})
-        written.append(study(id, id % 3));
+    for (int id : {5, 2, 9}) written.append(study(id, id % 3));
     written.saveStudyTable();
 
     TStudyTable read(folder.path());
@@ -103,12 +95,11 @@ TEST(TStudyTable, SaveAndLoadKeepRecordsAndOrder)
     EXPECT_EQ(read.highestStudyId(), 9);
 }
 
-TEST(TStudyTable, MissingTableIsRebuiltFromTheStudyDocumentsInNameOrder)
-{
+TEST(TStudyTable, MissingTableIsRebuiltFromTheStudyDocumentsInNameOrder) {
     ScratchFolder folder;
     for (int id : {12, 3})
         writeStudyFile(folder.path() / (platform::formatIntPadded(id, 8) + ".study"), study(id));
-    writeBytes(folder.path() / "00000004.study", "<holterStudy");  // skipped
+    writeBytes(folder.path() / "00000004.study", "<holterStudy");             // skipped
     writeBytes(folder.path() / "00000005.STUDY", "<holterStudy id=\"5\"/>");  // not listed
 
     TStudyTable table(folder.path());
@@ -119,8 +110,7 @@ TEST(TStudyTable, MissingTableIsRebuiltFromTheStudyDocumentsInNameOrder)
     EXPECT_EQ(log.records().size(), 1u);
 }
 
-TEST(TStudyTable, DamagedTableIsKeptAsideAndRebuilt)
-{
+TEST(TStudyTable, DamagedTableIsKeptAsideAndRebuilt) {
     ScratchFolder folder;
     writeStudyFile(folder.path() / "00000008.study", study(8));
     const std::string damaged = "<studyTable version=\"1\"><study id=\"1\"><patientId>1</pat";
@@ -140,8 +130,7 @@ TEST(TStudyTable, DamagedTableIsKeptAsideAndRebuilt)
     EXPECT_EQ(ids(table.records()), std::vector<int>{8});
 }
 
-TEST(TStudyTable, BadRecordIsSkippedAndTheOthersLoad)
-{
+TEST(TStudyTable, BadRecordIsSkippedAndTheOthersLoad) {
     ScratchFolder folder;
     writeBytes(folder.path() / "STUDIES",
                "<studyTable><study id=\"1\"><status>NEW_STUDY</status></study>"
@@ -158,8 +147,7 @@ TEST(TStudyTable, BadRecordIsSkippedAndTheOthersLoad)
     EXPECT_EQ(table.records()[2].status, 0);
 }
 
-TEST(TStudyTable, RecordWithoutStatusTakesItFromItsFiles)
-{
+TEST(TStudyTable, RecordWithoutStatusTakesItFromItsFiles) {
     ScratchFolder folder;
     writeBytes(folder.path() / "00000006.ecg", std::string(5000, '\0'));
     writeBytes(folder.path() / "STUDIES", "<studyTable><study id=\"6\"/></studyTable>");
@@ -169,19 +157,16 @@ TEST(TStudyTable, RecordWithoutStatusTakesItFromItsFiles)
     EXPECT_EQ(table.records()[0].status, 1);
 }
 
-TEST(TStudyTable, CursorWalksAndStaysPastTheEnd)
-{
+TEST(TStudyTable, CursorWalksAndStaysPastTheEnd) {
     ScratchFolder folder;
     TStudyTable table(folder.path());
-    for (int id : {1, 2})
-        table.append(study(id));
+    for (int id : {1, 2}) table.append(study(id));
     StudyData out;
     ASSERT_TRUE(table.getFirstStudy(out));
     EXPECT_EQ(out.id, 1);
     ASSERT_TRUE(table.getNextStudy(out));
     EXPECT_EQ(out.id, 2);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(table.getNextStudy(out));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(table.getNextStudy(out));
     EXPECT_EQ(out.id, 2);
     table.append(study(3));
     EXPECT_FALSE(table.getNextStudy(out));  // the walk ended; a restart is needed
@@ -192,12 +177,10 @@ TEST(TStudyTable, CursorWalksAndStaysPastTheEnd)
     EXPECT_FALSE(table.getNextStudy(out));
 }
 
-TEST(TStudyTable, ReplaceAndRemoveTakeTheFirstRecordOfTheNumber)
-{
+TEST(TStudyTable, ReplaceAndRemoveTakeTheFirstRecordOfTheNumber) {
     ScratchFolder folder;
     TStudyTable table(folder.path());
-    for (int id : {1, 2, 2})
-        table.append(study(id));
+    for (int id : {1, 2, 2}) table.append(study(id));
     StudyData changed = study(2, 2);
     changed.comments = "cambiado";
     EXPECT_TRUE(table.replace(changed));
@@ -209,8 +192,7 @@ TEST(TStudyTable, ReplaceAndRemoveTakeTheFirstRecordOfTheNumber)
     EXPECT_FALSE(table.remove(7));
 }
 
-TEST(TStudyTable, FailedSaveKeepsTheOldFileAndThrows)
-{
+TEST(TStudyTable, FailedSaveKeepsTheOldFileAndThrows) {
     ScratchFolder folder;
     TStudyTable table(folder.path() / "missing-folder");
     table.append(study(1));

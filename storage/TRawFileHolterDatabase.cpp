@@ -1,0 +1,518 @@
+#include "storage/TRawFileHolterDatabase.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <random>
+#include <utility>
+
+#include "model/THolterStudy.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/Xml.h"
+#include "storage/RawFile.h"
+#include "storage/StudyFile.h"
+#include "storage/TDefaultReportOptions.h"
+#include "storage/TRawFileBeatClassification.h"
+#include "storage/TRawFileBeatList.h"
+#include "storage/TRawFileBeatListV00.h"
+#include "storage/TRawFileHolterEventList.h"
+#include "storage/TRawFileSignal.h"
+#include "storage/TSignalFileHeaderReader.h"
+#include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TStudyArchive.h"
+#include "storage/TXmlFileHolterEditedResults.h"
+#include "storage/TXmlFileHolterReportData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kLogModule = "storage";
+constexpr int kOpenExisting = 0;
+constexpr int kCreate = 1;
+// Draws of a free working number before giving up; with at most a few
+// working files in the folder, one draw nearly always succeeds.
+constexpr int kWorkingNumberTries = 100;
+constexpr double kBuiltInGainMin = -4.0;
+constexpr double kBuiltInGainMax = 4.0;
+
+// "Canal %i" in the user's language with the number put in. The translation
+// is not used as a format: a catalogue entry without exactly one "%i" (or
+// "%d") falls back to the source text.
+std::string channelLabel(int number) {
+    static constexpr std::string_view kSource = "Canal %i";
+    std::string text = platform::translate(kSource);
+    const auto percent = text.find('%');
+    const bool usable = percent != std::string::npos && percent + 1 < text.size() &&
+                        (text[percent + 1] == 'i' || text[percent + 1] == 'd') &&
+                        text.find('%', percent + 1) == std::string::npos;
+    if (!usable) text = kSource;
+    const auto at = text.find('%');
+    return text.replace(at, 2, platform::formatInt(number));
+}
+
+void nameChannelsByNumber(TSignal& signal) {
+    for (int i = 0; i < signal.getChannelCount(); ++i)
+        signal.getChannel(i)->setName(channelLabel(i + 1).c_str());
+}
+
+// Calls `apply(channel, value)` for every token "index=value" of `list`
+// split at any of `separators`; tokens without "=" or whose index names no
+// channel of the signal are passed over.
+template <class Apply>
+void forEachChannelToken(std::string_view list, std::string_view separators, TSignal& signal,
+                         Apply apply) {
+    while (!list.empty()) {
+        const auto end = std::min(list.find_first_of(separators), list.size());
+        const std::string_view token = list.substr(0, end);
+        list.remove_prefix(std::min(end + 1, list.size()));
+        const auto equals = token.find('=');
+        if (equals == std::string_view::npos) continue;
+        TChannel* channel = signal.getChannel(platform::leadingInt(token));
+        if (channel != nullptr) apply(*channel, std::string(token.substr(equals + 1)));
+    }
+}
+
+double gainLimit(std::string_view text, double builtIn) {
+    const double value = platform::leadingDouble(text);
+    return value == 0.0 ? builtIn : value;
+}
+
+// One generator for the process, seeded once on first use.
+int drawWorkingNumber() {
+    static std::mt19937 generator(static_cast<unsigned>(
+        std::random_device{}() ^
+        static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())));
+    std::uniform_int_distribution<int> draw(0, TRawFileHolterDatabase::kWorkingNumberCount - 1);
+    return TRawFileHolterDatabase::kFirstWorkingNumber + draw(generator);
+}
+
+// The parse errors of one table load are caught so that the next table still
+// loads; the tables already move a damaged file aside and rebuild it, so this
+// guard only catches what they let through.
+template <class Load>
+void loadGuarded(std::string_view table, Load load) {
+    try {
+        load();
+    } catch (const platform::XmlParseError& error) {
+        platform::logWarning(kLogModule, std::string(table) + " not loaded: " + error.what());
+    }
+}
+
+template <class Part>
+void destroyPart(Part*& part) {
+    std::unique_ptr<Part> owned(std::exchange(part, nullptr));
+}
+
+}  // namespace
+
+// --- object and folder ---
+
+TRawFileHolterDatabase::TRawFileHolterDatabase()
+    : rootFolder(preparedRootFolder()),
+      studyTable(rootFolder),
+      patientTable(rootFolder, &TSignalFileHeaderReader::readPatient),
+      headingTable(rootFolder),
+      colorTable(rootFolder / "COLORS"),
+      auxTables(rootFolder) {
+    loadTables();
+    defaultReportOptions =
+        std::make_unique<TDefaultReportOptions>(rootFolder / "DefaultReportOptions");
+}
+
+TRawFileHolterDatabase::~TRawFileHolterDatabase() {
+    // The main window closes every study before it destroys the database; a
+    // study still open here would otherwise leave its parts behind.
+    while (!openStudies.empty()) closeStudy(openStudies.back().get());
+}
+
+fs::path TRawFileHolterDatabase::preparedRootFolder() {
+    fs::path folder = platform::databaseFolder();
+    if (!platform::createFolder(folder))
+        throw EHolterError("error creating folder: " + folder.string());
+    return folder;
+}
+
+void TRawFileHolterDatabase::loadTables() {
+    // Patients load also when the studies failed: each table stands alone.
+    loadGuarded("STUDIES", [this] { studyTable.loadStudyTable(); });
+    loadGuarded("PATIENTS", [this] { patientTable.loadPatientTable(); });
+    loadGuarded("HEADINGS", [this] { headingTable.loadHeadingTable(headings); });
+    loadGuarded("COLORS", [this] { colorTable.load(); });
+    loadGuarded("AUXTABLES", [this] { auxTables.loadAuxTables(*this); });
+}
+
+fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view extension) const {
+    return rootFolder / TStudyArchive::fileName(number, extension);
+}
+
+// --- studies ---
+
+THolterStudy* TRawFileHolterDatabase::createStudy(StudyData&) {
+    throw EHolterError("not implemented");
+}
+
+THolterStudy* TRawFileHolterDatabase::openStudy(int) { throw EHolterError("not implemented"); }
+
+void TRawFileHolterDatabase::saveStudy(THolterStudy*) { throw EHolterError("not implemented"); }
+
+THolterStudy* TRawFileHolterDatabase::addOpenStudy(std::unique_ptr<THolterStudy> study) {
+    openStudies.push_back(std::move(study));
+    return openStudies.back().get();
+}
+
+bool TRawFileHolterDatabase::isStudyOpen(int number) {
+    return std::any_of(openStudies.begin(), openStudies.end(),
+                       [number](const auto& study) { return study->id == number; });
+}
+
+void TRawFileHolterDatabase::closeStudy(THolterStudy* study) {
+    // Only a study of the list is destroyed: another object that merely has
+    // the number of an open study is not the database's to delete.
+    const auto found = std::find_if(openStudies.begin(), openStudies.end(),
+                                    [study](const auto& open) { return open.get() == study; });
+    if (study == nullptr || found == openStudies.end()) return;
+    std::unique_ptr<THolterStudy> owned = std::move(*found);
+    openStudies.erase(found);
+    destroyParts(*owned);
+}
+
+// Each part may need the ones made before it, so they go in reverse order.
+void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
+    destroyPart(study.editedResults);
+    destroyPart(study.reportData);
+    destroyPart(study.events);
+    destroyPart(study.classification);
+    destroyPart(study.beats);
+    destroyPart(study.signal);
+}
+
+void TRawFileHolterDatabase::deleteStudy(int number) {
+    if (isStudyOpen(number)) return;
+    for (std::string_view extension : kStudyExtensions)
+        platform::deleteFile(studyFilePath(number, extension));
+    studyTable.remove(number);
+    studyTable.saveStudyTable();
+    patientTable.deletePatient(number);
+}
+
+int TRawFileHolterDatabase::nextStudyId() {
+    const int highest = studyTable.highestStudyId();
+    if (highest == INT_MAX) throw EHolterError("no study number left");
+    return highest + 1;
+}
+
+// --- working signal files ---
+
+int TRawFileHolterDatabase::createSignalFile(THolterStudy* study) {
+    if (study == nullptr || study->signal == nullptr)
+        throw EFormError("TRawFileHolterDatabase::createSignalFile : no study signal");
+    TSignal& source = *study->signal;
+    const auto version = study->deviceProperties.find("version");
+    source.setMarkerFromVersion(version != study->deviceProperties.end() ? version->second : "1");
+
+    const int number = claimWorkingNumber();
+    const fs::path path = studyFilePath(number, "ecg");
+    try {
+        TRawFileSignal<signed char> working(path.c_str(), source.getChannelCount(),
+                                            source.getSampleRate(), kSignalHeaderSize, kCreate);
+        for (int i = 0; i < source.getChannelCount(); ++i)
+            working.getChannel(i)->setName(source.getChannel(i)->getName());
+        TSignalFileHeaderWriter::store(*study, working);
+    } catch (...) {
+        platform::deleteFile(path);
+        throw;
+    }
+    return number;
+}
+
+// The number is taken by creating its file exclusively, so two programs (or
+// a file appearing meanwhile) can never be handed the same name.
+int TRawFileHolterDatabase::claimWorkingNumber() {
+    for (int attempt = 0; attempt < kWorkingNumberTries; ++attempt) {
+        const int number = drawWorkingNumber();
+        const fs::path path = studyFilePath(number, "ecg");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return number;
+        }
+        if (errno != EEXIST) throw EHolterError("error creating file");
+    }
+    throw EHolterError("no free working signal file number");
+}
+
+std::unique_ptr<TSignal> TRawFileHolterDatabase::openSignalFile(int number) {
+    const fs::path path = studyFilePath(number, "ecg");
+    if (!platform::fileExists(path)) throw EHolterError("error opening file");
+    StudyData study;
+    PatientData patient;
+    TSignalFileHeaderReader::readStudyAndPatient(path, study, patient);
+    TSignalFileHeaderReader::checkFormat(study, path);
+    auto signal = std::make_unique<TRawFileSignal<signed char>>(
+        path.c_str(), platform::leadingInt(study.ECGChannels),
+        platform::leadingInt(study.ECGSamplingRate), kSignalHeaderSize, kOpenExisting);
+    nameChannelsByNumber(*signal);
+    applyChannelNames(study, signal.get());
+    return signal;
+}
+
+void TRawFileHolterDatabase::closeSignal(std::unique_ptr<TSignal>) {}
+
+bool TRawFileHolterDatabase::deleteSignalFile(int number) {
+    const fs::path path = studyFilePath(number, "ecg");
+    return platform::fileExists(path) && platform::deleteFile(path);
+}
+
+bool TRawFileHolterDatabase::renameSignalFile(int from, int to) {
+    const fs::path source = studyFilePath(from, "ecg");
+    if (!platform::fileExists(source)) return false;
+    std::error_code error;
+    fs::rename(source, studyFilePath(to, "ecg"), error);
+    if (error)
+        platform::logError(kLogModule,
+                           "rename of " + source.string() + " failed: " + error.message());
+    return !error;
+}
+
+// --- parts of a study ---
+
+std::unique_ptr<TRawFileSignal<signed char>> TRawFileHolterDatabase::makeSignal(
+    const std::string& path, const StudyData& record, int mode) {
+    auto signal = std::make_unique<TRawFileSignal<signed char>>(
+        path.c_str(), platform::leadingInt(record.ECGChannels),
+        platform::leadingInt(record.ECGSamplingRate), kSignalHeaderSize, mode);
+    signal->setPacemaker(record.PaceMakerFlag);
+    signal->setResolution(platform::leadingInt(record.ECGResolution));
+    signal->setRange(gainLimit(record.ECGGainMin, kBuiltInGainMin),
+                     gainLimit(record.ECGGainMax, kBuiltInGainMax));
+    nameChannelsByNumber(*signal);
+    applyChannelNames(record, signal.get());
+    applyChannelGains(record, signal.get());
+    return signal;
+}
+
+std::unique_ptr<TRawFileSignal<signed char>> TRawFileHolterDatabase::createSignal(
+    const std::string& path, const StudyData& record) {
+    return makeSignal(path, record, kCreate);
+}
+
+std::unique_ptr<TSignal> TRawFileHolterDatabase::openSignal(const std::string& path,
+                                                            const StudyData& record) {
+    return makeSignal(path, record, kOpenExisting);
+}
+
+std::unique_ptr<TRawFileBeatList> TRawFileHolterDatabase::createBeatList(TSignal* signal,
+                                                                         const std::string& path) {
+    return std::make_unique<TRawFileBeatList>(signal, path.c_str(), kCreate);
+}
+
+std::unique_ptr<TBeatList> TRawFileHolterDatabase::openBeatList(TSignal* signal,
+                                                                const std::string& path) {
+    if (TRawFileBeatList::getFileVersion(path.c_str()) == 0)
+        return std::make_unique<TRawFileBeatListV00>(signal, path.c_str(), kOpenExisting);
+    return std::make_unique<TRawFileBeatList>(signal, path.c_str(), kOpenExisting);
+}
+
+std::unique_ptr<TRawFileBeatClassification> TRawFileHolterDatabase::createBeatClassification(
+    TSignal* signal, TBeatList* beats, const std::string& path) {
+    return std::make_unique<TRawFileBeatClassification>(signal, beats, path.c_str(), kCreate);
+}
+
+std::unique_ptr<TBeatClassification> TRawFileHolterDatabase::openBeatClassification(
+    TSignal* signal, TBeatList* beats, const std::string& path) {
+    return std::make_unique<TRawFileBeatClassification>(signal, beats, path.c_str(), kOpenExisting);
+}
+
+std::unique_ptr<TRawFileHolterEventList> TRawFileHolterDatabase::createEventList(
+    TSignal* signal, const std::string& path) {
+    return std::make_unique<TRawFileHolterEventList>(signal, path.c_str(), kCreate);
+}
+
+std::unique_ptr<TRawFileHolterEventList> TRawFileHolterDatabase::openEventList(
+    TSignal* signal, const std::string& path) {
+    return std::make_unique<TRawFileHolterEventList>(signal, path.c_str(), kOpenExisting);
+}
+
+std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::createReportData(
+    const std::string& path) {
+    auto report = std::make_unique<TXmlFileHolterReportData>(path, true);
+    defaultReportOptions->applyTo(*report);
+    return report;
+}
+
+std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::openReportData(
+    const std::string& path) {
+    return std::make_unique<TXmlFileHolterReportData>(path, false);
+}
+
+std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::createEditedResults(
+    const std::string& path) {
+    return std::make_unique<TXmlFileHolterEditedResults>(path, true);
+}
+
+std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::openEditedResults(
+    const std::string& path) {
+    return std::make_unique<TXmlFileHolterEditedResults>(path, false);
+}
+
+void TRawFileHolterDatabase::applyChannelNames(const StudyData& record, TSignal* signal) {
+    forEachChannelToken(
+        record.ECGChannelNames, ",;", *signal,
+        [](TChannel& channel, const std::string& name) { channel.setName(name.c_str()); });
+}
+
+// The gain list is split at ";" only: a "," stays in the number, which then
+// reads up to it ("0=1,50;" gives 1.0).
+void TRawFileHolterDatabase::applyChannelGains(const StudyData& record, TSignal* signal) {
+    forEachChannelToken(record.ECGChannelGains, ";", *signal,
+                        [](TChannel& channel, const std::string& text) {
+                            const double gain = platform::leadingDouble(text);
+                            channel.setRange(-gain, gain);
+                        });
+}
+
+// --- patients and cursors ---
+
+void TRawFileHolterDatabase::addPatient(PatientData& record) {
+    patientTable.addPatient(record, nextStudyId());
+}
+
+void TRawFileHolterDatabase::updatePatient(const PatientData& record) {
+    patientTable.updatePatient(record);
+}
+
+void TRawFileHolterDatabase::deletePatient(int number) { patientTable.deletePatient(number); }
+
+bool TRawFileHolterDatabase::findPatient(int number, PatientData& out) {
+    return patientTable.findPatient(number, out);
+}
+
+bool TRawFileHolterDatabase::getFirstStudy(StudyData& out) { return studyTable.getFirstStudy(out); }
+
+bool TRawFileHolterDatabase::getNextStudy(StudyData& out) { return studyTable.getNextStudy(out); }
+
+bool TRawFileHolterDatabase::getFirstPatient(PatientData& out) {
+    return patientTable.getFirstPatient(out);
+}
+
+bool TRawFileHolterDatabase::getNextPatient(PatientData& out) {
+    return patientTable.getNextPatient(out);
+}
+
+void TRawFileHolterDatabase::rebuildStudyTable() { studyTable.rebuildStudyTable(); }
+
+void TRawFileHolterDatabase::rebuildPatientTable() { patientTable.rebuildPatientTable(); }
+
+void TRawFileHolterDatabase::saveAuxTables() { auxTables.saveAuxTables(*this); }
+
+void TRawFileHolterDatabase::saveHeadingTable() { headingTable.saveHeadingTable(headings); }
+
+// --- settings ---
+
+std::string TRawFileHolterDatabase::getDefaultConfigValue(const std::string& key) {
+    return TSettingsStore::defaultValue(key);
+}
+
+std::string TRawFileHolterDatabase::readConfigValue(const std::string& key) {
+    std::string value = settingsStore.readStoredValue(key);
+    return value.empty() ? getDefaultConfigValue(key) : value;
+}
+
+void TRawFileHolterDatabase::writeConfigValue(const std::string& key, const std::string& value) {
+    settingsStore.writeValue(key, value);
+}
+
+// --- default report options ---
+
+void TRawFileHolterDatabase::setDefaultReportOption(const std::string& key,
+                                                    const std::string& value) {
+    defaultReportOptions->set(key, value);
+}
+
+std::string TRawFileHolterDatabase::getDefaultReportOption(const std::string& key) {
+    return defaultReportOptions->get(key);
+}
+
+void TRawFileHolterDatabase::resetDefaultReportOptions() { defaultReportOptions->reset(); }
+
+// --- colour groups ---
+
+EcgColorData* TRawFileHolterDatabase::findColorGroup(const std::string& name) {
+    return colorTable.find(name);
+}
+
+bool TRawFileHolterDatabase::addColorGroup(const std::string& source, const std::string& name) {
+    return colorTable.add(source, name);
+}
+
+bool TRawFileHolterDatabase::deleteColorGroup(const std::string& name) {
+    return colorTable.remove(name);
+}
+
+void TRawFileHolterDatabase::saveColorTable() { colorTable.save(); }
+
+const char* TRawFileHolterDatabase::firstColorGroupName() { return colorTable.firstName(); }
+
+const char* TRawFileHolterDatabase::nextColorGroupName() { return colorTable.nextName(); }
+
+EcgColorData* TRawFileHolterDatabase::colorGroupInUse(const std::string& name) {
+    return colorTable.groupInUse(name);
+}
+
+// --- archives ---
+
+void TRawFileHolterDatabase::saveArchive(const std::vector<std::string>& numbers,
+                                         const std::string& path) {
+    TStudyArchive(*this).saveArchive(numbers, path);
+}
+
+int TRawFileHolterDatabase::loadArchive(const std::string& path) {
+    return TStudyArchive(*this).loadArchive(path);
+}
+
+void TRawFileHolterDatabase::importStudyFiles(const std::string& fileMask) {
+    TStudyArchive(*this).importStudyFiles(fileMask);
+}
+
+bool TRawFileHolterDatabase::readStudyFile(const fs::path& path, StudyData& record) {
+    return ::readStudyFile(path, record);
+}
+
+void TRawFileHolterDatabase::writeStudyFile(const fs::path& path, const StudyData& record) {
+    ::writeStudyFile(path, record);
+}
+
+void TRawFileHolterDatabase::appendStudy(const StudyData& record) {
+    studyTable.append(record);
+    studyTable.saveStudyTable();
+}
+
+// Until studies can be opened and saved here, a restored study's header gets
+// its new number by rewriting "studyID" and "patientID" in place; everything
+// else of the header stays as it was archived.
+void TRawFileHolterDatabase::resaveStudy(int number) {
+    const fs::path path = studyFilePath(number, "ecg");
+    auto header = TSignalFileHeaderReader::readDocument(path);
+    if (!header) throw EHolterError("invalid signal file header: " + path.string());
+    pugi::xml_node root = header->document_element();
+    for (const char* name : {"studyID", "patientID"}) {
+        pugi::xml_node element = root.child(name);
+        if (!element) element = root.append_child(name);
+        element.text().set(platform::formatInt(number).c_str());
+    }
+    const std::string text = platform::writeXmlText(*header, platform::XmlLayout::Compact);
+    TSignalFileHeaderWriter::checkFits(text);
+    std::string area(kSignalHeaderSize, '\0');
+    area.replace(0, text.size(), text);
+    storage::RawFile(path.string(), storage::RawFile::kOpenExisting)
+        .writeAt(0, area.data(), area.size());
+}

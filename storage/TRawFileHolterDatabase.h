@@ -1,0 +1,215 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/THolterDatabase.h"
+#include "storage/IStudyArchiveStore.h"
+#include "storage/TAuxTables.h"
+#include "storage/TColorTable.h"
+#include "storage/THeadingTable.h"
+#include "storage/TPatientTable.h"
+#include "storage/TSettingsStore.h"
+#include "storage/TStudyTable.h"
+
+class TDefaultReportOptions;
+class THolterEventList;
+class TRawFileBeatClassification;
+class TRawFileBeatList;
+class TRawFileHolterEventList;
+class TXmlFileHolterEditedResults;
+class TXmlFileHolterReportData;
+template <class T>
+class TRawFileSignal;
+
+// The study database and settings store of the program, kept in one folder
+// (platform::databaseFolder(), created when missing): the tables "STUDIES",
+// "PATIENTS", "HEADINGS", "AUXTABLES", "COLORS", "DefaultReportOptions" and
+// seven files per study named by its number in eight digits ("00000042.ecg").
+// The settings live in the INI file of the DB registry key (TSettingsStore).
+//
+// The object composes one collaborator per table and forwards the interface
+// to them. Every change of a table writes it at once through an atomic
+// replace; a table that does not parse is moved aside under a dated name and
+// rebuilt as if missing, never overwritten. Only the default report options
+// are kept in memory until destruction (or resetDefaultReportOptions).
+//
+// Objects returned by the factories belong to the caller. Studies handed out
+// by study open or creation belong to the database until closeStudy, which
+// destroys them with their six parts. One object per process; UI thread only.
+class TRawFileHolterDatabase : public THolterDatabase, public IStudyArchiveStore {
+public:
+    // Extensions of the seven per-study files, in deletion order.
+    static constexpr std::string_view kStudyExtensions[] = {"study",  "ecg",    "beats",  "class",
+                                                            "events", "report", "results"};
+    static constexpr int kSignalHeaderSize = 4096;
+    // Working signal files are numbered apart from studies.
+    static constexpr int kFirstWorkingNumber = 10000000;
+    static constexpr int kWorkingNumberCount = 10000000;
+
+    // Creates the folder when missing, then loads STUDIES, PATIENTS,
+    // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
+    // against parse errors, and opens or creates "DefaultReportOptions".
+    // Throws EHolterError when the folder or a table file cannot be written.
+    TRawFileHolterDatabase();
+    // Closes the studies still open (their parts write what their
+    // destructors write) and saves the default report options.
+    ~TRawFileHolterDatabase() override;
+
+    TRawFileHolterDatabase(const TRawFileHolterDatabase&) = delete;
+    TRawFileHolterDatabase& operator=(const TRawFileHolterDatabase&) = delete;
+
+    // --- studies (open, create and save belong to the study workflows) ---
+
+    THolterStudy* createStudy(StudyData& record) override;  // not implemented yet
+    THolterStudy* openStudy(int number) override;           // not implemented yet
+    void saveStudy(THolterStudy* study) override;           // not implemented yet
+    // Destroys an open study: its edited results, report data, events,
+    // classification, beat list and signal (null parts passed over), then
+    // the study. A study that is not in the open list is left alone.
+    void closeStudy(THolterStudy* study) override;
+    // Unless the study is open: deletes its seven files (missing ones passed
+    // over), its study record and its patient record, rewriting both tables.
+    void deleteStudy(int number) override;
+    bool isStudyOpen(int number) override;
+    // Takes a study made by study open or creation into the open list.
+    THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
+
+    // The highest number of the study table plus 1 (1 when empty). Reserves
+    // nothing: deleting the highest study gives its number out again.
+    int nextStudyId() override;
+
+    // --- working signal files ---
+
+    // A new working file under a free number in [10000000, 19999999], claimed
+    // by exclusive creation, holding the study's header only. The study's
+    // signal gets its pacemaker marker from the recorder version. Throws
+    // EFormError without a study or signal, EHolterError when no number could
+    // be claimed or the file not be written (no file is left behind).
+    int createSignalFile(THolterStudy* study) override;
+    // The signal of a signal file, set up from its header: channel count,
+    // rate and channel names ("Canal %i" for the unnamed). Throws "error
+    // opening file" for a missing file and "invalid signal file header:
+    // <path>" for a header that gives no usable format.
+    std::unique_ptr<TSignal> openSignalFile(int number) override;
+    void closeSignal(std::unique_ptr<TSignal> signal) override;
+    // False when there was no such file or it could not be deleted.
+    bool deleteSignalFile(int number) override;
+    // Moves the file of `from` onto `to` in one atomic rename that replaces
+    // the target; the target is never deleted first. False on failure, with
+    // both files as they were.
+    bool renameSignalFile(int from, int to) override;
+
+    // --- the parts of a study (each returned object is the caller's) ---
+
+    // The signal over a new (create) or existing (open) file, set up from the
+    // record: pacemaker flag, resolution, range (a zero limit means -4.0 /
+    // 4.0), channels "Canal 1".., then the record's names and gains.
+    std::unique_ptr<TRawFileSignal<signed char>> createSignal(const std::string& path,
+                                                              const StudyData& record);
+    std::unique_ptr<TSignal> openSignal(const std::string& path, const StudyData& record) override;
+    std::unique_ptr<TRawFileBeatList> createBeatList(TSignal* signal, const std::string& path);
+    // Either layout, by the file's version probe.
+    std::unique_ptr<TBeatList> openBeatList(TSignal* signal, const std::string& path) override;
+    std::unique_ptr<TRawFileBeatClassification> createBeatClassification(TSignal* signal,
+                                                                         TBeatList* beats,
+                                                                         const std::string& path);
+    std::unique_ptr<TBeatClassification> openBeatClassification(TSignal* signal, TBeatList* beats,
+                                                                const std::string& path) override;
+    std::unique_ptr<TRawFileHolterEventList> createEventList(TSignal* signal,
+                                                             const std::string& path);
+    std::unique_ptr<TRawFileHolterEventList> openEventList(TSignal* signal,
+                                                           const std::string& path);
+    // A new report document holding the 24 carried default report options,
+    // saved at once.
+    std::unique_ptr<TXmlFileHolterReportData> createReportData(const std::string& path);
+    std::unique_ptr<TXmlFileHolterReportData> openReportData(const std::string& path);
+    std::unique_ptr<TXmlFileHolterEditedResults> createEditedResults(const std::string& path);
+    std::unique_ptr<TXmlFileHolterEditedResults> openEditedResults(const std::string& path);
+
+    // Channel names and ranges from the record's lists ("0=I;1=II;" and
+    // "0=1.50;1=2.00;"): names split at "," and ";", gains at ";" only; a
+    // token without "=" or naming no channel of the signal is ignored.
+    static void applyChannelNames(const StudyData& record, TSignal* signal);
+    static void applyChannelGains(const StudyData& record, TSignal* signal);
+
+    // --- patients and table cursors ---
+
+    void addPatient(PatientData& record) override;  // numbered with nextStudyId
+    void updatePatient(const PatientData& record) override;
+    void deletePatient(int number) override;
+    bool findPatient(int number, PatientData& out) override;
+    bool getFirstStudy(StudyData& out) override;
+    bool getNextStudy(StudyData& out) override;
+    bool getFirstPatient(PatientData& out) override;
+    bool getNextPatient(PatientData& out) override;
+    void rebuildStudyTable() override;
+    void rebuildPatientTable() override;
+    void saveAuxTables() override;
+    void saveHeadingTable();
+
+    // --- settings (values whole, empty meaning the built-in default) ---
+
+    std::string getDefaultConfigValue(const std::string& key) override;
+    std::string readConfigValue(const std::string& key) override;
+    void writeConfigValue(const std::string& key, const std::string& value) override;
+
+    // --- default report options ---
+
+    void setDefaultReportOption(const std::string& key, const std::string& value) override;
+    std::string getDefaultReportOption(const std::string& key) override;
+    void resetDefaultReportOptions() override;
+
+    // --- colour groups ---
+
+    EcgColorData* findColorGroup(const std::string& name) override;
+    bool addColorGroup(const std::string& source, const std::string& name) override;
+    bool deleteColorGroup(const std::string& name) override;
+    void saveColorTable() override;
+    // Walk of the group names; null after the last.
+    const char* firstColorGroupName();
+    const char* nextColorGroupName();
+    // The group to draw with for a configured name (falls back to "default").
+    EcgColorData* colorGroupInUse(const std::string& name);
+
+    // --- archives ---
+
+    void saveArchive(const std::vector<std::string>& numbers, const std::string& path) override;
+    int loadArchive(const std::string& path) override;
+    void importStudyFiles(const std::string& fileMask) override;
+
+    // --- folder and files ---
+
+    const std::filesystem::path& getRootFolder() const { return rootFolder; }
+    // rootFolder / "%08d.<extension>".
+    std::filesystem::path studyFilePath(int number, std::string_view extension) const;
+
+    // IStudyArchiveStore.
+    std::filesystem::path databaseFolder() const override { return rootFolder; }
+    bool readStudyFile(const std::filesystem::path& path, StudyData& record) override;
+    void writeStudyFile(const std::filesystem::path& path, const StudyData& record) override;
+    void appendStudy(const StudyData& record) override;
+    // Rewrites the study number of a restored study's signal-file header.
+    void resaveStudy(int number) override;
+
+private:
+    static std::filesystem::path preparedRootFolder();
+    void loadTables();
+    std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,
+                                                            const StudyData& record, int mode);
+    int claimWorkingNumber();
+    static void destroyParts(THolterStudy& study);
+
+    std::filesystem::path rootFolder;
+    TSettingsStore settingsStore;
+    TStudyTable studyTable;
+    TPatientTable patientTable;
+    THeadingTable headingTable;
+    TColorTable colorTable;
+    TAuxTables auxTables;
+    std::unique_ptr<TDefaultReportOptions> defaultReportOptions;
+    std::vector<std::unique_ptr<THolterStudy>> openStudies;
+};
