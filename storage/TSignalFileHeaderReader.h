@@ -52,5 +52,4 @@ public:
     // above 0. Throws EHolterError "invalid signal file header: <path>".
     static void checkFormat(const THolterDatabase::StudyData& study,
                             const std::filesystem::path& path);
-
 };
