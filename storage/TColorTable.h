@@ -29,6 +29,8 @@
 class TColorTable {
 public:
     explicit TColorTable(std::filesystem::path path);
+    TColorTable(const TColorTable&) = delete;
+    TColorTable& operator=(const TColorTable&) = delete;
 
     // The built-in table's exact text (no terminator, no final line break).
     static const std::string& defaultText();
@@ -62,7 +64,7 @@ public:
     // "default", else the built-in "default", whichever first is usable (every
     // entry of the built-in group present with a whole-number value). Never
     // null.
-    EcgColorData* groupInUse(std::string_view name) const;
+    EcgColorData* groupInUse(std::string_view name);
 
     std::size_t size() const { return groups.size(); }
 
@@ -71,13 +73,15 @@ public:
 
 private:
     void readFile();
+    void retire(std::shared_ptr<EcgColorData> group);
     void enter(const std::string& key, std::shared_ptr<EcgColorData> group);
     static bool isUsable(const EcgColorData& group);
-    static const EcgColorData& builtInDefault();
 
     std::filesystem::path path;
     std::map<std::string, std::shared_ptr<EcgColorData>> groups;
     // Groups taken out of the table, kept for their holders.
     std::vector<std::shared_ptr<EcgColorData>> retired;
     std::map<std::string, std::shared_ptr<EcgColorData>>::const_iterator cursor;
+    // The built-in "default", the last resort of groupInUse.
+    EcgColorData builtIn;
 };

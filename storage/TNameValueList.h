@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +15,9 @@ class TNameValueList {
 public:
     std::vector<std::string> lines;
 
+    // Names compare without regard to ASCII case (also the rule of INI
+    // sections and keys).
+    static bool sameName(std::string_view a, std::string_view b);
     static std::string_view namePart(std::string_view line);
     static std::string_view valuePart(std::string_view line);
 
@@ -28,8 +30,9 @@ public:
     // that line.
     void setValue(std::string_view name, std::string_view value);
 
-    // The named entries in list order, each name once with the value of its
-    // first line (lines with an empty name part are left out).
+    // One entry per line with a name part, in list order, each with the value
+    // of the first line of its name (lines with an empty name part are left
+    // out, so a list loaded in the two-line layout gives each entry once).
     std::vector<std::pair<std::string, std::string>> entries() const;
 
     bool operator==(const TNameValueList&) const = default;
