@@ -38,15 +38,18 @@ private:
 
     double w(int scale, int i) const { return scales[static_cast<std::size_t>(scale - 1)]->at(i); }
     bool extremum(int scale, int i, int d) const;
-    bool extremum23(int scale, int i) const { return extremum(scale, i, 2) || extremum(scale, i, 3); }
+    bool extremum23(int scale, int i) const {
+        return extremum(scale, i, 2) || extremum(scale, i, 3);
+    }
     int seconds(double s) const;
 
     void delineateQRS(double thr2, int p, TQRSDetector::BeatData& r) const;
     void uprightQRS(double thr2, const Extrema& e, TQRSDetector::BeatData& r) const;
     void invertedQRS(double thr2, const Extrema& e, TQRSDetector::BeatData& r) const;
-    bool searchBoundary(int from, double limit, int step, double start, int sign, int& found) const;
-    int firstCrossing(int from, int to, int step, int sign) const;
-    int smallerOf(int j, int neighbour) const;
+    bool searchBoundary(int from, double limit, int step, double start, bool below,
+                        int& found) const;
+    int firstCrossing(int scale, int from, int to, int step, int sign) const;
+    int smallerOf(int scale, int j, int neighbour) const;
     Extrema waveExtrema(int from, double to, double limit) const;
     void delineateP(const TEndState& lastTEnd, double thr4, int p, TQRSDetector::BeatData& r) const;
     void delineateT(double thr4, int p, int z, double meanRR, TQRSDetector::BeatData& r) const;

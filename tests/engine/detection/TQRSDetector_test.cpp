@@ -65,7 +65,8 @@ class DetectorRun : public ::testing::Test {
 protected:
     void makeSignal(int channels, int length = 3 * 4096) {
         signal = std::make_unique<MemorySignal>(
-            250, std::vector<std::vector<int>>(static_cast<std::size_t>(channels), squareWave(length)));
+            250,
+            std::vector<std::vector<int>>(static_cast<std::size_t>(channels), squareWave(length)));
         detector = std::make_unique<ScriptedDetector>(signal.get());
         list = std::make_unique<MemoryBeatList>(signal.get());
         detector->setBeatList(list.get());
@@ -104,8 +105,8 @@ TEST(TAverager, KeepsOnlyTheLastSizeValues) {
     TQRSDetector::TAverager averager(2);
     averager.add(1.0);
     averager.add(2.0);
-    averager.add(4.0);                   // overwrites 1.0
-    EXPECT_EQ(averager.add(0.0), 3.0);   // mean of 2.0 and 4.0; 0.0 overwrites 2.0
+    averager.add(4.0);                  // overwrites 1.0
+    EXPECT_EQ(averager.add(0.0), 3.0);  // mean of 2.0 and 4.0; 0.0 overwrites 2.0
     EXPECT_EQ(averager.add(0.0), 4.0);
 }
 
@@ -123,11 +124,11 @@ TEST_F(DetectorRun, MergeTakesTheMedianOfFiducialsWithinTolerance) {
         std::vector<double> expected;  // merged fiducials, samples
     };
     const std::vector<Case> cases = {
-        {{1000, 1018}, {1009}},            // 18 apart: one beat, mean
-        {{1000, 1019}, {1000}},            // 19 apart: two sets, the later within refractory
-        {{1000, 1004, 1010}, {1004}},      // odd count: the middle
-        {{1000, 1005}, {1002}},            // even count: mean truncated
-        {{1000, 1000}, {1000}},            // equal: both take part
+        {{1000, 1018}, {1009}},        // 18 apart: one beat, mean
+        {{1000, 1019}, {1000}},        // 19 apart: two sets, the later within refractory
+        {{1000, 1004, 1010}, {1004}},  // odd count: the middle
+        {{1000, 1005}, {1002}},        // even count: mean truncated
+        {{1000, 1000}, {1000}},        // equal: both take part
     };
     for (const Case& k : cases) {
         recorder.beats.clear();
@@ -279,18 +280,17 @@ TEST_P(Prematurity, DropsHoldsOrAppends) {
     EXPECT_EQ(recorder.beats[2].getValue(TBeat::REFERENCE_RR), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TwoChannels, Prematurity,
-    ::testing::Values(
-        // 0.45 s after a reference of 1.0 s: dropped.
-        PrematureCase{0.45, 2.0, {5.0}, {true}, 2.0},
-        // 0.7 s: held; the next interval is 2.0 x the reference, so the held
-        // beat counts and the next beat's RR runs from it.
-        PrematureCase{0.7, 2.0, {3.7, 5.0}, {true, true}, 1.3},
-        // 0.7 s held, next at 1.2 x: appended as not counted, RR kept.
-        PrematureCase{0.7, 1.2, {3.7, 4.2}, {false, true}, 1.2},
-        // 0.8 s: appended.
-        PrematureCase{0.8, 1.8, {3.8, 4.8}, {true, true}, 1.0}));
+INSTANTIATE_TEST_SUITE_P(TwoChannels, Prematurity,
+                         ::testing::Values(
+                             // 0.45 s after a reference of 1.0 s: dropped.
+                             PrematureCase{0.45, 2.0, {5.0}, {true}, 2.0},
+                             // 0.7 s: held; the next interval is 2.0 x the reference, so the held
+                             // beat counts and the next beat's RR runs from it.
+                             PrematureCase{0.7, 2.0, {3.7, 5.0}, {true, true}, 1.3},
+                             // 0.7 s held, next at 1.2 x: appended as not counted, RR kept.
+                             PrematureCase{0.7, 1.2, {3.7, 4.2}, {false, true}, 1.2},
+                             // 0.8 s: appended.
+                             PrematureCase{0.8, 1.8, {3.8, 4.8}, {true, true}, 1.0}));
 
 TEST_F(DetectorRun, BothChannelsShowingTheQRSMakeAnEarlyBeatOrdinary) {
     makeSignal(2);
@@ -392,7 +392,8 @@ TEST(QRSDetectorClipping, CountsRunsNearTheRails) {
     EXPECT_TRUE(clipped(fourLowRuns));
 
     std::vector<double> threeLowRuns = base;
-    for (std::size_t r = 0; r < 3; ++r) threeLowRuns[10 + 20 * r] = threeLowRuns[11 + 20 * r] = -128;
+    for (std::size_t r = 0; r < 3; ++r)
+        threeLowRuns[10 + 20 * r] = threeLowRuns[11 + 20 * r] = -128;
     threeLowRuns[200] = -127;  // a lone sample is no run
     EXPECT_FALSE(clipped(threeLowRuns));
 

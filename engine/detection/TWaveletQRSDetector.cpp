@@ -1,0 +1,277 @@
+#include "engine/detection/TWaveletQRSDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/detection/TECGWaveletTransform.h"
+
+namespace {
+
+int signOf(double x) { return x > 0.0 ? 1 : (x < 0.0 ? -1 : 0); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ TMarker
+
+TWaveletQRSDetector::TMarker::TMarker(int blockLength)
+    : length(blockLength), marks(static_cast<std::size_t>(3 * blockLength), 0) {}
+
+int TWaveletQRSDetector::TMarker::at(int position) const {
+    if (position < -length || position >= 2 * length) return 0;
+    return marks[static_cast<std::size_t>(position + length)];
+}
+
+void TWaveletQRSDetector::TMarker::set(int position, int mark) {
+    if (position < -length || position >= 2 * length) return;
+    marks[static_cast<std::size_t>(position + length)] = static_cast<signed char>(mark);
+}
+
+int TWaveletQRSDetector::TMarker::firstMark(int from, int to) const {
+    const int first = std::max(from, -length);
+    const int last = std::min(to, 2 * length);
+    for (int p = first; p < last; ++p)
+        if (marks[static_cast<std::size_t>(p + length)] != 0) return p;
+    return to;
+}
+
+void TWaveletQRSDetector::TMarker::rotate() {
+    std::copy(marks.begin() + length, marks.end(), marks.begin());
+    std::fill(marks.begin() + 2 * length, marks.end(), 0);
+}
+
+// ------------------------------------------------------------------ run
+
+TWaveletQRSDetector::TWaveletQRSDetector(TECGWaveletTransform* waveletTransform)
+    : transform(waveletTransform) {}
+
+TWaveletQRSDetector::~TWaveletQRSDetector() = default;
+
+TSignal* TWaveletQRSDetector::getMeasurementSignal() { return transform->getSmoothedSignal(); }
+
+void TWaveletQRSDetector::start(TSignal* source, double from, double to, int detectedChannel) {
+    TQRSDetector::start(source, from, to, detectedChannel);
+    for (int k = 0; k < 4; ++k)
+        scaleWindows[k] = std::make_unique<TFilterWindow<double>>(transform->getScale(k));
+    delineator = std::make_unique<TWaveDelineator>(
+        std::array<const TFilterWindow<double>*, 4>{scaleWindows[0].get(), scaleWindows[1].get(),
+                                                    scaleWindows[2].get(), scaleWindows[3].get()},
+        static_cast<double>(source->getSampleRate()));
+    for (int c = 0; c < source->getChannelCount(); ++c) {
+        ChannelState& s = channelStates[c];
+        s = ChannelState{};
+        s.rate = source->getSampleRate();
+        s.samplePeriod = 1.0 / s.rate;
+        s.resolutionBits = source->getResolutionBits();
+        s.blockLength = source->getBlockSize();
+        s.marker = std::make_unique<TMarker>(s.blockLength);
+    }
+}
+
+void TWaveletQRSDetector::finish() {
+    for (ChannelState& s : channelStates) s.marker.reset();
+    delineator.reset();
+    for (auto& window : scaleWindows) window.reset();
+    TQRSDetector::finish();
+}
+
+int TWaveletQRSDetector::detectBlock(int c, int block, BeatData* buffer) {
+    if (channel >= 0 && channel != c) return 0;
+    for (auto& window : scaleWindows) window->moveTo(c, block);
+    ChannelState& s = channelStates[c];
+    const int count = detectChannelBlock(s, buffer);
+    const int m = s.removedMarks;
+    rejectedCount[c] = std::max(m - count, 0);
+    channelActive[c] = count > 4;
+    if (count < 4) {
+        channelQuality[c] = 0;
+    } else {
+        const double x = static_cast<double>(m - count) / count;
+        channelQuality[c] = x < 10.0 ? 3 : (x < 20.0 ? 2 : 1);
+    }
+    return count;
+}
+
+// ------------------------------------------------------------------ one block
+
+bool TWaveletQRSDetector::extremum(int scale, int i, int d) const {
+    const double before = w(scale, i - d);
+    const double x = w(scale, i);
+    const double after = w(scale, i + d);
+    return (before < x && x > after) || (before > x && x < after);
+}
+
+// Energies of the current block only, summed in sample order; n + 1 in the
+// mean square is the detector's own rule.
+TWaveletQRSDetector::Thresholds TWaveletQRSDetector::blockThresholds(int n) const {
+    double energy[3] = {0.0, 0.0, 0.0};
+    for (int k = 0; k < 3; ++k) {
+        const double* x = scaleWindows[static_cast<std::size_t>(k + 1)]->getCurrent();
+        if (x == nullptr) continue;
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) sum += x[i] * x[i];
+        energy[k] = sum;
+    }
+    Thresholds t;
+    t.thr2 = 1.25 * std::sqrt(energy[0] / (n + 1));
+    t.thr3 = 1.25 * std::sqrt(energy[1] / (n + 1));
+    t.thr4 = 0.5 * std::sqrt(energy[2] / (n + 1));
+    return t;
+}
+
+int TWaveletQRSDetector::detectChannelBlock(ChannelState& s, BeatData* buffer) {
+    const int n = s.blockLength;
+    const Thresholds thr = blockThresholds(n);
+    const double noiseFloor = std::ldexp(1.0, s.resolutionBits) / 150.0;
+    if (thr.thr2 < noiseFloor && thr.thr3 < noiseFloor) {
+        // No signal: forget the rhythm; the marks are deliberately not rotated.
+        s.meanRR = 0.75;
+        s.hasPendingMark = s.hasLastQRS = s.lastTEnd.has = false;
+        s.removedMarks = 0;
+        return 0;
+    }
+    s.removedMarks = 0;
+    markModulusMaxima(s, thr, 0, n - 1);
+    if (s.hasPendingMark) {
+        s.pendingMark -= n;
+    } else {
+        const int first = s.marker->firstMark(0, n);
+        s.hasPendingMark = first < n;
+        s.pendingMark = first;
+    }
+    if (s.hasLastQRS) s.lastQRS -= n;
+    if (s.lastTEnd.has) s.lastTEnd.position -= n;
+    const int count = pairMarks(s, thr, buffer);
+    s.marker->rotate();
+    return count;
+}
+
+int TWaveletQRSDetector::pairMarks(ChannelState& s, const Thresholds& thr, BeatData* buffer) {
+    const int n = s.blockLength;
+    int count = 0;
+    bool searchedBack = false;
+    while (s.hasPendingMark) {
+        const int a = s.pendingMark;
+        const int b = s.marker->firstMark(a + 1, n);
+        if (b >= n) break;  // stays pending for the next block
+        if (s.marker->at(a) == s.marker->at(b) || b - a >= 0.15 * s.rate) {
+            s.marker->set(a, 0);
+            ++s.removedMarks;
+            s.pendingMark = b;
+            continue;
+        }
+        const int z = qrsPosition(s, a, b);
+        const double rr = s.hasLastQRS ? (z - s.lastQRS) * s.samplePeriod : 0.0;
+        if (rr > 0.0 && rr < 0.15) {
+            s.marker->set(a, 0);
+            s.marker->set(b, 0);
+            ++s.removedMarks;
+            advance(s, b);
+        } else if (!searchedBack && rr > 1.4 * s.meanRR) {
+            const Thresholds lower{0.7 * thr.thr2, 0.7 * thr.thr3, 0.7 * thr.thr4};
+            markModulusMaxima(s, lower, static_cast<int>(s.lastQRS + 0.15 * s.rate),
+                              static_cast<int>(z - 0.15 * s.rate));
+            searchedBack = true;
+            // The undecided pair is met again, with whatever the search added.
+            advance(s, s.marker->firstMark(s.lastQRS, n));
+        } else {
+            if (s.hasLastQRS)
+                delineator->delineateBeat(s.lastTEnd, thr.thr2, thr.thr4, s.lastQRS, z, s.meanRR,
+                                          buffer[count++]);
+            s.lastQRS = z;
+            s.hasLastQRS = true;
+            searchedBack = false;
+            if (rr > 0.75 * s.meanRR && rr < 1.4 * s.meanRR) s.meanRR = 0.8 * s.meanRR + 0.2 * rr;
+            advance(s, b);
+        }
+    }
+    return count;
+}
+
+// The zero crossing of scale 2^2 between the pair, else its midpoint.
+int TWaveletQRSDetector::qrsPosition(const ChannelState& s, int a, int b) const {
+    const int sign = s.marker->at(a) == 1 && s.marker->at(b) == -1 ? -1 : 1;
+    for (int j = a; j <= b + 1; ++j)
+        if (signOf(w(2, j)) == sign) return j;
+    return (a + b) / 2;
+}
+
+void TWaveletQRSDetector::advance(ChannelState& s, int from) const {
+    const int n = s.blockLength;
+    const int next = s.marker->firstMark(from + 1, n);
+    s.hasPendingMark = next < n;
+    if (s.hasPendingMark) s.pendingMark = next;
+}
+
+// ------------------------------------------------------------------ marking
+
+int TWaveletQRSDetector::windowStart(const ChannelState& s, int centre, double halfWidth) const {
+    return static_cast<int>(centre - s.rate * halfWidth);
+}
+
+double TWaveletQRSDetector::windowEnd(const ChannelState& s, int centre, double halfWidth) const {
+    return centre + s.rate * halfWidth;
+}
+
+void TWaveletQRSDetector::markModulusMaxima(ChannelState& s, const Thresholds& thr, int from,
+                                            int to) {
+    // Outside the three held blocks every scale reads 0, which is never an
+    // extremum and holds no mark: an old search-back range is cut to them.
+    const int n = s.blockLength;
+    from = std::max(from, -n);
+    to = std::min(to, 2 * n - 1);
+    for (int i = from; i <= to; ++i) {
+        const double v = w(4, i);
+        if (std::abs(v) >= thr.thr4 && extremum(4, i, 2)) confirmAcrossScales(s, thr, i);
+    }
+    removeIsolatedMarks(s, from, to);
+    suppressSameSignMarks(s, from, to);
+}
+
+void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, const Thresholds& thr, int i) {
+    const int sign4 = signOf(w(4, i));
+    const double width = s.searchHalfWidth;
+    for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
+        const double v3 = w(3, j);
+        if (signOf(v3) != sign4 || !(std::abs(v3) >= thr.thr3)) continue;
+        if (!extremum(3, j, 2) && !extremum(3, j, 3)) continue;
+        for (int k = windowStart(s, j, width); k <= windowEnd(s, j, width); ++k) {
+            const double v2 = w(2, k);
+            if (signOf(v2) != sign4 || !(std::abs(v2) >= thr.thr2)) continue;
+            if (extremum(2, k, 2) || extremum(2, k, 3) || extremum(2, k, 4))
+                s.marker->set(k, signOf(v2));
+        }
+    }
+}
+
+void TWaveletQRSDetector::removeIsolatedMarks(ChannelState& s, int from, int to) {
+    TMarker& marker = *s.marker;
+    for (int i = marker.firstMark(from, to + 1); i <= to; i = marker.firstMark(i + 1, to + 1)) {
+        const int mark = marker.at(i);
+        bool partner = false;
+        for (int j = windowStart(s, i, 0.15); j <= windowEnd(s, i, 0.15) && !partner; ++j) {
+            const int other = marker.at(j);
+            partner = other != 0 && other != mark;
+        }
+        if (!partner) {
+            marker.set(i, 0);
+            ++s.removedMarks;
+        }
+    }
+}
+
+void TWaveletQRSDetector::suppressSameSignMarks(ChannelState& s, int from, int to) {
+    TMarker& marker = *s.marker;
+    const double width = s.suppressHalfWidth;
+    for (int i = marker.firstMark(from, to + 1); i <= to; i = marker.firstMark(i + 1, to + 1)) {
+        const int mark = marker.at(i);
+        for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
+            if (j == i || marker.at(j) != mark) continue;
+            ++s.removedMarks;
+            if (std::abs(w(3, j)) > std::abs(w(3, i))) {
+                marker.set(i, 0);
+                break;
+            }
+            marker.set(j, 0);
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/detection/TFilterWindow.h"
+#include "engine/detection/TQRSDetector.h"
+#include "engine/detection/TWaveDelineator.h"
+
+class TECGWaveletTransform;
+
+// QRS detection on the wavelet scales of a 250 Hz signal: modulus maxima
+// confirmed from scale 2^4 down to 2^2 against per-block thresholds, paired
+// into opposite-sign QRS candidates, with a refractory period, one search
+// back at lower thresholds after a long interval and a running mean RR. Each
+// accepted QRS is delivered (delineated) once the next one is accepted, so
+// the last QRS of a channel never becomes a beat. Channels are detected
+// independently; the base class merges them.
+//
+// The transform is not owned and must outlive the detector's run. Positions
+// inside a block's detection are relative to the block's first sample.
+class TWaveletQRSDetector : public TQRSDetector {
+public:
+    explicit TWaveletQRSDetector(TECGWaveletTransform* transform);
+    ~TWaveletQRSDetector() override;
+
+    int detectBlock(int channel, int block, BeatData* buffer) override;
+    TSignal* getMeasurementSignal() override;
+    void start(TSignal* signal, double from, double to, int channel) override;
+    void finish() override;
+
+    // Modulus-maxima marks of one channel over the previous, current and next
+    // block (positions -n .. 2n - 1); +1, -1 or 0. Outside that range reads
+    // give 0 and writes are ignored. The three roles rotate at every block.
+    class TMarker {
+    public:
+        explicit TMarker(int length);
+        int at(int position) const;
+        void set(int position, int mark);
+        // The first marked position in [from, to), or `to` when there is none.
+        int firstMark(int from, int to) const;
+        // Previous takes the current marks, current the next ones; next is cleared.
+        void rotate();
+
+    private:
+        int length;
+        std::vector<signed char> marks;  // 3 * length: previous, current, next
+    };
+
+    struct ChannelState {
+        std::unique_ptr<TMarker> marker;
+        double rate = 0.0;
+        double samplePeriod = 0.0;
+        int resolutionBits = 0;
+        int blockLength = 0;
+        double searchHalfWidth = 0.05;
+        double suppressHalfWidth = 0.2;
+        double meanRR = 0.75;
+        bool hasPendingMark = false;
+        int pendingMark = 0;
+        bool hasLastQRS = false;
+        int lastQRS = 0;
+        TWaveDelineator::TEndState lastTEnd;
+        int removedMarks = 0;
+    };
+
+private:
+    struct Thresholds {
+        double thr2 = 0.0;
+        double thr3 = 0.0;
+        double thr4 = 0.0;
+    };
+
+    double w(int scale, int i) const {
+        return scaleWindows[static_cast<std::size_t>(scale - 1)]->at(i);
+    }
+    bool extremum(int scale, int i, int d) const;
+    Thresholds blockThresholds(int n) const;
+    int detectChannelBlock(ChannelState& s, BeatData* buffer);
+    int pairMarks(ChannelState& s, const Thresholds& thr, BeatData* buffer);
+    int qrsPosition(const ChannelState& s, int a, int b) const;
+    void advance(ChannelState& s, int from) const;
+    void markModulusMaxima(ChannelState& s, const Thresholds& thr, int from, int to);
+    void confirmAcrossScales(ChannelState& s, const Thresholds& thr, int i);
+    void removeIsolatedMarks(ChannelState& s, int from, int to);
+    void suppressSameSignMarks(ChannelState& s, int from, int to);
+    int windowStart(const ChannelState& s, int centre, double halfWidth) const;
+    double windowEnd(const ChannelState& s, int centre, double halfWidth) const;
+
+    TECGWaveletTransform* transform;
+    std::array<std::unique_ptr<TFilterWindow<double>>, 4> scaleWindows;
+    std::array<ChannelState, kMaxChannels> channelStates;
+    std::unique_ptr<TWaveDelineator> delineator;
+};
