@@ -199,3 +199,17 @@ TEST(TStudyTable, FailedSaveKeepsTheOldFileAndThrows) {
     EXPECT_THROW(table.saveStudyTable(), EHolterError);
     EXPECT_EQ(table.records().size(), 1u);
 }
+
+TEST(TStudyTable, DamagedTableThatCannotBeMovedAsideIsLeftUntouched) {
+    if (runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
+    ScratchFolder folder;
+    writeBytes(folder.path() / "STUDIES", "<studyTable");
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    TStudyTable table(folder.path());
+    EXPECT_THROW(table.loadStudyTable(), EHolterError);
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(readBytes(folder.path() / "STUDIES"), "<studyTable");
+    EXPECT_TRUE(damagedCopies(folder, "STUDIES").empty());
+}
