@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "model/THolterDatabase.h"
 
 class IStudyArchiveStore;
+class TZipFile;
 
 // Study archives: ZIP files holding the per-study files of some studies
 // (entries "%08d.study", ".ecg", ".beats", ".class", ".events", ".report",
@@ -67,19 +69,29 @@ public:
     static std::string fileName(int number, std::string_view extension);
 
 private:
+    // One per-study file on its way into the database folder.
     struct StagedFile {
+        std::string extension;
         std::filesystem::path staged;
         std::filesystem::path target;
     };
     using Staged = std::vector<StagedFile>;
 
     std::filesystem::path stagingFolder() const;
-    std::filesystem::path stagedPath(int number, std::string_view extension) const;
+    StagedFile stagedFile(int number, std::string_view extension) const;
+    void restoreStudy(TZipFile& zip, int archived, int number);
+    void stageImport(const std::filesystem::path& folder, const std::vector<std::string>& names,
+                     int number, Staged& staged);
+    // Parses the staged study, renumbers it, moves every staged file into
+    // place and registers the study. `source` names the files in errors
+    // ("00000005" for an archive, "<folder>/<name>" for an import).
     void registerStaged(Staged& staged, int number, const std::string& source);
     THolterDatabase::StudyData readStagedStudy(const Staged& staged, const std::string& source);
-    THolterDatabase::PatientData readStagedPatient(const Staged& staged, const std::string& source);
-    void moveIntoPlace(Staged& staged);
-    static void removeFiles(const Staged& staged, bool targets);
+    std::optional<THolterDatabase::PatientData> readStagedPatient(const Staged& staged,
+                                                                  const std::string& source);
+    static void moveIntoPlace(Staged& staged);
+    static void removeStaged(const Staged& staged);
+    static void removeTargets(const Staged& staged);
     void removeStagingFolder() const;
 
     IStudyArchiveStore& store;

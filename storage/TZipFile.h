@@ -1,0 +1,46 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct zip;
+
+// One ZIP file through libzip, opened for writing a new archive or for
+// reading one. Writing goes to a temporary file that replaces the target only
+// when close() succeeds; destroying an archive that was not closed discards
+// it, leaving an older file at the path as it was. Entries stream from and to
+// files in fixed buffers. Errors are EHolterError naming the path or entry
+// and libzip's reason. Not thread-safe.
+class TZipFile {
+public:
+    enum class Mode { Write, Read };
+
+    TZipFile(const std::filesystem::path& path, Mode mode);
+    ~TZipFile();
+    TZipFile(const TZipFile&) = delete;
+    TZipFile& operator=(const TZipFile&) = delete;
+
+    // Adds the file (read when the archive is closed) under `entryName`,
+    // deflated at zlib's default level.
+    void addFile(const std::string& entryName, const std::filesystem::path& file);
+    // The archive comment; at most 65535 bytes.
+    void setComment(const std::string& comment);
+    // Writes the archive. Throws "error writing archive: <path>: <reason>".
+    void close();
+
+    // The raw archive comment; empty when there is none.
+    std::string comment() const;
+    // Extracts the entry of exactly that name into `target` (created or
+    // replaced). False when the archive has no such entry. Throws "corrupt
+    // archive entry: <name>" when the entry cannot be read whole (bad CRC,
+    // truncated or unsupported data; the partial file is removed) and "error
+    // writing file: <target>" when the target cannot be written.
+    bool extract(const std::string& entryName, const std::filesystem::path& target);
+
+private:
+    [[noreturn]] void fail(const std::string& what) const;
+
+    std::filesystem::path path;
+    zip* archive = nullptr;
+};

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/THolterStudy.h"
+#include "platform/Errors.h"
+#include "storage/IStudyArchiveStore.h"
+#include "storage/StudyFile.h"
+#include "storage/THolterArchiveComment.h"
+#include "storage/TRawFileSignal.h"
+#include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TStudyArchive.h"
+#include "support/ScratchFolder.h"
+
+namespace fs = std::filesystem;
+using StudyData = THolterDatabase::StudyData;
+using PatientData = THolterDatabase::PatientData;
+
+namespace {
+
+// The database side of an archive, over one folder and two lists.
+class FakeStore : public IStudyArchiveStore {
+public:
+    explicit FakeStore(fs::path folder) : folder(std::move(folder)) {}
+
+    fs::path databaseFolder() const override { return folder; }
+    int nextStudyId() override
+    {
+        int highest = 0;
+        for (const StudyData& s : studies)
+            highest = std::max(highest, s.id);
+        return highest + 1;
+    }
+    bool readStudyFile(const fs::path& path, StudyData& record) override
+    {
+        return ::readStudyFile(path, record);
+    }
+    void writeStudyFile(const fs::path& path, const StudyData& record) override
+    {
+        ::writeStudyFile(path, record);
+    }
+    void addPatient(PatientData& record) override
+    {
+        record.id = nextStudyId();
+        patients.push_back(record);
+    }
+    void appendStudy(const StudyData& record) override { studies.push_back(record); }
+    void resaveStudy(int number) override { resaved.push_back(number); }
+
+    fs::path folder;
+    std::vector<StudyData> studies;
+    std::vector<PatientData> patients;
+    std::vector<int> resaved;
+};
+
+std::vector<unsigned char> bytesOf(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// Writes a ZIP with the given entries, stored uncompressed so that tests can
+// find and damage an entry's bytes.
+void writeZip(const fs::path& path, const std::string& comment,
+              const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, content] : entries) {
+        zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    }
+    zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(comment.size()));
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+std::string zipComment(const fs::path& path)
+{
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    int length = 0;
+    const char* text = zip_get_archive_comment(archive, &length, ZIP_FL_ENC_RAW);
+    std::string comment(text, static_cast<std::size_t>(length));
+    zip_discard(archive);
+    return comment;
+}
+
+std::vector<std::string> filesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class StudyArchiveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(sourceFolder);
+        fs::create_directories(targetFolder);
+        target.studies.resize(1);
+        target.studies[0].id = 20;
+    }
+
+    // The seven files of study `number` in the source folder, with a real
+    // signal-file header naming the patient.
+    void makeStudy(int number, const std::string& patientName)
+    {
+        StudyData record;
+        record.id = number;
+        record.patientId = number;
+        record.doctorName = "Dr. " + patientName;
+        writeStudyFile(source(number, "study"), record);
+        makeSignal(source(number, "ecg"), number, patientName);
+        for (const char* extension : {"beats", "class", "events", "report", "results"})
+            writeFileBytes(source(number, extension).string(),
+                           bytesOf(std::string(extension) + " of " + std::to_string(number)));
+    }
+
+    static void makeSignal(const fs::path& path, int number, const std::string& patientName)
+    {
+        TRawFileSignal<signed char> signal(path.c_str(), 2, 250, 4096, 1);
+        THolterStudy study;
+        study.id = number;
+        study.patientId = number;
+        study.signal = &signal;
+        study.studyData["patient/name"] = patientName;
+        TSignalFileHeaderWriter::store(study, signal);
+        const std::vector<signed char> frames(8192, 7);
+        signal.appendSamples(frames.data(), static_cast<int>(frames.size()));
+    }
+
+    fs::path source(int number, const char* extension) const
+    {
+        return sourceFolder / TStudyArchive::fileName(number, extension);
+    }
+    fs::path restored(int number, const char* extension) const
+    {
+        return targetFolder / TStudyArchive::fileName(number, extension);
+    }
+    std::string content(const fs::path& path) const
+    {
+        const auto bytes = readFileBytes(path.string());
+        return {bytes.begin(), bytes.end()};
+    }
+    void expectNothingRestored()
+    {
+        EXPECT_TRUE(filesIn(targetFolder).empty());
+        EXPECT_EQ(target.studies.size(), 1u);
+        EXPECT_TRUE(target.patients.empty());
+    }
+
+    ScratchFolder scratch;
+    fs::path sourceFolder = scratch.path() / "a";
+    fs::path targetFolder = scratch.path() / "b";
+    fs::path zipPath = scratch.path() / "studies.zip";
+    FakeStore origin{sourceFolder};
+    FakeStore target{targetFolder};
+};
+
+TEST_F(StudyArchiveTest, RoundTripIntoAnotherDatabaseUnderNewNumbers)
+{
+    makeStudy(5, "Ana");
+    makeStudy(9, "Luis");
+    TStudyArchive(origin).saveArchive({"5", "9"}, zipPath.string());
+    EXPECT_EQ(zipComment(zipPath), "[holterArchive]\nStudyID=5\nStudyID=9\n");
+
+    EXPECT_EQ(TStudyArchive(target).loadArchive(zipPath.string()), 22);
+
+    ASSERT_EQ(target.studies.size(), 3u);
+    for (int i : {0, 1}) {
+        const int oldNumber = i == 0 ? 5 : 9;
+        const int newNumber = 21 + i;
+        EXPECT_EQ(target.studies[1 + i].id, newNumber);
+        EXPECT_EQ(target.studies[1 + i].patientId, newNumber);
+        EXPECT_EQ(target.patients[i].id, newNumber);
+        for (const char* extension : {"ecg", "beats", "class", "events", "report", "results"})
+            EXPECT_EQ(content(restored(newNumber, extension)), content(source(oldNumber, extension)))
+                << extension;
+        StudyData document;
+        ASSERT_TRUE(readStudyFile(restored(newNumber, "study"), document));
+        EXPECT_EQ(document.id, newNumber);
+        EXPECT_EQ(document.doctorName.str(), target.studies[1 + i].doctorName.str());
+    }
+    EXPECT_EQ(target.patients[0].name.str(), "Ana");
+    EXPECT_EQ(target.patients[1].name.str(), "Luis");
+    EXPECT_EQ(target.resaved, (std::vector<int>{21, 22}));
+    EXPECT_EQ(filesIn(targetFolder).size(), 14u);  // no "temp" left behind
+}
+
+TEST_F(StudyArchiveTest, SaveRefusesBadInputAndKeepsAnOlderArchive)
+{
+    makeStudy(5, "Ana");
+    writeFileBytes(zipPath.string(), bytesOf("older archive"));
+    TStudyArchive archive(origin);
+    EXPECT_THROW(archive.saveArchive({"5", "12a"}, zipPath.string()), EHolterError);
+    EXPECT_THROW(archive.saveArchive({"77"}, zipPath.string()), EHolterError);  // no files
+    EXPECT_THROW(archive.saveArchive(std::vector<std::string>(6000, "5"), zipPath.string()),
+                 EHolterError);  // comment over 65535 bytes
+    EXPECT_EQ(content(zipPath), "older archive");
+    EXPECT_THROW(archive.saveArchive({"5"}, (scratch.path() / "no/such/folder.zip").string()),
+                 EHolterError);
+}
+
+TEST_F(StudyArchiveTest, CorruptEntryIsReportedAndLeavesNoFiles)
+{
+    makeStudy(5, "Ana");
+    const std::string beats(5000, 'B');
+    writeZip(zipPath, "[holterArchive]\nStudyID=5\n",
+             {{"00000005.study", content(source(5, "study"))},
+              {"00000005.ecg", content(source(5, "ecg"))},
+              {"00000005.beats", beats}});
+    std::string bytes = content(zipPath);
+    bytes[bytes.find(beats) + 100] = 'X';
+    writeFileBytes(zipPath.string(), bytesOf(bytes));
+
+    try {
+        TStudyArchive(target).loadArchive(zipPath.string());
+        FAIL() << "no error";
+    } catch (const EHolterError& error) {
+        EXPECT_STREQ(error.what(), "corrupt archive entry: 00000005.beats");
+    }
+    expectNothingRestored();
+}
+
+TEST_F(StudyArchiveTest, StudiesThatCannotBeRegisteredLeaveNoFiles)
+{
+    makeStudy(5, "Ana");
+    const std::string signal = content(source(5, "ecg"));
+    const std::string study = content(source(5, "study"));
+    const std::vector<std::vector<std::pair<std::string, std::string>>> archives = {
+        {{"00000005.ecg", signal}},                                              // no study
+        {{"00000005.study", "<holterStudy"}, {"00000005.ecg", signal}},          // bad study
+        {{"00000005.study", study}, {"00000005.beats", "b"}},                    // no signal
+    };
+    for (const auto& entries : archives) {
+        writeZip(zipPath, "[holterArchive]\nStudyID=5\n", entries);
+        EXPECT_THROW(TStudyArchive(target).loadArchive(zipPath.string()), EHolterError);
+        expectNothingRestored();
+    }
+}
+
+TEST_F(StudyArchiveTest, EntryNamesFromTheArchiveAreNeverUsedAsPaths)
+{
+    makeStudy(5, "Ana");
+    writeZip(zipPath, "[holterArchive]\nStudyID=5\n",
+             {{"../evil", "x"},
+              {"temp/../../evil2", "x"},
+              {"00000005.study", content(source(5, "study"))},
+              {"00000005.ecg", content(source(5, "ecg"))}});
+    EXPECT_EQ(TStudyArchive(target).loadArchive(zipPath.string()), 21);
+    EXPECT_FALSE(fs::exists(scratch.path() / "evil"));
+    EXPECT_FALSE(fs::exists(scratch.path() / "evil2"));
+    EXPECT_EQ(filesIn(targetFolder), (std::vector<std::string>{"00000021.ecg", "00000021.study"}));
+}
+
+TEST_F(StudyArchiveTest, ATakenTargetNameStopsTheStudyBeforeAnythingMoves)
+{
+    makeStudy(5, "Ana");
+    TStudyArchive(origin).saveArchive({"5"}, zipPath.string());
+    writeFileBytes(restored(21, "events").string(), bytesOf("someone else's"));
+    EXPECT_THROW(TStudyArchive(target).loadArchive(zipPath.string()), EHolterError);
+    EXPECT_EQ(filesIn(targetFolder), (std::vector<std::string>{"00000021.events"}));
+    EXPECT_EQ(content(restored(21, "events")), "someone else's");
+}
+
+TEST_F(StudyArchiveTest, CommentLinesDecideWhichStudiesAreRestored)
+{
+    makeStudy(5, "Ana");
+    makeStudy(6, "Eva");
+    TStudyArchive(origin).saveArchive({"5", "6"}, zipPath.string());
+    const auto entries = [&] {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (int n : {5, 6})
+            for (const char* extension : {"study", "ecg"})
+                list.emplace_back(TStudyArchive::fileName(n, extension), content(source(n, extension)));
+        return list;
+    }();
+    struct Case {
+        std::string comment;
+        int result;
+        std::size_t studies;
+        bool error;
+    };
+    const Case cases[] = {
+        {"", 0, 1, false},
+        {"[other]\nStudyID=5\n", 0, 1, false},
+        {"[holterArchive]\nStudyID=5\nOther=1\nStudyID=6\n", 21, 2, false},
+        {"[HOLTERARCHIVE]\r\n; note\r\n  studyid = 6 \r\n", 21, 2, false},
+        {"[holterArchive]\nStudyID=0\n", 0, 1, true},
+        {"[holterArchive]\nStudyID=abc\n", 0, 1, true},
+        {"[holterArchive]\nStudyID=5\nStudyIDX=6\n", 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder fresh;
+        FakeStore store(fresh.path());
+        store.studies.resize(1);
+        store.studies[0].id = 20;
+        writeZip(zipPath, c.comment, entries);
+        if (c.error)
+            EXPECT_THROW(TStudyArchive(store).loadArchive(zipPath.string()), EHolterError)
+                << c.comment;
+        else
+            EXPECT_EQ(TStudyArchive(store).loadArchive(zipPath.string()), c.result) << c.comment;
+        EXPECT_EQ(store.studies.size(), c.studies) << c.comment;
+    }
+}
+
+TEST_F(StudyArchiveTest, ImportCopiesEveryMatchingFileUnderTheNewNumber)
+{
+    makeStudy(7, "Ana");
+    for (const char* extension : {"beats", "class", "events", "results"})
+        fs::remove(source(7, extension));
+    writeFileBytes(source(7, "bak").string(), bytesOf("backup"));
+    TStudyArchive(target).importStudyFiles((sourceFolder / "00000007.*").string());
+    EXPECT_EQ(filesIn(targetFolder),
+              (std::vector<std::string>{"00000021.bak", "00000021.ecg", "00000021.report",
+                                        "00000021.study"}));
+    EXPECT_EQ(content(restored(21, "bak")), "backup");
+    ASSERT_EQ(target.studies.size(), 2u);
+    EXPECT_EQ(target.studies[1].id, 21);
+    EXPECT_EQ(target.patients.at(0).name.str(), "Ana");
+    EXPECT_THROW(TStudyArchive(target).importStudyFiles((sourceFolder / "00000099.*").string()),
+                 EHolterError);
+}
+
+TEST(HolterArchiveComment, ReadsTheStudyLinesAsIniText)
+{
+    EXPECT_EQ(THolterArchiveComment::studyLines("x=1\n[a]\ny=2\n[holterArchive]\n\n; c\n"
+                                                "  StudyID  =  12 \nStudyID\n[holterarchive]\nz=3\n"),
+              (std::vector<std::string>{"StudyID=12", "StudyID"}));
+    EXPECT_EQ(THolterArchiveComment::archivedNumber("studyid=7"), 7);
+    EXPECT_EQ(THolterArchiveComment::archivedNumber("StudyIDX=7"), 0);
+    EXPECT_EQ(THolterArchiveComment::archivedNumber("StudyID=7a"), 0);
+    EXPECT_EQ(THolterArchiveComment::archivedNumber("StudyID"), 0);
+    EXPECT_TRUE(THolterArchiveComment::isStudyLine("STUDYIDX=1"));
+    EXPECT_FALSE(THolterArchiveComment::isStudyLine("Study"));
+}
+
+}  // namespace
