@@ -1,0 +1,647 @@
+#include "storage/TRawFileHolterDatabase.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/THolterEvent.h"
+#include "model/THolterEventList.h"
+#include "model/THolterStudy.h"
+#include "platform/Errors.h"
+#include "platform/Xml.h"
+#include "storage/EcgColorData.h"
+#include "storage/TRawFileBeatClassification.h"
+#include "storage/TRawFileBeatList.h"
+#include "storage/TRawFileBeatListV00.h"
+#include "storage/TRawFileHolterEventList.h"
+#include "storage/TRawFileSignal.h"
+#include "storage/TSignalFileHeaderReader.h"
+#include "storage/TXmlFileHolterEditedResults.h"
+#include "storage/TXmlFileHolterReportData.h"
+#include "tests/support/MemoryBeatClassification.h"
+#include "tests/support/MemoryBeatList.h"
+#include "tests/support/MemorySignal.h"
+#include "tests/support/TestTypeLabels.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using StudyData = THolterDatabase::StudyData;
+using PatientData = THolterDatabase::PatientData;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Names in `folder` that start with `prefix`.
+std::vector<std::string> namesStartingWith(const fs::path& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix)) names.push_back(name);
+    }
+    return names;
+}
+
+StudyData studyRecord(int id) {
+    StudyData record;
+    record.id = id;
+    record.patientId = id;
+    record.status = THolterStudy::ACQUIRED_STUDY;
+    record.ECGSampleFormat = "signed char";
+    record.ECGChannels = "3";
+    record.ECGSamplingRate = "250";
+    record.ECGResolution = "8";
+    return record;
+}
+
+PatientData patientRecord(const char* surname) {
+    PatientData record;
+    record.name = "Ana";
+    record.surname = surname;
+    return record;
+}
+
+// A database folder and a config folder below a fresh temporary folder; the
+// database folder does not exist until a database is made.
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "database-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        folder = root / "db";
+        ::setenv("RERIDAVO_DATA_DIR", folder.c_str(), 1);
+        ::setenv("RERIDAVO_CONFIG_DIR", (root / "config").c_str(), 1);
+        useTestTypeLabels();
+    }
+    void TearDown() override {
+        ::unsetenv("RERIDAVO_DATA_DIR");
+        ::unsetenv("RERIDAVO_CONFIG_DIR");
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path file(const std::string& name) const { return folder / name; }
+
+    // Registers a study and its patient under the next number, as the
+    // new-study workflow does; returns the number.
+    static int addStudy(TRawFileHolterDatabase& db, const char* surname) {
+        PatientData patient = patientRecord(surname);
+        db.addPatient(patient);
+        db.appendStudy(studyRecord(patient.id));
+        return patient.id;
+    }
+
+    fs::path root;
+    fs::path folder;
+};
+
+// --- folder, load order, guards ---
+
+TEST_F(DatabaseTest, FirstStartCreatesTheFolderAndTheTablesItNeeds) {
+    ASSERT_FALSE(fs::exists(folder));
+    TRawFileHolterDatabase db;
+
+    EXPECT_EQ(db.getRootFolder(), folder);
+    for (const char* table : {"STUDIES", "PATIENTS", "HEADINGS", "COLORS", "DefaultReportOptions"})
+        EXPECT_TRUE(fs::is_regular_file(file(table))) << table;
+    EXPECT_FALSE(fs::exists(file("AUXTABLES"))) << "an absent pick-list table is not written";
+
+    StudyData study;
+    PatientData patient;
+    EXPECT_FALSE(db.getFirstStudy(study));
+    EXPECT_FALSE(db.getFirstPatient(patient));
+    EXPECT_TRUE(db.headings.empty());
+    EXPECT_NE(db.findColorGroup("default"), nullptr);
+    EXPECT_EQ(db.getDefaultReportOption("printSummaryTable"), "true");
+    EXPECT_EQ(db.getDefaultReportOption("fullDisclosureMinutesPerPage"), "20");
+}
+
+TEST_F(DatabaseTest, TablesWrittenByOneDatabaseAreLoadedByTheNext) {
+    {
+        TRawFileHolterDatabase db;
+        addStudy(db, "Uno");
+        addStudy(db, "Dos");
+        db.headings.push_back({"Clínica", "Cardiología", "", "", "1", "", "", "true"});
+        db.saveHeadingTable();
+        db.planList = {"Plan A"};
+        db.saveAuxTables();
+    }
+    TRawFileHolterDatabase db;
+    StudyData study;
+    ASSERT_TRUE(db.getFirstStudy(study));
+    EXPECT_EQ(study.id, 1);
+    ASSERT_TRUE(db.getNextStudy(study));
+    EXPECT_EQ(study.id, 2);
+    PatientData patient;
+    ASSERT_TRUE(db.findPatient(2, patient));
+    EXPECT_EQ(patient.surname.str(), "Dos");
+    ASSERT_EQ(db.headings.size(), 1u);
+    EXPECT_EQ(db.headings[0].name, "Clínica");
+    EXPECT_EQ(db.planList, std::vector<std::string>{"Plan A"});
+}
+
+TEST_F(DatabaseTest, PatientsLoadAlsoWhenTheStudyTableIsMissing) {
+    {
+        TRawFileHolterDatabase db;
+        addStudy(db, "Uno");
+    }
+    fs::remove(file("STUDIES"));
+    TRawFileHolterDatabase db;
+    PatientData patient;
+    ASSERT_TRUE(db.findPatient(1, patient));
+    EXPECT_EQ(patient.surname.str(), "Uno");
+}
+
+// Every table that does not parse is kept under a dated name and the
+// database starts; the tables that are rebuilt are written anew.
+TEST_F(DatabaseTest, ADamagedTableIsMovedAsideAndTheDatabaseStarts) {
+    const std::string garbage = "<studyTable version=\"1\"><study id=\"1\">";
+    for (const char* table : {"STUDIES", "PATIENTS", "HEADINGS", "COLORS", "AUXTABLES"}) {
+        SCOPED_TRACE(table);
+        fs::create_directories(folder);
+        writeText(file(table), garbage);
+
+        { TRawFileHolterDatabase db; }
+        const auto kept = namesStartingWith(folder, std::string(table) + ".damaged-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readText(file(kept[0])), garbage);
+        if (fs::exists(file(table))) {
+            EXPECT_NO_THROW(platform::parseXmlFile(file(table)));
+        }
+        fs::remove_all(folder);
+    }
+}
+
+TEST_F(DatabaseTest, ADamagedStudyTableIsRebuiltFromTheStudyDocuments) {
+    {
+        TRawFileHolterDatabase db;
+        addStudy(db, "Uno");
+        addStudy(db, "Dos");
+        for (int number : {1, 2})
+            db.writeStudyFile(db.studyFilePath(number, "study"), studyRecord(number));
+    }
+    writeText(file("STUDIES"), "not xml");
+
+    TRawFileHolterDatabase db;
+    StudyData study;
+    ASSERT_TRUE(db.getFirstStudy(study));
+    EXPECT_EQ(study.id, 1);
+    ASSERT_TRUE(db.getNextStudy(study));
+    EXPECT_EQ(study.id, 2);
+    EXPECT_FALSE(db.getNextStudy(study));
+    EXPECT_EQ(namesStartingWith(folder, "STUDIES.damaged-").size(), 1u);
+    EXPECT_NO_THROW(platform::parseXmlFile(file("STUDIES")));
+}
+
+// --- study numbers, deletion ---
+
+TEST_F(DatabaseTest, NextStudyIdIsOneAboveTheHighestNumber) {
+    TRawFileHolterDatabase db;
+    EXPECT_EQ(db.nextStudyId(), 1);
+    db.appendStudy(studyRecord(3));
+    db.appendStudy(studyRecord(7));
+    db.appendStudy(studyRecord(-4));
+    EXPECT_EQ(db.nextStudyId(), 8);
+    db.appendStudy(studyRecord(8));
+    db.deleteStudy(8);
+    EXPECT_EQ(db.nextStudyId(), 8) << "a deleted number is given out again";
+}
+
+TEST_F(DatabaseTest, DeleteStudyRemovesItsFilesAndRecordsOnly) {
+    TRawFileHolterDatabase db;
+    const int kept = addStudy(db, "Uno");
+    const int deleted = addStudy(db, "Dos");
+    for (int number : {kept, deleted})
+        for (std::string_view extension : TRawFileHolterDatabase::kStudyExtensions)
+            writeText(db.studyFilePath(number, extension), "x");
+
+    db.deleteStudy(deleted);
+
+    for (std::string_view extension : TRawFileHolterDatabase::kStudyExtensions) {
+        EXPECT_FALSE(fs::exists(db.studyFilePath(deleted, extension))) << extension;
+        EXPECT_TRUE(fs::exists(db.studyFilePath(kept, extension))) << extension;
+    }
+    TRawFileHolterDatabase reloaded;
+    StudyData study;
+    ASSERT_TRUE(reloaded.getFirstStudy(study));
+    EXPECT_EQ(study.id, kept);
+    EXPECT_FALSE(reloaded.getNextStudy(study));
+    PatientData patient;
+    EXPECT_TRUE(reloaded.findPatient(kept, patient));
+    EXPECT_FALSE(reloaded.findPatient(deleted, patient));
+}
+
+TEST_F(DatabaseTest, DeleteStudyOfAnUnknownNumberChangesNothing) {
+    TRawFileHolterDatabase db;
+    addStudy(db, "Uno");
+    const std::string studies = readText(file("STUDIES"));
+    const std::string patients = readText(file("PATIENTS"));
+    db.deleteStudy(99);
+    EXPECT_EQ(readText(file("STUDIES")), studies);
+    EXPECT_EQ(readText(file("PATIENTS")), patients);
+}
+
+TEST_F(DatabaseTest, AnOpenStudyIsNeitherDeletedNorItsFilesTouched) {
+    TRawFileHolterDatabase db;
+    const int number = addStudy(db, "Uno");
+    writeText(db.studyFilePath(number, "ecg"), "samples");
+    auto study = std::make_unique<THolterStudy>();
+    study->id = number;
+    THolterStudy* open = db.addOpenStudy(std::move(study));
+    ASSERT_TRUE(db.isStudyOpen(number));
+
+    db.deleteStudy(number);
+    EXPECT_TRUE(fs::exists(db.studyFilePath(number, "ecg")));
+    StudyData record;
+    EXPECT_TRUE(db.getFirstStudy(record));
+
+    db.closeStudy(open);
+    EXPECT_FALSE(db.isStudyOpen(number));
+    db.deleteStudy(number);
+    EXPECT_FALSE(fs::exists(db.studyFilePath(number, "ecg")));
+    EXPECT_FALSE(db.getFirstStudy(record));
+}
+
+// --- closeStudy ---
+
+using DestructionLog = std::vector<std::string>;
+
+template <class Base>
+class Logged : public Base {
+public:
+    template <class... Args>
+    explicit Logged(DestructionLog& log, const char* name, Args&&... args)
+        : Base(std::forward<Args>(args)...), log(log), name(name) {}
+    ~Logged() override { log.push_back(name); }
+
+private:
+    DestructionLog& log;
+    const char* name;
+};
+
+class EmptyEventList : public THolterEventList {
+public:
+    int getCount() override { return 0; }
+    THolterEvent* getEvent(int) override { return nullptr; }
+    THolterEvent* addEvent() override { return nullptr; }
+    void deleteEvent(int) override {}
+    void save() override {}
+};
+
+TEST_F(DatabaseTest, CloseStudyDestroysThePartsInReverseOrderThenTheStudy) {
+    TRawFileHolterDatabase db;
+    DestructionLog log;
+    auto study = std::make_unique<THolterStudy>();
+    study->id = 5;
+    study->signal = new Logged<MemorySignal>(log, "signal", 250, 2);
+    study->beats = new Logged<MemoryBeatList>(log, "beats", study->signal);
+    study->classification =
+        new Logged<MemoryBeatClassification>(log, "classification", study->signal, study->beats);
+    study->events = new Logged<EmptyEventList>(log, "events");
+    study->editedResults =
+        new Logged<TXmlFileHolterEditedResults>(log, "editedResults", file("5.results"), true);
+    THolterStudy* open = db.addOpenStudy(std::move(study));
+
+    db.closeStudy(open);
+    EXPECT_EQ(log,
+              (DestructionLog{"editedResults", "events", "classification", "beats", "signal"}));
+    EXPECT_FALSE(db.isStudyOpen(5));
+}
+
+TEST_F(DatabaseTest, CloseStudyLeavesAStudyThatIsNotInTheOpenList) {
+    TRawFileHolterDatabase db;
+    DestructionLog log;
+    auto registered = std::make_unique<THolterStudy>();
+    registered->id = 5;
+    db.addOpenStudy(std::move(registered));
+
+    THolterStudy stranger;  // same number, another object
+    stranger.id = 5;
+    Logged<MemorySignal> signal(log, "signal", 250, 1);
+    stranger.signal = &signal;
+    db.closeStudy(&stranger);
+    db.closeStudy(nullptr);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(db.isStudyOpen(5));
+}
+
+// --- factories ---
+
+TEST_F(DatabaseTest, SignalFactoriesSetUpTheSignalFromTheRecord) {
+    TRawFileHolterDatabase db;
+    const std::string path = db.studyFilePath(1, "ecg").string();
+    StudyData record = studyRecord(1);
+    record.PaceMakerFlag = true;
+    record.ECGResolution = "10";
+    record.ECGGainMin = "-2.50";
+    record.ECGGainMax = "0";
+    record.ECGChannelNames = "0=I;1=II;";
+    {
+        auto signal = db.createSignal(path, record);
+        EXPECT_EQ(fs::file_size(path), 4096u);
+        EXPECT_TRUE(signal->getPacemaker());
+        EXPECT_EQ(signal->getResolutionBits(), 10);
+        const char* names[] = {"I", "II", "Canal 3"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_STREQ(signal->getChannel(i)->getName(), names[i]);
+            EXPECT_DOUBLE_EQ(signal->getChannel(i)->getMin(), -2.5);
+            EXPECT_DOUBLE_EQ(signal->getChannel(i)->getMax(), 4.0);
+        }
+    }
+    record.ECGGainMin = "";
+    record.ECGChannelGains = "0=1.50;1=2,00;";
+    auto opened = db.openSignal(path, record);
+    EXPECT_EQ(opened->getSampleRate(), 250);
+    EXPECT_DOUBLE_EQ(opened->getChannel(0)->getMax(), 1.5);
+    EXPECT_DOUBLE_EQ(opened->getChannel(1)->getMin(), -2.0);
+    EXPECT_DOUBLE_EQ(opened->getChannel(2)->getMin(), -4.0);
+}
+
+TEST_F(DatabaseTest, ASignalRecordWithoutAUsableFormatCreatesNoFile) {
+    TRawFileHolterDatabase db;
+    const std::string path = db.studyFilePath(1, "ecg").string();
+    StudyData record = studyRecord(1);
+    record.ECGChannels = "5";
+    EXPECT_THROW(db.createSignal(path, record), EHolterError);
+    record.ECGChannels = "2";
+    record.ECGSamplingRate = "abc";
+    EXPECT_THROW(db.createSignal(path, record), EHolterError);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_THROW(db.openSignal(path, studyRecord(1)), EHolterError);
+}
+
+struct ChannelListCase {
+    const char* names;
+    const char* gains;
+    std::vector<std::string> expectedNames;
+    std::vector<double> expectedGains;
+};
+
+TEST_F(DatabaseTest, ChannelListsNameAndRangeOnlyTheChannelsTheyName) {
+    const ChannelListCase cases[] = {
+        {"0=I;1=II;2=III;", "0=1.50;1=2.00;", {"I", "II", "III"}, {1.5, 2.0, 1.0}},
+        {"0=V1,1=V5", "0=2,50;", {"V1", "V5", "c"}, {2.0, 1.0, 1.0}},
+        {"x=ECG;", "", {"ECG", "b", "c"}, {1.0, 1.0, 1.0}},
+        {"7=X;-1=Y;3=Z;2=a=b;1", "9=3.0;-2=1.0;2=abc", {"a", "b", "a=b"}, {1.0, 1.0, 0.0}},
+        {";;1=;", "0=2.00;0=3.00;", {"a", "", "c"}, {3.0, 1.0, 1.0}},
+    };
+    for (const ChannelListCase& c : cases) {
+        SCOPED_TRACE(c.names);
+        MemorySignal signal(250, 3);
+        for (int i = 0; i < 3; ++i) signal.getChannel(i)->setName(std::string(1, 'a' + i).c_str());
+        StudyData record;
+        record.ECGChannelNames = c.names;
+        record.ECGChannelGains = c.gains;
+        TRawFileHolterDatabase::applyChannelNames(record, &signal);
+        TRawFileHolterDatabase::applyChannelGains(record, &signal);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(signal.getChannel(i)->getName(), c.expectedNames[i]) << i;
+            EXPECT_DOUBLE_EQ(signal.getChannel(i)->getMax(), c.expectedGains[i]) << i;
+            EXPECT_DOUBLE_EQ(signal.getChannel(i)->getMin(), -c.expectedGains[i]) << i;
+        }
+    }
+}
+
+TEST_F(DatabaseTest, BeatListsOpenInTheLayoutTheirFileHas) {
+    TRawFileHolterDatabase db;
+    MemorySignal signal(250, 2);
+    const std::string current = file("current.beats").string();
+    db.createBeatList(&signal, current);
+    EXPECT_EQ(readText(current).substr(0, 5), "VN-10");
+    EXPECT_NE(dynamic_cast<TRawFileBeatList*>(db.openBeatList(&signal, current).get()), nullptr);
+
+    const std::string older = file("older.beats").string();
+    writeText(older, "");
+    EXPECT_NE(dynamic_cast<TRawFileBeatListV00*>(db.openBeatList(&signal, older).get()), nullptr);
+    EXPECT_THROW(db.openBeatList(&signal, file("missing.beats").string()), EHolterError);
+}
+
+TEST_F(DatabaseTest, ClassificationAndEventFactoriesCreateThenOpenTheirFiles) {
+    TRawFileHolterDatabase db;
+    MemorySignal signal(250, 2);
+    MemoryBeatList beats(&signal);
+    const std::string classes = file("1.class").string();
+    const std::string events = file("1.events").string();
+    db.createBeatClassification(&signal, &beats, classes);
+    db.createEventList(&signal, events);
+    EXPECT_NE(db.openBeatClassification(&signal, &beats, classes), nullptr);
+    EXPECT_EQ(db.openEventList(&signal, events)->getCount(), 0);
+    EXPECT_THROW(db.openEventList(&signal, file("missing.events").string()), EHolterError);
+}
+
+TEST_F(DatabaseTest, ANewReportDocumentCarriesTheDefaultReportOptions) {
+    TRawFileHolterDatabase db;
+    db.setDefaultReportOption("printSTTable", "false");
+    db.setDefaultReportOption("rhythmIndex", "3");
+    const std::string path = file("1.report").string();
+    db.createReportData(path);
+
+    auto report = db.openReportData(path);
+    EXPECT_EQ(report->getOption("printSTTable"), "false");
+    EXPECT_EQ(report->getOption("fullDisclosureHeightFactor"), "2.5");
+    const auto document = platform::parseXmlFile(path);
+    int options = 0;
+    for (pugi::xml_node option : document->document_element().children("option")) {
+        ++options;
+        EXPECT_NE(std::string(option.attribute("key").value()), "rhythmIndex");
+    }
+    EXPECT_EQ(options, 24);
+    EXPECT_FALSE(document->document_element().child("userData"));
+
+    db.createEditedResults(file("1.results").string());
+    EXPECT_FALSE(db.openEditedResults(file("1.results").string())->hasValue("HEART_RATE/x"));
+}
+
+TEST_F(DatabaseTest, DefaultReportOptionsAreSavedAtTheEndAndCanBeReset) {
+    {
+        TRawFileHolterDatabase db;
+        db.setDefaultReportOption("printFullDisclosure", "true");
+    }
+    {
+        TRawFileHolterDatabase db;
+        EXPECT_EQ(db.getDefaultReportOption("printFullDisclosure"), "true");
+        db.resetDefaultReportOptions();
+        EXPECT_EQ(db.getDefaultReportOption("printFullDisclosure"), "false");
+    }
+    TRawFileHolterDatabase db;
+    EXPECT_EQ(db.getDefaultReportOption("printFullDisclosure"), "false");
+}
+
+// --- working signal files ---
+
+class WorkingSignalTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        signal = std::make_unique<MemorySignal>(250, 3);
+        signal->getChannel(0)->setName("V1");
+        signal->getChannel(2)->setName("V5");
+        study.id = 42;
+        study.patientId = 42;
+        study.signal = signal.get();
+        study.deviceProperties["version"] = "4.1";
+    }
+
+    std::unique_ptr<MemorySignal> signal;
+    THolterStudy study;
+};
+
+TEST_F(WorkingSignalTest, CreateGivesAFreshNumberWithTheStudysHeaderOnly) {
+    TRawFileHolterDatabase db;
+    const int first = db.createSignalFile(&study);
+    const int second = db.createSignalFile(&study);
+
+    EXPECT_NE(first, second);
+    for (int number : {first, second}) {
+        EXPECT_GE(number, 10000000);
+        EXPECT_LE(number, 19999999);
+        EXPECT_EQ(fs::file_size(db.studyFilePath(number, "ecg")), 4096u);
+    }
+    EXPECT_EQ(signal->getMarkerValue(), TSignal::kEightBitMarker);
+    const auto header = TSignalFileHeaderReader::readDocument(db.studyFilePath(first, "ecg"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(platform::textContent(header->document_element().child("studyID")), "42");
+}
+
+TEST_F(WorkingSignalTest, WithoutARecorderVersionTheOldMarkerIsUsed) {
+    TRawFileHolterDatabase db;
+    study.deviceProperties.clear();
+    db.createSignalFile(&study);
+    EXPECT_EQ(signal->getMarkerValue(), TSignal::kNoMarker);
+}
+
+TEST_F(WorkingSignalTest, AHeaderThatDoesNotFitLeavesNoFile) {
+    TRawFileHolterDatabase db;
+    study.studyData["doctorName"] = std::string(5000, 'x');
+    EXPECT_THROW(db.createSignalFile(&study), EHolterError);
+    EXPECT_TRUE(namesStartingWith(folder, "1").empty());
+    EXPECT_THROW(db.createSignalFile(nullptr), EFormError);
+}
+
+TEST_F(WorkingSignalTest, OpenReadsFormatAndNamesFromTheHeader) {
+    TRawFileHolterDatabase db;
+    const int number = db.createSignalFile(&study);
+    auto working = db.openSignalFile(number);
+
+    EXPECT_EQ(working->getSampleCount(), 0);
+    EXPECT_EQ(working->getChannelCount(), 3);
+    EXPECT_EQ(working->getSampleRate(), 250);
+    EXPECT_STREQ(working->getChannel(0)->getName(), "V1");
+    EXPECT_STREQ(working->getChannel(2)->getName(), "V5");
+    const signed char frames[] = {1, 2, 3, 4, 5, 6};
+    working->appendSamples(frames, 6);
+    db.closeSignal(std::move(working));
+    db.closeSignal(nullptr);
+    EXPECT_EQ(fs::file_size(db.studyFilePath(number, "ecg")), 4096u + 6u);
+}
+
+TEST_F(WorkingSignalTest, OpenRefusesAMissingFileOrAHeaderWithoutFormat) {
+    TRawFileHolterDatabase db;
+    EXPECT_THROW(db.openSignalFile(12345678), EHolterError);
+    writeText(db.studyFilePath(12345678, "ecg"), std::string(4096, '\0'));
+    EXPECT_THROW(db.openSignalFile(12345678), EHolterError);
+}
+
+TEST_F(WorkingSignalTest, RenameReplacesTheStudySignalAndDeleteRemovesAWorkingFile) {
+    TRawFileHolterDatabase db;
+    const fs::path target = db.studyFilePath(42, "ecg");
+    writeText(target, "old recording");
+    const int number = db.createSignalFile(&study);
+    const std::string working = readText(db.studyFilePath(number, "ecg"));
+
+    EXPECT_TRUE(db.renameSignalFile(number, 42));
+    EXPECT_FALSE(fs::exists(db.studyFilePath(number, "ecg")));
+    EXPECT_EQ(readText(target), working);
+
+    EXPECT_FALSE(db.renameSignalFile(number, 42)) << "the source is gone";
+    EXPECT_EQ(readText(target), working);
+
+    const int other = db.createSignalFile(&study);
+    EXPECT_TRUE(db.deleteSignalFile(other));
+    EXPECT_FALSE(fs::exists(db.studyFilePath(other, "ecg")));
+    EXPECT_FALSE(db.deleteSignalFile(other));
+}
+
+// --- archives through the database ---
+
+TEST_F(WorkingSignalTest, ResaveStudyRenumbersTheHeaderAndKeepsTheSamples) {
+    TRawFileHolterDatabase db;
+    const int number = db.createSignalFile(&study);
+    {
+        auto working = db.openSignalFile(number);
+        const signed char frames[] = {1, 2, 3};
+        working->appendSamples(frames, 3);
+    }
+    ASSERT_TRUE(db.renameSignalFile(number, 7));
+    const std::string before = readText(db.studyFilePath(7, "ecg"));
+
+    db.resaveStudy(7);
+    const std::string after = readText(db.studyFilePath(7, "ecg"));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(4096), before.substr(4096));
+    const auto header = TSignalFileHeaderReader::readDocument(db.studyFilePath(7, "ecg"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(platform::textContent(header->document_element().child("studyID")), "7");
+    EXPECT_EQ(platform::textContent(header->document_element().child("patientID")), "7");
+}
+
+TEST_F(WorkingSignalTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatabase) {
+    const fs::path archive = root / "studies.zip";
+    study.studyData["patient/surname"] = "Pérez";
+    {
+        TRawFileHolterDatabase db;
+        const int number = addStudy(db, "Pérez");
+        study.id = study.patientId = number;
+        db.writeStudyFile(db.studyFilePath(number, "study"), studyRecord(number));
+        ASSERT_TRUE(db.renameSignalFile(db.createSignalFile(&study), number));
+        db.saveArchive({std::to_string(number)}, archive.string());
+    }
+    ::setenv("RERIDAVO_DATA_DIR", (root / "other").c_str(), 1);
+    TRawFileHolterDatabase other;
+    addStudy(other, "Uno");
+    addStudy(other, "Dos");
+
+    EXPECT_EQ(other.loadArchive(archive.string()), 3);
+    StudyData record;
+    ASSERT_TRUE(other.getFirstStudy(record));
+    while (record.id != 3) ASSERT_TRUE(other.getNextStudy(record));
+    EXPECT_EQ(record.patientId, 3);
+    PatientData patient;
+    ASSERT_TRUE(other.findPatient(3, patient));
+    EXPECT_EQ(patient.surname.str(), "Pérez");
+    const auto header = TSignalFileHeaderReader::readDocument(other.studyFilePath(3, "ecg"));
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(platform::textContent(header->document_element().child("studyID")), "3");
+}
+
+// --- settings through the database ---
+
+TEST_F(DatabaseTest, SettingsReadTheirDefaultsAndWhatWasWritten) {
+    TRawFileHolterDatabase db;
+    EXPECT_EQ(db.readConfigValue("filter/noise"), "notch50hz");
+    EXPECT_EQ(db.readConfigValue("institution/name"), "");
+    EXPECT_EQ(db.getDefaultConfigValue("colorGroup/name"), "default");
+    db.writeConfigValue("institution/name", std::string(300, 'n'));
+    db.writeConfigValue("filter/baseline", "");
+    TRawFileHolterDatabase again;
+    EXPECT_EQ(again.readConfigValue("institution/name"), std::string(300, 'n'));
+    EXPECT_EQ(again.readConfigValue("filter/baseline"), "yes");
+    EXPECT_TRUE(fs::exists(root / "config" / "Ravudu" / "Reridavo Zuvoru 3" / "DB.ini"));
+}
+
+}  // namespace
