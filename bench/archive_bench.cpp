@@ -1,0 +1,167 @@
+// Archiving and restoring one synthetic 48 h, 4-channel, 250 Hz study
+// (a 172.8 MB signal file): time per operation, megabytes per second and the
+// process's peak resident memory, which must stay far below the file's size
+// because every file streams through fixed buffers.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "model/THolterStudy.h"
+#include "storage/IStudyArchiveStore.h"
+#include "storage/StudyFile.h"
+#include "storage/TRawFileSignal.h"
+#include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TStudyArchive.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kChannels = 4;
+constexpr int kRate = 250;
+constexpr long long kFrames = 48LL * 3600 * kRate;
+constexpr int kStudy = 5;
+
+double peakResidentMB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+class BenchStore : public IStudyArchiveStore {
+public:
+    explicit BenchStore(fs::path folder) : folder(std::move(folder)) {}
+    fs::path databaseFolder() const override { return folder; }
+    int nextStudyId() override { return next; }
+    bool readStudyFile(const fs::path& path, THolterDatabase::StudyData& record) override
+    {
+        return ::readStudyFile(path, record);
+    }
+    void writeStudyFile(const fs::path& path, const THolterDatabase::StudyData& record) override
+    {
+        ::writeStudyFile(path, record);
+    }
+    void addPatient(THolterDatabase::PatientData& record) override { record.id = next; }
+    void appendStudy(const THolterDatabase::StudyData&) override { ++next; }
+    void resaveStudy(int) override {}
+
+private:
+    fs::path folder;
+    int next = 100;
+};
+
+// A beat every 0.8 s on a slow baseline with pseudo-random noise, so that
+// deflate works on data shaped like a recording rather than on zeros.
+std::vector<signed char> syntheticFrames(long long firstFrame, int count)
+{
+    std::vector<signed char> frames(static_cast<std::size_t>(count) * kChannels);
+    std::uint32_t noise = static_cast<std::uint32_t>(firstFrame) * 2654435761u + 1;
+    for (int i = 0; i < count; ++i) {
+        const long long t = firstFrame + i;
+        const int phase = static_cast<int>(t % 200);
+        const double beat = phase < 10 ? 90.0 - 18.0 * std::abs(phase - 5) : 0.0;
+        const double baseline = 12.0 * std::sin(static_cast<double>(t) * 0.0005);
+        for (int c = 0; c < kChannels; ++c) {
+            noise = noise * 1664525u + 1013904223u;
+            const double value = beat / (c + 1) + baseline + static_cast<int>(noise >> 29) - 4;
+            frames[static_cast<std::size_t>(i) * kChannels + c] =
+                static_cast<signed char>(std::clamp(value, -127.0, 127.0));
+        }
+    }
+    return frames;
+}
+
+void makeStudy(const fs::path& folder)
+{
+    THolterDatabase::StudyData record;
+    record.id = kStudy;
+    record.patientId = kStudy;
+    writeStudyFile(folder / TStudyArchive::fileName(kStudy, "study"), record);
+    const std::string ecg = (folder / TStudyArchive::fileName(kStudy, "ecg")).string();
+    TRawFileSignal<signed char> signal(ecg.c_str(), kChannels, kRate, 4096, 1);
+    THolterStudy study;
+    study.id = kStudy;
+    study.patientId = kStudy;
+    study.signal = &signal;
+    TSignalFileHeaderWriter::store(study, signal);
+    for (long long frame = 0; frame < kFrames; frame += 4096) {
+        const int count = static_cast<int>(std::min<long long>(4096, kFrames - frame));
+        const auto frames = syntheticFrames(frame, count);
+        signal.appendSamples(frames.data(), static_cast<int>(frames.size()));
+    }
+    std::ofstream(folder / TStudyArchive::fileName(kStudy, "beats"), std::ios::binary)
+        << std::string(200000 * 128, 'b');
+}
+
+struct Folders {
+    Folders()
+    {
+        fs::create_directories(source);
+        fs::create_directories(target);
+        makeStudy(source);
+    }
+    ~Folders() { fs::remove_all(root); }
+
+    fs::path root = fs::temp_directory_path() / "archive-bench";
+    fs::path source = root / "a";
+    fs::path target = root / "b";
+    fs::path zip = root / "study.zip";
+};
+
+Folders& folders()
+{
+    static Folders instance;
+    return instance;
+}
+
+double signalMegabytes()
+{
+    return static_cast<double>(kFrames * kChannels + 4096) / 1e6;
+}
+
+void BM_SaveArchive48h4ch(benchmark::State& state)
+{
+    Folders& f = folders();
+    BenchStore store(f.source);
+    for (auto _ : state)
+        TStudyArchive(store).saveArchive({std::to_string(kStudy)}, f.zip.string());
+    state.counters["MB/s"] = benchmark::Counter(signalMegabytes(),
+                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["signal_MB"] = signalMegabytes();
+    state.counters["archive_MB"] = static_cast<double>(fs::file_size(f.zip)) / 1e6;
+    state.counters["peak_MB"] = peakResidentMB();
+}
+
+void BM_LoadArchive48h4ch(benchmark::State& state)
+{
+    Folders& f = folders();
+    if (!fs::exists(f.zip)) {
+        BenchStore store(f.source);
+        TStudyArchive(store).saveArchive({std::to_string(kStudy)}, f.zip.string());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(f.target);
+        fs::create_directories(f.target);
+        BenchStore store(f.target);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(TStudyArchive(store).loadArchive(f.zip.string()));
+    }
+    state.counters["MB/s"] = benchmark::Counter(signalMegabytes(),
+                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_MB"] = peakResidentMB();
+}
+
+}  // namespace
+
+BENCHMARK(BM_SaveArchive48h4ch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadArchive48h4ch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_MAIN();
