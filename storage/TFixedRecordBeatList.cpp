@@ -27,7 +27,8 @@ TFixedRecordBeatList::TFixedRecordBeatList(TSignal* signal, const char* path, in
       channels(checkedChannels(signal, mode)),
       recordSize(layout.recordSize(channels)),
       headerSize(headerSize),
-      record(static_cast<std::size_t>(recordSize)) {}
+      record(static_cast<std::size_t>(recordSize)),
+      window(static_cast<std::size_t>(recordSize) * kWindowRecords) {}
 
 void TFixedRecordBeatList::attach(storage::RawFile openFile) {
     file = std::move(openFile);
@@ -41,11 +42,37 @@ long long TFixedRecordBeatList::offsetOf(int index) const {
 
 bool TFixedRecordBeatList::getBeat(int index, TBeat& beat) const {
     if (index < 0 || index >= count) return false;
-    if (file.readAt(offsetOf(index), record.data(), record.size()) != record.size()) return false;
+    const unsigned char* stored = recordInWindow(index);
+    if (stored == nullptr) return false;
     beat.reset();
     beat.setIdAndSignal(index, signal);
-    storage::decodeBeat(record.data(), channels, layout, beat);
+    storage::decodeBeat(stored, channels, layout, beat);
     return true;
+}
+
+const unsigned char* TFixedRecordBeatList::recordInWindow(int index) const {
+    if (index < windowFirst || index >= windowFirst + windowCount) loadWindow(index);
+    if (index < windowFirst || index >= windowFirst + windowCount) return nullptr;
+    return window.data() + static_cast<std::size_t>(index - windowFirst) * recordSize;
+}
+
+void TFixedRecordBeatList::loadWindow(int index) const {
+    // A walk backwards (getPreviousBeat) reads the records before index.
+    const bool backwards = windowCount > 0 && index < windowFirst;
+    windowFirst = backwards ? std::max(0, index - kWindowRecords + 1) : index;
+    const int records = std::min(kWindowRecords, count - windowFirst);
+    const std::size_t got = file.readAt(offsetOf(windowFirst), window.data(),
+                                        static_cast<std::size_t>(records) * recordSize);
+    // Only records the file holds whole are taken.
+    windowCount = static_cast<int>(got / static_cast<std::size_t>(recordSize));
+}
+
+void TFixedRecordBeatList::mirrorWrite(long long offset, const unsigned char* bytes,
+                                       std::size_t n) {
+    const long long first = offsetOf(windowFirst);
+    const long long end = offsetOf(windowFirst + windowCount);
+    if (offset < first || offset + static_cast<long long>(n) > end) return;
+    std::copy_n(bytes, n, window.data() + (offset - first));
 }
 
 int TFixedRecordBeatList::addBeat(const TBeat& beat) {
@@ -58,6 +85,7 @@ void TFixedRecordBeatList::setBeat(const TBeat& beat) {
     if (beat.id < 0 || beat.id >= count) return;
     storage::encodeBeat(beat, channels, layout, record.data());
     file.writeAt(offsetOf(beat.id), record.data(), record.size());
+    mirrorWrite(offsetOf(beat.id), record.data(), record.size());
 }
 
 // Only the class id field changes; every other byte of the record stays.
@@ -65,7 +93,9 @@ void TFixedRecordBeatList::writeClassId(int index, int classId) {
     if (index < 0 || index >= count) return;
     unsigned char field[4];
     storage::le::putI32(field, classId);
-    file.writeAt(offsetOf(index) + layout.classIdOffset, field, sizeof field);
+    const long long offset = offsetOf(index) + layout.classIdOffset;
+    file.writeAt(offset, field, sizeof field);
+    mirrorWrite(offset, field, sizeof field);
 }
 
 void TFixedRecordBeatList::deleteBeat(int index) { writeClassId(index, -1); }

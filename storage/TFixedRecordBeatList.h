@@ -10,8 +10,12 @@
 class TSignal;
 
 // What the two beat-file layouts share: one fixed-size record per beat after
-// a header of headerSize bytes, every access one positioned read or write of
-// one record, nothing cached. The record size follows the signal's channel
+// a header of headerSize bytes. Writes are one positioned write each; reads
+// go through a read-ahead window of kWindowRecords records in the direction
+// of the walk, kept equal to the file by every write of this list, so the
+// analyses' walks with getNextBeat cost one read per window instead of one
+// per beat. The file must not be changed by anything else while the list
+// is open. The record size follows the signal's channel
 // count, which the file does not store: the signal must be the one the file
 // was written with, and must outlive the list.
 //
@@ -48,8 +52,16 @@ protected:
     storage::RawFile file;
 
 private:
+    static constexpr int kWindowRecords = 64;
+
     long long offsetOf(int index) const;
     void writeClassId(int index, int classId);
+    // The record of index in the window, loading the window around it first;
+    // null when the file does not hold it whole.
+    const unsigned char* recordInWindow(int index) const;
+    void loadWindow(int index) const;
+    // Keeps the window equal to the file after a write at `offset`.
+    void mirrorWrite(long long offset, const unsigned char* bytes, std::size_t n);
 
     TSignal* signal;
     std::string path;
@@ -58,5 +70,8 @@ private:
     int recordSize;
     int headerSize;
     int count = 0;
-    mutable std::vector<unsigned char> record;
+    std::vector<unsigned char> record;
+    mutable std::vector<unsigned char> window;
+    mutable int windowFirst = 0;
+    mutable int windowCount = 0;
 };

@@ -322,6 +322,33 @@ TEST_F(BeatFileTest, SetBeatOverwritesInPlaceAndOutOfRangeDoesNothing) {
     EXPECT_EQ(list.getCount(), 3);
 }
 
+TEST_F(BeatFileTest, ReadsSeeEveryWriteWhicheverWayTheWalkGoes) {
+    TRawFileBeatList list(&signal2, path.c_str(), 1);
+    for (int i = 0; i < 300; ++i) list.addBeat(beatAt(&signal2, i));
+    TBeat beat;
+    ASSERT_TRUE(list.getBeat(100, beat));
+    TBeat changed = beatAt(&signal2, 101.5);
+    changed.id = 101;
+    list.setBeat(changed);
+    list.deleteBeat(102);
+    ASSERT_TRUE(list.getNextBeat(100, beat));
+    EXPECT_DOUBLE_EQ(beat.time, 101.5);
+    ASSERT_TRUE(list.getNextBeat(101, beat));
+    EXPECT_EQ(beat.classId, -1);
+    ASSERT_TRUE(list.getLastBeat(beat));
+    for (int i = 299; i > 0; --i) {
+        ASSERT_TRUE(list.getPreviousBeat(beat.id, beat));
+        ASSERT_EQ(beat.id, i - 1);
+        if (i - 1 != 101) {
+            ASSERT_DOUBLE_EQ(beat.time, i - 1) << i;
+        }
+    }
+    EXPECT_FALSE(list.getPreviousBeat(0, beat));
+    EXPECT_EQ(list.addBeat(beatAt(&signal2, 300)), 300);
+    ASSERT_TRUE(list.getBeat(300, beat));
+    EXPECT_DOUBLE_EQ(beat.time, 300);
+}
+
 // ------------------------------------------------------------ open, errors
 
 TEST_F(BeatFileTest, ReopenedFilesKeepTheirBeats) {
