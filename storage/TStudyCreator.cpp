@@ -1,0 +1,101 @@
+#include "storage/TStudyCreator.h"
+
+#include <exception>
+#include <string_view>
+
+#include "model/THolterStudy.h"
+#include "platform/Folders.h"
+#include "platform/Log.h"
+#include "platform/NumberText.h"
+#include "storage/StudyFile.h"
+#include "storage/TRawFileHolterDatabase.h"
+#include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TStudyDataMap.h"
+#include "storage/TStudyParts.h"
+#include "storage/TStudyTable.h"
+
+namespace {
+
+constexpr std::string_view kLogModule = "storage";
+
+}  // namespace
+
+TStudyCreator::TStudyCreator(TRawFileHolterDatabase& database, TStudyTable& studies)
+    : database(database), studies(studies) {}
+
+THolterStudy* TStudyCreator::create(StudyData& record) {
+    const int number = database.nextStudyId();
+    record.id = number;
+    record.patientId = number;
+    try {
+        // A number that the table does not list may still have a recording
+        // on disk (a study whose record was lost); it is never overwritten.
+        TStudyParts::refuseRecordingOverwrite(database.studyFilePath(number, "ecg"));
+    } catch (...) {
+        removePatient(number);
+        throw;
+    }
+    try {
+        return database.addOpenStudy(makeStudy(record));
+    } catch (...) {
+        removeFiles(number);
+        removePatient(number);
+        throw;
+    }
+}
+
+// The parts are closed again when this fails, before their files go.
+std::unique_ptr<THolterStudy> TStudyCreator::makeStudy(const StudyData& record) {
+    database.writeStudyFile(database.studyFilePath(record.id, "study"), record);
+    const PatientData patient = patientOf(record.id);
+    auto study = std::make_unique<THolterStudy>();
+    study->id = record.id;
+    study->patientId = record.patientId;
+    study->status = record.status;
+    TStudyParts parts(database, *study);
+    parts.make(record, TStudyFileActions::allCreated());
+    study->studyDateTime = record.studyDateTime.str();
+    study->recordingDateTime = record.recordingDateTime.str();
+    TStudyDataMap::fill(*study, record, patient);
+    TSignalFileHeaderWriter::store(*study, TStudyParts::fileSignal(*study));
+    appendRecord(record);
+    parts.keep();
+    return study;
+}
+
+TStudyCreator::PatientData TStudyCreator::patientOf(int number) {
+    PatientData patient;
+    if (!database.findPatient(number, patient)) patient = PatientData();
+    patient.id = number;
+    return patient;
+}
+
+// The table file is replaced atomically, so after a failed write the list
+// without the record matches the file again.
+void TStudyCreator::appendRecord(const StudyData& record) {
+    studies.append(record);
+    try {
+        studies.saveStudyTable();
+    } catch (...) {
+        studies.remove(record.id);
+        throw;
+    }
+}
+
+void TStudyCreator::removeFiles(int number) {
+    for (std::string_view extension : TRawFileHolterDatabase::kStudyExtensions)
+        platform::deleteFile(database.studyFilePath(number, extension));
+}
+
+// Called while an error is on its way to the caller: a failure here is only
+// logged, so that the caller sees the error that stopped the creation.
+void TStudyCreator::removePatient(int number) {
+    PatientData patient;
+    if (!database.findPatient(number, patient)) return;
+    try {
+        database.deletePatient(number);
+    } catch (const std::exception& error) {
+        platform::logError(kLogModule, "patient " + platform::formatInt(number) +
+                                           " of a failed study not removed: " + error.what());
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "model/THolterDatabase.h"
+
+class THolterStudy;
+class TRawFileHolterDatabase;
+class TStudyTable;
+
+// Creates a new study for the database from a study record: numbers it,
+// writes its ".study" document, creates its six part files, fills its
+// study-data map, writes its signal file's header, appends its record to the
+// study table and enters it in the open list. UI thread only.
+class TStudyCreator {
+public:
+    using StudyData = THolterDatabase::StudyData;
+    using PatientData = THolterDatabase::PatientData;
+
+    TStudyCreator(TRawFileHolterDatabase& database, TStudyTable& studies);
+
+    // The new open study, owned by the database until closeStudy. The number
+    // (the study table's highest plus 1) is written into the record's id and
+    // patientId; the patient record of that number, which the caller adds
+    // just before, gives the patient texts (empty ones when there is none).
+    //
+    // A failure undoes the creation: the study's files and its table entry
+    // are removed, and so is the patient record of its number, so that a
+    // retry adds the patient anew instead of a second one under the same
+    // number. Throws EHolterError "signal file holds a recording: <path>"
+    // (touching no file) when the number's signal file holds samples; the
+    // errors of the files otherwise pass through unchanged.
+    THolterStudy* create(StudyData& record);
+
+private:
+    std::unique_ptr<THolterStudy> makeStudy(const StudyData& record);
+    PatientData patientOf(int number);
+    void appendRecord(const StudyData& record);
+    void removeFiles(int number);
+    void removePatient(int number);
+
+    TRawFileHolterDatabase& database;
+    TStudyTable& studies;
+};

@@ -1,0 +1,57 @@
+#include "storage/TStudyHeaderProperties.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
+#include "platform/Errors.h"
+#include "platform/Xml.h"
+#include "storage/TSignalFileHeaderReader.h"
+
+namespace {
+
+constexpr std::array<std::string_view, TStudyHeaderProperties::kDevicePropertyCount>
+    kDeviceProperties = {"device_type",   "version",        "sampling_rate", "channel_count",
+                         "bits_per_sample", "resolution",   "rf",            "gain",
+                         "serial_number", "model",          "battery_factor", "battery_load",
+                         "recording_length"};
+
+// A property element is found at any depth below "device"; a missing one is
+// stored empty, so all 13 keys are present once "device" was found.
+void readDeviceProperties(pugi::xml_node device, THolterStudy::TextMap& properties) {
+    for (std::string_view name : kDeviceProperties)
+        properties[std::string(name)] =
+            platform::textContent(platform::firstDescendant(device, name));
+}
+
+// Any child element counts, whatever its tag; a later element of the same
+// name replaces an earlier one.
+void readAnalysisParameters(pugi::xml_node params, THolterStudy::TextMap& parameters) {
+    for (pugi::xml_node param = params.first_child(); param; param = param.next_sibling()) {
+        if (param.type() != pugi::node_element) continue;
+        const std::string name = param.attribute("name").value();
+        if (!name.empty()) parameters[name] = param.attribute("value").value();
+    }
+}
+
+void readHeader(THolterStudy& study, const std::filesystem::path& signalPath) {
+    const auto header = TSignalFileHeaderReader::readDocument(signalPath);
+    if (!header) return;
+    const pugi::xml_node application = header->document_element().child("application");
+    const pugi::xml_node device = application.child("device");
+    if (!device) return;
+    readDeviceProperties(device, study.deviceProperties);
+    const pugi::xml_node params = application.child("analysisParams");
+    if (params) readAnalysisParameters(params, study.analysisParameters);
+}
+
+}  // namespace
+
+void TStudyHeaderProperties::read(THolterStudy& study, const std::filesystem::path& signalPath) {
+    if (study.signal == nullptr)
+        throw EFormError("TStudyHeaderProperties : el estudio no tiene señal");
+    if (study.status != THolterStudy::NEW_STUDY) readHeader(study, signalPath);
+    study.signal->setMarkerFromVersion(study.deviceProperties["version"]);
+}

@@ -1,0 +1,53 @@
+#include "storage/TStudyOpener.h"
+
+#include <memory>
+
+#include "model/THolterStudy.h"
+#include "platform/Errors.h"
+#include "platform/NumberText.h"
+#include "storage/TRawFileHolterDatabase.h"
+#include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TStudyDataMap.h"
+#include "storage/TStudyHeaderProperties.h"
+#include "storage/TStudyParts.h"
+
+TStudyOpener::TStudyOpener(TRawFileHolterDatabase& database) : database(database) {}
+
+THolterStudy* TStudyOpener::open(int number) {
+    // Two objects over the same files would overwrite each other's beats,
+    // classes and events.
+    if (database.isStudyOpen(number))
+        throw EHolterError("study already open: " + platform::formatInt(number));
+    StudyData record;
+    if (!findRecord(number, record)) return nullptr;
+    const PatientData patient = patientOf(record);
+
+    auto study = std::make_unique<THolterStudy>();
+    study->id = number;
+    study->patientId = record.patientId;
+    study->status = record.status;
+    TStudyParts parts(database, *study);
+    parts.make(record, TStudyFileActions::forStatus(record.status));
+    study->studyDateTime = record.studyDateTime.str();
+    study->recordingDateTime = record.recordingDateTime.str();
+    TStudyDataMap::fill(*study, record, patient);
+    TStudyHeaderProperties::read(*study, database.studyFilePath(number, "ecg"));
+    if (study->status == THolterStudy::NEW_STUDY)
+        TSignalFileHeaderWriter::store(*study, TStudyParts::fileSignal(*study));
+    parts.keep();
+    return database.addOpenStudy(std::move(study));
+}
+
+// The walk leaves the study cursor on the record found, or past the end.
+bool TStudyOpener::findRecord(int number, StudyData& record) {
+    for (bool found = database.getFirstStudy(record); found; found = database.getNextStudy(record))
+        if (record.id == number) return true;
+    return false;
+}
+
+TStudyOpener::PatientData TStudyOpener::patientOf(const StudyData& record) {
+    PatientData patient;
+    // A failed lookup may leave another patient's texts in its output.
+    if (!database.findPatient(record.patientId, patient)) patient = PatientData();
+    return patient;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "model/THolterDatabase.h"
+
+class THolterStudy;
+class TRawFileHolterDatabase;
+
+// Opens a stored study into memory for the database: finds its study record
+// and its patient, makes its six parts by its status (TStudyFileActions),
+// fills its study-data map, takes the recorder properties and analysis
+// parameters from its signal file's header, gives a study that is still new
+// a fresh header, and enters the study in the database's open list.
+// UI thread only.
+class TStudyOpener {
+public:
+    explicit TStudyOpener(TRawFileHolterDatabase& database);
+
+    // The open study, owned by the database until closeStudy; null when no
+    // study record has that number (nothing is touched then). A study whose
+    // patient record is missing opens with empty patient texts.
+    // Throws EHolterError "study already open: N" for a study already open,
+    // "signal file holds a recording: <path>" for a new study whose signal
+    // file holds samples (creating it anew would destroy them), and passes
+    // the errors of the part files unchanged; a failed open releases what it
+    // had made and registers nothing.
+    THolterStudy* open(int number);
+
+private:
+    using StudyData = THolterDatabase::StudyData;
+    using PatientData = THolterDatabase::PatientData;
+
+    bool findRecord(int number, StudyData& record);
+    PatientData patientOf(const StudyData& record);
+
+    TRawFileHolterDatabase& database;
+};

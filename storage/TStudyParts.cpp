@@ -1,0 +1,110 @@
+#include "storage/TStudyParts.h"
+
+#include "model/TBeatClassification.h"
+#include "model/TBeatList.h"
+#include "model/THolterEditedResults.h"
+#include "model/THolterEventList.h"
+#include "model/THolterReportData.h"
+#include "model/THolterStudy.h"
+#include "platform/Errors.h"
+#include "storage/TRawFileBeatClassification.h"
+#include "storage/TRawFileBeatList.h"
+#include "storage/TRawFileHolterDatabase.h"
+#include "storage/TRawFileHolterEventList.h"
+#include "storage/TRawFileSignal.h"
+#include "storage/TXmlFileHolterEditedResults.h"
+#include "storage/TXmlFileHolterReportData.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The part goes into the study as soon as it exists; the owner keeps it.
+template <class Part, class Create, class Open>
+void makePart(std::unique_ptr<Part>& owner, Part*& inStudy, TFileAction action, Create create,
+              Open open) {
+    if (action == TFileAction::Create)
+        owner = create();
+    else
+        owner = open();
+    inStudy = owner.get();
+}
+
+}  // namespace
+
+TStudyParts::TStudyParts(TRawFileHolterDatabase& database, THolterStudy& study)
+    : database(database), study(study) {}
+
+// The members die in reverse order of declaration: the edited results
+// first, the signal, which the other parts refer to, last.
+TStudyParts::~TStudyParts() {
+    if (kept) return;
+    study.signal = nullptr;
+    study.beats = nullptr;
+    study.classification = nullptr;
+    study.events = nullptr;
+    study.reportData = nullptr;
+    study.editedResults = nullptr;
+}
+
+void TStudyParts::make(const StudyData& record, const TStudyFileActions& actions) {
+    const std::string signalPath = path("ecg");
+    makePart(
+        signal, study.signal, actions.signal,
+        [&] {
+            refuseRecordingOverwrite(signalPath);
+            return database.createSignal(signalPath, record);
+        },
+        [&] { return database.openSignal(signalPath, record); });
+    TSignal* const s = study.signal;
+    makePart(
+        beats, study.beats, actions.beats,
+        [&] { return database.createBeatList(s, path("beats")); },
+        [&] { return database.openBeatList(s, path("beats")); });
+    makePart(
+        classification, study.classification, actions.classification,
+        [&] { return database.createBeatClassification(s, study.beats, path("class")); },
+        [&] { return database.openBeatClassification(s, study.beats, path("class")); });
+    makePart(
+        events, study.events, actions.events,
+        [&] { return database.createEventList(s, path("events")); },
+        [&] { return database.openEventList(s, path("events")); });
+    makePart(
+        reportData, study.reportData, actions.reportData,
+        [&] { return database.createReportData(path("report")); },
+        [&] { return database.openReportData(path("report")); });
+    makePart(
+        editedResults, study.editedResults, actions.editedResults,
+        [&] { return database.createEditedResults(path("results")); },
+        [&] { return database.openEditedResults(path("results")); });
+}
+
+void TStudyParts::keep() {
+    kept = true;
+    // The database deletes the parts through the study's pointers.
+    (void)signal.release();
+    (void)beats.release();
+    (void)classification.release();
+    (void)events.release();
+    (void)reportData.release();
+    (void)editedResults.release();
+}
+
+void TStudyParts::refuseRecordingOverwrite(const fs::path& signalPath) {
+    std::error_code error;
+    const auto size = fs::file_size(signalPath, error);
+    if (!error && fs::is_regular_file(signalPath, error) &&
+        size > static_cast<std::uintmax_t>(TRawFileHolterDatabase::kSignalHeaderSize))
+        throw EHolterError("signal file holds a recording: " + signalPath.string());
+}
+
+TRawFileSignal<signed char>& TStudyParts::fileSignal(THolterStudy& study) {
+    auto* signal = dynamic_cast<TRawFileSignal<signed char>*>(study.signal);
+    if (signal == nullptr)
+        throw EFormError("TStudyParts : el estudio no tiene archivo de señal");
+    return *signal;
+}
+
+std::string TStudyParts::path(const char* extension) const {
+    return database.studyFilePath(study.id, extension).string();
+}

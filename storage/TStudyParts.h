@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "model/THolterDatabase.h"
+#include "storage/TStudyFileActions.h"
+
+class TBeatClassification;
+class TBeatList;
+class THolterEditedResults;
+class THolterEventList;
+class THolterReportData;
+class THolterStudy;
+class TRawFileHolterDatabase;
+class TSignal;
+template <class T>
+class TRawFileSignal;
+
+// The six part objects of a study being opened or created (signal, beat
+// list, beat classification, events, report data, edited results), made
+// with the database's factories over the study's files and stored into the
+// study as each one is made. Until keep() they belong to this object, which
+// destroys them (last made first) when the open or creation fails, so a
+// failed study leaves no open file behind. UI thread only.
+class TStudyParts {
+public:
+    using StudyData = THolterDatabase::StudyData;
+
+    TStudyParts(TRawFileHolterDatabase& database, THolterStudy& study);
+    ~TStudyParts();
+    TStudyParts(const TStudyParts&) = delete;
+    TStudyParts& operator=(const TStudyParts&) = delete;
+
+    // Makes the parts of the study's number in order, creating or opening
+    // each file as `actions` says; the signal takes its format from
+    // `record`. A factory's error passes through unchanged, and so does the
+    // refusal of refuseRecordingOverwrite before the signal is created.
+    void make(const StudyData& record, const TStudyFileActions& actions);
+    // Hands the parts over to the study (the database deletes them when it
+    // closes the study).
+    void keep();
+
+    // Throws EHolterError "signal file holds a recording: <path>" when the
+    // file exists with bytes after its 4096-byte header: creating it anew
+    // would destroy a recording.
+    static void refuseRecordingOverwrite(const std::filesystem::path& signalPath);
+
+    // The study's signal as the file signal it is. Throws EFormError for a
+    // study without one.
+    static TRawFileSignal<signed char>& fileSignal(THolterStudy& study);
+
+private:
+    std::string path(const char* extension) const;
+
+    TRawFileHolterDatabase& database;
+    THolterStudy& study;
+    std::unique_ptr<TSignal> signal;
+    std::unique_ptr<TBeatList> beats;
+    std::unique_ptr<TBeatClassification> classification;
+    std::unique_ptr<THolterEventList> events;
+    std::unique_ptr<THolterReportData> reportData;
+    std::unique_ptr<THolterEditedResults> editedResults;
+    bool kept = false;
+};
