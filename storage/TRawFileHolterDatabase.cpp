@@ -28,6 +28,9 @@
 #include "storage/TSignalFileHeaderReader.h"
 #include "storage/TSignalFileHeaderWriter.h"
 #include "storage/TStudyArchive.h"
+#include "storage/TStudyCreator.h"
+#include "storage/TStudyOpener.h"
+#include "storage/TStudySaver.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
 
@@ -156,13 +159,18 @@ fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view exte
 
 // --- studies ---
 
-THolterStudy* TRawFileHolterDatabase::createStudy(StudyData&) {
-    throw EHolterError("not implemented");
+THolterStudy* TRawFileHolterDatabase::createStudy(StudyData& record) {
+    return TStudyCreator(*this, studyTable).create(record);
 }
 
-THolterStudy* TRawFileHolterDatabase::openStudy(int) { throw EHolterError("not implemented"); }
+THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
+    return TStudyOpener(*this).open(number);
+}
 
-void TRawFileHolterDatabase::saveStudy(THolterStudy*) { throw EHolterError("not implemented"); }
+void TRawFileHolterDatabase::saveStudy(THolterStudy* study) {
+    if (study == nullptr) throw EFormError("TRawFileHolterDatabase::saveStudy : no study");
+    TStudySaver(*this, studyTable, patientTable).save(*study);
+}
 
 THolterStudy* TRawFileHolterDatabase::addOpenStudy(std::unique_ptr<THolterStudy> study) {
     openStudies.push_back(std::move(study));
