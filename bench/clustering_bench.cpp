@@ -1,0 +1,216 @@
+// Clustering, merging and labelling of the beats of a synthetic 24 h, 3-channel
+// recording at 250 Hz (about 100,000 beats, a few hundred ectopic), in non-live
+// and live mode, and the share of it spent reading the beats' wavelet patterns
+// (which computes the scale signal block by block, work the detection run has
+// already done when the clusterizer runs inside it).
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/detection/TBeatClusterGroup.h"
+#include "engine/detection/TBeatClusterizer.h"
+#include "engine/detection/TBeatPatternReader.h"
+#include "engine/detection/TECGWaveletTransform.h"
+#include "model/TBeatClass.h"
+#include "model/TBeatClassification.h"
+#include "model/TBeatList.h"
+#include "tools/synth/TSyntheticEcg.h"
+#include "tools/synth/TSyntheticSignal.h"
+
+namespace {
+
+class VectorBeatList : public TBeatList {
+public:
+    explicit VectorBeatList(TSignal* signal) : signal(signal) {}
+    int getCount() const override { return static_cast<int>(beats.size()); }
+    bool getBeat(int index, TBeat& beat) const override
+    {
+        if (index < 0 || index >= getCount())
+            return false;
+        beat = beats[static_cast<std::size_t>(index)];
+        beat.id = index;
+        beat.signal = signal;
+        return true;
+    }
+    int addBeat(const TBeat& beat) override
+    {
+        beats.push_back(beat);
+        return getCount() - 1;
+    }
+    void setBeat(const TBeat& beat) override { beats.at(static_cast<std::size_t>(beat.id)) = beat; }
+    void deleteBeat(int index) override { beats.at(static_cast<std::size_t>(index)).classId = -1; }
+    void undeleteBeat(int index) override { beats.at(static_cast<std::size_t>(index)).classId = 0; }
+
+private:
+    TSignal* signal;
+    std::vector<TBeat> beats;
+};
+
+class MapClassification : public TBeatClassification {
+public:
+    MapClassification(TSignal* signal, TBeatList* list)
+        : TBeatClassification(signal, list), unclassified(0, signal, list), deleted(-1, signal, list)
+    {
+    }
+    int getClassCount() override { return static_cast<int>(classes.size()); }
+    TBeatClass* getClass(int id) override
+    {
+        const auto it = classes.find(id);
+        return it == classes.end() ? nullptr : it->second.get();
+    }
+    TBeatClass* createClass(int id) override
+    {
+        auto& slot = classes[id];
+        slot = std::make_unique<TBeatClass>(id, signal, beatList);
+        return slot.get();
+    }
+    TBeatClass* newClass() override { return createClass(classes.empty() ? 1 : classes.rbegin()->first + 1); }
+    void mergeClasses(int intoId, int fromId) override
+    {
+        TBeatClass* into = getClass(intoId);
+        TBeatClass* from = getClass(fromId);
+        if (into == nullptr || from == nullptr || into == from)
+            return;
+        into->merge(*from);
+        classes.erase(fromId);
+    }
+    void deleteClass(int id) override { classes.erase(id); }
+    TBeatClass* getFirstClass() override
+    {
+        cursor = classes.begin();
+        return getNextClass();
+    }
+    TBeatClass* getNextClass() override { return cursor == classes.end() ? nullptr : (cursor++)->second.get(); }
+    TBeatClass* getUnclassifiedClass() override { return &unclassified; }
+    TBeatClass* getDeletedClass() override { return &deleted; }
+    void save() override {}
+
+private:
+    std::map<int, std::unique_ptr<TBeatClass>> classes;
+    std::map<int, std::unique_ptr<TBeatClass>>::iterator cursor;
+    TBeatClass unclassified;
+    TBeatClass deleted;
+};
+
+void setLabelsOnce()
+{
+    static const bool done = [] {
+        const char* basic[] = {"N", "V", "F", "S", "P", "U"};
+        for (int t = 0; t < 6; ++t)
+            TBeatClassification::setBasicTypeLabel(t, basic[t]);
+        const char* rr[] = {"RR indeterminado", "RR prematuro", "RR compensatorio", "RR normal"};
+        for (int k = 0; k < 4; ++k)
+            TBeatClassification::setRRSubtypeLabel(k, rr[k]);
+        return true;
+    }();
+    (void)done;
+}
+
+SynthOptions dayOptions()
+{
+    SynthOptions o;
+    o.channels = 3;
+    o.duration_s = 24.0 * 3600.0;
+    o.heartRate_bpm = 70.0;
+    o.ventricularEvery = 331;
+    o.supraventricularEvery = 557;
+    o.noise = 1.0;
+    return o;
+}
+
+// The beats a detector would deliver for the synthetic recording: fiducial
+// and R at the true R peak on every channel, polarity and width by kind, RR
+// from the previous beat and a running reference RR.
+std::vector<TBeat> makeBeats(const TSyntheticEcg& ecg, TSignal* signal)
+{
+    std::vector<TBeat> beats;
+    double previous = 0.0;
+    double reference = 0.0;
+    for (const SynthBeat& truth : ecg.getBeats()) {
+        TBeat beat(static_cast<int>(beats.size()), signal);
+        const bool ventricular = truth.kind == SynthBeatKind::Ventricular;
+        beat.time = truth.time_s - 0.1;
+        beat.duration = 0.2;
+        const double rr = beats.empty() ? 0.0 : truth.time_s - previous;
+        beat.setValue(TBeat::RR, rr);
+        if (rr > 0.0)
+            reference = reference > 0.0 ? 0.9 * reference + 0.1 * rr : rr;
+        beat.setValue(TBeat::REFERENCE_RR, reference);
+        for (int c = 0; c < signal->getChannelCount(); ++c) {
+            beat.setChannelValue(c, TBeat::FIDUCIAL, truth.time_s);
+            beat.setChannelValue(c, TBeat::R_WAVE, truth.time_s);
+            beat.setChannelValue(c, TBeat::QRS_POLARITY, ventricular ? -1.0 : 1.0);
+            beat.setChannelValue(c, TBeat::QRS_WIDTH, ventricular ? 0.14 : 0.08);
+        }
+        previous = truth.time_s;
+        beats.push_back(beat);
+    }
+    return beats;
+}
+
+struct Day {
+    Day() : ecg(dayOptions()) {}
+    TSyntheticEcg ecg;
+};
+
+const Day& day()
+{
+    static const Day d;
+    return d;
+}
+
+void runClusterizer(benchmark::State& state, bool live)
+{
+    setLabelsOnce();
+    for (auto _ : state) {
+        state.PauseTiming();
+        TSyntheticSignal signal(day().ecg);
+        TECGWaveletTransform transform(&signal);
+        VectorBeatList list(&signal);
+        const std::vector<TBeat> beats = makeBeats(day().ecg, &signal);
+        for (const TBeat& beat : beats)
+            list.addBeat(beat);
+        MapClassification classification(&signal, &list);
+        state.ResumeTiming();
+
+        TBeatClusterizer clusterizer(&transform, live);
+        clusterizer.classification = &classification;
+        clusterizer.begin(&list, &signal, nullptr);
+        for (const TBeat& beat : beats)
+            clusterizer.beatDetected(nullptr, beat);
+        clusterizer.end();
+
+        state.counters["beats"] = static_cast<double>(beats.size());
+        state.counters["classes"] = classification.getClassCount();
+    }
+}
+
+void BM_ClusterizeDay(benchmark::State& state) { runClusterizer(state, false); }
+void BM_ClusterizeDayLive(benchmark::State& state) { runClusterizer(state, true); }
+
+// Only the pattern reads of the clustering (one per beat and channel), with
+// the scale signal computed on the way: the part of the figures above that a
+// detection run has already paid for.
+void BM_PatternReadsDay(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        TSyntheticSignal signal(day().ecg);
+        TECGWaveletTransform transform(&signal);
+        const std::vector<TBeat> beats = makeBeats(day().ecg, &signal);
+        TBeatPatternReader reader(&signal, &transform, TBeatClusterGroup::kPreWindow,
+                                  TBeatClusterGroup::kPostWindow);
+        state.ResumeTiming();
+        for (const TBeat& beat : beats)
+            benchmark::DoNotOptimize(reader.readAll(beat));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ClusterizeDay)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClusterizeDayLive)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatternReadsDay)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
