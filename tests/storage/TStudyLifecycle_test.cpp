@@ -1,0 +1,527 @@
+// Study creation, opening and saving through the database, on a temporary
+// database folder: the files each step leaves, byte for byte where the format
+// is fixed, and what a failure leaves behind.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/TBeat.h"
+#include "model/TBeatClassification.h"
+#include "model/TBeatList.h"
+#include "model/THolterEditedResults.h"
+#include "model/THolterEvent.h"
+#include "model/THolterEventList.h"
+#include "model/THolterReportData.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
+#include "platform/Errors.h"
+#include "platform/Xml.h"
+#include "storage/TRawFileBeatList.h"
+#include "storage/TRawFileHolterDatabase.h"
+#include "tests/support/TestTypeLabels.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using StudyData = THolterDatabase::StudyData;
+using PatientData = THolterDatabase::PatientData;
+
+constexpr std::size_t kHeaderSize = 4096;
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+StudyData newStudyRecord() {
+    StudyData record;
+    record.studyDateTime = "20260102030405";
+    record.recordingDateTime = "20260101220000";
+    record.ECGChannels = "3";
+    record.ECGSamplingRate = "250";
+    record.ECGResolution = "8";
+    record.ECGGainMin = "-2.50";
+    record.ECGGainMax = "2.50";
+    record.ECGChannelNames = "0=V1;1=V5;2=DII;";
+    record.doctorName = "Dra. Núñez";
+    return record;
+}
+
+// `count` frames of 3 channels, each sample a function of its position.
+std::string frames(int count, int salt) {
+    std::string bytes(static_cast<std::size_t>(count) * 3, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7 + static_cast<std::size_t>(salt)) % 251);
+    return bytes;
+}
+
+// The header area must hold a text, its terminator and zero bytes only.
+std::string headerText(const fs::path& signalFile) {
+    const std::string bytes = readBytes(signalFile);
+    EXPECT_GE(bytes.size(), kHeaderSize);
+    const std::string area = bytes.substr(0, kHeaderSize);
+    const auto end = area.find('\0');
+    EXPECT_NE(end, std::string::npos);
+    EXPECT_EQ(area.find_first_not_of('\0', end), std::string::npos) << "zero fill";
+    return area.substr(0, end);
+}
+
+class StudyLifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "study-io-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        root = pattern;
+        folder = root / "db";
+        ::setenv("RERIDAVO_DATA_DIR", folder.c_str(), 1);
+        ::setenv("RERIDAVO_CONFIG_DIR", (root / "config").c_str(), 1);
+        useTestTypeLabels();
+        db = std::make_unique<TRawFileHolterDatabase>();
+    }
+    void TearDown() override {
+        db.reset();
+        ::unsetenv("RERIDAVO_DATA_DIR");
+        ::unsetenv("RERIDAVO_CONFIG_DIR");
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path file(int number, const std::string& extension) const {
+        return db->studyFilePath(number, extension);
+    }
+
+    // The patient first, then the study, as the new-study workflow does.
+    THolterStudy* createWithPatient(const char* surname, StudyData record = newStudyRecord()) {
+        PatientData patient;
+        patient.name = "Ana";
+        patient.surname = surname;
+        db->addPatient(patient);
+        return db->createStudy(record);
+    }
+
+    int studiesListing(int number) {
+        int found = 0;
+        StudyData record;
+        for (bool more = db->getFirstStudy(record); more; more = db->getNextStudy(record))
+            found += record.id == number;
+        return found;
+    }
+
+    int patientsNumbered(int number) {
+        int found = 0;
+        PatientData record;
+        for (bool more = db->getFirstPatient(record); more; more = db->getNextPatient(record))
+            found += record.id == number;
+        return found;
+    }
+
+    fs::path root;
+    fs::path folder;
+    std::unique_ptr<TRawFileHolterDatabase> db;
+};
+
+// --- the whole road of a study ---
+
+TEST_F(StudyLifecycleTest, CreateAcquireSaveFilterRenameReopenProcessAndClose) {
+    THolterStudy* study = createWithPatient("García");
+    ASSERT_NE(study, nullptr);
+    const int n = study->id;
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(file(n, "ecg").filename(), "00000001.ecg");
+
+    // A new study: a signal file of its header only, a beat file of its
+    // 128-byte version header, and every other part file.
+    EXPECT_EQ(fs::file_size(file(n, "ecg")), kHeaderSize);
+    const std::string created = headerText(file(n, "ecg"));
+    EXPECT_NE(created.find("<studyID>1</studyID>"), std::string::npos);
+    EXPECT_NE(created.find("<surname>Garc\xED" "a</surname>"), std::string::npos) << "ISO-8859-1";
+    const std::string beatFile = readBytes(file(n, "beats"));
+    ASSERT_EQ(beatFile.size(), static_cast<std::size_t>(TRawFileBeatList::kHeaderSize));
+    EXPECT_EQ(beatFile.substr(0, 5), "VN-10");
+    EXPECT_EQ(beatFile.find_first_not_of('\0', 5), std::string::npos);
+    for (const char* extension : {"study", "class", "events", "report", "results"})
+        EXPECT_TRUE(fs::exists(file(n, extension))) << extension;
+    EXPECT_EQ(studiesListing(n), 1);
+
+    // Acquisition appends two blocks per channel and the study is saved as
+    // acquired, which rewrites the header and leaves the samples alone.
+    const std::string acquired = frames(2 * 4096, 1);
+    study->signal->appendSamples(reinterpret_cast<const signed char*>(acquired.data()),
+                                 static_cast<int>(acquired.size()));
+    study->status = THolterStudy::ACQUIRED_STUDY;
+    study->deviceProperties["version"] = " 4.1 ";
+    study->analysisParameters["arrhythmia/pauseInterval"] = "2.0";
+    db->saveStudy(study);
+    std::string bytes = readBytes(file(n, "ecg"));
+    ASSERT_EQ(bytes.size(), kHeaderSize + acquired.size());
+    EXPECT_EQ(bytes.substr(kHeaderSize), acquired);
+    EXPECT_NE(headerText(file(n, "ecg")).find("<version>4.1</version>"), std::string::npos);
+    EXPECT_NE(readBytes(file(n, "study")).find("ACQUIRED_STUDY"), std::string::npos);
+
+    // Pre-processing writes a working signal file, then the study is closed
+    // and the working file moves onto the study's number.
+    const int working = db->createSignalFile(study);
+    const std::string filtered = frames(2 * 4096, 5);
+    {
+        std::unique_ptr<TSignal> signal = db->openSignalFile(working);
+        signal->appendSamples(reinterpret_cast<const signed char*>(filtered.data()),
+                              static_cast<int>(filtered.size()));
+        db->closeSignal(std::move(signal));
+    }
+    db->closeStudy(study);
+    ASSERT_TRUE(db->renameSignalFile(working, n));
+    EXPECT_FALSE(fs::exists(file(working, "ecg")));
+
+    // Reopened as acquired: the filtered samples, the header's recorder
+    // properties and parameters, empty beats; processing then adds a beat.
+    study = db->openStudy(n);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
+    EXPECT_EQ(study->signal->getSampleCount(), 2 * 4096);
+    EXPECT_EQ(study->signal->getSample(1, 0), static_cast<signed char>(filtered[1]));
+    EXPECT_EQ(study->signal->getChannel(2)->getName(), std::string("DII"));
+    EXPECT_EQ(study->deviceProperties["version"], "4.1");
+    EXPECT_EQ(study->signal->getMarkerValue(), -128);
+    EXPECT_EQ(study->analysisParameters["arrhythmia/pauseInterval"], "2.0");
+    EXPECT_EQ(study->studyDateTime, "20260102030405");
+    EXPECT_EQ(study->studyData["doctorName"], "Dra. Núñez");
+    EXPECT_EQ(study->studyData["patient/surname"], "García");
+    EXPECT_EQ(study->beats->getCount(), 0);
+    TBeat beat;
+    beat.time = 1.0;
+    study->beats->addBeat(beat);
+    study->status = THolterStudy::PROCESSED_STUDY;
+    db->saveStudy(study);
+    db->closeStudy(study);
+
+    // Reopened as processed: the beats stay, the samples are the filtered ones.
+    study = db->openStudy(n);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->status, THolterStudy::PROCESSED_STUDY);
+    EXPECT_EQ(study->beats->getCount(), 1);
+    db->closeStudy(study);
+    EXPECT_FALSE(db->isStudyOpen(n));
+    bytes = readBytes(file(n, "ecg"));
+    ASSERT_EQ(bytes.size(), kHeaderSize + filtered.size());
+    EXPECT_EQ(bytes.substr(kHeaderSize), filtered);
+    headerText(file(n, "ecg"));
+    EXPECT_GT(fs::file_size(file(n, "beats")), static_cast<std::uintmax_t>(TRawFileBeatList::kHeaderSize));
+}
+
+// --- opening by status ---
+
+// What opening does to each part file: keeps it or makes it anew.
+struct StatusCase {
+    int status;
+    bool signalKept, beatsKept, classesKept, eventsKept, reportKept, resultsKept;
+};
+
+class OpenByStatusTest : public StudyLifecycleTest,
+                         public ::testing::WithParamInterface<StatusCase> {};
+
+// Fills every part of study n with something its fresh file would not hold.
+void fillParts(THolterStudy& study) {
+    TBeat beat;
+    beat.time = 2.0;
+    study.beats->addBeat(beat);
+    study.classification->newClass();
+    study.classification->save();
+    study.events->addEvent()->setText("Dolor");
+    study.events->save();
+    study.reportData->setUserData("conclusion", "Ritmo sinusal");
+    study.reportData->save();
+    study.editedResults->setValue("HEART_RATE/avgBPMvalue", 71.0);
+    study.editedResults->save();
+    study.deviceProperties["version"] = "4.1";
+}
+
+TEST_P(OpenByStatusTest, KeepsOrMakesAnewEachPartFile) {
+    const StatusCase& expected = GetParam();
+    THolterStudy* study = createWithPatient("Ruiz");
+    const int n = study->id;
+    fillParts(*study);
+    study->status = expected.status;
+    db->saveStudy(study);
+    db->closeStudy(study);
+    if (expected.status == THolterStudy::NEW_STUDY) {
+        ASSERT_EQ(fs::file_size(file(n, "ecg")), kHeaderSize) << "a new study has no samples";
+    }
+
+    study = db->openStudy(n);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->status, expected.status) << "opening never changes the status";
+    EXPECT_EQ(study->beats->getCount() == 1, expected.beatsKept);
+    EXPECT_EQ(study->classification->getClassCount() == 1, expected.classesKept);
+    EXPECT_EQ(study->events->getCount() == 1, expected.eventsKept);
+    EXPECT_EQ(study->reportData->hasUserData("conclusion"), expected.reportKept);
+    EXPECT_EQ(study->editedResults->hasValue("HEART_RATE/avgBPMvalue"), expected.resultsKept);
+    // A kept header gives back the recorder version of the save; a new
+    // study's header is not read and is written afresh.
+    EXPECT_EQ(study->deviceProperties["version"] == "4.1", expected.signalKept);
+    EXPECT_EQ(study->signal->getMarkerValue(), expected.signalKept ? -128 : -8192);
+    if (!expected.beatsKept) {
+        EXPECT_EQ(fs::file_size(file(n, "beats")),
+                  static_cast<std::uintmax_t>(TRawFileBeatList::kHeaderSize));
+    }
+    db->closeStudy(study);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, OpenByStatusTest,
+    ::testing::Values(StatusCase{THolterStudy::NEW_STUDY, false, false, false, false, false, false},
+                      StatusCase{THolterStudy::ACQUIRED_STUDY, true, false, false, true, true, true},
+                      StatusCase{THolterStudy::PROCESSED_STUDY, true, true, true, true, true, true},
+                      StatusCase{3, true, false, false, true, true, true}),
+    [](const ::testing::TestParamInfo<StatusCase>& info) {
+        return "Status" + std::to_string(info.param.status);
+    });
+
+TEST_F(StudyLifecycleTest, OpeningANewStudyNeverDestroysItsRecording) {
+    THolterStudy* study = createWithPatient("Ruiz");
+    const int n = study->id;
+    const std::string samples = frames(4096, 3);
+    study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                 static_cast<int>(samples.size()));
+    db->closeStudy(study);  // interrupted before the study became acquired
+    const std::string before = readBytes(file(n, "ecg"));
+
+    EXPECT_THROW(db->openStudy(n), EHolterError);
+    EXPECT_EQ(readBytes(file(n, "ecg")), before);
+    EXPECT_FALSE(db->isStudyOpen(n));
+}
+
+TEST_F(StudyLifecycleTest, OpeningAStudyAlreadyOpenIsRefused) {
+    THolterStudy* study = createWithPatient("Ruiz");
+    try {
+        db->openStudy(study->id);
+        FAIL() << "a second object over the same files";
+    } catch (const EHolterError& error) {
+        EXPECT_EQ(std::string(error.what()), "study already open: 1");
+    }
+    db->closeStudy(study);
+    EXPECT_NE(db->openStudy(1), nullptr);
+}
+
+TEST_F(StudyLifecycleTest, OpeningAnUnknownNumberGivesNullAndTouchesNothing) {
+    EXPECT_EQ(db->openStudy(1), nullptr);
+    db->closeStudy(createWithPatient("Ruiz"));
+    EXPECT_EQ(db->openStudy(9), nullptr);
+    EXPECT_FALSE(fs::exists(file(9, "ecg")));
+}
+
+TEST_F(StudyLifecycleTest, AStudyWithoutItsPatientOpensWithEmptyPatientTexts) {
+    db->closeStudy(createWithPatient("Uno"));
+    THolterStudy* second = createWithPatient("Dos");
+    const int n = second->id;
+    db->closeStudy(second);
+    db->deletePatient(n);
+
+    THolterStudy* study = db->openStudy(n);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->studyData.at("patient/surname"), "") << "never another patient's identity";
+    EXPECT_EQ(study->studyData.at("patient/name"), "");
+    EXPECT_EQ(study->studyData.size(), 22u);
+    db->closeStudy(study);
+}
+
+TEST_F(StudyLifecycleTest, AProcessedStudyWithoutItsBeatFileFailsAndStaysClosed) {
+    THolterStudy* study = createWithPatient("Ruiz");
+    const int n = study->id;
+    study->status = THolterStudy::PROCESSED_STUDY;
+    db->saveStudy(study);
+    db->closeStudy(study);
+    fs::remove(file(n, "beats"));
+
+    try {
+        db->openStudy(n);
+        FAIL();
+    } catch (const EHolterError& error) {
+        EXPECT_EQ(std::string(error.what()), "error opening file");
+    }
+    EXPECT_FALSE(db->isStudyOpen(n));
+}
+
+// --- creation ---
+
+TEST_F(StudyLifecycleTest, NumbersFollowTheHighestStudyAndReplaceTheRecordsNumbers) {
+    for (int id : {3, 7, 41}) {
+        StudyData record = newStudyRecord();
+        record.id = id;
+        record.patientId = id;
+        record.status = THolterStudy::PROCESSED_STUDY;
+        db->appendStudy(record);
+    }
+    StudyData record = newStudyRecord();
+    record.id = 5;
+    record.patientId = 6;
+    record.status = THolterStudy::ACQUIRED_STUDY;
+    THolterStudy* study = db->createStudy(record);  // no patient record numbered 42
+
+    EXPECT_EQ(record.id, 42);
+    EXPECT_EQ(record.patientId, 42);
+    EXPECT_EQ(study->id, 42);
+    EXPECT_EQ(study->patientId, 42);
+    EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
+    EXPECT_EQ(study->signal->getSampleCount(), 0);
+    EXPECT_EQ(study->studyData.size(), 22u);
+    EXPECT_EQ(study->studyData.at("patient/surname"), "");
+    EXPECT_EQ(fs::file_size(file(42, "ecg")), kHeaderSize);
+    EXPECT_EQ(studiesListing(42), 1);
+    db->closeStudy(study);
+}
+
+// Failures of the steps that write files: the folder entry of one file is
+// taken by a folder, which neither the file classes nor the atomic replace
+// can write over.
+class CreateFailureTest : public StudyLifecycleTest,
+                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CreateFailureTest, RemovesWhatItAddedAndTheNumberIsFreeAgain) {
+    db->closeStudy(createWithPatient("Uno"));
+    const std::string blocked = GetParam();
+    const fs::path blocker = blocked == "STUDIES" ? folder / "STUDIES" : file(2, blocked);
+    fs::remove(blocker);
+    fs::create_directory(blocker);
+    fs::create_directory(blocker / "x");  // not removable as an empty folder
+
+    EXPECT_THROW(createWithPatient("Dos"), std::exception);
+
+    EXPECT_EQ(studiesListing(2), 0);
+    EXPECT_EQ(patientsNumbered(2), 0) << "the patient added for the study is removed again";
+    for (std::string_view extension : TRawFileHolterDatabase::kStudyExtensions) {
+        const fs::path path = file(2, std::string(extension));
+        if (path != blocker) {
+            EXPECT_FALSE(fs::exists(path)) << extension;
+        }
+    }
+    EXPECT_FALSE(db->isStudyOpen(2));
+
+    fs::remove_all(blocker);
+    THolterStudy* retry = createWithPatient("Dos");
+    EXPECT_EQ(retry->id, 2);
+    EXPECT_EQ(patientsNumbered(2), 1);
+    EXPECT_EQ(retry->studyData.at("patient/surname"), "Dos");
+    db->closeStudy(retry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CreateFailureTest,
+                         ::testing::Values("study", "ecg", "beats", "class", "events", "report",
+                                           "results", "STUDIES"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+TEST_F(StudyLifecycleTest, CreationNeverOverwritesARecordingOfItsNumber) {
+    // A recording left under the next number without a study record.
+    const std::string orphan = std::string(kHeaderSize, '\0') + frames(10, 2);
+    fs::create_directories(folder);
+    writeBytes(file(1, "ecg"), orphan);
+
+    try {
+        createWithPatient("Uno");
+        FAIL();
+    } catch (const EHolterError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "signal file holds a recording: " + file(1, "ecg").string());
+    }
+    EXPECT_EQ(readBytes(file(1, "ecg")), orphan);
+    EXPECT_FALSE(fs::exists(file(1, "study")));
+    EXPECT_EQ(patientsNumbered(1), 0);
+    EXPECT_EQ(studiesListing(1), 0);
+}
+
+// --- saving ---
+
+TEST_F(StudyLifecycleTest, SaveWritesTheRecordsFromTheSignalAndTheMap) {
+    THolterStudy* study = createWithPatient("Ruiz");
+    const int n = study->id;
+    study->signal->getChannel(1)->setRange(-1.004, 1.004);
+    study->studyData["conclusion"] = std::string(2500, 'c');
+    study->studyData["patient/name"] = std::string(45, 'n');
+    study->studyData["patient/gender"] = "Masculino";
+    study->studyData.erase("patient/phoneNumber");
+    study->studyDateTime = "20260102030405999";  // longer than the stored field
+    db->saveStudy(study);
+
+    StudyData record;
+    ASSERT_TRUE(db->getFirstStudy(record));
+    EXPECT_EQ(record.ECGChannelNames.str(), "0=V1;1=V5;2=DII;");
+    EXPECT_EQ(record.ECGChannelGains.str(), "0=2.50;1=1.00;2=2.50;");
+    EXPECT_EQ(record.ECGGainMin.str(), "-2.50");
+    EXPECT_EQ(record.ECGGainMax.str(), "2.50");
+    EXPECT_EQ(record.ECGSampleFormat.str(), "signed char");
+    EXPECT_EQ(record.ECGSamplingRate.str(), "250");
+    EXPECT_EQ(record.ECGChannels.str(), "3");
+    EXPECT_EQ(record.conclusion.str(), std::string(1999, 'c'));
+    EXPECT_EQ(record.studyDateTime.str(), "202601020304059");
+    EXPECT_EQ(study->studyDateTime, "20260102030405999") << "kept whole in memory";
+    EXPECT_EQ(study->studyData["conclusion"].size(), 2500u) << "kept whole in memory";
+    PatientData patient;
+    ASSERT_TRUE(db->findPatient(n, patient));
+    EXPECT_EQ(patient.name.str(), std::string(39, 'n'));
+    EXPECT_EQ(patient.gender.str(), "Masculino");
+    EXPECT_EQ(patient.phoneNumber.str(), "");
+    EXPECT_EQ(study->studyData.count("patient/phoneNumber"), 1u);
+    EXPECT_NE(readBytes(file(n, "study")).find(std::string(1999, 'c') + "<"), std::string::npos);
+    db->closeStudy(study);
+
+    study = db->openStudy(n);
+    EXPECT_DOUBLE_EQ(study->signal->getChannel(1)->getMax(), 1.0) << "reopens at the stored gain";
+    db->closeStudy(study);
+}
+
+TEST_F(StudyLifecycleTest, ChannelNamesAreCutAfterTheLastWholeItemThatFits) {
+    THolterStudy* study = createWithPatient("Ruiz");
+    for (int i = 0; i < 3; ++i)
+        study->signal->getChannel(i)->setName(std::string(40, static_cast<char>('a' + i)).c_str());
+    db->saveStudy(study);
+    StudyData record;
+    ASSERT_TRUE(db->getFirstStudy(record));
+    EXPECT_EQ(record.ECGChannelNames.str(),
+              "0=" + std::string(40, 'a') + ";1=" + std::string(40, 'b') + ";");
+    db->closeStudy(study);
+}
+
+TEST_F(StudyLifecycleTest, SaveAppendsTheStudyAndPatientRecordsTheTablesLack) {
+    THolterStudy* study = createWithPatient("Ruiz");
+    const int n = study->id;
+    db->deletePatient(n);
+    study->studyData["patient/surname"] = "Ruiz Gil";
+    db->saveStudy(study);
+    EXPECT_EQ(studiesListing(n), 1);
+    PatientData patient;
+    ASSERT_TRUE(db->findPatient(n, patient));
+    EXPECT_EQ(patient.surname.str(), "Ruiz Gil");
+    db->saveStudy(study);
+    EXPECT_EQ(patientsNumbered(n), 1) << "appended once, replaced afterwards";
+    db->closeStudy(study);
+}
+
+TEST_F(StudyLifecycleTest, AHeaderTooLongForItsAreaRefusesTheSaveBeforeWriting) {
+    THolterStudy* study = createWithPatient("Ruiz");
+    const int n = study->id;
+    const std::string studyFile = readBytes(file(n, "study"));
+    const std::string signalFile = readBytes(file(n, "ecg"));
+    study->deviceProperties["model"] = std::string(4000, 'm');
+    study->studyData["comments"] = "cambiado";
+
+    EXPECT_THROW(db->saveStudy(study), EHolterError);
+    EXPECT_EQ(readBytes(file(n, "study")), studyFile);
+    EXPECT_EQ(readBytes(file(n, "ecg")), signalFile);
+    db->closeStudy(study);
+}
+
+}  // namespace
