@@ -9,6 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libzip-dev zlib1g-dev libftdi1-dev
+  clang libclang-rt-dev
 )
 
 as_root() {
@@ -27,7 +28,31 @@ install_missing_packages() {
   fi
 }
 
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# libFuzzer targets (clang; libclang-rt-dev holds the fuzzer runtime).
+ASAN_BUILD_DIR="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
+FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
+# Leaks count as failures; undefined behaviour is shown with its stack.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
+# build_in DIR [cmake options...]: configures and builds one build folder.
+build_in() {
+  local dir="$1"
+  shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
 build() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
-  cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+  build_in "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
+}
+
+build_sanitized() {
+  build_in "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DRERIDAVO_SANITIZE=ON -DRERIDAVO_BUILD_BENCH=OFF
+}
+
+build_fuzz() {
+  build_in "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DRERIDAVO_FUZZ=ON \
+    -DRERIDAVO_BUILD_TESTS=OFF -DRERIDAVO_BUILD_BENCH=OFF
 }

@@ -52,7 +52,8 @@ std::size_t RawFile::readAt(long long offset, void* out, std::size_t n) const {
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }
-    std::memset(bytes + done, 0, n - done);
+    // memset must not see the null buffer of an empty vector, even for 0 bytes.
+    if (done < n) std::memset(bytes + done, 0, n - done);
     return done;
 }
 
