@@ -337,6 +337,32 @@ TEST_F(ClassificatorTest, MatchWithAnEarlierClassAndTheSearchEndAtOneBeatClasses
     }
 }
 
+TEST_F(ClassificatorTest, TheSearchTriesAtMostThirtyEarlierClasses) {
+    // Ventricular classes of another shape come first; the one that matches
+    // the last class is tried 30th (a match) or 31st (too late).
+    for (const MatchCase& c :
+         {MatchCase{"30th tried", 29, "V"}, MatchCase{"31st tried", 30, "U/RR prematuro"}}) {
+        classification = std::make_unique<MemoryBeatClassification>(&signal, &beats);
+        classificator.classification = classification.get();
+        addClass({.id = 1, .members = 100});
+        int id = 2;
+        for (int i = 0; i < c.earlierMembers; ++i)
+            addClass({.id = id++,
+                      .members = 60 - i,
+                      .meanRR = 0.5,
+                      .shape = Shape::Wide,
+                      .qrsWidth = 0.16});
+        const int like = id++;
+        addClass(
+            {.id = like, .members = 20, .meanRR = 0.5, .shape = Shape::Blunt, .qrsWidth = 0.16});
+        const int last = id;
+        addClass({.id = last, .members = 2, .meanRR = 0.5, .shape = Shape::Blunt, .polarity = 0});
+        classificator.end();
+        EXPECT_EQ(labelOf(like), "V") << c.name;
+        EXPECT_EQ(labelOf(last), c.expected) << c.name;
+    }
+}
+
 TEST_F(ClassificatorTest, MatchTakesTheEarlierTypeWithinTheRRTolerances) {
     addClass({.id = 1, .members = 50});
     addClass({.id = 2, .members = 6, .meanRR = 0.5, .shape = Shape::Wide, .qrsWidth = 0.16});
