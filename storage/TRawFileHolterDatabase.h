@@ -64,9 +64,9 @@ public:
 
     // --- studies (open, create and save belong to the study workflows) ---
 
-    THolterStudy* createStudy(StudyData& record) override;  // not implemented yet
-    THolterStudy* openStudy(int number) override;           // not implemented yet
-    void saveStudy(THolterStudy* study) override;           // not implemented yet
+    THolterStudy* createStudy(StudyData& record) override;
+    THolterStudy* openStudy(int number) override;
+    void saveStudy(THolterStudy* study) override;
     // Destroys an open study: its edited results, report data, events,
     // classification, beat list and signal (null parts passed over), then
     // the study. A study that is not in the open list is left alone.
