@@ -102,7 +102,10 @@ void TMemoryCardHolterDevice::readLength(const CreationTime& creationTime)
     startTime = created ? card_format::startTimeText(*created) : std::string{};
     const std::uint64_t perSecond =
         static_cast<std::uint64_t>(format.channels) * format.samplingRate * format.bytesPerSample;
-    recordingSeconds = static_cast<double>((fileSize(path) - card_format::kSampleOffset) / perSecond);
+    // The card may be pulled out or the file cut after it was found: a file no
+    // longer holding its samples' offset has no length, not a wrapped-round one.
+    const std::uint64_t size = std::max<std::uint64_t>(fileSize(path), card_format::kSampleOffset);
+    recordingSeconds = static_cast<double>((size - card_format::kSampleOffset) / perSecond);
 }
 
 void TMemoryCardHolterDevice::scanBatteryMarks()

@@ -109,6 +109,19 @@ TEST_F(TMemoryCardHolterDeviceTest, NoRecordingAnywhereIsReported)
     EXPECT_EQ(noRecordingError({}), kNoRecording);
 }
 
+TEST_F(TMemoryCardHolterDeviceTest, CardCutShortWhileBeingMeasuredHasNoLength)
+{
+    card.writeRecording("sdb1", kHeader, {}, 750 * 60);
+    const auto pulledOut = [](const std::string& path) -> std::optional<std::time_t> {
+        std::filesystem::resize_file(path, 100);
+        return std::nullopt;
+    };
+    const TMemoryCardHolterDevice device(FixedRoots({card.root("sdb1").string()}), pulledOut);
+    EXPECT_DOUBLE_EQ(device.getRecordingSeconds(), 0.0);
+    EXPECT_EQ(device.getParameter("recording_length"), "0:00 horas");
+    EXPECT_EQ(device.getStartTime(), "");
+}
+
 TEST_F(TMemoryCardHolterDeviceTest, BatteryMarksAndPatientEvents)
 {
     struct Case {
