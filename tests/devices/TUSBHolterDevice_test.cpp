@@ -1,3 +1,4 @@
+#include "devices/TSimulatedDriver.h"
 #include "devices/TUSBHolterDevice.h"
 #include "devices/UsbProtocol.h"
 #include "platform/Errors.h"
@@ -23,6 +24,28 @@ std::vector<std::uint8_t> headerAnswer(const std::map<std::string, std::string>&
     std::copy_n(header.begin(), std::min(length, header.size()), answer.begin());
     return answer;
 }
+
+// Passes every call to the simulated recorder, but reports nothing written for
+// one of the erase commands although the recorder received it.
+class UnconfirmedEraseWrite : public TSimulatedDriver {
+public:
+    UnconfirmedEraseWrite(TSimulatedRecorder& recorder, int unconfirmed)
+        : TSimulatedDriver(recorder), unconfirmed(unconfirmed)
+    {
+    }
+
+    FtStatus write(std::span<const std::uint8_t> bytes, std::size_t& written) override
+    {
+        const FtStatus status = TSimulatedDriver::write(bytes, written);
+        if (bytes.size() == 1 && bytes[0] == usb_protocol::kErase && ++eraseWrites == unconfirmed)
+            written = 0;
+        return status;
+    }
+
+private:
+    int unconfirmed;
+    int eraseWrites = 0;
+};
 
 }  // namespace
 
@@ -238,6 +261,20 @@ TEST(TUSBHolterDeviceErase, AnswersDecideTheOutcome)
         auto device = connect(recorder);
         recorder.setWriteFailure(c.writesFail);
         EXPECT_EQ(device->eraseRecording(), c.erased) << c.name;
+    }
+}
+
+TEST(TUSBHolterDeviceErase, OnlyTheLastEraseCommandMustReportItsByteWritten)
+{
+    struct Case {
+        int unconfirmed;  // which 0xA5 write reports 0 bytes; 0 none
+        bool erased;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}}) {
+        TSimulatedRecorder recorder;
+        TUSBHolterDevice device(std::make_unique<UnconfirmedEraseWrite>(recorder, c.unconfirmed), recorder.clock());
+        EXPECT_EQ(device.eraseRecording(), c.erased) << c.unconfirmed;
+        EXPECT_TRUE(recorder.isErased()) << c.unconfirmed;
     }
 }
 
