@@ -504,3 +504,27 @@ TEST(TLocalRecomputation, BeatDistanceIsTheSmallestChannelDistanceWithZeroWinnin
         EXPECT_NEAR(recomputation.beatDistance(earlier, later), c.distance, 1e-9);
     }
 }
+
+TEST_F(StudyEdits, RelabelledBeatTakesTheTypeOfTheFirstMatchingCandidate)
+{
+    // Beat 6 is restored into a class of its own. With three ventricular
+    // beats the ventricular class still has two members and gives its type;
+    // with two it has only one left, which ends the search, and the wide QRS
+    // keeps the beat indeterminate.
+    const struct {
+        const char* rhythm;
+        int type;
+    } cases[] = {
+        {"N N N N N V V V N N", TBeatClassification::VENTRICULAR},
+        {"N N N N N V V N N N", TBeatClassification::INDETERMINATE},
+    };
+    for (const auto& c : cases) {
+        sequence.reset();  // its classes read the signal that build replaces
+        build(c.rhythm);
+        study.deleteRR(6, false);
+        study.restoreRR(6);
+        ASSERT_NE(classOfBeat(6), nullptr) << c.rhythm;
+        EXPECT_EQ(classOfBeat(6)->getBeatCount(), 1) << c.rhythm;
+        EXPECT_EQ(classOfBeat(6)->getType(), c.type) << c.rhythm;
+    }
+}
