@@ -14,6 +14,14 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 4096;
 
+// A header without its "patient" section belongs to no patient: nothing is
+// taken from it (a blank patient would otherwise enter the patient table).
+bool readPatientSection(pugi::xml_node root, THolterDatabase::PatientData& out)
+{
+    const pugi::xml_node patient = root.child("patient");
+    return patient && readPatientElement(patient, out);
+}
+
 int numberOf(pugi::xml_node element, std::string_view name)
 {
     return platform::parseInt(getElementText(element, name)).value_or(0);
@@ -126,7 +134,7 @@ bool TSignalFileHeaderReader::readStudyAndPatient(const std::filesystem::path& p
         return false;
     const pugi::xml_node root = doc->document_element();
     THolterDatabase::PatientData readPatient;
-    if (!readPatientElement(root.child("patient"), readPatient))
+    if (!readPatientSection(root, readPatient))
         return false;
     THolterDatabase::StudyData readStudy = study;
     readStudy.id = numberOf(root, "studyID");
@@ -146,7 +154,7 @@ bool TSignalFileHeaderReader::readPatient(const std::filesystem::path& path,
         return false;
     const pugi::xml_node root = doc->document_element();
     THolterDatabase::PatientData read;
-    if (!readPatientElement(root.child("patient"), read))
+    if (!readPatientSection(root, read))
         return false;
     read.id = numberOf(root, "studyID");
     patient = read;

@@ -159,7 +159,7 @@ TEST_F(SignalFileHeaderTest, RoundTripsTheStudyAndPatientRecords)
 TEST_F(SignalFileHeaderTest, ChannelItemsOutsideTheChannelsAreLeftOut)
 {
     writeRawHeader(
-        "<holterFile><patientID>x</patientID><ecg><channels>2</channels><channelList>"
+        "<holterFile><patientID>x</patientID><patient/><ecg><channels>2</channels><channelList>"
         "<channel id='02' name='a'/><channel id='1' name='b'/><channel id='7' name='c' gain='1'/>"
         "<channel id='z' name='d' gain='1'/><channel id='0' name='e' gain='2.00'/>"
         "</channelList></ecg><deep><studyID>9</studyID></deep></holterFile>");
@@ -187,6 +187,10 @@ TEST_F(SignalFileHeaderTest, UnreadableHeadersLeaveTheRecordsUntouched)
 
     signal->writeHeader(std::string(4096, 'x').data(), 4096);  // no terminator
     EXPECT_FALSE(TSignalFileHeaderReader::readStudyAndPatient(path, record, patient));
+
+    writeRawHeader("<holterFile><studyID>5</studyID><ecg/></holterFile>");  // no patient section
+    EXPECT_FALSE(TSignalFileHeaderReader::readStudyAndPatient(path, record, patient));
+    EXPECT_FALSE(TSignalFileHeaderReader::readPatient(path, patient));
 
     writeFileBytes(folder.file("short.ecg"), std::vector<unsigned char>(100, 0));
     EXPECT_FALSE(TSignalFileHeaderReader::readPatient(folder.file("short.ecg"), patient));
