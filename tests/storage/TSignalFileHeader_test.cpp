@@ -93,6 +93,62 @@ TEST_F(SignalFileHeaderTest, WritesTheTreeCompactWithTerminatorAndZeroFill)
     EXPECT_EQ(std::distance(root.child("patient").begin(), root.child("patient").end()), 15);
 }
 
+// Element names with their attributes, depth first in document order.
+std::string treeOutline(pugi::xml_node node)
+{
+    std::string outline = node.name();
+    std::string attributes;
+    for (pugi::xml_attribute attribute : node.attributes())
+        attributes += (attributes.empty() ? "" : ",") + std::string(attribute.name());
+    if (!attributes.empty())
+        outline += "[" + attributes + "]";
+    std::string children;
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        children += (children.empty() ? "" : " ") + treeOutline(child);
+    }
+    return children.empty() ? outline : outline + "(" + children + ")";
+}
+
+TEST_F(SignalFileHeaderTest, WritesEveryElementAndAttributeInTheirOrder)
+{
+    makeStudy(2);
+    const std::string expected =
+        "holterFile[version,offsetToData](studyID patientID institution doctorName "
+        "referringDoctorName studyDateTime recordingDateTime "
+        "patient(name surname gender age weight height birthDate personID hospitalID "
+        "socialSecurity address city state phoneNumber paceMakerModel) "
+        "ecg(sampleFormat channels samplingRate resolution gain[min,max] "
+        "channelList[count](channel[id,name,gain] channel[id,name,gain])) "
+        "application[name](device(device_type version sampling_rate channel_count "
+        "bits_per_sample resolution rf gain serial_number model battery_factor battery_load "
+        "recording_length) analysisParams(" +
+        [] {
+            std::string params;
+            for (int i = 0; i < 9; ++i)
+                params += std::string(i ? " " : "") + "analysisParam[name,value]";
+            return params;
+        }() +
+        ")))";
+    const auto doc = platform::parseXmlText(TSignalFileHeaderWriter::build(study));
+    EXPECT_EQ(treeOutline(doc->document_element()), expected);
+
+    std::string names;
+    const pugi::xml_node params = doc->document_element().child("application").child("analysisParams");
+    for (pugi::xml_node param : params.children())
+        names += std::string(param.attribute("name").value()) + " ";
+    EXPECT_EQ(names,
+              "arrhythmia/tachycardiaBPMLimit arrhythmia/bradycardiaBPMLimit "
+              "arrhythmia/pauseInterval ST/depressionLimit ST/elevationLimit HRV/awakeStartTime "
+              "HRV/awakeEndTime HRV/asleepStartTime HRV/asleepEndTime ");
+    EXPECT_STREQ(doc->document_element().attribute("offsetToData").value(), "4096");
+    EXPECT_STREQ(doc->document_element().child("application").attribute("name").value(),
+                 "Reridavo Zuvoru");
+    EXPECT_EQ(doc->document_element().child("ecg").child("sampleFormat").text().as_string(),
+              std::string("signed char"));
+}
+
 TEST_F(SignalFileHeaderTest, FillsTheMapsAndTrimsMapTextsButNotChannelNames)
 {
     study.studyData["doctorName"] = "  Dr. Pérez \t";
