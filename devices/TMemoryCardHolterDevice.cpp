@@ -29,9 +29,11 @@ std::optional<fs::path> findRecording(const fs::path& root)
     std::error_code error;
     if (fs::is_regular_file(root / card_format::kFileName, error))
         return root / card_format::kFileName;
-    for (const auto& entry : fs::directory_iterator(root, error))
-        if (sameNameIgnoringCase(entry.path().filename().string(), card_format::kFileName))
-            return entry.path();
+    // Stepping with an error code: a card pulled out mid-listing ends the
+    // search instead of throwing a filesystem error past the caller.
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+        if (sameNameIgnoringCase(it->path().filename().string(), card_format::kFileName))
+            return it->path();
     return std::nullopt;
 }
 
