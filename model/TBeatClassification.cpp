@@ -19,9 +19,12 @@ std::array<std::string, TBeatClassification::kTypeCount>& basicTypeLabels()
     return labels;
 }
 
+// Start as the Spanish source texts, so the engine labels classes without the
+// application; the application replaces them with their translations.
 std::array<std::string, TBeatClassification::kRRSubtypeCount>& rrSubtypeLabels()
 {
-    static std::array<std::string, TBeatClassification::kRRSubtypeCount> labels;
+    static std::array<std::string, TBeatClassification::kRRSubtypeCount> labels = {
+        "RR indeterminado", "RR prematuro", "RR compensatorio", "RR normal"};
     return labels;
 }
 

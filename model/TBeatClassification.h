@@ -96,7 +96,8 @@ public:
     // was never set.
     static std::string getBasicTypeLabel(int type);
 
-    // Empty until set; `which` is an RRSubtype, others are ignored / empty.
+    // The Spanish source texts until set; `which` is an RRSubtype, others are
+    // ignored / empty.
     static void setRRSubtypeLabel(int which, std::string_view label);
     static std::string getRRSubtypeLabel(int which);
 

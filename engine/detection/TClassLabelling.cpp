@@ -28,9 +28,6 @@ constexpr double kCompensatoryAbove = 1.2;
 // A one-beat class is ventricular above this narrowest QRS width.
 constexpr double kSingleBeatWide_s = 0.14;
 
-const char* const kRRSubtypeSources[TBeatClassification::kRRSubtypeCount] = {
-    "RR indeterminado", "RR prematuro", "RR compensatorio", "RR normal"};
-
 // Reference-choice ratio of the dominant class: (meanRR + deviation) / meanRR.
 double referenceChoiceRatio(double meanRR, double meanRRDeviation) {
     return meanRR > 0.0 ? (meanRR + meanRRDeviation) / meanRR : 0.0;
@@ -77,7 +74,7 @@ void TClassLabelling::run() {
     for (int p = 0; p < static_cast<int>(entries.size()); ++p) labelClass(p);
     labelSingleBeatClasses();
     for (int which = 0; which < TBeatClassification::kRRSubtypeCount; ++which)
-        classification.addSubtypeLabel(kIndeterminate, rrSubtypeText(which));
+        classification.addSubtypeLabel(kIndeterminate, TBeatClassification::getRRSubtypeLabel(which));
     labelRRSubtypes();
 }
 
@@ -187,7 +184,7 @@ void TClassLabelling::labelRRSubtypes() {
             which = TBeatClassification::RR_PREMATURE;
         else if (r > kCompensatoryAbove)
             which = TBeatClassification::RR_COMPENSATORY;
-        e.beatClass->setLabel(kIndeterminate, rrSubtypeText(which));
+        e.beatClass->setLabel(kIndeterminate, TBeatClassification::getRRSubtypeLabel(which));
     }
 }
 
@@ -222,11 +219,4 @@ int TClassLabelling::singleBeatType(const TBeat& beat, const TBeatList& beatList
 double TClassLabelling::classRRRatio(double meanRR, double meanRRDeviation) {
     const double reference = meanRR - meanRRDeviation;
     return reference > 0.0 ? meanRR / reference : 0.0;
-}
-
-std::string TClassLabelling::rrSubtypeText(int which) {
-    std::string text = TBeatClassification::getRRSubtypeLabel(which);
-    if (text.empty() && which >= 0 && which < TBeatClassification::kRRSubtypeCount)
-        text = kRRSubtypeSources[which];
-    return text;
 }

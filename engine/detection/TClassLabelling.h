@@ -42,9 +42,6 @@ public:
 
     // meanRR / mean reference RR; 0 when that is not positive.
     static double classRRRatio(double meanRR, double meanRRDeviation);
-    // The RR subtype text: the model's label, or its Spanish source text while
-    // the application has set none.
-    static std::string rrSubtypeText(int which);
 
 private:
     struct Entry {

@@ -81,10 +81,11 @@ TEST(TypeLabels, DisplayCodesWithoutACatalogue)
 
 TEST(RRSubtypeLabels, FourTextsInTheirOrder)
 {
-    EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(TBeatClassification::RR_NORMAL), "");
-    TBeatClassification::setRRSubtypeLabel(TBeatClassification::RR_PREMATURE, "RR prematuro");
+    EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(TBeatClassification::RR_UNDEFINED), "RR indeterminado");
+    EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(TBeatClassification::RR_NORMAL), "RR normal");
+    TBeatClassification::setRRSubtypeLabel(TBeatClassification::RR_PREMATURE, "premature RR");
     TBeatClassification::setRRSubtypeLabel(4, "ignored");
-    EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(1), "RR prematuro");
+    EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(1), "premature RR");
     EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(4), "");
     EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(-1), "");
 }
