@@ -17,7 +17,6 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/Xml.h"
-#include "storage/RawFile.h"
 #include "storage/StudyFile.h"
 #include "storage/TDefaultReportOptions.h"
 #include "storage/TRawFileBeatClassification.h"
@@ -504,23 +503,18 @@ void TRawFileHolterDatabase::appendStudy(const StudyData& record) {
     studyTable.saveStudyTable();
 }
 
-// Until studies can be opened and saved here, a restored study's header gets
-// its new number by rewriting "studyID" and "patientID" in place; everything
-// else of the header stays as it was archived.
+// A restored study is opened, given its new patient number and saved, which
+// rewrites its ".study", its table entries and its signal-file header under
+// the new number.
 void TRawFileHolterDatabase::resaveStudy(int number) {
-    const fs::path path = studyFilePath(number, "ecg");
-    auto header = TSignalFileHeaderReader::readDocument(path);
-    if (!header) throw EHolterError("invalid signal file header: " + path.string());
-    pugi::xml_node root = header->document_element();
-    for (const char* name : {"studyID", "patientID"}) {
-        pugi::xml_node element = root.child(name);
-        if (!element) element = root.append_child(name);
-        element.text().set(platform::formatInt(number).c_str());
+    THolterStudy* study = openStudy(number);
+    if (study == nullptr) throw EHolterError("study not found: " + platform::formatInt(number));
+    try {
+        study->patientId = number;
+        saveStudy(study);
+    } catch (...) {
+        closeStudy(study);
+        throw;
     }
-    const std::string text = platform::writeXmlText(*header, platform::XmlLayout::Compact);
-    TSignalFileHeaderWriter::checkFits(text);
-    std::string area(kSignalHeaderSize, '\0');
-    area.replace(0, text.size(), text);
-    storage::RawFile(path.string(), storage::RawFile::kOpenExisting)
-        .writeAt(0, area.data(), area.size());
+    closeStudy(study);
 }

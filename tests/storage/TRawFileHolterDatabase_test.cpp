@@ -579,36 +579,30 @@ TEST_F(WorkingSignalTest, RenameReplacesTheStudySignalAndDeleteRemovesAWorkingFi
 
 // --- archives through the database ---
 
-TEST_F(WorkingSignalTest, ResaveStudyRenumbersTheHeaderAndKeepsTheSamples) {
-    TRawFileHolterDatabase db;
-    const int number = db.createSignalFile(&study);
-    {
-        auto working = db.openSignalFile(number);
-        const signed char frames[] = {1, 2, 3};
-        working->appendSamples(frames, 3);
-    }
-    ASSERT_TRUE(db.renameSignalFile(number, 7));
-    const std::string before = readText(db.studyFilePath(7, "ecg"));
-
-    db.resaveStudy(7);
-    const std::string after = readText(db.studyFilePath(7, "ecg"));
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(after.substr(4096), before.substr(4096));
-    const auto header = TSignalFileHeaderReader::readDocument(db.studyFilePath(7, "ecg"));
-    ASSERT_NE(header, nullptr);
-    EXPECT_EQ(platform::textContent(header->document_element().child("studyID")), "7");
-    EXPECT_EQ(platform::textContent(header->document_element().child("patientID")), "7");
+// An acquired study of three channels with `frameCount` frames, made the way
+// the new-study workflow makes one; returns its number.
+int createAcquiredStudy(TRawFileHolterDatabase& db, const char* surname, int frameCount) {
+    PatientData patient = patientRecord(surname);
+    db.addPatient(patient);
+    StudyData record = studyRecord(patient.id);
+    record.status = THolterStudy::NEW_STUDY;
+    THolterStudy* study = db.createStudy(record);
+    const std::vector<signed char> frames(static_cast<std::size_t>(frameCount) * 3, 5);
+    study->signal->appendSamples(frames.data(), static_cast<int>(frames.size()));
+    study->status = THolterStudy::ACQUIRED_STUDY;
+    db.saveStudy(study);
+    const int number = study->id;
+    db.closeStudy(study);
+    return number;
 }
 
-TEST_F(WorkingSignalTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatabase) {
+TEST_F(DatabaseTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatabase) {
     const fs::path archive = root / "studies.zip";
-    study.studyData["patient/surname"] = "Pérez";
+    std::string archivedSamples;
     {
         TRawFileHolterDatabase db;
-        const int number = addStudy(db, "Pérez");
-        study.id = study.patientId = number;
-        db.writeStudyFile(db.studyFilePath(number, "study"), studyRecord(number));
-        ASSERT_TRUE(db.renameSignalFile(db.createSignalFile(&study), number));
+        const int number = createAcquiredStudy(db, "Pérez", 4096);
+        archivedSamples = readText(db.studyFilePath(number, "ecg")).substr(4096);
         db.saveArchive({std::to_string(number)}, archive.string());
     }
     ::setenv("RERIDAVO_DATA_DIR", (root / "other").c_str(), 1);
@@ -621,12 +615,21 @@ TEST_F(WorkingSignalTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatab
     ASSERT_TRUE(other.getFirstStudy(record));
     while (record.id != 3) ASSERT_TRUE(other.getNextStudy(record));
     EXPECT_EQ(record.patientId, 3);
+    EXPECT_EQ(record.status, THolterStudy::ACQUIRED_STUDY);
     PatientData patient;
     ASSERT_TRUE(other.findPatient(3, patient));
     EXPECT_EQ(patient.surname.str(), "Pérez");
+    EXPECT_EQ(readText(other.studyFilePath(3, "ecg")).substr(4096), archivedSamples);
     const auto header = TSignalFileHeaderReader::readDocument(other.studyFilePath(3, "ecg"));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(platform::textContent(header->document_element().child("studyID")), "3");
+    EXPECT_EQ(platform::textContent(header->document_element().child("patientID")), "3");
+    EXPECT_FALSE(other.isStudyOpen(3)) << "the restore closes what it opened";
+}
+
+TEST_F(DatabaseTest, ResavingAStudyMissingFromTheTableIsRefused) {
+    TRawFileHolterDatabase db;
+    EXPECT_THROW(db.resaveStudy(99), EHolterError);
 }
 
 // --- settings through the database ---
