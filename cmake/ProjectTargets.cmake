@@ -30,6 +30,9 @@ function(add_project_tests folder)
     add_executable(${target} ${src} ${support_sources})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    # Fixture files kept in the repository (golden beat lists), found from any build folder.
+    target_compile_definitions(${target} PRIVATE
+                               RERIDAVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RERIDAVO_LOCALE_DIR=${PROJECT_BINARY_DIR}/locale")
   endforeach()
