@@ -1,6 +1,7 @@
 #include "platform/Xml.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/TextCodec.h"
 #include "platform/Utf8.h"
 
 #include <cstdio>
@@ -15,6 +16,46 @@ namespace {
 constexpr unsigned int kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="ISO-8859-1"?>)";
+
+bool isUtf8(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const utf8::Char ch = utf8::decodeAt(text, pos);
+        if (ch.codePoint == utf8::kInvalid) return false;
+        pos += ch.length;
+    }
+    return true;
+}
+
+// Each byte that starts no UTF-8 sequence is taken as ISO-8859-1.
+std::string asUtf8(std::string_view text) {
+    std::string out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const utf8::Char ch = utf8::decodeAt(text, pos);
+        if (ch.codePoint == utf8::kInvalid) out += latin1ToUtf8(text.substr(pos, 1));
+        else out += text.substr(pos, ch.length);
+        pos += ch.length;
+    }
+    return out;
+}
+
+// pugixml reads a document declared UTF-8, or in an encoding it does not know
+// ("windows-1252"), as UTF-8 without checking the bytes. Bytes that are no
+// UTF-8 are taken as ISO-8859-1, the encoding of every file we write, so the
+// tree holds UTF-8 only: otherwise each save would turn them into "?" and
+// change the texts, their order and their cut at a field's width again on
+// every later load.
+class Utf8Repair : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        if (!isUtf8(node.name())) node.set_name(asUtf8(node.name()).c_str());
+        if (!isUtf8(node.value())) node.set_value(asUtf8(node.value()).c_str());
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            if (!isUtf8(attribute.name())) attribute.set_name(asUtf8(attribute.name()).c_str());
+            if (!isUtf8(attribute.value())) attribute.set_value(asUtf8(attribute.value()).c_str());
+        }
+        return true;
+    }
+};
 
 std::unique_ptr<pugi::xml_document> parseBuffer(std::string_view text, const std::string& source) {
     auto doc = std::make_unique<pugi::xml_document>();
@@ -33,6 +74,8 @@ std::unique_ptr<pugi::xml_document> parseBuffer(std::string_view text, const std
         const std::string where = source.empty() ? std::string() : source + ": ";
         throw XmlParseError(where + "more than one root element");
     }
+    Utf8Repair repair;
+    doc->traverse(repair);
     return doc;
 }
 

@@ -52,7 +52,9 @@ build_sanitized() {
   build_in "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DRERIDAVO_SANITIZE=ON -DRERIDAVO_BUILD_BENCH=OFF
 }
 
+# Only the fuzz targets and what they link (no engine, tests or benchmarks).
 build_fuzz() {
-  build_in "$FUZZ_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DRERIDAVO_FUZZ=ON \
-    -DRERIDAVO_BUILD_TESTS=OFF -DRERIDAVO_BUILD_BENCH=OFF
+  cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DRERIDAVO_FUZZ=ON -DRERIDAVO_BUILD_TESTS=OFF -DRERIDAVO_BUILD_BENCH=OFF
+  cmake --build "$FUZZ_BUILD_DIR" --parallel "$(nproc)" --target fuzz_targets
 }

@@ -1,0 +1,50 @@
+// The ".events" file: every record held whole (and an incomplete last one
+// holding its start time) gives an event, reading never changes the file while it is open, and the
+// file saved on close reads and saves again to the same bytes.
+#include "fuzz/support/FuzzFolder.h"
+#include "fuzz/support/ScratchSignal.h"
+#include "model/THolterEvent.h"
+#include "storage/TRawFileHolterEventList.h"
+
+void writeSeeds(const std::filesystem::path& folder)
+{
+    const auto& scratch = fuzz::freshScratchFolder();
+    TSignal* signal = fuzz::emptySignal(3);
+    const auto path = scratch / "seed.events";
+    {
+        TRawFileHolterEventList events(signal, path.c_str(), 1);
+        const char* const texts[] = {"Evento del paciente", "Dolor torácico — Łódź", ""};
+        for (int i = 0; i < 3; ++i) {
+            THolterEvent* event = events.addEvent();
+            event->start = 3600.5 * i;
+            event->duration = 10.25;
+            event->setText(texts[i]);
+            event->inReport = i != 1;
+        }
+    }
+    fuzz::writeSeedFile(folder, "events", path);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto& folder = fuzz::freshScratchFolder();
+    TSignal* signal = fuzz::emptySignal(3);
+    const std::string path = (folder / "00000001.events").string();
+    const std::string_view original = fuzz::asText(data, size);
+    fuzz::writeBytes(path, original);
+    {
+        TRawFileHolterEventList events(signal, path.c_str(), 0);
+        // A last record counts once its start time is there whole.
+        const std::size_t whole = size / TRawFileHolterEventList::kRecordSize;
+        const std::size_t records = whole + (size % TRawFileHolterEventList::kRecordSize >= 8 ? 1 : 0);
+        fuzz::require(static_cast<std::size_t>(events.getCount()) == records,
+                      "not one event per record held");
+        for (int i = 0; i < events.getCount(); ++i)
+            fuzz::require(events.getEvent(i)->text.size() <= 2 * 255, "an event text longer than its field");
+        fuzz::require(fuzz::readBytes(path) == original, "reading changed the file");
+    }
+    const std::string saved = fuzz::readBytes(path);
+    { TRawFileHolterEventList(signal, path.c_str(), 0); }
+    fuzz::require(fuzz::readBytes(path) == saved, "the file saved on close does not read back the same");
+    return 0;
+}
