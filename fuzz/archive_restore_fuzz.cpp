@@ -28,7 +28,8 @@ namespace {
 fs::path databaseFolder() { return fuzz::scratchFolder() / "db"; }
 
 // The input's archive under scratch/in/. Entry names are not checked here:
-// an archive libzip will not write (two entries of one name) is skipped.
+// an archive libzip will not write (two entries of one name, an empty name)
+// is skipped.
 std::optional<fs::path> archiveOf(const std::uint8_t* data, std::size_t size)
 {
     const fs::path in = fuzz::scratchFolder() / "in";
@@ -39,16 +40,16 @@ std::optional<fs::path> archiveOf(const std::uint8_t* data, std::size_t size)
         return zipPath;
     }
     FuzzedDataProvider input(data + 1, size - 1);
-    TZipFile zip(zipPath, TZipFile::Mode::Write);
-    zip.setComment(input.ConsumeRandomLengthString(1024));
-    std::set<std::string> names;
-    for (int entry = 0; input.remaining_bytes() > 0 && entry < 16; ++entry) {
-        const std::string name = input.ConsumeRandomLengthString(64);
-        const fs::path content = in / ("entry-" + std::to_string(entry));
-        fuzz::writeBytes(content, input.ConsumeRandomLengthString(16384));
-        if (names.insert(name).second) zip.addFile(name, content);
-    }
     try {
+        TZipFile zip(zipPath, TZipFile::Mode::Write);
+        zip.setComment(input.ConsumeRandomLengthString(1024));
+        std::set<std::string> names;
+        for (int entry = 0; input.remaining_bytes() > 0 && entry < 16; ++entry) {
+            const std::string name = input.ConsumeRandomLengthString(64);
+            const fs::path content = in / ("entry-" + std::to_string(entry));
+            fuzz::writeBytes(content, input.ConsumeRandomLengthString(16384));
+            if (names.insert(name).second) zip.addFile(name, content);
+        }
         zip.close();
     } catch (const EHolterError&) {
         return std::nullopt;

@@ -1,5 +1,6 @@
 // The ".study" document: a document that cannot be read leaves the caller's
 // record exactly as it was, reading never changes the file, and a record read
+// and written once (writers trim the typed-in fields, readers do not) then
 // writes to a document that reads back the same record.
 #include "fuzz/support/FuzzFolder.h"
 #include "fuzz/support/SeedRecords.h"
@@ -27,9 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto copy = folder / "00000008.study";
-    writeStudyFile(copy, record);
-    auto again = untouched;
-    fuzz::require(readStudyFile(copy, again), "a written document does not read back");
-    fuzz::require(again == record, "a record does not survive its own document");
+    const auto rewritten = [&](const THolterDatabase::StudyData& from) {
+        writeStudyFile(copy, from);
+        auto again = untouched;
+        fuzz::require(readStudyFile(copy, again), "a written document does not read back");
+        return again;
+    };
+    const auto once = rewritten(record);
+    fuzz::require(rewritten(once) == once, "a record does not survive its own document");
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "storage/TXmlFileHolterEditedResults.h"
 
+#include <cmath>
+#include <optional>
+#include <string_view>
 #include <tuple>
 
 #include "platform/NumberText.h"
@@ -18,10 +21,25 @@ double valueOr0(const Map& map, const Key& key) {
     return found == map.end() ? 0.0 : found->second;
 }
 
+// The words std::to_chars writes for values that are no finite number ("inf",
+// "-inf", "nan", "-nan"); a value that overflowed when it was read is saved as
+// "inf" and must read back as such, not as 0.
+std::optional<double> nonFiniteValue(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return std::nullopt;
+    text.remove_prefix(first);
+    const bool negative = text.front() == '-';
+    if (negative || text.front() == '+') text.remove_prefix(1);
+    if (text.starts_with("inf")) return negative ? -HUGE_VAL : HUGE_VAL;
+    if (text.starts_with("nan")) return negative ? -std::nan("") : std::nan("");
+    return std::nullopt;
+}
+
 // The text and the integer attributes go through atof/atol-like conversions:
 // a text that holds no number reads as 0 without complaint.
 double elementValue(const pugi::xml_node& element) {
-    return platform::leadingDouble(platform::textContent(element));
+    const std::string text = platform::textContent(element);
+    return nonFiniteValue(text).value_or(platform::leadingDouble(text));
 }
 
 int intAttribute(const pugi::xml_node& element, const char* name) {
