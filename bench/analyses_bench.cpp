@@ -8,7 +8,6 @@
 #include <sys/resource.h>
 
 #include <cmath>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,9 +24,11 @@
 #include "model/TBeat.h"
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
-#include "model/TBeatList.h"
 #include "model/THolterAnalyzer.h"
-#include "model/TSignal.h"
+#include "tests/support/MemoryBeatClassification.h"
+#include "tests/support/MemoryBeatList.h"
+#include "tests/support/MemorySignal.h"
+#include "tests/support/TestTypeLabels.h"
 
 namespace {
 
@@ -36,89 +37,12 @@ constexpr double kSeconds = 48 * 3600.0;
 constexpr int kHours = 48;
 constexpr int kChannels = 3;
 
-// A three-channel 250 Hz recording without samples: the analyses only read
-// its channel count and scales.
-class SilentSignal : public TSignal {
-public:
-    SilentSignal() {
-        setFormat(kChannels, 250, 8, 8);
-        setRange(-1.0, 1.0);
-    }
-    int getSample(int, int) override { return 0; }
-    void readSamples(int, int, int count, double* out) override {
-        for (int i = 0; i < count; ++i)
-            out[i] = 0.0;
-    }
-
-protected:
-    void* loadBlock(int, int) override { return nullptr; }
-    void freeBlock(void*) override {}
-};
-
-class VectorBeatList : public TBeatList {
-public:
-    int getCount() const override { return static_cast<int>(beats.size()); }
-    bool getBeat(int index, TBeat& beat) const override {
-        if (index < 0 || index >= getCount())
-            return false;
-        beat = beats[index];
-        return true;
-    }
-    int addBeat(const TBeat& beat) override {
-        beats.push_back(beat);
-        return getCount() - 1;
-    }
-    void setBeat(const TBeat& beat) override { beats[beat.id] = beat; }
-    void deleteBeat(int index) override { beats[index].classId = -1; }
-    void undeleteBeat(int index) override { beats[index].classId = 0; }
-
-    std::vector<TBeat> beats;
-};
-
 // Classes 1 (N), 2 (V) and 3 (S), labelled but without member lists: the
 // analyses only look classes up by id.
-class ThreeClasses : public TBeatClassification {
-public:
-    ThreeClasses(TSignal* signal, TBeatList* beatList)
-        : TBeatClassification(signal, beatList), unclassified(0, signal, beatList), deleted(-1, signal, beatList) {
-        for (int type : {NORMAL, VENTRICULAR, SUPRAVENTRICULAR}) {
-            auto beatClass = std::make_unique<TBeatClass>(type + 1, signal, beatList);
-            beatClass->setLabel(type, "");
-            classes[type + 1] = std::move(beatClass);
-        }
-    }
-    int getClassCount() override { return static_cast<int>(classes.size()); }
-    TBeatClass* getClass(int id) override {
-        auto found = classes.find(id);
-        return found != classes.end() ? found->second.get() : nullptr;
-    }
-    TBeatClass* createClass(int) override { return nullptr; }
-    TBeatClass* newClass() override { return nullptr; }
-    void mergeClasses(int, int) override {}
-    void deleteClass(int) override {}
-    TBeatClass* getFirstClass() override {
-        cursor = classes.begin();
-        return getNextClass();
-    }
-    TBeatClass* getNextClass() override { return cursor != classes.end() ? (cursor++)->second.get() : nullptr; }
-    TBeatClass* getUnclassifiedClass() override { return &unclassified; }
-    TBeatClass* getDeletedClass() override { return &deleted; }
-    void save() override {}
-
-private:
-    std::map<int, std::unique_ptr<TBeatClass>> classes;
-    std::map<int, std::unique_ptr<TBeatClass>>::iterator cursor;
-    TBeatClass unclassified;
-    TBeatClass deleted;
-};
-
-void setBasicLabels() {
-    static const bool once = [] {
-        for (int type = 0; type < TBeatClassification::kTypeCount; ++type)
-            TBeatClassification::setBasicTypeLabel(type, typeCode(type));
-        return true;
-    }();
-    (void)once;
+void addThreeClasses(MemoryBeatClassification& classification) {
+    for (int type : {TBeatClassification::NORMAL, TBeatClassification::VENTRICULAR,
+                     TBeatClassification::SUPRAVENTRICULAR})
+        classification.createClass(type + 1)->setLabel(type, "");
 }
 
 // Mostly normal beats with single, paired and run ventricular beats, some
@@ -134,7 +58,7 @@ int classOfBeat(int i) {
     return 1;
 }
 
-void fillBeats(VectorBeatList& list, TSignal* signal) {
+void fillBeats(MemoryBeatList& list, TSignal* signal) {
     const double step = kSeconds / kBeats;
     for (int i = 0; i < kBeats; ++i) {
         TBeat beat(i, signal);
@@ -180,11 +104,13 @@ double peakMegabytes() {
 }
 
 void BM_AllAnalyses48h(benchmark::State& state) {
-    setBasicLabels();
-    SilentSignal signal;
-    VectorBeatList list;
+    useTestTypeLabels();
+    // The analyses only read the signal's channel count and scales.
+    MemorySignal signal(250, kChannels);
+    MemoryBeatList list(&signal);
     fillBeats(list, &signal);
-    ThreeClasses classification(&signal, &list);
+    MemoryBeatClassification classification(&signal, &list);
+    addThreeClasses(classification);
     auto analyses = makeAnalyses();
     for (auto _ : state) {
         THolterAnalyzer analyzer;

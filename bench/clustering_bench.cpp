@@ -5,108 +5,19 @@
 // already done when the clusterizer runs inside it).
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 #include <vector>
 
 #include "engine/detection/TBeatClusterGroup.h"
 #include "engine/detection/TBeatClusterizer.h"
 #include "engine/detection/TBeatPatternReader.h"
 #include "engine/detection/TECGWaveletTransform.h"
-#include "model/TBeatClass.h"
-#include "model/TBeatClassification.h"
-#include "model/TBeatList.h"
+#include "tests/support/MemoryBeatClassification.h"
+#include "tests/support/MemoryBeatList.h"
+#include "tests/support/TestTypeLabels.h"
 #include "tools/synth/TSyntheticEcg.h"
 #include "tools/synth/TSyntheticSignal.h"
 
 namespace {
-
-class VectorBeatList : public TBeatList {
-public:
-    explicit VectorBeatList(TSignal* signal) : signal(signal) {}
-    int getCount() const override { return static_cast<int>(beats.size()); }
-    bool getBeat(int index, TBeat& beat) const override
-    {
-        if (index < 0 || index >= getCount())
-            return false;
-        beat = beats[static_cast<std::size_t>(index)];
-        beat.id = index;
-        beat.signal = signal;
-        return true;
-    }
-    int addBeat(const TBeat& beat) override
-    {
-        beats.push_back(beat);
-        return getCount() - 1;
-    }
-    void setBeat(const TBeat& beat) override { beats.at(static_cast<std::size_t>(beat.id)) = beat; }
-    void deleteBeat(int index) override { beats.at(static_cast<std::size_t>(index)).classId = -1; }
-    void undeleteBeat(int index) override { beats.at(static_cast<std::size_t>(index)).classId = 0; }
-
-private:
-    TSignal* signal;
-    std::vector<TBeat> beats;
-};
-
-class MapClassification : public TBeatClassification {
-public:
-    MapClassification(TSignal* signal, TBeatList* list)
-        : TBeatClassification(signal, list), unclassified(0, signal, list), deleted(-1, signal, list)
-    {
-    }
-    int getClassCount() override { return static_cast<int>(classes.size()); }
-    TBeatClass* getClass(int id) override
-    {
-        const auto it = classes.find(id);
-        return it == classes.end() ? nullptr : it->second.get();
-    }
-    TBeatClass* createClass(int id) override
-    {
-        auto& slot = classes[id];
-        slot = std::make_unique<TBeatClass>(id, signal, beatList);
-        return slot.get();
-    }
-    TBeatClass* newClass() override { return createClass(classes.empty() ? 1 : classes.rbegin()->first + 1); }
-    void mergeClasses(int intoId, int fromId) override
-    {
-        TBeatClass* into = getClass(intoId);
-        TBeatClass* from = getClass(fromId);
-        if (into == nullptr || from == nullptr || into == from)
-            return;
-        into->merge(*from);
-        classes.erase(fromId);
-    }
-    void deleteClass(int id) override { classes.erase(id); }
-    TBeatClass* getFirstClass() override
-    {
-        cursor = classes.begin();
-        return getNextClass();
-    }
-    TBeatClass* getNextClass() override { return cursor == classes.end() ? nullptr : (cursor++)->second.get(); }
-    TBeatClass* getUnclassifiedClass() override { return &unclassified; }
-    TBeatClass* getDeletedClass() override { return &deleted; }
-    void save() override {}
-
-private:
-    std::map<int, std::unique_ptr<TBeatClass>> classes;
-    std::map<int, std::unique_ptr<TBeatClass>>::iterator cursor;
-    TBeatClass unclassified;
-    TBeatClass deleted;
-};
-
-void setLabelsOnce()
-{
-    static const bool done = [] {
-        const char* basic[] = {"N", "V", "F", "S", "P", "U"};
-        for (int t = 0; t < 6; ++t)
-            TBeatClassification::setBasicTypeLabel(t, basic[t]);
-        const char* rr[] = {"RR indeterminado", "RR prematuro", "RR compensatorio", "RR normal"};
-        for (int k = 0; k < 4; ++k)
-            TBeatClassification::setRRSubtypeLabel(k, rr[k]);
-        return true;
-    }();
-    (void)done;
-}
 
 SynthOptions dayOptions()
 {
@@ -163,16 +74,16 @@ const Day& day()
 
 void runClusterizer(benchmark::State& state, bool live)
 {
-    setLabelsOnce();
+    useTestTypeLabels();
     for (auto _ : state) {
         state.PauseTiming();
         TSyntheticSignal signal(day().ecg);
         TECGWaveletTransform transform(&signal);
-        VectorBeatList list(&signal);
+        MemoryBeatList list(&signal);
         const std::vector<TBeat> beats = makeBeats(day().ecg, &signal);
         for (const TBeat& beat : beats)
             list.addBeat(beat);
-        MapClassification classification(&signal, &list);
+        MemoryBeatClassification classification(&signal, &list);
         state.ResumeTiming();
 
         TBeatClusterizer clusterizer(&transform, live);

@@ -13,6 +13,8 @@
 #include "model/TBeat.h"
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
+#include "tests/support/MemoryBeatClassification.h"
+#include "tests/support/TestTypeLabels.h"
 
 namespace {
 
@@ -22,42 +24,9 @@ constexpr int kNormalId = 1;
 constexpr int kVentricularId = 2;
 
 // Two classes, N and V, looked up by id; nothing else is used by the run.
-class TwoClasses : public TBeatClassification {
-public:
-    TwoClasses() : TBeatClassification(nullptr, nullptr) {
-        normal.setLabel(NORMAL, "");
-        ventricular.setLabel(VENTRICULAR, "");
-    }
-    int getClassCount() override { return 2; }
-    TBeatClass* getClass(int id) override {
-        if (id == kNormalId) return &normal;
-        return id == kVentricularId ? &ventricular : nullptr;
-    }
-    TBeatClass* createClass(int) override { return nullptr; }
-    TBeatClass* newClass() override { return nullptr; }
-    void mergeClasses(int, int) override {}
-    void deleteClass(int) override {}
-    TBeatClass* getFirstClass() override { return nullptr; }
-    TBeatClass* getNextClass() override { return nullptr; }
-    TBeatClass* getUnclassifiedClass() override { return nullptr; }
-    TBeatClass* getDeletedClass() override { return nullptr; }
-    void save() override {}
-
-private:
-    TBeatClass normal{kNormalId, nullptr, nullptr};
-    TBeatClass ventricular{kVentricularId, nullptr, nullptr};
-};
-
-// The basic labels are process-wide and can be set only once.
-void setLabels() {
-    static const bool done = [] {
-        const char* labels[] = {"N", "V", "F", "S", "P", "U"};
-        for (int type = 0; type < TBeatClassification::kTypeCount; ++type) {
-            TBeatClassification::setBasicTypeLabel(type, labels[type]);
-        }
-        return true;
-    }();
-    (void)done;
+void addTwoClasses(MemoryBeatClassification& classification) {
+    classification.createClass(kNormalId)->setLabel(TBeatClassification::NORMAL, "");
+    classification.createClass(kVentricularId)->setLabel(TBeatClassification::VENTRICULAR, "");
 }
 
 // About 0.864 s per beat with jitter and a slow swing, one beat in 50 ventricular.
@@ -78,8 +47,9 @@ std::vector<TBeat> makeBeats() {
 }
 
 void BM_HrvRun(benchmark::State& state) {
-    setLabels();
-    TwoClasses classes;
+    useTestTypeLabels();
+    MemoryBeatClassification classes(nullptr, nullptr);
+    addTwoClasses(classes);
     const std::vector<TBeat> beats = makeBeats();
     THRVAnalysis hrv(5400, 27000, 48600, 70200);
     hrv.setHours(kHours);
