@@ -1,28 +1,18 @@
 #include "devices/TRawFileSource.h"
 #include "platform/Errors.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
 class TRawFileSourceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() /
-                 ("rz-raw-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
     std::string write(std::size_t header, std::size_t data)
     {
-        const auto path = folder / "rec.ecg";
+        const auto path = temp / "rec.ecg";
         std::ofstream file(path, std::ios::binary);
         for (std::size_t i = 0; i < header + data; ++i)
             file.put(static_cast<char>(i < header ? 'H' : (i - header) % 256));
@@ -41,7 +31,7 @@ protected:
         return reads;
     }
 
-    std::filesystem::path folder;
+    TempFolder temp;
 };
 
 using Reads = std::vector<std::pair<int, int>>;
@@ -100,7 +90,7 @@ TEST_F(TRawFileSourceTest, FormatIsFixedAndThereAreNoParameters)
 TEST_F(TRawFileSourceTest, MissingFileIsReported)
 {
     try {
-        TRawFileSource source((folder / "none.ecg").string(), 3, 100, 4096);
+        TRawFileSource source((temp / "none.ecg").string(), 3, 100, 4096);
         FAIL();
     } catch (const EHolterError& error) {
         EXPECT_STREQ(error.what(), "No se pudo abrir el archivo");

@@ -1,5 +1,6 @@
 #include "devices/TUSBSource.h"
 #include "devices/support/SimulatedLink.h"
+#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -162,8 +163,8 @@ TEST(TUSBSourceCancel, AnotherThreadEndsABlockedRead)
 
 TEST(TUSBSourceRuntimeChoice, SimulatedRecorderFolderIsUsedWhenChosen)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("rz-sim-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const TempFolder temp;
+    const auto& folder = temp.path();
     const auto data = patternBytes(528 + 17);
     std::ofstream(folder / "data.bin", std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
     ::setenv("RERIDAVO_RECORDER", ("sim:" + folder.string()).c_str(), 1);
@@ -173,5 +174,4 @@ TEST(TUSBSourceRuntimeChoice, SimulatedRecorderFolderIsUsedWhenChosen)
         source.end();
     }
     ::unsetenv("RERIDAVO_RECORDER");
-    std::filesystem::remove_all(folder);
 }

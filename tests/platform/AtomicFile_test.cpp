@@ -1,7 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/Errors.h"
-#include "platform/support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 
-#include "platform/support/TempFolder.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

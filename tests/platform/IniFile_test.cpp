@@ -1,7 +1,8 @@
 #include "platform/IniFile.h"
 
 #include "platform/Errors.h"
-#include "platform/support/TempFolder.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

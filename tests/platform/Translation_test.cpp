@@ -1,7 +1,7 @@
 #include "platform/Translation.h"
 
 #include "platform/support/MoBuilder.h"
-#include "platform/support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "storage/TXmlFileHolterEditedResults.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 // "1e407" overflows to infinity when read; the save wrote "inf", which read
 // back as 0, so the value changed on every later load.
 TEST(EditedResultsRegression, ValuesThatAreNoFiniteNumberReadBackAsSaved)
 {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.file("00000001.results");
     const std::string document = R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"
                                  "<holterEditedResults><value name=\"big\">1e407</value>"

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "storage/RawFile.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 TEST(RawFileRegression, ReadingAllOfAnEmptyFileGivesNoBytes)
 {
     // readAll of an empty file handed memset the null buffer of an empty
     // vector (undefined even for 0 bytes).
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string path = folder.file("empty.class");
     writeFileBytes(path, {});
     const storage::RawFile file(path, storage::RawFile::kOpenExisting);

@@ -7,13 +7,10 @@
 #include "platform/Log.h"
 #include "platform/Xml.h"
 #include "storage/RecordElements.h"
-#include "tests/storage/support/ScratchFolder.h"
-#include "tests/storage/support/XmlDocumentFolder.h"
+#include "tests/support/TempFolder.h"
 
 using StudyData = THolterDatabase::StudyData;
 using PatientData = THolterDatabase::PatientData;
-using xmldoc::readBytes;
-using xmldoc::writeBytes;
 
 namespace {
 
@@ -66,15 +63,15 @@ StudyData readStudyText(const std::string& xml, StudyData start = {}) {
 }  // namespace
 
 TEST(StudyFile, WritesTheDocumentByteForByte) {
-    ScratchFolder folder;
+    TempFolder folder;
     writeStudyFile(folder.file("00000042.study"), smallStudy());
-    EXPECT_EQ(readBytes(folder.path() / "00000042.study"),
+    EXPECT_EQ(readWholeFile(folder.path() / "00000042.study"),
               kDeclaration + "<holterStudy version=\"1\" id=\"42\">\n" + studyChildren("  ") +
                   "</holterStudy>\n");
 }
 
 TEST(StudyFile, RoundTripKeepsMarkupAndNonLatinCharactersAndTrimsClinicalFields) {
-    ScratchFolder folder;
+    TempFolder folder;
     const StudyData written = smallStudy();
     writeStudyFile(folder.file("00000042.study"), written);
     StudyData read;
@@ -86,7 +83,7 @@ TEST(StudyFile, RoundTripKeepsMarkupAndNonLatinCharactersAndTrimsClinicalFields)
 }
 
 TEST(StudyFile, PatientIdFollowsTheStudyNumber) {
-    ScratchFolder folder;
+    TempFolder folder;
     StudyData study = smallStudy();
     study.patientId = 7;
     writeStudyFile(folder.file("x.study"), study);
@@ -96,13 +93,13 @@ TEST(StudyFile, PatientIdFollowsTheStudyNumber) {
 }
 
 TEST(StudyFile, DamagedOrBadlyNumberedDocumentLeavesTheRecordUntouched) {
-    ScratchFolder folder;
+    TempFolder folder;
     platform::LogCapture log;
     const StudyData before = smallStudy();
     for (const std::string& text :
          {std::string("<holterStudy version=\"1\" id=\"4"), std::string(""),
           std::string("<holterStudy id=\"4x\"><status>NEW_STUDY</status></holterStudy>")}) {
-        writeBytes(folder.path() / "bad.study", text);
+        writeWholeFile(folder.path() / "bad.study", text);
         StudyData out = before;
         EXPECT_FALSE(readStudyFile(folder.file("bad.study"), out)) << text;
         EXPECT_EQ(out, before) << text;
@@ -113,20 +110,20 @@ TEST(StudyFile, DamagedOrBadlyNumberedDocumentLeavesTheRecordUntouched) {
 }
 
 TEST(StudyFile, MissingStatusIsTakenFromTheStudysFiles) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string document = "<holterStudy id=\"3\"><status>OTHER</status></holterStudy>";
-    writeBytes(folder.path() / "00000003.study", document);
+    writeWholeFile(folder.path() / "00000003.study", document);
     StudyData out;
     out.status = 2;  // nothing of the previous record survives
     ASSERT_TRUE(readStudyFile(folder.file("00000003.study"), out));
     EXPECT_EQ(out.status, 0);
 
-    writeBytes(folder.path() / "00000003.ecg", std::string(4096 + 10, '\0'));
+    writeWholeFile(folder.path() / "00000003.ecg", std::string(4096 + 10, '\0'));
     ASSERT_TRUE(readStudyFile(folder.file("00000003.study"), out));
     EXPECT_EQ(out.status, 1);
 
-    writeBytes(folder.path() / "00000003.beats", "b");
-    writeBytes(folder.path() / "00000003.class", "c");
+    writeWholeFile(folder.path() / "00000003.beats", "b");
+    writeWholeFile(folder.path() / "00000003.class", "c");
     ASSERT_TRUE(readStudyFile(folder.file("00000003.study"), out));
     EXPECT_EQ(out.status, 2);
 }

@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "platform/Folders.h"
-#include "tests/storage/support/ScratchFolder.h"
-#include "tests/storage/support/XmlDocumentFolder.h"
+#include "tests/support/TempFolder.h"
 
-using xmldoc::readBytes;
-using xmldoc::writeBytes;
 using Lists = std::vector<std::vector<std::string>>;
 
 namespace {
@@ -29,7 +26,7 @@ struct PickLists {
 }  // namespace
 
 TEST(TAuxTables, MissingTableGivesEmptyListsAndWritesNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     PickLists pick;
     pick.lists[2] = {"viejo"};
     TAuxTables(folder.path()).loadAuxTables(pick.refs());
@@ -38,11 +35,11 @@ TEST(TAuxTables, MissingTableGivesEmptyListsAndWritesNothing) {
 }
 
 TEST(TAuxTables, WritesTheSixTablesInOrderByteForByte) {
-    ScratchFolder folder;
+    TempFolder folder;
     PickLists pick;
     pick.lists = {{"OSDE", "Plan <B> & \"C\""}, {}, {"Dr. Ñandú"}, {""}, {"Ƶ"}, {}};
     TAuxTables(folder.path()).saveAuxTables(pick.refs());
-    EXPECT_EQ(readBytes(folder.path() / "AUXTABLES"),
+    EXPECT_EQ(readWholeFile(folder.path() / "AUXTABLES"),
               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
               "<AuxiliarTables version=\"1\">\n"
               "  <PlansTable>\n"
@@ -69,7 +66,7 @@ TEST(TAuxTables, WritesTheSixTablesInOrderByteForByte) {
 }
 
 TEST(TAuxTables, AllEmptyListsRoundTrip) {
-    ScratchFolder folder;
+    TempFolder folder;
     PickLists pick;
     TAuxTables(folder.path()).saveAuxTables(pick.refs());
     PickLists read;
@@ -79,8 +76,8 @@ TEST(TAuxTables, AllEmptyListsRoundTrip) {
 }
 
 TEST(TAuxTables, PlansTableReadsOnlyPlanItemsTheOthersEveryElement) {
-    ScratchFolder folder;
-    writeBytes(
+    TempFolder folder;
+    writeWholeFile(
         folder.path() / "AUXTABLES",
         "<Root>"
         "<PlansTable><Plan>A</Plan><Doctors>no</Doctors>text<Plan><b>B</b>2</Plan></PlansTable>"
@@ -95,8 +92,8 @@ TEST(TAuxTables, PlansTableReadsOnlyPlanItemsTheOthersEveryElement) {
 }
 
 TEST(TAuxTables, DamagedTableIsKeptAsideAndTheListsStayEmpty) {
-    ScratchFolder folder;
-    writeBytes(folder.path() / "AUXTABLES", "<AuxiliarTables><PlansTable><Plan>A");
+    TempFolder folder;
+    writeWholeFile(folder.path() / "AUXTABLES", "<AuxiliarTables><PlansTable><Plan>A");
     PickLists read;
     read.lists[0] = {"viejo"};
     TAuxTables(folder.path()).loadAuxTables(read.refs());

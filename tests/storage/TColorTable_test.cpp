@@ -8,7 +8,7 @@
 
 #include "platform/Xml.h"
 #include "storage/TColorTable.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -136,12 +136,6 @@ const std::string kBuiltInText =
     "<colorClass name='Marcapasos' value='0'></colorClass>"
     "</colorGroup></ecgColorTable>";
 
-std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<std::string> cursorNames(TColorTable& table)
 {
     std::vector<std::string> names;
@@ -170,7 +164,7 @@ protected:
         return table.get();
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     std::unique_ptr<TColorTable> table;
 };
 
@@ -179,7 +173,7 @@ TEST_F(ColorTableTest, MissingFileGetsTheBuiltInTextAndFiveGroupsInKeyOrder)
     ASSERT_EQ(kBuiltInText.size(), 6387u);
     EXPECT_EQ(TColorTable::defaultText(), kBuiltInText);
     TColorTable& table = *loadedTable();
-    EXPECT_EQ(readText(colors()), kBuiltInText);
+    EXPECT_EQ(readWholeFile(colors()), kBuiltInText);
     EXPECT_EQ(cursorNames(table),
               (std::vector<std::string>{"Blue", "Dark", "Green", "Negative", "default"}));
     const EcgColorData* dark = table.find("Dark");
@@ -244,7 +238,7 @@ TEST_F(ColorTableTest, AddFindRemoveAndRenameInPlace)
     EXPECT_EQ(mine->colorBase, table.find("default")->colorBase);
     EXPECT_EQ(cursorNames(table), (std::vector<std::string>{"Blue", "Dark", "Green", "Mine",
                                                             "Negative", "default"}));
-    EXPECT_EQ(readText(colors()), kBuiltInText);  // nothing written until save
+    EXPECT_EQ(readWholeFile(colors()), kBuiltInText);  // nothing written until save
 
     EcgColorData* blue = table.find("Blue");
     blue->name = "Azul";
@@ -291,12 +285,12 @@ TEST_F(ColorTableTest, DamagedFileIsMovedAsideAndRebuiltFromTheBuiltInTable)
     writeColors("<ecgColorTable><colorGroup name='A'");
     TColorTable& table = *loadedTable();
     EXPECT_EQ(table.size(), 5u);
-    EXPECT_EQ(readText(colors()), kBuiltInText);
+    EXPECT_EQ(readWholeFile(colors()), kBuiltInText);
     int kept = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         if (entry.path().filename().string().rfind("COLORS.damaged-", 0) == 0) {
             ++kept;
-            EXPECT_EQ(readText(entry.path()), "<ecgColorTable><colorGroup name='A'");
+            EXPECT_EQ(readWholeFile(entry.path()), "<ecgColorTable><colorGroup name='A'");
         }
     EXPECT_EQ(kept, 1);
 }

@@ -6,20 +6,14 @@
 
 #include "storage/TDefaultReportOptions.h"
 #include "storage/TXmlFileHolterReportData.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
-
-std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class DefaultReportOptionsTest : public testing::Test {
 protected:
     std::filesystem::path file() const { return folder.path() / "DefaultReportOptions"; }
-    ScratchFolder folder;
+    TempFolder folder;
 };
 
 TEST_F(DefaultReportOptionsTest, SetGetAndBuiltInDefaults)
@@ -38,11 +32,11 @@ TEST_F(DefaultReportOptionsTest, TheFileChangesOnlyWhenTheDatabaseEnds)
     std::string written;
     {
         TDefaultReportOptions options(file());
-        written = readText(file());
+        written = readWholeFile(file());
         options.set("printQTGraphic", "false");
-        EXPECT_EQ(readText(file()), written);
+        EXPECT_EQ(readWholeFile(file()), written);
     }
-    EXPECT_NE(readText(file()), written);
+    EXPECT_NE(readWholeFile(file()), written);
     TDefaultReportOptions again(file());
     EXPECT_EQ(again.get("printQTGraphic"), "false");
 }

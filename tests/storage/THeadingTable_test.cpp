@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "platform/Folders.h"
-#include "tests/storage/support/ScratchFolder.h"
-#include "tests/storage/support/XmlDocumentFolder.h"
+#include "tests/support/TempFolder.h"
 
-using xmldoc::readBytes;
-using xmldoc::writeBytes;
 
 namespace {
 
@@ -32,20 +29,20 @@ HeadingData heading(const std::string& name, const std::string& selected) {
 }  // namespace
 
 TEST(THeadingTable, FirstStartWritesTheEmptyTable) {
-    ScratchFolder folder;
+    TempFolder folder;
     THeadingTable table(folder.path());
     std::vector<HeadingData> headings{heading("viejo", "true")};
     table.loadHeadingTable(headings);
     EXPECT_TRUE(headings.empty());
-    EXPECT_EQ(readBytes(folder.path() / "HEADINGS"),
+    EXPECT_EQ(readWholeFile(folder.path() / "HEADINGS"),
               kDeclaration + "<headingTable version=\"1\" />\n");
 }
 
 TEST(THeadingTable, ElementsFollowTheFileOrderNotTheFieldOrder) {
-    ScratchFolder folder;
+    TempFolder folder;
     THeadingTable table(folder.path());
     table.saveHeadingTable({heading("A", "true")});
-    EXPECT_EQ(readBytes(folder.path() / "HEADINGS"),
+    EXPECT_EQ(readWholeFile(folder.path() / "HEADINGS"),
               kDeclaration +
                   "<headingTable version=\"1\">\n"
                   "  <heading>\n"
@@ -63,7 +60,7 @@ TEST(THeadingTable, ElementsFollowTheFileOrderNotTheFieldOrder) {
 }
 
 TEST(THeadingTable, SaveAndLoadKeepOrderAndAllFields) {
-    ScratchFolder folder;
+    TempFolder folder;
     THeadingTable table(folder.path());
     HeadingData blank;
     const std::vector<HeadingData> written{heading("B", "false"), blank, heading("A", "true")};
@@ -74,8 +71,8 @@ TEST(THeadingTable, SaveAndLoadKeepOrderAndAllFields) {
 }
 
 TEST(THeadingTable, MissingOrNestedFieldsAndOtherChildren) {
-    ScratchFolder folder;
-    writeBytes(folder.path() / "HEADINGS",
+    TempFolder folder;
+    writeWholeFile(folder.path() / "HEADINGS",
                "<anything><heading><name>N</name></heading><other><name>X</name></other>"
                "<heading><x><logo>L</logo></x></heading></anything>");
     THeadingTable table(folder.path());
@@ -88,16 +85,16 @@ TEST(THeadingTable, MissingOrNestedFieldsAndOtherChildren) {
 }
 
 TEST(THeadingTable, CutOffTableIsKeptAsideAndReplacedByAnEmptyOne) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string cut = "<headingTable version=\"1\"><heading><name>Cl";
-    writeBytes(folder.path() / "HEADINGS", cut);
+    writeWholeFile(folder.path() / "HEADINGS", cut);
     THeadingTable table(folder.path());
     std::vector<HeadingData> read;
     table.loadHeadingTable(read);
     EXPECT_TRUE(read.empty());
     const auto aside = platform::listFiles(folder.path(), "HEADINGS.damaged-*");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readBytes(folder.path() / aside[0]), cut);
-    EXPECT_EQ(readBytes(folder.path() / "HEADINGS"),
+    EXPECT_EQ(readWholeFile(folder.path() / aside[0]), cut);
+    EXPECT_EQ(readWholeFile(folder.path() / "HEADINGS"),
               kDeclaration + "<headingTable version=\"1\" />\n");
 }

@@ -8,12 +8,9 @@
 
 #include "platform/Folders.h"
 #include "platform/Log.h"
-#include "tests/storage/support/ScratchFolder.h"
-#include "tests/storage/support/XmlDocumentFolder.h"
+#include "tests/support/TempFolder.h"
 
 using PatientData = THolterDatabase::PatientData;
-using xmldoc::readBytes;
-using xmldoc::writeBytes;
 
 namespace {
 
@@ -51,7 +48,7 @@ std::vector<int> ids(const std::vector<PatientData>& records) {
 }  // namespace
 
 TEST(TPatientTable, SmallTableByteForByte) {
-    ScratchFolder folder;
+    TempFolder folder;
     TPatientTable table(folder.path(), nullptr);
     PatientData record = patient(" Ana & <Eva> ");
     record.surname = "Łoó";
@@ -67,7 +64,7 @@ TEST(TPatientTable, SmallTableByteForByte) {
           "state", "phoneNumber", "paceMakerModel"})
         expected += "    <" + name + "></" + name + ">\n";
     expected += "  </patient>\n</patientTable>\n";
-    EXPECT_EQ(readBytes(folder.path() / "PATIENTS"), expected);
+    EXPECT_EQ(readWholeFile(folder.path() / "PATIENTS"), expected);
 
     TPatientTable read(folder.path(), nullptr);
     read.loadPatientTable();
@@ -77,7 +74,7 @@ TEST(TPatientTable, SmallTableByteForByte) {
 }
 
 TEST(TPatientTable, AddNumbersWithTheGivenStudyNumberAndWritesIt) {
-    ScratchFolder folder;
+    TempFolder folder;
     TPatientTable table(folder.path(), nullptr);
     PatientData first = patient("Ana", 99);
     table.addPatient(first, 42);
@@ -92,7 +89,7 @@ TEST(TPatientTable, AddNumbersWithTheGivenStudyNumberAndWritesIt) {
 }
 
 TEST(TPatientTable, UpdateAndDeleteTouchTheFirstOfTheNumberAndAlwaysWrite) {
-    ScratchFolder folder;
+    TempFolder folder;
     TPatientTable table(folder.path(), nullptr);
     for (const auto& [name, id] :
          std::vector<std::pair<std::string, int>>{{"A", 1}, {"B", 2}, {"C", 2}}) {
@@ -117,7 +114,7 @@ TEST(TPatientTable, UpdateAndDeleteTouchTheFirstOfTheNumberAndAlwaysWrite) {
 }
 
 TEST(TPatientTable, FindCopiesThePatientAndLeavesTheRecordAloneOnAMiss) {
-    ScratchFolder folder;
+    TempFolder folder;
     TPatientTable table(folder.path(), nullptr);
     PatientData out = patient("previo", 77);
     EXPECT_FALSE(table.findPatient(1, out));  // empty table
@@ -133,7 +130,7 @@ TEST(TPatientTable, FindCopiesThePatientAndLeavesTheRecordAloneOnAMiss) {
 }
 
 TEST(TPatientTable, CursorWalksLikeTheStudyCursor) {
-    ScratchFolder folder;
+    TempFolder folder;
     TPatientTable table(folder.path(), nullptr);
     PatientData out;
     EXPECT_FALSE(table.getFirstPatient(out));
@@ -151,9 +148,9 @@ TEST(TPatientTable, CursorWalksLikeTheStudyCursor) {
 }
 
 TEST(TPatientTable, MissingTableIsRebuiltFromTheSignalHeadersInNameOrder) {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const char* name : {"00000002.ecg", "00000001.ecg", "00000003.ecg", "notes.txt"})
-        writeBytes(folder.path() / name, "x");
+        writeWholeFile(folder.path() / name, "x");
     FakeHeaders headers;
     headers.patients["00000001.ecg"] = patient("Uno", 7);
     headers.patients["00000002.ecg"] = patient("Dos", 7);  // same study number: both kept
@@ -172,9 +169,9 @@ TEST(TPatientTable, MissingTableIsRebuiltFromTheSignalHeadersInNameOrder) {
 }
 
 TEST(TPatientTable, DamagedTableIsKeptAsideAndRebuiltFromTheHeaders) {
-    ScratchFolder folder;
-    writeBytes(folder.path() / "00000004.ecg", "x");
-    writeBytes(folder.path() / "PATIENTS", "<patientTable><patient id=\"1\">");
+    TempFolder folder;
+    writeWholeFile(folder.path() / "00000004.ecg", "x");
+    writeWholeFile(folder.path() / "PATIENTS", "<patientTable><patient id=\"1\">");
     FakeHeaders headers;
     headers.patients["00000004.ecg"] = patient("Cuatro", 4);
     platform::LogCapture log;
@@ -183,13 +180,13 @@ TEST(TPatientTable, DamagedTableIsKeptAsideAndRebuiltFromTheHeaders) {
     EXPECT_EQ(ids(table.records()), std::vector<int>{4});
     const auto aside = platform::listFiles(folder.path(), "PATIENTS.damaged-*");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readBytes(folder.path() / aside[0]), "<patientTable><patient id=\"1\">");
+    EXPECT_EQ(readWholeFile(folder.path() / aside[0]), "<patientTable><patient id=\"1\">");
     EXPECT_EQ(log.records().size(), 1u);
 }
 
 TEST(TPatientTable, BadRecordIsSkippedAndTheOthersLoad) {
-    ScratchFolder folder;
-    writeBytes(folder.path() / "PATIENTS",
+    TempFolder folder;
+    writeWholeFile(folder.path() / "PATIENTS",
                "<patientTable><patient id=\"1\"><name>A</name></patient><patient id=\"\"/>"
                "<patient><x><name>B</name></x></patient></patientTable>");
     TPatientTable table(folder.path(), nullptr);
@@ -201,7 +198,7 @@ TEST(TPatientTable, BadRecordIsSkippedAndTheOthersLoad) {
 }
 
 TEST(TPatientTable, AppendKeepsTheRecordsOwnNumber) {
-    ScratchFolder folder;
+    TempFolder folder;
     TPatientTable table(folder.path(), nullptr);
     table.appendPatient(patient("Ana", 12));
     EXPECT_EQ(ids(table.records()), std::vector<int>{12});

@@ -13,7 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "storage/ByteWriter.h"
-#include "tests/storage/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
 #include "tests/support/TestTypeLabels.h"
@@ -67,7 +67,7 @@ protected:
         return std::make_unique<TRawFileBeatClassification>(&signal, &beats, path.c_str(), mode);
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     std::string path = folder.file("00000001.class");
     MemorySignal signal{250, kChannels};
     MemoryBeatList beats{&signal};

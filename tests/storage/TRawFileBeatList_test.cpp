@@ -13,7 +13,7 @@
 #include "model/TBeat.h"
 #include "platform/Errors.h"
 #include "storage/TRawFileBeatListV00.h"
-#include "tests/storage/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/MemorySignal.h"
 
 namespace {
@@ -77,7 +77,7 @@ TBeat beatAt(TSignal* signal, double time) {
 
 class BeatFileTest : public ::testing::Test {
 protected:
-    ScratchFolder folder;
+    TempFolder folder;
     std::string path = folder.file("00000001.beats");
     MemorySignal signal2{250, 2};
 };

@@ -29,6 +29,8 @@
 #include "tests/support/MemoryBeatClassification.h"
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 
 namespace {
@@ -36,15 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using StudyData = THolterDatabase::StudyData;
 using PatientData = THolterDatabase::PatientData;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
 
 // Names in `folder` that start with `prefix`.
 std::vector<std::string> namesStartingWith(const fs::path& folder, const std::string& prefix) {
@@ -79,21 +72,7 @@ PatientData patientRecord(const char* surname) {
 // database folder does not exist until a database is made.
 class DatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "database-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
-        folder = root / "db";
-        ::setenv("RERIDAVO_DATA_DIR", folder.c_str(), 1);
-        ::setenv("RERIDAVO_CONFIG_DIR", (root / "config").c_str(), 1);
-        useTestTypeLabels();
-    }
-    void TearDown() override {
-        ::unsetenv("RERIDAVO_DATA_DIR");
-        ::unsetenv("RERIDAVO_CONFIG_DIR");
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    void SetUp() override { useTestTypeLabels(); }
 
     fs::path file(const std::string& name) const { return folder / name; }
 
@@ -106,8 +85,11 @@ protected:
         return patient.id;
     }
 
-    fs::path root;
-    fs::path folder;
+    TempFolder temp;
+    fs::path root = temp.path();
+    fs::path folder = root / "db";
+    ScopedEnv dataDir{"RERIDAVO_DATA_DIR", folder.string()};
+    ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (root / "config").string()};
 };
 
 // --- folder, load order, guards ---
@@ -174,12 +156,12 @@ TEST_F(DatabaseTest, ADamagedTableIsMovedAsideAndTheDatabaseStarts) {
     for (const char* table : {"STUDIES", "PATIENTS", "HEADINGS", "COLORS", "AUXTABLES"}) {
         SCOPED_TRACE(table);
         fs::create_directories(folder);
-        writeText(file(table), garbage);
+        writeWholeFile(file(table), garbage);
 
         { TRawFileHolterDatabase db; }
         const auto kept = namesStartingWith(folder, std::string(table) + ".damaged-");
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(readText(file(kept[0])), garbage);
+        EXPECT_EQ(readWholeFile(file(kept[0])), garbage);
         if (fs::exists(file(table))) {
             EXPECT_NO_THROW(platform::parseXmlFile(file(table)));
         }
@@ -195,7 +177,7 @@ TEST_F(DatabaseTest, ADamagedStudyTableIsRebuiltFromTheStudyDocuments) {
         for (int number : {1, 2})
             db.writeStudyFile(db.studyFilePath(number, "study"), studyRecord(number));
     }
-    writeText(file("STUDIES"), "not xml");
+    writeWholeFile(file("STUDIES"), "not xml");
 
     TRawFileHolterDatabase db;
     StudyData study;
@@ -228,7 +210,7 @@ TEST_F(DatabaseTest, DeleteStudyRemovesItsFilesAndRecordsOnly) {
     const int deleted = addStudy(db, "Dos");
     for (int number : {kept, deleted})
         for (std::string_view extension : TRawFileHolterDatabase::kStudyExtensions)
-            writeText(db.studyFilePath(number, extension), "x");
+            writeWholeFile(db.studyFilePath(number, extension), "x");
 
     db.deleteStudy(deleted);
 
@@ -249,17 +231,17 @@ TEST_F(DatabaseTest, DeleteStudyRemovesItsFilesAndRecordsOnly) {
 TEST_F(DatabaseTest, DeleteStudyOfAnUnknownNumberChangesNothing) {
     TRawFileHolterDatabase db;
     addStudy(db, "Uno");
-    const std::string studies = readText(file("STUDIES"));
-    const std::string patients = readText(file("PATIENTS"));
+    const std::string studies = readWholeFile(file("STUDIES"));
+    const std::string patients = readWholeFile(file("PATIENTS"));
     db.deleteStudy(99);
-    EXPECT_EQ(readText(file("STUDIES")), studies);
-    EXPECT_EQ(readText(file("PATIENTS")), patients);
+    EXPECT_EQ(readWholeFile(file("STUDIES")), studies);
+    EXPECT_EQ(readWholeFile(file("PATIENTS")), patients);
 }
 
 TEST_F(DatabaseTest, AnOpenStudyIsNeitherDeletedNorItsFilesTouched) {
     TRawFileHolterDatabase db;
     const int number = addStudy(db, "Uno");
-    writeText(db.studyFilePath(number, "ecg"), "samples");
+    writeWholeFile(db.studyFilePath(number, "ecg"), "samples");
     auto study = std::make_unique<THolterStudy>();
     study->id = number;
     THolterStudy* open = db.addOpenStudy(std::move(study));
@@ -422,11 +404,11 @@ TEST_F(DatabaseTest, BeatListsOpenInTheLayoutTheirFileHas) {
     MemorySignal signal(250, 2);
     const std::string current = file("current.beats").string();
     db.createBeatList(&signal, current);
-    EXPECT_EQ(readText(current).substr(0, 5), "VN-10");
+    EXPECT_EQ(readWholeFile(current).substr(0, 5), "VN-10");
     EXPECT_NE(dynamic_cast<TRawFileBeatList*>(db.openBeatList(&signal, current).get()), nullptr);
 
     const std::string older = file("older.beats").string();
-    writeText(older, "");
+    writeWholeFile(older, "");
     EXPECT_NE(dynamic_cast<TRawFileBeatListV00*>(db.openBeatList(&signal, older).get()), nullptr);
     EXPECT_THROW(db.openBeatList(&signal, file("missing.beats").string()), EHolterError);
 }
@@ -553,23 +535,23 @@ TEST_F(WorkingSignalTest, OpenReadsFormatAndNamesFromTheHeader) {
 TEST_F(WorkingSignalTest, OpenRefusesAMissingFileOrAHeaderWithoutFormat) {
     TRawFileHolterDatabase db;
     EXPECT_THROW(db.openSignalFile(12345678), EHolterError);
-    writeText(db.studyFilePath(12345678, "ecg"), std::string(4096, '\0'));
+    writeWholeFile(db.studyFilePath(12345678, "ecg"), std::string(4096, '\0'));
     EXPECT_THROW(db.openSignalFile(12345678), EHolterError);
 }
 
 TEST_F(WorkingSignalTest, RenameReplacesTheStudySignalAndDeleteRemovesAWorkingFile) {
     TRawFileHolterDatabase db;
     const fs::path target = db.studyFilePath(42, "ecg");
-    writeText(target, "old recording");
+    writeWholeFile(target, "old recording");
     const int number = db.createSignalFile(&study);
-    const std::string working = readText(db.studyFilePath(number, "ecg"));
+    const std::string working = readWholeFile(db.studyFilePath(number, "ecg"));
 
     EXPECT_TRUE(db.renameSignalFile(number, 42));
     EXPECT_FALSE(fs::exists(db.studyFilePath(number, "ecg")));
-    EXPECT_EQ(readText(target), working);
+    EXPECT_EQ(readWholeFile(target), working);
 
     EXPECT_FALSE(db.renameSignalFile(number, 42)) << "the source is gone";
-    EXPECT_EQ(readText(target), working);
+    EXPECT_EQ(readWholeFile(target), working);
 
     const int other = db.createSignalFile(&study);
     EXPECT_TRUE(db.deleteSignalFile(other));
@@ -602,7 +584,7 @@ TEST_F(DatabaseTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatabase) 
     {
         TRawFileHolterDatabase db;
         const int number = createAcquiredStudy(db, "Pérez", 4096);
-        archivedSamples = readText(db.studyFilePath(number, "ecg")).substr(4096);
+        archivedSamples = readWholeFile(db.studyFilePath(number, "ecg")).substr(4096);
         db.saveArchive({std::to_string(number)}, archive.string());
     }
     ::setenv("RERIDAVO_DATA_DIR", (root / "other").c_str(), 1);
@@ -619,7 +601,7 @@ TEST_F(DatabaseTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatabase) 
     PatientData patient;
     ASSERT_TRUE(other.findPatient(3, patient));
     EXPECT_EQ(patient.surname.str(), "Pérez");
-    EXPECT_EQ(readText(other.studyFilePath(3, "ecg")).substr(4096), archivedSamples);
+    EXPECT_EQ(readWholeFile(other.studyFilePath(3, "ecg")).substr(4096), archivedSamples);
     const auto header = TSignalFileHeaderReader::readDocument(other.studyFilePath(3, "ecg"));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(platform::textContent(header->document_element().child("studyID")), "3");

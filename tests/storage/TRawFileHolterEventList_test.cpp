@@ -13,7 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "storage/ByteWriter.h"
-#include "tests/storage/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/MemorySignal.h"
 
 namespace {
@@ -60,7 +60,7 @@ protected:
         event->inReport = inReport;
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     std::string path = folder.file("00000001.events");
     MemorySignal signal{250, 2};
 };

@@ -10,7 +10,7 @@
 
 #include "model/TSignalObserver.h"
 #include "platform/Errors.h"
-#include "tests/storage/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ public:
 
 class RawFileSignalTest : public ::testing::Test {
 protected:
-    ScratchFolder folder;
+    TempFolder folder;
     std::string path = folder.file("00000001.ecg");
 };
 

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/Translation.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 
 namespace {
@@ -21,21 +23,12 @@ namespace fs = std::filesystem;
 // RERIDAVO_CONFIG_DIR, removed afterwards.
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "settings-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
-        ::setenv("RERIDAVO_CONFIG_DIR", folder.c_str(), 1);
-        useTestTypeLabels();
-    }
-    void TearDown() override {
-        ::unsetenv("RERIDAVO_CONFIG_DIR");
-        platform::setLanguage("");
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
+    void SetUp() override { useTestTypeLabels(); }
+    void TearDown() override { platform::setLanguage(""); }
 
-    fs::path folder;
+    TempFolder temp;
+    fs::path folder = temp.path();
+    ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", folder.string()};
 };
 
 struct DefaultCase {
@@ -96,8 +89,7 @@ TEST_F(SettingsStoreTest, LivesInTheIniFileOfTheDatabaseRegistryKey) {
     EXPECT_EQ(store.path(), folder / "Ravudu" / "Reridavo Zuvoru 3" / "DB.ini");
     store.writeValue("filter/noise", "no");
 
-    std::ifstream in(store.path());
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string text = readWholeFile(store.path());
     EXPECT_NE(text.find("[Config]"), std::string::npos) << text;
     EXPECT_NE(text.find("filter/noise=no"), std::string::npos) << text;
 }

@@ -9,7 +9,7 @@
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderReader.h"
 #include "storage/TSignalFileHeaderWriter.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
         signal->writeHeader(text.c_str(), static_cast<int>(text.size()) + 1);
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     std::string path = folder.file("00000012.ecg");
     THolterStudy study;
     std::unique_ptr<TRawFileSignal<signed char>> signal;

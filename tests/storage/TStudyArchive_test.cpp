@@ -17,7 +17,7 @@
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderWriter.h"
 #include "storage/TStudyArchive.h"
-#include "support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using StudyData = THolterDatabase::StudyData;
@@ -161,7 +161,7 @@ protected:
         EXPECT_TRUE(target.patients.empty());
     }
 
-    ScratchFolder scratch;
+    TempFolder scratch;
     fs::path sourceFolder = scratch.path() / "a";
     fs::path targetFolder = scratch.path() / "b";
     fs::path zipPath = scratch.path() / "studies.zip";
@@ -303,7 +303,7 @@ TEST_F(StudyArchiveTest, CommentLinesDecideWhichStudiesAreRestored)
         {"[holterArchive]\nStudyID=5\nStudyIDX=6\n", 0, 2, true},
     };
     for (const Case& c : cases) {
-        ScratchFolder fresh;
+        TempFolder fresh;
         FakeStore store(fresh.path());
         store.studies.resize(1);
         store.studies[0].id = 20;

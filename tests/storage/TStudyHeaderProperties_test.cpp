@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "model/THolterStudy.h"
-#include "tests/storage/support/ScratchFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/MemorySignal.h"
 
 namespace {
 
 // A signal file holding `text` as its header: the text, a zero byte, zero
 // fill to 4096 bytes, then a few samples.
-std::string signalFile(const ScratchFolder& folder, const std::string& text) {
+std::string signalFile(const TempFolder& folder, const std::string& text) {
     std::vector<unsigned char> bytes(text.begin(), text.end());
     bytes.resize(4096 + 30, 0);
     const std::string path = folder.file("00000001.ecg");
@@ -42,7 +42,7 @@ protected:
         return study;
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
     MemorySignal signal{250, 3};
     THolterStudy study;
 };

@@ -27,6 +27,8 @@
 #include "platform/Xml.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileHolterDatabase.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 
 namespace {
@@ -36,15 +38,6 @@ using StudyData = THolterDatabase::StudyData;
 using PatientData = THolterDatabase::PatientData;
 
 constexpr std::size_t kHeaderSize = 4096;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 StudyData newStudyRecord() {
     StudyData record;
@@ -70,7 +63,7 @@ std::string frames(int count, int salt) {
 
 // The header area must hold a text, its terminator and zero bytes only.
 std::string headerText(const fs::path& signalFile) {
-    const std::string bytes = readBytes(signalFile);
+    const std::string bytes = readWholeFile(signalFile);
     EXPECT_GE(bytes.size(), kHeaderSize);
     const std::string area = bytes.substr(0, kHeaderSize);
     const auto end = area.find('\0');
@@ -82,21 +75,8 @@ std::string headerText(const fs::path& signalFile) {
 class StudyLifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "study-io-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
-        folder = root / "db";
-        ::setenv("RERIDAVO_DATA_DIR", folder.c_str(), 1);
-        ::setenv("RERIDAVO_CONFIG_DIR", (root / "config").c_str(), 1);
         useTestTypeLabels();
         db = std::make_unique<TRawFileHolterDatabase>();
-    }
-    void TearDown() override {
-        db.reset();
-        ::unsetenv("RERIDAVO_DATA_DIR");
-        ::unsetenv("RERIDAVO_CONFIG_DIR");
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     fs::path file(int number, const std::string& extension) const {
@@ -128,8 +108,12 @@ protected:
         return found;
     }
 
-    fs::path root;
-    fs::path folder;
+    TempFolder temp;
+    fs::path root = temp.path();
+    fs::path folder = root / "db";
+    ScopedEnv dataDir{"RERIDAVO_DATA_DIR", folder.string()};
+    ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (root / "config").string()};
+    // Last, so that the database closes before its folder goes.
     std::unique_ptr<TRawFileHolterDatabase> db;
 };
 
@@ -148,7 +132,7 @@ TEST_F(StudyLifecycleTest, CreateAcquireSaveFilterRenameReopenProcessAndClose) {
     const std::string created = headerText(file(n, "ecg"));
     EXPECT_NE(created.find("<studyID>1</studyID>"), std::string::npos);
     EXPECT_NE(created.find("<surname>Garc\xED" "a</surname>"), std::string::npos) << "ISO-8859-1";
-    const std::string beatFile = readBytes(file(n, "beats"));
+    const std::string beatFile = readWholeFile(file(n, "beats"));
     ASSERT_EQ(beatFile.size(), static_cast<std::size_t>(TRawFileBeatList::kHeaderSize));
     EXPECT_EQ(beatFile.substr(0, 5), "VN-10");
     EXPECT_EQ(beatFile.find_first_not_of('\0', 5), std::string::npos);
@@ -165,11 +149,11 @@ TEST_F(StudyLifecycleTest, CreateAcquireSaveFilterRenameReopenProcessAndClose) {
     study->deviceProperties["version"] = " 4.1 ";
     study->analysisParameters["arrhythmia/pauseInterval"] = "2.0";
     db->saveStudy(study);
-    std::string bytes = readBytes(file(n, "ecg"));
+    std::string bytes = readWholeFile(file(n, "ecg"));
     ASSERT_EQ(bytes.size(), kHeaderSize + acquired.size());
     EXPECT_EQ(bytes.substr(kHeaderSize), acquired);
     EXPECT_NE(headerText(file(n, "ecg")).find("<version>4.1</version>"), std::string::npos);
-    EXPECT_NE(readBytes(file(n, "study")).find("ACQUIRED_STUDY"), std::string::npos);
+    EXPECT_NE(readWholeFile(file(n, "study")).find("ACQUIRED_STUDY"), std::string::npos);
 
     // Pre-processing writes a working signal file, then the study is closed
     // and the working file moves onto the study's number.
@@ -214,7 +198,7 @@ TEST_F(StudyLifecycleTest, CreateAcquireSaveFilterRenameReopenProcessAndClose) {
     EXPECT_EQ(study->beats->getCount(), 1);
     db->closeStudy(study);
     EXPECT_FALSE(db->isStudyOpen(n));
-    bytes = readBytes(file(n, "ecg"));
+    bytes = readWholeFile(file(n, "ecg"));
     ASSERT_EQ(bytes.size(), kHeaderSize + filtered.size());
     EXPECT_EQ(bytes.substr(kHeaderSize), filtered);
     headerText(file(n, "ecg"));
@@ -296,10 +280,10 @@ TEST_F(StudyLifecycleTest, OpeningANewStudyNeverDestroysItsRecording) {
     study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
                                  static_cast<int>(samples.size()));
     db->closeStudy(study);  // interrupted before the study became acquired
-    const std::string before = readBytes(file(n, "ecg"));
+    const std::string before = readWholeFile(file(n, "ecg"));
 
     EXPECT_THROW(db->openStudy(n), EHolterError);
-    EXPECT_EQ(readBytes(file(n, "ecg")), before);
+    EXPECT_EQ(readWholeFile(file(n, "ecg")), before);
     EXPECT_FALSE(db->isStudyOpen(n));
 }
 
@@ -428,7 +412,7 @@ TEST_F(StudyLifecycleTest, CreationNeverOverwritesARecordingOfItsNumber) {
     // A recording left under the next number without a study record.
     const std::string orphan = std::string(kHeaderSize, '\0') + frames(10, 2);
     fs::create_directories(folder);
-    writeBytes(file(1, "ecg"), orphan);
+    writeWholeFile(file(1, "ecg"), orphan);
 
     try {
         createWithPatient("Uno");
@@ -437,7 +421,7 @@ TEST_F(StudyLifecycleTest, CreationNeverOverwritesARecordingOfItsNumber) {
         EXPECT_EQ(std::string(error.what()),
                   "signal file holds a recording: " + file(1, "ecg").string());
     }
-    EXPECT_EQ(readBytes(file(1, "ecg")), orphan);
+    EXPECT_EQ(readWholeFile(file(1, "ecg")), orphan);
     EXPECT_FALSE(fs::exists(file(1, "study")));
     EXPECT_EQ(patientsNumbered(1), 0);
     EXPECT_EQ(studiesListing(1), 0);
@@ -475,7 +459,7 @@ TEST_F(StudyLifecycleTest, SaveWritesTheRecordsFromTheSignalAndTheMap) {
     EXPECT_EQ(patient.gender.str(), "Masculino");
     EXPECT_EQ(patient.phoneNumber.str(), "");
     EXPECT_EQ(study->studyData.count("patient/phoneNumber"), 1u);
-    EXPECT_NE(readBytes(file(n, "study")).find(std::string(1999, 'c') + "<"), std::string::npos);
+    EXPECT_NE(readWholeFile(file(n, "study")).find(std::string(1999, 'c') + "<"), std::string::npos);
     db->closeStudy(study);
 
     study = db->openStudy(n);
@@ -513,14 +497,14 @@ TEST_F(StudyLifecycleTest, SaveAppendsTheStudyAndPatientRecordsTheTablesLack) {
 TEST_F(StudyLifecycleTest, AHeaderTooLongForItsAreaRefusesTheSaveBeforeWriting) {
     THolterStudy* study = createWithPatient("Ruiz");
     const int n = study->id;
-    const std::string studyFile = readBytes(file(n, "study"));
-    const std::string signalFile = readBytes(file(n, "ecg"));
+    const std::string studyFile = readWholeFile(file(n, "study"));
+    const std::string signalFile = readWholeFile(file(n, "ecg"));
     study->deviceProperties["model"] = std::string(4000, 'm');
     study->studyData["comments"] = "cambiado";
 
     EXPECT_THROW(db->saveStudy(study), EHolterError);
-    EXPECT_EQ(readBytes(file(n, "study")), studyFile);
-    EXPECT_EQ(readBytes(file(n, "ecg")), signalFile);
+    EXPECT_EQ(readWholeFile(file(n, "study")), studyFile);
+    EXPECT_EQ(readWholeFile(file(n, "ecg")), signalFile);
     db->closeStudy(study);
 }
 

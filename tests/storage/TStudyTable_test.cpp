@@ -10,12 +10,9 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "storage/StudyFile.h"
-#include "tests/storage/support/ScratchFolder.h"
-#include "tests/storage/support/XmlDocumentFolder.h"
+#include "tests/support/TempFolder.h"
 
 using StudyData = THolterDatabase::StudyData;
-using xmldoc::readBytes;
-using xmldoc::writeBytes;
 
 namespace {
 
@@ -35,17 +32,17 @@ std::vector<int> ids(const std::vector<StudyData>& records) {
     return result;
 }
 
-std::vector<std::string> damagedCopies(const ScratchFolder& folder, const std::string& table) {
+std::vector<std::string> damagedCopies(const TempFolder& folder, const std::string& table) {
     return platform::listFiles(folder.path(), table + ".damaged-*");
 }
 
 }  // namespace
 
 TEST(TStudyTable, EmptyTableIsTheRootAlone) {
-    ScratchFolder folder;
+    TempFolder folder;
     TStudyTable table(folder.path());
     table.loadStudyTable();  // no file, no .study documents
-    EXPECT_EQ(readBytes(folder.path() / "STUDIES"),
+    EXPECT_EQ(readWholeFile(folder.path() / "STUDIES"),
               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<studyTable version=\"1\" />\n");
     StudyData out = study(3);
     EXPECT_FALSE(table.getFirstStudy(out));
@@ -53,7 +50,7 @@ TEST(TStudyTable, EmptyTableIsTheRootAlone) {
 }
 
 TEST(TStudyTable, SmallTableByteForByte) {
-    ScratchFolder folder;
+    TempFolder folder;
     TStudyTable table(folder.path());
     StudyData record;
     record.id = 1;
@@ -80,11 +77,11 @@ TEST(TStudyTable, SmallTableByteForByte) {
          {"doctorName", "referringDoctorName", "treatment", "indication", "comments", "conclusion"})
         expected += "    <" + name + "></" + name + ">\n";
     expected += "  </study>\n</studyTable>\n";
-    EXPECT_EQ(readBytes(folder.path() / "STUDIES"), expected);
+    EXPECT_EQ(readWholeFile(folder.path() / "STUDIES"), expected);
 }
 
 TEST(TStudyTable, SaveAndLoadKeepRecordsAndOrder) {
-    ScratchFolder folder;
+    TempFolder folder;
     TStudyTable written(folder.path());
     for (int id : {5, 2, 9}) written.append(study(id, id % 3));
     written.saveStudyTable();
@@ -96,11 +93,11 @@ TEST(TStudyTable, SaveAndLoadKeepRecordsAndOrder) {
 }
 
 TEST(TStudyTable, MissingTableIsRebuiltFromTheStudyDocumentsInNameOrder) {
-    ScratchFolder folder;
+    TempFolder folder;
     for (int id : {12, 3})
         writeStudyFile(folder.path() / (platform::formatIntPadded(id, 8) + ".study"), study(id));
-    writeBytes(folder.path() / "00000004.study", "<holterStudy");             // skipped
-    writeBytes(folder.path() / "00000005.STUDY", "<holterStudy id=\"5\"/>");  // not listed
+    writeWholeFile(folder.path() / "00000004.study", "<holterStudy");             // skipped
+    writeWholeFile(folder.path() / "00000005.STUDY", "<holterStudy id=\"5\"/>");  // not listed
 
     TStudyTable table(folder.path());
     platform::LogCapture log;
@@ -111,28 +108,28 @@ TEST(TStudyTable, MissingTableIsRebuiltFromTheStudyDocumentsInNameOrder) {
 }
 
 TEST(TStudyTable, DamagedTableIsKeptAsideAndRebuilt) {
-    ScratchFolder folder;
+    TempFolder folder;
     writeStudyFile(folder.path() / "00000008.study", study(8));
     const std::string damaged = "<studyTable version=\"1\"><study id=\"1\"><patientId>1</pat";
-    writeBytes(folder.path() / "STUDIES", damaged);
+    writeWholeFile(folder.path() / "STUDIES", damaged);
 
     TStudyTable table(folder.path());
     table.loadStudyTable();
     EXPECT_EQ(ids(table.records()), std::vector<int>{8});
     const std::vector<std::string> aside = damagedCopies(folder, "STUDIES");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(readBytes(folder.path() / aside[0]), damaged);
+    EXPECT_EQ(readWholeFile(folder.path() / aside[0]), damaged);
 
     // A second damage on the same second gets its own name.
-    writeBytes(folder.path() / "STUDIES", "garbage");
+    writeWholeFile(folder.path() / "STUDIES", "garbage");
     table.loadStudyTable();
     EXPECT_EQ(damagedCopies(folder, "STUDIES").size(), 2u);
     EXPECT_EQ(ids(table.records()), std::vector<int>{8});
 }
 
 TEST(TStudyTable, BadRecordIsSkippedAndTheOthersLoad) {
-    ScratchFolder folder;
-    writeBytes(folder.path() / "STUDIES",
+    TempFolder folder;
+    writeWholeFile(folder.path() / "STUDIES",
                "<studyTable><study id=\"1\"><status>NEW_STUDY</status></study>"
                "<study id=\"zz\"/><other id=\"3\"/><study><status>ACQUIRED_STUDY</status></study>"
                "<study id=\"4\"/></studyTable>");
@@ -148,9 +145,9 @@ TEST(TStudyTable, BadRecordIsSkippedAndTheOthersLoad) {
 }
 
 TEST(TStudyTable, RecordWithoutStatusTakesItFromItsFiles) {
-    ScratchFolder folder;
-    writeBytes(folder.path() / "00000006.ecg", std::string(5000, '\0'));
-    writeBytes(folder.path() / "STUDIES", "<studyTable><study id=\"6\"/></studyTable>");
+    TempFolder folder;
+    writeWholeFile(folder.path() / "00000006.ecg", std::string(5000, '\0'));
+    writeWholeFile(folder.path() / "STUDIES", "<studyTable><study id=\"6\"/></studyTable>");
     TStudyTable table(folder.path());
     table.loadStudyTable();
     ASSERT_EQ(table.records().size(), 1u);
@@ -158,7 +155,7 @@ TEST(TStudyTable, RecordWithoutStatusTakesItFromItsFiles) {
 }
 
 TEST(TStudyTable, CursorWalksAndStaysPastTheEnd) {
-    ScratchFolder folder;
+    TempFolder folder;
     TStudyTable table(folder.path());
     for (int id : {1, 2}) table.append(study(id));
     StudyData out;
@@ -178,7 +175,7 @@ TEST(TStudyTable, CursorWalksAndStaysPastTheEnd) {
 }
 
 TEST(TStudyTable, ReplaceAndRemoveTakeTheFirstRecordOfTheNumber) {
-    ScratchFolder folder;
+    TempFolder folder;
     TStudyTable table(folder.path());
     for (int id : {1, 2, 2}) table.append(study(id));
     StudyData changed = study(2, 2);
@@ -193,7 +190,7 @@ TEST(TStudyTable, ReplaceAndRemoveTakeTheFirstRecordOfTheNumber) {
 }
 
 TEST(TStudyTable, FailedSaveKeepsTheOldFileAndThrows) {
-    ScratchFolder folder;
+    TempFolder folder;
     TStudyTable table(folder.path() / "missing-folder");
     table.append(study(1));
     EXPECT_THROW(table.saveStudyTable(), EHolterError);
@@ -202,14 +199,14 @@ TEST(TStudyTable, FailedSaveKeepsTheOldFileAndThrows) {
 
 TEST(TStudyTable, DamagedTableThatCannotBeMovedAsideIsLeftUntouched) {
     if (runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
-    ScratchFolder folder;
-    writeBytes(folder.path() / "STUDIES", "<studyTable");
+    TempFolder folder;
+    writeWholeFile(folder.path() / "STUDIES", "<studyTable");
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     TStudyTable table(folder.path());
     EXPECT_THROW(table.loadStudyTable(), EHolterError);
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
-    EXPECT_EQ(readBytes(folder.path() / "STUDIES"), "<studyTable");
+    EXPECT_EQ(readWholeFile(folder.path() / "STUDIES"), "<studyTable");
     EXPECT_TRUE(damagedCopies(folder, "STUDIES").empty());
 }

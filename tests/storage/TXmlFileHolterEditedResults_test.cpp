@@ -9,10 +9,9 @@
 
 #include "platform/Errors.h"
 #include "platform/Xml.h"
-#include "storage/support/XmlDocumentFolder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/storage/support/FileSizeLimit.h"
 
-using xmldoc::readBytes;
-using xmldoc::writeBytes;
 
 namespace {
 
@@ -30,21 +29,21 @@ protected:
         return std::make_unique<TXmlFileHolterEditedResults>(file, false);
     }
     std::unique_ptr<TXmlFileHolterEditedResults> openText(const std::string& text) {
-        writeBytes(file, text);
+        writeWholeFile(file, text);
         return open();
     }
     std::unique_ptr<TXmlFileHolterEditedResults> create() {
         return std::make_unique<TXmlFileHolterEditedResults>(file, true);
     }
 
-    xmldoc::Folder folder;
+    TempFolder folder;
     std::filesystem::path file = folder / "00000007.results";
 };
 
 TEST_F(EditedResults, CreateReplacesAnyFileByTheRootOnly) {
-    writeBytes(file, document("  <value name=\"A/B\">1</value>\n"));
+    writeWholeFile(file, document("  <value name=\"A/B\">1</value>\n"));
     create();
-    EXPECT_EQ(readBytes(file), std::string(kHeader) + "<holterEditedResults />\n");
+    EXPECT_EQ(readWholeFile(file), std::string(kHeader) + "<holterEditedResults />\n");
     EXPECT_FALSE(open()->hasValue("A/B"));
 }
 
@@ -53,7 +52,7 @@ TEST_F(EditedResults, WritesTheDocumentByteForByte) {
     results->setGroupValue(kAvgBpm, 2, 72);
     results->setChannelGroupValue(kStLevel, 1, 0, -0.15);
     results->save();
-    EXPECT_EQ(readBytes(file),
+    EXPECT_EQ(readWholeFile(file),
               document("  <groupValue name=\"HEART_RATE/AVG_BPM_PER_HOUR\" groupIndex=\"2\">72"
                        "</groupValue>\n"
                        "  <channelGroupValue name=\"ST/STLEVEL_PER_HOUR\" channel=\"1\" "
@@ -143,7 +142,7 @@ TEST_F(EditedResults, NumbersIgnoreTheProcessLocale) {
     auto reread = open();
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(reread->getValue("v"), 2.5);
-    EXPECT_NE(readBytes(file).find(">2.5<"), std::string::npos);
+    EXPECT_NE(readWholeFile(file).find(">2.5<"), std::string::npos);
 }
 
 TEST_F(EditedResults, ReadingAMissingKeyGivesZeroAndStoresNothing) {
@@ -157,7 +156,7 @@ TEST_F(EditedResults, ReadingAMissingKeyGivesZeroAndStoresNothing) {
     EXPECT_FALSE(results->hasChannelValue("A/B", 1));
     EXPECT_FALSE(results->hasChannelGroupValue(kStLevel, 1, 3));
     results->save();
-    EXPECT_EQ(readBytes(file), std::string(kHeader) + "<holterEditedResults />\n");
+    EXPECT_EQ(readWholeFile(file), std::string(kHeader) + "<holterEditedResults />\n");
 }
 
 TEST_F(EditedResults, KeySpacesAreIndependent) {
@@ -190,7 +189,7 @@ TEST_F(EditedResults, RemovalsOfMissingKeysAndClear) {
     EXPECT_FALSE(results->hasChannelGroupValue(kStLevel, 2, 4));
     EXPECT_TRUE(open()->hasChannelGroupValue(kStLevel, 2, 4));  // clear alone leaves the file
     results->save();
-    EXPECT_EQ(readBytes(file), std::string(kHeader) + "<holterEditedResults />\n");
+    EXPECT_EQ(readWholeFile(file), std::string(kHeader) + "<holterEditedResults />\n");
 }
 
 TEST_F(EditedResults, ChangesAfterTheLastSaveAreGoneOnReopen) {
@@ -230,9 +229,9 @@ TEST_F(EditedResults, EmptyMalformedOrTruncatedFilesAreRefusedAndLeftAlone) {
         std::string(kHeader) + "<holterEditedResults><value name=\"A/B>1</value>",
     };
     for (const std::string& text : texts) {
-        writeBytes(file, text);
+        writeWholeFile(file, text);
         EXPECT_THROW(open(), platform::XmlParseError) << text;
-        EXPECT_EQ(readBytes(file), text);
+        EXPECT_EQ(readWholeFile(file), text);
     }
 }
 
@@ -297,7 +296,7 @@ TEST_F(EditedResults, NamesWithMarkupAndNonAsciiCharactersRoundTrip) {
     auto results = create();
     for (const std::string& name : names) results->setValue(name, 1);
     results->save();
-    const std::string bytes = readBytes(file);
+    const std::string bytes = readWholeFile(file);
     EXPECT_NE(bytes.find("a&lt;b&amp;c&quot;d'e>"), std::string::npos);
     EXPECT_NE(bytes.find("Fr\xE9quence"), std::string::npos);         // Latin-1 byte
     EXPECT_NE(bytes.find("&#x141;\xF3&#x20AC;"), std::string::npos);  // outside Latin-1
@@ -316,13 +315,13 @@ TEST_F(EditedResults, AFailedSaveReportsAndLeavesTheOldFileIntact) {
     auto results = create();
     results->setGroupValue(kAvgBpm, 0, 60);
     results->save();
-    const std::string saved = readBytes(file);
+    const std::string saved = readWholeFile(file);
     results->setGroupValue(kAvgBpm, 1, 61);
     {
         xmldoc::FileSizeLimit diskFull(16);
         EXPECT_THROW(results->save(), EHolterError);
     }
-    EXPECT_EQ(readBytes(file), saved);
+    EXPECT_EQ(readWholeFile(file), saved);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
     EXPECT_TRUE(results->hasGroupValue(kAvgBpm, 1));  // memory stays as it was
     results->save();
@@ -330,19 +329,19 @@ TEST_F(EditedResults, AFailedSaveReportsAndLeavesTheOldFileIntact) {
 }
 
 TEST_F(EditedResults, CreateInAFolderThatIsAFileFails) {
-    writeBytes(folder / "plain", "x");
+    writeWholeFile(folder / "plain", "x");
     EXPECT_THROW(TXmlFileHolterEditedResults(folder / "plain" / "1.results", true), EHolterError);
-    EXPECT_EQ(readBytes(folder / "plain"), "x");
+    EXPECT_EQ(readWholeFile(folder / "plain"), "x");
 }
 
 TEST_F(EditedResults, AFailedCreateLeavesTheOldFileIntact) {
     const std::string old = document("  <value name=\"A/B\">1</value>\n");
-    writeBytes(file, old);
+    writeWholeFile(file, old);
     {
         xmldoc::FileSizeLimit diskFull(8);
         EXPECT_THROW(create(), EHolterError);
     }
-    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(readWholeFile(file), old);
 }
 
 }  // namespace

@@ -8,10 +8,9 @@
 
 #include "platform/Errors.h"
 #include "platform/Xml.h"
-#include "storage/support/XmlDocumentFolder.h"
+#include "tests/support/TempFolder.h"
+#include "tests/storage/support/FileSizeLimit.h"
 
-using xmldoc::readBytes;
-using xmldoc::writeBytes;
 
 namespace {
 
@@ -28,21 +27,21 @@ protected:
         return std::make_unique<TXmlFileHolterReportData>(file, false);
     }
     std::unique_ptr<TXmlFileHolterReportData> openText(const std::string& text) {
-        writeBytes(file, text);
+        writeWholeFile(file, text);
         return open();
     }
     std::unique_ptr<TXmlFileHolterReportData> create() {
         return std::make_unique<TXmlFileHolterReportData>(file, true);
     }
 
-    xmldoc::Folder folder;
+    TempFolder folder;
     std::filesystem::path file = folder / "00000007.report";
 };
 
 TEST_F(ReportData, CreateReplacesAnyFileByTheRootOnly) {
-    writeBytes(file, document("  <option key=\"printSTTable\">false</option>\n"));
+    writeWholeFile(file, document("  <option key=\"printSTTable\">false</option>\n"));
     create();
-    EXPECT_EQ(readBytes(file), kEmptyDocument);
+    EXPECT_EQ(readWholeFile(file), kEmptyDocument);
     EXPECT_EQ(open()->getOption("printSTTable"), "true");
 }
 
@@ -54,7 +53,7 @@ TEST_F(ReportData, WritesUserDataThenOptionsEachInByteOrder) {
     report->setUserData("HRV/SDNN", "");
     report->setUserData("HEART_RATE/totalBeatCount", "100 000");
     report->save();
-    EXPECT_EQ(readBytes(file),
+    EXPECT_EQ(readWholeFile(file),
               document("  <userData key=\"HEART_RATE/totalBeatCount\">100 000</userData>\n"
                        "  <userData key=\"HRV/SDNN\"></userData>\n"
                        "  <userData key=\"PAUSE/PAUSE_COUNT\">4</userData>\n"
@@ -100,7 +99,7 @@ TEST_F(ReportData, BuiltInDefaultsAnswerForOptionsNotSet) {
         EXPECT_EQ(report->getOption(key), value) << key;
     }
     report->save();
-    EXPECT_EQ(readBytes(file), kEmptyDocument);  // defaults never go into the file
+    EXPECT_EQ(readWholeFile(file), kEmptyDocument);  // defaults never go into the file
 }
 
 TEST_F(ReportData, AStoredOptionWinsEvenWhenEmpty) {
@@ -136,7 +135,7 @@ TEST_F(ReportData, ReadingMissingUserDataGivesEmptyTextAndStoresNothing) {
     EXPECT_FALSE(report->hasUserData("PVC/TotalCount"));
     report->removeUserData("PVC/TotalCount");
     report->save();
-    EXPECT_EQ(readBytes(file), kEmptyDocument);
+    EXPECT_EQ(readWholeFile(file), kEmptyDocument);
 }
 
 TEST_F(ReportData, UserDataSetReplaceRemove) {
@@ -170,7 +169,7 @@ TEST_F(ReportData, MissingFileOrFolderGivesAnEmptyDocumentAndNoFile) {
     EXPECT_EQ(report->getOption("fullDisclosureMinutesPerPage"), "20");
     EXPECT_FALSE(std::filesystem::exists(file));
     report->save();
-    EXPECT_EQ(readBytes(file), kEmptyDocument);
+    EXPECT_EQ(readWholeFile(file), kEmptyDocument);
 
     const std::filesystem::path folderPath = folder / "DefaultReportOptions";
     std::filesystem::create_directory(folderPath);
@@ -181,7 +180,7 @@ TEST_F(ReportData, AFileOfZeroBytesIsRewrittenAsAnEmptyDocument) {
     auto report = openText("");
     EXPECT_FALSE(report->hasUserData(""));
     EXPECT_EQ(report->getOption("printSummaryTable"), "true");
-    EXPECT_EQ(readBytes(file), kEmptyDocument);
+    EXPECT_EQ(readWholeFile(file), kEmptyDocument);
 }
 
 TEST_F(ReportData, MalformedOrTruncatedFilesAreRefusedAndLeftAlone) {
@@ -193,9 +192,9 @@ TEST_F(ReportData, MalformedOrTruncatedFilesAreRefusedAndLeftAlone) {
         document("  <option key=\"a\">x</opt>\n"),
     };
     for (const std::string& text : texts) {
-        writeBytes(file, text);
+        writeWholeFile(file, text);
         EXPECT_THROW(open(), platform::XmlParseError) << text;
-        EXPECT_EQ(readBytes(file), text);
+        EXPECT_EQ(readWholeFile(file), text);
     }
 }
 
@@ -221,7 +220,7 @@ TEST_F(ReportData, ReadsOnlyDirectChildrenWithAKey) {
     EXPECT_EQ(report->getOption("fullDisclosureHeightFactor"), "4");
     EXPECT_FALSE(report->hasUserData("deep"));
     report->save();
-    EXPECT_EQ(readBytes(file), document("  <userData key=\"\">empty key</userData>\n"
+    EXPECT_EQ(readWholeFile(file), document("  <userData key=\"\">empty key</userData>\n"
                                         "  <userData key=\"A\">1</userData>\n"
                                         "  <option key=\"fullDisclosureHeightFactor\">4</option>\n"
                                         "  <option key=\"printQTGraphic\">false</option>\n"));
@@ -243,7 +242,7 @@ TEST_F(ReportData, TextsWithMarkupAndNonAsciiCharactersRoundTrip) {
         report->setOption(key, value);
     }
     report->save();
-    const std::string bytes = readBytes(file);
+    const std::string bytes = readWholeFile(file);
     EXPECT_NE(bytes.find("x&lt;y &amp; \"z\" ]]&gt; 'q'"), std::string::npos);
     EXPECT_NE(bytes.find("Fr\xE9quence"), std::string::npos);
     EXPECT_NE(bytes.find("&#x20AC; 5 &#x2014; ok"), std::string::npos);
@@ -258,41 +257,41 @@ TEST_F(ReportData, AFailedSaveReportsAndLeavesTheOldFileIntact) {
     auto report = create();
     report->setUserData("HRV/SDNN", "120");
     report->save();
-    const std::string saved = readBytes(file);
+    const std::string saved = readWholeFile(file);
     report->setOption("printSTTable", "false");
     {
         xmldoc::FileSizeLimit diskFull(16);
         EXPECT_THROW(report->save(), EHolterError);
     }
-    EXPECT_EQ(readBytes(file), saved);
+    EXPECT_EQ(readWholeFile(file), saved);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1);
     EXPECT_EQ(report->getOption("printSTTable"), "false");
 }
 
 TEST_F(ReportData, CreateInAFolderThatIsAFileFails) {
-    writeBytes(folder / "plain", "x");
+    writeWholeFile(folder / "plain", "x");
     EXPECT_THROW(TXmlFileHolterReportData(folder / "plain" / "DefaultReportOptions", true),
                  EHolterError);
-    EXPECT_EQ(readBytes(folder / "plain"), "x");
+    EXPECT_EQ(readWholeFile(folder / "plain"), "x");
 }
 
 TEST_F(ReportData, AFailedCreateLeavesTheOldFileIntact) {
     const std::string old = document("  <userData key=\"HRV/SDNN\">120</userData>\n");
-    writeBytes(file, old);
+    writeWholeFile(file, old);
     {
         xmldoc::FileSizeLimit diskFull(8);
         EXPECT_THROW(create(), EHolterError);
     }
-    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(readWholeFile(file), old);
 }
 
 TEST_F(ReportData, AFailedRewriteOfAnEmptyFileIsReported) {
-    writeBytes(file, "");
+    writeWholeFile(file, "");
     {
         xmldoc::FileSizeLimit diskFull(8);
         EXPECT_THROW(open(), EHolterError);
     }
-    EXPECT_EQ(readBytes(file), "");
+    EXPECT_EQ(readWholeFile(file), "");
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
-#include "platform/support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
-#include <cstdlib>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "platform-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "reridavo-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -18,22 +20,22 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, error);
 }
 
-ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
-    if (value) ::setenv(name_.c_str(), value->c_str(), 1);
-    else ::unsetenv(name_.c_str());
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (previous_) ::setenv(name_.c_str(), previous_->c_str(), 1);
-    else ::unsetenv(name_.c_str());
-}
-
 std::string readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void writeWholeFile(const std::filesystem::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
+
+std::vector<unsigned char> readFileBytes(const std::filesystem::path& path) {
+    const std::string content = readWholeFile(path);
+    return {content.begin(), content.end()};
+}
+
+void writeFileBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+    writeWholeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
