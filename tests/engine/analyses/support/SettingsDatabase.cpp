@@ -1,9 +1,5 @@
 #include "SettingsDatabase.h"
 
-#include "model/TBeatClassification.h"
-#include "model/TBeatList.h"
-#include "model/TSignal.h"
-
 std::string SettingsDatabase::getDefaultConfigValue(const std::string& key) {
     static const std::map<std::string, std::string> defaults{
         {"analysis/ST/depressionLimit", "1.0"},
@@ -25,23 +21,4 @@ std::string SettingsDatabase::readConfigValue(const std::string& key) {
     if (found != settings.end() && !found->second.empty())
         return found->second;
     return getDefaultConfigValue(key);
-}
-
-std::unique_ptr<TSignal> SettingsDatabase::openSignalFile(int) {
-    return nullptr;
-}
-
-void SettingsDatabase::closeSignal(std::unique_ptr<TSignal>) {}
-
-std::unique_ptr<TSignal> SettingsDatabase::openSignal(const std::string&, const StudyData&) {
-    return nullptr;
-}
-
-std::unique_ptr<TBeatList> SettingsDatabase::openBeatList(TSignal*, const std::string&) {
-    return nullptr;
-}
-
-std::unique_ptr<TBeatClassification> SettingsDatabase::openBeatClassification(TSignal*, TBeatList*,
-                                                                              const std::string&) {
-    return nullptr;
 }

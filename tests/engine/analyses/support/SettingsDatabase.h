@@ -1,46 +1,17 @@
 #pragma once
 
 #include <map>
-#include <memory>
 #include <string>
 
-#include "model/THolterDatabase.h"
+#include "tests/support/InertDatabase.h"
 
 // A study database that is only a settings store: stored settings in a map,
 // the built-in defaults of the analysis keys, everything else inert.
-class SettingsDatabase : public THolterDatabase {
+class SettingsDatabase : public InertDatabase {
 public:
     std::map<std::string, std::string> settings;
 
     std::string getDefaultConfigValue(const std::string& key) override;
     std::string readConfigValue(const std::string& key) override;
     void writeConfigValue(const std::string& key, const std::string& value) override { settings[key] = value; }
-
-    THolterStudy* createStudy(StudyData&) override { return nullptr; }
-    THolterStudy* openStudy(int) override { return nullptr; }
-    void saveStudy(THolterStudy*) override {}
-    void closeStudy(THolterStudy*) override {}
-    void deleteStudy(int) override {}
-    bool isStudyOpen(int) override { return false; }
-    int createSignalFile(THolterStudy*) override { return 0; }
-    std::unique_ptr<TSignal> openSignalFile(int) override;
-    void closeSignal(std::unique_ptr<TSignal>) override;
-    bool deleteSignalFile(int) override { return false; }
-    bool renameSignalFile(int, int) override { return false; }
-    std::unique_ptr<TSignal> openSignal(const std::string&, const StudyData&) override;
-    std::unique_ptr<TBeatList> openBeatList(TSignal*, const std::string&) override;
-    std::unique_ptr<TBeatClassification> openBeatClassification(TSignal*, TBeatList*, const std::string&) override;
-    void addPatient(PatientData&) override {}
-    void updatePatient(const PatientData&) override {}
-    void deletePatient(int) override {}
-    bool findPatient(int, PatientData&) override { return false; }
-    bool getFirstStudy(StudyData&) override { return false; }
-    bool getNextStudy(StudyData&) override { return false; }
-    bool getFirstPatient(PatientData&) override { return false; }
-    bool getNextPatient(PatientData&) override { return false; }
-    void setDefaultReportOption(const std::string&, const std::string&) override {}
-    std::string getDefaultReportOption(const std::string&) override { return {}; }
-    void saveArchive(const std::vector<std::string>&, const std::string&) override {}
-    int loadArchive(const std::string&) override { return 0; }
-    void importStudyFiles(const std::string&) override {}
 };
