@@ -13,24 +13,16 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "storage/ByteWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ExpectThrows.h"
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 
 namespace {
 
 constexpr int kChannels = 3;
 constexpr int kPattern = 125;  // 0.5 s at 250 Hz
-
-std::string expectThrows(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EHolterError& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
-}
 
 std::int32_t i32At(const std::vector<unsigned char>& b, std::size_t at) {
     std::int32_t v;

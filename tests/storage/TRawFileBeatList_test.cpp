@@ -13,19 +13,11 @@
 #include "model/TBeat.h"
 #include "platform/Errors.h"
 #include "storage/TRawFileBeatListV00.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ExpectThrows.h"
 #include "tests/support/MemorySignal.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
-
-std::string expectThrows(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EHolterError& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
-}
 
 std::int32_t i32At(const std::vector<unsigned char>& b, std::size_t at) {
     return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |

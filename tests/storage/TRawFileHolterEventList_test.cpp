@@ -13,19 +13,11 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "storage/ByteWriter.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ExpectThrows.h"
 #include "tests/support/MemorySignal.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
-
-std::string expectThrows(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EHolterError& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
-}
 
 double f64At(const std::vector<unsigned char>& b, std::size_t at) {
     double v;

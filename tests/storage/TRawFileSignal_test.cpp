@@ -10,6 +10,7 @@
 
 #include "model/TSignalObserver.h"
 #include "platform/Errors.h"
+#include "tests/support/ExpectThrows.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -31,15 +32,6 @@ std::vector<unsigned char> signalBytes(int channels, int frames, int extra = 0,
             bytes.push_back(static_cast<unsigned char>(pattern(c, k)));
     bytes.insert(bytes.end(), static_cast<std::size_t>(extra), 0x11);
     return bytes;
-}
-
-std::string expectThrows(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EHolterError& e) {
-        return e.what();
-    }
-    return "<nothing thrown>";
 }
 
 class CountingObserver : public TSignalObserver {

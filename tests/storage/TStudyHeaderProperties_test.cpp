@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/THolterStudy.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/MemorySignal.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

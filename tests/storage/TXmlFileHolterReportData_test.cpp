@@ -8,8 +8,8 @@
 
 #include "platform/Errors.h"
 #include "platform/Xml.h"
-#include "tests/support/TempFolder.h"
 #include "tests/storage/support/FileSizeLimit.h"
+#include "tests/support/TempFolder.h"
 
 
 namespace {
