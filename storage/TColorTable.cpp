@@ -151,6 +151,11 @@ void TColorTable::readGroup(pugi::xml_node element, EcgColorData& group)
         if (entry.type() != pugi::node_element || list == nullptr)
             continue;
         const std::string name = entry.attribute("name").value();
+        // A name=value line cannot hold a name with "=" (only a damaged or
+        // hand-edited file has one): kept, it would split into another entry
+        // and change the table again on every save and load.
+        if (name.find('=') != std::string::npos)
+            continue;
         // Each entry adds its bare name as a line of its own, then sets its
         // value: the layout that the colour-code dialog counts on.
         list->lines.push_back(name);
