@@ -23,6 +23,7 @@
 #include "model/TBeat.h"
 #include "model/TBeatClass.h"
 #include "model/THolterStudy.h"
+#include "tests/engine/detection/support/SyntheticStudy.h"
 #include "tests/support/MemoryBeatClassification.h"
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/TestTypeLabels.h"
@@ -120,24 +121,14 @@ std::string beatLine(const TBeat& beat, TBeatClassification& classification) {
 // Runs the whole chain over the case's recording and returns its beat lines,
 // the column line first.
 std::vector<std::string> processedBeatLines(const GoldenCase& c) {
-    useTestTypeLabels();
-    const TSyntheticEcg ecg(c.options);
-    TSyntheticSignal signal(ecg);
-    MemoryBeatList beats(&signal);
-    MemoryBeatClassification classification(&signal, &beats);
-    THolterStudy study;
-    study.signal = &signal;
-    study.beats = &beats;
-    study.classification = &classification;
-    study.deviceProperties["version"] = c.recorderVersion;
-
-    TProcessingRun run(study, TProcessingParameters{});
+    SyntheticStudy s(c.options, c.recorderVersion);
+    TProcessingRun run(s.study, TProcessingParameters{});
     EXPECT_TRUE(run.run({0, 0}, processing::RangeMode::Hours24));
 
     std::vector<std::string> lines{std::string(kColumns)};
     TBeat beat;
-    for (int i = 0; i < beats.getCount(); ++i)
-        if (beats.getBeat(i, beat)) lines.push_back(beatLine(beat, classification));
+    for (int i = 0; i < s.beats.getCount(); ++i)
+        if (s.beats.getBeat(i, beat)) lines.push_back(beatLine(beat, *s.classification));
     return lines;
 }
 
