@@ -4,7 +4,6 @@
 // proportional to the beats.
 
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <cmath>
@@ -49,12 +48,9 @@ void addThreeClasses(MemoryBeatClassification& classification) {
 // supraventricular ones and a few bigeminy stretches; the rate swings between
 // bradycardia and tachycardia over the day.
 int classOfBeat(int i) {
-    if (i % 997 < 12)
-        return i % 2 == 0 ? 1 : 2;  // bigeminy
-    if (i % 61 == 0 || i % 433 < 2 || i % 2011 < 5)
-        return 2;
-    if (i % 89 == 0)
-        return 3;
+    if (i % 997 < 12) return i % 2 == 0 ? 1 : 2;  // bigeminy
+    if (i % 61 == 0 || i % 433 < 2 || i % 2011 < 5) return 2;
+    if (i % 89 == 0) return 3;
     return 1;
 }
 
@@ -87,13 +83,13 @@ std::vector<std::unique_ptr<THolterAnalysis>> makeAnalyses() {
     analyses.push_back(std::make_unique<THRVAnalysis>(5400.0, 27000.0, 48600.0, 70200.0));
     analyses.push_back(std::make_unique<TPauseAnalysis>(2.0));
     analyses.push_back(std::make_unique<TPRAnalysis>());
-    analyses.push_back(std::make_unique<TAbnormalBeatAnalysis>(TBeatClassification::SUPRAVENTRICULAR));
+    analyses.push_back(
+        std::make_unique<TAbnormalBeatAnalysis>(TBeatClassification::SUPRAVENTRICULAR));
     analyses.push_back(std::make_unique<TAbnormalBeatAnalysis>(TBeatClassification::VENTRICULAR));
     analyses.push_back(std::make_unique<TQTAnalysis>());
     analyses.push_back(std::make_unique<TSTAnalysis>(1.0, 1.0));
     analyses.push_back(std::make_unique<TTrigeminyAnalysis>());
-    for (auto& analysis : analyses)
-        analysis->setHours(kHours);
+    for (auto& analysis : analyses) analysis->setHours(kHours);
     return analyses;
 }
 
@@ -114,12 +110,12 @@ void BM_AllAnalyses48h(benchmark::State& state) {
     auto analyses = makeAnalyses();
     for (auto _ : state) {
         THolterAnalyzer analyzer;
-        for (auto& analysis : analyses)
-            analyzer.addAnalysis(analysis.get());
+        for (auto& analysis : analyses) analyzer.addAnalysis(analysis.get());
         analyzer.analyze(&classification);
         benchmark::ClobberMemory();
     }
-    state.counters["beats/s"] = benchmark::Counter(static_cast<double>(kBeats), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["beats/s"] = benchmark::Counter(static_cast<double>(kBeats),
+                                                   benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_AllAnalyses48h)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,6 @@
 // process's peak resident memory, which must stay far below the file's size
 // because every file streams through fixed buffers.
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -29,8 +28,7 @@ constexpr int kRate = 250;
 constexpr long long kFrames = 48LL * 3600 * kRate;
 constexpr int kStudy = 5;
 
-double peakResidentMB()
-{
+double peakResidentMB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -41,12 +39,10 @@ public:
     explicit BenchStore(fs::path folder) : folder(std::move(folder)) {}
     fs::path databaseFolder() const override { return folder; }
     int nextStudyId() override { return next; }
-    bool readStudyFile(const fs::path& path, THolterDatabase::StudyData& record) override
-    {
+    bool readStudyFile(const fs::path& path, THolterDatabase::StudyData& record) override {
         return ::readStudyFile(path, record);
     }
-    void writeStudyFile(const fs::path& path, const THolterDatabase::StudyData& record) override
-    {
+    void writeStudyFile(const fs::path& path, const THolterDatabase::StudyData& record) override {
         ::writeStudyFile(path, record);
     }
     void addPatient(THolterDatabase::PatientData& record) override { record.id = next; }
@@ -60,8 +56,7 @@ private:
 
 // A beat every 0.8 s on a slow baseline with pseudo-random noise, so that
 // deflate works on data shaped like a recording rather than on zeros.
-std::vector<signed char> syntheticFrames(long long firstFrame, int count)
-{
+std::vector<signed char> syntheticFrames(long long firstFrame, int count) {
     std::vector<signed char> frames(static_cast<std::size_t>(count) * kChannels);
     std::uint32_t noise = static_cast<std::uint32_t>(firstFrame) * 2654435761u + 1;
     for (int i = 0; i < count; ++i) {
@@ -79,8 +74,7 @@ std::vector<signed char> syntheticFrames(long long firstFrame, int count)
     return frames;
 }
 
-void makeStudy(const fs::path& folder)
-{
+void makeStudy(const fs::path& folder) {
     THolterDatabase::StudyData record;
     record.id = kStudy;
     record.patientId = kStudy;
@@ -102,8 +96,7 @@ void makeStudy(const fs::path& folder)
 }
 
 struct Folders {
-    Folders()
-    {
+    Folders() {
         fs::create_directories(source);
         fs::create_directories(target);
         makeStudy(source);
@@ -116,32 +109,25 @@ struct Folders {
     fs::path zip = root / "study.zip";
 };
 
-Folders& folders()
-{
+Folders& folders() {
     static Folders instance;
     return instance;
 }
 
-double signalMegabytes()
-{
-    return static_cast<double>(kFrames * kChannels + 4096) / 1e6;
-}
+double signalMegabytes() { return static_cast<double>(kFrames * kChannels + 4096) / 1e6; }
 
-void BM_SaveArchive48h4ch(benchmark::State& state)
-{
+void BM_SaveArchive48h4ch(benchmark::State& state) {
     Folders& f = folders();
     BenchStore store(f.source);
-    for (auto _ : state)
-        TStudyArchive(store).saveArchive({std::to_string(kStudy)}, f.zip.string());
-    state.counters["MB/s"] = benchmark::Counter(signalMegabytes(),
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    for (auto _ : state) TStudyArchive(store).saveArchive({std::to_string(kStudy)}, f.zip.string());
+    state.counters["MB/s"] =
+        benchmark::Counter(signalMegabytes(), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["signal_MB"] = signalMegabytes();
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(f.zip)) / 1e6;
     state.counters["peak_MB"] = peakResidentMB();
 }
 
-void BM_LoadArchive48h4ch(benchmark::State& state)
-{
+void BM_LoadArchive48h4ch(benchmark::State& state) {
     Folders& f = folders();
     if (!fs::exists(f.zip)) {
         BenchStore store(f.source);
@@ -155,8 +141,8 @@ void BM_LoadArchive48h4ch(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(TStudyArchive(store).loadArchive(f.zip.string()));
     }
-    state.counters["MB/s"] = benchmark::Counter(signalMegabytes(),
-                                                benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(signalMegabytes(), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_MB"] = peakResidentMB();
 }
 

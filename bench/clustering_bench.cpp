@@ -19,8 +19,7 @@
 
 namespace {
 
-SynthOptions dayOptions()
-{
+SynthOptions dayOptions() {
     SynthOptions o;
     o.channels = 3;
     o.duration_s = 24.0 * 3600.0;
@@ -34,8 +33,7 @@ SynthOptions dayOptions()
 // The beats a detector would deliver for the synthetic recording: fiducial
 // and R at the true R peak on every channel, polarity and width by kind, RR
 // from the previous beat and a running reference RR.
-std::vector<TBeat> makeBeats(const TSyntheticEcg& ecg, TSignal* signal)
-{
+std::vector<TBeat> makeBeats(const TSyntheticEcg& ecg, TSignal* signal) {
     std::vector<TBeat> beats;
     double previous = 0.0;
     double reference = 0.0;
@@ -46,8 +44,7 @@ std::vector<TBeat> makeBeats(const TSyntheticEcg& ecg, TSignal* signal)
         beat.duration = 0.2;
         const double rr = beats.empty() ? 0.0 : truth.time_s - previous;
         beat.setValue(TBeat::RR, rr);
-        if (rr > 0.0)
-            reference = reference > 0.0 ? 0.9 * reference + 0.1 * rr : rr;
+        if (rr > 0.0) reference = reference > 0.0 ? 0.9 * reference + 0.1 * rr : rr;
         beat.setValue(TBeat::REFERENCE_RR, reference);
         for (int c = 0; c < signal->getChannelCount(); ++c) {
             beat.setChannelValue(c, TBeat::FIDUCIAL, truth.time_s);
@@ -66,14 +63,12 @@ struct Day {
     TSyntheticEcg ecg;
 };
 
-const Day& day()
-{
+const Day& day() {
     static const Day d;
     return d;
 }
 
-void runClusterizer(benchmark::State& state, bool live)
-{
+void runClusterizer(benchmark::State& state, bool live) {
     useTestTypeLabels();
     for (auto _ : state) {
         state.PauseTiming();
@@ -81,16 +76,14 @@ void runClusterizer(benchmark::State& state, bool live)
         TECGWaveletTransform transform(&signal);
         MemoryBeatList list(&signal);
         const std::vector<TBeat> beats = makeBeats(day().ecg, &signal);
-        for (const TBeat& beat : beats)
-            list.addBeat(beat);
+        for (const TBeat& beat : beats) list.addBeat(beat);
         MemoryBeatClassification classification(&signal, &list);
         state.ResumeTiming();
 
         TBeatClusterizer clusterizer(&transform, live);
         clusterizer.classification = &classification;
         clusterizer.begin(&list, &signal, nullptr);
-        for (const TBeat& beat : beats)
-            clusterizer.beatDetected(nullptr, beat);
+        for (const TBeat& beat : beats) clusterizer.beatDetected(nullptr, beat);
         clusterizer.end();
 
         state.counters["beats"] = static_cast<double>(beats.size());
@@ -104,8 +97,7 @@ void BM_ClusterizeDayLive(benchmark::State& state) { runClusterizer(state, true)
 // Only the pattern reads of the clustering (one per beat and channel), with
 // the scale signal computed on the way: the part of the figures above that a
 // detection run has already paid for.
-void BM_PatternReadsDay(benchmark::State& state)
-{
+void BM_PatternReadsDay(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         TSyntheticSignal signal(day().ecg);
@@ -114,8 +106,7 @@ void BM_PatternReadsDay(benchmark::State& state)
         TBeatPatternReader reader(&signal, &transform, TBeatClusterGroup::kPreWindow,
                                   TBeatClusterGroup::kPostWindow);
         state.ResumeTiming();
-        for (const TBeat& beat : beats)
-            benchmark::DoNotOptimize(reader.readAll(beat));
+        for (const TBeat& beat : beats) benchmark::DoNotOptimize(reader.readAll(beat));
     }
 }
 

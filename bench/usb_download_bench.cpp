@@ -6,7 +6,6 @@
 // the peak resident memory.
 
 #include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -26,26 +25,21 @@ constexpr int kChannels = 3;
 constexpr int kRate = 250;
 constexpr std::uint64_t kRecordingBytes = 48ull * 3600 * kRate * kChannels;
 
-std::map<std::string, std::string> header()
-{
+std::map<std::string, std::string> header() {
     return {{"version", "02"}, {"sampling_rate", "250"}, {"channel_count", "3"}, {"gain", "4"}};
 }
 
-void generate(std::uint64_t offset, std::span<std::uint8_t> out)
-{
-    for (auto& byte : out)
-        byte = static_cast<std::uint8_t>(offset++ * 13);
+void generate(std::uint64_t offset, std::span<std::uint8_t> out) {
+    for (auto& byte : out) byte = static_cast<std::uint8_t>(offset++ * 13);
 }
 
-long peakResidentKiB()
-{
+long peakResidentKiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-void BM_UsbDownload48h(benchmark::State& state)
-{
+void BM_UsbDownload48h(benchmark::State& state) {
     std::int64_t delivered = 0;
     std::uint64_t checksum = 0;
     for (auto _ : state) {
@@ -53,15 +47,14 @@ void BM_UsbDownload48h(benchmark::State& state)
         recorder.setLogging(false);
         recorder.setHeader(header());
         recorder.setRecording(kRecordingBytes, generate);
-        TUSBSource source(std::make_unique<TUSBHolterDevice>(std::make_unique<TSimulatedDriver>(recorder),
-                                                             recorder.clock()));
+        TUSBSource source(std::make_unique<TUSBHolterDevice>(
+            std::make_unique<TSimulatedDriver>(recorder), recorder.clock()));
         std::vector<std::uint8_t> buffer(8192);
         delivered = 0;
         source.begin();
         while (source.hasMoreData()) {
             const int count = source.read(buffer);
-            if (count < 0)
-                state.SkipWithError("read error");
+            if (count < 0) state.SkipWithError("read error");
             delivered += count;
             checksum += buffer[0];
         }
@@ -69,8 +62,10 @@ void BM_UsbDownload48h(benchmark::State& state)
     }
     benchmark::DoNotOptimize(checksum);
     state.SetBytesProcessed(state.iterations() * delivered);
-    state.counters["delivered_hours"] = static_cast<double>(delivered) / (kRate * kChannels * 3600.0);
-    state.counters["recorded_hours"] = static_cast<double>(kRecordingBytes) / (kRate * kChannels * 3600.0);
+    state.counters["delivered_hours"] =
+        static_cast<double>(delivered) / (kRate * kChannels * 3600.0);
+    state.counters["recorded_hours"] =
+        static_cast<double>(kRecordingBytes) / (kRate * kChannels * 3600.0);
     state.counters["peak_rss_KiB"] = static_cast<double>(peakResidentKiB());
 }
 

@@ -14,8 +14,8 @@ namespace header_text {
 // With clearTopBit every byte is ANDed with 0x7F and the text ends at the first
 // byte that became zero (the card writes some digits with the top bit set).
 // A field reaching past the end of header is cut at the end.
-std::string fieldText(std::span<const std::uint8_t> header, std::size_t offset,
-                      std::size_t width, bool clearTopBit = false);
+std::string fieldText(std::span<const std::uint8_t> header, std::size_t offset, std::size_t width,
+                      bool clearTopBit = false);
 
 // What "%d" reads: optional blanks, optional sign, digits; 0 when the text does
 // not start with a number; saturated to the int range.

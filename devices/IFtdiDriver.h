@@ -5,7 +5,13 @@
 #include <span>
 
 // Status values as the D2XX driver publishes them.
-enum class FtStatus : int { ok = 0, invalidHandle = 1, deviceNotFound = 2, deviceNotOpened = 3, ioError = 4 };
+enum class FtStatus : int {
+    ok = 0,
+    invalidHandle = 1,
+    deviceNotFound = 2,
+    deviceNotOpened = 3,
+    ioError = 4
+};
 
 // Purge masks: 1 clears what the host has yet to read, 2 what it has yet to send.
 constexpr unsigned kPurgeRx = 1;

@@ -1,31 +1,30 @@
 #include "devices/TMemoryCardHolterDevice.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+
 #include "devices/HeaderText.h"
 #include "devices/MemoryCardFormat.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
 
-#include <algorithm>
-#include <cctype>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <sys/stat.h>
-
 namespace {
 
 namespace fs = std::filesystem;
 
-bool sameNameIgnoringCase(const std::string& a, const std::string& b)
-{
+bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
         return std::toupper(x) == std::toupper(y);
     });
 }
 
 // Cards written by other systems may hold the name in any case.
-std::optional<fs::path> findRecording(const fs::path& root)
-{
+std::optional<fs::path> findRecording(const fs::path& root) {
     std::error_code error;
     if (fs::is_regular_file(root / card_format::kFileName, error))
         return root / card_format::kFileName;
@@ -37,16 +36,14 @@ std::optional<fs::path> findRecording(const fs::path& root)
     return std::nullopt;
 }
 
-bool readAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> bytes)
-{
+bool readAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> bytes) {
     std::ifstream file(path, std::ios::binary);
     file.seekg(static_cast<std::streamoff>(offset));
     file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return file && file.gcount() == static_cast<std::streamsize>(bytes.size());
 }
 
-std::uint64_t fileSize(const std::string& path)
-{
+std::uint64_t fileSize(const std::string& path) {
     std::error_code error;
     const auto size = fs::file_size(path, error);
     return error ? 0 : size;
@@ -56,12 +53,14 @@ std::uint64_t fileSize(const std::string& path)
 
 TMemoryCardHolterDevice::TMemoryCardHolterDevice() : TMemoryCardHolterDevice(TRemovableRoots{}) {}
 
-TMemoryCardHolterDevice::TMemoryCardHolterDevice(const TRemovableRoots& roots, CreationTime creationTime)
-{
+TMemoryCardHolterDevice::TMemoryCardHolterDevice(const TRemovableRoots& roots,
+                                                 CreationTime creationTime) {
     const auto candidates = roots.list();
-    if (std::none_of(candidates.begin(), candidates.end(), [this](const auto& root) { return tryRoot(root); }))
-        throw EHolterError(platform::translate(
-            "No se encontró ningún dispositivo removible o tarjeta de memoria con grabación Ravovu."));
+    if (std::none_of(candidates.begin(), candidates.end(),
+                     [this](const auto& root) { return tryRoot(root); }))
+        throw EHolterError(
+            platform::translate("No se encontró ningún dispositivo removible o tarjeta de memoria "
+                                "con grabación Ravovu."));
     readLength(creationTime);
     headerValues["recording_length"] = card_format::recordingLengthText(recordingSeconds);
     scanBatteryMarks();
@@ -69,37 +68,30 @@ TMemoryCardHolterDevice::TMemoryCardHolterDevice(const TRemovableRoots& roots, C
 
 // A file too short to hold its header and event table is no recording: its
 // fields would be read from bytes that are not there.
-bool TMemoryCardHolterDevice::tryRoot(const std::string& root)
-{
+bool TMemoryCardHolterDevice::tryRoot(const std::string& root) {
     const auto found = findRecording(root);
-    if (!found || fileSize(found->string()) < card_format::kSampleOffset)
-        return false;
+    if (!found || fileSize(found->string()) < card_format::kSampleOffset) return false;
     std::vector<std::uint8_t> header(card_format::kHeaderSize);
-    if (!readAt(found->string(), 0, header))
-        return false;
+    if (!readAt(found->string(), 0, header)) return false;
     path = found->string();
     readHeader(header);
     return true;
 }
 
-void TMemoryCardHolterDevice::readHeader(std::span<const std::uint8_t> header)
-{
+void TMemoryCardHolterDevice::readHeader(std::span<const std::uint8_t> header) {
     format = SourceParameters{};
     format.samplingRate = card_format::kDefaultSamplingRate;
     headerValues = card_format::parseHeader(header);
     headerValues["device_type"] = "memory card";
     const int rate = header_text::leadingInt(headerValues["sampling_rate"]);
-    if (rate > 0)
-        format.samplingRate = rate;
+    if (rate > 0) format.samplingRate = rate;
     double gain = header_text::leadingDouble(headerValues["gain"]);
-    if (!(gain > 0.0))
-        gain = card_format::kDefaultGain;
+    if (!(gain > 0.0)) gain = card_format::kDefaultGain;
     format.minValue = -gain;
     format.maxValue = gain;
 }
 
-void TMemoryCardHolterDevice::readLength(const CreationTime& creationTime)
-{
+void TMemoryCardHolterDevice::readLength(const CreationTime& creationTime) {
     const auto created = creationTime(path);
     startTime = created ? card_format::startTimeText(*created) : std::string{};
     const std::uint64_t perSecond =
@@ -110,16 +102,15 @@ void TMemoryCardHolterDevice::readLength(const CreationTime& creationTime)
     recordingSeconds = static_cast<double>((size - card_format::kSampleOffset) / perSecond);
 }
 
-void TMemoryCardHolterDevice::scanBatteryMarks()
-{
+void TMemoryCardHolterDevice::scanBatteryMarks() {
     lowBatteryTime = 0.0;
     recordingStopped = false;
     const auto words = readEventTable();
     for (const std::uint32_t word : words.value_or(std::vector<std::uint32_t>{})) {
         const card_format::MarkKind kind = card_format::classifyMark(word);
-        const bool battery = kind == card_format::MarkKind::batteryLow || kind == card_format::MarkKind::batteryExhausted;
-        if (battery && lowBatteryTime == 0.0)
-            lowBatteryTime = sampleSeconds(word);
+        const bool battery = kind == card_format::MarkKind::batteryLow ||
+                             kind == card_format::MarkKind::batteryExhausted;
+        if (battery && lowBatteryTime == 0.0) lowBatteryTime = sampleSeconds(word);
         if (kind == card_format::MarkKind::batteryExhausted) {
             recordingStopped = true;
             return;
@@ -127,60 +118,53 @@ void TMemoryCardHolterDevice::scanBatteryMarks()
     }
 }
 
-int TMemoryCardHolterDevice::readEventMarks(std::span<double> times) const
-{
+int TMemoryCardHolterDevice::readEventMarks(std::span<double> times) const {
     const auto words = readEventTable();
-    if (!words)
-        return -1;
+    if (!words) return -1;
     std::size_t count = 0;
     for (const std::uint32_t word : *words)
-        if (card_format::classifyMark(word) == card_format::MarkKind::patientEvent && count < times.size())
+        if (card_format::classifyMark(word) == card_format::MarkKind::patientEvent &&
+            count < times.size())
             times[count++] = sampleSeconds(word);
     return static_cast<int>(count);
 }
 
-std::optional<std::vector<std::uint32_t>> TMemoryCardHolterDevice::readEventTable() const
-{
+std::optional<std::vector<std::uint32_t>> TMemoryCardHolterDevice::readEventTable() const {
     std::vector<std::uint8_t> table(4 * card_format::kEventWordCount);
-    if (!readAt(path, card_format::kEventTableOffset, table))
-        return std::nullopt;
+    if (!readAt(path, card_format::kEventTableOffset, table)) return std::nullopt;
     return card_format::decodeEventTable(table);
 }
 
-double TMemoryCardHolterDevice::sampleSeconds(std::uint32_t word) const
-{
+double TMemoryCardHolterDevice::sampleSeconds(std::uint32_t word) const {
     return static_cast<double>(card_format::markSample(word)) / format.samplingRate;
 }
 
-bool TMemoryCardHolterDevice::eraseRecording()
-{
+bool TMemoryCardHolterDevice::eraseRecording() {
     std::error_code error;
     return fs::remove(path, error);
 }
 
 SourceParameters TMemoryCardHolterDevice::getParameters() const { return format; }
 
-std::string TMemoryCardHolterDevice::getParameter(const std::string& name) const
-{
+std::string TMemoryCardHolterDevice::getParameter(const std::string& name) const {
     const auto found = headerValues.find(name);
     return found == headerValues.end() ? std::string{} : found->second;
 }
 
-int TMemoryCardHolterDevice::getEventTableSize() { return static_cast<int>(card_format::kEventWordCount); }
+int TMemoryCardHolterDevice::getEventTableSize() {
+    return static_cast<int>(card_format::kEventWordCount);
+}
 const std::string& TMemoryCardHolterDevice::getPath() const { return path; }
 const std::string& TMemoryCardHolterDevice::getStartTime() const { return startTime; }
 double TMemoryCardHolterDevice::getRecordingSeconds() const { return recordingSeconds; }
 double TMemoryCardHolterDevice::getLowBatteryTime() const { return lowBatteryTime; }
 bool TMemoryCardHolterDevice::getRecordingStopped() const { return recordingStopped; }
 
-std::optional<std::time_t> TMemoryCardHolterDevice::fileCreationTime(const std::string& filePath)
-{
+std::optional<std::time_t> TMemoryCardHolterDevice::fileCreationTime(const std::string& filePath) {
     struct statx status {};
     if (statx(AT_FDCWD, filePath.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0)
         return std::nullopt;
-    if (status.stx_mask & STATX_BTIME)
-        return static_cast<std::time_t>(status.stx_btime.tv_sec);
-    if (status.stx_mask & STATX_MTIME)
-        return static_cast<std::time_t>(status.stx_mtime.tv_sec);
+    if (status.stx_mask & STATX_BTIME) return static_cast<std::time_t>(status.stx_btime.tv_sec);
+    if (status.stx_mask & STATX_MTIME) return static_cast<std::time_t>(status.stx_mtime.tv_sec);
     return std::nullopt;
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "devices/SourceParameters.h"
-#include "devices/TRemovableRoots.h"
-
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -11,6 +8,9 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "devices/SourceParameters.h"
+#include "devices/TRemovableRoots.h"
 
 // The recording "HOLTER.ECG" on the recorder's memory card: found in the root
 // of the first removable filesystem that holds a complete one, its header,
@@ -22,7 +22,8 @@ public:
     using CreationTime = std::function<std::optional<std::time_t>(const std::string& path)>;
 
     TMemoryCardHolterDevice();
-    explicit TMemoryCardHolterDevice(const TRemovableRoots& roots, CreationTime creationTime = fileCreationTime);
+    explicit TMemoryCardHolterDevice(const TRemovableRoots& roots,
+                                     CreationTime creationTime = fileCreationTime);
 
     SourceParameters getParameters() const;
     std::string getParameter(const std::string& name) const;

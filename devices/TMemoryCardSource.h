@@ -1,10 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "devices/TFormatSource.h"
 #include "devices/TMemoryCardHolterDevice.h"
 #include "devices/TSampleFile.h"
-
-#include <memory>
 
 // The samples of the memory card's recording from byte 5632, read in the
 // caller's chunks. The source keeps the file open from construction to its

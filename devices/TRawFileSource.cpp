@@ -2,8 +2,7 @@
 
 namespace {
 
-SourceParameters rawFormat(int channels, int samplingRate)
-{
+SourceParameters rawFormat(int channels, int samplingRate) {
     SourceParameters format;
     format.channels = channels;
     format.samplingRate = samplingRate;
@@ -12,10 +11,9 @@ SourceParameters rawFormat(int channels, int samplingRate)
 
 }  // namespace
 
-TRawFileSource::TRawFileSource(const std::string& path, int channels, int samplingRate, std::int64_t offset)
-    : TFormatSource(rawFormat(channels, samplingRate)), file(path), headerOffset(offset)
-{
-}
+TRawFileSource::TRawFileSource(const std::string& path, int channels, int samplingRate,
+                               std::int64_t offset)
+    : TFormatSource(rawFormat(channels, samplingRate)), file(path), headerOffset(offset) {}
 
 void TRawFileSource::begin() { file.begin(headerOffset); }
 bool TRawFileSource::hasMoreData() { return file.hasMoreData(); }

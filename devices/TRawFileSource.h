@@ -1,10 +1,10 @@
 #pragma once
 
-#include "devices/TFormatSource.h"
-#include "devices/TSampleFile.h"
-
 #include <cstdint>
 #include <string>
+
+#include "devices/TFormatSource.h"
+#include "devices/TSampleFile.h"
 
 // Any recording file whose samples follow a header of known size (current
 // ".ecg" files from byte 4096, 2.xx recordings from byte 2700). The range is
@@ -12,7 +12,8 @@
 class TRawFileSource : public TFormatSource {
 public:
     // Throws EHolterError with the translated "No se pudo abrir el archivo".
-    TRawFileSource(const std::string& path, int channels, int samplingRate, std::int64_t headerOffset);
+    TRawFileSource(const std::string& path, int channels, int samplingRate,
+                   std::int64_t headerOffset);
 
     void begin() override;
     bool hasMoreData() override;

@@ -15,8 +15,7 @@ namespace {
 
 constexpr std::string_view kSimulatorPrefix = "sim:";
 
-TSimulatedRecorder& folderRecorder(const std::string& folder)
-{
+TSimulatedRecorder& folderRecorder(const std::string& folder) {
     static const std::unique_ptr<TSimulatedRecorder> recorder = [&folder] {
         auto loaded = TSimulatedRecorder::fromFolder(folder);
         loaded->setLogging(false);
@@ -25,13 +24,11 @@ TSimulatedRecorder& folderRecorder(const std::string& folder)
     return *recorder;
 }
 
-TRecorderLink simulatedLink(TSimulatedRecorder& recorder)
-{
+TRecorderLink simulatedLink(TSimulatedRecorder& recorder) {
     return {std::make_unique<TSimulatedDriver>(recorder), &recorder.clock()};
 }
 
-TRecorderLink hardwareLink()
-{
+TRecorderLink hardwareLink() {
 #ifdef RERIDAVO_HAVE_LIBFTDI1
     return {std::make_unique<TFtdiDriver>(), &TSystemClock::instance()};
 #else
@@ -48,10 +45,10 @@ TRecorderLink hardwareLink()
 
 }  // namespace
 
-TRecorderLink TRecorderLink::fromEnvironment()
-{
+TRecorderLink TRecorderLink::fromEnvironment() {
     const char* choice = std::getenv("RERIDAVO_RECORDER");
-    const std::string_view value = choice == nullptr ? std::string_view{} : std::string_view(choice);
+    const std::string_view value =
+        choice == nullptr ? std::string_view{} : std::string_view(choice);
     if (value.starts_with(kSimulatorPrefix))
         return simulatedLink(folderRecorder(std::string(value.substr(kSimulatorPrefix.size()))));
     return hardwareLink();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "devices/IClock.h"
 #include "devices/IFtdiDriver.h"
-
-#include <memory>
 
 // The driver and clock a TUSBHolterDevice built without arguments talks
 // through, chosen at run time by the environment variable RERIDAVO_RECORDER:

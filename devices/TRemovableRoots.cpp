@@ -1,19 +1,18 @@
 #include "devices/TRemovableRoots.h"
 
-#include "platform/Errors.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/Errors.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // mountinfo writes blanks, tabs, newlines and backslashes in paths as \ooo.
-std::string decodeOctal(std::string_view text)
-{
+std::string decodeOctal(std::string_view text) {
     std::string decoded;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool escaped = text[i] == '\\' && i + 3 < text.size() &&
@@ -23,33 +22,29 @@ std::string decodeOctal(std::string_view text)
             decoded.push_back(text[i]);
             continue;
         }
-        decoded.push_back(static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0')));
+        decoded.push_back(static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 +
+                                            (text[i + 3] - '0')));
         i += 3;
     }
     return decoded;
 }
 
-bool readsOne(const fs::path& flagFile)
-{
+bool readsOne(const fs::path& flagFile) {
     std::ifstream file(flagFile);
     std::string value;
     return static_cast<bool>(file >> value) && value == "1";
 }
 
-bool underDesktopMedia(const std::string& mountPoint)
-{
+bool underDesktopMedia(const std::string& mountPoint) {
     return mountPoint.starts_with("/media/") || mountPoint.starts_with("/run/media/");
 }
 
 }  // namespace
 
 TRemovableRoots::TRemovableRoots(std::string mountInfo, std::string sys)
-    : mountInfoPath(std::move(mountInfo)), sysPath(std::move(sys))
-{
-}
+    : mountInfoPath(std::move(mountInfo)), sysPath(std::move(sys)) {}
 
-std::vector<TRemovableRoots::Mount> TRemovableRoots::parseMountInfo(std::string_view text)
-{
+std::vector<TRemovableRoots::Mount> TRemovableRoots::parseMountInfo(std::string_view text) {
     std::vector<Mount> mounts;
     std::istringstream lines{std::string(text)};
     std::string line;
@@ -62,34 +57,29 @@ std::vector<TRemovableRoots::Mount> TRemovableRoots::parseMountInfo(std::string_
     return mounts;
 }
 
-std::vector<std::string> TRemovableRoots::list() const
-{
+std::vector<std::string> TRemovableRoots::list() const {
     std::ifstream file(mountInfoPath);
-    if (!file)
-        throw EHolterError("GetLogicalDriveStrings() failed");
+    if (!file) throw EHolterError("GetLogicalDriveStrings() failed");
     std::ostringstream text;
     text << file.rdbuf();
     std::vector<std::string> roots;
     for (const Mount& mount : parseMountInfo(text.str()))
-        if (isRemovable(mount) && std::find(roots.begin(), roots.end(), mount.mountPoint) == roots.end())
+        if (isRemovable(mount) &&
+            std::find(roots.begin(), roots.end(), mount.mountPoint) == roots.end())
             roots.push_back(mount.mountPoint);
     return roots;
 }
 
-bool TRemovableRoots::isRemovable(const Mount& mount) const
-{
+bool TRemovableRoots::isRemovable(const Mount& mount) const {
     return underDesktopMedia(mount.mountPoint) || sysFlagSet(mount.device);
 }
 
 // A partition has no removable flag of its own; its disk, the folder above it, has.
-bool TRemovableRoots::sysFlagSet(const std::string& blockDevice) const
-{
+bool TRemovableRoots::sysFlagSet(const std::string& blockDevice) const {
     std::error_code error;
     const fs::path device = fs::path(sysPath) / "dev" / "block" / blockDevice;
-    if (fs::exists(device / "removable", error))
-        return readsOne(device / "removable");
-    if (!fs::exists(device / "partition", error))
-        return false;
+    if (fs::exists(device / "removable", error)) return readsOne(device / "removable");
+    if (!fs::exists(device / "partition", error)) return false;
     const fs::path resolved = fs::canonical(device, error);
     return !error && readsOne(resolved.parent_path() / "removable");
 }

@@ -15,7 +15,8 @@ public:
         std::string mountPoint;  // octal escapes of the table decoded
     };
 
-    explicit TRemovableRoots(std::string mountInfoPath = "/proc/self/mountinfo", std::string sysPath = "/sys");
+    explicit TRemovableRoots(std::string mountInfoPath = "/proc/self/mountinfo",
+                             std::string sysPath = "/sys");
     virtual ~TRemovableRoots() = default;
 
     // Mount points in mount-table order, each once. Throws EHolterError

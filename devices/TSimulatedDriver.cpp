@@ -1,40 +1,32 @@
 #include "devices/TSimulatedDriver.h"
 
-#include "devices/TSimulatedRecorder.h"
-
 #include <string>
+
+#include "devices/TSimulatedRecorder.h"
 
 TSimulatedDriver::TSimulatedDriver(TSimulatedRecorder& recorder) : recorder(recorder) {}
 
-TSimulatedDriver::~TSimulatedDriver()
-{
-    if (opened)
-        close();
+TSimulatedDriver::~TSimulatedDriver() {
+    if (opened) close();
 }
 
-FtStatus TSimulatedDriver::open(int deviceIndex)
-{
+FtStatus TSimulatedDriver::open(int deviceIndex) {
     const FtStatus status = recorder.open(deviceIndex);
     opened = status == FtStatus::ok;
     return status;
 }
 
-FtStatus TSimulatedDriver::close()
-{
-    if (!opened)
-        return FtStatus::invalidHandle;
+FtStatus TSimulatedDriver::close() {
+    if (!opened) return FtStatus::invalidHandle;
     opened = false;
     recorder.close();
     return FtStatus::ok;
 }
 
-FtStatus TSimulatedDriver::read(std::span<std::uint8_t> buffer, std::size_t& received)
-{
+FtStatus TSimulatedDriver::read(std::span<std::uint8_t> buffer, std::size_t& received) {
     received = 0;
-    if (!opened)
-        return FtStatus::invalidHandle;
-    if (recorder.hangsReads())
-        waitForCancel();
+    if (!opened) return FtStatus::invalidHandle;
+    if (recorder.hangsReads()) waitForCancel();
     if (cancelled) {
         recorder.note("Read " + std::to_string(buffer.size()) + " cancelled");
         return FtStatus::ioError;
@@ -42,31 +34,25 @@ FtStatus TSimulatedDriver::read(std::span<std::uint8_t> buffer, std::size_t& rec
     return recorder.read(buffer, received, readTimeoutMs);
 }
 
-FtStatus TSimulatedDriver::write(std::span<const std::uint8_t> bytes, std::size_t& written)
-{
+FtStatus TSimulatedDriver::write(std::span<const std::uint8_t> bytes, std::size_t& written) {
     written = 0;
     return opened ? recorder.write(bytes, written) : FtStatus::invalidHandle;
 }
 
-FtStatus TSimulatedDriver::purge(unsigned mask)
-{
-    if (!opened)
-        return FtStatus::invalidHandle;
+FtStatus TSimulatedDriver::purge(unsigned mask) {
+    if (!opened) return FtStatus::invalidHandle;
     recorder.purge(mask);
     return FtStatus::ok;
 }
 
-FtStatus TSimulatedDriver::setTimeouts(int readMs, int writeMs)
-{
-    if (!opened)
-        return FtStatus::invalidHandle;
+FtStatus TSimulatedDriver::setTimeouts(int readMs, int writeMs) {
+    if (!opened) return FtStatus::invalidHandle;
     readTimeoutMs = readMs;
     recorder.note("SetTimeouts " + std::to_string(readMs) + " " + std::to_string(writeMs));
     return FtStatus::ok;
 }
 
-void TSimulatedDriver::cancel()
-{
+void TSimulatedDriver::cancel() {
     {
         std::lock_guard lock(mutex);
         cancelled = true;
@@ -74,8 +60,7 @@ void TSimulatedDriver::cancel()
     cancelledSignal.notify_all();
 }
 
-void TSimulatedDriver::waitForCancel()
-{
+void TSimulatedDriver::waitForCancel() {
     std::unique_lock lock(mutex);
     cancelledSignal.wait(lock, [this] { return cancelled.load(); });
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "devices/IFtdiDriver.h"
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+
+#include "devices/IFtdiDriver.h"
 
 class TSimulatedRecorder;
 

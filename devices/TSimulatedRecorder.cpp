@@ -1,33 +1,30 @@
 #include "devices/TSimulatedRecorder.h"
 
-#include "devices/UsbProtocol.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "devices/UsbProtocol.h"
+
 namespace {
 
-std::string hexByte(std::uint8_t byte)
-{
+std::string hexByte(std::uint8_t byte) {
     char text[4];
     std::snprintf(text, sizeof text, "%02X", byte);
     return text;
 }
 
-std::vector<std::uint8_t> defaultHeaderAnswer()
-{
-    const auto header = usb_protocol::encodeHeader({{"version", "01"}, {"sampling_rate", "100"},
-                                                    {"channel_count", "3"}, {"gain", "4"}});
+std::vector<std::uint8_t> defaultHeaderAnswer() {
+    const auto header = usb_protocol::encodeHeader(
+        {{"version", "01"}, {"sampling_rate", "100"}, {"channel_count", "3"}, {"gain", "4"}});
     std::vector<std::uint8_t> answer(usb_protocol::kBlockSize, 0);
     std::copy(header.begin(), header.end(), answer.begin());
     return answer;
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path)
-{
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
@@ -37,39 +34,41 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path)
 TSimulatedRecorder::TSimulatedRecorder()
     : headerAnswer(defaultHeaderAnswer()),
       eventAnswer(usb_protocol::encodeEventTable({}, 100)),
-      eraseAnswer(usb_protocol::kEraseAckRun, usb_protocol::kEraseAck)
-{
+      eraseAnswer(usb_protocol::kEraseAckRun, usb_protocol::kEraseAck) {
     virtualClock.setSleepListener([this](int ms) { note("Sleep " + std::to_string(ms)); });
 }
 
 void TSimulatedRecorder::setPresent(bool isPresent) { present = isPresent; }
 
-void TSimulatedRecorder::setHeader(const std::map<std::string, std::string>& fields)
-{
+void TSimulatedRecorder::setHeader(const std::map<std::string, std::string>& fields) {
     const auto header = usb_protocol::encodeHeader(fields);
     std::vector<std::uint8_t> answer(usb_protocol::kBlockSize, ' ');
     std::copy(header.begin(), header.end(), answer.begin());
     headerAnswer = std::move(answer);
 }
 
-void TSimulatedRecorder::setHeaderAnswer(std::vector<std::uint8_t> answer) { headerAnswer = std::move(answer); }
+void TSimulatedRecorder::setHeaderAnswer(std::vector<std::uint8_t> answer) {
+    headerAnswer = std::move(answer);
+}
 
-void TSimulatedRecorder::setRecording(std::vector<std::uint8_t> bytes)
-{
+void TSimulatedRecorder::setRecording(std::vector<std::uint8_t> bytes) {
     auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
     setRecording(shared->size(), [shared](std::uint64_t offset, std::span<std::uint8_t> out) {
         std::copy_n(shared->begin() + static_cast<std::ptrdiff_t>(offset), out.size(), out.begin());
     });
 }
 
-void TSimulatedRecorder::setRecording(std::uint64_t length, DataGenerator dataGenerator)
-{
+void TSimulatedRecorder::setRecording(std::uint64_t length, DataGenerator dataGenerator) {
     dataLength = length;
     generator = std::move(dataGenerator);
 }
 
-void TSimulatedRecorder::setEventAnswer(std::vector<std::uint8_t> answer) { eventAnswer = std::move(answer); }
-void TSimulatedRecorder::setEraseAnswer(std::vector<std::uint8_t> answer) { eraseAnswer = std::move(answer); }
+void TSimulatedRecorder::setEventAnswer(std::vector<std::uint8_t> answer) {
+    eventAnswer = std::move(answer);
+}
+void TSimulatedRecorder::setEraseAnswer(std::vector<std::uint8_t> answer) {
+    eraseAnswer = std::move(answer);
+}
 void TSimulatedRecorder::setSilent(bool isSilent) { silent = isSilent; }
 void TSimulatedRecorder::failReadNumber(int readNumber) { failingRead = readNumber; }
 void TSimulatedRecorder::unplugAfterDataBytes(std::uint64_t dataBytes) { unplugAt = dataBytes; }
@@ -77,8 +76,7 @@ void TSimulatedRecorder::setWriteFailure(bool failing) { writesFail = failing; }
 void TSimulatedRecorder::setHangingReads(bool isHanging) { hanging = isHanging; }
 void TSimulatedRecorder::setAnswerDelayMs(int milliseconds) { answerDelayMs = milliseconds; }
 
-std::unique_ptr<TSimulatedRecorder> TSimulatedRecorder::fromFolder(const std::string& folder)
-{
+std::unique_ptr<TSimulatedRecorder> TSimulatedRecorder::fromFolder(const std::string& folder) {
     namespace fs = std::filesystem;
     auto recorder = std::make_unique<TSimulatedRecorder>();
     const fs::path root(folder);
@@ -86,13 +84,12 @@ std::unique_ptr<TSimulatedRecorder> TSimulatedRecorder::fromFolder(const std::st
         recorder->setHeaderAnswer(readWholeFile(root / "header.bin"));
     if (fs::exists(root / "events.bin"))
         recorder->setEventAnswer(readWholeFile(root / "events.bin"));
-    if (fs::exists(root / "erase.bin"))
-        recorder->setEraseAnswer(readWholeFile(root / "erase.bin"));
+    if (fs::exists(root / "erase.bin")) recorder->setEraseAnswer(readWholeFile(root / "erase.bin"));
     const fs::path data = root / "data.bin";
-    if (!fs::exists(data))
-        return recorder;
+    if (!fs::exists(data)) return recorder;
     auto file = std::make_shared<std::ifstream>(data, std::ios::binary);
-    recorder->setRecording(fs::file_size(data), [file](std::uint64_t offset, std::span<std::uint8_t> out) {
+    recorder->setRecording(fs::file_size(data), [file](std::uint64_t offset,
+                                                       std::span<std::uint8_t> out) {
         file->seekg(static_cast<std::streamoff>(offset));
         file->read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     });
@@ -106,26 +103,22 @@ void TSimulatedRecorder::setLogging(bool enabled) { logging = enabled; }
 std::uint64_t TSimulatedRecorder::dataBytesSent() const { return streamPosition; }
 bool TSimulatedRecorder::isErased() const { return erased; }
 bool TSimulatedRecorder::hangsReads() const { return hanging; }
-void TSimulatedRecorder::note(const std::string& entry)
-{
-    if (logging)
-        calls.push_back(entry);
+void TSimulatedRecorder::note(const std::string& entry) {
+    if (logging) calls.push_back(entry);
 }
 
-FtStatus TSimulatedRecorder::open(int deviceIndex)
-{
+FtStatus TSimulatedRecorder::open(int deviceIndex) {
     note("Open " + std::to_string(deviceIndex));
     return present && !unplugged && deviceIndex == 0 ? FtStatus::ok : FtStatus::deviceNotFound;
 }
 
-void TSimulatedRecorder::close()
-{
+void TSimulatedRecorder::close() {
     note("Close");
     streaming = false;
 }
 
-FtStatus TSimulatedRecorder::read(std::span<std::uint8_t> buffer, std::size_t& received, int readTimeoutMs)
-{
+FtStatus TSimulatedRecorder::read(std::span<std::uint8_t> buffer, std::size_t& received,
+                                  int readTimeoutMs) {
     ++readCount;
     received = 0;
     if (readCount == failingRead || unplugged) {
@@ -147,23 +140,18 @@ FtStatus TSimulatedRecorder::read(std::span<std::uint8_t> buffer, std::size_t& r
     return FtStatus::ok;
 }
 
-FtStatus TSimulatedRecorder::write(std::span<const std::uint8_t> bytes, std::size_t& written)
-{
+FtStatus TSimulatedRecorder::write(std::span<const std::uint8_t> bytes, std::size_t& written) {
     std::string entry = "Write";
-    for (const auto byte : bytes)
-        entry += " " + hexByte(byte);
+    for (const auto byte : bytes) entry += " " + hexByte(byte);
     note(entry + (unplugged || writesFail ? " failed" : ""));
     written = 0;
-    if (unplugged || writesFail)
-        return FtStatus::ioError;
-    for (const auto byte : bytes)
-        command(byte);
+    if (unplugged || writesFail) return FtStatus::ioError;
+    for (const auto byte : bytes) command(byte);
     written = bytes.size();
     return FtStatus::ok;
 }
 
-void TSimulatedRecorder::purge(unsigned mask)
-{
+void TSimulatedRecorder::purge(unsigned mask) {
     note("Purge " + std::to_string(mask));
     if (mask & kPurgeRx) {
         pending.clear();
@@ -171,52 +159,45 @@ void TSimulatedRecorder::purge(unsigned mask)
     }
 }
 
-void TSimulatedRecorder::command(std::uint8_t byte)
-{
-    if (silent)
-        return;
+void TSimulatedRecorder::command(std::uint8_t byte) {
+    if (silent) return;
     switch (byte) {
-    case usb_protocol::kStop:
-        streaming = false;
-        eraseCommands = 0;
-        break;
-    case usb_protocol::kSendHeader:
-        queue(headerAnswer);
-        break;
-    case usb_protocol::kStartTransfer:
-        if (!streaming)
-            streamPosition = 0;
-        streaming = true;
-        break;
-    case usb_protocol::kSendEventMarks:
-        queue(eventAnswer);
-        break;
-    case usb_protocol::kErase:
-        if (++eraseCommands == usb_protocol::kEraseCommandCount)
-            erase();
-        break;
-    default:
-        break;
+        case usb_protocol::kStop:
+            streaming = false;
+            eraseCommands = 0;
+            break;
+        case usb_protocol::kSendHeader:
+            queue(headerAnswer);
+            break;
+        case usb_protocol::kStartTransfer:
+            if (!streaming) streamPosition = 0;
+            streaming = true;
+            break;
+        case usb_protocol::kSendEventMarks:
+            queue(eventAnswer);
+            break;
+        case usb_protocol::kErase:
+            if (++eraseCommands == usb_protocol::kEraseCommandCount) erase();
+            break;
+        default:
+            break;
     }
 }
 
 // Erasing takes the recorder a while: its answer comes after the host has
 // purged its receive buffer, with the next read.
-void TSimulatedRecorder::erase()
-{
+void TSimulatedRecorder::erase() {
     delayed = eraseAnswer;
     erased = true;
     dataLength = 0;
     std::fill(eventAnswer.begin(), eventAnswer.end(), std::uint8_t{0xFF});
 }
 
-void TSimulatedRecorder::queue(const std::vector<std::uint8_t>& answer)
-{
+void TSimulatedRecorder::queue(const std::vector<std::uint8_t>& answer) {
     pending.insert(pending.end(), answer.begin(), answer.end());
 }
 
-std::size_t TSimulatedRecorder::takeQueued(std::span<std::uint8_t> buffer)
-{
+std::size_t TSimulatedRecorder::takeQueued(std::span<std::uint8_t> buffer) {
     const std::size_t count = std::min(buffer.size(), pending.size() - pendingHead);
     std::copy_n(pending.begin() + static_cast<std::ptrdiff_t>(pendingHead), count, buffer.begin());
     pendingHead += count;
@@ -229,25 +210,23 @@ std::size_t TSimulatedRecorder::takeQueued(std::span<std::uint8_t> buffer)
 
 // An unplug drops the read that reaches it, as the driver reports the lost
 // device instead of the bytes it had.
-bool TSimulatedRecorder::takeStream(std::span<std::uint8_t> buffer, std::size_t& taken)
-{
-    if (!streaming || buffer.empty())
-        return true;
+bool TSimulatedRecorder::takeStream(std::span<std::uint8_t> buffer, std::size_t& taken) {
+    if (!streaming || buffer.empty()) return true;
     const std::uint64_t available = dataLength > streamPosition ? dataLength - streamPosition : 0;
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), available));
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), available));
     if (streamPosition + count > unplugAt) {
         unplugged = true;
         streaming = false;
         return false;
     }
-    if (count > 0)
-        generator(streamPosition, buffer.first(count));
+    if (count > 0) generator(streamPosition, buffer.first(count));
     streamPosition += count;
     taken += count;
     return true;
 }
 
-void TSimulatedRecorder::logRead(std::size_t asked, std::size_t got, FtStatus status)
-{
-    note("Read " + std::to_string(asked) + (status == FtStatus::ok ? " -> " + std::to_string(got) : " error"));
+void TSimulatedRecorder::logRead(std::size_t asked, std::size_t got, FtStatus status) {
+    note("Read " + std::to_string(asked) +
+         (status == FtStatus::ok ? " -> " + std::to_string(got) : " error"));
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "devices/IFtdiDriver.h"
-#include "devices/TVirtualClock.h"
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,6 +7,9 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "devices/IFtdiDriver.h"
+#include "devices/TVirtualClock.h"
 
 // A recorder that speaks the USB protocol from the recorder's side, on virtual
 // time: it answers 0x04 with its header block, streams its recording after

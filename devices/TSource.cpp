@@ -1,8 +1,5 @@
 #include "devices/TSource.h"
 
-std::string TSource::getParameter(const std::string&) const
-{
-    return {};
-}
+std::string TSource::getParameter(const std::string&) const { return {}; }
 
 void TSource::cancel() {}

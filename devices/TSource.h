@@ -34,8 +34,8 @@ public:
     virtual int getSamplingRate() const = 0;
     virtual int getBytesPerSample() const = 0;
     virtual int getBitsPerSample() const = 0;
-    virtual double getMinValue() const = 0;   // millivolts
-    virtual double getMaxValue() const = 0;   // millivolts
+    virtual double getMinValue() const = 0;  // millivolts
+    virtual double getMaxValue() const = 0;  // millivolts
 
     // The recorder's text parameter of that name; empty when there is none.
     virtual std::string getParameter(const std::string& name) const;

@@ -1,15 +1,15 @@
 #include "devices/TUSBHolterDevice.h"
 
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
 #include "devices/HeaderText.h"
 #include "devices/TRecorderLink.h"
 #include "devices/UsbProtocol.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
-
-#include <algorithm>
-#include <array>
-#include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -23,24 +23,21 @@ constexpr double kDefaultGain = 4.0;
 
 TUSBHolterDevice::TUSBHolterDevice() : TUSBHolterDevice(TRecorderLink::fromEnvironment()) {}
 
-TUSBHolterDevice::TUSBHolterDevice(TRecorderLink link) : TUSBHolterDevice(std::move(link.driver), *link.clock) {}
+TUSBHolterDevice::TUSBHolterDevice(TRecorderLink link)
+    : TUSBHolterDevice(std::move(link.driver), *link.clock) {}
 
 TUSBHolterDevice::TUSBHolterDevice(std::unique_ptr<IFtdiDriver> linkDriver, IClock& linkClock)
-    : driver(std::move(linkDriver)), clock(linkClock)
-{
+    : driver(std::move(linkDriver)), clock(linkClock) {
     open();
     readHeader();
 }
 
-TUSBHolterDevice::~TUSBHolterDevice()
-{
-    driver->close();
-}
+TUSBHolterDevice::~TUSBHolterDevice() { driver->close(); }
 
-void TUSBHolterDevice::open()
-{
+void TUSBHolterDevice::open() {
     if (driver->open(0) != FtStatus::ok)
-        throw EHolterError(platform::translate("No se pudo abrir el dispositivo USB (verifique que se encuentre conectado)"));
+        throw EHolterError(platform::translate(
+            "No se pudo abrir el dispositivo USB (verifique que se encuentre conectado)"));
     driver->setTimeouts(usb_protocol::kTimeoutMs, usb_protocol::kTimeoutMs);
     format = SourceParameters{};
     headerValues["device_type"] = "usb";
@@ -48,8 +45,7 @@ void TUSBHolterDevice::open()
 
 // A missing, short or unknown header leaves the default format: older
 // recorders answer without one.
-void TUSBHolterDevice::readHeader()
-{
+void TUSBHolterDevice::readHeader() {
     stopAndPurge();
     writeCommand(usb_protocol::kSendHeader);
     std::array<std::uint8_t, usb_protocol::kBlockSize> answer{};
@@ -61,78 +57,63 @@ void TUSBHolterDevice::readHeader()
     checkHeader(header);
 }
 
-void TUSBHolterDevice::checkHeader(std::span<const std::uint8_t> header)
-{
+void TUSBHolterDevice::checkHeader(std::span<const std::uint8_t> header) {
     const int rate = header_text::leadingInt(headerValues["sampling_rate"]);
-    if (!usb_protocol::isCheckedKind(headerValues["version"], rate))
-        return;
+    if (!usb_protocol::isCheckedKind(headerValues["version"], rate)) return;
     if (computeChecksum(header) != header_text::leadingInt(headerValues["checksum"])) {
         driver->close();
-        throw EHolterError(platform::translate(
-            "Los datos de configuración del dispositivo conectado no son válidos.Por favor, póngase en "
-            "contacto con el servicio técnico."));
+        throw EHolterError(
+            platform::translate("Los datos de configuración del dispositivo conectado no son "
+                                "válidos.Por favor, póngase en "
+                                "contacto con el servicio técnico."));
     }
     double gain = header_text::leadingDouble(headerValues["gain"]);
-    if (!(gain > 0.0))
-        gain = kDefaultGain;
+    if (!(gain > 0.0)) gain = kDefaultGain;
     format.samplingRate = rate;
     format.minValue = -gain;
     format.maxValue = gain;
 }
 
-SourceParameters TUSBHolterDevice::getParameters() const
-{
-    return format;
-}
+SourceParameters TUSBHolterDevice::getParameters() const { return format; }
 
-std::string TUSBHolterDevice::getParameter(const std::string& name) const
-{
+std::string TUSBHolterDevice::getParameter(const std::string& name) const {
     const auto found = headerValues.find(name);
     return found == headerValues.end() ? std::string{} : found->second;
 }
 
-int TUSBHolterDevice::computeChecksum(std::span<const std::uint8_t> header)
-{
+int TUSBHolterDevice::computeChecksum(std::span<const std::uint8_t> header) {
     return usb_protocol::computeChecksum(header);
 }
 
-int TUSBHolterDevice::getBlockSize()
-{
-    return static_cast<int>(usb_protocol::kBlockSize);
-}
+int TUSBHolterDevice::getBlockSize() { return static_cast<int>(usb_protocol::kBlockSize); }
 
-int TUSBHolterDevice::getEventTableSize() const
-{
+int TUSBHolterDevice::getEventTableSize() const {
     return usb_protocol::eventTableSize(format.samplingRate);
 }
 
-bool TUSBHolterDevice::startTransfer()
-{
+bool TUSBHolterDevice::startTransfer() {
     driver->purge(kPurgeRx);
     writeCommand(usb_protocol::kStartTransfer);
     writeCommand(usb_protocol::kStartTransfer);
     return true;
 }
 
-int TUSBHolterDevice::readBlock(std::span<std::uint8_t> buffer)
-{
+int TUSBHolterDevice::readBlock(std::span<std::uint8_t> buffer) {
     if (buffer.size() < usb_protocol::kBlockSize)
-        throw std::length_error("TUSBHolterDevice::readBlock : the buffer holds less than one block");
+        throw std::length_error(
+            "TUSBHolterDevice::readBlock : the buffer holds less than one block");
     std::size_t received = 0;
-    if (driver->read(buffer.first(usb_protocol::kBlockSize), received) != FtStatus::ok)
-        return -1;
+    if (driver->read(buffer.first(usb_protocol::kBlockSize), received) != FtStatus::ok) return -1;
     return static_cast<int>(received);
 }
 
-bool TUSBHolterDevice::stopTransfer()
-{
+bool TUSBHolterDevice::stopTransfer() {
     writeCommand(usb_protocol::kStop);
     clock.sleepMs(usb_protocol::kStopWaitMs);
     return true;
 }
 
-bool TUSBHolterDevice::eraseRecording()
-{
+bool TUSBHolterDevice::eraseRecording() {
     writeCommand(usb_protocol::kStop);
     writeCommand(usb_protocol::kStop);
     clock.sleepMs(usb_protocol::kStopWaitMs);
@@ -147,8 +128,7 @@ bool TUSBHolterDevice::eraseRecording()
 // Thirty "$" in a row confirm the erase; any other byte starts the count again.
 // A read that fails or times out with nothing, or the overall deadline, ends it
 // as a failure.
-bool TUSBHolterDevice::awaitEraseAcknowledge()
-{
+bool TUSBHolterDevice::awaitEraseAcknowledge() {
     const std::int64_t deadline = clock.nowMs() + kEraseDeadlineMs;
     int run = 0;
     while (run < usb_protocol::kEraseAckRun) {
@@ -157,54 +137,47 @@ bool TUSBHolterDevice::awaitEraseAcknowledge()
         if (driver->read(std::span(&byte, 1), received) != FtStatus::ok || received == 0)
             return false;
         run = byte == usb_protocol::kEraseAck ? run + 1 : 0;
-        if (run < usb_protocol::kEraseAckRun && clock.nowMs() > deadline)
-            return false;
+        if (run < usb_protocol::kEraseAckRun && clock.nowMs() > deadline) return false;
     }
     return true;
 }
 
-int TUSBHolterDevice::readEventMarks(std::span<double> times)
-{
+int TUSBHolterDevice::readEventMarks(std::span<double> times) {
     stopAndPurge();
     writeCommand(usb_protocol::kSendEventMarks);
     return collectMarks(times);
 }
 
-int TUSBHolterDevice::collectMarks(std::span<double> times)
-{
+int TUSBHolterDevice::collectMarks(std::span<double> times) {
     std::vector<std::uint32_t> marks;
     std::array<std::uint8_t, usb_protocol::kBlockSize> block{};
     const int blocks = usb_protocol::eventBlockCount(format.samplingRate);
     for (int b = 0; b < blocks; ++b) {
         std::size_t received = 0;
         if (driver->read(block, received) != FtStatus::ok || received < block.size()) {
-            if (b == 0)
-                return -1;
+            if (b == 0) return -1;
             break;
         }
-        usb_protocol::decodeEventBlock(block, usb_protocol::eventMarkBytes(format.samplingRate), marks);
+        usb_protocol::decodeEventBlock(block, usb_protocol::eventMarkBytes(format.samplingRate),
+                                       marks);
     }
     const std::size_t count = std::min(marks.size(), times.size());
     for (std::size_t i = 0; i < count; ++i)
-        times[i] = usb_protocol::markSeconds(marks[i], format.samplingRate, format.channels, format.bytesPerSample);
+        times[i] = usb_protocol::markSeconds(marks[i], format.samplingRate, format.channels,
+                                             format.bytesPerSample);
     return static_cast<int>(count);
 }
 
-void TUSBHolterDevice::cancel()
-{
-    driver->cancel();
-}
+void TUSBHolterDevice::cancel() { driver->cancel(); }
 
-void TUSBHolterDevice::stopAndPurge()
-{
+void TUSBHolterDevice::stopAndPurge() {
     writeCommand(usb_protocol::kStop);
     clock.sleepMs(usb_protocol::kStopWaitMs);
     driver->purge(kPurgeTx);
     driver->purge(kPurgeRx);
 }
 
-std::size_t TUSBHolterDevice::writeCommand(std::uint8_t command)
-{
+std::size_t TUSBHolterDevice::writeCommand(std::uint8_t command) {
     std::size_t written = 0;
     driver->write(std::span(&command, 1), written);
     return written;

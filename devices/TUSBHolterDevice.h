@@ -1,15 +1,15 @@
 #pragma once
 
-#include "devices/IClock.h"
-#include "devices/IFtdiDriver.h"
-#include "devices/SourceParameters.h"
-#include "devices/TRecorderLink.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "devices/IClock.h"
+#include "devices/IFtdiDriver.h"
+#include "devices/SourceParameters.h"
+#include "devices/TRecorderLink.h"
 
 // The host's side of the link to a recorder on USB: opens the first FTDI
 // device, reads and checks the recorder's configuration header, and offers the

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "devices/TFormatSource.h"
-#include "devices/TUSBHolterDevice.h"
-
 #include <cstdint>
 #include <memory>
+
+#include "devices/TFormatSource.h"
+#include "devices/TUSBHolterDevice.h"
 
 // The recording of a recorder on USB, one 528-byte block per read. The stream
 // ends at the first short block (the recorder went quiet for the read

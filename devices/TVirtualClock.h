@@ -1,9 +1,9 @@
 #pragma once
 
-#include "devices/IClock.h"
-
 #include <atomic>
 #include <functional>
+
+#include "devices/IClock.h"
 
 // Virtual time: sleeping moves the time on at once. A listener hears of every
 // sleep (the simulated recorder logs them beside the driver calls); advance()

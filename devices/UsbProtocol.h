@@ -50,7 +50,8 @@ bool isCheckedKind(const std::string& version, int samplingRate);
 
 // The recorder's side: fields written left-aligned and NUL-padded (cut to
 // their width); the checksum field, when not given, is computed.
-std::array<std::uint8_t, kHeaderSize> encodeHeader(const std::map<std::string, std::string>& fields);
+std::array<std::uint8_t, kHeaderSize> encodeHeader(
+    const std::map<std::string, std::string>& fields);
 
 // Event-mark tables: 264 16-bit marks in one block at 100 Hz, else up to 30
 // blocks of 132 32-bit marks; all little-endian, all-ones marks are empty.
@@ -64,7 +65,8 @@ void decodeEventBlock(std::span<const std::uint8_t> block, std::size_t markBytes
 
 // The recorder's side: the whole table (every block) with the marks first and
 // empty slots after them. Marks beyond the table's capacity are dropped.
-std::vector<std::uint8_t> encodeEventTable(const std::vector<std::uint32_t>& marks, int samplingRate);
+std::vector<std::uint8_t> encodeEventTable(const std::vector<std::uint32_t>& marks,
+                                           int samplingRate);
 
 // Seconds from the recording start: a mark counts the data blocks recorded before it.
 double markSeconds(std::uint32_t mark, int samplingRate, int channels, int bytesPerSample);

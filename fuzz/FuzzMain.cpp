@@ -1,15 +1,14 @@
-#include "fuzz/support/FuzzFolder.h"
-
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
 
+#include "fuzz/support/FuzzFolder.h"
+
 // "-make_seeds=<folder>" writes the target's seed inputs, made by the
 // program's own writers, into the folder and ends the process; libFuzzer
 // passes the unknown flag on to this hook and ignores it otherwise.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static constexpr const char* kFlag = "-make_seeds=";
     fuzz::scratchFolder();
     for (int i = 1; i < *argc; ++i) {

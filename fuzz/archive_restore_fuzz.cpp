@@ -7,6 +7,11 @@
 // folder; the staging folder is left empty; every per-study file in the
 // folder belongs to a study of the study table, and every study there has its
 // document and signal file.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <optional>
+#include <set>
+
 #include "fuzz/support/FuzzFolder.h"
 #include "fuzz/support/SeedRecords.h"
 #include "platform/Errors.h"
@@ -15,11 +20,6 @@
 #include "storage/TStudyArchive.h"
 #include "storage/TXmlFileHolterReportData.h"
 #include "storage/TZipFile.h"
-
-#include <fuzzer/FuzzedDataProvider.h>
-
-#include <optional>
-#include <set>
 
 namespace fs = std::filesystem;
 
@@ -30,8 +30,7 @@ fs::path databaseFolder() { return fuzz::scratchFolder() / "db"; }
 // The input's archive under scratch/in/. Entry names are not checked here:
 // an archive libzip will not write (two entries of one name, an empty name)
 // is skipped.
-std::optional<fs::path> archiveOf(const std::uint8_t* data, std::size_t size)
-{
+std::optional<fs::path> archiveOf(const std::uint8_t* data, std::size_t size) {
     const fs::path in = fuzz::scratchFolder() / "in";
     fs::create_directories(in);
     const fs::path zipPath = in / "archive.zip";
@@ -57,8 +56,7 @@ std::optional<fs::path> archiveOf(const std::uint8_t* data, std::size_t size)
     return zipPath;
 }
 
-std::set<int> tableStudies(TRawFileHolterDatabase& database)
-{
+std::set<int> tableStudies(TRawFileHolterDatabase& database) {
     std::set<int> numbers;
     THolterDatabase::StudyData record;
     for (bool more = database.getFirstStudy(record); more; more = database.getNextStudy(record))
@@ -66,36 +64,36 @@ std::set<int> tableStudies(TRawFileHolterDatabase& database)
     return numbers;
 }
 
-int studyNumberOf(const std::string& name)
-{
+int studyNumberOf(const std::string& name) {
     if (name.size() < 9 || name[8] != '.' || name.find_first_not_of("0123456789") != 8) return -1;
     return std::stoi(name.substr(0, 8));
 }
 
-void requireStudiesWhole(TRawFileHolterDatabase& database)
-{
+void requireStudiesWhole(TRawFileHolterDatabase& database) {
     const std::set<int> studies = tableStudies(database);
     for (const auto& entry : fs::directory_iterator(databaseFolder())) {
         const int number = studyNumberOf(entry.path().filename().string());
-        if (number >= 0) fuzz::require(studies.count(number) == 1, "a file of no study was left: " + entry.path().string());
+        if (number >= 0)
+            fuzz::require(studies.count(number) == 1,
+                          "a file of no study was left: " + entry.path().string());
     }
     for (const int number : studies) {
-        fuzz::require(fs::exists(database.studyFilePath(number, "study")), "a restored study has no document");
-        fuzz::require(fs::exists(database.studyFilePath(number, "ecg")), "a restored study has no signal file");
+        fuzz::require(fs::exists(database.studyFilePath(number, "study")),
+                      "a restored study has no document");
+        fuzz::require(fs::exists(database.studyFilePath(number, "ecg")),
+                      "a restored study has no signal file");
     }
     const fs::path staging = databaseFolder() / "temp";
     fuzz::require(!fs::exists(staging) || fs::is_empty(staging), "staged files were left behind");
 }
 
-fuzz::FolderImage outsideDatabase()
-{
+fuzz::FolderImage outsideDatabase() {
     fuzz::FolderImage image = fuzz::imageOf(fuzz::scratchFolder());
     std::erase_if(image, [](const auto& file) { return file.first.rfind("db/", 0) == 0; });
     return image;
 }
 
-std::string seedArchive()
-{
+std::string seedArchive() {
     fuzz::freshScratchFolder();
     TRawFileHolterDatabase database;
     for (int id = 1; id <= 2; ++id) {
@@ -113,13 +111,13 @@ std::string seedArchive()
 }
 
 // The same studies as entries of a built archive.
-std::string seedEntries()
-{
+std::string seedEntries() {
     std::string entries = fuzz::providerString("[holterArchive]\nStudyID=1\nStudyID=2\n");
     for (int id = 1; id <= 2; ++id) {
         for (const char* extension : {"study", "ecg", "report"}) {
             const std::string name = TStudyArchive::fileName(id, extension);
-            entries += fuzz::providerString(name) + fuzz::providerString(fuzz::readBytes(databaseFolder() / name));
+            entries += fuzz::providerString(name) +
+                       fuzz::providerString(fuzz::readBytes(databaseFolder() / name));
         }
     }
     return entries;
@@ -127,17 +125,16 @@ std::string seedEntries()
 
 }  // namespace
 
-void writeSeeds(const fs::path& folder)
-{
+void writeSeeds(const fs::path& folder) {
     fuzz::writeSeed(folder, "archive", '\0' + seedArchive());
     fuzz::writeSeed(folder, "entries", '\1' + seedEntries());
-    fuzz::writeSeed(folder, "escape", '\1' + fuzz::providerString("[holterArchive]\nStudyID=1\n") +
-                                          fuzz::providerString("../00000001.study") + fuzz::providerString("x") +
-                                          fuzz::providerString("/tmp/00000001.ecg") + fuzz::providerString("y"));
+    fuzz::writeSeed(folder, "escape",
+                    '\1' + fuzz::providerString("[holterArchive]\nStudyID=1\n") +
+                        fuzz::providerString("../00000001.study") + fuzz::providerString("x") +
+                        fuzz::providerString("/tmp/00000001.ecg") + fuzz::providerString("y"));
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     fuzz::freshScratchFolder();
     TRawFileHolterDatabase database;

@@ -8,13 +8,14 @@ namespace {
 
 struct Lists {
     std::array<std::vector<std::string>, 6> lists;
-    TAuxTables::PickLists pointers() { return {&lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &lists[5]}; }
+    TAuxTables::PickLists pointers() {
+        return {&lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &lists[5]};
+    }
 };
 
 }  // namespace
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     TAuxTables table(fuzz::freshScratchFolder());
     Lists seed;
     seed.lists = {{{"Holter 24 h", "Holter 48 h"},
@@ -27,8 +28,7 @@ void writeSeeds(const std::filesystem::path& folder)
     fuzz::writeSeedFile(folder, "auxtables", table.tablePath());
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& folder = fuzz::freshScratchFolder();
     const std::string_view original = fuzz::asText(data, size);
     TAuxTables table(folder);

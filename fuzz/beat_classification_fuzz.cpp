@@ -10,11 +10,11 @@
 
 namespace {
 
-void setLabels()
-{
+void setLabels() {
     static const bool labelled = [] {
         const char* const labels[] = {"N", "V", "F", "S", "P", "U"};
-        for (int type = 0; type < 6; ++type) TBeatClassification::setBasicTypeLabel(type, labels[type]);
+        for (int type = 0; type < 6; ++type)
+            TBeatClassification::setBasicTypeLabel(type, labels[type]);
         return true;
     }();
     (void)labelled;
@@ -26,13 +26,10 @@ struct Study {
 
     Study(const std::filesystem::path& folder, int channels)
         : signal(fuzz::emptySignal(channels)),
-          beats(std::make_unique<TRawFileBeatList>(signal, (folder / "signal.beats").c_str(), 1))
-    {
-    }
+          beats(std::make_unique<TRawFileBeatList>(signal, (folder / "signal.beats").c_str(), 1)) {}
 };
 
-void fillClass(TBeatClass& beatClass, int channels, int members)
-{
+void fillClass(TBeatClass& beatClass, int channels, int members) {
     std::vector<int> ids(static_cast<std::size_t>(members));
     for (int i = 0; i < members; ++i) ids[static_cast<std::size_t>(i)] = 3 * i + beatClass.getId();
     beatClass.setBeatIds(ids);
@@ -44,8 +41,7 @@ void fillClass(TBeatClass& beatClass, int channels, int members)
     beatClass.setRRSum(0.8 * members);
 }
 
-void writeSeed(const std::filesystem::path& folder, const std::string& name, int channels)
-{
+void writeSeed(const std::filesystem::path& folder, const std::string& name, int channels) {
     const auto& scratch = fuzz::freshScratchFolder();
     Study study(scratch, channels);
     const auto path = scratch / "seed.class";
@@ -59,25 +55,23 @@ void writeSeed(const std::filesystem::path& folder, const std::string& name, int
         ventricular->setLabel(TBeatClassification::VENTRICULAR, "bigeminado ñ");
         fillClass(*ventricular, channels, 2);
     }
-    fuzz::writeSeed(folder, name, std::string(1, static_cast<char>(channels - 1)) + fuzz::readBytes(path));
+    fuzz::writeSeed(folder, name,
+                    std::string(1, static_cast<char>(channels - 1)) + fuzz::readBytes(path));
 }
 
-void openAndClose(const Study& study, const std::string& path)
-{
+void openAndClose(const Study& study, const std::string& path) {
     TRawFileBeatClassification classes(study.signal, study.beats.get(), path.c_str(), 0);
 }
 
 }  // namespace
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     setLabels();
     writeSeed(folder, "classes-3", 3);
     writeSeed(folder, "classes-1", 1);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     setLabels();
     const auto& folder = fuzz::freshScratchFolder();
@@ -97,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string saved = fuzz::readBytes(path);
     openAndClose(study, path);
-    fuzz::require(fuzz::readBytes(path) == saved, "the file saved on close does not read back the same");
+    fuzz::require(fuzz::readBytes(path) == saved,
+                  "the file saved on close does not read back the same");
     return 0;
 }

@@ -5,8 +5,7 @@
 #include "fuzz/support/Contracts.h"
 #include "storage/TColorTable.h"
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     const auto path = fuzz::freshScratchFolder() / "COLORS";
     TColorTable table(path);
     table.load();
@@ -16,8 +15,7 @@ void writeSeeds(const std::filesystem::path& folder)
     fuzz::writeSeed(folder, "builtin", TColorTable::defaultText());
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& folder = fuzz::freshScratchFolder();
     const auto path = folder / "COLORS";
     const std::string_view original = fuzz::asText(data, size);

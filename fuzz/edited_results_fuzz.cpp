@@ -5,8 +5,7 @@
 #include "platform/Xml.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     const auto path = fuzz::freshScratchFolder() / "seed.results";
     TXmlFileHolterEditedResults results(path, true);
     results.setValue("HEART_RATE/avgBPMvalue", 72.5);
@@ -18,8 +17,7 @@ void writeSeeds(const std::filesystem::path& folder)
     fuzz::writeSeedFile(folder, "results", path);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto path = fuzz::freshScratchFolder() / "00000001.results";
     const std::string_view original = fuzz::asText(data, size);
     fuzz::writeBytes(path, original);
@@ -27,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TXmlFileHolterEditedResults results(path, false);
         results.hasValue("HEART_RATE/avgBPMvalue");
     } catch (const platform::XmlParseError&) {
-        fuzz::require(fuzz::readBytes(path) == original, "a document that does not parse was changed");
+        fuzz::require(fuzz::readBytes(path) == original,
+                      "a document that does not parse was changed");
         return 0;
     }
     fuzz::require(fuzz::readBytes(path) == original, "reading changed the document");

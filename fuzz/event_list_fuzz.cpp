@@ -6,8 +6,7 @@
 #include "model/THolterEvent.h"
 #include "storage/TRawFileHolterEventList.h"
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     const auto& scratch = fuzz::freshScratchFolder();
     TSignal* signal = fuzz::emptySignal(3);
     const auto path = scratch / "seed.events";
@@ -25,8 +24,7 @@ void writeSeeds(const std::filesystem::path& folder)
     fuzz::writeSeedFile(folder, "events", path);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& folder = fuzz::freshScratchFolder();
     TSignal* signal = fuzz::emptySignal(3);
     const std::string path = (folder / "00000001.events").string();
@@ -36,15 +34,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TRawFileHolterEventList events(signal, path.c_str(), 0);
         // A last record counts once its start time is there whole.
         const std::size_t whole = size / TRawFileHolterEventList::kRecordSize;
-        const std::size_t records = whole + (size % TRawFileHolterEventList::kRecordSize >= 8 ? 1 : 0);
+        const std::size_t records =
+            whole + (size % TRawFileHolterEventList::kRecordSize >= 8 ? 1 : 0);
         fuzz::require(static_cast<std::size_t>(events.getCount()) == records,
                       "not one event per record held");
         for (int i = 0; i < events.getCount(); ++i)
-            fuzz::require(events.getEvent(i)->text.size() <= 2 * 255, "an event text longer than its field");
+            fuzz::require(events.getEvent(i)->text.size() <= 2 * 255,
+                          "an event text longer than its field");
         fuzz::require(fuzz::readBytes(path) == original, "reading changed the file");
     }
     const std::string saved = fuzz::readBytes(path);
     { TRawFileHolterEventList(signal, path.c_str(), 0); }
-    fuzz::require(fuzz::readBytes(path) == saved, "the file saved on close does not read back the same");
+    fuzz::require(fuzz::readBytes(path) == saved,
+                  "the file saved on close does not read back the same");
     return 0;
 }

@@ -1,14 +1,13 @@
 // The settings INI file (IniFile, TSettingsStore) on arbitrary file contents:
 // reading never fails, a value written is read back exactly, and a write
 // leaves every other value as it was.
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include "fuzz/support/FuzzFolder.h"
 #include "platform/IniFile.h"
 #include "storage/TSettingsStore.h"
 
-#include <fuzzer/FuzzedDataProvider.h>
-
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     const auto path = fuzz::freshScratchFolder() / "seed.ini";
     TSettingsStore store(path);
     store.writeValue("filter/noise", "1");
@@ -17,12 +16,12 @@ void writeSeeds(const std::filesystem::path& folder)
     platform::IniFile ini(path);
     ini.writeString("Other Section", " padded = name ", "[value]; # not a comment");
     // The probe fields come first in the input, the file after them.
-    fuzz::writeSeed(folder, "store", std::string("Config\nfilter/noise\n2\n") + fuzz::readBytes(path));
+    fuzz::writeSeed(folder, "store",
+                    std::string("Config\nfilter/noise\n2\n") + fuzz::readBytes(path));
     fuzz::writeSeed(folder, "empty", "Config\nx\n\n");
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string section = input.ConsumeRandomLengthString(64);
     const std::string name = input.ConsumeRandomLengthString(64);
@@ -36,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string otherBefore = ini.readString(section, otherName, "<none>");
     TSettingsStore(path).readValue("filter/noise");
     ini.writeString(section, name, value);
-    fuzz::require(ini.readString(section, name, "<none>") == value, "a written value reads back changed");
+    fuzz::require(ini.readString(section, name, "<none>") == value,
+                  "a written value reads back changed");
     fuzz::require(ini.readString(section, otherName, "<none>") == otherBefore,
                   "a write changed another value");
     return 0;

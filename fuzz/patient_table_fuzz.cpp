@@ -8,15 +8,13 @@
 namespace {
 
 // No signal files in the scratch folder: a rebuild finds no patients.
-bool noSignalFilePatient(const std::filesystem::path&, THolterDatabase::PatientData&)
-{
+bool noSignalFilePatient(const std::filesystem::path&, THolterDatabase::PatientData&) {
     return false;
 }
 
 }  // namespace
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     TPatientTable table(fuzz::freshScratchFolder(), noSignalFilePatient);
     for (int id = 1; id <= 3; ++id) {
         auto patient = fuzz::samplePatient(id);
@@ -25,8 +23,7 @@ void writeSeeds(const std::filesystem::path& folder)
     fuzz::writeSeedFile(folder, "patients", table.tablePath());
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& folder = fuzz::freshScratchFolder();
     const std::string_view original = fuzz::asText(data, size);
     TPatientTable table(folder, noSignalFilePatient);

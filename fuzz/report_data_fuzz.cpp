@@ -6,8 +6,7 @@
 #include "platform/Xml.h"
 #include "storage/TXmlFileHolterReportData.h"
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     const auto path = fuzz::freshScratchFolder() / "seed.report";
     TXmlFileHolterReportData report(path, true);
     report.setUserData("HEART_RATE/avgBPMvalue", "72");
@@ -18,8 +17,7 @@ void writeSeeds(const std::filesystem::path& folder)
     fuzz::writeSeedFile(folder, "report", path);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto path = fuzz::freshScratchFolder() / "00000001.report";
     const std::string_view original = fuzz::asText(data, size);
     fuzz::writeBytes(path, original);
@@ -28,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         report.getOption("printSTTable");
         report.getUserData("PVC/TotalCount");
     } catch (const platform::XmlParseError&) {
-        fuzz::require(fuzz::readBytes(path) == original, "a document that does not parse was changed");
+        fuzz::require(fuzz::readBytes(path) == original,
+                      "a document that does not parse was changed");
         return 0;
     }
     if (size > 0) fuzz::require(fuzz::readBytes(path) == original, "reading changed the document");

@@ -4,6 +4,8 @@
 // format that passes opens the samples, and nothing changes the file. Input:
 // the first bytes of the file; a shorter input is zero-filled to the 4096-byte
 // header area and followed by two blocks of samples of every channel.
+#include <vector>
+
 #include "fuzz/support/FuzzFolder.h"
 #include "fuzz/support/SeedRecords.h"
 #include "platform/Errors.h"
@@ -13,14 +15,11 @@
 #include "storage/TSignalFileHeaderReader.h"
 #include "storage/TSignalFileHeaderWriter.h"
 
-#include <vector>
-
 namespace {
 
 constexpr std::size_t kHeaderSize = TSignalFileHeaderWriter::kHeaderSize;
 
-std::string fileOf(std::string_view input)
-{
+std::string fileOf(std::string_view input) {
     std::string file(input);
     if (file.size() > kHeaderSize) return file;
     file.resize(kHeaderSize, '\0');
@@ -28,16 +27,14 @@ std::string fileOf(std::string_view input)
     return file;
 }
 
-std::string seedHeader(int channels, bool pacemaker)
-{
+std::string seedHeader(int channels, bool pacemaker) {
     const auto path = fuzz::freshScratchFolder() / "seed.ecg";
     fuzz::writeSampleSignalFile(path, 42, channels, pacemaker, 0);
     const std::string file = fuzz::readBytes(path);
     return file.substr(0, file.find('\0'));
 }
 
-void openSamples(const std::string& path, const THolterDatabase::StudyData& study)
-{
+void openSamples(const std::string& path, const THolterDatabase::StudyData& study) {
     TRawFileSignal<signed char> signal(path.c_str(), platform::leadingInt(study.ECGChannels),
                                        platform::leadingInt(study.ECGSamplingRate),
                                        static_cast<int>(kHeaderSize), 0);
@@ -50,15 +47,13 @@ void openSamples(const std::string& path, const THolterDatabase::StudyData& stud
 
 }  // namespace
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     fuzz::writeSeed(folder, "header-3", seedHeader(3, false));
     fuzz::writeSeed(folder, "header-1", seedHeader(1, true));
     fuzz::writeSeed(folder, "header-4", seedHeader(4, false));
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = (fuzz::freshScratchFolder() / "10000001.ecg").string();
     const std::string file = fileOf(fuzz::asText(data, size));
     fuzz::writeBytes(path, file);

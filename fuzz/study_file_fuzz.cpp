@@ -6,15 +6,13 @@
 #include "fuzz/support/SeedRecords.h"
 #include "storage/StudyFile.h"
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     const auto path = fuzz::freshScratchFolder() / "00000007.study";
     writeStudyFile(path, fuzz::sampleStudy(7));
     fuzz::writeSeedFile(folder, "study", path);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& folder = fuzz::freshScratchFolder();
     const auto path = folder / "00000007.study";
     const std::string_view original = fuzz::asText(data, size);

@@ -5,16 +5,14 @@
 #include "fuzz/support/SeedRecords.h"
 #include "storage/TStudyTable.h"
 
-void writeSeeds(const std::filesystem::path& folder)
-{
+void writeSeeds(const std::filesystem::path& folder) {
     TStudyTable table(fuzz::freshScratchFolder());
     for (int id = 1; id <= 3; ++id) table.append(fuzz::sampleStudy(id));
     table.saveStudyTable();
     fuzz::writeSeedFile(folder, "studies", table.tablePath());
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto& folder = fuzz::freshScratchFolder();
     const std::string_view original = fuzz::asText(data, size);
     TStudyTable table(folder);

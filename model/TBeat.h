@@ -29,23 +29,23 @@ public:
 
     // Per-channel values (getChannelValue / setChannelValue).
     enum ChannelValue : int {
-        FIDUCIAL = 0,          // s
-        P_WAVE = 1,            // s, P peak
-        Q_WAVE = 2,            // s
-        R_WAVE = 3,            // s
-        S_WAVE = 4,            // s
-        T_WAVE = 5,            // s, T peak
-        QRS_POLARITY = 6,      // +1 / -1, 0 when the channel shows no QRS
-        P_POLARITY = 7,        // +1 / -1, 0 without P wave
-        T_POLARITY = 8,        // +1 / -1, 0 without T wave
-        QRS_ENERGY = 9,        // squared sample units
+        FIDUCIAL = 0,      // s
+        P_WAVE = 1,        // s, P peak
+        Q_WAVE = 2,        // s
+        R_WAVE = 3,        // s
+        S_WAVE = 4,        // s
+        T_WAVE = 5,        // s, T peak
+        QRS_POLARITY = 6,  // +1 / -1, 0 when the channel shows no QRS
+        P_POLARITY = 7,    // +1 / -1, 0 without P wave
+        T_POLARITY = 8,    // +1 / -1, 0 without T wave
+        QRS_ENERGY = 9,    // squared sample units
         REFERENCE_QRS_ENERGY = 10,
-        ST_LEVEL = 11,         // sample units
-        ST_SLOPE = 12,         // +1 rising, -1 falling, 0 flat
-        QRS_WIDTH = 13,        // s
-        QRS_AMPLITUDE = 14,    // sample units, truncated to an integer
-        PR_INTERVAL = 15,      // s
-        QT_INTERVAL = 16,      // s
+        ST_LEVEL = 11,       // sample units
+        ST_SLOPE = 12,       // +1 rising, -1 falling, 0 flat
+        QRS_WIDTH = 13,      // s
+        QRS_AMPLITUDE = 14,  // sample units, truncated to an integer
+        PR_INTERVAL = 15,    // s
+        QT_INTERVAL = 16,    // s
     };
 
     TBeat() = default;
@@ -79,15 +79,14 @@ private:
 
     std::array<double, kValueCount> values{-1.0, -1.0, -1.0, -1.0};
     std::array<bool, kValueCount> valueSet{};
-    std::array<std::array<double, kChannelValueCount>, kMaxChannels> channelValues = unsetChannels();
+    std::array<std::array<double, kChannelValueCount>, kMaxChannels> channelValues =
+        unsetChannels();
     std::array<std::array<bool, kChannelValueCount>, kMaxChannels> channelValueSet{};
 
     static constexpr std::array<std::array<double, kChannelValueCount>, kMaxChannels>
-    unsetChannels()
-    {
+    unsetChannels() {
         std::array<std::array<double, kChannelValueCount>, kMaxChannels> all{};
-        for (auto& channel : all)
-            channel.fill(-1.0);
+        for (auto& channel : all) channel.fill(-1.0);
         return all;
     }
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/VectorPropio.h"
-
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/VectorPropio.h"
 
 class TBeat;
 class TBeatList;

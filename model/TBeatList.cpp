@@ -2,13 +2,11 @@
 
 #include <climits>
 
-bool TBeatList::getNextBeat(int index, TBeat& beat) const
-{
+bool TBeatList::getNextBeat(int index, TBeat& beat) const {
     return index < INT_MAX && getBeat(index + 1, beat);
 }
 
-bool TBeatList::getPreviousBeat(int index, TBeat& beat) const
-{
+bool TBeatList::getPreviousBeat(int index, TBeat& beat) const {
     return index > INT_MIN && getBeat(index - 1, beat);
 }
 
@@ -18,8 +16,7 @@ bool TBeatList::getLastBeat(TBeat& beat) const { return getBeat(getCount() - 1, 
 
 // lo + (hi - lo) / 2 is (lo + hi) / 2 for the non-negative bounds used here,
 // without the overflow of the plain sum.
-bool TBeatList::findBeatAt(double t, TBeat& beat) const
-{
+bool TBeatList::findBeatAt(double t, TBeat& beat) const {
     int lo = 0;
     int hi = getCount() - 1;
     while (lo <= hi) {
@@ -35,8 +32,7 @@ bool TBeatList::findBeatAt(double t, TBeat& beat) const
     return false;
 }
 
-bool TBeatList::findFirstAfter(double t, TBeat& beat) const
-{
+bool TBeatList::findFirstAfter(double t, TBeat& beat) const {
     int lo = 0;
     int hi = getCount() - 1;
     while (lo < hi) {
@@ -47,14 +43,12 @@ bool TBeatList::findFirstAfter(double t, TBeat& beat) const
         else
             lo = mid + 1;
     }
-    if (lo != hi)
-        return false;
+    if (lo != hi) return false;
     getBeat(lo, beat);
     return t < beat.time;
 }
 
-bool TBeatList::findLastBefore(double t, TBeat& beat) const
-{
+bool TBeatList::findLastBefore(double t, TBeat& beat) const {
     int lo = 0;
     int hi = getCount() - 1;
     while (lo < hi) {
@@ -65,32 +59,26 @@ bool TBeatList::findLastBefore(double t, TBeat& beat) const
         else
             lo = mid;
     }
-    if (lo != hi)
-        return false;
+    if (lo != hi) return false;
     getBeat(lo, beat);
     return t > beat.time;
 }
 
-bool TBeatList::nextCountedBeat(int index, TBeat& beat) const
-{
+bool TBeatList::nextCountedBeat(int index, TBeat& beat) const {
     return stepToCounted(index, beat, &TBeatList::getNextBeat);
 }
 
-bool TBeatList::previousCountedBeat(int index, TBeat& beat) const
-{
+bool TBeatList::previousCountedBeat(int index, TBeat& beat) const {
     return stepToCounted(index, beat, &TBeatList::getPreviousBeat);
 }
 
-bool TBeatList::stepToCounted(int index, TBeat& beat, Step step) const
-{
+bool TBeatList::stepToCounted(int index, TBeat& beat, Step step) const {
     for (bool read = (this->*step)(index, beat); read; read = (this->*step)(beat.id, beat))
-        if (beat.counted)
-            return true;
+        if (beat.counted) return true;
     return false;
 }
 
-double TBeatList::getEndTime() const
-{
+double TBeatList::getEndTime() const {
     TBeat last;
     getBeat(getCount() - 1, last);
     return last.time;

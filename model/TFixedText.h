@@ -20,8 +20,7 @@ public:
     TFixedText() = default;
     explicit TFixedText(std::string_view text) { assign(text); }
 
-    TFixedText& operator=(std::string_view text)
-    {
+    TFixedText& operator=(std::string_view text) {
         assign(text);
         return *this;
     }
@@ -38,13 +37,11 @@ public:
 private:
     // Byte position after the first maxCharacters characters (every byte that
     // is not a UTF-8 continuation byte starts a character).
-    static std::size_t cutPosition(std::string_view text)
-    {
+    static std::size_t cutPosition(std::string_view text) {
         std::size_t characters = 0;
         for (std::size_t i = 0; i < text.size(); ++i) {
             const bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-            if (starts && characters++ == maxCharacters)
-                return i;
+            if (starts && characters++ == maxCharacters) return i;
         }
         return text.size();
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/HeadingData.h"
-#include "model/TFixedText.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/HeadingData.h"
+#include "model/TFixedText.h"
 
 class THolterStudy;
 class TSignal;
@@ -29,8 +29,8 @@ public:
     // study table. Each text holds at most width - 1 characters.
     struct StudyData {
         int id = 0;
-        int patientId = 0;  // equal to id in every record the system writes
-        int status = 0;     // 0 new, 1 acquired, 2 processed
+        int patientId = 0;                 // equal to id in every record the system writes
+        int status = 0;                    // 0 new, 1 acquired, 2 processed
         TFixedText<16> studyDateTime;      // "yyyymmddhhnnss"
         TFixedText<16> recordingDateTime;  // "yyyymmddhhnnss"
         TFixedText<50> ECGSampleFormat;    // "signed char"

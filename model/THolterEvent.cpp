@@ -2,7 +2,4 @@
 
 THolterEvent::THolterEvent(int number, TSignal* owner) : number(number), owner(owner) {}
 
-void THolterEvent::setText(const char* newText)
-{
-    text = newText ? newText : "";
-}
+void THolterEvent::setText(const char* newText) { text = newText ? newText : ""; }

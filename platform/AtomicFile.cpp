@@ -1,13 +1,13 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/Errors.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+
+#include "platform/Errors.h"
 
 namespace platform {
 namespace {
@@ -25,7 +25,8 @@ mode_t modeForTarget(const std::filesystem::path& path) {
 // Rename is atomic, but the new name only survives a crash once the folder
 // itself is synced; failing here cannot be undone any more, so it is not fatal.
 void syncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -61,7 +62,8 @@ public:
                              ::fsync(::fileno(file_)) == 0;
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
-        if (!written || !closed || ::rename(name_.c_str(), target_.c_str()) != 0) failWriting(target_);
+        if (!written || !closed || ::rename(name_.c_str(), target_.c_str()) != 0)
+            failWriting(target_);
         name_.clear();
         syncFolder(target_.parent_path());
     }
@@ -81,7 +83,8 @@ private:
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
     writeFileAtomically(path, [&](std::FILE* file) {
-        if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file) != content.size())
+        if (!content.empty() &&
+            std::fwrite(content.data(), 1, content.size(), file) != content.size())
             failWriting(path);
     });
 }

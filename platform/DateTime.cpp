@@ -60,8 +60,8 @@ double combine(double date, double time) { return date >= 0 ? date + time : date
 
 std::optional<double> encodeDate(int year, int month, int day) {
     if (!validDate(year, month, day)) return std::nullopt;
-    return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                               kEpochDays);
+    return static_cast<double>(
+        daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochDays);
 }
 
 std::optional<double> encodeTime(int hour, int minute, int second, int millisecond) {
@@ -98,7 +98,9 @@ double nowDateTime() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     ::localtime_r(&seconds, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     const DateTimeParts parts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                               local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59),
                               static_cast<int>(ms)};

@@ -40,7 +40,8 @@ fs::path databaseFolder() {
 }
 
 fs::path configFolder() {
-    return environmentOr("RERIDAVO_CONFIG_DIR", environmentOr("XDG_CONFIG_HOME", homeFolder() / ".config"));
+    return environmentOr("RERIDAVO_CONFIG_DIR",
+                         environmentOr("XDG_CONFIG_HOME", homeFolder() / ".config"));
 }
 
 fs::path executableFolder() {

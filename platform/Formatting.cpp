@@ -1,13 +1,13 @@
 #include "platform/Formatting.h"
 
-#include "platform/DateTime.h"
-#include "platform/NumberText.h"
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/DateTime.h"
+#include "platform/NumberText.h"
 
 namespace platform {
 namespace {
@@ -58,7 +58,8 @@ void roundTo(Decimal& d, int decimals) {
     const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
     d.digits.resize(static_cast<std::size_t>(keep));
     int i = keep - 1;
-    for (; up && i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9'; --i) d.digits[static_cast<std::size_t>(i)] = '0';
+    for (; up && i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9'; --i)
+        d.digits[static_cast<std::size_t>(i)] = '0';
     if (up && i >= 0) ++d.digits[static_cast<std::size_t>(i)];
     if (up && i < 0) {
         d.digits.insert(d.digits.begin(), '1');
@@ -78,7 +79,9 @@ std::string fractionDigits(const Decimal& d, int count) {
     std::string out;
     for (int j = 0; j < count; ++j) {
         const int index = d.exponent + j;
-        out += index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
+        out += index >= 0 && index < static_cast<int>(d.digits.size())
+                   ? d.digits[static_cast<std::size_t>(index)]
+                   : '0';
     }
     return out;
 }
@@ -119,8 +122,10 @@ void addPlaceholder(Section& section, char c, bool afterPoint) {
         return;
     }
     ++section.intPlaceholders;
-    if (c == '0' && section.minInt == 0) section.minInt = 1;
-    else if (section.minInt > 0) ++section.minInt;
+    if (c == '0' && section.minInt == 0)
+        section.minInt = 1;
+    else if (section.minInt > 0)
+        ++section.minInt;
     section.tokens.push_back({Token::IntDigit, {}});
 }
 
@@ -135,10 +140,14 @@ Section parseSection(std::string_view pattern) {
             addLiteral(section, text);
             continue;
         }
-        if (c == '0' || c == '#') addPlaceholder(section, c, afterPoint);
-        else if (c == ',') section.thousands = true;
-        else if (c == '.' && !afterPoint) afterPoint = true, section.tokens.push_back({Token::Point, {}});
-        else if (c != '.') addLiteral(section, pattern.substr(i, 1));
+        if (c == '0' || c == '#')
+            addPlaceholder(section, c, afterPoint);
+        else if (c == ',')
+            section.thousands = true;
+        else if (c == '.' && !afterPoint)
+            afterPoint = true, section.tokens.push_back({Token::Point, {}});
+        else if (c != '.')
+            addLiteral(section, pattern.substr(i, 1));
         ++i;
     }
     return section;
@@ -164,7 +173,8 @@ std::vector<std::string_view> splitSections(std::string_view pattern) {
 
 class NumberWriter {
 public:
-    NumberWriter(const Section& section, const Decimal& value, bool withSign, const FormatSettings& settings)
+    NumberWriter(const Section& section, const Decimal& value, bool withSign,
+                 const FormatSettings& settings)
         : section_(section), settings_(settings), sign_(withSign) {
         intDigits_ = integerDigits(value);
         if (static_cast<int>(intDigits_.size()) < section.minInt)
@@ -176,10 +186,14 @@ public:
 
     std::string write() {
         for (const Token& token : section_.tokens) {
-            if (token.kind == Token::Literal) out_ += token.text;
-            else if (token.kind == Token::IntDigit) writeIntPlaceholder();
-            else if (token.kind == Token::Point) writePoint();
-            else writeFracPlaceholder();
+            if (token.kind == Token::Literal)
+                out_ += token.text;
+            else if (token.kind == Token::IntDigit)
+                writeIntPlaceholder();
+            else if (token.kind == Token::Point)
+                writePoint();
+            else
+                writeFracPlaceholder();
         }
         return out_;
     }
@@ -222,7 +236,8 @@ private:
     std::size_t intIndex_ = 0, fracIndex_ = 0;
 };
 
-std::string formatSection(std::string_view pattern, Decimal value, bool withSign, const FormatSettings& settings) {
+std::string formatSection(std::string_view pattern, Decimal value, bool withSign,
+                          const FormatSettings& settings) {
     const Section section = parseSection(pattern);
     roundTo(value, section.fracPlaceholders);
     return NumberWriter(section, value, withSign && !value.isZero(), settings).write();
@@ -239,7 +254,8 @@ std::string twoDigits(int value) {
 std::size_t runLength(std::string_view pattern, std::size_t i) {
     const int c = std::tolower(static_cast<unsigned char>(pattern[i]));
     std::size_t n = 1;
-    while (i + n < pattern.size() && std::tolower(static_cast<unsigned char>(pattern[i + n])) == c) ++n;
+    while (i + n < pattern.size() && std::tolower(static_cast<unsigned char>(pattern[i + n])) == c)
+        ++n;
     return n;
 }
 
@@ -255,7 +271,8 @@ public:
                 i = readQuoted(pattern, i, out_);
                 continue;
             }
-            const std::size_t n = std::isalpha(static_cast<unsigned char>(c)) ? runLength(pattern, i) : 1;
+            const std::size_t n =
+                std::isalpha(static_cast<unsigned char>(c)) ? runLength(pattern, i) : 1;
             writeToken(c, n, pattern.substr(i, n));
             i += n;
         }
@@ -263,7 +280,9 @@ public:
     }
 
 private:
-    void number(int value, bool padded) { out_ += padded ? twoDigits(value) : std::to_string(value); }
+    void number(int value, bool padded) {
+        out_ += padded ? twoDigits(value) : std::to_string(value);
+    }
 
     void nested(std::string_view pattern) {
         if (depth_ < 2) out_ += DateTimeWriter(value_, settings_, depth_ + 1).write(pattern);
@@ -281,26 +300,52 @@ private:
         const bool minuteByHour = afterHour_;
         afterHour_ = afterHour_ && !std::isalpha(static_cast<unsigned char>(c));
         switch (c) {
-        case 'd':
-            if (n <= 2) number(parts_.day, n == 2);
-            else if (n >= 5) nested(settings_.shortDateFormat);
-            else out_ += text;
-            break;
-        case 'm':
-            if (minuteByHour) number(parts_.minute, n >= 2);
-            else if (n <= 2) number(parts_.month, n == 2);
-            else out_ += text;
-            break;
-        case 'y': out_ += n <= 2 ? twoDigits(parts_.year % 100) : std::to_string(parts_.year); break;
-        case 'h': number(parts_.hour, n >= 2), afterHour_ = true; break;
-        case 'n': number(parts_.minute, n >= 2); break;
-        case 's': number(parts_.second, n >= 2); break;
-        case 'z': out_ += n >= 3 ? formatIntPadded(parts_.millisecond, 3) : std::to_string(parts_.millisecond); break;
-        case 't': nested(n == 1 ? settings_.shortTimeFormat : settings_.longTimeFormat); break;
-        case 'c': writeCombined(); break;
-        case '/': out_ += settings_.dateSeparator; break;
-        case ':': out_ += settings_.timeSeparator; break;
-        default: out_ += text;
+            case 'd':
+                if (n <= 2)
+                    number(parts_.day, n == 2);
+                else if (n >= 5)
+                    nested(settings_.shortDateFormat);
+                else
+                    out_ += text;
+                break;
+            case 'm':
+                if (minuteByHour)
+                    number(parts_.minute, n >= 2);
+                else if (n <= 2)
+                    number(parts_.month, n == 2);
+                else
+                    out_ += text;
+                break;
+            case 'y':
+                out_ += n <= 2 ? twoDigits(parts_.year % 100) : std::to_string(parts_.year);
+                break;
+            case 'h':
+                number(parts_.hour, n >= 2), afterHour_ = true;
+                break;
+            case 'n':
+                number(parts_.minute, n >= 2);
+                break;
+            case 's':
+                number(parts_.second, n >= 2);
+                break;
+            case 'z':
+                out_ += n >= 3 ? formatIntPadded(parts_.millisecond, 3)
+                               : std::to_string(parts_.millisecond);
+                break;
+            case 't':
+                nested(n == 1 ? settings_.shortTimeFormat : settings_.longTimeFormat);
+                break;
+            case 'c':
+                writeCombined();
+                break;
+            case '/':
+                out_ += settings_.dateSeparator;
+                break;
+            case ':':
+                out_ += settings_.timeSeparator;
+                break;
+            default:
+                out_ += text;
         }
     }
 
@@ -382,6 +427,8 @@ std::optional<double> textToFloat(std::string_view text, const FormatSettings& s
     return parseDouble(normalized);
 }
 
-std::optional<double> textToFloat(std::string_view text) { return textToFloat(text, formatSettings()); }
+std::optional<double> textToFloat(std::string_view text) {
+    return textToFloat(text, formatSettings());
+}
 
 }  // namespace platform

@@ -1,14 +1,14 @@
 #include "platform/IniFile.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/Folders.h"
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 
 namespace platform {
 namespace {
@@ -39,11 +39,16 @@ std::string escape(std::string_view text, Part part) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (needsHex(c, i, text.size(), part)) appendHex(out, c);
-        else out += static_cast<char>(c);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (needsHex(c, i, text.size(), part))
+            appendHex(out, c);
+        else
+            out += static_cast<char>(c);
     }
     return out;
 }
@@ -68,7 +73,10 @@ std::string unescape(std::string_view text) {
             out += text[i];
         } else if (next == 'x') {
             const auto byte = hexByte(text, i + 2);
-            if (!byte) { out += text[i]; continue; }
+            if (!byte) {
+                out += text[i];
+                continue;
+            }
             out += static_cast<char>(*byte);
             i += 3;
         } else {
@@ -81,8 +89,10 @@ std::string unescape(std::string_view text) {
 
 std::size_t findUnescaped(std::string_view text, char wanted) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\') ++i;
-        else if (text[i] == wanted) return i;
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == wanted)
+            return i;
     }
     return std::string_view::npos;
 }
@@ -96,7 +106,8 @@ std::string_view trimBlanks(std::string_view text) {
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -155,7 +166,9 @@ struct Position {
 
 Position locate(const std::vector<Line>& lines, std::string_view section, std::string_view name) {
     std::size_t i = 0;
-    while (i < lines.size() && !(lines[i].kind == Line::Section && sameName(lines[i].name, section))) ++i;
+    while (i < lines.size() &&
+           !(lines[i].kind == Line::Section && sameName(lines[i].name, section)))
+        ++i;
     if (i == lines.size()) return {};
     Position position{i + 1, false};
     for (++i; i < lines.size() && lines[i].kind != Line::Section; ++i) {
@@ -193,7 +206,8 @@ void IniFile::writeString(std::string_view section, std::string_view name, std::
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(position.index), std::move(entry));
     } else {
         if (!lines.empty() && !trimBlanks(lines.back().raw).empty()) lines.push_back(Line{});
-        lines.push_back(Line{Line::Section, std::string(section), {}, '[' + escape(section, Part::Name) + ']'});
+        lines.push_back(
+            Line{Line::Section, std::string(section), {}, '[' + escape(section, Part::Name) + ']'});
         lines.push_back(std::move(entry));
     }
     std::error_code error;

@@ -7,16 +7,21 @@ namespace {
 
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
 
 void writeToStderr(const LogRecord& record) {
-    std::fprintf(stderr, "[%s] %s: %s\n", record.module.c_str(), levelName(record.level), record.text.c_str());
+    std::fprintf(stderr, "[%s] %s: %s\n", record.module.c_str(), levelName(record.level),
+                 record.text.c_str());
 }
 
 struct Logger {
@@ -37,9 +42,15 @@ void logMessage(LogLevel level, std::string_view module, std::string_view text) 
     if (log.sink) log.sink(LogRecord{level, std::string(module), std::string(text)});
 }
 
-void logInfo(std::string_view module, std::string_view text) { logMessage(LogLevel::Info, module, text); }
-void logWarning(std::string_view module, std::string_view text) { logMessage(LogLevel::Warning, module, text); }
-void logError(std::string_view module, std::string_view text) { logMessage(LogLevel::Error, module, text); }
+void logInfo(std::string_view module, std::string_view text) {
+    logMessage(LogLevel::Info, module, text);
+}
+void logWarning(std::string_view module, std::string_view text) {
+    logMessage(LogLevel::Warning, module, text);
+}
+void logError(std::string_view module, std::string_view text) {
+    logMessage(LogLevel::Error, module, text);
+}
 
 LogSink setLogSink(LogSink sink) {
     Logger& log = logger();

@@ -11,7 +11,6 @@
 namespace platform {
 namespace {
 
-
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -74,7 +73,8 @@ double convertDecimal(std::string_view number) {
     if (number[0] == '+' || number[0] == '-') number.remove_prefix(1);
     double value = 0;
     const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (result.ec == std::errc::result_out_of_range) value = decimalOrder(number) > 0 ? HUGE_VAL : 0.0;
+    if (result.ec == std::errc::result_out_of_range)
+        value = decimalOrder(number) > 0 ? HUGE_VAL : 0.0;
     return negative ? -value : value;
 }
 
@@ -92,7 +92,8 @@ std::string formatNumber(double value, int decimals) {
 
 std::string formatG(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return std::string(buffer, result.ptr);
 }
 
@@ -159,7 +160,8 @@ std::vector<int> scanIntFields(std::string_view text, std::initializer_list<int>
     for (int width : widths) {
         while (pos < text.size() && isBlank(text[pos])) ++pos;
         std::size_t end = pos;
-        const std::size_t limit = std::min(text.size(), pos + static_cast<std::size_t>(std::max(width, 0)));
+        const std::size_t limit =
+            std::min(text.size(), pos + static_cast<std::size_t>(std::max(width, 0)));
         if (end < limit && (text[end] == '+' || text[end] == '-')) ++end;
         const std::size_t signEnd = end;
         while (end < limit && isDigit(text[end])) ++end;

@@ -1,13 +1,13 @@
 #include "platform/Translation.h"
 
-#include "platform/Folders.h"
-#include "platform/MoCatalogue.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
+
+#include "platform/Folders.h"
+#include "platform/MoCatalogue.h"
 
 namespace platform {
 namespace {
@@ -52,8 +52,10 @@ public:
     }
     void setDomainLanguage(std::string_view domain, std::string_view language) {
         std::lock_guard lock(mutex_);
-        if (language.empty()) domainLanguages_.erase(std::string(domain));
-        else domainLanguages_[std::string(domain)] = language;
+        if (language.empty())
+            domainLanguages_.erase(std::string(domain));
+        else
+            domainLanguages_[std::string(domain)] = language;
     }
     void setFolder(const fs::path& folder) {
         std::lock_guard lock(mutex_);
@@ -88,7 +90,8 @@ private:
         fs::path file = fileOf(lang, domain);
         const auto cut = lang.find_first_of("_.@");
         std::error_code error;
-        if (!fs::exists(file, error) && cut != std::string::npos) file = fileOf(lang.substr(0, cut), domain);
+        if (!fs::exists(file, error) && cut != std::string::npos)
+            file = fileOf(lang.substr(0, cut), domain);
         return catalogues_.emplace(key, MoCatalogue::fromFile(file)).first->second;
     }
 
@@ -130,7 +133,8 @@ std::vector<std::string> availableLanguages(std::string_view domain) {
     const std::string file = std::string(domain) + ".mo";
     fs::directory_iterator it(localeFolder(), error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        if (fileExists(it->path() / "LC_MESSAGES" / file)) languages.push_back(it->path().filename().string());
+        if (fileExists(it->path() / "LC_MESSAGES" / file))
+            languages.push_back(it->path().filename().string());
     }
     std::sort(languages.begin(), languages.end());
     return languages;

@@ -1,12 +1,12 @@
 #include "platform/Xml.h"
 
-#include "platform/AtomicFile.h"
-#include "platform/TextCodec.h"
-#include "platform/Utf8.h"
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include "platform/AtomicFile.h"
+#include "platform/TextCodec.h"
+#include "platform/Utf8.h"
 
 namespace platform {
 namespace {
@@ -31,8 +31,10 @@ std::string asUtf8(std::string_view text) {
     std::string out;
     for (std::size_t pos = 0; pos < text.size();) {
         const utf8::Char ch = utf8::decodeAt(text, pos);
-        if (ch.codePoint == utf8::kInvalid) out += latin1ToUtf8(text.substr(pos, 1));
-        else out += text.substr(pos, ch.length);
+        if (ch.codePoint == utf8::kInvalid)
+            out += latin1ToUtf8(text.substr(pos, 1));
+        else
+            out += text.substr(pos, ch.length);
         pos += ch.length;
     }
     return out;
@@ -101,9 +103,12 @@ std::string utf8ToLatin1WithReferences(std::string_view utf8) {
     out.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const utf8::Char ch = utf8::decodeAt(utf8, pos);
-        if (ch.codePoint == utf8::kInvalid) out += '?';
-        else if (ch.codePoint <= 0xFF) out += static_cast<char>(ch.codePoint);
-        else appendHexReference(out, ch.codePoint);
+        if (ch.codePoint == utf8::kInvalid)
+            out += '?';
+        else if (ch.codePoint <= 0xFF)
+            out += static_cast<char>(ch.codePoint);
+        else
+            appendHexReference(out, ch.codePoint);
         pos += ch.length;
     }
     return out;
@@ -111,8 +116,10 @@ std::string utf8ToLatin1WithReferences(std::string_view utf8) {
 
 void appendText(pugi::xml_node node, std::string& out) {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
-        else if (child.type() == pugi::node_element) appendText(child, out);
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+            out += child.value();
+        else if (child.type() == pugi::node_element)
+            appendText(child, out);
     }
 }
 
@@ -146,14 +153,16 @@ pugi::xml_node firstDescendant(pugi::xml_node node, std::string_view name) {
     return {};
 }
 
-pugi::xml_node appendTextElement(pugi::xml_node parent, std::string_view name, std::string_view text) {
+pugi::xml_node appendTextElement(pugi::xml_node parent, std::string_view name,
+                                 std::string_view text) {
     pugi::xml_node element = parent.append_child(std::string(name).c_str());
     element.append_child(pugi::node_pcdata).set_value(std::string(text).c_str());
     return element;
 }
 
 std::string writeXmlText(const pugi::xml_document& doc, XmlLayout layout) {
-    const unsigned int flags = layout == XmlLayout::Indented ? pugi::format_indent : pugi::format_raw;
+    const unsigned int flags =
+        layout == XmlLayout::Indented ? pugi::format_indent : pugi::format_raw;
     StringWriter writer;
     for (pugi::xml_node child = doc.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_declaration)
@@ -164,7 +173,8 @@ std::string writeXmlText(const pugi::xml_document& doc, XmlLayout layout) {
     return out + utf8ToLatin1WithReferences(writer.text);
 }
 
-void saveXmlFile(const pugi::xml_document& doc, const std::filesystem::path& path, XmlLayout layout) {
+void saveXmlFile(const pugi::xml_document& doc, const std::filesystem::path& path,
+                 XmlLayout layout) {
     writeFileAtomically(path, writeXmlText(doc, layout));
 }
 

@@ -2,11 +2,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 // DOM-style XML over pugixml. Walking and building use pugixml's node handles
 // directly (xml_node::first_child, next_sibling, type, name, attribute,
@@ -49,7 +48,8 @@ pugi::xml_node firstDescendant(pugi::xml_node node, std::string_view name);
 
 // Appends an element `name` holding one text node with `text` (also when the
 // text is empty, so the element is written as <name></name>). Returns it.
-pugi::xml_node appendTextElement(pugi::xml_node parent, std::string_view name, std::string_view text);
+pugi::xml_node appendTextElement(pugi::xml_node parent, std::string_view name,
+                                 std::string_view text);
 
 enum class XmlLayout { Indented, Compact };
 

@@ -19,7 +19,7 @@ struct BuiltInEntry {
 
 // The built-in file lists its groups in this order (not in key order).
 constexpr std::array<std::string_view, 5> kBuiltInGroups = {"Blue", "Dark", "default", "Green",
-                                                             "Negative"};
+                                                            "Negative"};
 
 constexpr std::array<BuiltInEntry, 22> kBuiltInEntries = {{
     {"colorBase", "Signal", {0, 16777215, 0, 0, 16777215}},
@@ -48,9 +48,9 @@ constexpr std::array<BuiltInEntry, 22> kBuiltInEntries = {{
 
 // The built-in text is written in single quotes with explicit end tags, a
 // form our XML writer does not produce, so it is assembled here.
-std::string builtInGroupText(std::size_t group)
-{
-    std::string text = "<colorGroup name='" + std::string(kBuiltInGroups[group]) + "' selected='0'>";
+std::string builtInGroupText(std::size_t group) {
+    std::string text =
+        "<colorGroup name='" + std::string(kBuiltInGroups[group]) + "' selected='0'>";
     for (const BuiltInEntry& entry : kBuiltInEntries) {
         const std::string list(entry.list);
         text += "<" + list + " name='" + std::string(entry.name) + "' value='" +
@@ -59,8 +59,7 @@ std::string builtInGroupText(std::size_t group)
     return text + "</colorGroup>";
 }
 
-std::string makeDefaultText()
-{
+std::string makeDefaultText() {
     std::string text = "<?xml version='1.0' encoding='ISO-8859-1'?><ecgColorTable version='1'>";
     for (std::size_t group = 0; group < kBuiltInGroups.size(); ++group)
         text += builtInGroupText(group);
@@ -70,19 +69,14 @@ std::string makeDefaultText()
 // The list of `group` that entries of that element name go to; null for any
 // other element.
 template <class Group>
-auto listNamed(Group& group, std::string_view element) -> decltype(&group.colorBase)
-{
-    if (element == "colorBase")
-        return &group.colorBase;
-    if (element == "colorPoint")
-        return &group.colorPoint;
-    if (element == "colorClass")
-        return &group.colorClass;
+auto listNamed(Group& group, std::string_view element) -> decltype(&group.colorBase) {
+    if (element == "colorBase") return &group.colorBase;
+    if (element == "colorPoint") return &group.colorPoint;
+    if (element == "colorClass") return &group.colorClass;
     return nullptr;
 }
 
-void appendEntries(pugi::xml_node element, std::string_view tag, const TNameValueList& list)
-{
+void appendEntries(pugi::xml_node element, std::string_view tag, const TNameValueList& list) {
     for (const auto& [name, value] : list.entries()) {
         pugi::xml_node entry = element.append_child(std::string(tag).c_str());
         entry.append_attribute("name") = name.c_str();
@@ -90,43 +84,32 @@ void appendEntries(pugi::xml_node element, std::string_view tag, const TNameValu
     }
 }
 
-EcgColorData readBuiltInDefault()
-{
+EcgColorData readBuiltInDefault() {
     const auto doc = platform::parseXmlText(TColorTable::defaultText());
     EcgColorData group;
-    TColorTable::readGroup(doc->document_element().find_child_by_attribute("colorGroup", "name",
-                                                                           "default"),
-                           group);
+    TColorTable::readGroup(
+        doc->document_element().find_child_by_attribute("colorGroup", "name", "default"), group);
     return group;
 }
 
 }  // namespace
 
 TColorTable::TColorTable(std::filesystem::path path)
-    : path(std::move(path)), cursor(groups.end()), builtIn(readBuiltInDefault())
-{
-}
+    : path(std::move(path)), cursor(groups.end()), builtIn(readBuiltInDefault()) {}
 
-const std::string& TColorTable::defaultText()
-{
+const std::string& TColorTable::defaultText() {
     static const std::string text = makeDefaultText();
     return text;
 }
 
-void TColorTable::load()
-{
-    if (!platform::fileExists(path))
-        writeDefault();
+void TColorTable::load() {
+    if (!platform::fileExists(path)) writeDefault();
     readFile();
 }
 
-void TColorTable::writeDefault()
-{
-    platform::writeFileAtomically(path, defaultText());
-}
+void TColorTable::writeDefault() { platform::writeFileAtomically(path, defaultText()); }
 
-void TColorTable::readFile()
-{
+void TColorTable::readFile() {
     // A damaged file has been moved aside; the schemes start again from the
     // built-in table instead of an empty one that the next save would keep.
     auto doc = parseTableFile(path);
@@ -142,20 +125,17 @@ void TColorTable::readFile()
     }
 }
 
-void TColorTable::readGroup(pugi::xml_node element, EcgColorData& group)
-{
+void TColorTable::readGroup(pugi::xml_node element, EcgColorData& group) {
     group.name = element.attribute("name").value();
     group.selected = std::string_view(element.attribute("selected").value()) == "1";
     for (pugi::xml_node entry : element.children()) {
         TNameValueList* list = listNamed(group, entry.name());
-        if (entry.type() != pugi::node_element || list == nullptr)
-            continue;
+        if (entry.type() != pugi::node_element || list == nullptr) continue;
         const std::string name = entry.attribute("name").value();
         // A name=value line cannot hold a name with "=" (only a damaged or
         // hand-edited file has one): kept, it would split into another entry
         // and change the table again on every save and load.
-        if (name.find('=') != std::string::npos)
-            continue;
+        if (name.find('=') != std::string::npos) continue;
         // Each entry adds its bare name as a line of its own, then sets its
         // value: the layout that the colour-code dialog counts on.
         list->lines.push_back(name);
@@ -163,15 +143,13 @@ void TColorTable::readGroup(pugi::xml_node element, EcgColorData& group)
     }
 }
 
-void TColorTable::writeGroup(pugi::xml_node element, const EcgColorData& group)
-{
+void TColorTable::writeGroup(pugi::xml_node element, const EcgColorData& group) {
     appendEntries(element, "colorBase", group.colorBase);
     appendEntries(element, "colorPoint", group.colorPoint);
     appendEntries(element, "colorClass", group.colorClass);
 }
 
-void TColorTable::save()
-{
+void TColorTable::save() {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("ecgColorTable");
     root.append_attribute("version") = "1";
@@ -185,76 +163,59 @@ void TColorTable::save()
     platform::saveXmlFile(doc, path);
 }
 
-const char* TColorTable::firstName()
-{
+const char* TColorTable::firstName() {
     cursor = groups.begin();
     return nextName();
 }
 
-const char* TColorTable::nextName()
-{
-    if (cursor == groups.end())
-        return nullptr;
+const char* TColorTable::nextName() {
+    if (cursor == groups.end()) return nullptr;
     return (cursor++)->second->name.c_str();
 }
 
-EcgColorData* TColorTable::find(std::string_view name) const
-{
+EcgColorData* TColorTable::find(std::string_view name) const {
     for (const auto& entry : groups)
-        if (entry.second->name == name)
-            return entry.second.get();
+        if (entry.second->name == name) return entry.second.get();
     return nullptr;
 }
 
-bool TColorTable::add(const std::string& source, const std::string& name)
-{
+bool TColorTable::add(const std::string& source, const std::string& name) {
     const auto found = groups.find(source);
-    if (found == groups.end())
-        return true;
+    if (found == groups.end()) return true;
     auto copy = std::make_shared<EcgColorData>(*found->second);
     copy->name = name;
     enter(name, std::move(copy));
     return true;
 }
 
-bool TColorTable::remove(const std::string& name)
-{
+bool TColorTable::remove(const std::string& name) {
     const auto found = groups.find(name);
-    if (found == groups.end())
-        return true;
-    if (cursor == found)
-        ++cursor;
+    if (found == groups.end()) return true;
+    if (cursor == found) ++cursor;
     retire(found->second);
     groups.erase(found);
     return true;
 }
 
-EcgColorData* TColorTable::groupInUse(std::string_view name)
-{
+EcgColorData* TColorTable::groupInUse(std::string_view name) {
     for (EcgColorData* group : {find(name), find("default")})
-        if (group != nullptr && isUsable(*group))
-            return group;
+        if (group != nullptr && isUsable(*group)) return group;
     return &builtIn;
 }
 
-void TColorTable::retire(std::shared_ptr<EcgColorData> group)
-{
+void TColorTable::retire(std::shared_ptr<EcgColorData> group) {
     retired.push_back(std::move(group));
 }
 
-void TColorTable::enter(const std::string& key, std::shared_ptr<EcgColorData> group)
-{
+void TColorTable::enter(const std::string& key, std::shared_ptr<EcgColorData> group) {
     auto& slot = groups[key];
-    if (slot)
-        retire(std::move(slot));
+    if (slot) retire(std::move(slot));
     slot = std::move(group);
 }
 
-bool TColorTable::isUsable(const EcgColorData& group)
-{
+bool TColorTable::isUsable(const EcgColorData& group) {
     for (const BuiltInEntry& entry : kBuiltInEntries) {
-        if (!EcgColorData::colorValue(*listNamed(group, entry.list), entry.name))
-            return false;
+        if (!EcgColorData::colorValue(*listNamed(group, entry.list), entry.name)) return false;
     }
     return true;
 }

@@ -7,13 +7,11 @@
 #include "storage/TXmlFileHolterReportData.h"
 #include "storage/TableFile.h"
 
-TDefaultReportOptions::TDefaultReportOptions(std::filesystem::path path) : path(std::move(path))
-{
+TDefaultReportOptions::TDefaultReportOptions(std::filesystem::path path) : path(std::move(path)) {
     open();
 }
 
-TDefaultReportOptions::~TDefaultReportOptions()
-{
+TDefaultReportOptions::~TDefaultReportOptions() {
     try {
         save();
     } catch (const std::exception& error) {
@@ -21,8 +19,7 @@ TDefaultReportOptions::~TDefaultReportOptions()
     }
 }
 
-void TDefaultReportOptions::open()
-{
+void TDefaultReportOptions::open() {
     if (!platform::fileExists(path)) {
         document = std::make_unique<TXmlFileHolterReportData>(path, true);
         return;
@@ -38,30 +35,23 @@ void TDefaultReportOptions::open()
     }
 }
 
-void TDefaultReportOptions::set(const std::string& key, const std::string& value)
-{
+void TDefaultReportOptions::set(const std::string& key, const std::string& value) {
     document->setOption(key, value);
 }
 
-std::string TDefaultReportOptions::get(const std::string& key) const
-{
+std::string TDefaultReportOptions::get(const std::string& key) const {
     return document->getOption(key);
 }
 
-void TDefaultReportOptions::save()
-{
-    document->save();
-}
+void TDefaultReportOptions::save() { document->save(); }
 
-void TDefaultReportOptions::reset()
-{
+void TDefaultReportOptions::reset() {
     // The new document replaces the file atomically, so a failure leaves the
     // old options in place.
     document = std::make_unique<TXmlFileHolterReportData>(path, true);
 }
 
-void TDefaultReportOptions::applyTo(THolterReportData& report) const
-{
+void TDefaultReportOptions::applyTo(THolterReportData& report) const {
     for (std::string_view key : reportOptionKeys)
         report.setOption(std::string(key), document->getOption(std::string(key)));
     report.save();

@@ -67,7 +67,8 @@ std::string TSettingsStore::defaultValue(std::string_view key) {
         if (entry.key == key)
             return entry.translated ? platform::translate(entry.value) : std::string(entry.value);
     }
-    if (key.starts_with(kColorCodePrefix)) return colorCodeDefault(key.substr(kColorCodePrefix.size()));
+    if (key.starts_with(kColorCodePrefix))
+        return colorCodeDefault(key.substr(kColorCodePrefix.size()));
     if (key == "colorGroup/name") return "default";
     return {};
 }

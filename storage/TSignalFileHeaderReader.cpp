@@ -16,14 +16,12 @@ constexpr std::size_t kHeaderSize = 4096;
 
 // A header without its "patient" section belongs to no patient: nothing is
 // taken from it (a blank patient would otherwise enter the patient table).
-bool readPatientSection(pugi::xml_node root, THolterDatabase::PatientData& out)
-{
+bool readPatientSection(pugi::xml_node root, THolterDatabase::PatientData& out) {
     const pugi::xml_node patient = root.child("patient");
     return patient && readPatientElement(patient, out);
 }
 
-int numberOf(pugi::xml_node element, std::string_view name)
-{
+int numberOf(pugi::xml_node element, std::string_view name) {
     return platform::parseInt(getElementText(element, name)).value_or(0);
 }
 
@@ -34,12 +32,10 @@ class ChannelList {
 public:
     explicit ChannelList(std::size_t maxCharacters) : maxCharacters(maxCharacters) {}
 
-    void add(int index, std::string_view value)
-    {
+    void add(int index, std::string_view value) {
         std::string item = platform::formatInt(index) + "=" + std::string(value) + ";";
         full = full || platform::latin1Length(text + item) > maxCharacters;
-        if (!full)
-            text += item;
+        if (!full) text += item;
     }
     const std::string& str() const { return text; }
 
@@ -49,26 +45,21 @@ private:
     bool full = false;
 };
 
-void readChannels(pugi::xml_node ecg, int channelCount, THolterDatabase::StudyData& study)
-{
+void readChannels(pugi::xml_node ecg, int channelCount, THolterDatabase::StudyData& study) {
     ChannelList names(decltype(study.ECGChannelNames)::maxCharacters);
     ChannelList gains(decltype(study.ECGChannelGains)::maxCharacters);
     for (pugi::xml_node item : ecg.child("channelList").children()) {
-        if (item.type() != pugi::node_element)
-            continue;
+        if (item.type() != pugi::node_element) continue;
         const auto index = platform::parseInt(item.attribute("id").value());
-        if (!index || *index < 0 || *index >= channelCount)
-            continue;
+        if (!index || *index < 0 || *index >= channelCount) continue;
         names.add(*index, item.attribute("name").value());
-        if (item.attribute("gain"))
-            gains.add(*index, item.attribute("gain").value());
+        if (item.attribute("gain")) gains.add(*index, item.attribute("gain").value());
     }
     study.ECGChannelNames = names.str();
     study.ECGChannelGains = gains.str();
 }
 
-void readEcg(pugi::xml_node ecg, THolterDatabase::StudyData& study)
-{
+void readEcg(pugi::xml_node ecg, THolterDatabase::StudyData& study) {
     study.ECGSampleFormat = getElementText(ecg, "sampleFormat");
     study.ECGSamplingRate = getElementText(ecg, "samplingRate");
     study.ECGChannels = getElementText(ecg, "channels");
@@ -79,8 +70,7 @@ void readEcg(pugi::xml_node ecg, THolterDatabase::StudyData& study)
     study.ECGGainMax = gain.attribute("max").value();
 }
 
-void readStudyTexts(pugi::xml_node root, THolterDatabase::StudyData& study)
-{
+void readStudyTexts(pugi::xml_node root, THolterDatabase::StudyData& study) {
     pugi::xml_node patient = root.child("patient");
     study.studyDateTime = getElementText(root, "studyDateTime");
     study.recordingDateTime = getElementText(root, "recordingDateTime");
@@ -99,25 +89,21 @@ void readStudyTexts(pugi::xml_node root, THolterDatabase::StudyData& study)
 
 }  // namespace
 
-std::optional<std::string> TSignalFileHeaderReader::readText(const std::filesystem::path& path)
-{
+std::optional<std::string> TSignalFileHeaderReader::readText(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::string area(kHeaderSize, '\0');
     if (!file || !file.read(area.data(), static_cast<std::streamsize>(area.size())))
         return std::nullopt;
     const std::size_t end = area.find('\0');
-    if (end == std::string::npos)
-        return std::nullopt;
+    if (end == std::string::npos) return std::nullopt;
     area.resize(end);
     return area;
 }
 
 std::unique_ptr<pugi::xml_document> TSignalFileHeaderReader::readDocument(
-    const std::filesystem::path& path)
-{
+    const std::filesystem::path& path) {
     const auto text = readText(path);
-    if (!text)
-        return nullptr;
+    if (!text) return nullptr;
     try {
         return platform::parseXmlText(*text);
     } catch (const platform::XmlParseError&) {
@@ -127,15 +113,12 @@ std::unique_ptr<pugi::xml_document> TSignalFileHeaderReader::readDocument(
 
 bool TSignalFileHeaderReader::readStudyAndPatient(const std::filesystem::path& path,
                                                   THolterDatabase::StudyData& study,
-                                                  THolterDatabase::PatientData& patient)
-{
+                                                  THolterDatabase::PatientData& patient) {
     const auto doc = readDocument(path);
-    if (!doc)
-        return false;
+    if (!doc) return false;
     const pugi::xml_node root = doc->document_element();
     THolterDatabase::PatientData readPatient;
-    if (!readPatientSection(root, readPatient))
-        return false;
+    if (!readPatientSection(root, readPatient)) return false;
     THolterDatabase::StudyData readStudy = study;
     readStudy.id = numberOf(root, "studyID");
     readStudy.patientId = numberOf(root, "patientID");
@@ -147,23 +130,19 @@ bool TSignalFileHeaderReader::readStudyAndPatient(const std::filesystem::path& p
 }
 
 bool TSignalFileHeaderReader::readPatient(const std::filesystem::path& path,
-                                          THolterDatabase::PatientData& patient)
-{
+                                          THolterDatabase::PatientData& patient) {
     const auto doc = readDocument(path);
-    if (!doc)
-        return false;
+    if (!doc) return false;
     const pugi::xml_node root = doc->document_element();
     THolterDatabase::PatientData read;
-    if (!readPatientSection(root, read))
-        return false;
+    if (!readPatientSection(root, read)) return false;
     read.id = numberOf(root, "studyID");
     patient = read;
     return true;
 }
 
 void TSignalFileHeaderReader::checkFormat(const THolterDatabase::StudyData& study,
-                                          const std::filesystem::path& path)
-{
+                                          const std::filesystem::path& path) {
     const int channels = platform::parseInt(study.ECGChannels.str()).value_or(0);
     const int rate = platform::parseInt(study.ECGSamplingRate.str()).value_or(0);
     if (channels < 1 || channels > 4 || rate < 1)

@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 #include "model/THolterDatabase.h"
 

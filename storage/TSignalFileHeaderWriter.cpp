@@ -14,36 +14,45 @@
 namespace {
 
 constexpr std::array<std::string_view, 15> kPatientFields = {
-    "name",     "surname",    "gender",         "age",     "weight",
-    "height",   "birthDate",  "personID",       "hospitalID", "socialSecurity",
-    "address",  "city",       "state",          "phoneNumber", "paceMakerModel"};
+    "name",    "surname",   "gender",   "age",         "weight",
+    "height",  "birthDate", "personID", "hospitalID",  "socialSecurity",
+    "address", "city",      "state",    "phoneNumber", "paceMakerModel"};
 
-constexpr std::array<std::string_view, 13> kDeviceFields = {
-    "device_type", "version", "sampling_rate", "channel_count", "bits_per_sample",
-    "resolution",  "rf",      "gain",          "serial_number", "model",
-    "battery_factor", "battery_load", "recording_length"};
+constexpr std::array<std::string_view, 13> kDeviceFields = {"device_type",
+                                                            "version",
+                                                            "sampling_rate",
+                                                            "channel_count",
+                                                            "bits_per_sample",
+                                                            "resolution",
+                                                            "rf",
+                                                            "gain",
+                                                            "serial_number",
+                                                            "model",
+                                                            "battery_factor",
+                                                            "battery_load",
+                                                            "recording_length"};
 
-constexpr std::array<std::string_view, 9> kAnalysisParams = {
-    "arrhythmia/tachycardiaBPMLimit", "arrhythmia/bradycardiaBPMLimit",
-    "arrhythmia/pauseInterval",       "ST/depressionLimit",
-    "ST/elevationLimit",              "HRV/awakeStartTime",
-    "HRV/awakeEndTime",               "HRV/asleepStartTime",
-    "HRV/asleepEndTime"};
+constexpr std::array<std::string_view, 9> kAnalysisParams = {"arrhythmia/tachycardiaBPMLimit",
+                                                             "arrhythmia/bradycardiaBPMLimit",
+                                                             "arrhythmia/pauseInterval",
+                                                             "ST/depressionLimit",
+                                                             "ST/elevationLimit",
+                                                             "HRV/awakeStartTime",
+                                                             "HRV/awakeEndTime",
+                                                             "HRV/asleepStartTime",
+                                                             "HRV/asleepEndTime"};
 
 // Map reads are lookup-or-insert, so the study's maps hold every header key
 // after a build (readers of the maps rely on that).
-std::string& lookup(THolterStudy::TextMap& map, std::string_view key)
-{
+std::string& lookup(THolterStudy::TextMap& map, std::string_view key) {
     return map[std::string(key)];
 }
 
-void appendTrimmed(pugi::xml_node parent, std::string_view name, std::string_view text)
-{
+void appendTrimmed(pugi::xml_node parent, std::string_view name, std::string_view text) {
     platform::appendTextElement(parent, name, trimBlanks(text));
 }
 
-void appendStudyTexts(pugi::xml_node root, THolterStudy& study)
-{
+void appendStudyTexts(pugi::xml_node root, THolterStudy& study) {
     platform::appendTextElement(root, "studyID", platform::formatInt(study.id));
     platform::appendTextElement(root, "patientID", platform::formatInt(study.patientId));
     appendTrimmed(root, "institution", lookup(study.studyData, "institutionName"));
@@ -53,15 +62,13 @@ void appendStudyTexts(pugi::xml_node root, THolterStudy& study)
     appendTrimmed(root, "recordingDateTime", study.recordingDateTime);
 }
 
-void appendPatient(pugi::xml_node root, THolterStudy& study)
-{
+void appendPatient(pugi::xml_node root, THolterStudy& study) {
     pugi::xml_node patient = root.append_child("patient");
     for (std::string_view field : kPatientFields)
         appendTrimmed(patient, field, lookup(study.studyData, "patient/" + std::string(field)));
 }
 
-void appendChannels(pugi::xml_node ecg, const TSignal& signal)
-{
+void appendChannels(pugi::xml_node ecg, const TSignal& signal) {
     pugi::xml_node list = ecg.append_child("channelList");
     list.append_attribute("count") = platform::formatInt(signal.getChannelCount()).c_str();
     for (int i = 0; i < signal.getChannelCount(); ++i) {
@@ -73,8 +80,7 @@ void appendChannels(pugi::xml_node ecg, const TSignal& signal)
     }
 }
 
-void appendEcg(pugi::xml_node root, const TSignal& signal)
-{
+void appendEcg(pugi::xml_node root, const TSignal& signal) {
     pugi::xml_node ecg = root.append_child("ecg");
     platform::appendTextElement(ecg, "sampleFormat", "signed char");
     platform::appendTextElement(ecg, "channels", platform::formatInt(signal.getChannelCount()));
@@ -87,8 +93,7 @@ void appendEcg(pugi::xml_node root, const TSignal& signal)
     appendChannels(ecg, signal);
 }
 
-void appendApplication(pugi::xml_node root, THolterStudy& study)
-{
+void appendApplication(pugi::xml_node root, THolterStudy& study) {
     pugi::xml_node application = root.append_child("application");
     application.append_attribute("name") = "Reridavo Zuvoru";
     pugi::xml_node device = application.append_child("device");
@@ -104,8 +109,7 @@ void appendApplication(pugi::xml_node root, THolterStudy& study)
 
 }  // namespace
 
-std::string TSignalFileHeaderWriter::build(THolterStudy& study)
-{
+std::string TSignalFileHeaderWriter::build(THolterStudy& study) {
     if (study.signal == nullptr)
         throw EFormError("TSignalFileHeaderWriter : el estudio no tiene señal");
     pugi::xml_document doc;
@@ -119,16 +123,14 @@ std::string TSignalFileHeaderWriter::build(THolterStudy& study)
     return platform::writeXmlText(doc, platform::XmlLayout::Compact);
 }
 
-void TSignalFileHeaderWriter::checkFits(const std::string& text)
-{
+void TSignalFileHeaderWriter::checkFits(const std::string& text) {
     if (text.size() > static_cast<std::size_t>(kMaxTextBytes))
-        throw EHolterError("signal file header too long: " + platform::formatInt(
-                               static_cast<long long>(text.size())) +
+        throw EHolterError("signal file header too long: " +
+                           platform::formatInt(static_cast<long long>(text.size())) +
                            " bytes, at most " + platform::formatInt(kMaxTextBytes));
 }
 
-void TSignalFileHeaderWriter::store(THolterStudy& study, TRawFileSignal<signed char>& signal)
-{
+void TSignalFileHeaderWriter::store(THolterStudy& study, TRawFileSignal<signed char>& signal) {
     const std::string text = build(study);
     checkFits(text);
     // The terminating zero byte is part of what is stored; writeHeader fills

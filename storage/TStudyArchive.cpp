@@ -15,18 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void checkNumbers(const std::vector<std::string>& numbers)
-{
+void checkNumbers(const std::vector<std::string>& numbers) {
     for (const std::string& text : numbers)
         if (platform::parseInt(text).value_or(0) < 1)
             throw EHolterError("invalid study number: " + text);
 }
 
-void checkComment(const std::string& comment)
-{
+void checkComment(const std::string& comment) {
     if (comment.size() > TStudyArchive::kMaxCommentBytes)
-        throw EHolterError("archive comment too long: " + platform::formatInt(
-                               static_cast<long long>(comment.size())) +
+        throw EHolterError("archive comment too long: " +
+                           platform::formatInt(static_cast<long long>(comment.size())) +
                            " bytes, at most 65535");
 }
 
@@ -34,13 +32,11 @@ void checkComment(const std::string& comment)
 
 TStudyArchive::TStudyArchive(IStudyArchiveStore& store) : store(store) {}
 
-std::string TStudyArchive::fileName(int number, std::string_view extension)
-{
+std::string TStudyArchive::fileName(int number, std::string_view extension) {
     return platform::formatIntPadded(number, 8) + "." + std::string(extension);
 }
 
-void TStudyArchive::saveArchive(const std::vector<std::string>& numbers, const std::string& path)
-{
+void TStudyArchive::saveArchive(const std::vector<std::string>& numbers, const std::string& path) {
     checkNumbers(numbers);
     const std::string comment = THolterArchiveComment::build(numbers);
     checkComment(comment);
@@ -50,38 +46,32 @@ void TStudyArchive::saveArchive(const std::vector<std::string>& numbers, const s
         const int number = *platform::parseInt(text);
         for (std::string_view extension : kExtensions) {
             const fs::path file = store.databaseFolder() / fileName(number, extension);
-            if (!platform::fileExists(file))
-                continue;
+            if (!platform::fileExists(file)) continue;
             zip.addFile(fileName(number, extension), file);
             any = true;
         }
     }
     // libzip writes no archive without entries, and such an archive would
     // restore nothing.
-    if (!any)
-        throw EHolterError("no study files to archive");
+    if (!any) throw EHolterError("no study files to archive");
     zip.setComment(comment);
     zip.close();
 }
 
-int TStudyArchive::loadArchive(const std::string& path)
-{
+int TStudyArchive::loadArchive(const std::string& path) {
     TZipFile zip(path, TZipFile::Mode::Read);
     int result = 0;
     for (const std::string& line : THolterArchiveComment::studyLines(zip.comment())) {
-        if (!THolterArchiveComment::isStudyLine(line))
-            break;
+        if (!THolterArchiveComment::isStudyLine(line)) break;
         const int archived = THolterArchiveComment::archivedNumber(line);
-        if (archived == 0)
-            throw EHolterError(platform::translate("El archivo no es válido."));
+        if (archived == 0) throw EHolterError(platform::translate("El archivo no es válido."));
         result = store.nextStudyId();
         restoreStudy(zip, archived, result);
     }
     return result;
 }
 
-void TStudyArchive::restoreStudy(TZipFile& zip, int archived, int number)
-{
+void TStudyArchive::restoreStudy(TZipFile& zip, int archived, int number) {
     Staged staged;
     try {
         platform::createFolder(stagingFolder());
@@ -99,13 +89,11 @@ void TStudyArchive::restoreStudy(TZipFile& zip, int archived, int number)
     removeStagingFolder();
 }
 
-void TStudyArchive::importStudyFiles(const std::string& fileMask)
-{
+void TStudyArchive::importStudyFiles(const std::string& fileMask) {
     const fs::path mask(fileMask);
     const fs::path folder = mask.parent_path();
     const std::vector<std::string> names = platform::listFiles(folder, mask.filename().string());
-    if (names.empty())
-        throw EHolterError("no files match: " + fileMask);
+    if (names.empty()) throw EHolterError("no files match: " + fileMask);
     const int number = store.nextStudyId();
     Staged staged;
     try {
@@ -120,24 +108,20 @@ void TStudyArchive::importStudyFiles(const std::string& fileMask)
 }
 
 void TStudyArchive::stageImport(const fs::path& folder, const std::vector<std::string>& names,
-                                int number, Staged& staged)
-{
+                                int number, Staged& staged) {
     platform::createFolder(stagingFolder());
     for (const std::string& name : names) {
         const std::string extension = fs::path(name).extension().string();
         StagedFile file = stagedFile(number, extension.empty() ? "" : extension.substr(1));
         std::error_code error;
         fs::copy_file(folder / name, file.staged, fs::copy_options::overwrite_existing, error);
-        if (error)
-            throw EHolterError("error copying file: " + (folder / name).string());
+        if (error) throw EHolterError("error copying file: " + (folder / name).string());
         const auto same = [&](const StagedFile& f) { return f.staged == file.staged; };
-        if (std::none_of(staged.begin(), staged.end(), same))
-            staged.push_back(std::move(file));
+        if (std::none_of(staged.begin(), staged.end(), same)) staged.push_back(std::move(file));
     }
 }
 
-void TStudyArchive::registerStaged(Staged& staged, int number, const std::string& source)
-{
+void TStudyArchive::registerStaged(Staged& staged, int number, const std::string& source) {
     THolterDatabase::StudyData record = readStagedStudy(staged, source);
     record.id = number;
     record.patientId = number;
@@ -158,12 +142,10 @@ void TStudyArchive::registerStaged(Staged& staged, int number, const std::string
 }
 
 THolterDatabase::StudyData TStudyArchive::readStagedStudy(const Staged& staged,
-                                                         const std::string& source)
-{
+                                                          const std::string& source) {
     const auto study = std::find_if(staged.begin(), staged.end(),
                                     [](const StagedFile& f) { return f.extension == "study"; });
-    if (study == staged.end())
-        throw EHolterError("missing archive entry: " + source + ".study");
+    if (study == staged.end()) throw EHolterError("missing archive entry: " + source + ".study");
     THolterDatabase::StudyData record;
     if (!store.readStudyFile(study->staged, record))
         throw EHolterError("corrupt archive entry: " + source + ".study");
@@ -171,62 +153,47 @@ THolterDatabase::StudyData TStudyArchive::readStagedStudy(const Staged& staged,
 }
 
 std::optional<THolterDatabase::PatientData> TStudyArchive::readStagedPatient(
-    const Staged& staged, const std::string& source)
-{
+    const Staged& staged, const std::string& source) {
     const auto signal = std::find_if(staged.begin(), staged.end(),
                                      [](const StagedFile& f) { return f.extension == "ecg"; });
-    if (signal == staged.end())
-        throw EHolterError("missing archive entry: " + source + ".ecg");
+    if (signal == staged.end()) throw EHolterError("missing archive entry: " + source + ".ecg");
     THolterDatabase::PatientData patient;
-    if (!TSignalFileHeaderReader::readPatient(signal->staged, patient))
-        return std::nullopt;
+    if (!TSignalFileHeaderReader::readPatient(signal->staged, patient)) return std::nullopt;
     return patient;
 }
 
 // Nothing moves until every target name is known to be free, so a refused
 // study leaves the database folder as it was.
-void TStudyArchive::moveIntoPlace(Staged& staged)
-{
+void TStudyArchive::moveIntoPlace(Staged& staged) {
     for (const StagedFile& file : staged)
-        if (fs::exists(file.target))
-            throw EHolterError("file exists: " + file.target.string());
+        if (fs::exists(file.target)) throw EHolterError("file exists: " + file.target.string());
     for (std::size_t i = 0; i < staged.size(); ++i) {
         std::error_code error;
         fs::rename(staged[i].staged, staged[i].target, error);
-        if (!error)
-            continue;
+        if (!error) continue;
         removeTargets(Staged(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i)));
         throw EHolterError("error moving file: " + staged[i].target.string());
     }
 }
 
-void TStudyArchive::removeStaged(const Staged& staged)
-{
-    for (const StagedFile& file : staged)
-        platform::deleteFile(file.staged);
+void TStudyArchive::removeStaged(const Staged& staged) {
+    for (const StagedFile& file : staged) platform::deleteFile(file.staged);
 }
 
-void TStudyArchive::removeTargets(const Staged& staged)
-{
-    for (const StagedFile& file : staged)
-        platform::deleteFile(file.target);
+void TStudyArchive::removeTargets(const Staged& staged) {
+    for (const StagedFile& file : staged) platform::deleteFile(file.target);
 }
 
-fs::path TStudyArchive::stagingFolder() const
-{
-    return store.databaseFolder() / "temp";
-}
+fs::path TStudyArchive::stagingFolder() const { return store.databaseFolder() / "temp"; }
 
-TStudyArchive::StagedFile TStudyArchive::stagedFile(int number, std::string_view extension) const
-{
+TStudyArchive::StagedFile TStudyArchive::stagedFile(int number, std::string_view extension) const {
     // A loose file without extension keeps none.
     const std::string name =
         extension.empty() ? platform::formatIntPadded(number, 8) : fileName(number, extension);
     return {std::string(extension), stagingFolder() / name, store.databaseFolder() / name};
 }
 
-void TStudyArchive::removeStagingFolder() const
-{
+void TStudyArchive::removeStagingFolder() const {
     // Only an empty folder goes; anything else in it is left alone.
     std::error_code ignored;
     fs::remove(stagingFolder(), ignored);

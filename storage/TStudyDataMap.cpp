@@ -59,8 +59,7 @@ auto copyInto(THolterStudy::TextMap& map) {
 
 }  // namespace
 
-void TStudyDataMap::fill(THolterStudy& study, const StudyData& record,
-                         const PatientData& patient) {
+void TStudyDataMap::fill(THolterStudy& study, const StudyData& record, const PatientData& patient) {
     forEachStudyText(record, fillFrom(study.studyData));
     forEachPatientText(patient, fillFrom(study.studyData));
 }

@@ -7,6 +7,6 @@ TStudyFileActions TStudyFileActions::forStatus(int status) {
         status == THolterStudy::NEW_STUDY ? TFileAction::Create : TFileAction::Open;
     const TFileAction keptOnceProcessed =
         status == THolterStudy::PROCESSED_STUDY ? TFileAction::Open : TFileAction::Create;
-    return {keptUnlessNew,  keptOnceProcessed, keptOnceProcessed,
-            keptUnlessNew,  keptUnlessNew,     keptUnlessNew};
+    return {keptUnlessNew, keptOnceProcessed, keptOnceProcessed,
+            keptUnlessNew, keptUnlessNew,     keptUnlessNew};
 }

@@ -13,9 +13,18 @@
 namespace {
 
 constexpr std::array<std::string_view, TStudyHeaderProperties::kDevicePropertyCount>
-    kDeviceProperties = {"device_type",   "version",        "sampling_rate", "channel_count",
-                         "bits_per_sample", "resolution",   "rf",            "gain",
-                         "serial_number", "model",          "battery_factor", "battery_load",
+    kDeviceProperties = {"device_type",
+                         "version",
+                         "sampling_rate",
+                         "channel_count",
+                         "bits_per_sample",
+                         "resolution",
+                         "rf",
+                         "gain",
+                         "serial_number",
+                         "model",
+                         "battery_factor",
+                         "battery_load",
                          "recording_length"};
 
 // A property element is found at any depth below "device"; a missing one is

@@ -100,8 +100,7 @@ void TStudyParts::refuseRecordingOverwrite(const fs::path& signalPath) {
 
 TRawFileSignal<signed char>& TStudyParts::fileSignal(THolterStudy& study) {
     auto* signal = dynamic_cast<TRawFileSignal<signed char>*>(study.signal);
-    if (signal == nullptr)
-        throw EFormError("TStudyParts : el estudio no tiene archivo de señal");
+    if (signal == nullptr) throw EFormError("TStudyParts : el estudio no tiene archivo de señal");
     return *signal;
 }
 

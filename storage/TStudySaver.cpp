@@ -25,8 +25,7 @@ template <class Item>
 std::string channelList(const TSignal& signal, std::size_t maxCharacters, Item item) {
     std::string list;
     for (int i = 0; i < signal.getChannelCount(); ++i) {
-        const std::string next =
-            platform::formatInt(i) + "=" + item(*signal.getChannel(i)) + ";";
+        const std::string next = platform::formatInt(i) + "=" + item(*signal.getChannel(i)) + ";";
         if (platform::latin1Length(list + next) > maxCharacters) break;
         list += next;
     }
@@ -40,9 +39,9 @@ void storeSignalFormat(const TSignal& signal, THolterDatabase::StudyData& record
     record.ECGChannelNames =
         channelList(signal, decltype(record.ECGChannelNames)::maxCharacters,
                     [](const TChannel& channel) { return std::string(channel.getName()); });
-    record.ECGChannelGains =
-        channelList(signal, decltype(record.ECGChannelGains)::maxCharacters,
-                    [](const TChannel& channel) { return platform::formatNumber(channel.getMax(), 2); });
+    record.ECGChannelGains = channelList(
+        signal, decltype(record.ECGChannelGains)::maxCharacters,
+        [](const TChannel& channel) { return platform::formatNumber(channel.getMax(), 2); });
     record.ECGResolution = platform::formatInt(signal.getResolutionBits());
     record.ECGGainMin = platform::formatNumber(signal.getChannel(0)->getMin(), 2);
     record.ECGGainMax = platform::formatNumber(signal.getChannel(0)->getMax(), 2);

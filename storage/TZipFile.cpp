@@ -1,17 +1,16 @@
 #include "storage/TZipFile.h"
 
+#include <zip.h>
+
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-#include <zip.h>
 
 #include "platform/Errors.h"
 
 namespace {
 
-std::string openErrorText(int code)
-{
+std::string openErrorText(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
     std::string text = zip_error_strerror(&error);
@@ -27,15 +26,12 @@ struct FileCloser {
 };
 
 // Copies the entry's data; false when libzip reports a read or CRC error.
-bool copyEntry(zip_file_t* entry, std::FILE* out, bool& writeFailed)
-{
+bool copyEntry(zip_file_t* entry, std::FILE* out, bool& writeFailed) {
     std::vector<char> buffer(256 * 1024);
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
+        if (n < 0) return false;
+        if (n == 0) return true;
         if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out) !=
             static_cast<std::size_t>(n)) {
             writeFailed = true;
@@ -46,33 +42,28 @@ bool copyEntry(zip_file_t* entry, std::FILE* out, bool& writeFailed)
 
 }  // namespace
 
-TZipFile::TZipFile(const std::filesystem::path& path, Mode mode) : path(path)
-{
+TZipFile::TZipFile(const std::filesystem::path& path, Mode mode) : path(path) {
     int code = 0;
     const int flags = mode == Mode::Write ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_RDONLY;
     archive = zip_open(path.c_str(), flags, &code);
     if (archive == nullptr) {
-        const char* what = mode == Mode::Write ? "error writing archive: " : "error opening archive: ";
+        const char* what =
+            mode == Mode::Write ? "error writing archive: " : "error opening archive: ";
         throw EHolterError(what + path.string() + ": " + openErrorText(code));
     }
 }
 
-TZipFile::~TZipFile()
-{
-    if (archive != nullptr)
-        zip_discard(archive);
+TZipFile::~TZipFile() {
+    if (archive != nullptr) zip_discard(archive);
 }
 
-void TZipFile::fail(const std::string& what) const
-{
+void TZipFile::fail(const std::string& what) const {
     throw EHolterError(what + ": " + zip_strerror(archive));
 }
 
-void TZipFile::addFile(const std::string& entryName, const std::filesystem::path& file)
-{
+void TZipFile::addFile(const std::string& entryName, const std::filesystem::path& file) {
     zip_source_t* source = zip_source_file(archive, file.c_str(), 0, -1);
-    if (source == nullptr)
-        fail("error reading file: " + file.string());
+    if (source == nullptr) fail("error reading file: " + file.string());
     const zip_int64_t index = zip_file_add(archive, entryName.c_str(), source, ZIP_FL_ENC_GUESS);
     if (index < 0) {
         zip_source_free(source);
@@ -82,47 +73,38 @@ void TZipFile::addFile(const std::string& entryName, const std::filesystem::path
         fail("error writing archive: " + path.string());
 }
 
-void TZipFile::setComment(const std::string& comment)
-{
+void TZipFile::setComment(const std::string& comment) {
     // libzip takes the length as 16 bits; a longer text would wrap silently.
-    if (comment.size() > 65535)
-        throw EHolterError("archive comment too long: " + path.string());
-    if (zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(comment.size())) != 0)
+    if (comment.size() > 65535) throw EHolterError("archive comment too long: " + path.string());
+    if (zip_set_archive_comment(archive, comment.data(),
+                                static_cast<zip_uint16_t>(comment.size())) != 0)
         fail("error writing archive: " + path.string());
 }
 
-void TZipFile::close()
-{
-    if (zip_close(archive) != 0)
-        fail("error writing archive: " + path.string());
+void TZipFile::close() {
+    if (zip_close(archive) != 0) fail("error writing archive: " + path.string());
     archive = nullptr;
 }
 
-std::string TZipFile::comment() const
-{
+std::string TZipFile::comment() const {
     int length = 0;
     const char* text = zip_get_archive_comment(archive, &length, ZIP_FL_ENC_RAW);
     return text != nullptr && length > 0 ? std::string(text, static_cast<std::size_t>(length))
                                          : std::string();
 }
 
-bool TZipFile::extract(const std::string& entryName, const std::filesystem::path& target)
-{
+bool TZipFile::extract(const std::string& entryName, const std::filesystem::path& target) {
     const zip_int64_t index = zip_name_locate(archive, entryName.c_str(), ZIP_FL_ENC_RAW);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     const std::unique_ptr<zip_file_t, EntryCloser> entry(
         zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
-    if (!entry)
-        throw EHolterError("corrupt archive entry: " + entryName);
+    if (!entry) throw EHolterError("corrupt archive entry: " + entryName);
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
-    if (!out)
-        throw EHolterError("error writing file: " + target.string());
+    if (!out) throw EHolterError("error writing file: " + target.string());
     bool writeFailed = false;
     const bool complete = copyEntry(entry.get(), out.get(), writeFailed);
     writeFailed = std::fclose(out.release()) != 0 || writeFailed;
-    if (complete && !writeFailed)
-        return true;
+    if (complete && !writeFailed) return true;
     std::error_code ignored;
     std::filesystem::remove(target, ignored);
     throw EHolterError(complete ? "error writing file: " + target.string()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "devices/IFtdiDriver.h"
-
 #include <atomic>
 #include <memory>
+
+#include "devices/IFtdiDriver.h"
 
 struct ftdi_context;
 

@@ -9,8 +9,7 @@
 namespace analysis_support {
 
 int beatType(TBeatClassification* classification, const TBeat& beat) {
-    if (beat.classId <= 0 || classification == nullptr)
-        return -1;
+    if (beat.classId <= 0 || classification == nullptr) return -1;
     const TBeatClass* beatClass = classification->getClass(beat.classId);
     return beatClass != nullptr ? beatClass->getType() : -1;
 }

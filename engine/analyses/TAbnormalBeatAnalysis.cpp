@@ -22,14 +22,13 @@ TAbnormalBeatAnalysis::TAbnormalBeatAnalysis(int beatType) : beatType(beatType) 
 }
 
 void TAbnormalBeatAnalysis::begin() {
-    for (TValue* count : {&totalCount, &pairCount, &tripletCount, &runCount})
-        count->value = 0.0;
+    for (TValue* count : {&totalCount, &pairCount, &tripletCount, &runCount}) count->value = 0.0;
     setEvent(maxRun, 0.0, 0.0, 0.0);
-    for (TCountGroupTrend* perHour : {&totalCountPerHour, &pairCountPerHour, &tripletCountPerHour, &runCountPerHour})
+    for (TCountGroupTrend* perHour :
+         {&totalCountPerHour, &pairCountPerHour, &tripletCountPerHour, &runCountPerHour})
         perHour->setup(kHourInterval, hours);
     eventsPerMinute.setup(kMinuteInterval, hours * kMinutesPerHour);
-    for (TEventList* list : {&pairEvents, &tripletEvents, &runEvents})
-        list->events.clear();
+    for (TEventList* list : {&pairEvents, &tripletEvents, &runEvents}) list->events.clear();
     sequenceLength = 0;
 }
 
@@ -41,8 +40,7 @@ void TAbnormalBeatAnalysis::processBeat(const TBeat& beat) {
 }
 
 void TAbnormalBeatAnalysis::extendSequence(double time) {
-    if (++sequenceLength == 1)
-        sequenceStart = time;
+    if (++sequenceLength == 1) sequenceStart = time;
     totalCount.value += 1.0;
     totalCountPerHour.add(time, 1.0);
 }
@@ -59,8 +57,7 @@ void TAbnormalBeatAnalysis::closeSequence(double time) {
     } else if (sequenceLength >= 4) {
         closeRun(time);
     }
-    if (sequenceLength >= 1)
-        eventsPerMinute.add(sequenceStart, 1.0);
+    if (sequenceLength >= 1) eventsPerMinute.add(sequenceStart, 1.0);
     sequenceLength = 0;
 }
 

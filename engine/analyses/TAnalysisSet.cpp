@@ -23,9 +23,7 @@ TAnalysisSet::TAnalysisSet(THolterStudy& study, THolterDatabase& database) : stu
     }
 }
 
-TAnalysisSet::~TAnalysisSet() {
-    unregister();
-}
+TAnalysisSet::~TAnalysisSet() { unregister(); }
 
 // Each parameter is read just before the analysis that takes it.
 void TAnalysisSet::build(THolterDatabase& database) {
@@ -33,13 +31,15 @@ void TAnalysisSet::build(THolterDatabase& database) {
     TAnalysisParameters parameters(study, database);
     add("HEART_RATE", std::make_unique<THeartRateAnalysis>(), hours);
     add("PVC", std::make_unique<TAbnormalBeatAnalysis>(TBeatClassification::VENTRICULAR), hours);
-    add("PSVC", std::make_unique<TAbnormalBeatAnalysis>(TBeatClassification::SUPRAVENTRICULAR), hours);
+    add("PSVC", std::make_unique<TAbnormalBeatAnalysis>(TBeatClassification::SUPRAVENTRICULAR),
+        hours);
     double depression = parameters.number("ST/depressionLimit");
     double elevation = parameters.number("ST/elevationLimit");
     add("ST", std::make_unique<TSTAnalysis>(depression, elevation), hours);
     add("BIGEMINY", std::make_unique<TBigeminyAnalysis>(), hours);
     add("TRIGEMINY", std::make_unique<TTrigeminyAnalysis>(), hours);
-    add("PAUSE", std::make_unique<TPauseAnalysis>(parameters.number("arrhythmia/pauseInterval")), hours);
+    add("PAUSE", std::make_unique<TPauseAnalysis>(parameters.number("arrhythmia/pauseInterval")),
+        hours);
     int tachycardia = parameters.wholeNumber("arrhythmia/tachycardiaBPMLimit");
     int bradycardia = parameters.wholeNumber("arrhythmia/bradycardiaBPMLimit");
     add("ARRHYTHMIA", std::make_unique<TArrhythmiaAnalysis>(bradycardia, tachycardia), hours);
@@ -52,7 +52,8 @@ void TAnalysisSet::build(THolterDatabase& database) {
     add("QT", std::make_unique<TQTAnalysis>(), hours);
 }
 
-void TAnalysisSet::add(const std::string& name, std::unique_ptr<THolterAnalysis> analysis, int hours) {
+void TAnalysisSet::add(const std::string& name, std::unique_ptr<THolterAnalysis> analysis,
+                       int hours) {
     study.addAnalysis(name, analysis.get());
     analysis->setHours(hours);
     analyses.emplace_back(name, std::move(analysis));

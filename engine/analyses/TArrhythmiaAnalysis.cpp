@@ -41,18 +41,17 @@ void TArrhythmiaAnalysis::processBeat(const TBeat& beat) {
     if (state != NONE) {
         if (continuesEpisode(rate)) {
             ++episodeBeatCount;
-            extremeRate = state == BRADYCARDIA ? std::min(extremeRate, rate) : std::max(extremeRate, rate);
+            extremeRate =
+                state == BRADYCARDIA ? std::min(extremeRate, rate) : std::max(extremeRate, rate);
             return;
         }
         closeEpisode(beat.time);
     }
-    if (rate > 0.0)
-        openEpisode(beat.time, rate);
+    if (rate > 0.0) openEpisode(beat.time, rate);
 }
 
 bool TArrhythmiaAnalysis::continuesEpisode(double rate) const {
-    if (!(rate > 0.0))
-        return false;
+    if (!(rate > 0.0)) return false;
     return state == BRADYCARDIA ? rate < bradycardiaLimit : rate > tachycardiaLimit;
 }
 

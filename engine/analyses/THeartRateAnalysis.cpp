@@ -48,8 +48,7 @@ void THeartRateAnalysis::end() {
     double sum = 0.0;
     for (int i = 0; i < bpmTrend.getCount(); ++i) {
         double v = bpmTrend.getValue(i);
-        if (v == 0.0)
-            continue;
+        if (v == 0.0) continue;
         ++n;
         sum += v;
         addMedian(bpmTrend.getTime(i), v);
@@ -59,10 +58,8 @@ void THeartRateAnalysis::end() {
 
 // Strict comparisons keep the earliest of equal extremes.
 void THeartRateAnalysis::addMedian(double time, double bpm) {
-    if (maxBpm.value == 0.0 || bpm > maxBpm.value)
-        setEvent(maxBpm, time, 0.0, bpm);
-    if (minBpm.value == 0.0 || bpm < minBpm.value)
-        setEvent(minBpm, time, 0.0, bpm);
+    if (maxBpm.value == 0.0 || bpm > maxBpm.value) setEvent(maxBpm, time, 0.0, bpm);
+    if (minBpm.value == 0.0 || bpm < minBpm.value) setEvent(minBpm, time, 0.0, bpm);
     avgBpmPerHour.add(time, bpm);
     minBpmPerHour.add(time, bpm);
     maxBpmPerHour.add(time, bpm);

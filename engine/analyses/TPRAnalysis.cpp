@@ -20,8 +20,7 @@ void TPRAnalysis::begin() {
 // hasChannelValue is false beyond the channels of the beat's signal.
 void TPRAnalysis::processBeat(const TBeat& beat) {
     for (int c = 0; c < TBeat::kMaxChannels; ++c) {
-        if (!beat.hasChannelValue(c, TBeat::PR_INTERVAL))
-            continue;
+        if (!beat.hasChannelValue(c, TBeat::PR_INTERVAL)) continue;
         double pr = beat.getChannelValue(c, TBeat::PR_INTERVAL);
         prTrend.channels[c]->add(beat.time, pr);
         prTrendPerMinute.channels[c]->add(beat.time, pr);

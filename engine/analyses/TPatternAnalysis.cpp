@@ -26,19 +26,18 @@ void TPatternAnalysis::processBeat(const TBeat& beat) {
         episodeStart = beat.time - rules.startDurations * beat.duration;
     else if (state == rules.endState)
         episodeEnd = beat.time;
-    if (rules.records[state][category])
-        recordEpisode();
+    if (rules.records[state][category]) recordEpisode();
     state = rules.transitions[state][category];
 }
 
 TPatternAnalysis::Category TPatternAnalysis::categoryOf(const TBeat& beat) {
     switch (beatType(classification, beat)) {
-    case TBeatClassification::NORMAL:
-        return N;
-    case TBeatClassification::VENTRICULAR:
-        return V;
-    default:
-        return OTHER;
+        case TBeatClassification::NORMAL:
+            return N;
+        case TBeatClassification::VENTRICULAR:
+            return V;
+        default:
+            return OTHER;
     }
 }
 

@@ -19,8 +19,7 @@ void TPauseAnalysis::begin() {
 
 void TPauseAnalysis::processBeat(const TBeat& beat) {
     double rr = beat.getValue(TBeat::RR);
-    if (!(rr > pauseInterval))
-        return;
+    if (!(rr > pauseInterval)) return;
     pauseCount.value += 1.0;
     pauseCountPerHour.add(beat.time, 1.0);
     double fiducial = beat.getChannelValue(0, TBeat::FIDUCIAL);

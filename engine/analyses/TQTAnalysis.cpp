@@ -28,15 +28,13 @@ void TQTAnalysis::begin() {
 }
 
 void TQTAnalysis::processBeat(const TBeat& beat) {
-    if (beatType(classification, beat) != TBeatClassification::NORMAL)
-        return;
+    if (beatType(classification, beat) != TBeatClassification::NORMAL) return;
     double rr = beat.getValue(TBeat::RR);
     for (int c = 0; c < TBeat::kMaxChannels; ++c) {
         if (beat.hasChannelValue(c, TBeat::QT_INTERVAL))
             addQT(c, beat.time, beat.getChannelValue(c, TBeat::QT_INTERVAL), rr);
     }
-    if (rr > 0.0)
-        rrTrend.add(beat.time, rr);
+    if (rr > 0.0) rrTrend.add(beat.time, rr);
 }
 
 void TQTAnalysis::addQT(int channel, double time, double qt, double rr) {
@@ -44,8 +42,7 @@ void TQTAnalysis::addQT(int channel, double time, double qt, double rr) {
     qtCount[channel] += 1;
     qtIntervalAvg.channels[channel]->value = qtSum[channel] / qtCount[channel];
     qtTrend.channels[channel]->add(time, qt);
-    if (rr > 0.0)
-        qtcTrend.channels[channel]->add(time, qt * (1.0 / std::sqrt(rr)));
+    if (rr > 0.0) qtcTrend.channels[channel]->add(time, qt * (1.0 / std::sqrt(rr)));
 }
 
 void TQTAnalysis::end() {}

@@ -30,8 +30,7 @@ TSTAnalysis::TSTAnalysis(double depressionLimit, double elevationLimit)
 }
 
 void TSTAnalysis::begin() {
-    for (int c = 0; c < kChannels; ++c)
-        resetChannel(c);
+    for (int c = 0; c < kChannels; ++c) resetChannel(c);
     const TSignal* signal = classification != nullptr ? classification->getSignal() : nullptr;
     for (int c = 0; c < signalChannelCount(); ++c) {
         if (const TChannel* channel = signal->getChannel(c))
@@ -57,8 +56,7 @@ void TSTAnalysis::resetChannel(int c) {
 
 // Ventricular beats are left out; unclassified ones are used.
 void TSTAnalysis::processBeat(const TBeat& beat) {
-    if (beatType(classification, beat) == TBeatClassification::VENTRICULAR)
-        return;
+    if (beatType(classification, beat) == TBeatClassification::VENTRICULAR) return;
     for (int c = 0; c < kChannels; ++c) {
         if (beat.hasChannelValue(c, TBeat::ST_LEVEL))
             addLevel(c, beat.time, beat.getChannelValue(c, TBeat::ST_LEVEL) * channelFactor[c]);
@@ -75,8 +73,7 @@ void TSTAnalysis::addLevel(int c, double time, double level) {
 }
 
 void TSTAnalysis::end() {
-    for (int c = 0; c < signalChannelCount(); ++c)
-        judgeMinutes(c);
+    for (int c = 0; c < signalChannelCount(); ++c) judgeMinutes(c);
 }
 
 void TSTAnalysis::judgeMinutes(int c) {

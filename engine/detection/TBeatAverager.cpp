@@ -8,21 +8,19 @@
 
 namespace {
 
-constexpr double kBeforeR = 0.3;     // s of the averaged beat before the R point
-constexpr double kBeatSpan = 0.8;    // s of the whole averaged beat
-constexpr double kMinRR = 0.2;       // s, exclusive
-constexpr double kMaxRR = 2.0;       // s, exclusive
-constexpr double kMinRRRatio = 0.85; // exclusive
-constexpr double kMaxRRRatio = 1.2;  // exclusive
+constexpr double kBeforeR = 0.3;      // s of the averaged beat before the R point
+constexpr double kBeatSpan = 0.8;     // s of the whole averaged beat
+constexpr double kMinRR = 0.2;        // s, exclusive
+constexpr double kMaxRR = 2.0;        // s, exclusive
+constexpr double kMinRRRatio = 0.85;  // exclusive
+constexpr double kMaxRRRatio = 1.2;   // exclusive
 
-bool isUprightR(const TBeat& beat, int channel)
-{
+bool isUprightR(const TBeat& beat, int channel) {
     return beat.hasChannelValue(channel, TBeat::R_WAVE) &&
            beat.getChannelValue(channel, TBeat::QRS_POLARITY) == 1.0;
 }
 
-double rrRatio(const TBeat& beat)
-{
+double rrRatio(const TBeat& beat) {
     const double rr = beat.getValue(TBeat::RR);
     const double reference = beat.getValue(TBeat::REFERENCE_RR);
     return rr > 0.0 && reference > 0.0 ? rr / reference : 0.0;
@@ -37,50 +35,40 @@ TBeatAverager::TBeatAverager(TSignal* signal, TBeatClassification* classificatio
       classification(classification),
       channelCount(std::min(signal->getChannelCount(), kMaxChannels)),
       beatLength(static_cast<int>(kBeatSpan * signal->getSampleRate())),
-      preSamples(static_cast<int>(kBeforeR * signal->getSampleRate()))
-{
+      preSamples(static_cast<int>(kBeforeR * signal->getSampleRate())) {
     clear();
 }
 
-void TBeatAverager::clear()
-{
+void TBeatAverager::clear() {
     beats.clear();
     averagedBeats = 0;
     zeroAverages();
 }
 
-void TBeatAverager::zeroAverages()
-{
-    for (int c = 0; c < channelCount; ++c)
-        averages[c].assignZeros(beatLength);
+void TBeatAverager::zeroAverages() {
+    for (int c = 0; c < channelCount; ++c) averages[c].assignZeros(beatLength);
 }
 
-bool TBeatAverager::addBeat(const TBeat& beat)
-{
+bool TBeatAverager::addBeat(const TBeat& beat) {
     beats.push_back(beat);
     while (beats.back().time - beats.front().time >= timeWindow && beats.size() > 1)
         beats.pop_front();
     return computeAverage();
 }
 
-VectorPropio TBeatAverager::getAverageBeat(int channel) const
-{
-    if (channel < 0 || channel >= channelCount)
-        return VectorPropio(beatLength);
+VectorPropio TBeatAverager::getAverageBeat(int channel) const {
+    if (channel < 0 || channel >= channelCount) return VectorPropio(beatLength);
     return averages[channel];
 }
 
-bool TBeatAverager::computeAverage()
-{
+bool TBeatAverager::computeAverage() {
     zeroAverages();
     dominantChannel = findDominantChannel();
     std::vector<const TBeat*> selected;
     for (const TBeat& beat : beats)
-        if (isSelected(beat))
-            selected.push_back(&beat);
+        if (isSelected(beat)) selected.push_back(&beat);
     averagedBeats = static_cast<int>(selected.size());
-    if (averagedBeats == 0)
-        return false;
+    if (averagedBeats == 0) return false;
     const double weight = 1.0 / averagedBeats;
     for (const TBeat* beat : selected) {
         const double rTime = beat->getChannelValue(dominantChannel, TBeat::R_WAVE);
@@ -90,8 +78,7 @@ bool TBeatAverager::computeAverage()
     return true;
 }
 
-int TBeatAverager::findDominantChannel() const
-{
+int TBeatAverager::findDominantChannel() const {
     int best = 0;
     int bestCount = 0;
     for (int c = 0; c < channelCount; ++c) {
@@ -106,24 +93,20 @@ int TBeatAverager::findDominantChannel() const
     return best;
 }
 
-bool TBeatAverager::isSelected(const TBeat& beat) const
-{
+bool TBeatAverager::isSelected(const TBeat& beat) const {
     const double rr = beat.getValue(TBeat::RR);
     const double ratio = rrRatio(beat);
-    return isUprightR(beat, dominantChannel) && rr > kMinRR && rr < kMaxRR &&
-           ratio > kMinRRRatio && ratio < kMaxRRRatio && !isVentricular(beat);
+    return isUprightR(beat, dominantChannel) && rr > kMinRR && rr < kMaxRR && ratio > kMinRRRatio &&
+           ratio < kMaxRRRatio && !isVentricular(beat);
 }
 
-bool TBeatAverager::isVentricular(const TBeat& beat) const
-{
-    if (beat.classId < 1 || classification == nullptr)
-        return false;
+bool TBeatAverager::isVentricular(const TBeat& beat) const {
+    if (beat.classId < 1 || classification == nullptr) return false;
     const TBeatClass* beatClass = classification->getClass(beat.classId);
     return beatClass != nullptr && beatClass->getType() == TBeatClassification::VENTRICULAR;
 }
 
-VectorPropio TBeatAverager::getBeatWindow(int channel, double rTime) const
-{
+VectorPropio TBeatAverager::getBeatWindow(int channel, double rTime) const {
     const int start = static_cast<int>((rTime - kBeforeR) * signal->getSampleRate());
     VectorPropio window(beatLength);
     signal->readSamples(channel, start, beatLength, window.data());

@@ -28,10 +28,10 @@ class TWaveletTransform;
 // outlive the group. Single-threaded.
 class TBeatClusterGroup {
 public:
-    static constexpr double kPreWindow = 0.1;         // s of pattern before the fiducial point
-    static constexpr double kPostWindow = 0.2;        // s after it
+    static constexpr double kPreWindow = 0.1;   // s of pattern before the fiducial point
+    static constexpr double kPostWindow = 0.2;  // s after it
     static constexpr double kMinCorrelation = 0.8;
-    static constexpr double kMaxRRDifference = 0.1;   // s
+    static constexpr double kMaxRRDifference = 0.1;  // s
     static constexpr double kMaxRRRatioDifference = 0.04;
     static constexpr double kMaxQRSWidthDifference = 0.03;  // s
 

@@ -10,52 +10,44 @@
 #include "model/TBeatClassification.h"
 
 TBeatClusterizer::TBeatClusterizer(TWaveletTransform* transform, bool live)
-    : transform(transform), live(live)
-{
-}
+    : transform(transform), live(live) {}
 
 // Groups and clusters left by a run that never reached end go with their
 // unique_ptrs.
 TBeatClusterizer::~TBeatClusterizer() = default;
 
-void TBeatClusterizer::begin(TBeatList* beats, TSignal* signalUnderAnalysis, TQRSDetector* qrsDetector)
-{
+void TBeatClusterizer::begin(TBeatList* beats, TSignal* signalUnderAnalysis,
+                             TQRSDetector* qrsDetector) {
     TBeatClassificator::begin(beats, signalUnderAnalysis, qrsDetector);
     groups.clear();
     mergedClassIds.clear();
     ids = std::make_unique<TClusterIdAllocator>(kGroupCount);
-    for (int g = 0; g < kGroupCount; ++g)
-        createGroup();
+    for (int g = 0; g < kGroupCount; ++g) createGroup();
     nextGroup = 0;
 }
 
-void TBeatClusterizer::createGroup()
-{
+void TBeatClusterizer::createGroup() {
     const int index = static_cast<int>(groups.size());
     groups.push_back(std::make_unique<TBeatClusterGroup>(signal, transform, *ids, index));
     groups.back()->addObserver(this);
 }
 
-void TBeatClusterizer::classifyBeat(const TBeat& beat)
-{
+void TBeatClusterizer::classifyBeat(const TBeat& beat) {
     if (!(beat.getValue(TBeat::RR) > 0.0)) {
         classification->getUnclassifiedClass()->addBeat(beat.id);
         return;
     }
     const int clusterId = groups[static_cast<std::size_t>(nextGroup)]->addBeat(beat);
     nextGroup = (nextGroup + 1) % kGroupCount;
-    if (live)
-        classFor(clusterId)->addBeat(beat.id);
+    if (live) classFor(clusterId)->addBeat(beat.id);
 }
 
-TBeatClass* TBeatClusterizer::classFor(int clusterId)
-{
+TBeatClass* TBeatClusterizer::classFor(int clusterId) {
     TBeatClass* beatClass = classification->getClass(clusterId);
     return beatClass != nullptr ? beatClass : classification->createClass(clusterId);
 }
 
-void TBeatClusterizer::end()
-{
+void TBeatClusterizer::end() {
     if (!groups.empty()) {
         mergeGroups();
         TBeatClusterGroup& last = *groups.front();
@@ -70,8 +62,7 @@ void TBeatClusterizer::end()
     TBeatClassificator::end();
 }
 
-void TBeatClusterizer::mergeGroups()
-{
+void TBeatClusterizer::mergeGroups() {
     const int total = static_cast<int>(groups.size()) - 1;
     int merged = 0;
     while (groups.size() >= 2) {
@@ -84,14 +75,12 @@ void TBeatClusterizer::mergeGroups()
             notifyProgress("merge", static_cast<double>(merged * 100 / total));
             kept.push_back(std::move(groups[i]));
         }
-        if (groups.size() % 2 == 1)
-            kept.push_back(std::move(groups.back()));
+        if (groups.size() % 2 == 1) kept.push_back(std::move(groups.back()));
         groups = std::move(kept);
     }
 }
 
-void TBeatClusterizer::fillClasses(TBeatClusterGroup& group)
-{
+void TBeatClusterizer::fillClasses(TBeatClusterGroup& group) {
     const int n = group.getClusterCount();
     int k = 0;
     for (TBeatCluster* cluster = group.getFirstCluster(); cluster != nullptr;
@@ -105,30 +94,24 @@ void TBeatClusterizer::fillClasses(TBeatClusterGroup& group)
 // A class that absorbed others holds its beats in merge order, so its sums
 // would differ in rounding from the sums of a class filled in beat order;
 // refilling it gives the classes of a non-live run bit for bit.
-void TBeatClusterizer::refillMergedClasses(TBeatClusterGroup& group)
-{
+void TBeatClusterizer::refillMergedClasses(TBeatClusterGroup& group) {
     std::sort(mergedClassIds.begin(), mergedClassIds.end());
     for (TBeatCluster* cluster = group.getFirstCluster(); cluster != nullptr;
          cluster = group.getNextCluster()) {
         const int id = cluster->getId();
-        if (!std::binary_search(mergedClassIds.begin(), mergedClassIds.end(), id))
-            continue;
+        if (!std::binary_search(mergedClassIds.begin(), mergedClassIds.end(), id)) continue;
         classification->deleteClass(id);
         cluster->fillClass(classification->createClass(id));
     }
     mergedClassIds.clear();
 }
 
-void TBeatClusterizer::clustersMerged(int keptId, int absorbedId)
-{
-    if (!live)
-        return;
+void TBeatClusterizer::clustersMerged(int keptId, int absorbedId) {
+    if (!live) return;
     classification->mergeClasses(keptId, absorbedId);
     mergedClassIds.push_back(keptId);
 }
 
-void TBeatClusterizer::clusterRemoved(int id)
-{
-    if (live)
-        classification->deleteClass(id);
+void TBeatClusterizer::clusterRemoved(int id) {
+    if (live) classification->deleteClass(id);
 }

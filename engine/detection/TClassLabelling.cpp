@@ -74,7 +74,8 @@ void TClassLabelling::run() {
     for (int p = 0; p < static_cast<int>(entries.size()); ++p) labelClass(p);
     labelSingleBeatClasses();
     for (int which = 0; which < TBeatClassification::kRRSubtypeCount; ++which)
-        classification.addSubtypeLabel(kIndeterminate, TBeatClassification::getRRSubtypeLabel(which));
+        classification.addSubtypeLabel(kIndeterminate,
+                                       TBeatClassification::getRRSubtypeLabel(which));
     labelRRSubtypes();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "fuzz/support/FuzzFolder.h"
-
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "fuzz/support/FuzzFolder.h"
 
 // Contracts shared by the readers of the database's XML files.
 namespace fuzz {

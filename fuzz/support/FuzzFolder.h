@@ -27,8 +27,7 @@ const std::filesystem::path& keptFolder();
 
 std::string readBytes(const std::filesystem::path& path);
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
-inline std::string_view asText(const std::uint8_t* data, std::size_t size)
-{
+inline std::string_view asText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
@@ -39,8 +38,7 @@ FolderImage imageOf(const std::filesystem::path& folder);
 
 // A broken contract: prints `what` and aborts, so libFuzzer keeps the input.
 [[noreturn]] void contractBroken(std::string_view what);
-inline void require(bool holds, std::string_view what)
-{
+inline void require(bool holds, std::string_view what) {
     if (!holds) contractBroken(what);
 }
 

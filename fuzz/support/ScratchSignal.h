@@ -1,9 +1,9 @@
 #pragma once
 
-#include "storage/TRawFileSignal.h"
-
 #include <filesystem>
 #include <memory>
+
+#include "storage/TRawFileSignal.h"
 
 // The beat, class and event files store neither the channel count nor the
 // rate: they are read with the study's signal. The targets take the channel

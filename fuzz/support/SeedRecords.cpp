@@ -1,15 +1,14 @@
 #include "fuzz/support/SeedRecords.h"
 
+#include <vector>
+
 #include "model/THolterStudy.h"
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderWriter.h"
 
-#include <vector>
-
 namespace fuzz {
 
-THolterDatabase::StudyData sampleStudy(int id)
-{
+THolterDatabase::StudyData sampleStudy(int id) {
     THolterDatabase::StudyData study;
     study.id = id;
     study.patientId = id;
@@ -38,8 +37,7 @@ THolterDatabase::StudyData sampleStudy(int id)
     return study;
 }
 
-THolterDatabase::PatientData samplePatient(int id)
-{
+THolterDatabase::PatientData samplePatient(int id) {
     THolterDatabase::PatientData patient;
     patient.id = id;
     patient.name = "María José";
@@ -58,11 +56,12 @@ THolterDatabase::PatientData samplePatient(int id)
 }
 
 void writeSampleSignalFile(const std::filesystem::path& path, int id, int channels, bool pacemaker,
-                           int sampleBytes)
-{
-    TRawFileSignal<signed char> signal(path.c_str(), channels, 250, TSignalFileHeaderWriter::kHeaderSize, 1);
+                           int sampleBytes) {
+    TRawFileSignal<signed char> signal(path.c_str(), channels, 250,
+                                       TSignalFileHeaderWriter::kHeaderSize, 1);
     signal.setRange(-2.5, 2.5);
-    for (int i = 0; i < channels; ++i) signal.getChannel(i)->setName(("V" + std::to_string(i + 1)).c_str());
+    for (int i = 0; i < channels; ++i)
+        signal.getChannel(i)->setName(("V" + std::to_string(i + 1)).c_str());
     THolterStudy study;
     study.signal = &signal;
     study.id = study.patientId = id;
@@ -77,7 +76,8 @@ void writeSampleSignalFile(const std::filesystem::path& path, int id, int channe
     study.analysisParameters["ST/depressionLimit"] = "-0.1";
     TSignalFileHeaderWriter::store(study, signal);
     std::vector<signed char> samples(static_cast<std::size_t>(sampleBytes));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<signed char>(i % 61 - 30);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<signed char>(i % 61 - 30);
     signal.appendSamples(samples.data(), sampleBytes);
 }
 

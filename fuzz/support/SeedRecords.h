@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/THolterDatabase.h"
-
 #include <filesystem>
+
+#include "model/THolterDatabase.h"
 
 // Filled-in records for the seed files, with texts in every field (accents
 // and characters outside ISO-8859-1 included) so the seeds reach every branch

@@ -6,20 +6,27 @@
 
 using namespace card_format;
 
-TEST(MemoryCardHeader, FourteenFieldsAtTheirOffsets)
-{
-    const std::map<std::string, std::string> fields{
-        {"version", "0300"}, {"sampling_rate", "250"}, {"channel_count", "3"}, {"bits_per_sample", "8"},
-        {"resolution", "8"}, {"rf", "1"}, {"gain", "2.5 "}, {"date", "2024-02-01"}, {"serial_number", "SN1"},
-        {"model", "RZ3"}, {"comments", "sin comentarios"}, {"checksum", "12345"}, {"battery_factor", "1.00"},
-        {"battery_load", "87%"}};
+TEST(MemoryCardHeader, FourteenFieldsAtTheirOffsets) {
+    const std::map<std::string, std::string> fields{{"version", "0300"},
+                                                    {"sampling_rate", "250"},
+                                                    {"channel_count", "3"},
+                                                    {"bits_per_sample", "8"},
+                                                    {"resolution", "8"},
+                                                    {"rf", "1"},
+                                                    {"gain", "2.5 "},
+                                                    {"date", "2024-02-01"},
+                                                    {"serial_number", "SN1"},
+                                                    {"model", "RZ3"},
+                                                    {"comments", "sin comentarios"},
+                                                    {"checksum", "12345"},
+                                                    {"battery_factor", "1.00"},
+                                                    {"battery_load", "87%"}};
     const auto header = encodeHeader(fields);
     EXPECT_EQ(parseHeader(header), fields);
     EXPECT_EQ(header[152], '8');
 }
 
-TEST(MemoryCardHeader, TopBitClearedAndZeroAfterMaskEndsText)
-{
+TEST(MemoryCardHeader, TopBitClearedAndZeroAfterMaskEndsText) {
     auto header = encodeHeader({});
     header[4] = 0xB1;  // '1' with the top bit set
     header[5] = '0';
@@ -32,8 +39,7 @@ TEST(MemoryCardHeader, TopBitClearedAndZeroAfterMaskEndsText)
     EXPECT_EQ(values.at("serial_number"), "S");
 }
 
-TEST(MemoryCardMarks, WordsClassifyByTopBits)
-{
+TEST(MemoryCardMarks, WordsClassifyByTopBits) {
     struct Case {
         std::uint32_t word;
         MarkKind kind;
@@ -55,8 +61,7 @@ TEST(MemoryCardMarks, WordsClassifyByTopBits)
     }
 }
 
-TEST(MemoryCardMarks, TableRoundTripsLittleEndian)
-{
+TEST(MemoryCardMarks, TableRoundTripsLittleEndian) {
     const std::vector<std::uint32_t> words{1, 0x12345678u, 0xC0000010u};
     const auto table = encodeEventTable(words);
     ASSERT_EQ(table.size(), 5120u);
@@ -67,16 +72,14 @@ TEST(MemoryCardMarks, TableRoundTripsLittleEndian)
     EXPECT_EQ(decoded[3], 0xFFFFFFFFu);
 }
 
-TEST(MemoryCardText, LengthInHoursAndMinutes)
-{
+TEST(MemoryCardText, LengthInHoursAndMinutes) {
     EXPECT_EQ(recordingLengthText(3599), "0:59 horas");
     EXPECT_EQ(recordingLengthText(1439 * 60), "23:59 horas");
     EXPECT_EQ(recordingLengthText(86400), "24:00 horas");
     EXPECT_EQ(recordingLengthText(0), "0:00 horas");
 }
 
-TEST(MemoryCardText, StartTimeInLocalTime)
-{
+TEST(MemoryCardText, StartTimeInLocalTime) {
     setenv("TZ", "UTC0", 1);
     tzset();
     EXPECT_EQ(startTimeText(1706781845), "20240201100405");

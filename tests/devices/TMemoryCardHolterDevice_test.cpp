@@ -1,9 +1,10 @@
 #include "devices/TMemoryCardHolterDevice.h"
-#include "devices/support/CardFolder.h"
-#include "platform/Errors.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "devices/support/CardFolder.h"
+#include "platform/Errors.h"
 
 using testing::ElementsAre;
 
@@ -12,11 +13,10 @@ namespace {
 const char* const kNoRecording =
     "No se encontró ningún dispositivo removible o tarjeta de memoria con grabación Ravovu.";
 
-const std::map<std::string, std::string> kHeader{{"sampling_rate", "250"}, {"gain", "2.5 "},
-                                                  {"battery_load", "87%"}, {"serial_number", "SN7"}};
+const std::map<std::string, std::string> kHeader{
+    {"sampling_rate", "250"}, {"gain", "2.5 "}, {"battery_load", "87%"}, {"serial_number", "SN7"}};
 
-std::optional<std::time_t> fixedTime(const std::string&)
-{
+std::optional<std::time_t> fixedTime(const std::string&) {
     return 1706781845;  // 2024-02-01 10:04:05 UTC
 }
 
@@ -24,16 +24,13 @@ std::optional<std::time_t> fixedTime(const std::string&)
 
 class TMemoryCardHolterDeviceTest : public testing::Test {
 protected:
-    TMemoryCardHolterDevice open(const std::vector<std::string>& drives)
-    {
+    TMemoryCardHolterDevice open(const std::vector<std::string>& drives) {
         std::vector<std::string> roots;
-        for (const auto& drive : drives)
-            roots.push_back(card.root(drive).string());
+        for (const auto& drive : drives) roots.push_back(card.root(drive).string());
         return TMemoryCardHolterDevice(FixedRoots(roots), fixedTime);
     }
 
-    std::string noRecordingError(const std::vector<std::string>& drives)
-    {
+    std::string noRecordingError(const std::vector<std::string>& drives) {
         try {
             open(drives);
         } catch (const EHolterError& error) {
@@ -45,8 +42,7 @@ protected:
     CardFolder card;
 };
 
-TEST_F(TMemoryCardHolterDeviceTest, ReadsHeaderFormatLengthAndStartTime)
-{
+TEST_F(TMemoryCardHolterDeviceTest, ReadsHeaderFormatLengthAndStartTime) {
     setenv("TZ", "UTC0", 1);
     tzset();
     const auto file = card.writeRecording("sdb1", kHeader, {}, 750 * 3599);
@@ -67,15 +63,15 @@ TEST_F(TMemoryCardHolterDeviceTest, ReadsHeaderFormatLengthAndStartTime)
     EXPECT_EQ(TMemoryCardHolterDevice::getEventTableSize(), 1280);
 }
 
-TEST_F(TMemoryCardHolterDeviceTest, UnusableHeaderNumbersFallBackToDefaults)
-{
+TEST_F(TMemoryCardHolterDeviceTest, UnusableHeaderNumbersFallBackToDefaults) {
     struct Case {
         const char* rate;
         const char* gain;
         int expectedRate;
         double expectedGain;
     };
-    const Case cases[] = {{"100", "", 100, 2.0}, {"0", "0", 250, 2.0}, {"abc", "-1", 250, 2.0}, {"", "4", 250, 4.0}};
+    const Case cases[] = {
+        {"100", "", 100, 2.0}, {"0", "0", 250, 2.0}, {"abc", "-1", 250, 2.0}, {"", "4", 250, 4.0}};
     for (const Case& c : cases) {
         card.writeRecording("sdb1", {{"sampling_rate", c.rate}, {"gain", c.gain}}, {}, 86400 * 750);
         const auto format = open({"sdb1"}).getParameters();
@@ -85,14 +81,12 @@ TEST_F(TMemoryCardHolterDeviceTest, UnusableHeaderNumbersFallBackToDefaults)
     }
 }
 
-TEST_F(TMemoryCardHolterDeviceTest, TwentyFourHoursAt250Hz)
-{
+TEST_F(TMemoryCardHolterDeviceTest, TwentyFourHoursAt250Hz) {
     card.writeRecording("sdb1", kHeader, {}, 750ull * 86400);
     EXPECT_EQ(open({"sdb1"}).getParameter("recording_length"), "24:00 horas");
 }
 
-TEST_F(TMemoryCardHolterDeviceTest, FirstDriveWithACompleteRecordingWins)
-{
+TEST_F(TMemoryCardHolterDeviceTest, FirstDriveWithACompleteRecordingWins) {
     card.root("empty");
     card.writeBytes("short", "HOLTER.ECG", 5631);  // no room for the event table
     card.writeRecording("lower", kHeader, {}, 10, "holter.ecg");
@@ -101,16 +95,14 @@ TEST_F(TMemoryCardHolterDeviceTest, FirstDriveWithACompleteRecordingWins)
     EXPECT_EQ(std::filesystem::path(device.getPath()).parent_path().filename(), "lower");
 }
 
-TEST_F(TMemoryCardHolterDeviceTest, NoRecordingAnywhereIsReported)
-{
+TEST_F(TMemoryCardHolterDeviceTest, NoRecordingAnywhereIsReported) {
     card.writeBytes("short", "HOLTER.ECG", 100);
     card.writeBytes("other", "OTHER.ECG", 10000);
     EXPECT_EQ(noRecordingError({"short", "other"}), kNoRecording);
     EXPECT_EQ(noRecordingError({}), kNoRecording);
 }
 
-TEST_F(TMemoryCardHolterDeviceTest, CardCutShortWhileBeingMeasuredHasNoLength)
-{
+TEST_F(TMemoryCardHolterDeviceTest, CardCutShortWhileBeingMeasuredHasNoLength) {
     card.writeRecording("sdb1", kHeader, {}, 750 * 60);
     const auto pulledOut = [](const std::string& path) -> std::optional<std::time_t> {
         std::filesystem::resize_file(path, 100);
@@ -122,8 +114,7 @@ TEST_F(TMemoryCardHolterDeviceTest, CardCutShortWhileBeingMeasuredHasNoLength)
     EXPECT_EQ(device.getStartTime(), "");
 }
 
-TEST_F(TMemoryCardHolterDeviceTest, BatteryMarksAndPatientEvents)
-{
+TEST_F(TMemoryCardHolterDeviceTest, BatteryMarksAndPatientEvents) {
     struct Case {
         const char* name;
         std::vector<std::uint32_t> words;
@@ -132,7 +123,11 @@ TEST_F(TMemoryCardHolterDeviceTest, BatteryMarksAndPatientEvents)
         std::vector<double> events;
     };
     const Case cases[] = {
-        {"low then exhausted", {500, 0x80000000u | 250000, 0xC0000000u | 500000, 1000}, 1000.0, true, {2.0, 4.0}},
+        {"low then exhausted",
+         {500, 0x80000000u | 250000, 0xC0000000u | 500000, 1000},
+         1000.0,
+         true,
+         {2.0, 4.0}},
         {"exhausted alone", {0xD0000000u | 500000}, 2000.0, true, {}},
         {"low only", {0xE0000000u | 2500, 0x70000000u | 250}, 10.0, false, {1.0}},
         {"only empty slots", {}, 0.0, false, {}},
@@ -149,8 +144,7 @@ TEST_F(TMemoryCardHolterDeviceTest, BatteryMarksAndPatientEvents)
     }
 }
 
-TEST_F(TMemoryCardHolterDeviceTest, EventsOfAFileGoneMissingAreAFailureNotNone)
-{
+TEST_F(TMemoryCardHolterDeviceTest, EventsOfAFileGoneMissingAreAFailureNotNone) {
     card.writeRecording("sdb1", kHeader, {500}, 100);
     auto device = open({"sdb1"});
     std::filesystem::remove(device.getPath());
@@ -158,8 +152,7 @@ TEST_F(TMemoryCardHolterDeviceTest, EventsOfAFileGoneMissingAreAFailureNotNone)
     EXPECT_EQ(device.readEventMarks(times), -1);
 }
 
-TEST_F(TMemoryCardHolterDeviceTest, EraseDeletesTheFile)
-{
+TEST_F(TMemoryCardHolterDeviceTest, EraseDeletesTheFile) {
     card.writeRecording("sdb1", kHeader, {}, 100);
     auto device = open({"sdb1"});
     EXPECT_TRUE(device.eraseRecording());
@@ -167,8 +160,7 @@ TEST_F(TMemoryCardHolterDeviceTest, EraseDeletesTheFile)
     EXPECT_FALSE(device.eraseRecording());
 }
 
-TEST(TMemoryCardFileTimes, CreationTimeOfAFileIsKnown)
-{
+TEST(TMemoryCardFileTimes, CreationTimeOfAFileIsKnown) {
     EXPECT_TRUE(TMemoryCardHolterDevice::fileCreationTime("/proc/self/exe").has_value() ||
                 TMemoryCardHolterDevice::fileCreationTime("/bin/sh").has_value());
     EXPECT_FALSE(TMemoryCardHolterDevice::fileCreationTime("/no/such/file").has_value());

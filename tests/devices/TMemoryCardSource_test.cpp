@@ -1,29 +1,27 @@
 #include "devices/TMemoryCardSource.h"
-#include "devices/support/CardFolder.h"
-#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "devices/support/CardFolder.h"
+#include "platform/Errors.h"
+
 namespace {
 
-std::unique_ptr<TMemoryCardHolterDevice> device(const CardFolder& card)
-{
-    return std::make_unique<TMemoryCardHolterDevice>(FixedRoots({card.root("sdb1").string()}),
-                                                     [](const std::string&) { return std::nullopt; });
+std::unique_ptr<TMemoryCardHolterDevice> device(const CardFolder& card) {
+    return std::make_unique<TMemoryCardHolterDevice>(
+        FixedRoots({card.root("sdb1").string()}), [](const std::string&) { return std::nullopt; });
 }
 
 }  // namespace
 
-TEST(TMemoryCardSource, StreamsTheSamplesAfterTheEventTable)
-{
+TEST(TMemoryCardSource, StreamsTheSamplesAfterTheEventTable) {
     CardFolder card;
     const auto path = card.writeRecording("sdb1", {{"sampling_rate", "100"}, {"gain", "3"}}, {}, 0);
     {
         std::ofstream file(path, std::ios::binary | std::ios::app);
-        for (int i = 0; i < 8193; ++i)
-            file.put(static_cast<char>(i % 200));
+        for (int i = 0; i < 8193; ++i) file.put(static_cast<char>(i % 200));
     }
     TMemoryCardSource source(device(card));
     EXPECT_EQ(source.getSamplingRate(), 100);
@@ -45,8 +43,7 @@ TEST(TMemoryCardSource, StreamsTheSamplesAfterTheEventTable)
     source.end();
 }
 
-TEST(TMemoryCardSource, RecordingWithoutSamplesEndsAtOnceWithFullProgress)
-{
+TEST(TMemoryCardSource, RecordingWithoutSamplesEndsAtOnceWithFullProgress) {
     CardFolder card;
     card.writeRecording("sdb1", {}, {}, 0);
     TMemoryCardSource source(device(card));
@@ -57,8 +54,7 @@ TEST(TMemoryCardSource, RecordingWithoutSamplesEndsAtOnceWithFullProgress)
     EXPECT_FALSE(source.hasMoreData());
 }
 
-TEST(TMemoryCardSource, FileGoneBeforeTheSourceOpensItIsReported)
-{
+TEST(TMemoryCardSource, FileGoneBeforeTheSourceOpensItIsReported) {
     CardFolder card;
     card.writeRecording("sdb1", {}, {}, 10);
     auto cardDevice = device(card);

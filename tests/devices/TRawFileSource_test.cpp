@@ -1,17 +1,17 @@
 #include "devices/TRawFileSource.h"
-#include "platform/Errors.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "platform/Errors.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 class TRawFileSourceTest : public testing::Test {
 protected:
-    std::string write(std::size_t header, std::size_t data)
-    {
+    std::string write(std::size_t header, std::size_t data) {
         const auto path = temp / "rec.ecg";
         std::ofstream file(path, std::ios::binary);
         for (std::size_t i = 0; i < header + data; ++i)
@@ -38,8 +38,7 @@ using Reads = std::vector<std::pair<int, int>>;
 
 }  // namespace
 
-TEST_F(TRawFileSourceTest, EndOfStreamFollowsTheEndOfFileIndicator)
-{
+TEST_F(TRawFileSourceTest, EndOfStreamFollowsTheEndOfFileIndicator) {
     struct Case {
         std::size_t header;
         std::size_t data;
@@ -58,8 +57,7 @@ TEST_F(TRawFileSourceTest, EndOfStreamFollowsTheEndOfFileIndicator)
     }
 }
 
-TEST_F(TRawFileSourceTest, DeliversTheBytesAfterTheHeader)
-{
+TEST_F(TRawFileSourceTest, DeliversTheBytesAfterTheHeader) {
     TRawFileSource source(write(10, 300), 2, 250, 10);
     std::vector<std::uint8_t> buffer(8192);
     source.begin();
@@ -68,14 +66,12 @@ TEST_F(TRawFileSourceTest, DeliversTheBytesAfterTheHeader)
     EXPECT_EQ(buffer[299], 299 % 256);
 }
 
-TEST_F(TRawFileSourceTest, FileShorterThanItsHeaderHasNoData)
-{
+TEST_F(TRawFileSourceTest, FileShorterThanItsHeaderHasNoData) {
     TRawFileSource source(write(100, 0), 3, 100, 4096);
     EXPECT_EQ(readAll(source), (Reads{{0, 100}}));
 }
 
-TEST_F(TRawFileSourceTest, FormatIsFixedAndThereAreNoParameters)
-{
+TEST_F(TRawFileSourceTest, FormatIsFixedAndThereAreNoParameters) {
     const TRawFileSource source(write(4096, 10), 4, 250, 4096);
     EXPECT_EQ(source.getChannelCount(), 4);
     EXPECT_EQ(source.getSamplingRate(), 250);
@@ -87,8 +83,7 @@ TEST_F(TRawFileSourceTest, FormatIsFixedAndThereAreNoParameters)
     EXPECT_EQ(source.getParameter("device_type"), "");
 }
 
-TEST_F(TRawFileSourceTest, MissingFileIsReported)
-{
+TEST_F(TRawFileSourceTest, MissingFileIsReported) {
     try {
         TRawFileSource source((temp / "none.ecg").string(), 3, 100, 4096);
         FAIL();

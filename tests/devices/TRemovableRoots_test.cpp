@@ -1,15 +1,15 @@
 #include "devices/TRemovableRoots.h"
-#include "devices/support/CardFolder.h"
-#include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "devices/support/CardFolder.h"
+#include "platform/Errors.h"
+
 namespace fs = std::filesystem;
 
-TEST(TRemovableRootsParse, MountInfoLinesGiveDeviceAndDecodedMountPoint)
-{
+TEST(TRemovableRootsParse, MountInfoLinesGiveDeviceAndDecodedMountPoint) {
     const auto mounts = TRemovableRoots::parseMountInfo(
         "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
         "90 22 8:17 / /media/ana/MI\\040TARJETA rw,nosuid shared:50 - vfat /dev/sdb1 rw\n"
@@ -21,8 +21,7 @@ TEST(TRemovableRootsParse, MountInfoLinesGiveDeviceAndDecodedMountPoint)
     EXPECT_EQ(mounts[1].mountPoint, "/media/ana/MI TARJETA");
 }
 
-TEST(TRemovableRootsList, RemovableDisksAndDesktopMediaInTableOrder)
-{
+TEST(TRemovableRootsList, RemovableDisksAndDesktopMediaInTableOrder) {
     CardFolder folder;
     const fs::path sys = folder.root("sys");
     // A whole removable disk, a partition of a removable disk, a fixed disk.
@@ -47,11 +46,11 @@ TEST(TRemovableRootsList, RemovableDisksAndDesktopMediaInTableOrder)
                             "26 22 0:5 / /proc rw - proc proc rw\n"
                             "27 22 8:17 / /mnt/stick rw - vfat /dev/sdb1 rw\n";
     const TRemovableRoots roots(table.string(), sys.string());
-    EXPECT_EQ(roots.list(), (std::vector<std::string>{"/mnt/reader", "/media/ana/SD", "/mnt/stick"}));
+    EXPECT_EQ(roots.list(),
+              (std::vector<std::string>{"/mnt/reader", "/media/ana/SD", "/mnt/stick"}));
 }
 
-TEST(TRemovableRootsList, UnreadableMountTableIsReported)
-{
+TEST(TRemovableRootsList, UnreadableMountTableIsReported) {
     const TRemovableRoots roots("/no/such/mountinfo", "/sys");
     try {
         roots.list();

@@ -1,24 +1,27 @@
-#include "devices/TSimulatedDriver.h"
 #include "devices/TUSBHolterDevice.h"
-#include "devices/UsbProtocol.h"
-#include "platform/Errors.h"
-#include "devices/support/SimulatedLink.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "devices/TSimulatedDriver.h"
+#include "devices/UsbProtocol.h"
+#include "devices/support/SimulatedLink.h"
+#include "platform/Errors.h"
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 
 namespace {
 
-const char* const kOpenFailure = "No se pudo abrir el dispositivo USB (verifique que se encuentre conectado)";
+const char* const kOpenFailure =
+    "No se pudo abrir el dispositivo USB (verifique que se encuentre conectado)";
 const char* const kBadConfiguration =
-    "Los datos de configuración del dispositivo conectado no son válidos.Por favor, póngase en contacto con "
+    "Los datos de configuración del dispositivo conectado no son válidos.Por favor, póngase en "
+    "contacto con "
     "el servicio técnico.";
 
-std::vector<std::uint8_t> headerAnswer(const std::map<std::string, std::string>& fields, std::size_t length)
-{
+std::vector<std::uint8_t> headerAnswer(const std::map<std::string, std::string>& fields,
+                                       std::size_t length) {
     const auto header = usb_protocol::encodeHeader(fields);
     std::vector<std::uint8_t> answer(length, ' ');
     std::copy_n(header.begin(), std::min(length, header.size()), answer.begin());
@@ -30,12 +33,9 @@ std::vector<std::uint8_t> headerAnswer(const std::map<std::string, std::string>&
 class UnconfirmedEraseWrite : public TSimulatedDriver {
 public:
     UnconfirmedEraseWrite(TSimulatedRecorder& recorder, int unconfirmed)
-        : TSimulatedDriver(recorder), unconfirmed(unconfirmed)
-    {
-    }
+        : TSimulatedDriver(recorder), unconfirmed(unconfirmed) {}
 
-    FtStatus write(std::span<const std::uint8_t> bytes, std::size_t& written) override
-    {
+    FtStatus write(std::span<const std::uint8_t> bytes, std::size_t& written) override {
         const FtStatus status = TSimulatedDriver::write(bytes, written);
         if (bytes.size() == 1 && bytes[0] == usb_protocol::kErase && ++eraseWrites == unconfirmed)
             written = 0;
@@ -49,18 +49,17 @@ private:
 
 }  // namespace
 
-TEST(TUSBHolterDeviceOpen, OpensSetsTimeoutsStopsPurgesAndAsksForTheHeader)
-{
+TEST(TUSBHolterDeviceOpen, OpensSetsTimeoutsStopsPurgesAndAsksForTheHeader) {
     TSimulatedRecorder recorder;
     auto device = connect(recorder);
-    EXPECT_THAT(recorder.log(), ElementsAre("Open 0", "SetTimeouts 5000 5000", "Write 02", "Sleep 500", "Purge 2",
-                                            "Purge 1", "Write 04", "Read 528 -> 528"));
+    EXPECT_THAT(recorder.log(),
+                ElementsAre("Open 0", "SetTimeouts 5000 5000", "Write 02", "Sleep 500", "Purge 2",
+                            "Purge 1", "Write 04", "Read 528 -> 528"));
     device.reset();
     EXPECT_EQ(recorder.log().back(), "Close");
 }
 
-TEST(TUSBHolterDeviceOpen, MissingRecorderIsReported)
-{
+TEST(TUSBHolterDeviceOpen, MissingRecorderIsReported) {
     TSimulatedRecorder recorder;
     recorder.setPresent(false);
     try {
@@ -71,8 +70,7 @@ TEST(TUSBHolterDeviceOpen, MissingRecorderIsReported)
     }
 }
 
-TEST(TUSBHolterDeviceHeader, KnownHeaderGivesRateRangeAndParameters)
-{
+TEST(TUSBHolterDeviceHeader, KnownHeaderGivesRateRangeAndParameters) {
     TSimulatedRecorder recorder;
     recorder.setHeader(headerFields("02", "250", "2.5"));
     const auto device = connect(recorder);
@@ -90,8 +88,7 @@ TEST(TUSBHolterDeviceHeader, KnownHeaderGivesRateRangeAndParameters)
     EXPECT_EQ(TUSBHolterDevice::getBlockSize(), 528);
 }
 
-TEST(TUSBHolterDeviceHeader, FormatFollowsTheHeaderKindAndItsFields)
-{
+TEST(TUSBHolterDeviceHeader, FormatFollowsTheHeaderKindAndItsFields) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> fields;
@@ -126,8 +123,7 @@ TEST(TUSBHolterDeviceHeader, FormatFollowsTheHeaderKindAndItsFields)
     }
 }
 
-TEST(TUSBHolterDeviceHeader, WrongChecksumOfAKnownKindClosesAndFails)
-{
+TEST(TUSBHolterDeviceHeader, WrongChecksumOfAKnownKindClosesAndFails) {
     for (const char* checksum : {"1", "abc"}) {
         TSimulatedRecorder recorder;
         auto fields = headerFields("02", "250", "2.5");
@@ -143,8 +139,7 @@ TEST(TUSBHolterDeviceHeader, WrongChecksumOfAKnownKindClosesAndFails)
     }
 }
 
-TEST(TUSBHolterDeviceHeader, WrongChecksumOfAnUnknownKindIsNotLookedAt)
-{
+TEST(TUSBHolterDeviceHeader, WrongChecksumOfAnUnknownKindIsNotLookedAt) {
     TSimulatedRecorder recorder;
     auto fields = headerFields("03", "250", "2.5");
     fields["checksum"] = "1";
@@ -155,8 +150,7 @@ TEST(TUSBHolterDeviceHeader, WrongChecksumOfAnUnknownKindIsNotLookedAt)
 class TUSBHolterDeviceEvents : public testing::Test {
 protected:
     std::vector<double> download(const std::string& version, const std::string& rate,
-                                 const std::vector<std::uint8_t>& answer, int& count)
-    {
+                                 const std::vector<std::uint8_t>& answer, int& count) {
         recorder.setHeader(headerFields(version, rate, "4"));
         recorder.setEventAnswer(answer);
         auto device = connect(recorder);
@@ -170,18 +164,16 @@ protected:
     TSimulatedRecorder recorder;
 };
 
-TEST_F(TUSBHolterDeviceEvents, SixteenBitMarksAt100Hz)
-{
+TEST_F(TUSBHolterDeviceEvents, SixteenBitMarksAt100Hz) {
     int count = 0;
     const auto times = download("01", "100", usb_protocol::encodeEventTable({100, 5}, 100), count);
     EXPECT_EQ(count, 2);
     EXPECT_THAT(times, ElementsAre(176.0, 8.8));
-    EXPECT_THAT(recorder.log(),
-                ElementsAre("Write 02", "Sleep 500", "Purge 2", "Purge 1", "Write 05", "Read 528 -> 528", "Close"));
+    EXPECT_THAT(recorder.log(), ElementsAre("Write 02", "Sleep 500", "Purge 2", "Purge 1",
+                                            "Write 05", "Read 528 -> 528", "Close"));
 }
 
-TEST_F(TUSBHolterDeviceEvents, ThirtyBlocksOf32BitMarksAbove100Hz)
-{
+TEST_F(TUSBHolterDeviceEvents, ThirtyBlocksOf32BitMarksAbove100Hz) {
     std::vector<std::uint32_t> marks(140, 1000);
     marks.back() = 0xFFFFFFFEu;
     int count = 0;
@@ -192,15 +184,13 @@ TEST_F(TUSBHolterDeviceEvents, ThirtyBlocksOf32BitMarksAbove100Hz)
     EXPECT_EQ(std::count(recorder.log().begin(), recorder.log().end(), "Read 528 -> 528"), 30);
 }
 
-TEST_F(TUSBHolterDeviceEvents, EmptyTableGivesNoTimesNotAFailure)
-{
+TEST_F(TUSBHolterDeviceEvents, EmptyTableGivesNoTimesNotAFailure) {
     int count = -2;
     download("02", "250", usb_protocol::encodeEventTable({}, 250), count);
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(TUSBHolterDeviceEvents, ShortFirstBlockFailsShortLaterBlockEndsTheDownload)
-{
+TEST_F(TUSBHolterDeviceEvents, ShortFirstBlockFailsShortLaterBlockEndsTheDownload) {
     std::vector<std::uint32_t> marks(200, 50);
     auto table = usb_protocol::encodeEventTable(marks, 250);
     int count = 0;
@@ -215,29 +205,26 @@ TEST_F(TUSBHolterDeviceEvents, ShortFirstBlockFailsShortLaterBlockEndsTheDownloa
     EXPECT_EQ(connect(other)->readEventMarks(times), -1);
 }
 
-TEST_F(TUSBHolterDeviceEvents, NeverWritesPastTheCallersArray)
-{
+TEST_F(TUSBHolterDeviceEvents, NeverWritesPastTheCallersArray) {
     recorder.setEventAnswer(usb_protocol::encodeEventTable({1, 2, 3}, 100));
     auto device = connect(recorder);
     std::vector<double> times(2);
     EXPECT_EQ(device->readEventMarks(times), 2);
 }
 
-TEST(TUSBHolterDeviceErase, ConfirmedByThirtyDollarsInARow)
-{
+TEST(TUSBHolterDeviceErase, ConfirmedByThirtyDollarsInARow) {
     TSimulatedRecorder recorder;
     auto device = connect(recorder);
     recorder.clearLog();
     EXPECT_TRUE(device->eraseRecording());
     EXPECT_TRUE(recorder.isErased());
-    std::vector<std::string> expected{"Write 02", "Write 02", "Sleep 500", "Purge 2", "Write A5",
-                                      "Write A5", "Write A5", "Purge 1"};
+    std::vector<std::string> expected{"Write 02", "Write 02", "Sleep 500", "Purge 2",
+                                      "Write A5", "Write A5", "Write A5",  "Purge 1"};
     expected.insert(expected.end(), 30, "Read 1 -> 1");
     EXPECT_THAT(recorder.log(), ElementsAreArray(expected));
 }
 
-TEST(TUSBHolterDeviceErase, AnswersDecideTheOutcome)
-{
+TEST(TUSBHolterDeviceErase, AnswersDecideTheOutcome) {
     struct Case {
         const char* name;
         std::string answer;
@@ -264,22 +251,21 @@ TEST(TUSBHolterDeviceErase, AnswersDecideTheOutcome)
     }
 }
 
-TEST(TUSBHolterDeviceErase, OnlyTheLastEraseCommandMustReportItsByteWritten)
-{
+TEST(TUSBHolterDeviceErase, OnlyTheLastEraseCommandMustReportItsByteWritten) {
     struct Case {
         int unconfirmed;  // which 0xA5 write reports 0 bytes; 0 none
         bool erased;
     };
     for (const Case c : {Case{0, true}, Case{1, true}, Case{2, true}, Case{3, false}}) {
         TSimulatedRecorder recorder;
-        TUSBHolterDevice device(std::make_unique<UnconfirmedEraseWrite>(recorder, c.unconfirmed), recorder.clock());
+        TUSBHolterDevice device(std::make_unique<UnconfirmedEraseWrite>(recorder, c.unconfirmed),
+                                recorder.clock());
         EXPECT_EQ(device.eraseRecording(), c.erased) << c.unconfirmed;
         EXPECT_TRUE(recorder.isErased()) << c.unconfirmed;
     }
 }
 
-TEST(TUSBHolterDeviceErase, SilentRecorderFailsAfterOneReadTimeout)
-{
+TEST(TUSBHolterDeviceErase, SilentRecorderFailsAfterOneReadTimeout) {
     TSimulatedRecorder recorder;
     recorder.setSilent(true);
     auto device = connect(recorder);
@@ -288,8 +274,7 @@ TEST(TUSBHolterDeviceErase, SilentRecorderFailsAfterOneReadTimeout)
     EXPECT_EQ(recorder.clock().nowMs() - before, 500 + 5000);
 }
 
-TEST(TUSBHolterDeviceErase, ChatteringRecorderFailsAtTheDeadline)
-{
+TEST(TUSBHolterDeviceErase, ChatteringRecorderFailsAtTheDeadline) {
     TSimulatedRecorder recorder;
     recorder.setEraseAnswer(std::vector<std::uint8_t>(1000, 'x'));
     auto device = connect(recorder);

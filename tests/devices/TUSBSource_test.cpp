@@ -1,14 +1,15 @@
 #include "devices/TUSBSource.h"
-#include "devices/support/SimulatedLink.h"
-#include "tests/support/TempFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include <unistd.h>
+
+#include "devices/support/SimulatedLink.h"
+#include "tests/support/TempFolder.h"
 
 using testing::ElementsAre;
 
@@ -19,16 +20,14 @@ struct Download {
     std::vector<std::uint8_t> bytes;
 };
 
-Download readAll(TSource& source)
-{
+Download readAll(TSource& source) {
     Download result;
     std::vector<std::uint8_t> buffer(8192);
     source.begin();
     while (source.hasMoreData()) {
         const int count = source.read(buffer);
         result.counts.push_back(count);
-        if (count < 0)
-            break;
+        if (count < 0) break;
         result.bytes.insert(result.bytes.end(), buffer.begin(), buffer.begin() + count);
     }
     return result;
@@ -36,8 +35,7 @@ Download readAll(TSource& source)
 
 }  // namespace
 
-TEST(TUSBSourceTransfer, DeliversBlocksInOrderAndEndsOnAShortBlock)
-{
+TEST(TUSBSourceTransfer, DeliversBlocksInOrderAndEndsOnAShortBlock) {
     TSimulatedRecorder recorder;
     recorder.setRecording(patternBytes(3 * 528 + 100));
     TUSBSource source(connect(recorder));
@@ -46,12 +44,12 @@ TEST(TUSBSourceTransfer, DeliversBlocksInOrderAndEndsOnAShortBlock)
     EXPECT_THAT(download.counts, ElementsAre(528, 528, 528, 100));
     EXPECT_EQ(download.bytes, patternBytes(3 * 528 + 100));
     source.end();
-    EXPECT_THAT(recorder.log(), ElementsAre("Purge 1", "Write 01", "Write 01", "Read 528 -> 528", "Read 528 -> 528",
-                                            "Read 528 -> 528", "Read 528 -> 100", "Write 02", "Sleep 500"));
+    EXPECT_THAT(recorder.log(),
+                ElementsAre("Purge 1", "Write 01", "Write 01", "Read 528 -> 528", "Read 528 -> 528",
+                            "Read 528 -> 528", "Read 528 -> 100", "Write 02", "Sleep 500"));
 }
 
-TEST(TUSBSourceTransfer, ExactBlocksEndWithAnEmptyReadAfterTheTimeout)
-{
+TEST(TUSBSourceTransfer, ExactBlocksEndWithAnEmptyReadAfterTheTimeout) {
     TSimulatedRecorder recorder;
     recorder.setRecording(patternBytes(2 * 528));
     TUSBSource source(connect(recorder));
@@ -61,8 +59,7 @@ TEST(TUSBSourceTransfer, ExactBlocksEndWithAnEmptyReadAfterTheTimeout)
     EXPECT_EQ(source.getProgress(), 0);
 }
 
-TEST(TUSBSourceTransfer, FormatAndParametersComeFromTheDevice)
-{
+TEST(TUSBSourceTransfer, FormatAndParametersComeFromTheDevice) {
     TSimulatedRecorder recorder;
     recorder.setHeader(headerFields("02", "250", "2.5"));
     const TUSBSource source(connect(recorder));
@@ -77,8 +74,7 @@ TEST(TUSBSourceTransfer, FormatAndParametersComeFromTheDevice)
     EXPECT_EQ(source.getParameter("recording_length"), "");
 }
 
-TEST(TUSBSourceProgress, IsTheShareOfTwentyFourHours)
-{
+TEST(TUSBSourceProgress, IsTheShareOfTwentyFourHours) {
     struct Case {
         const char* name;
         std::uint64_t length;
@@ -88,26 +84,27 @@ TEST(TUSBSourceProgress, IsTheShareOfTwentyFourHours)
     const std::uint64_t day = 3ull * 250 * 86400;  // 64,800,000 bytes
     const Case cases[] = {
         {"twelve hours", day / 2, 50, static_cast<std::int64_t>(day / 2)},
-        {"two days stop at the limit", 2 * day, 100, static_cast<std::int64_t>((day / 528 + 1) * 528)},
+        {"two days stop at the limit", 2 * day, 100,
+         static_cast<std::int64_t>((day / 528 + 1) * 528)},
     };
     for (const Case& c : cases) {
         TSimulatedRecorder recorder;
         recorder.setLogging(false);
         recorder.setHeader(headerFields("02", "250", "4"));
-        recorder.setRecording(c.length, [](std::uint64_t, std::span<std::uint8_t> out) { std::fill(out.begin(), out.end(), 0); });
+        recorder.setRecording(c.length, [](std::uint64_t, std::span<std::uint8_t> out) {
+            std::fill(out.begin(), out.end(), 0);
+        });
         TUSBSource source(connect(recorder));
         std::vector<std::uint8_t> buffer(528);
         std::int64_t delivered = 0;
         source.begin();
-        while (source.hasMoreData())
-            delivered += source.read(buffer);
+        while (source.hasMoreData()) delivered += source.read(buffer);
         EXPECT_EQ(source.getProgress(), c.progress) << c.name;
         EXPECT_EQ(delivered, c.delivered) << c.name;
     }
 }
 
-TEST(TUSBSourceFaults, ReadErrorIsMinusOneAndChangesNothing)
-{
+TEST(TUSBSourceFaults, ReadErrorIsMinusOneAndChangesNothing) {
     TSimulatedRecorder recorder;
     recorder.setRecording(patternBytes(5000));
     recorder.failReadNumber(3);  // the header read is read 1
@@ -122,8 +119,7 @@ TEST(TUSBSourceFaults, ReadErrorIsMinusOneAndChangesNothing)
     EXPECT_EQ(source.read(buffer), 528);
 }
 
-TEST(TUSBSourceFaults, UnplugMidTransferFailsEveryLaterRead)
-{
+TEST(TUSBSourceFaults, UnplugMidTransferFailsEveryLaterRead) {
     TSimulatedRecorder recorder;
     recorder.setRecording(patternBytes(10 * 528));
     recorder.unplugAfterDataBytes(2 * 528 + 10);
@@ -135,8 +131,7 @@ TEST(TUSBSourceFaults, UnplugMidTransferFailsEveryLaterRead)
     EXPECT_TRUE(source.hasMoreData());
 }
 
-TEST(TUSBSourceFaults, BufferSmallerThanABlockIsRefused)
-{
+TEST(TUSBSourceFaults, BufferSmallerThanABlockIsRefused) {
     TSimulatedRecorder recorder;
     TUSBSource source(connect(recorder));
     std::vector<std::uint8_t> buffer(527);
@@ -144,8 +139,7 @@ TEST(TUSBSourceFaults, BufferSmallerThanABlockIsRefused)
     EXPECT_THROW(source.read(buffer), std::length_error);
 }
 
-TEST(TUSBSourceCancel, AnotherThreadEndsABlockedRead)
-{
+TEST(TUSBSourceCancel, AnotherThreadEndsABlockedRead) {
     TSimulatedRecorder recorder;
     recorder.setRecording(patternBytes(5000));
     TUSBSource source(connect(recorder));
@@ -161,12 +155,12 @@ TEST(TUSBSourceCancel, AnotherThreadEndsABlockedRead)
     EXPECT_EQ(count, -1);
 }
 
-TEST(TUSBSourceRuntimeChoice, SimulatedRecorderFolderIsUsedWhenChosen)
-{
+TEST(TUSBSourceRuntimeChoice, SimulatedRecorderFolderIsUsedWhenChosen) {
     const TempFolder temp;
     const auto& folder = temp.path();
     const auto data = patternBytes(528 + 17);
-    std::ofstream(folder / "data.bin", std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
+    std::ofstream(folder / "data.bin", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), data.size());
     ::setenv("RERIDAVO_RECORDER", ("sim:" + folder.string()).c_str(), 1);
     {
         TUSBSource source;

@@ -1,12 +1,11 @@
 // The basic type labels are process-wide and set once, so their unset state is
 // tested in a program of its own that never sets them before.
-#include "model/TBeatClassification.h"
+#include <gtest/gtest.h>
 
+#include "model/TBeatClassification.h"
 #include "platform/Errors.h"
 #include "tests/support/MemoryBeatClassification.h"
 #include "tests/support/MemoryBeatList.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,8 +14,7 @@ const char* const kUnset =
 
 }  // namespace
 
-TEST(BasicTypeLabelsUnset, NothingWorksBeforeStartUpThenEverything)
-{
+TEST(BasicTypeLabelsUnset, NothingWorksBeforeStartUpThenEverything) {
     EXPECT_EQ(TBeatClassification::getBasicTypeLabel(6), "");
     EXPECT_EQ(TBeatClassification::getBasicTypeLabel(-1), "");
     try {
@@ -39,7 +37,8 @@ TEST(BasicTypeLabelsUnset, NothingWorksBeforeStartUpThenEverything)
     EXPECT_EQ(TBeatClassification::getBasicTypeLabel(0), "Normal");
     EXPECT_THROW(MemoryBeatClassification(nullptr, &list), EHolterError);
 
-    const char* rest[] = {"Ventricular", "Fusión", "Supraventricular", "Marcapasos", "Indeterminado"};
+    const char* rest[] = {"Ventricular", "Fusión", "Supraventricular", "Marcapasos",
+                          "Indeterminado"};
     for (int type = 1; type < 6; ++type)
         TBeatClassification::setBasicTypeLabel(type, rest[type - 1]);
     MemoryBeatClassification classification(nullptr, &list);

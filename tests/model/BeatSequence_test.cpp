@@ -1,20 +1,18 @@
 // The shared beat fixtures other suites build on.
 #include "tests/support/BeatSequence.h"
 
-#include "tests/support/MemorySignal.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-TEST(BeatSequence, TimesAndIntervals)
-{
+#include "tests/support/MemorySignal.h"
+
+TEST(BeatSequence, TimesAndIntervals) {
     BeatSequence seq;
     seq.add("N N V:0.5 N:1.1").add("X N@10");
     ASSERT_EQ(seq.beats().getCount(), 6);
     const double times[] = {1.0, 1.8, 2.3, 3.4, 4.2, 10.0};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_DOUBLE_EQ(seq.beat(i).time, times[i]) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(seq.beat(i).time, times[i]) << i;
     EXPECT_DOUBLE_EQ(seq.beat(0).getValue(TBeat::RR), 0.8);
     EXPECT_DOUBLE_EQ(seq.beat(2).getValue(TBeat::RR), 0.5);
     // The interval after a deleted beat runs from the last counted one.
@@ -24,8 +22,7 @@ TEST(BeatSequence, TimesAndIntervals)
     EXPECT_DOUBLE_EQ(seq.beat(1).duration, 0.12);
 }
 
-TEST(BeatSequence, ClassesPerTypeLetter)
-{
+TEST(BeatSequence, ClassesPerTypeLetter) {
     BeatSequence seq;
     seq.add("N V N X P");
     MemoryBeatClassification& classes = seq.classification();
@@ -43,8 +40,7 @@ TEST(BeatSequence, ClassesPerTypeLetter)
     EXPECT_EQ(classes.countBeats(""), 4);
 }
 
-TEST(BeatSequence, ChannelValuesFollowTheSignal)
-{
+TEST(BeatSequence, ChannelValuesFollowTheSignal) {
     MemorySignal signal(250, 2);
     BeatSequence seq(&signal, {.firstTime = 2.0});
     seq.add("N V");
@@ -58,8 +54,7 @@ TEST(BeatSequence, ChannelValuesFollowTheSignal)
     EXPECT_FALSE(normal.hasChannelValue(0, TBeat::ST_LEVEL));
 }
 
-TEST(BeatSequence, BadTokensAreRefused)
-{
+TEST(BeatSequence, BadTokensAreRefused) {
     BeatSequence seq;
     EXPECT_THROW(seq.add("N Q"), std::invalid_argument);
     EXPECT_THROW(seq.add("N:abc"), std::invalid_argument);

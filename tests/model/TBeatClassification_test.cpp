@@ -1,22 +1,21 @@
 #include "model/TBeatClassification.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "model/TBeatClass.h"
 #include "platform/Errors.h"
 #include "tests/support/MemoryBeatClassification.h"
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/TestTypeLabels.h"
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 // The basic labels are "N", "V", "F", "S", "P", "U" here (useTestTypeLabels).
 
 namespace {
 
 template <class F>
-std::string errorText(F&& call)
-{
+std::string errorText(F&& call) {
     try {
         call();
     } catch (const EHolterError& e) {
@@ -40,17 +39,16 @@ protected:
 
 }  // namespace
 
-TEST(BasicTypeLabels, SecondUseOfALabelIsRefusedIgnoringCase)
-{
+TEST(BasicTypeLabels, SecondUseOfALabelIsRefusedIgnoringCase) {
     useTestTypeLabels();
-    const std::string used = "TBeatClassification::setBasicTypeLabel : la etiqueta especificada ya fue utilizada";
+    const std::string used =
+        "TBeatClassification::setBasicTypeLabel : la etiqueta especificada ya fue utilizada";
     EXPECT_EQ(errorText([] { TBeatClassification::setBasicTypeLabel(1, "n"); }), used);
     EXPECT_EQ(errorText([] { TBeatClassification::setBasicTypeLabel(0, "N"); }), used);
     EXPECT_EQ(TBeatClassification::getBasicTypeLabel(1), "V");
 }
 
-TEST(BasicTypeLabels, EmptinessIsCheckedBeforeTheType)
-{
+TEST(BasicTypeLabels, EmptinessIsCheckedBeforeTheType) {
     EXPECT_EQ(errorText([] { TBeatClassification::setBasicTypeLabel(7, ""); }),
               "TBeatClassification::setBasicTypeLabel : la etiqueta especificada es vacía");
     EXPECT_EQ(errorText([] { TBeatClassification::setBasicTypeLabel(7, "X"); }),
@@ -59,16 +57,14 @@ TEST(BasicTypeLabels, EmptinessIsCheckedBeforeTheType)
               "TBeatClassification::setBasicTypeLabel : el código de tipo no es válido");
 }
 
-TEST(BasicTypeLabels, TypesOutsideTheTableHaveNoLabel)
-{
+TEST(BasicTypeLabels, TypesOutsideTheTableHaveNoLabel) {
     useTestTypeLabels();
     EXPECT_EQ(TBeatClassification::getBasicTypeLabel(6), "");
     EXPECT_EQ(TBeatClassification::getBasicTypeLabel(-1), "");
     EXPECT_EQ(TBeatClassification::getBasicTypeLabel(5), "U");
 }
 
-TEST(TypeLabels, DisplayCodesWithoutACatalogue)
-{
+TEST(TypeLabels, DisplayCodesWithoutACatalogue) {
     EXPECT_EQ(typeLabel(0), "%N");
     EXPECT_EQ(typeLabel(5), "%U");
     EXPECT_EQ(typeLabel(6), "");
@@ -79,9 +75,9 @@ TEST(TypeLabels, DisplayCodesWithoutACatalogue)
     EXPECT_EQ(typeCode(6), "");
 }
 
-TEST(RRSubtypeLabels, FourTextsInTheirOrder)
-{
-    EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(TBeatClassification::RR_UNDEFINED), "RR indeterminado");
+TEST(RRSubtypeLabels, FourTextsInTheirOrder) {
+    EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(TBeatClassification::RR_UNDEFINED),
+              "RR indeterminado");
     EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(TBeatClassification::RR_NORMAL), "RR normal");
     TBeatClassification::setRRSubtypeLabel(TBeatClassification::RR_PREMATURE, "premature RR");
     TBeatClassification::setRRSubtypeLabel(4, "ignored");
@@ -90,18 +86,15 @@ TEST(RRSubtypeLabels, FourTextsInTheirOrder)
     EXPECT_EQ(TBeatClassification::getRRSubtypeLabel(-1), "");
 }
 
-TEST_F(ClassificationTest, StartsWithTheSixBasicLabels)
-{
+TEST_F(ClassificationTest, StartsWithTheSixBasicLabels) {
     const char* basic[] = {"N", "V", "F", "S", "P", "U"};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(classification.getLabel(i), basic[i]);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(classification.getLabel(i), basic[i]);
     EXPECT_EQ(classification.getLabel(6), "");
     EXPECT_EQ(classification.getLabel(-1), "");
     EXPECT_EQ(classification.getLabelCount(), 6);
 }
 
-TEST_F(ClassificationTest, SubtypeLabelsAreAddedOnceIgnoringCase)
-{
+TEST_F(ClassificationTest, SubtypeLabelsAreAddedOnceIgnoringCase) {
     classification.addSubtypeLabel(0, "foo");
     classification.addSubtypeLabel(0, "FOO");
     classification.addSubtypeLabel(1, "foo");
@@ -110,8 +103,7 @@ TEST_F(ClassificationTest, SubtypeLabelsAreAddedOnceIgnoringCase)
     EXPECT_EQ(classification.getLabel(7), "V/foo");
 }
 
-TEST_F(ClassificationTest, SubtypeErrors)
-{
+TEST_F(ClassificationTest, SubtypeErrors) {
     EXPECT_EQ(errorText([&] { classification.addSubtypeLabel(6, "foo"); }),
               "TBeatClassification::addSubtypeLabel : código de tipo inválido");
     EXPECT_EQ(errorText([&] { classification.addSubtypeLabel(-1, "foo"); }),
@@ -121,16 +113,14 @@ TEST_F(ClassificationTest, SubtypeErrors)
     EXPECT_EQ(classification.getLabelCount(), 6);
 }
 
-TEST_F(ClassificationTest, CaseFoldingCoversAsciiLettersOnly)
-{
+TEST_F(ClassificationTest, CaseFoldingCoversAsciiLettersOnly) {
     classification.addSubtypeLabel(0, "señal");
     classification.addSubtypeLabel(0, "SEÑAL");  // Ñ is not folded: a second entry
     classification.addSubtypeLabel(0, "SEñAL");  // equal to the first ignoring A-Z case
     EXPECT_EQ(classification.getLabelCount(), 8);
 }
 
-TEST_F(ClassificationTest, LabelType)
-{
+TEST_F(ClassificationTest, LabelType) {
     EXPECT_EQ(classification.getLabelType("V/anything"), 1);
     EXPECT_EQ(classification.getLabelType("v"), 1);
     EXPECT_EQ(classification.getLabelType("U/a/b"), 5);
@@ -139,15 +129,13 @@ TEST_F(ClassificationTest, LabelType)
     EXPECT_EQ(classification.getLabelType("NV"), -1);
 }
 
-TEST_F(ClassificationTest, LabelClassOnAMissingClassDoesNothing)
-{
+TEST_F(ClassificationTest, LabelClassOnAMissingClassDoesNothing) {
     EXPECT_NO_THROW(classification.labelClass(12, ""));
     EXPECT_NO_THROW(classification.labelClass(0, "X"));  // the unclassified class is not found
     EXPECT_EQ(classification.getUnclassifiedClass()->getType(), -1);
 }
 
-TEST_F(ClassificationTest, LabelClassValidatesBeforeChanging)
-{
+TEST_F(ClassificationTest, LabelClassValidatesBeforeChanging) {
     TBeatClass* cls = classification.createClass(3);
     cls->setLabel(2, "");
     EXPECT_EQ(errorText([&] { classification.labelClass(3, ""); }),
@@ -162,8 +150,7 @@ TEST_F(ClassificationTest, LabelClassValidatesBeforeChanging)
     EXPECT_EQ(cls->getLabel(), "F");
 }
 
-TEST_F(ClassificationTest, LabelClassKeepsTheCallersSpellingOfTheSubtype)
-{
+TEST_F(ClassificationTest, LabelClassKeepsTheCallersSpellingOfTheSubtype) {
     TBeatClass* cls = classification.createClass(3);
     classification.addSubtypeLabel(0, "bar");
     classification.labelClass(3, "n/BAR");
@@ -176,10 +163,8 @@ TEST_F(ClassificationTest, LabelClassKeepsTheCallersSpellingOfTheSubtype)
     EXPECT_EQ(cls->getLabel(), "S");
 }
 
-TEST_F(ClassificationTest, CountsByLabelSkipTheFixedClasses)
-{
-    for (int i = 0; i < 5; ++i)
-        list.addBeat(TBeat());
+TEST_F(ClassificationTest, CountsByLabelSkipTheFixedClasses) {
+    for (int i = 0; i < 5; ++i) list.addBeat(TBeat());
     classification.addSubtypeLabel(0, "bar");
     TBeatClass* plain = classification.newClass();
     TBeatClass* sub = classification.newClass();

@@ -1,17 +1,16 @@
 #include "model/TBeatList.h"
 
-#include "tests/support/MemoryBeatList.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
 
+#include "tests/support/MemoryBeatList.h"
+
 namespace {
 
 // Beats at the given start times, each `duration` long.
-void fill(MemoryBeatList& list, std::initializer_list<double> times, double duration = 0.5)
-{
+void fill(MemoryBeatList& list, std::initializer_list<double> times, double duration = 0.5) {
     for (double t : times) {
         TBeat beat;
         beat.time = t;
@@ -21,8 +20,7 @@ void fill(MemoryBeatList& list, std::initializer_list<double> times, double dura
 }
 
 // A beat the searches must not report when they fail on an empty list.
-TBeat marker()
-{
+TBeat marker() {
     TBeat beat;
     beat.id = 99;
     beat.time = 42.0;
@@ -31,8 +29,7 @@ TBeat marker()
 
 }  // namespace
 
-TEST(TBeatList, ReadsSetIdSignalAndCounted)
-{
+TEST(TBeatList, ReadsSetIdSignalAndCounted) {
     MemoryBeatList list;
     TBeat stored;
     stored.id = 55;  // not consulted by addBeat
@@ -52,8 +49,7 @@ TEST(TBeatList, ReadsSetIdSignalAndCounted)
     EXPECT_EQ(read.id, 99);
 }
 
-TEST(TBeatList, NeighbourReads)
-{
+TEST(TBeatList, NeighbourReads) {
     MemoryBeatList list;
     fill(list, {1.0, 2.0, 3.0});
     TBeat beat;
@@ -70,8 +66,7 @@ TEST(TBeatList, NeighbourReads)
     EXPECT_FALSE(list.getNextBeat(2147483647, beat));
 }
 
-TEST(TBeatList, SetBeatWritesOnlyExistingIndexes)
-{
+TEST(TBeatList, SetBeatWritesOnlyExistingIndexes) {
     MemoryBeatList list;
     fill(list, {1.0, 2.0});
     TBeat beat;
@@ -88,8 +83,7 @@ TEST(TBeatList, SetBeatWritesOnlyExistingIndexes)
     EXPECT_EQ(read.time, 9.0);
 }
 
-TEST(TBeatList, UndeleteLeavesTheBeatUnclassified)
-{
+TEST(TBeatList, UndeleteLeavesTheBeatUnclassified) {
     MemoryBeatList list;
     TBeat beat;
     beat.classId = 4;
@@ -113,8 +107,7 @@ TEST(TBeatList, UndeleteLeavesTheBeatUnclassified)
     EXPECT_EQ(list.getCount(), 1);
 }
 
-TEST(TBeatList, SearchesOnAnEmptyListLeaveTheBeat)
-{
+TEST(TBeatList, SearchesOnAnEmptyListLeaveTheBeat) {
     MemoryBeatList list;
     TBeat beat = marker();
     EXPECT_FALSE(list.findBeatAt(1.0, beat));
@@ -136,8 +129,7 @@ struct SearchCase {
 
 class TBeatListSearch : public ::testing::TestWithParam<SearchCase> {};
 
-TEST_P(TBeatListSearch, FindsExactlyTheSpecifiedBeat)
-{
+TEST_P(TBeatListSearch, FindsExactlyTheSpecifiedBeat) {
     const SearchCase& c = GetParam();
     MemoryBeatList list;
     fill(list, {1.0, 2.0});
@@ -167,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"findLastBefore", &TBeatList::findLastBefore, 2.001, 1},
                       SearchCase{"findLastBefore", &TBeatList::findLastBefore, 99.0, 1}));
 
-TEST(TBeatList, BisectionsOverALongListCostLogarithmicReads)
-{
+TEST(TBeatList, BisectionsOverALongListCostLogarithmicReads) {
     MemoryBeatList list;
     for (int i = 0; i < 1000; ++i) {
         TBeat beat;
@@ -196,8 +187,7 @@ TEST(TBeatList, BisectionsOverALongListCostLogarithmicReads)
     EXPECT_LE(list.getReadCount() - before, 11);
 }
 
-TEST(TBeatList, OverlappingExtentsGiveTheFirstBeatTheBisectionMeets)
-{
+TEST(TBeatList, OverlappingExtentsGiveTheFirstBeatTheBisectionMeets) {
     MemoryBeatList list;
     fill(list, {1.0, 1.2, 1.4}, 1.0);  // 1.5 lies in all three extents
     TBeat beat;
@@ -205,8 +195,7 @@ TEST(TBeatList, OverlappingExtentsGiveTheFirstBeatTheBisectionMeets)
     EXPECT_EQ(beat.id, 1);  // the middle probe, not the earliest beat
 }
 
-TEST(TBeatList, CountedStepsSkipDeletedBeats)
-{
+TEST(TBeatList, CountedStepsSkipDeletedBeats) {
     MemoryBeatList list;
     fill(list, {1.0, 2.0, 3.0, 4.0, 5.0});
     list.deleteBeat(1);
@@ -225,8 +214,7 @@ TEST(TBeatList, CountedStepsSkipDeletedBeats)
     EXPECT_EQ(beat.id, 0);
 }
 
-TEST(TBeatList, EndTimeIsTheStartOfTheLastBeatCountedOrNot)
-{
+TEST(TBeatList, EndTimeIsTheStartOfTheLastBeatCountedOrNot) {
     MemoryBeatList list;
     fill(list, {1.0, 7.5}, 2.0);
     list.deleteBeat(1);

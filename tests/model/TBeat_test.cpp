@@ -1,11 +1,10 @@
 #include "model/TBeat.h"
 
-#include "tests/support/MemorySignal.h"
-
 #include <gtest/gtest.h>
 
-TEST(TBeat, FreshBeat)
-{
+#include "tests/support/MemorySignal.h"
+
+TEST(TBeat, FreshBeat) {
     const TBeat beat;
     EXPECT_EQ(beat.id, 0);
     EXPECT_EQ(beat.signal, nullptr);
@@ -19,8 +18,7 @@ TEST(TBeat, FreshBeat)
     }
 }
 
-TEST(TBeat, ValuesOutsideTheirRangeAreAbsorbed)
-{
+TEST(TBeat, ValuesOutsideTheirRangeAreAbsorbed) {
     TBeat beat;
     beat.setValue(4, 3.0);
     beat.setValue(-1, 3.0);
@@ -32,16 +30,14 @@ TEST(TBeat, ValuesOutsideTheirRangeAreAbsorbed)
     EXPECT_EQ(beat.getValue(TBeat::HEART_RATE), 72.0);
 }
 
-TEST(TBeat, ChannelValuesNeedASignal)
-{
+TEST(TBeat, ChannelValuesNeedASignal) {
     TBeat beat;
     beat.setChannelValue(0, TBeat::FIDUCIAL, 1.5);
     EXPECT_FALSE(beat.hasChannelValue(0, TBeat::FIDUCIAL));
     EXPECT_EQ(beat.getChannelValue(0, TBeat::FIDUCIAL), 0.0);
 }
 
-TEST(TBeat, ChannelValuesAreBoundedByTheSignalsChannels)
-{
+TEST(TBeat, ChannelValuesAreBoundedByTheSignalsChannels) {
     MemorySignal twoChannels(250, 2);
     TBeat beat(7, &twoChannels);
     EXPECT_EQ(beat.id, 7);
@@ -51,7 +47,9 @@ TEST(TBeat, ChannelValuesAreBoundedByTheSignalsChannels)
     EXPECT_TRUE(beat.hasChannelValue(1, TBeat::QT_INTERVAL));
     EXPECT_EQ(beat.getChannelValue(1, TBeat::QT_INTERVAL), 0.4);
 
-    struct Slot { int channel, index; };
+    struct Slot {
+        int channel, index;
+    };
     for (const Slot bad : {Slot{2, 0}, Slot{3, 0}, Slot{-1, 0}, Slot{0, 17}, Slot{0, -1}}) {
         beat.setChannelValue(bad.channel, bad.index, 5.0);
         EXPECT_FALSE(beat.hasChannelValue(bad.channel, bad.index));
@@ -59,8 +57,7 @@ TEST(TBeat, ChannelValuesAreBoundedByTheSignalsChannels)
     }
 }
 
-TEST(TBeat, ResetForgetsEverything)
-{
+TEST(TBeat, ResetForgetsEverything) {
     MemorySignal signal(250, 1);
     TBeat beat(3, &signal);
     beat.time = 2.0;

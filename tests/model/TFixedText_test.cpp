@@ -4,21 +4,18 @@
 
 #include <string>
 
-TEST(TFixedText, TextOfWidthMinusOneCharactersIsKeptWhole)
-{
+TEST(TFixedText, TextOfWidthMinusOneCharactersIsKeptWhole) {
     TFixedText<10> field;
     field = "123456789";
     EXPECT_EQ(field.str(), "123456789");
 }
 
-TEST(TFixedText, LongerTextKeepsItsFirstWidthMinusOneCharacters)
-{
+TEST(TFixedText, LongerTextKeepsItsFirstWidthMinusOneCharacters) {
     TFixedText<10> field("1234567890abc");
     EXPECT_EQ(field.str(), "123456789");
 }
 
-TEST(TFixedText, CutCountsCharactersAndNeverSplitsOne)
-{
+TEST(TFixedText, CutCountsCharactersAndNeverSplitsOne) {
     // "ñ" is two bytes in memory but one character of the stored form.
     TFixedText<4> field("añoñ");
     EXPECT_EQ(field.str(), "año");
@@ -26,14 +23,12 @@ TEST(TFixedText, CutCountsCharactersAndNeverSplitsOne)
     EXPECT_EQ(shorter.str(), "añ");
 }
 
-TEST(TFixedText, WidthOneHoldsOnlyTheTerminator)
-{
+TEST(TFixedText, WidthOneHoldsOnlyTheTerminator) {
     TFixedText<1> field("x");
     EXPECT_TRUE(field.empty());
 }
 
-TEST(TFixedText, AssignsFromStdString)
-{
+TEST(TFixedText, AssignsFromStdString) {
     const std::string text = "abcdef";
     TFixedText<4> field;
     field = text;

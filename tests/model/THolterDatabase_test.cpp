@@ -1,13 +1,12 @@
 #include "model/THolterDatabase.h"
 
-#include "tests/support/InertDatabase.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
-TEST(THolterDatabase, BaseColourGroupOperationsAnswerTheirDefaults)
-{
+#include "tests/support/InertDatabase.h"
+
+TEST(THolterDatabase, BaseColourGroupOperationsAnswerTheirDefaults) {
     InertDatabase database;
     EXPECT_EQ(database.findColorGroup("Clásico"), nullptr);
     EXPECT_TRUE(database.addColorGroup("Clásico", "Mío"));
@@ -22,8 +21,7 @@ TEST(THolterDatabase, BaseColourGroupOperationsAnswerTheirDefaults)
     EXPECT_TRUE(database.commentList.empty());
 }
 
-TEST(THolterDatabase, RecordsCopyWholeAndKeepTheirWidths)
-{
+TEST(THolterDatabase, RecordsCopyWholeAndKeepTheirWidths) {
     THolterDatabase::StudyData study;
     study.id = 7;
     study.studyDateTime = "20240131235959";

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(THolterEvent, NewEventIsEmptyAndGoesIntoTheReport)
-{
+TEST(THolterEvent, NewEventIsEmptyAndGoesIntoTheReport) {
     THolterEvent event(3, nullptr);
     EXPECT_EQ(event.number, 3);
     EXPECT_EQ(event.owner, nullptr);
@@ -13,8 +12,7 @@ TEST(THolterEvent, NewEventIsEmptyAndGoesIntoTheReport)
     EXPECT_TRUE(event.inReport);
 }
 
-TEST(THolterEvent, SetTextKeepsItsOwnCopy)
-{
+TEST(THolterEvent, SetTextKeepsItsOwnCopy) {
     THolterEvent event(0, nullptr);
     char buffer[] = "Evento informado por el paciente";
     event.setText(buffer);

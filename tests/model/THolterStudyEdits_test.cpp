@@ -1,18 +1,17 @@
-#include "model/THolterStudy.h"
-
-#include "model/IHolterStudyObserver.h"
-#include "model/TBeatClass.h"
-#include "model/TLocalRecomputation.h"
-#include "platform/Errors.h"
-#include "tests/support/BeatSequence.h"
-#include "tests/support/MemorySignal.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "model/IHolterStudyObserver.h"
+#include "model/TBeatClass.h"
+#include "model/THolterStudy.h"
+#include "model/TLocalRecomputation.h"
+#include "platform/Errors.h"
+#include "tests/support/BeatSequence.h"
+#include "tests/support/MemorySignal.h"
 
 namespace {
 
@@ -28,8 +27,7 @@ public:
 
 // A one-channel recording with the same spike at every beat's fiducial point
 // of the rhythm, so that beats of a class match it.
-std::unique_ptr<MemorySignal> spikesFor(std::string_view rhythm)
-{
+std::unique_ptr<MemorySignal> spikesFor(std::string_view rhythm) {
     BeatSequence probe;
     probe.add(rhythm);
     const int needed = static_cast<int>((probe.beats().getEndTime() + 2.0) * kRate);
@@ -37,16 +35,14 @@ std::unique_ptr<MemorySignal> spikesFor(std::string_view rhythm)
     const int shape[] = {10, 40, 100, 40, 10};
     for (int i = 0; i < probe.beats().getCount(); ++i) {
         const int centre = static_cast<int>(std::lround((probe.beat(i).time + 0.05) * kRate));
-        for (int k = 0; k < 5; ++k)
-            samples[centre - 2 + k] = shape[k];
+        for (int k = 0; k < 5; ++k) samples[centre - 2 + k] = shape[k];
     }
     return std::make_unique<MemorySignal>(kRate, std::vector<std::vector<int>>{samples});
 }
 
 class StudyEdits : public ::testing::Test {
 protected:
-    void build(std::string_view rhythm)
-    {
+    void build(std::string_view rhythm) {
         signal = spikesFor(rhythm);
         sequence = std::make_unique<BeatSequence>(signal.get());
         sequence->add(rhythm);
@@ -57,8 +53,7 @@ protected:
     }
     TBeat beat(int index) const { return sequence->beat(index); }
     double rr(int index) const { return beat(index).getValue(TBeat::RR); }
-    void setRR(int index, double value)
-    {
+    void setRR(int index, double value) {
         TBeat b = beat(index);
         b.setValue(TBeat::RR, value);
         sequence->beats().setBeat(b);
@@ -66,8 +61,7 @@ protected:
     TBeatClassification& classes() { return sequence->classification(); }
     TBeatClass* classOfBeat(int index) { return classes().getClass(beat(index).classId); }
     int classId(char letter) { return sequence->classOf(letter)->getId(); }
-    void expectUntouched()
-    {
+    void expectUntouched() {
         EXPECT_TRUE(study.resultsUpToDate);
         EXPECT_EQ(notified.beats, 0);
     }
@@ -78,12 +72,11 @@ protected:
     Notifications notified;
 };
 
-} // namespace
+}  // namespace
 
 // --- deleteBeat / deleteBeats ---
 
-TEST_F(StudyEdits, DeletedBeatJoinsTheRROfItsNeighbours)
-{
+TEST_F(StudyEdits, DeletedBeatJoinsTheRROfItsNeighbours) {
     build("N N N N N N");
     const int normal = classId('N');
     study.deleteBeat(2, true);
@@ -104,31 +97,27 @@ TEST_F(StudyEdits, DeletedBeatJoinsTheRROfItsNeighbours)
     EXPECT_EQ(notified.results, 0);
 }
 
-TEST_F(StudyEdits, DeletingTheFirstCountedBeatLeavesTheNextWithoutRR)
-{
+TEST_F(StudyEdits, DeletingTheFirstCountedBeatLeavesTheNextWithoutRR) {
     build("N N N");
     study.deleteBeat(0, true);
     EXPECT_EQ(rr(1), 0.0);
 }
 
-TEST_F(StudyEdits, AnExcludedRRStaysExcluded)
-{
+TEST_F(StudyEdits, AnExcludedRRStaysExcluded) {
     build("N N N N");
     setRR(2, 0.0);
     study.deleteBeat(1, true);
     EXPECT_EQ(rr(2), 0.0);
 }
 
-TEST_F(StudyEdits, DeletingWithoutNotifyKeepsTheFlag)
-{
+TEST_F(StudyEdits, DeletingWithoutNotifyKeepsTheFlag) {
     build("N N N N");
     study.deleteBeat(1, false);
     EXPECT_FALSE(beat(1).counted);
     expectUntouched();
 }
 
-TEST_F(StudyEdits, DeletingADeletedBeatOrNoBeatChangesNothing)
-{
+TEST_F(StudyEdits, DeletingADeletedBeatOrNoBeatChangesNothing) {
     build("N X N");
     study.deleteBeat(1, true);
     study.deleteBeat(7, true);
@@ -137,16 +126,14 @@ TEST_F(StudyEdits, DeletingADeletedBeatOrNoBeatChangesNothing)
     EXPECT_EQ(classes().getDeletedClass()->getBeatCount(), 1);
 }
 
-TEST_F(StudyEdits, DeletingTheLastMemberDeletesItsClass)
-{
+TEST_F(StudyEdits, DeletingTheLastMemberDeletesItsClass) {
     build("N N V N N");
     const int ventricular = classId('V');
     study.deleteBeat(2, true);
     EXPECT_EQ(classes().getClass(ventricular), nullptr);
 }
 
-TEST_F(StudyEdits, BatchDeletesAnIndexGivenTwiceOnceAndNotifiesOnce)
-{
+TEST_F(StudyEdits, BatchDeletesAnIndexGivenTwiceOnceAndNotifiesOnce) {
     build("N N N N N");
     const int indexes[] = {2, 2, 99};
     study.deleteBeats(indexes);
@@ -155,8 +142,7 @@ TEST_F(StudyEdits, BatchDeletesAnIndexGivenTwiceOnceAndNotifiesOnce)
     EXPECT_FALSE(study.resultsUpToDate);
 }
 
-TEST_F(StudyEdits, BatchWithoutDeletableBeatDoesNotNotify)
-{
+TEST_F(StudyEdits, BatchWithoutDeletableBeatDoesNotNotify) {
     build("N X N");
     const int indexes[] = {1, 5};
     study.deleteBeats(indexes);
@@ -165,8 +151,7 @@ TEST_F(StudyEdits, BatchWithoutDeletableBeatDoesNotNotify)
 
 // --- undeleteBeat ---
 
-TEST_F(StudyEdits, RestoredBeatGetsItsRRAndAClassOfItsOwn)
-{
+TEST_F(StudyEdits, RestoredBeatGetsItsRRAndAClassOfItsOwn) {
     build("N N X:1.0 N N");
     study.undeleteBeat(2, true);
     EXPECT_TRUE(beat(2).counted);
@@ -179,8 +164,7 @@ TEST_F(StudyEdits, RestoredBeatGetsItsRRAndAClassOfItsOwn)
     EXPECT_EQ(notified.beats, 1);
 }
 
-TEST_F(StudyEdits, UndeletingABeatThatIsNotDeletedChangesNothing)
-{
+TEST_F(StudyEdits, UndeletingABeatThatIsNotDeletedChangesNothing) {
     build("N N N");
     const TBeat before = beat(1);
     study.undeleteBeat(1, true);
@@ -191,8 +175,7 @@ TEST_F(StudyEdits, UndeletingABeatThatIsNotDeletedChangesNothing)
 
 // --- reclassifyBeat / reclassifyBeats ---
 
-TEST_F(StudyEdits, ReclassifiedBeatGoesAloneIntoANewLabelledClass)
-{
+TEST_F(StudyEdits, ReclassifiedBeatGoesAloneIntoANewLabelledClass) {
     build("N N N");
     const int normal = classId('N');
     study.reclassifyBeat(1, "v", true);
@@ -204,8 +187,7 @@ TEST_F(StudyEdits, ReclassifiedBeatGoesAloneIntoANewLabelledClass)
     EXPECT_EQ(notified.beats, 1);
 }
 
-TEST_F(StudyEdits, BeatWithoutRRIsNotReclassified)
-{
+TEST_F(StudyEdits, BeatWithoutRRIsNotReclassified) {
     build("N N N");
     setRR(1, 0.0);
     const int classesBefore = classes().getClassCount();
@@ -215,8 +197,7 @@ TEST_F(StudyEdits, BeatWithoutRRIsNotReclassified)
     expectUntouched();
 }
 
-TEST_F(StudyEdits, RefusedLabelMovesNoBeat)
-{
+TEST_F(StudyEdits, RefusedLabelMovesNoBeat) {
     build("N N N");
     const int normal = classId('N');
     for (const char* label : {"", "Q", "N/bar"}) {
@@ -226,28 +207,24 @@ TEST_F(StudyEdits, RefusedLabelMovesNoBeat)
     }
     EXPECT_EQ(classes().getClassCount(), 1);
     EXPECT_EQ(classes().getClass(normal)->getBeatCount(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(beat(i).classId, normal);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(beat(i).classId, normal);
     expectUntouched();
 }
 
-TEST_F(StudyEdits, BatchMovesEligibleBeatsIntoOneClassAndNotifiesOnce)
-{
+TEST_F(StudyEdits, BatchMovesEligibleBeatsIntoOneClassAndNotifiesOnce) {
     build("N N N N N N");
     setRR(3, 0.0);
     const int indexes[] = {1, 2, 3, 4, 5, 5};
     study.reclassifyBeats(indexes, "S");
     const int target = beat(1).classId;
-    for (int i : {2, 4, 5})
-        EXPECT_EQ(beat(i).classId, target) << i;
+    for (int i : {2, 4, 5}) EXPECT_EQ(beat(i).classId, target) << i;
     EXPECT_EQ(beat(3).classId, classId('N'));
     EXPECT_EQ(classes().getClass(target)->getBeatCount(), 4);
     EXPECT_EQ(classes().getClass(target)->getType(), TBeatClassification::SUPRAVENTRICULAR);
     EXPECT_EQ(notified.beats, 1);
 }
 
-TEST_F(StudyEdits, BatchWithoutEligibleBeatMakesNoClass)
-{
+TEST_F(StudyEdits, BatchWithoutEligibleBeatMakesNoClass) {
     build("N X N");
     const int indexes[] = {1, 8};
     study.reclassifyBeats(indexes, "definitely not a label");
@@ -257,8 +234,7 @@ TEST_F(StudyEdits, BatchWithoutEligibleBeatMakesNoClass)
 
 // --- reclassifyClass / reclassifyClasses ---
 
-TEST_F(StudyEdits, ReclassifyingNoClassStillReportsAChange)
-{
+TEST_F(StudyEdits, ReclassifyingNoClassStillReportsAChange) {
     build("N N");
     study.reclassifyClass(42, "V");
     EXPECT_EQ(classes().getClass(classId('N'))->getType(), TBeatClassification::NORMAL);
@@ -266,8 +242,7 @@ TEST_F(StudyEdits, ReclassifyingNoClassStillReportsAChange)
     EXPECT_EQ(notified.beats, 1);
 }
 
-TEST_F(StudyEdits, ClassesGetTheLabelAndOneNotification)
-{
+TEST_F(StudyEdits, ClassesGetTheLabelAndOneNotification) {
     build("N V S");
     const int ids[] = {classId('N'), classId('V')};
     study.reclassifyClasses(ids, "F");
@@ -279,8 +254,7 @@ TEST_F(StudyEdits, ClassesGetTheLabelAndOneNotification)
     EXPECT_EQ(notified.beats, 2);
 }
 
-TEST_F(StudyEdits, RefusedClassLabelChangesNoClassAndTellsNobody)
-{
+TEST_F(StudyEdits, RefusedClassLabelChangesNoClassAndTellsNobody) {
     build("N V");
     const int ids[] = {99, classId('N'), classId('V')};
     EXPECT_THROW(study.reclassifyClasses(ids, "Q"), EHolterError);
@@ -291,8 +265,7 @@ TEST_F(StudyEdits, RefusedClassLabelChangesNoClassAndTellsNobody)
 
 // --- deleteRR / restoreRR ---
 
-TEST_F(StudyEdits, ExcludedRRMakesTheBeatUnclassified)
-{
+TEST_F(StudyEdits, ExcludedRRMakesTheBeatUnclassified) {
     build("N N N N N N N");
     TBeat stale = beat(4);
     stale.setValue(TBeat::REFERENCE_RR, 0.3);
@@ -306,8 +279,7 @@ TEST_F(StudyEdits, ExcludedRRMakesTheBeatUnclassified)
     EXPECT_EQ(notified.beats, 1);
 }
 
-TEST_F(StudyEdits, BatchOfExcludedRRNotifiesOnlyOnRequest)
-{
+TEST_F(StudyEdits, BatchOfExcludedRRNotifiesOnlyOnRequest) {
     build("N N N N");
     study.deleteRR(1, false);
     study.deleteRR(2, false);
@@ -317,8 +289,7 @@ TEST_F(StudyEdits, BatchOfExcludedRRNotifiesOnlyOnRequest)
     EXPECT_EQ(notified.beats, 1);
 }
 
-TEST_F(StudyEdits, RestoredRRComesFromThePreviousCountedBeat)
-{
+TEST_F(StudyEdits, RestoredRRComesFromThePreviousCountedBeat) {
     build("N N N N N N");
     study.deleteRR(3, false);
     study.restoreRR(3);
@@ -329,8 +300,7 @@ TEST_F(StudyEdits, RestoredRRComesFromThePreviousCountedBeat)
     EXPECT_EQ(notified.beats, 1);
 }
 
-TEST_F(StudyEdits, RRWithoutPreviousBeatOrIndexIsNotRestored)
-{
+TEST_F(StudyEdits, RRWithoutPreviousBeatOrIndexIsNotRestored) {
     build("N N");
     study.restoreRR(0);
     study.restoreRR(5);
@@ -338,8 +308,7 @@ TEST_F(StudyEdits, RRWithoutPreviousBeatOrIndexIsNotRestored)
     expectUntouched();
 }
 
-TEST_F(StudyEdits, ExcludedRRKeepsTheClassMeanExact)
-{
+TEST_F(StudyEdits, ExcludedRRKeepsTheClassMeanExact) {
     build("N N N N N N N");
     const int normal = classId('N');
     study.deleteRR(3, false);
@@ -348,8 +317,7 @@ TEST_F(StudyEdits, ExcludedRRKeepsTheClassMeanExact)
 
 // --- relabelling ---
 
-TEST_F(StudyEdits, BeatOfAPacedClassIsNeverMoved)
-{
+TEST_F(StudyEdits, BeatOfAPacedClassIsNeverMoved) {
     build("P P P P P");
     const int paced = classId('P');
     study.deleteBeat(1, true);
@@ -357,8 +325,7 @@ TEST_F(StudyEdits, BeatOfAPacedClassIsNeverMoved)
     EXPECT_EQ(beat(2).classId, paced);
 }
 
-TEST_F(StudyEdits, IrregularBeatThatFitsNoClassIsIndeterminate)
-{
+TEST_F(StudyEdits, IrregularBeatThatFitsNoClassIsIndeterminate) {
     build("N N N N:2.5 N N");
     study.deleteBeat(2, true);
     ASSERT_NE(classOfBeat(3), nullptr);
@@ -369,8 +336,7 @@ namespace {
 
 // Beat 4 of a regular rhythm has a longer RR than its class, so that after an
 // edit next to it no class fits it; its QRS width is replaced (or removed).
-int typeGivenToBeatWithWidth(std::optional<double> width)
-{
+int typeGivenToBeatWithWidth(std::optional<double> width) {
     const char* rhythm = "N N N N N:1.2 N N";
     const auto signal = spikesFor(rhythm);
     BeatSequence sequence(signal.get());
@@ -380,12 +346,10 @@ int typeGivenToBeatWithWidth(std::optional<double> width)
     rebuilt.time = original.time;
     rebuilt.duration = original.duration;
     rebuilt.classId = original.classId;
-    for (int v = 0; v < TBeat::kValueCount; ++v)
-        rebuilt.setValue(v, original.getValue(v));
+    for (int v = 0; v < TBeat::kValueCount; ++v) rebuilt.setValue(v, original.getValue(v));
     for (int v : {TBeat::FIDUCIAL, TBeat::R_WAVE, TBeat::QRS_POLARITY})
         rebuilt.setChannelValue(0, v, original.getChannelValue(0, v));
-    if (width)
-        rebuilt.setChannelValue(0, TBeat::QRS_WIDTH, *width);
+    if (width) rebuilt.setChannelValue(0, TBeat::QRS_WIDTH, *width);
     sequence.beats().setBeat(rebuilt);
 
     THolterStudy study;
@@ -394,23 +358,20 @@ int typeGivenToBeatWithWidth(std::optional<double> width)
     study.classification = &sequence.classification();
     study.restoreRR(3);
     const TBeatClass* own = sequence.classification().getClass(sequence.beat(4).classId);
-    if (!own || own->getBeatCount() != 1)
-        return -2;
+    if (!own || own->getBeatCount() != 1) return -2;
     return own->getType();
 }
 
-} // namespace
+}  // namespace
 
-TEST(StudyRelabelling, RegularBeatThatFitsNoClassIsTypedByItsNarrowestQRS)
-{
+TEST(StudyRelabelling, RegularBeatThatFitsNoClassIsTypedByItsNarrowestQRS) {
     EXPECT_EQ(typeGivenToBeatWithWidth(0.08), TBeatClassification::NORMAL);
     EXPECT_EQ(typeGivenToBeatWithWidth(0.14), TBeatClassification::INDETERMINATE);
     // No channel offers a width: the narrowest counts as 0.
     EXPECT_EQ(typeGivenToBeatWithWidth(std::nullopt), TBeatClassification::NORMAL);
 }
 
-TEST_F(StudyEdits, CandidateEmptiedInTheSamePassIsNotRead)
-{
+TEST_F(StudyEdits, CandidateEmptiedInTheSamePassIsNotRead) {
     // The two V beats lose their rhythm together: the first leaves the class,
     // the second empties and deletes it while it is still a candidate.
     build("N N N V V N N");
@@ -433,10 +394,9 @@ struct WindowCase {
     double heartRate;
 };
 
-} // namespace
+}  // namespace
 
-TEST(TLocalRecomputation, ReferenceRRIsTheUpperMedianOfTypicalEarlierRR)
-{
+TEST(TLocalRecomputation, ReferenceRRIsTheUpperMedianOfTypicalEarlierRR) {
     const WindowCase cases[] = {
         {{0.8, 0.9, 1.0, 2.5}, 0.9, 60.0 / 0.9},
         {{0.8, 0.9, 1.0, 1.1}, 1.0, 60.0},
@@ -447,8 +407,7 @@ TEST(TLocalRecomputation, ReferenceRRIsTheUpperMedianOfTypicalEarlierRR)
     for (const auto& c : cases) {
         BeatSequence sequence;
         const int edited = static_cast<int>(c.earlierRR.size());
-        for (int i = 0; i <= edited + 1; ++i)
-            sequence.add("N");
+        for (int i = 0; i <= edited + 1; ++i) sequence.add("N");
         for (int i = 0; i < edited; ++i) {
             TBeat b = sequence.beat(i);
             b.setValue(TBeat::RR, c.earlierRR[i]);
@@ -461,8 +420,7 @@ TEST(TLocalRecomputation, ReferenceRRIsTheUpperMedianOfTypicalEarlierRR)
     }
 }
 
-TEST(TLocalRecomputation, WindowReachesEightSecondsAndNoFurther)
-{
+TEST(TLocalRecomputation, WindowReachesEightSecondsAndNoFurther) {
     BeatSequence sequence;
     sequence.add("N N@9.0 N@9.01");
     for (int i : {1, 2}) {
@@ -475,8 +433,7 @@ TEST(TLocalRecomputation, WindowReachesEightSecondsAndNoFurther)
     EXPECT_EQ(sequence.beat(2).getValue(TBeat::REFERENCE_RR), 0.3);
 }
 
-TEST(TLocalRecomputation, BeatDistanceIsTheSmallestChannelDistanceWithZeroWinning)
-{
+TEST(TLocalRecomputation, BeatDistanceIsTheSmallestChannelDistanceWithZeroWinning) {
     MemorySignal signal(kRate, std::vector<std::vector<int>>(2, std::vector<int>(4096, 0)));
     const struct {
         double fiducial0, fiducial1;  // later minus earlier, per channel
@@ -493,8 +450,7 @@ TEST(TLocalRecomputation, BeatDistanceIsTheSmallestChannelDistanceWithZeroWinnin
     TLocalRecomputation recomputation(sequence.beats(), sequence.classification());
     for (const auto& c : cases) {
         TBeat earlier(0, &signal), later(1, &signal);
-        for (int ch = 0; ch < 2; ++ch)
-            earlier.setChannelValue(ch, TBeat::FIDUCIAL, 10.0);
+        for (int ch = 0; ch < 2; ++ch) earlier.setChannelValue(ch, TBeat::FIDUCIAL, 10.0);
         later.setChannelValue(0, TBeat::FIDUCIAL, 10.0 + c.fiducial0);
         later.setChannelValue(1, TBeat::FIDUCIAL, 10.0 + c.fiducial1);
         if (c.rWave0) {
@@ -505,8 +461,7 @@ TEST(TLocalRecomputation, BeatDistanceIsTheSmallestChannelDistanceWithZeroWinnin
     }
 }
 
-TEST_F(StudyEdits, RelabelledBeatTakesTheTypeOfTheFirstMatchingCandidate)
-{
+TEST_F(StudyEdits, RelabelledBeatTakesTheTypeOfTheFirstMatchingCandidate) {
     // Beat 6 is restored into a class of its own. With three ventricular
     // beats the ventricular class still has two members and gives its type;
     // with two it has only one left, which ends the search, and the wide QRS

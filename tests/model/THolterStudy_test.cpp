@@ -1,12 +1,5 @@
 #include "model/THolterStudy.h"
 
-#include "model/IHolterAnalyzerObserver.h"
-#include "model/IHolterStudyObserver.h"
-#include "model/THolterAnalysis.h"
-#include "model/TSignal.h"
-#include "platform/Errors.h"
-#include "tests/support/BeatSequence.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +7,13 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "model/IHolterAnalyzerObserver.h"
+#include "model/IHolterStudyObserver.h"
+#include "model/THolterAnalysis.h"
+#include "model/TSignal.h"
+#include "platform/Errors.h"
+#include "tests/support/BeatSequence.h"
 
 namespace {
 
@@ -25,10 +25,8 @@ public:
     LoggingAnalysis(std::string name, std::vector<std::string>& log, bool throws = false)
         : name(std::move(name)), log(log), throws(throws) {}
     void begin() override { log.push_back(name + ".begin"); }
-    void processBeat(const TBeat&) override
-    {
-        if (throws)
-            throw std::runtime_error("analysis failed");
+    void processBeat(const TBeat&) override {
+        if (throws) throw std::runtime_error("analysis failed");
         ++beatsSeen;
     }
     void end() override { log.push_back(name + ".end"); }
@@ -50,11 +48,9 @@ public:
     int results = 0;
 
 private:
-    void record(const char* what)
-    {
+    void record(const char* what) {
         (std::string(what) == "beats" ? beats : results)++;
-        if (log)
-            log->push_back(name + "." + what);
+        if (log) log->push_back(name + "." + what);
     }
     std::vector<std::string>* log;
     std::string name;
@@ -62,8 +58,12 @@ private:
 
 class ProgressLog : public IHolterAnalyzerObserver {
 public:
-    void analysisStarted(int total) override { calls.push_back("started " + std::to_string(total)); }
-    void analysisProgress(int done) override { calls.push_back("progress " + std::to_string(done)); }
+    void analysisStarted(int total) override {
+        calls.push_back("started " + std::to_string(total));
+    }
+    void analysisProgress(int done) override {
+        calls.push_back("progress " + std::to_string(done));
+    }
     void analysisFinished() override { calls.push_back("finished"); }
     std::vector<std::string> calls;
 };
@@ -71,24 +71,24 @@ public:
 // A signal that only has a length; nothing to read.
 class LengthOnlySignal : public TSignal {
 public:
-    LengthOnlySignal(int rate, long long samples)
-    {
+    LengthOnlySignal(int rate, long long samples) {
         setFormat(1, rate, 8, 8);
         setSampleCount(samples);
     }
     ~LengthOnlySignal() override { freeAllBlocks(); }
     int getSample(int, int) override { return 0; }
-    void readSamples(int, int, int count, double* out) override { std::fill(out, out + count, 0.0); }
+    void readSamples(int, int, int count, double* out) override {
+        std::fill(out, out + count, 0.0);
+    }
 
 protected:
     void* loadBlock(int, int) override { return nullptr; }
     void freeBlock(void*) override {}
 };
 
-} // namespace
+}  // namespace
 
-TEST(THolterStudy, NewStudyIsEmptyAndUpToDate)
-{
+TEST(THolterStudy, NewStudyIsEmptyAndUpToDate) {
     THolterStudy study;
     EXPECT_EQ(study.id, 0);
     EXPECT_EQ(study.status, THolterStudy::NEW_STUDY);
@@ -105,8 +105,7 @@ TEST(THolterStudy, NewStudyIsEmptyAndUpToDate)
     EXPECT_EQ(study.beatHours(), 0);
 }
 
-TEST(THolterStudy, DuplicateAnalysisNameThrowsAndKeepsTheFirst)
-{
+TEST(THolterStudy, DuplicateAnalysisNameThrowsAndKeepsTheFirst) {
     std::vector<std::string> log;
     LoggingAnalysis first("PVC", log), second("PVC", log);
     THolterStudy study;
@@ -115,14 +114,14 @@ TEST(THolterStudy, DuplicateAnalysisNameThrowsAndKeepsTheFirst)
         study.addAnalysis("PVC", &second);
         FAIL() << "no exception";
     } catch (const EHolterError& e) {
-        EXPECT_STREQ(e.what(),
-                     "THolterStudy::addAnalysis : ya existe un análisis registrado con el mismo nombre");
+        EXPECT_STREQ(
+            e.what(),
+            "THolterStudy::addAnalysis : ya existe un análisis registrado con el mismo nombre");
     }
     EXPECT_EQ(study.getAnalysis("PVC"), &first);
 }
 
-TEST(THolterStudy, LookupIsExactAndNeverInserts)
-{
+TEST(THolterStudy, LookupIsExactAndNeverInserts) {
     std::vector<std::string> log;
     LoggingAnalysis pvc("PVC", log);
     THolterStudy study;
@@ -134,8 +133,7 @@ TEST(THolterStudy, LookupIsExactAndNeverInserts)
 
 class StudyAnalyze : public ::testing::Test {
 protected:
-    StudyAnalyze()
-    {
+    StudyAnalyze() {
         sequence.add("N N X N U");
         study.beats = &sequence.beats();
         study.classification = &sequence.classification();
@@ -147,10 +145,10 @@ protected:
     std::vector<std::string> log;
 };
 
-TEST_F(StudyAnalyze, RunsAnalysesInByteOrderOfTheirNames)
-{
-    const std::vector<std::string> names{"HEART_RATE", "PVC", "PSVC", "ST", "BIGEMINY", "TRIGEMINY",
-                                         "PAUSE", "ARRHYTHMIA", "PR", "HRV", "QT"};
+TEST_F(StudyAnalyze, RunsAnalysesInByteOrderOfTheirNames) {
+    const std::vector<std::string> names{"HEART_RATE", "PVC",       "PSVC",  "ST",
+                                         "BIGEMINY",   "TRIGEMINY", "PAUSE", "ARRHYTHMIA",
+                                         "PR",         "HRV",       "QT"};
     std::vector<std::unique_ptr<LoggingAnalysis>> analyses;
     for (const auto& name : names) {
         analyses.push_back(std::make_unique<LoggingAnalysis>(name, log));
@@ -159,16 +157,14 @@ TEST_F(StudyAnalyze, RunsAnalysesInByteOrderOfTheirNames)
     study.analyze(nullptr);
     std::vector<std::string> begins;
     for (const auto& entry : log)
-        if (entry.ends_with(".begin"))
-            begins.push_back(entry.substr(0, entry.size() - 6));
+        if (entry.ends_with(".begin")) begins.push_back(entry.substr(0, entry.size() - 6));
     EXPECT_THAT(begins, ElementsAre("ARRHYTHMIA", "BIGEMINY", "HEART_RATE", "HRV", "PAUSE", "PR",
                                     "PSVC", "PVC", "QT", "ST", "TRIGEMINY"));
     for (const auto& analysis : analyses)
         EXPECT_EQ(analysis->beatsSeen, 4);  // the deleted beat is not passed on
 }
 
-TEST_F(StudyAnalyze, SetsTheFlagAndTellsEveryObserverOnce)
-{
+TEST_F(StudyAnalyze, SetsTheFlagAndTellsEveryObserverOnce) {
     study.resultsUpToDate = false;
     ProgressLog progress;
     study.analyze(&progress);
@@ -179,16 +175,14 @@ TEST_F(StudyAnalyze, SetsTheFlagAndTellsEveryObserverOnce)
     EXPECT_THAT(progress.calls, ElementsAre("started 4", "finished"));
 }
 
-TEST_F(StudyAnalyze, WithoutAnalysesStillRunsAndNotifies)
-{
+TEST_F(StudyAnalyze, WithoutAnalysesStillRunsAndNotifies) {
     study.resultsUpToDate = false;
     study.analyze(nullptr);
     EXPECT_TRUE(study.resultsUpToDate);
     EXPECT_EQ(observer.results, 1);
 }
 
-TEST_F(StudyAnalyze, FailingAnalysisLeavesTheFlagAndTellsNobody)
-{
+TEST_F(StudyAnalyze, FailingAnalysisLeavesTheFlagAndTellsNobody) {
     LoggingAnalysis failing("PVC", log, true);
     study.addAnalysis("PVC", &failing);
     study.resultsUpToDate = false;
@@ -197,14 +191,12 @@ TEST_F(StudyAnalyze, FailingAnalysisLeavesTheFlagAndTellsNobody)
     EXPECT_EQ(observer.results, 0);
 }
 
-TEST(THolterStudyAnalyzeWithoutParts, RefusesAStudyWithoutClassification)
-{
+TEST(THolterStudyAnalyzeWithoutParts, RefusesAStudyWithoutClassification) {
     THolterStudy study;
     EXPECT_THROW(study.analyze(nullptr), EFormError);
 }
 
-TEST(THolterStudyObservers, CalledInOrderOfRegistrationAndOncePerRegistration)
-{
+TEST(THolterStudyObservers, CalledInOrderOfRegistrationAndOncePerRegistration) {
     std::vector<std::string> log;
     CountingObserver a(&log, "a"), b(&log, "b"), c(&log, "c");
     THolterStudy study;
@@ -216,8 +208,7 @@ TEST(THolterStudyObservers, CalledInOrderOfRegistrationAndOncePerRegistration)
     EXPECT_THAT(log, ElementsAre("a.beats", "b.beats", "c.beats", "a.beats"));
 }
 
-TEST(THolterStudyObservers, RemovedObserverIsNoLongerCalled)
-{
+TEST(THolterStudyObservers, RemovedObserverIsNoLongerCalled) {
     CountingObserver a, b;
     THolterStudy study;
     study.addObserver(&a);
@@ -233,9 +224,9 @@ namespace {
 // Removes itself and another observer while it is being notified.
 class RemovingObserver : public CountingObserver {
 public:
-    RemovingObserver(THolterStudy& study, IHolterStudyObserver* other) : study(study), other(other) {}
-    void beatsChanged(THolterStudy* s) override
-    {
+    RemovingObserver(THolterStudy& study, IHolterStudyObserver* other)
+        : study(study), other(other) {}
+    void beatsChanged(THolterStudy* s) override {
         CountingObserver::beatsChanged(s);
         study.removeObserver(this);
         study.removeObserver(other);
@@ -243,10 +234,9 @@ public:
     THolterStudy& study;
     IHolterStudyObserver* other;
 };
-} // namespace
+}  // namespace
 
-TEST(THolterStudyObservers, NotificationSurvivesRemovalDuringIt)
-{
+TEST(THolterStudyObservers, NotificationSurvivesRemovalDuringIt) {
     THolterStudy study;
     CountingObserver before, removed, after;
     RemovingObserver remover(study, &removed);
@@ -264,8 +254,7 @@ TEST(THolterStudyObservers, NotificationSurvivesRemovalDuringIt)
     EXPECT_EQ(after.beats, 2);
 }
 
-TEST(THolterStudyObservers, SetModifiedClearsTheFlagAndReportsChangedBeatsOnly)
-{
+TEST(THolterStudyObservers, SetModifiedClearsTheFlagAndReportsChangedBeatsOnly) {
     CountingObserver observer;
     THolterStudy study;
     study.addObserver(&observer);
@@ -275,8 +264,7 @@ TEST(THolterStudyObservers, SetModifiedClearsTheFlagAndReportsChangedBeatsOnly)
     EXPECT_EQ(observer.results, 0);
 }
 
-TEST(THolterStudyHours, RecordingHoursRoundUp)
-{
+TEST(THolterStudyHours, RecordingHoursRoundUp) {
     const struct {
         int rate;
         long long samples;
@@ -292,8 +280,7 @@ TEST(THolterStudyHours, RecordingHoursRoundUp)
     }
 }
 
-TEST(THolterStudyHours, BeatHoursFollowTheLastBeatThroughSinglePrecision)
-{
+TEST(THolterStudyHours, BeatHoursFollowTheLastBeatThroughSinglePrecision) {
     const struct {
         double lastTime;
         int hours;
@@ -312,8 +299,7 @@ TEST(THolterStudyHours, BeatHoursFollowTheLastBeatThroughSinglePrecision)
     }
 }
 
-TEST(THolterStudyHours, EmptyBeatListGivesZero)
-{
+TEST(THolterStudyHours, EmptyBeatListGivesZero) {
     MemoryBeatList list;
     THolterStudy study;
     study.beats = &list;

@@ -1,27 +1,23 @@
 // The shipped "TypeLabels" catalogues (built by the "catalogues" target). The
 // language is process-wide, so this program is the only one that changes it.
-#include "model/TBeatClassification.h"
-
-#include "platform/Translation.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "model/TBeatClassification.h"
+#include "platform/Translation.h"
+
 namespace {
 
-std::string folded(std::string text)
-{
+std::string folded(std::string text) {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
 
 }  // namespace
 
-TEST(TypeLabelCatalogues, EveryLanguageGivesSixUsableLabels)
-{
+TEST(TypeLabelCatalogues, EveryLanguageGivesSixUsableLabels) {
     for (const char* language : {"en", "es", "it", "pt"}) {
         platform::setLanguage(language);
         for (int type = 0; type < TBeatClassification::kTypeCount; ++type) {

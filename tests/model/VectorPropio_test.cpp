@@ -12,28 +12,24 @@ using ::testing::ElementsAreArray;
 
 namespace {
 
-VectorPropio vec(std::initializer_list<double> values)
-{
+VectorPropio vec(std::initializer_list<double> values) {
     const std::vector<double> v(values);
     return VectorPropio(static_cast<int>(v.size()), v.data());
 }
 
-std::vector<double> elements(const VectorPropio& v)
-{
+std::vector<double> elements(const VectorPropio& v) {
     return std::vector<double>(v.data(), v.data() + v.count());
 }
 
 }  // namespace
 
-TEST(VectorPropio, DefaultHoldsTenZeros)
-{
+TEST(VectorPropio, DefaultHoldsTenZeros) {
     EXPECT_THAT(elements(VectorPropio()), ElementsAreArray(std::vector<double>(10, 0.0)));
     EXPECT_EQ(VectorPropio(3).count(), 3);
     EXPECT_EQ(VectorPropio(-2).count(), 0);
 }
 
-TEST(VectorPropio, CopiesOwnTheirElements)
-{
+TEST(VectorPropio, CopiesOwnTheirElements) {
     VectorPropio a = vec({1, 2});
     VectorPropio b;
     b = a;
@@ -43,8 +39,7 @@ TEST(VectorPropio, CopiesOwnTheirElements)
     EXPECT_THAT(elements(c), ElementsAre(1, 2));
 }
 
-TEST(VectorPropio, MeanCentringAndNorm)
-{
+TEST(VectorPropio, MeanCentringAndNorm) {
     VectorPropio v = vec({1, 2, 6});
     EXPECT_DOUBLE_EQ(v.mean(), 3.0);
     v.subtractScalar(v.mean());
@@ -53,15 +48,13 @@ TEST(VectorPropio, MeanCentringAndNorm)
     EXPECT_EQ(VectorPropio(0).mean(), 0.0);
 }
 
-TEST(VectorPropio, NormalizeScalesToUnitLength)
-{
+TEST(VectorPropio, NormalizeScalesToUnitLength) {
     VectorPropio v = vec({3, 4});
     v.normalize();
     EXPECT_THAT(elements(v), ElementsAre(DoubleEq(0.6), DoubleEq(0.8)));
 }
 
-TEST(VectorPropio, NormalizeLeavesNearlyFlatVectorsAlone)
-{
+TEST(VectorPropio, NormalizeLeavesNearlyFlatVectorsAlone) {
     VectorPropio zero(5);
     zero.normalize();
     EXPECT_THAT(elements(zero), ElementsAre(0, 0, 0, 0, 0));
@@ -76,15 +69,13 @@ TEST(VectorPropio, NormalizeLeavesNearlyFlatVectorsAlone)
     EXPECT_DOUBLE_EQ(edge[0], 1.0);
 }
 
-TEST(VectorPropio, MaxValue)
-{
+TEST(VectorPropio, MaxValue) {
     EXPECT_EQ(vec({-5, -2, -7}).maxValue(), -2);
     EXPECT_EQ(vec({2, 2}).maxValue(), 2);
     EXPECT_EQ(VectorPropio(0).maxValue(), 0.0);
 }
 
-TEST(VectorPropio, ElementWiseArithmeticFollowsTheFirstCount)
-{
+TEST(VectorPropio, ElementWiseArithmeticFollowsTheFirstCount) {
     VectorPropio a = vec({1, 2});
     a.addVector(vec({3, 4, 5}));
     EXPECT_THAT(elements(a), ElementsAre(4, 6));
@@ -94,16 +85,14 @@ TEST(VectorPropio, ElementWiseArithmeticFollowsTheFirstCount)
     EXPECT_THAT(elements(scaleVector(0.5, vec({2, 4}))), ElementsAre(1, 2));
 }
 
-TEST(VectorPropio, ShorterSecondOperandReadsNothingPastItsEnd)
-{
+TEST(VectorPropio, ShorterSecondOperandReadsNothingPastItsEnd) {
     VectorPropio a = vec({1, 2, 3});
     a.addVector(vec({10}));
     EXPECT_THAT(elements(a), ElementsAre(11, 2, 3));
     EXPECT_THAT(elements(addVectors(vec({1, 2}), vec({5}))), ElementsAre(6, 2));
 }
 
-TEST(VectorPropio, ReversedAndConvolution)
-{
+TEST(VectorPropio, ReversedAndConvolution) {
     EXPECT_THAT(elements(vec({1, 2, 3}).reversed()), ElementsAre(3, 2, 1));
     EXPECT_THAT(elements(convolve(vec({1, 2}), vec({1, 1, 1}))), ElementsAre(1, 3, 3, 2));
     EXPECT_THAT(elements(convolve(vec({3}), vec({4}))), ElementsAre(12));
@@ -113,8 +102,7 @@ TEST(VectorPropio, ReversedAndConvolution)
     EXPECT_EQ(r.maxValue(), 14);
 }
 
-TEST(VectorPropio, UpsampleAndDownsample)
-{
+TEST(VectorPropio, UpsampleAndDownsample) {
     EXPECT_THAT(elements(upsample(vec({1, 2, 3}))), ElementsAre(1, 0, 2, 0, 3));
     EXPECT_THAT(elements(upsample(vec({7}))), ElementsAre(7));
     EXPECT_EQ(upsample(VectorPropio(0)).count(), 0);
@@ -123,8 +111,7 @@ TEST(VectorPropio, UpsampleAndDownsample)
     EXPECT_THAT(elements(downsample(vec({7}))), ElementsAre(7));
 }
 
-TEST(VectorPropio, AddCenteredAlignsTheCentres)
-{
+TEST(VectorPropio, AddCenteredAlignsTheCentres) {
     const VectorPropio five = vec({1, 1, 1, 1, 1});
     EXPECT_THAT(elements(addCentered(five, vec({1, 2, 3}))), ElementsAre(1, 2, 3, 4, 1));
     EXPECT_THAT(elements(addCentered(vec({1, 2, 3}), five)), ElementsAre(1, 2, 3, 4, 1));

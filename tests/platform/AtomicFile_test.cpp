@@ -1,10 +1,10 @@
 #include "platform/AtomicFile.h"
 
-#include "platform/Errors.h"
-#include "tests/support/TempFolder.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include "platform/Errors.h"
+#include "tests/support/TempFolder.h"
 
 using namespace platform;
 
@@ -47,7 +47,8 @@ TEST(AtomicFile, WriterExceptionLeavesOldFileAndNoTemp) {
     TempFolder dir;
     const auto file = dir / "c.xml";
     writeFileAtomically(file, "old");
-    EXPECT_THROW(writeFileAtomically(file, [](std::FILE*) { throw EHolterError("boom"); }), EHolterError);
+    EXPECT_THROW(writeFileAtomically(file, [](std::FILE*) { throw EHolterError("boom"); }),
+                 EHolterError);
     EXPECT_EQ(readWholeFile(file), "old");
     EXPECT_EQ(entryCount(dir.path()), 1u);
 }

@@ -1,9 +1,9 @@
 #include "platform/Folders.h"
 
+#include <gtest/gtest.h>
+
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -50,7 +50,8 @@ TEST(Folders, FileHelpers) {
 
 TEST(Folders, ListsRegularFilesByMaskSorted) {
     TempFolder dir;
-    for (const char* name : {"00000002.study", "00000001.study", "00000001.ecg", "X.STUDY", "study", ".study"})
+    for (const char* name :
+         {"00000002.study", "00000001.study", "00000001.ecg", "X.STUDY", "study", ".study"})
         writeWholeFile(dir / name, "");
     createFolder(dir / "00000003.study");
     EXPECT_EQ(listFiles(dir.path(), "*.study"),
@@ -61,9 +62,20 @@ TEST(Folders, ListsRegularFilesByMaskSorted) {
 }
 
 TEST(Folders, MaskMatching) {
-    struct Case { const char* name; const char* mask; bool match; };
-    const Case cases[] = {{"a.study", "*.study", true}, {"a.studyx", "*.study", false}, {"", "*", true},
-                          {"abc", "a*c", true},         {"abcbc", "a*bc", true},        {"ab", "a?b", false},
-                          {"a.b.c", "*.*", true},       {"abc", "", false},             {"x", "**x*", true}};
-    for (const Case& c : cases) EXPECT_EQ(matchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
+    struct Case {
+        const char* name;
+        const char* mask;
+        bool match;
+    };
+    const Case cases[] = {{"a.study", "*.study", true},
+                          {"a.studyx", "*.study", false},
+                          {"", "*", true},
+                          {"abc", "a*c", true},
+                          {"abcbc", "a*bc", true},
+                          {"ab", "a?b", false},
+                          {"a.b.c", "*.*", true},
+                          {"abc", "", false},
+                          {"x", "**x*", true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(matchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }

@@ -1,10 +1,10 @@
 #include "platform/Formatting.h"
 
-#include "platform/DateTime.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "platform/DateTime.h"
 
 using namespace platform;
 
@@ -38,8 +38,8 @@ TEST(Formatting, FormatFloatByPattern) {
     const FloatCase cases[] = {
         {"0.00", 1.234, "1.23", "1,23"},
         {"0.00", 0.004, "0.00", "0,00"},
-        {"0.00", 0.125, "0.13", "0,13"},       // exact tie: away from zero
-        {"0.00", 2.675, "2.67", "2,67"},       // 2.67499999... stays below the tie
+        {"0.00", 0.125, "0.13", "0,13"},  // exact tie: away from zero
+        {"0.00", 2.675, "2.67", "2,67"},  // 2.67499999... stays below the tie
         {"0", 137.4, "137", "137"},
         {"0", 137.6, "138", "138"},
         {"0", 2.5, "3", "3"},
@@ -54,11 +54,11 @@ TEST(Formatting, FormatFloatByPattern) {
         {"#,##0", 999, "999", "999"},
         {"#,##0", 1000, "1,000", "1.000"},
         {"0.0", -1.24, "-1.2", "-1,2"},
-        {"0.0", -0.04, "0.0", "0,0"},          // a rounded zero has no sign
+        {"0.0", -0.04, "0.0", "0,0"},  // a rounded zero has no sign
         {"0.0", 9.96, "10.0", "10,0"},
         {"###0", 5, "5", "5"},
         {"00", 5, "05", "05"},
-        {"0", 12345, "12345", "12345"},        // digits beyond the placeholders
+        {"0", 12345, "12345", "12345"},  // digits beyond the placeholders
         {".00", 0.5, ".50", ",50"},
         {"0.0#", 1.5, "1.5", "1,5"},
         {"0.0#", 1.25, "1.25", "1,25"},
@@ -71,8 +71,10 @@ TEST(Formatting, FormatFloatByPattern) {
         {"", 2.5, "2.5", "2,5"},
     };
     for (const FloatCase& c : cases) {
-        EXPECT_EQ(formatFloat(c.pattern, c.value, pointSettings()), c.point) << c.pattern << " " << c.value;
-        EXPECT_EQ(formatFloat(c.pattern, c.value, commaSettings()), c.comma) << c.pattern << " " << c.value;
+        EXPECT_EQ(formatFloat(c.pattern, c.value, pointSettings()), c.point)
+            << c.pattern << " " << c.value;
+        EXPECT_EQ(formatFloat(c.pattern, c.value, commaSettings()), c.comma)
+            << c.pattern << " " << c.value;
     }
     EXPECT_EQ(formatFloat("0.0", HUGE_VAL, pointSettings()), "INF");
     EXPECT_EQ(formatFloat("0.0", -HUGE_VAL, pointSettings()), "-INF");
@@ -80,11 +82,21 @@ TEST(Formatting, FormatFloatByPattern) {
 }
 
 TEST(Formatting, GeneralFloat) {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0"},           {100, "100"},           {2.5, "2.5"},         {-2.5, "-2.5"},
-        {0.0001, "0.0001"}, {0.00001, "1E-5"},      {1.5e20, "1.5E20"},   {1.0 / 3, "0.333333333333333"},
-        {123456789012345.0, "123456789012345"},     {1234567890123456.0, "1.23456789012346E15"},
+        {0, "0"},
+        {100, "100"},
+        {2.5, "2.5"},
+        {-2.5, "-2.5"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-5"},
+        {1.5e20, "1.5E20"},
+        {1.0 / 3, "0.333333333333333"},
+        {123456789012345.0, "123456789012345"},
+        {1234567890123456.0, "1.23456789012346E15"},
         {0.1 + 0.2, "0.3"},
     };
     for (const Case& c : cases) EXPECT_EQ(floatToText(c.value, pointSettings()), c.text) << c.value;
@@ -94,7 +106,11 @@ TEST(Formatting, GeneralFloat) {
 
 TEST(Formatting, FormatDateTimeByPattern) {
     const double v = at(2024, 1, 31, 23, 59, 58, 600);
-    struct Case { const char* pattern; const char* point; const char* comma; };
+    struct Case {
+        const char* pattern;
+        const char* point;
+        const char* comma;
+    };
     const Case cases[] = {
         {"yyyymmddhhnnss", "20240131235958", "20240131235958"},
         {"dd/mm/yyyy hh:nn:ss", "31/01/2024 23:59:58", "31-01-2024 23.59.58"},

@@ -1,10 +1,10 @@
 #include "platform/IniFile.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/Errors.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -23,8 +23,10 @@ TEST(IniFile, WriteCreatesFoldersFileAndSection) {
     ini.writeString("Config", "filter/noise", "no");
     ini.writeString("Config", "analysis/ST/depressionLimit", "2.0");
     EXPECT_EQ(readWholeFile(ini.path()),
-              "[Config]\nanalysis/ST/depressionLimit=2.0\nfilter/noise=no\n\n[MainForm]\nShowToolbar=1\n");
-    EXPECT_EQ(ini.readString("config", "FILTER/NOISE"), "no");  // names ignore case, as registry names do
+              "[Config]\nanalysis/ST/depressionLimit=2.0\nfilter/"
+              "noise=no\n\n[MainForm]\nShowToolbar=1\n");
+    EXPECT_EQ(ini.readString("config", "FILTER/NOISE"),
+              "no");  // names ignore case, as registry names do
     EXPECT_EQ(ini.readString("MainForm", "ShowToolbar"), "1");
     EXPECT_EQ(ini.readString("MainForm", "filter/noise", "d"), "d");
 }
@@ -32,8 +34,15 @@ TEST(IniFile, WriteCreatesFoldersFileAndSection) {
 TEST(IniFile, ValuesAndNamesRoundTripExactly) {
     TempFolder dir;
     IniFile ini(dir / "x.ini");
-    const std::string texts[] = {"", " lead and trail ", "a=b=c", "line1\nline2\r\n", "back\\slash\\n",
-                                 "[not a section]", ";not a comment", "tab\tÑandú €", std::string("nul\0byte", 8),
+    const std::string texts[] = {"",
+                                 " lead and trail ",
+                                 "a=b=c",
+                                 "line1\nline2\r\n",
+                                 "back\\slash\\n",
+                                 "[not a section]",
+                                 ";not a comment",
+                                 "tab\tÑandú €",
+                                 std::string("nul\0byte", 8),
                                  "\\x41"};
     for (const std::string& text : texts) {
         ini.writeString("S", "name " + text, text);
@@ -48,7 +57,8 @@ TEST(IniFile, ValuesAndNamesRoundTripExactly) {
 TEST(IniFile, HandEditedFileIsReadAndKept) {
     TempFolder dir;
     writeWholeFile(dir / "h.ini",
-                   "; comment\r\n[Config]\r\n  language/application = pt\r\npath=C:\\data\\x\r\ngarbage line\r\n");
+                   "; comment\r\n[Config]\r\n  language/application = "
+                   "pt\r\npath=C:\\data\\x\r\ngarbage line\r\n");
     IniFile ini(dir / "h.ini");
     EXPECT_EQ(ini.readString("Config", "language/application"), " pt");
     EXPECT_EQ(ini.readString("Config", "path"), "C:\\data\\x");  // unknown escapes stay as written
@@ -60,8 +70,13 @@ TEST(IniFile, HandEditedFileIsReadAndKept) {
 
 TEST(IniFile, MalformedFilesDoNotCrash) {
     TempFolder dir;
-    const std::string inputs[] = {"[", "[Config", "=", "[Config]\n=x\n\\", std::string("\0\xFF\n[\x80]\n\x01=\x02", 10),
-                                  "[Config]\nk=\\x4", "[Config]\nk=\\xZZ"};
+    const std::string inputs[] = {"[",
+                                  "[Config",
+                                  "=",
+                                  "[Config]\n=x\n\\",
+                                  std::string("\0\xFF\n[\x80]\n\x01=\x02", 10),
+                                  "[Config]\nk=\\x4",
+                                  "[Config]\nk=\\xZZ"};
     for (const std::string& input : inputs) {
         writeWholeFile(dir / "m.ini", input);
         IniFile ini(dir / "m.ini");
@@ -85,7 +100,9 @@ TEST(IniFile, RegistryKeysMapBelowTheConfigFolder) {
     const ScopedEnv config("RERIDAVO_CONFIG_DIR", dir.path().string());
     EXPECT_EQ(iniPathForKey("Software\\Ravudu\\Reridavo Zuvoru 3\\DB"),
               dir.path() / "Ravudu" / "Reridavo Zuvoru 3" / "DB.ini");
-    EXPECT_EQ(iniPathForKey("Software\\Ravudu\\Reridavo Zuvoru 3"), dir.path() / "Ravudu" / "Reridavo Zuvoru 3.ini");
-    EXPECT_EQ(iniPathForKey("Ravudu\\..\\..\\etc\\\\a/b"), dir.path() / "Ravudu" / "etc" / "a_b.ini");
+    EXPECT_EQ(iniPathForKey("Software\\Ravudu\\Reridavo Zuvoru 3"),
+              dir.path() / "Ravudu" / "Reridavo Zuvoru 3.ini");
+    EXPECT_EQ(iniPathForKey("Ravudu\\..\\..\\etc\\\\a/b"),
+              dir.path() / "Ravudu" / "etc" / "a_b.ini");
     EXPECT_EQ(iniPathForKey(""), dir.path() / "default.ini");
 }

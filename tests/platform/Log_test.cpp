@@ -6,7 +6,8 @@ using namespace platform;
 
 TEST(Log, CaptureCollectsRecordsAndRestoresTheSink) {
     std::vector<std::string> outer;
-    const LogSink original = setLogSink([&](const LogRecord& r) { outer.push_back(r.module + ":" + r.text); });
+    const LogSink original =
+        setLogSink([&](const LogRecord& r) { outer.push_back(r.module + ":" + r.text); });
     {
         LogCapture capture;
         logWarning("storage", "STUDIES: bad id \"x\"");

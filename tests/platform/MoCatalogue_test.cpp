@@ -1,8 +1,8 @@
 #include "platform/MoCatalogue.h"
 
-#include "platform/support/MoBuilder.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/support/MoBuilder.h"
 
 using namespace platform;
 
@@ -18,7 +18,8 @@ const std::vector<std::pair<std::string, std::string>> kMessages = {
 };
 
 void setWord(std::string& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
 }  // namespace
@@ -39,7 +40,10 @@ TEST(MoCatalogue, ReadsBothByteOrders) {
 TEST(MoCatalogue, DamagedCataloguesHoldNothing) {
     const std::string good = buildMo(kMessages);
     const std::uint32_t lastString = 28 + 16 * 6 - 8;  // last translation entry
-    struct Case { const char* what; std::string bytes; };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
     std::vector<Case> cases;
     cases.push_back({"empty", ""});
     cases.push_back({"short header", good.substr(0, 20)});
@@ -74,6 +78,7 @@ TEST(MoCatalogue, MissingFileIsEmpty) {
 TEST(MoCatalogue, EveryTruncationIsRejectedWithoutReadingPastTheEnd) {
     const std::string good = buildMo(kMessages);
     for (std::size_t size = 0; size < good.size(); ++size)
-        EXPECT_EQ(MoCatalogue::fromBytes(std::string_view(good).substr(0, size)).size(), 0u) << size;
+        EXPECT_EQ(MoCatalogue::fromBytes(std::string_view(good).substr(0, size)).size(), 0u)
+            << size;
     EXPECT_EQ(MoCatalogue::fromBytes(good).size(), 3u);
 }

@@ -10,7 +10,8 @@
 using namespace platform;
 
 TEST(NumberText, FixedMatchesPrintfOfTheCLocale) {
-    const double values[] = {0.0, -0.0, 2.5, 0.125, 0.375, 2.675, -0.001, 1e21, 123456.789, -7.0, 1.0 / 3};
+    const double values[] = {0.0,    -0.0, 2.5,        0.125, 0.375,  2.675,
+                             -0.001, 1e21, 123456.789, -7.0,  1.0 / 3};
     for (double v : values) {
         for (int decimals : {0, 1, 2, 3}) {
             char expected[128];
@@ -29,7 +30,8 @@ TEST(NumberText, FixedMatchesPrintfOfTheCLocale) {
 TEST(NumberText, IgnoresTheProcessLocale) {
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old != nullptr ? old : "C";
-    if (std::setlocale(LC_NUMERIC, "es_ES.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    if (std::setlocale(LC_NUMERIC, "es_ES.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "no comma locale installed";
     EXPECT_EQ(formatNumber(2.5, 2), "2.50");
     EXPECT_EQ(formatG(2.5), "2.5");
@@ -62,12 +64,16 @@ TEST(NumberText, WholeTextParsing) {
 }
 
 TEST(NumberText, LenientPrefixParsing) {
-    struct Case { const char* text; int i; double d; };
+    struct Case {
+        const char* text;
+        int i;
+        double d;
+    };
     const Case cases[] = {
-        {"  42abc", 42, 42.0},  {"-3.75xyz", -3, -3.75}, {"+8", 8, 8.0},       {"2.5 s", 2, 2.5},
-        {"1,5", 1, 1.0},        {"abc", 0, 0.0},         {"", 0, 0.0},         {"1e3", 1, 1000.0},
-        {"1e", 1, 1.0},         {"1e+", 1, 1.0},         {".5", 0, 0.5},       {"-", 0, 0.0},
-        {"inf", 0, 0.0},        {"0x1A", 0, 0.0},        {"\t\n 7", 7, 7.0},
+        {"  42abc", 42, 42.0}, {"-3.75xyz", -3, -3.75}, {"+8", 8, 8.0},     {"2.5 s", 2, 2.5},
+        {"1,5", 1, 1.0},       {"abc", 0, 0.0},         {"", 0, 0.0},       {"1e3", 1, 1000.0},
+        {"1e", 1, 1.0},        {"1e+", 1, 1.0},         {".5", 0, 0.5},     {"-", 0, 0.0},
+        {"inf", 0, 0.0},       {"0x1A", 0, 0.0},        {"\t\n 7", 7, 7.0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(leadingInt(c.text), c.i) << c.text;

@@ -18,14 +18,19 @@ TEST(TextCodec, ConvertsSpanishText) {
 }
 
 TEST(TextCodec, CharactersOutsideLatin1BecomeReplacement) {
-    struct Case { std::string utf8; std::string latin1; };
+    struct Case {
+        std::string utf8;
+        std::string latin1;
+    };
     const Case cases[] = {
-        {"Łódź", "?\xF3" "d?"},
+        {"Łódź",
+         "?\xF3"
+         "d?"},
         {"€5", "?5"},
-        {"\xF0\x9F\x98\x80!", "?!"},                  // 4-byte sequence is one character
-        {"a\xC3", "a?"},                              // truncated sequence
-        {"\xC0\xAF", "??"},                           // overlong form: two invalid bytes
-        {"\xED\xA0\x80", "???"},                      // surrogate
+        {"\xF0\x9F\x98\x80!", "?!"},  // 4-byte sequence is one character
+        {"a\xC3", "a?"},              // truncated sequence
+        {"\xC0\xAF", "??"},           // overlong form: two invalid bytes
+        {"\xED\xA0\x80", "???"},      // surrogate
     };
     for (const Case& c : cases) EXPECT_EQ(utf8ToLatin1(c.utf8), c.latin1) << c.utf8;
     EXPECT_EQ(utf8ToLatin1("Ł", '_'), "_");

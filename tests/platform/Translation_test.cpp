@@ -1,9 +1,9 @@
 #include "platform/Translation.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/support/MoBuilder.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -23,8 +23,8 @@ protected:
         static const std::filesystem::path folder = localeFolder();
         return folder;
     }
-    static void addCatalogue(const TempFolder& dir, const std::string& lang, const std::string& domain,
-                             const std::string& bytes) {
+    static void addCatalogue(const TempFolder& dir, const std::string& lang,
+                             const std::string& domain, const std::string& bytes) {
         std::filesystem::create_directories(dir / lang / "LC_MESSAGES");
         writeWholeFile(dir.path() / lang / "LC_MESSAGES" / (domain + ".mo"), bytes);
     }

@@ -1,9 +1,9 @@
 #include "platform/Xml.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/Errors.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -13,7 +13,8 @@ constexpr const char* kDeclaration = R"(<?xml version="1.0" encoding="ISO-8859-1
 
 TEST(Xml, MalformedOrEmptyInputThrows) {
     const char* cases[] = {"", "   ", "<a>", "<a></b>", "<a x=1/>", "text only", "<a/><b/>"};
-    for (const char* text : cases) EXPECT_THROW(parseXmlText(text), XmlParseError) << '"' << text << '"';
+    for (const char* text : cases)
+        EXPECT_THROW(parseXmlText(text), XmlParseError) << '"' << text << '"';
 }
 
 TEST(Xml, ParseErrorOfFileNamesTheFile) {
@@ -78,9 +79,10 @@ TEST(Xml, WritesLatin1WithDeclarationAndReferences) {
     appendTextElement(root, "empty", "");
     root.append_child("option").append_attribute("key") = "a\"€";
     const std::string text = writeXmlText(doc, XmlLayout::Compact);
-    EXPECT_EQ(text, std::string(kDeclaration) +
-                        "<holterReport version=\"1\"><name>Mu\xF1oz &#x141;ukasz &lt;&amp;&gt;</name>"
-                        "<empty></empty><option key=\"a&quot;&#x20AC;\"/></holterReport>");
+    EXPECT_EQ(text,
+              std::string(kDeclaration) +
+                  "<holterReport version=\"1\"><name>Mu\xF1oz &#x141;ukasz &lt;&amp;&gt;</name>"
+                  "<empty></empty><option key=\"a&quot;&#x20AC;\"/></holterReport>");
 }
 
 TEST(Xml, RoundTripsThroughFileExactly) {

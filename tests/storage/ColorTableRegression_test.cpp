@@ -6,15 +6,15 @@
 
 // An entry named "Supra ventric=ular" split into the entry "Supra ventric"
 // with the value "ular": the table changed on every save and load.
-TEST(ColorTableRegression, EntryNamesWithAnEqualsSignAreLeftOut)
-{
+TEST(ColorTableRegression, EntryNamesWithAnEqualsSignAreLeftOut) {
     TempFolder folder;
     const std::string path = folder.file("COLORS");
-    const std::string text = R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"
-                             R"(<ecgColorTable version="1"><colorGroup name="g" selected="0">)"
-                             R"(<colorClass name="Normal" value="0"/>)"
-                             R"(<colorClass name="Supra ventric=ular" value="16711680"/>)"
-                             R"(<colorClass name="Fusion" value="127"/></colorGroup></ecgColorTable>)";
+    const std::string text =
+        R"(<?xml version="1.0" encoding="ISO-8859-1"?>)"
+        R"(<ecgColorTable version="1"><colorGroup name="g" selected="0">)"
+        R"(<colorClass name="Normal" value="0"/>)"
+        R"(<colorClass name="Supra ventric=ular" value="16711680"/>)"
+        R"(<colorClass name="Fusion" value="127"/></colorGroup></ecgColorTable>)";
     writeFileBytes(path, {text.begin(), text.end()});
     TColorTable table(path);
     table.load();

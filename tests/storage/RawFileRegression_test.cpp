@@ -5,8 +5,7 @@
 #include "storage/RawFile.h"
 #include "tests/support/TempFolder.h"
 
-TEST(RawFileRegression, ReadingAllOfAnEmptyFileGivesNoBytes)
-{
+TEST(RawFileRegression, ReadingAllOfAnEmptyFileGivesNoBytes) {
     // readAll of an empty file handed memset the null buffer of an empty
     // vector (undefined even for 0 bytes).
     TempFolder folder;

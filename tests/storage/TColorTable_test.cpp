@@ -1,3 +1,5 @@
+#include "storage/TColorTable.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/Xml.h"
-#include "storage/TColorTable.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -136,8 +137,7 @@ const std::string kBuiltInText =
     "<colorClass name='Marcapasos' value='0'></colorClass>"
     "</colorGroup></ecgColorTable>";
 
-std::vector<std::string> cursorNames(TColorTable& table)
-{
+std::vector<std::string> cursorNames(TColorTable& table) {
     std::vector<std::string> names;
     for (const char* name = table.firstName(); name != nullptr; name = table.nextName())
         names.emplace_back(name);
@@ -147,19 +147,16 @@ std::vector<std::string> cursorNames(TColorTable& table)
 class ColorTableTest : public testing::Test {
 protected:
     std::filesystem::path colors() const { return folder.path() / "COLORS"; }
-    void writeColors(const std::string& text) const
-    {
+    void writeColors(const std::string& text) const {
         std::ofstream(colors(), std::ios::binary) << text;
     }
-    std::unique_ptr<TColorTable> loaded() const
-    {
+    std::unique_ptr<TColorTable> loaded() const {
         auto table = std::make_unique<TColorTable>(colors());
         table->load();
         return table;
     }
 
-    TColorTable* loadedTable()
-    {
+    TColorTable* loadedTable() {
         table = loaded();
         return table.get();
     }
@@ -168,8 +165,7 @@ protected:
     std::unique_ptr<TColorTable> table;
 };
 
-TEST_F(ColorTableTest, MissingFileGetsTheBuiltInTextAndFiveGroupsInKeyOrder)
-{
+TEST_F(ColorTableTest, MissingFileGetsTheBuiltInTextAndFiveGroupsInKeyOrder) {
     ASSERT_EQ(kBuiltInText.size(), 6387u);
     EXPECT_EQ(TColorTable::defaultText(), kBuiltInText);
     TColorTable& table = *loadedTable();
@@ -185,8 +181,7 @@ TEST_F(ColorTableTest, MissingFileGetsTheBuiltInTextAndFiveGroupsInKeyOrder)
     EXPECT_EQ(dark->colorPoint.entries().size(), 5u);
 }
 
-TEST_F(ColorTableTest, SaveWritesEveryGroupInKeyOrderWithItsEntries)
-{
+TEST_F(ColorTableTest, SaveWritesEveryGroupInKeyOrderWithItsEntries) {
     TColorTable& table = *loadedTable();
     table.save();
     EXPECT_EQ(table.nextName(), nullptr);
@@ -203,8 +198,7 @@ TEST_F(ColorTableTest, SaveWritesEveryGroupInKeyOrderWithItsEntries)
     EXPECT_EQ(cursorNames(table), cursorNames(*loaded()));
 }
 
-TEST_F(ColorTableTest, LoadingRulesForSelectionDuplicatesAndEmptyValues)
-{
+TEST_F(ColorTableTest, LoadingRulesForSelectionDuplicatesAndEmptyValues) {
     writeColors(
         "<other version='7'><colorGroup name='A' selected='1'>"
         "<colorBase name='Grid' value='1'/><colorBase name='grid' value='2'/>"
@@ -228,16 +222,15 @@ TEST_F(ColorTableTest, LoadingRulesForSelectionDuplicatesAndEmptyValues)
               (std::vector<std::pair<std::string, std::string>>{{"grid", "2"}}));
 }
 
-TEST_F(ColorTableTest, AddFindRemoveAndRenameInPlace)
-{
+TEST_F(ColorTableTest, AddFindRemoveAndRenameInPlace) {
     TColorTable& table = *loadedTable();
     EXPECT_EQ(table.find("absent"), nullptr);
     table.add("default", "Mine");
     const EcgColorData* mine = table.find("Mine");
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(mine->colorBase, table.find("default")->colorBase);
-    EXPECT_EQ(cursorNames(table), (std::vector<std::string>{"Blue", "Dark", "Green", "Mine",
-                                                            "Negative", "default"}));
+    EXPECT_EQ(cursorNames(table),
+              (std::vector<std::string>{"Blue", "Dark", "Green", "Mine", "Negative", "default"}));
     EXPECT_EQ(readWholeFile(colors()), kBuiltInText);  // nothing written until save
 
     EcgColorData* blue = table.find("Blue");
@@ -254,8 +247,7 @@ TEST_F(ColorTableTest, AddFindRemoveAndRenameInPlace)
     EXPECT_EQ(table.size(), 5u);
 }
 
-TEST_F(ColorTableTest, GroupsInUseStayValidWhenDeletedOrReplaced)
-{
+TEST_F(ColorTableTest, GroupsInUseStayValidWhenDeletedOrReplaced) {
     TColorTable& table = *loadedTable();
     EcgColorData* dark = table.find("Dark");
     EcgColorData* green = table.find("Green");
@@ -266,8 +258,7 @@ TEST_F(ColorTableTest, GroupsInUseStayValidWhenDeletedOrReplaced)
     EXPECT_EQ(table.find("Green")->colorBase.value("Background"), "0");
 }
 
-TEST_F(ColorTableTest, GroupInUseFallsBackToDefaultThenToTheBuiltInTable)
-{
+TEST_F(ColorTableTest, GroupInUseFallsBackToDefaultThenToTheBuiltInTable) {
     TColorTable& table = *loadedTable();
     EXPECT_EQ(table.groupInUse("Dark"), table.find("Dark"));
     EXPECT_EQ(table.groupInUse("gone"), table.find("default"));
@@ -280,8 +271,7 @@ TEST_F(ColorTableTest, GroupInUseFallsBackToDefaultThenToTheBuiltInTable)
     EXPECT_EQ(EcgColorData::colorValue(builtIn->colorBase, "Grid"), 11184810);
 }
 
-TEST_F(ColorTableTest, DamagedFileIsMovedAsideAndRebuiltFromTheBuiltInTable)
-{
+TEST_F(ColorTableTest, DamagedFileIsMovedAsideAndRebuiltFromTheBuiltInTable) {
     writeColors("<ecgColorTable><colorGroup name='A'");
     TColorTable& table = *loadedTable();
     EXPECT_EQ(table.size(), 5u);
@@ -295,8 +285,7 @@ TEST_F(ColorTableTest, DamagedFileIsMovedAsideAndRebuiltFromTheBuiltInTable)
     EXPECT_EQ(kept, 1);
 }
 
-TEST(ColorValue, WholeNumbersOnly)
-{
+TEST(ColorValue, WholeNumbersOnly) {
     TNameValueList list;
     list.lines = {"Signal", "Signal=255", "Grid=abc", "Bare"};
     EXPECT_EQ(EcgColorData::colorValue(list, "signal"), 255);

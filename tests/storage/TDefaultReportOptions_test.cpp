@@ -1,10 +1,11 @@
+#include "storage/TDefaultReportOptions.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "storage/TDefaultReportOptions.h"
 #include "storage/TXmlFileHolterReportData.h"
 #include "tests/support/TempFolder.h"
 
@@ -16,8 +17,7 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(DefaultReportOptionsTest, SetGetAndBuiltInDefaults)
-{
+TEST_F(DefaultReportOptionsTest, SetGetAndBuiltInDefaults) {
     TDefaultReportOptions options(file());
     EXPECT_TRUE(std::filesystem::exists(file()));
     EXPECT_EQ(options.get("printSummaryTable"), "true");
@@ -27,8 +27,7 @@ TEST_F(DefaultReportOptionsTest, SetGetAndBuiltInDefaults)
     EXPECT_EQ(options.get("printSummaryTable"), "false");
 }
 
-TEST_F(DefaultReportOptionsTest, TheFileChangesOnlyWhenTheDatabaseEnds)
-{
+TEST_F(DefaultReportOptionsTest, TheFileChangesOnlyWhenTheDatabaseEnds) {
     std::string written;
     {
         TDefaultReportOptions options(file());
@@ -41,8 +40,7 @@ TEST_F(DefaultReportOptionsTest, TheFileChangesOnlyWhenTheDatabaseEnds)
     EXPECT_EQ(again.get("printQTGraphic"), "false");
 }
 
-TEST_F(DefaultReportOptionsTest, NewReportsTakeTheTwentyFourCarriedOptionsOnly)
-{
+TEST_F(DefaultReportOptionsTest, NewReportsTakeTheTwentyFourCarriedOptionsOnly) {
     TDefaultReportOptions options(file());
     options.set("fullDisclosureStartTime", "10:00");
     options.set("printPRGraphic", "false");
@@ -57,8 +55,7 @@ TEST_F(DefaultReportOptionsTest, NewReportsTakeTheTwentyFourCarriedOptionsOnly)
     EXPECT_EQ(stored.getOption("rhythmIndex"), stored.getDefaultOption("rhythmIndex"));
 }
 
-TEST_F(DefaultReportOptionsTest, ResetAndDamagedFilesGoBackToTheBuiltInDefaults)
-{
+TEST_F(DefaultReportOptionsTest, ResetAndDamagedFilesGoBackToTheBuiltInDefaults) {
     {
         TDefaultReportOptions options(file());
         options.set("printBPMGraphic", "false");

@@ -8,7 +8,6 @@
 #include "platform/Folders.h"
 #include "tests/support/TempFolder.h"
 
-
 namespace {
 
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
@@ -73,8 +72,8 @@ TEST(THeadingTable, SaveAndLoadKeepOrderAndAllFields) {
 TEST(THeadingTable, MissingOrNestedFieldsAndOtherChildren) {
     TempFolder folder;
     writeWholeFile(folder.path() / "HEADINGS",
-               "<anything><heading><name>N</name></heading><other><name>X</name></other>"
-               "<heading><x><logo>L</logo></x></heading></anything>");
+                   "<anything><heading><name>N</name></heading><other><name>X</name></other>"
+                   "<heading><x><logo>L</logo></x></heading></anything>");
     THeadingTable table(folder.path());
     std::vector<HeadingData> read;
     table.loadHeadingTable(read);

@@ -187,8 +187,8 @@ TEST(TPatientTable, DamagedTableIsKeptAsideAndRebuiltFromTheHeaders) {
 TEST(TPatientTable, BadRecordIsSkippedAndTheOthersLoad) {
     TempFolder folder;
     writeWholeFile(folder.path() / "PATIENTS",
-               "<patientTable><patient id=\"1\"><name>A</name></patient><patient id=\"\"/>"
-               "<patient><x><name>B</name></x></patient></patientTable>");
+                   "<patientTable><patient id=\"1\"><name>A</name></patient><patient id=\"\"/>"
+                   "<patient><x><name>B</name></x></patient></patientTable>");
     TPatientTable table(folder.path(), nullptr);
     platform::LogCapture log;
     table.loadPatientTable();

@@ -20,10 +20,10 @@ class SignalFileHeaderTest : public testing::Test {
 protected:
     void SetUp() override { makeStudy(3); }
 
-    void makeStudy(int channels)
-    {
+    void makeStudy(int channels) {
         study.signal = nullptr;
-        signal = std::make_unique<TRawFileSignal<signed char>>(path.c_str(), channels, 250, 4096, 1);
+        signal =
+            std::make_unique<TRawFileSignal<signed char>>(path.c_str(), channels, 250, 4096, 1);
         signal->setRange(-4.0, 4.0);
         for (int i = 0; i < channels; ++i)
             signal->getChannel(i)->setName(("Canal " + std::to_string(i + 1)).c_str());
@@ -34,15 +34,13 @@ protected:
         study.recordingDateTime = "20240102040506";
     }
 
-    pugi::xml_document& parsedHeader()
-    {
+    pugi::xml_document& parsedHeader() {
         doc = TSignalFileHeaderReader::readDocument(path);
         EXPECT_TRUE(doc);
         return *doc;
     }
 
-    void writeRawHeader(const std::string& text)
-    {
+    void writeRawHeader(const std::string& text) {
         signal->writeHeader(text.c_str(), static_cast<int>(text.size()) + 1);
     }
 
@@ -53,8 +51,7 @@ protected:
     std::unique_ptr<pugi::xml_document> doc;
 };
 
-TEST_F(SignalFileHeaderTest, WritesTheTreeCompactWithTerminatorAndZeroFill)
-{
+TEST_F(SignalFileHeaderTest, WritesTheTreeCompactWithTerminatorAndZeroFill) {
     writeRawHeader(std::string(4000, 'x'));  // an older, longer header
     study.analysisParameters["ST/depressionLimit"] = "-0.1";
     TSignalFileHeaderWriter::store(study, *signal);
@@ -94,25 +91,21 @@ TEST_F(SignalFileHeaderTest, WritesTheTreeCompactWithTerminatorAndZeroFill)
 }
 
 // Element names with their attributes, depth first in document order.
-std::string treeOutline(pugi::xml_node node)
-{
+std::string treeOutline(pugi::xml_node node) {
     std::string outline = node.name();
     std::string attributes;
     for (pugi::xml_attribute attribute : node.attributes())
         attributes += (attributes.empty() ? "" : ",") + std::string(attribute.name());
-    if (!attributes.empty())
-        outline += "[" + attributes + "]";
+    if (!attributes.empty()) outline += "[" + attributes + "]";
     std::string children;
     for (pugi::xml_node child : node.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
+        if (child.type() != pugi::node_element) continue;
         children += (children.empty() ? "" : " ") + treeOutline(child);
     }
     return children.empty() ? outline : outline + "(" + children + ")";
 }
 
-TEST_F(SignalFileHeaderTest, WritesEveryElementAndAttributeInTheirOrder)
-{
+TEST_F(SignalFileHeaderTest, WritesEveryElementAndAttributeInTheirOrder) {
     makeStudy(2);
     const std::string expected =
         "holterFile[version,offsetToData](studyID patientID institution doctorName "
@@ -135,7 +128,8 @@ TEST_F(SignalFileHeaderTest, WritesEveryElementAndAttributeInTheirOrder)
     EXPECT_EQ(treeOutline(doc->document_element()), expected);
 
     std::string names;
-    const pugi::xml_node params = doc->document_element().child("application").child("analysisParams");
+    const pugi::xml_node params =
+        doc->document_element().child("application").child("analysisParams");
     for (pugi::xml_node param : params.children())
         names += std::string(param.attribute("name").value()) + " ";
     EXPECT_EQ(names,
@@ -149,8 +143,7 @@ TEST_F(SignalFileHeaderTest, WritesEveryElementAndAttributeInTheirOrder)
               std::string("signed char"));
 }
 
-TEST_F(SignalFileHeaderTest, FillsTheMapsAndTrimsMapTextsButNotChannelNames)
-{
+TEST_F(SignalFileHeaderTest, FillsTheMapsAndTrimsMapTextsButNotChannelNames) {
     study.studyData["doctorName"] = "  Dr. Pérez \t";
     signal->getChannel(0)->setName(" V1 ");
     const std::string text = TSignalFileHeaderWriter::build(study);
@@ -161,8 +154,7 @@ TEST_F(SignalFileHeaderTest, FillsTheMapsAndTrimsMapTextsButNotChannelNames)
     EXPECT_TRUE(study.studyData.count("patient/paceMakerModel"));
 }
 
-TEST_F(SignalFileHeaderTest, RefusesAHeaderThatWouldNotFitAndKeepsTheOldOne)
-{
+TEST_F(SignalFileHeaderTest, RefusesAHeaderThatWouldNotFitAndKeepsTheOldOne) {
     TSignalFileHeaderWriter::store(study, *signal);
     const std::vector<unsigned char> before = readFileBytes(path);
     study.deviceProperties["model"] = std::string(3000, '&');  // five bytes each once escaped
@@ -170,14 +162,12 @@ TEST_F(SignalFileHeaderTest, RefusesAHeaderThatWouldNotFitAndKeepsTheOldOne)
     EXPECT_EQ(readFileBytes(path), before);
 }
 
-TEST_F(SignalFileHeaderTest, AcceptsExactly4095BytesAndRefusesOneMore)
-{
+TEST_F(SignalFileHeaderTest, AcceptsExactly4095BytesAndRefusesOneMore) {
     EXPECT_NO_THROW(TSignalFileHeaderWriter::checkFits(std::string(4095, 'a')));
     EXPECT_THROW(TSignalFileHeaderWriter::checkFits(std::string(4096, 'a')), EHolterError);
 }
 
-TEST_F(SignalFileHeaderTest, RoundTripsTheStudyAndPatientRecords)
-{
+TEST_F(SignalFileHeaderTest, RoundTripsTheStudyAndPatientRecords) {
     study.studyData["patient/name"] = "José";
     study.studyData["patient/age"] = "54";
     study.studyData["institutionName"] = "Clínica";
@@ -212,8 +202,7 @@ TEST_F(SignalFileHeaderTest, RoundTripsTheStudyAndPatientRecords)
     EXPECT_EQ(fromStudyNumber.id, 12);
 }
 
-TEST_F(SignalFileHeaderTest, ChannelItemsOutsideTheChannelsAreLeftOut)
-{
+TEST_F(SignalFileHeaderTest, ChannelItemsOutsideTheChannelsAreLeftOut) {
     writeRawHeader(
         "<holterFile><patientID>x</patientID><patient/><ecg><channels>2</channels><channelList>"
         "<channel id='02' name='a'/><channel id='1' name='b'/><channel id='7' name='c' gain='1'/>"
@@ -228,8 +217,7 @@ TEST_F(SignalFileHeaderTest, ChannelItemsOutsideTheChannelsAreLeftOut)
     EXPECT_EQ(record.patientId, 0);
 }
 
-TEST_F(SignalFileHeaderTest, UnreadableHeadersLeaveTheRecordsUntouched)
-{
+TEST_F(SignalFileHeaderTest, UnreadableHeadersLeaveTheRecordsUntouched) {
     StudyData record;
     record.doctorName = "kept";
     PatientData patient;
@@ -255,15 +243,14 @@ TEST_F(SignalFileHeaderTest, UnreadableHeadersLeaveTheRecordsUntouched)
     EXPECT_EQ(patient, patientBefore);
 }
 
-TEST(SignalFileHeaderCheck, RefusesChannelCountsAndRatesThatDescribeNoSignal)
-{
+TEST(SignalFileHeaderCheck, RefusesChannelCountsAndRatesThatDescribeNoSignal) {
     struct Case {
         const char* channels;
         const char* rate;
         bool valid;
     };
-    const Case cases[] = {{"1", "100", true}, {"4", "250", true}, {"0", "250", false},
-                          {"5", "250", false}, {"", "250", false}, {"3", "0", false},
+    const Case cases[] = {{"1", "100", true},   {"4", "250", true}, {"0", "250", false},
+                          {"5", "250", false},  {"", "250", false}, {"3", "0", false},
                           {"3", "-250", false}, {"3", "abc", false}};
     for (const Case& c : cases) {
         StudyData record;

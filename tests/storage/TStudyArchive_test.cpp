@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "storage/TStudyArchive.h"
 
+#include <gtest/gtest.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include "storage/THolterArchiveComment.h"
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderWriter.h"
-#include "storage/TStudyArchive.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -31,23 +31,18 @@ public:
     explicit FakeStore(fs::path folder) : folder(std::move(folder)) {}
 
     fs::path databaseFolder() const override { return folder; }
-    int nextStudyId() override
-    {
+    int nextStudyId() override {
         int highest = 0;
-        for (const StudyData& s : studies)
-            highest = std::max(highest, s.id);
+        for (const StudyData& s : studies) highest = std::max(highest, s.id);
         return highest + 1;
     }
-    bool readStudyFile(const fs::path& path, StudyData& record) override
-    {
+    bool readStudyFile(const fs::path& path, StudyData& record) override {
         return ::readStudyFile(path, record);
     }
-    void writeStudyFile(const fs::path& path, const StudyData& record) override
-    {
+    void writeStudyFile(const fs::path& path, const StudyData& record) override {
         ::writeStudyFile(path, record);
     }
-    void addPatient(PatientData& record) override
-    {
+    void addPatient(PatientData& record) override {
         record.id = nextStudyId();
         patients.push_back(record);
     }
@@ -60,16 +55,12 @@ public:
     std::vector<int> resaved;
 };
 
-std::vector<unsigned char> bytesOf(const std::string& text)
-{
-    return {text.begin(), text.end()};
-}
+std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Writes a ZIP with the given entries, stored uncompressed so that tests can
 // find and damage an entry's bytes.
 void writeZip(const fs::path& path, const std::string& comment,
-              const std::vector<std::pair<std::string, std::string>>& entries)
-{
+              const std::vector<std::pair<std::string, std::string>>& entries) {
     int code = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(archive, nullptr);
@@ -83,8 +74,7 @@ void writeZip(const fs::path& path, const std::string& comment,
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-std::string zipComment(const fs::path& path)
-{
+std::string zipComment(const fs::path& path) {
     int code = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
     int length = 0;
@@ -94,8 +84,7 @@ std::string zipComment(const fs::path& path)
     return comment;
 }
 
-std::vector<std::string> filesIn(const fs::path& folder)
-{
+std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -105,8 +94,7 @@ std::vector<std::string> filesIn(const fs::path& folder)
 
 class StudyArchiveTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         fs::create_directories(sourceFolder);
         fs::create_directories(targetFolder);
         target.studies.resize(1);
@@ -115,8 +103,7 @@ protected:
 
     // The seven files of study `number` in the source folder, with a real
     // signal-file header naming the patient.
-    void makeStudy(int number, const std::string& patientName)
-    {
+    void makeStudy(int number, const std::string& patientName) {
         StudyData record;
         record.id = number;
         record.patientId = number;
@@ -128,8 +115,7 @@ protected:
                            bytesOf(std::string(extension) + " of " + std::to_string(number)));
     }
 
-    static void makeSignal(const fs::path& path, int number, const std::string& patientName)
-    {
+    static void makeSignal(const fs::path& path, int number, const std::string& patientName) {
         TRawFileSignal<signed char> signal(path.c_str(), 2, 250, 4096, 1);
         THolterStudy study;
         study.id = number;
@@ -141,21 +127,17 @@ protected:
         signal.appendSamples(frames.data(), static_cast<int>(frames.size()));
     }
 
-    fs::path source(int number, const char* extension) const
-    {
+    fs::path source(int number, const char* extension) const {
         return sourceFolder / TStudyArchive::fileName(number, extension);
     }
-    fs::path restored(int number, const char* extension) const
-    {
+    fs::path restored(int number, const char* extension) const {
         return targetFolder / TStudyArchive::fileName(number, extension);
     }
-    std::string content(const fs::path& path) const
-    {
+    std::string content(const fs::path& path) const {
         const auto bytes = readFileBytes(path.string());
         return {bytes.begin(), bytes.end()};
     }
-    void expectNothingRestored()
-    {
+    void expectNothingRestored() {
         EXPECT_TRUE(filesIn(targetFolder).empty());
         EXPECT_EQ(target.studies.size(), 1u);
         EXPECT_TRUE(target.patients.empty());
@@ -169,8 +151,7 @@ protected:
     FakeStore target{targetFolder};
 };
 
-TEST_F(StudyArchiveTest, RoundTripIntoAnotherDatabaseUnderNewNumbers)
-{
+TEST_F(StudyArchiveTest, RoundTripIntoAnotherDatabaseUnderNewNumbers) {
     makeStudy(5, "Ana");
     makeStudy(9, "Luis");
     TStudyArchive(origin).saveArchive({"5", "9"}, zipPath.string());
@@ -186,7 +167,8 @@ TEST_F(StudyArchiveTest, RoundTripIntoAnotherDatabaseUnderNewNumbers)
         EXPECT_EQ(target.studies[1 + i].patientId, newNumber);
         EXPECT_EQ(target.patients[i].id, newNumber);
         for (const char* extension : {"ecg", "beats", "class", "events", "report", "results"})
-            EXPECT_EQ(content(restored(newNumber, extension)), content(source(oldNumber, extension)))
+            EXPECT_EQ(content(restored(newNumber, extension)),
+                      content(source(oldNumber, extension)))
                 << extension;
         StudyData document;
         ASSERT_TRUE(readStudyFile(restored(newNumber, "study"), document));
@@ -199,8 +181,7 @@ TEST_F(StudyArchiveTest, RoundTripIntoAnotherDatabaseUnderNewNumbers)
     EXPECT_EQ(filesIn(targetFolder).size(), 14u);  // no "temp" left behind
 }
 
-TEST_F(StudyArchiveTest, SaveRefusesBadInputAndKeepsAnOlderArchive)
-{
+TEST_F(StudyArchiveTest, SaveRefusesBadInputAndKeepsAnOlderArchive) {
     makeStudy(5, "Ana");
     writeFileBytes(zipPath.string(), bytesOf("older archive"));
     TStudyArchive archive(origin);
@@ -213,8 +194,7 @@ TEST_F(StudyArchiveTest, SaveRefusesBadInputAndKeepsAnOlderArchive)
                  EHolterError);
 }
 
-TEST_F(StudyArchiveTest, CorruptEntryIsReportedAndLeavesNoFiles)
-{
+TEST_F(StudyArchiveTest, CorruptEntryIsReportedAndLeavesNoFiles) {
     makeStudy(5, "Ana");
     const std::string beats(5000, 'B');
     writeZip(zipPath, "[holterArchive]\nStudyID=5\n",
@@ -234,15 +214,14 @@ TEST_F(StudyArchiveTest, CorruptEntryIsReportedAndLeavesNoFiles)
     expectNothingRestored();
 }
 
-TEST_F(StudyArchiveTest, StudiesThatCannotBeRegisteredLeaveNoFiles)
-{
+TEST_F(StudyArchiveTest, StudiesThatCannotBeRegisteredLeaveNoFiles) {
     makeStudy(5, "Ana");
     const std::string signal = content(source(5, "ecg"));
     const std::string study = content(source(5, "study"));
     const std::vector<std::vector<std::pair<std::string, std::string>>> archives = {
-        {{"00000005.ecg", signal}},                                              // no study
-        {{"00000005.study", "<holterStudy"}, {"00000005.ecg", signal}},          // bad study
-        {{"00000005.study", study}, {"00000005.beats", "b"}},                    // no signal
+        {{"00000005.ecg", signal}},                                      // no study
+        {{"00000005.study", "<holterStudy"}, {"00000005.ecg", signal}},  // bad study
+        {{"00000005.study", study}, {"00000005.beats", "b"}},            // no signal
     };
     for (const auto& entries : archives) {
         writeZip(zipPath, "[holterArchive]\nStudyID=5\n", entries);
@@ -251,8 +230,7 @@ TEST_F(StudyArchiveTest, StudiesThatCannotBeRegisteredLeaveNoFiles)
     }
 }
 
-TEST_F(StudyArchiveTest, EntryNamesFromTheArchiveAreNeverUsedAsPaths)
-{
+TEST_F(StudyArchiveTest, EntryNamesFromTheArchiveAreNeverUsedAsPaths) {
     makeStudy(5, "Ana");
     writeZip(zipPath, "[holterArchive]\nStudyID=5\n",
              {{"../evil", "x"},
@@ -265,8 +243,7 @@ TEST_F(StudyArchiveTest, EntryNamesFromTheArchiveAreNeverUsedAsPaths)
     EXPECT_EQ(filesIn(targetFolder), (std::vector<std::string>{"00000021.ecg", "00000021.study"}));
 }
 
-TEST_F(StudyArchiveTest, ATakenTargetNameStopsTheStudyBeforeAnythingMoves)
-{
+TEST_F(StudyArchiveTest, ATakenTargetNameStopsTheStudyBeforeAnythingMoves) {
     makeStudy(5, "Ana");
     TStudyArchive(origin).saveArchive({"5"}, zipPath.string());
     writeFileBytes(restored(21, "events").string(), bytesOf("someone else's"));
@@ -275,8 +252,7 @@ TEST_F(StudyArchiveTest, ATakenTargetNameStopsTheStudyBeforeAnythingMoves)
     EXPECT_EQ(content(restored(21, "events")), "someone else's");
 }
 
-TEST_F(StudyArchiveTest, CommentLinesDecideWhichStudiesAreRestored)
-{
+TEST_F(StudyArchiveTest, CommentLinesDecideWhichStudiesAreRestored) {
     makeStudy(5, "Ana");
     makeStudy(6, "Eva");
     TStudyArchive(origin).saveArchive({"5", "6"}, zipPath.string());
@@ -284,7 +260,8 @@ TEST_F(StudyArchiveTest, CommentLinesDecideWhichStudiesAreRestored)
         std::vector<std::pair<std::string, std::string>> list;
         for (int n : {5, 6})
             for (const char* extension : {"study", "ecg"})
-                list.emplace_back(TStudyArchive::fileName(n, extension), content(source(n, extension)));
+                list.emplace_back(TStudyArchive::fileName(n, extension),
+                                  content(source(n, extension)));
         return list;
     }();
     struct Case {
@@ -317,8 +294,7 @@ TEST_F(StudyArchiveTest, CommentLinesDecideWhichStudiesAreRestored)
     }
 }
 
-TEST_F(StudyArchiveTest, ImportCopiesEveryMatchingFileUnderTheNewNumber)
-{
+TEST_F(StudyArchiveTest, ImportCopiesEveryMatchingFileUnderTheNewNumber) {
     makeStudy(7, "Ana");
     for (const char* extension : {"beats", "class", "events", "results"})
         fs::remove(source(7, extension));
@@ -335,11 +311,11 @@ TEST_F(StudyArchiveTest, ImportCopiesEveryMatchingFileUnderTheNewNumber)
                  EHolterError);
 }
 
-TEST(HolterArchiveComment, ReadsTheStudyLinesAsIniText)
-{
-    EXPECT_EQ(THolterArchiveComment::studyLines("x=1\n[a]\ny=2\n[holterArchive]\n\n; c\n"
-                                                "  StudyID  =  12 \nStudyID\n[holterarchive]\nz=3\n"),
-              (std::vector<std::string>{"StudyID=12", "StudyID"}));
+TEST(HolterArchiveComment, ReadsTheStudyLinesAsIniText) {
+    EXPECT_EQ(
+        THolterArchiveComment::studyLines("x=1\n[a]\ny=2\n[holterArchive]\n\n; c\n"
+                                          "  StudyID  =  12 \nStudyID\n[holterarchive]\nz=3\n"),
+        (std::vector<std::string>{"StudyID=12", "StudyID"}));
     EXPECT_EQ(THolterArchiveComment::archivedNumber("studyid=7"), 7);
     EXPECT_EQ(THolterArchiveComment::archivedNumber("StudyIDX=7"), 0);
     EXPECT_EQ(THolterArchiveComment::archivedNumber("StudyID=7a"), 0);

@@ -27,12 +27,12 @@ TEST(StudyDataMapTest, FillPutsTheTwentyTwoKeysWithTheRecordsTexts) {
     EXPECT_EQ(study.studyData.at("institutionName"), std::string(49, 'i'));
     EXPECT_EQ(study.studyData.at("conclusion"), "Ritmo sinusal") << "the record's text replaces";
     EXPECT_EQ(study.studyData.at("patient/age"), "54") << "the age belongs to the study record";
-    for (const char* key : {"patient/name", "patient/surname", "patient/gender", "patient/birthDate",
-                            "patient/personID", "patient/hospitalID", "patient/socialSecurity",
-                            "patient/address", "patient/city", "patient/state",
-                            "patient/phoneNumber", "patient/paceMakerModel", "treatment",
-                            "indication", "comments", "doctorName", "referringDoctorName",
-                            "patient/weight", "patient/height"})
+    for (const char* key :
+         {"patient/name", "patient/surname", "patient/gender", "patient/birthDate",
+          "patient/personID", "patient/hospitalID", "patient/socialSecurity", "patient/address",
+          "patient/city", "patient/state", "patient/phoneNumber", "patient/paceMakerModel",
+          "treatment", "indication", "comments", "doctorName", "referringDoctorName",
+          "patient/weight", "patient/height"})
         EXPECT_EQ(study.studyData.at(key), "") << key;
 }
 
@@ -47,11 +47,16 @@ class CopyBackTest : public ::testing::TestWithParam<CopyBackCase> {};
 
 std::string storedText(const StudyData& study, const PatientData& patient, const std::string& key) {
     const std::map<std::string, std::string> texts = {
-        {"institutionName", study.institutionName.str()}, {"conclusion", study.conclusion.str()},
-        {"treatment", study.treatment.str()},             {"patient/age", study.patientAge.str()},
-        {"patient/name", patient.name.str()},             {"patient/surname", patient.surname.str()},
-        {"patient/gender", patient.gender.str()},         {"patient/birthDate", patient.birthDate.str()},
-        {"patient/personID", patient.personID.str()},     {"patient/hospitalID", patient.hospitalID.str()},
+        {"institutionName", study.institutionName.str()},
+        {"conclusion", study.conclusion.str()},
+        {"treatment", study.treatment.str()},
+        {"patient/age", study.patientAge.str()},
+        {"patient/name", patient.name.str()},
+        {"patient/surname", patient.surname.str()},
+        {"patient/gender", patient.gender.str()},
+        {"patient/birthDate", patient.birthDate.str()},
+        {"patient/personID", patient.personID.str()},
+        {"patient/hospitalID", patient.hospitalID.str()},
         {"patient/socialSecurity", patient.socialSecurity.str()},
         {"patient/phoneNumber", patient.phoneNumber.str()},
         {"patient/paceMakerModel", patient.paceMakerModel.str()}};

@@ -68,8 +68,9 @@ TEST_F(HeaderPropertiesTest, ReadsTheThirteenPropertiesAndEveryParameter) {
 }
 
 TEST_F(HeaderPropertiesTest, FindsPropertiesAtAnyDepthAndTakesTheFirst) {
-    open("<?xml version=\"1.0\"?><otherRoot><application><device><group><version>4</version>"
-         "</group><version>2</version></device></application></otherRoot>");
+    open(
+        "<?xml version=\"1.0\"?><otherRoot><application><device><group><version>4</version>"
+        "</group><version>2</version></device></application></otherRoot>");
     EXPECT_EQ(study.deviceProperties.at("version"), "4");
     EXPECT_EQ(study.deviceProperties.at("model"), "") << "a missing property is stored empty";
     EXPECT_EQ(study.deviceProperties.size(), 13u);
@@ -90,11 +91,11 @@ TEST_P(UnusableHeaderTest, LeavesOnlyAnEmptyVersionAndTheOldMarker) {
     EXPECT_EQ(study.signal->getMarkerValue(), -8192);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headers, UnusableHeaderTest,
-    ::testing::Values(std::string(), std::string("<holterFile><application>"),
-                      header(kDevice), header("<application></application>"),
-                      header("<application><group>" + kDevice + "</group></application>")));
+INSTANTIATE_TEST_SUITE_P(Headers, UnusableHeaderTest,
+                         ::testing::Values(std::string(), std::string("<holterFile><application>"),
+                                           header(kDevice), header("<application></application>"),
+                                           header("<application><group>" + kDevice +
+                                                  "</group></application>")));
 
 TEST_F(HeaderPropertiesTest, ANewStudysHeaderIsNotRead) {
     open(header("<application>" + kDevice + "</application>"), THolterStudy::NEW_STUDY);

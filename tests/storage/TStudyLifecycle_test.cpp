@@ -131,7 +131,10 @@ TEST_F(StudyLifecycleTest, CreateAcquireSaveFilterRenameReopenProcessAndClose) {
     EXPECT_EQ(fs::file_size(file(n, "ecg")), kHeaderSize);
     const std::string created = headerText(file(n, "ecg"));
     EXPECT_NE(created.find("<studyID>1</studyID>"), std::string::npos);
-    EXPECT_NE(created.find("<surname>Garc\xED" "a</surname>"), std::string::npos) << "ISO-8859-1";
+    EXPECT_NE(created.find("<surname>Garc\xED"
+                           "a</surname>"),
+              std::string::npos)
+        << "ISO-8859-1";
     const std::string beatFile = readWholeFile(file(n, "beats"));
     ASSERT_EQ(beatFile.size(), static_cast<std::size_t>(TRawFileBeatList::kHeaderSize));
     EXPECT_EQ(beatFile.substr(0, 5), "VN-10");
@@ -202,7 +205,8 @@ TEST_F(StudyLifecycleTest, CreateAcquireSaveFilterRenameReopenProcessAndClose) {
     ASSERT_EQ(bytes.size(), kHeaderSize + filtered.size());
     EXPECT_EQ(bytes.substr(kHeaderSize), filtered);
     headerText(file(n, "ecg"));
-    EXPECT_GT(fs::file_size(file(n, "beats")), static_cast<std::uintmax_t>(TRawFileBeatList::kHeaderSize));
+    EXPECT_GT(fs::file_size(file(n, "beats")),
+              static_cast<std::uintmax_t>(TRawFileBeatList::kHeaderSize));
 }
 
 // --- opening by status ---
@@ -266,7 +270,8 @@ TEST_P(OpenByStatusTest, KeepsOrMakesAnewEachPartFile) {
 INSTANTIATE_TEST_SUITE_P(
     Statuses, OpenByStatusTest,
     ::testing::Values(StatusCase{THolterStudy::NEW_STUDY, false, false, false, false, false, false},
-                      StatusCase{THolterStudy::ACQUIRED_STUDY, true, false, false, true, true, true},
+                      StatusCase{THolterStudy::ACQUIRED_STUDY, true, false, false, true, true,
+                                 true},
                       StatusCase{THolterStudy::PROCESSED_STUDY, true, true, true, true, true, true},
                       StatusCase{3, true, false, false, true, true, true}),
     [](const ::testing::TestParamInfo<StatusCase>& info) {
@@ -459,7 +464,8 @@ TEST_F(StudyLifecycleTest, SaveWritesTheRecordsFromTheSignalAndTheMap) {
     EXPECT_EQ(patient.gender.str(), "Masculino");
     EXPECT_EQ(patient.phoneNumber.str(), "");
     EXPECT_EQ(study->studyData.count("patient/phoneNumber"), 1u);
-    EXPECT_NE(readWholeFile(file(n, "study")).find(std::string(1999, 'c') + "<"), std::string::npos);
+    EXPECT_NE(readWholeFile(file(n, "study")).find(std::string(1999, 'c') + "<"),
+              std::string::npos);
     db->closeStudy(study);
 
     study = db->openStudy(n);

@@ -129,10 +129,11 @@ TEST(TStudyTable, DamagedTableIsKeptAsideAndRebuilt) {
 
 TEST(TStudyTable, BadRecordIsSkippedAndTheOthersLoad) {
     TempFolder folder;
-    writeWholeFile(folder.path() / "STUDIES",
-               "<studyTable><study id=\"1\"><status>NEW_STUDY</status></study>"
-               "<study id=\"zz\"/><other id=\"3\"/><study><status>ACQUIRED_STUDY</status></study>"
-               "<study id=\"4\"/></studyTable>");
+    writeWholeFile(
+        folder.path() / "STUDIES",
+        "<studyTable><study id=\"1\"><status>NEW_STUDY</status></study>"
+        "<study id=\"zz\"/><other id=\"3\"/><study><status>ACQUIRED_STUDY</status></study>"
+        "<study id=\"4\"/></studyTable>");
     platform::LogCapture log;
     TStudyTable table(folder.path());
     table.loadStudyTable();

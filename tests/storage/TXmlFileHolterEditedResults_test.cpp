@@ -12,7 +12,6 @@
 #include "tests/storage/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
-
 namespace {
 
 constexpr const char* kHeader = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";

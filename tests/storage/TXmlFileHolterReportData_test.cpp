@@ -11,7 +11,6 @@
 #include "tests/storage/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
-
 namespace {
 
 constexpr const char* kHeader = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
@@ -220,10 +219,11 @@ TEST_F(ReportData, ReadsOnlyDirectChildrenWithAKey) {
     EXPECT_EQ(report->getOption("fullDisclosureHeightFactor"), "4");
     EXPECT_FALSE(report->hasUserData("deep"));
     report->save();
-    EXPECT_EQ(readWholeFile(file), document("  <userData key=\"\">empty key</userData>\n"
-                                        "  <userData key=\"A\">1</userData>\n"
-                                        "  <option key=\"fullDisclosureHeightFactor\">4</option>\n"
-                                        "  <option key=\"printQTGraphic\">false</option>\n"));
+    EXPECT_EQ(readWholeFile(file),
+              document("  <userData key=\"\">empty key</userData>\n"
+                       "  <userData key=\"A\">1</userData>\n"
+                       "  <option key=\"fullDisclosureHeightFactor\">4</option>\n"
+                       "  <option key=\"printQTGraphic\">false</option>\n"));
 }
 
 TEST_F(ReportData, TextsWithMarkupAndNonAsciiCharactersRoundTrip) {

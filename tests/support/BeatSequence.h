@@ -1,10 +1,10 @@
 #pragma once
 
-#include "tests/support/MemoryBeatClassification.h"
-#include "tests/support/MemoryBeatList.h"
-
 #include <array>
 #include <string_view>
+
+#include "tests/support/MemoryBeatClassification.h"
+#include "tests/support/MemoryBeatList.h"
 
 // Beat-sequence fixtures from a rhythm text, for example
 //

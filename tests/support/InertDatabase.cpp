@@ -14,7 +14,9 @@ std::unique_ptr<TSignal> InertDatabase::openSignal(const std::string&, const Stu
     return nullptr;
 }
 
-std::unique_ptr<TBeatList> InertDatabase::openBeatList(TSignal*, const std::string&) { return nullptr; }
+std::unique_ptr<TBeatList> InertDatabase::openBeatList(TSignal*, const std::string&) {
+    return nullptr;
+}
 
 std::unique_ptr<TBeatClassification> InertDatabase::openBeatClassification(TSignal*, TBeatList*,
                                                                            const std::string&) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/TBeatClass.h"
-#include "model/TBeatClassification.h"
-
 #include <map>
 #include <memory>
+
+#include "model/TBeatClass.h"
+#include "model/TBeatClassification.h"
 
 // In-memory stand-in for the class file: ordinary classes by id (iterated in
 // increasing id order), the fixed unclassified (0) and deleted-beats (-1)

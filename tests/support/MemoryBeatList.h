@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/TBeatList.h"
-
 #include <vector>
+
+#include "model/TBeatList.h"
 
 // In-memory stand-in for the beat file: stores whole beats, reads them back as
 // the file list does (id = index, signal = the list's signal, counted = class

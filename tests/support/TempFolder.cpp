@@ -8,7 +8,8 @@
 #include <stdexcept>
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "reridavo-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "reridavo-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }

@@ -5,8 +5,7 @@
 
 namespace {
 
-bool labelIsSet(int type)
-{
+bool labelIsSet(int type) {
     try {
         TBeatClassification::getBasicTypeLabel(type);
         return true;
@@ -17,11 +16,9 @@ bool labelIsSet(int type)
 
 }  // namespace
 
-void useTestTypeLabels()
-{
+void useTestTypeLabels() {
     static const char* const kLabels[TBeatClassification::kTypeCount] = {"N", "V", "F",
-                                                                          "S", "P", "U"};
+                                                                         "S", "P", "U"};
     for (int type = 0; type < TBeatClassification::kTypeCount; ++type)
-        if (!labelIsSet(type))
-            TBeatClassification::setBasicTypeLabel(type, kLabels[type]);
+        if (!labelIsSet(type)) TBeatClassification::setBasicTypeLabel(type, kLabels[type]);
 }

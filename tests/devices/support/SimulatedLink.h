@@ -1,13 +1,13 @@
 #pragma once
 
-#include "devices/TSimulatedRecorder.h"
-#include "devices/TUSBHolterDevice.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "devices/TSimulatedRecorder.h"
+#include "devices/TUSBHolterDevice.h"
 
 // A device on a handle of the simulated recorder, on the recorder's clock.
 std::unique_ptr<TUSBHolterDevice> connect(TSimulatedRecorder& recorder);

@@ -38,22 +38,24 @@ TEST_P(Sequences, AreCountedWhenABeatOfAnotherKindClosesThem) {
     EXPECT_EQ(valueOf(analysis, "PAIR_COUNT"), c.pairs) << c.rhythm;
     EXPECT_EQ(valueOf(analysis, "TRIPLET_COUNT"), c.triplets) << c.rhythm;
     EXPECT_EQ(valueOf(analysis, "RUN_COUNT"), c.runs) << c.rhythm;
-    EXPECT_EQ(resultOf<TCountGroupTrend>(analysis, "EVENTS_PER_MINUTE").getValue(0), c.sequencesInMinuteZero)
+    EXPECT_EQ(resultOf<TCountGroupTrend>(analysis, "EVENTS_PER_MINUTE").getValue(0),
+              c.sequencesInMinuteZero)
         << c.rhythm;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rhythms, Sequences,
-    ::testing::Values(SequenceCase{"", kVentricular, 0, 0, 0, 0, 0},
-                      SequenceCase{"N V N", kVentricular, 1, 0, 0, 0, 1},
-                      SequenceCase{"N V V N", kVentricular, 2, 1, 0, 0, 1},
-                      SequenceCase{"N V V V N", kVentricular, 3, 0, 1, 0, 1},
-                      SequenceCase{"N V V V V V N", kVentricular, 5, 0, 0, 1, 1},
-                      SequenceCase{"V V F V V P V V U", kVentricular, 6, 3, 0, 0, 3},
-                      SequenceCase{"V V S", kVentricular, 2, 1, 0, 0, 1},
-                      SequenceCase{"S S V S S S N", kSupraventricular, 5, 1, 1, 0, 2},
-                      SequenceCase{"N V V V V", kVentricular, 4, 0, 0, 0, 0},  // still open at the end
-                      SequenceCase{"V V X V N", kVentricular, 3, 0, 1, 0, 1}));  // a deleted beat is not seen
+    ::testing::Values(
+        SequenceCase{"", kVentricular, 0, 0, 0, 0, 0},
+        SequenceCase{"N V N", kVentricular, 1, 0, 0, 0, 1},
+        SequenceCase{"N V V N", kVentricular, 2, 1, 0, 0, 1},
+        SequenceCase{"N V V V N", kVentricular, 3, 0, 1, 0, 1},
+        SequenceCase{"N V V V V V N", kVentricular, 5, 0, 0, 1, 1},
+        SequenceCase{"V V F V V P V V U", kVentricular, 6, 3, 0, 0, 3},
+        SequenceCase{"V V S", kVentricular, 2, 1, 0, 0, 1},
+        SequenceCase{"S S V S S S N", kSupraventricular, 5, 1, 1, 0, 2},
+        SequenceCase{"N V V V V", kVentricular, 4, 0, 0, 0, 0},    // still open at the end
+        SequenceCase{"V V X V N", kVentricular, 3, 0, 1, 0, 1}));  // a deleted beat is not seen
 
 TEST(AbnormalBeatAnalysis, PairEventRunsToTheClosingBeat) {
     BeatSequence seq;
@@ -65,7 +67,8 @@ TEST(AbnormalBeatAnalysis, PairEventRunsToTheClosingBeat) {
     EXPECT_EQ(events[0].start, 10.0);
     EXPECT_DOUBLE_EQ(events[0].duration, 1.5);
     EXPECT_EQ(events[0].value, 2.0);
-    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "PAIR_COUNT_PER_HOUR")), ElementsAre(1.0));
+    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "PAIR_COUNT_PER_HOUR")),
+                ElementsAre(1.0));
 }
 
 TEST(AbnormalBeatAnalysis, UnclassifiedBeatClosesASequence) {
@@ -96,8 +99,10 @@ TEST(AbnormalBeatAnalysis, SequenceIsCountedInTheHourAndMinuteOfItsStart) {
     seq.add("V@3599 V@3600.5 V@3601 N@3602");
     TAbnormalBeatAnalysis analysis(kVentricular);
     runAnalysis(analysis, seq, 2);
-    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "TRIPLET_COUNT_PER_HOUR")), ElementsAre(1.0, 0.0));
-    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "TOTAL_COUNT_PER_HOUR")), ElementsAre(1.0, 2.0));
+    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "TRIPLET_COUNT_PER_HOUR")),
+                ElementsAre(1.0, 0.0));
+    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "TOTAL_COUNT_PER_HOUR")),
+                ElementsAre(1.0, 2.0));
     EXPECT_EQ(resultOf<TCountGroupTrend>(analysis, "EVENTS_PER_MINUTE").getValue(59), 1.0);
 }
 

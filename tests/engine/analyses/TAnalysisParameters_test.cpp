@@ -29,13 +29,14 @@ TEST_P(NumberParameter, StudyElseSettingElseDefault) {
 
 // A value that is not above 0 falls to the built-in default (2.0) even when the
 // setting holds a valid number.
-INSTANTIATE_TEST_SUITE_P(Sources, NumberParameter,
-                         ::testing::Values(NumberCase{nullptr, "", 2.0}, NumberCase{nullptr, "1.5", 1.5},
-                                           NumberCase{"", "1.5", 1.5}, NumberCase{"3.25", "1.5", 3.25},
-                                           NumberCase{"0", "1.5", 2.0}, NumberCase{"-5", "1.5", 2.0},
-                                           NumberCase{"abc", "1.5", 2.0}, NumberCase{"2.5 s", "", 2.5},
-                                           NumberCase{"1,5", "", 1.0}, NumberCase{nullptr, "0", 2.0},
-                                           NumberCase{nullptr, "junk", 2.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Sources, NumberParameter,
+    ::testing::Values(NumberCase{nullptr, "", 2.0}, NumberCase{nullptr, "1.5", 1.5},
+                      NumberCase{"", "1.5", 1.5}, NumberCase{"3.25", "1.5", 3.25},
+                      NumberCase{"0", "1.5", 2.0}, NumberCase{"-5", "1.5", 2.0},
+                      NumberCase{"abc", "1.5", 2.0}, NumberCase{"2.5 s", "", 2.5},
+                      NumberCase{"1,5", "", 1.0}, NumberCase{nullptr, "0", 2.0},
+                      NumberCase{nullptr, "junk", 2.0}));
 
 struct WholeCase {
     const char* setting;
@@ -53,8 +54,9 @@ TEST_P(WholeNumberParameter, IsCutTowardZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, WholeNumberParameter,
-                         ::testing::Values(WholeCase{"130.7", 130}, WholeCase{"120.9", 120}, WholeCase{"", 120},
-                                           WholeCase{"0.5", 0}, WholeCase{"1e300", 2147483647}));
+                         ::testing::Values(WholeCase{"130.7", 130}, WholeCase{"120.9", 120},
+                                           WholeCase{"", 120}, WholeCase{"0.5", 0},
+                                           WholeCase{"1e300", 2147483647}));
 
 struct TimeCase {
     const char* start;  // recording start date-time text
@@ -75,14 +77,15 @@ TEST_P(TimeParameter, IsSecondsAfterTheRecordingStart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TimeParameter,
-    ::testing::Values(TimeCase{"20240131103000", "12:00", 5400}, TimeCase{"20240131103000", "18:00", 27000},
-                      TimeCase{"20240131103000", "00:00", 48600}, TimeCase{"20240131103000", "06:00", 70200},
-                      TimeCase{"20240131103000", "10:30", 86400}, TimeCase{"20240131000000", "00:00", 86400},
-                      TimeCase{"20240131000000", "06:00", 21600}, TimeCase{"20240131230000", "00:00", 3600},
-                      TimeCase{"20240131103000", "ab:cd", 0}, TimeCase{"20240131103000", "9:30", 0},
-                      TimeCase{"20240131103000", " 9:30", 82800}, TimeCase{"2024013110", "12:00", 0},
-                      TimeCase{"20240131xx3000", "12:00", 0}, TimeCase{"20240131253000", "12:00", 0},
-                      TimeCase{"20240131103000", "", 5400}));  // empty: the default "12:00"
+    ::testing::Values(
+        TimeCase{"20240131103000", "12:00", 5400}, TimeCase{"20240131103000", "18:00", 27000},
+        TimeCase{"20240131103000", "00:00", 48600}, TimeCase{"20240131103000", "06:00", 70200},
+        TimeCase{"20240131103000", "10:30", 86400}, TimeCase{"20240131000000", "00:00", 86400},
+        TimeCase{"20240131000000", "06:00", 21600}, TimeCase{"20240131230000", "00:00", 3600},
+        TimeCase{"20240131103000", "ab:cd", 0}, TimeCase{"20240131103000", "9:30", 0},
+        TimeCase{"20240131103000", " 9:30", 82800}, TimeCase{"2024013110", "12:00", 0},
+        TimeCase{"20240131xx3000", "12:00", 0}, TimeCase{"20240131253000", "12:00", 0},
+        TimeCase{"20240131103000", "", 5400}));  // empty: the default "12:00"
 
 TEST(TimeParameterSource, UnreadableTimeHasNoFallback) {
     THolterStudy study;

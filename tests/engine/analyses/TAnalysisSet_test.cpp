@@ -40,11 +40,16 @@ TEST(AnalysisSet, RegistersTheElevenAnalysesWithTheBeatHours) {
     TAnalysisSet set(s.study, s.database);
 
     const std::vector<std::pair<const char*, const std::type_info*>> expected{
-        {"ARRHYTHMIA", &typeid(TArrhythmiaAnalysis)}, {"BIGEMINY", &typeid(TBigeminyAnalysis)},
-        {"HEART_RATE", &typeid(THeartRateAnalysis)},  {"HRV", &typeid(THRVAnalysis)},
-        {"PAUSE", &typeid(TPauseAnalysis)},           {"PR", &typeid(TPRAnalysis)},
-        {"PSVC", &typeid(TAbnormalBeatAnalysis)},     {"PVC", &typeid(TAbnormalBeatAnalysis)},
-        {"QT", &typeid(TQTAnalysis)},                 {"ST", &typeid(TSTAnalysis)},
+        {"ARRHYTHMIA", &typeid(TArrhythmiaAnalysis)},
+        {"BIGEMINY", &typeid(TBigeminyAnalysis)},
+        {"HEART_RATE", &typeid(THeartRateAnalysis)},
+        {"HRV", &typeid(THRVAnalysis)},
+        {"PAUSE", &typeid(TPauseAnalysis)},
+        {"PR", &typeid(TPRAnalysis)},
+        {"PSVC", &typeid(TAbnormalBeatAnalysis)},
+        {"PVC", &typeid(TAbnormalBeatAnalysis)},
+        {"QT", &typeid(TQTAnalysis)},
+        {"ST", &typeid(TSTAnalysis)},
         {"TRIGEMINY", &typeid(TTrigeminyAnalysis)}};
     ASSERT_EQ(s.study.analyses.size(), expected.size());
     for (const auto& [name, type] : expected) {

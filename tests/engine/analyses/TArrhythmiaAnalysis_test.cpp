@@ -22,7 +22,9 @@ struct RunOf {
         }
         runAnalysis(analysis, seq, hours);
     }
-    const std::vector<TEvento>& events(const char* name) { return resultOf<TEventList>(analysis, name).events; }
+    const std::vector<TEvento>& events(const char* name) {
+        return resultOf<TEventList>(analysis, name).events;
+    }
     double count(const char* name) { return resultOf<TValue>(analysis, name).value; }
 
     BeatSequence seq;
@@ -45,14 +47,15 @@ TEST_P(Episodes, AreRecordedFromFiveSeconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rates, Episodes,
-    ::testing::Values(EpisodeCase{{}, 0, 0},
-                      EpisodeCase{{{100, 50}, {102, 50}, {105, 70}}, 1, 0},     // exactly 5.0 s
-                      EpisodeCase{{{100, 50}, {102, 50}, {104.9, 70}}, 0, 0},   // shorter
-                      EpisodeCase{{{100, 60}, {103, 60}, {106, 70}}, 0, 0},     // a limit is normal
-                      EpisodeCase{{{100, 120}, {103, 120}, {106, 70}}, 0, 0},
-                      EpisodeCase{{{100, 130}, {103, 130}, {105, 130}}, 0, 0},  // open at the end
-                      EpisodeCase{{{100, 130}, {103, 130}, {105, 0}}, 0, 1},    // no rate ends it
-                      EpisodeCase{{{100, 50}, {106, 130}, {112, 70}}, 1, 1}));  // one ends, the other starts
+    ::testing::Values(
+        EpisodeCase{{}, 0, 0},
+        EpisodeCase{{{100, 50}, {102, 50}, {105, 70}}, 1, 0},    // exactly 5.0 s
+        EpisodeCase{{{100, 50}, {102, 50}, {104.9, 70}}, 0, 0},  // shorter
+        EpisodeCase{{{100, 60}, {103, 60}, {106, 70}}, 0, 0},    // a limit is normal
+        EpisodeCase{{{100, 120}, {103, 120}, {106, 70}}, 0, 0},
+        EpisodeCase{{{100, 130}, {103, 130}, {105, 130}}, 0, 0},  // open at the end
+        EpisodeCase{{{100, 130}, {103, 130}, {105, 0}}, 0, 1},    // no rate ends it
+        EpisodeCase{{{100, 50}, {106, 130}, {112, 70}}, 1, 1}));  // one ends, the other starts
 
 TEST(ArrhythmiaAnalysis, BradycardiaEventKeepsTheLowestRateAndItsBeats) {
     RunOf run({{100, 50}, {102, 48}, {104, 52}, {106, 80}});
@@ -61,7 +64,8 @@ TEST(ArrhythmiaAnalysis, BradycardiaEventKeepsTheLowestRateAndItsBeats) {
     EXPECT_EQ(e.start, 100.0);
     EXPECT_EQ(e.duration, 6.0);
     EXPECT_EQ(e.value, 48.0);
-    EXPECT_THAT(valuesOf(resultOf<TSumGroupTrend>(run.analysis, "BRADY_BEAT_COUNT_PER_HOUR")), ElementsAre(3.0));
+    EXPECT_THAT(valuesOf(resultOf<TSumGroupTrend>(run.analysis, "BRADY_BEAT_COUNT_PER_HOUR")),
+                ElementsAre(3.0));
 }
 
 TEST(ArrhythmiaAnalysis, TachycardiaEventKeepsTheHighestRate) {
@@ -73,8 +77,10 @@ TEST(ArrhythmiaAnalysis, TachycardiaEventKeepsTheHighestRate) {
 
 TEST(ArrhythmiaAnalysis, EpisodeIsCountedInTheHourOfItsClosingBeat) {
     RunOf run({{3590, 50}, {3600, 50}, {3620, 70}}, 2);
-    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(run.analysis, "BRADY_COUNT_PER_HOUR")), ElementsAre(0.0, 1.0));
-    EXPECT_THAT(valuesOf(resultOf<TSumGroupTrend>(run.analysis, "BRADY_BEAT_COUNT_PER_HOUR")), ElementsAre(0.0, 2.0));
+    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(run.analysis, "BRADY_COUNT_PER_HOUR")),
+                ElementsAre(0.0, 1.0));
+    EXPECT_THAT(valuesOf(resultOf<TSumGroupTrend>(run.analysis, "BRADY_BEAT_COUNT_PER_HOUR")),
+                ElementsAre(0.0, 2.0));
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST(HeartRateAnalysis, StatisticsAreOverThirtySecondMedians) {
     const TEvento& minimum = resultOf<TEvento>(analysis, "MIN_BPM");
     EXPECT_EQ(minimum.start, 30.0);
     EXPECT_EQ(minimum.value, 60.0);
-    EXPECT_DOUBLE_EQ(resultOf<TAvgGroupTrend>(analysis, "AVG_BPM_PER_HOUR").getValue(0), 220.0 / 3.0);
+    EXPECT_DOUBLE_EQ(resultOf<TAvgGroupTrend>(analysis, "AVG_BPM_PER_HOUR").getValue(0),
+                     220.0 / 3.0);
     EXPECT_EQ(resultOf<TMinGroupTrend>(analysis, "MIN_BPM_PER_HOUR").getValue(0), 60.0);
     EXPECT_EQ(resultOf<TMaxGroupTrend>(analysis, "MAX_BPM_PER_HOUR").getValue(0), 80.0);
     EXPECT_EQ(resultOf<TValue>(analysis, "TOTAL_BEAT_COUNT").value, 4.0);
@@ -91,7 +92,8 @@ TEST(HeartRateAnalysis, BeatsWithoutRateStillCountAndListTheirRR) {
     EXPECT_THAT(valuesOf(resultOf<TAvgGroupTrend>(analysis, "AVG_BPM_PER_HOUR")), ElementsAre(0.0));
     EXPECT_EQ(resultOf<TValue>(analysis, "TOTAL_BEAT_COUNT").value, 2.0);
     EXPECT_THAT(valuesOf(resultOf<TTrend>(analysis, "RR_TREND")), ElementsAre(0.8, 0.0));
-    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "BEAT_COUNT_PER_HOUR")), ElementsAre(2.0));
+    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "BEAT_COUNT_PER_HOUR")),
+                ElementsAre(2.0));
 }
 
 TEST(HeartRateAnalysis, BeatBeyondTheHoursIsCountedButInNoGroup) {
@@ -104,7 +106,8 @@ TEST(HeartRateAnalysis, BeatBeyondTheHoursIsCountedButInNoGroup) {
     EXPECT_EQ(resultOf<TTrend>(analysis, "RR_TREND").getCount(), 2);
     EXPECT_EQ(resultOf<TMedianGroupTrend>(analysis, "BPM_TREND").getCount(), 120);
     EXPECT_EQ(resultOf<TValue>(analysis, "AVG_BPM").value, 70.0);
-    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "BEAT_COUNT_PER_HOUR")), ElementsAre(1.0));
+    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "BEAT_COUNT_PER_HOUR")),
+                ElementsAre(1.0));
 }
 
 TEST(HeartRateAnalysis, HourWithOneMedianReadsItInAllThreeHourlyResults) {
@@ -112,9 +115,12 @@ TEST(HeartRateAnalysis, HourWithOneMedianReadsItInAllThreeHourlyResults) {
     addRates(seq, {{3700, 72}});
     THeartRateAnalysis analysis;
     runAnalysis(analysis, seq, 2);
-    EXPECT_THAT(valuesOf(resultOf<TAvgGroupTrend>(analysis, "AVG_BPM_PER_HOUR")), ElementsAre(0.0, 72.0));
-    EXPECT_THAT(valuesOf(resultOf<TMinGroupTrend>(analysis, "MIN_BPM_PER_HOUR")), ElementsAre(0.0, 72.0));
-    EXPECT_THAT(valuesOf(resultOf<TMaxGroupTrend>(analysis, "MAX_BPM_PER_HOUR")), ElementsAre(0.0, 72.0));
+    EXPECT_THAT(valuesOf(resultOf<TAvgGroupTrend>(analysis, "AVG_BPM_PER_HOUR")),
+                ElementsAre(0.0, 72.0));
+    EXPECT_THAT(valuesOf(resultOf<TMinGroupTrend>(analysis, "MIN_BPM_PER_HOUR")),
+                ElementsAre(0.0, 72.0));
+    EXPECT_THAT(valuesOf(resultOf<TMaxGroupTrend>(analysis, "MAX_BPM_PER_HOUR")),
+                ElementsAre(0.0, 72.0));
 }
 
 TEST(HeartRateAnalysis, ReferenceRRMedianPerHalfMinute) {

@@ -14,13 +14,13 @@ using ::testing::ElementsAre;
 namespace {
 
 // Beats with PR only on the channels given (sequence beats carry 0.16 s on all).
-void keepPROnChannels(BeatSequence& seq, int index, std::initializer_list<int> channels, double pr) {
+void keepPROnChannels(BeatSequence& seq, int index, std::initializer_list<int> channels,
+                      double pr) {
     TBeat beat = seq.beat(index);
     TBeat rewritten(beat.id, beat.signal);
     rewritten.time = beat.time;
     rewritten.classId = beat.classId;
-    for (int c : channels)
-        rewritten.setChannelValue(c, TBeat::PR_INTERVAL, pr);
+    for (int c : channels) rewritten.setChannelValue(c, TBeat::PR_INTERVAL, pr);
     seq.beats().setBeat(rewritten);
 }
 
@@ -38,7 +38,8 @@ TEST(PRAnalysis, OnlyChannelsWithAPRValueTakeIt) {
     EXPECT_EQ(trend.channels[1]->getCount(), 0);
     EXPECT_THAT(valuesOf(*trend.channels[2]), ElementsAre(0.20));
     EXPECT_EQ(trend.channels[3]->getCount(), 0);
-    const auto& perMinute = resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "PR_TREND_PER_MINUTE");
+    const auto& perMinute =
+        resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "PR_TREND_PER_MINUTE");
     EXPECT_DOUBLE_EQ(perMinute.channels[0]->getValue(0), 0.15);
     EXPECT_EQ(perMinute.channels[1]->getValue(0), 0.0);
     EXPECT_EQ(perMinute.channels[3]->getCount(), 60);
@@ -52,8 +53,10 @@ TEST(PRAnalysis, EveryClassCountsAndLateBeatsOnlyListed) {
     TPRAnalysis analysis;
     runAnalysis(analysis, seq, 1);
     EXPECT_EQ(resultOf<TChannelResult<TTrend>>(analysis, "PR_TREND").channels[0]->getCount(), 3);
-    EXPECT_THAT(valuesOf(*resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "PR_TREND_PER_MINUTE").channels[0]),
-                ::testing::Contains(0.16));
+    EXPECT_THAT(
+        valuesOf(
+            *resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "PR_TREND_PER_MINUTE").channels[0]),
+        ::testing::Contains(0.16));
 }
 
 }  // namespace

@@ -16,19 +16,20 @@ struct NumberCase {
 class LeadingNumber : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(LeadingNumber, ReadsTheLeadingDecimalNumber) {
-    EXPECT_DOUBLE_EQ(TParameterText::leadingNumber(GetParam().text), GetParam().expected) << GetParam().text;
+    EXPECT_DOUBLE_EQ(TParameterText::leadingNumber(GetParam().text), GetParam().expected)
+        << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, LeadingNumber,
-                         ::testing::Values(NumberCase{"2.0", 2.0}, NumberCase{"120", 120.0},
-                                           NumberCase{"  59.99", 59.99}, NumberCase{"2.5 s", 2.5},
-                                           NumberCase{"1,5", 1.0}, NumberCase{"abc", 0.0}, NumberCase{"", 0.0},
-                                           NumberCase{"-5", -5.0}, NumberCase{"+3", 3.0}, NumberCase{".5", 0.5},
-                                           NumberCase{"5.", 5.0}, NumberCase{"1e2", 100.0},
-                                           NumberCase{"1e", 1.0}, NumberCase{"1e+", 1.0},
-                                           NumberCase{"2E-1x", 0.2}, NumberCase{"inf", 0.0},
-                                           NumberCase{"nan", 0.0}, NumberCase{"0x1p3", 0.0},
-                                           NumberCase{".", 0.0}, NumberCase{"-", 0.0}, NumberCase{"1e-999", 0.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LeadingNumber,
+    ::testing::Values(NumberCase{"2.0", 2.0}, NumberCase{"120", 120.0},
+                      NumberCase{"  59.99", 59.99}, NumberCase{"2.5 s", 2.5},
+                      NumberCase{"1,5", 1.0}, NumberCase{"abc", 0.0}, NumberCase{"", 0.0},
+                      NumberCase{"-5", -5.0}, NumberCase{"+3", 3.0}, NumberCase{".5", 0.5},
+                      NumberCase{"5.", 5.0}, NumberCase{"1e2", 100.0}, NumberCase{"1e", 1.0},
+                      NumberCase{"1e+", 1.0}, NumberCase{"2E-1x", 0.2}, NumberCase{"inf", 0.0},
+                      NumberCase{"nan", 0.0}, NumberCase{"0x1p3", 0.0}, NumberCase{".", 0.0},
+                      NumberCase{"-", 0.0}, NumberCase{"1e-999", 0.0}));
 
 TEST(LeadingNumberLimits, OverflowSaturatesInsteadOfFailing) {
     EXPECT_EQ(TParameterText::leadingNumber("1e999"), std::numeric_limits<double>::max());
@@ -42,7 +43,8 @@ TEST(LeadingNumberLimits, TextBeyond127CharactersIsCut) {
 
 TEST(LeadingNumberLimits, IgnoresTheProcessLocale) {
     // A comma-decimal locale must not turn "1,5" into 1.5.
-    if (std::setlocale(LC_NUMERIC, "es_ES.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    if (std::setlocale(LC_NUMERIC, "es_ES.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "no comma-decimal locale installed";
     double value = TParameterText::leadingNumber("1,5");
     std::setlocale(LC_NUMERIC, "C");
@@ -64,11 +66,13 @@ TEST_P(TimeOfDay, UsesTheThirdCharacterAsSeparator) {
 INSTANTIATE_TEST_SUITE_P(Texts, TimeOfDay,
                          ::testing::Values(TimeCase{"12:00", 43200}, TimeCase{"00:00", 0},
                                            TimeCase{"09:30", 34200}, TimeCase{" 9:30", 34200},
-                                           TimeCase{"9:30", -1}, TimeCase{"ab:cd", -1}, TimeCase{"12.15", 44100},
-                                           TimeCase{"10:30:15", 37815}, TimeCase{"23:59", 86340},
-                                           TimeCase{"24:00", -1}, TimeCase{"12:60", -1}, TimeCase{"12:00:60", -1},
-                                           TimeCase{"12:00:", -1}, TimeCase{"12:00x", -1}, TimeCase{"12:00 ", 43200},
-                                           TimeCase{"12", -1}, TimeCase{"", -1}, TimeCase{"12:", -1}));
+                                           TimeCase{"9:30", -1}, TimeCase{"ab:cd", -1},
+                                           TimeCase{"12.15", 44100}, TimeCase{"10:30:15", 37815},
+                                           TimeCase{"23:59", 86340}, TimeCase{"24:00", -1},
+                                           TimeCase{"12:60", -1}, TimeCase{"12:00:60", -1},
+                                           TimeCase{"12:00:", -1}, TimeCase{"12:00x", -1},
+                                           TimeCase{"12:00 ", 43200}, TimeCase{"12", -1},
+                                           TimeCase{"", -1}, TimeCase{"12:", -1}));
 
 TEST(StartTimeOfDay, ReadsHoursMinutesSecondsOfTheDateTimeText) {
     EXPECT_EQ(TParameterText::startTimeOfDay("20240131103015").value_or(-1), 37815);
@@ -76,8 +80,8 @@ TEST(StartTimeOfDay, ReadsHoursMinutesSecondsOfTheDateTimeText) {
 }
 
 TEST(StartTimeOfDay, MalformedOrOutOfRangeTextIsNotATime) {
-    for (const char* text : {"", "2024013110301", "2024013110x015", "20240131243000", "20240131106000",
-                             "20240131100060"})
+    for (const char* text : {"", "2024013110301", "2024013110x015", "20240131243000",
+                             "20240131106000", "20240131100060"})
         EXPECT_FALSE(TParameterText::startTimeOfDay(text).has_value()) << text;
 }
 
@@ -90,17 +94,17 @@ struct AfterStartCase {
 class SecondsAfterStart : public ::testing::TestWithParam<AfterStartCase> {};
 
 TEST_P(SecondsAfterStart, LiesInOneDayAfterTheStart) {
-    EXPECT_EQ(TParameterText::secondsAfterStart(GetParam().time, GetParam().start), GetParam().expected);
+    EXPECT_EQ(TParameterText::secondsAfterStart(GetParam().time, GetParam().start),
+              GetParam().expected);
 }
 
 constexpr int h1030 = 10 * 3600 + 30 * 60;
-INSTANTIATE_TEST_SUITE_P(Times, SecondsAfterStart,
-                         ::testing::Values(AfterStartCase{12 * 3600, h1030, 5400.0},
-                                           AfterStartCase{18 * 3600, h1030, 27000.0},
-                                           AfterStartCase{0, h1030, 48600.0},
-                                           AfterStartCase{6 * 3600, h1030, 70200.0},
-                                           AfterStartCase{h1030, h1030, 86400.0}, AfterStartCase{0, 0, 86400.0},
-                                           AfterStartCase{6 * 3600, 0, 21600.0},
-                                           AfterStartCase{0, 23 * 3600, 3600.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Times, SecondsAfterStart,
+    ::testing::Values(AfterStartCase{12 * 3600, h1030, 5400.0},
+                      AfterStartCase{18 * 3600, h1030, 27000.0}, AfterStartCase{0, h1030, 48600.0},
+                      AfterStartCase{6 * 3600, h1030, 70200.0},
+                      AfterStartCase{h1030, h1030, 86400.0}, AfterStartCase{0, 0, 86400.0},
+                      AfterStartCase{6 * 3600, 0, 21600.0}, AfterStartCase{0, 23 * 3600, 3600.0}));
 
 }  // namespace

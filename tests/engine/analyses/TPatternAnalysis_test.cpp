@@ -1,12 +1,11 @@
-#include "engine/analyses/TBigeminyAnalysis.h"
-#include "engine/analyses/TTrigeminyAnalysis.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
+#include "engine/analyses/TBigeminyAnalysis.h"
+#include "engine/analyses/TTrigeminyAnalysis.h"
 #include "model/TCountGroupTrend.h"
 #include "model/TEventList.h"
 #include "model/TValue.h"
@@ -22,8 +21,7 @@ struct PatternCase {
 };
 
 std::unique_ptr<THolterAnalysis> makeAnalysis(const std::string& name) {
-    if (name == "BIGEMINY")
-        return std::make_unique<TBigeminyAnalysis>();
+    if (name == "BIGEMINY") return std::make_unique<TBigeminyAnalysis>();
     return std::make_unique<TTrigeminyAnalysis>();
 }
 
@@ -41,10 +39,12 @@ TEST_P(Patterns, EpisodeIsRecordedWhenThePatternBreaks) {
     ASSERT_EQ(events.size(), c.episodes.size()) << c.rhythm;
     for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_DOUBLE_EQ(events[i].start, c.episodes[i].first) << c.rhythm;
-        EXPECT_DOUBLE_EQ(events[i].duration, c.episodes[i].second - c.episodes[i].first) << c.rhythm;
+        EXPECT_DOUBLE_EQ(events[i].duration, c.episodes[i].second - c.episodes[i].first)
+            << c.rhythm;
         EXPECT_EQ(events[i].value, 0.0);
     }
-    EXPECT_EQ(resultOf<TValue>(*analysis, name + "_COUNT").value, static_cast<double>(c.episodes.size()));
+    EXPECT_EQ(resultOf<TValue>(*analysis, name + "_COUNT").value,
+              static_cast<double>(c.episodes.size()));
     EXPECT_EQ(resultOf<TCountGroupTrend>(*analysis, name + "_COUNT_PER_HOUR").getValue(0),
               static_cast<double>(c.episodes.size()));
 }
@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"BIGEMINY", "N V N V N V V", {{2 - 0.12, 6}}},
                       PatternCase{"BIGEMINY", "N V N V S", {}},
                       PatternCase{"BIGEMINY", "N V N N V N V N S", {{5 - 0.12, 9}}},
-                      PatternCase{"BIGEMINY", "N V N V N U N V N V N F", {{2 - 0.12, 6}, {8 - 0.12, 12}}},
+                      PatternCase{
+                          "BIGEMINY", "N V N V N U N V N V N F", {{2 - 0.12, 6}, {8 - 0.12, 12}}},
                       PatternCase{"TRIGEMINY", "N N V N N V N V", {{3 - 0.24, 8}}},
                       PatternCase{"TRIGEMINY", "N N V N N V N N N", {{3 - 0.24, 8}}},
                       PatternCase{"TRIGEMINY", "N N V N N V N N V S", {{3 - 0.24, 8}}},

@@ -30,8 +30,9 @@ TEST_P(PauseLimit, OnlyAnRRLongerThanTheIntervalIsAPause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Intervals, PauseLimit,
-                         ::testing::Values(PauseCase{2.0, false}, PauseCase{2.001, true}, PauseCase{0.0, false},
-                                           PauseCase{1.5, false}, PauseCase{-1.0, false}));
+                         ::testing::Values(PauseCase{2.0, false}, PauseCase{2.001, true},
+                                           PauseCase{0.0, false}, PauseCase{1.5, false},
+                                           PauseCase{-1.0, false}));
 
 TEST(PauseAnalysis, EventEndsAtTheChannelZeroFiducialPointAndLastsOneRR) {
     MemorySignal signal(250, 1);
@@ -57,7 +58,8 @@ TEST(PauseAnalysis, CountedInTheHourOfTheEndingBeat) {
     runAnalysis(analysis, seq, 2);
     // The first pause ends half a second into hour 1; the last beat lies
     // beyond the two hours and only counts in the total and the list.
-    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "PAUSE_COUNT_PER_HOUR")), ElementsAre(0.0, 1.0));
+    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "PAUSE_COUNT_PER_HOUR")),
+                ElementsAre(0.0, 1.0));
     EXPECT_EQ(resultOf<TValue>(analysis, "PAUSE_COUNT").value, 2.0);
     EXPECT_EQ(resultOf<TEventList>(analysis, "PAUSE_EVENTS").events.size(), 2u);
 }
@@ -68,7 +70,8 @@ TEST(PauseAnalysis, NoBeatsLeavesEverythingEmpty) {
     runAnalysis(analysis, seq, 2);
     EXPECT_EQ(resultOf<TValue>(analysis, "PAUSE_COUNT").value, 0.0);
     EXPECT_TRUE(resultOf<TEventList>(analysis, "PAUSE_EVENTS").events.empty());
-    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "PAUSE_COUNT_PER_HOUR")), ElementsAre(0.0, 0.0));
+    EXPECT_THAT(valuesOf(resultOf<TCountGroupTrend>(analysis, "PAUSE_COUNT_PER_HOUR")),
+                ElementsAre(0.0, 0.0));
 }
 
 }  // namespace

@@ -35,16 +35,19 @@ TEST_P(QTc, IsBazettsCorrectionWithTheBeatsOwnRR) {
     TQTAnalysis analysis;
     runAnalysis(analysis, seq, 1);
 
-    EXPECT_DOUBLE_EQ(resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "QT_TREND").channels[0]->getValue(0),
-                     GetParam().qt);
-    EXPECT_DOUBLE_EQ(resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "QTC_TREND").channels[0]->getValue(0),
-                     GetParam().qtc);
+    EXPECT_DOUBLE_EQ(
+        resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "QT_TREND").channels[0]->getValue(0),
+        GetParam().qt);
+    EXPECT_DOUBLE_EQ(
+        resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "QTC_TREND").channels[0]->getValue(0),
+        GetParam().qtc);
     EXPECT_DOUBLE_EQ(resultOf<TAvgGroupTrend>(analysis, "RR_TREND").getValue(0), GetParam().rrMean);
 }
 
 // An invalidated RR (0) adds neither a QTc nor an RR, so the minute stays empty.
 INSTANTIATE_TEST_SUITE_P(Beats, QTc,
-                         ::testing::Values(QTcCase{0.40, 1.0, 0.40, 1.0}, QTcCase{0.40, 0.64, 0.5, 0.64},
+                         ::testing::Values(QTcCase{0.40, 1.0, 0.40, 1.0},
+                                           QTcCase{0.40, 0.64, 0.5, 0.64},
                                            QTcCase{0.40, 0.0, 0.0, 0.0}));
 
 TEST(QTAnalysis, InvalidatedRRDoesNotLowerTheMinuteMeans) {
@@ -54,9 +57,13 @@ TEST(QTAnalysis, InvalidatedRRDoesNotLowerTheMinuteMeans) {
     setBeatValue(seq, 1, TBeat::RR, 0.0);
     TQTAnalysis analysis;
     runAnalysis(analysis, seq, 1);
-    EXPECT_DOUBLE_EQ(resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "QTC_TREND").channels[0]->getValue(0), 0.38);
+    EXPECT_DOUBLE_EQ(
+        resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "QTC_TREND").channels[0]->getValue(0),
+        0.38);
     EXPECT_DOUBLE_EQ(resultOf<TAvgGroupTrend>(analysis, "RR_TREND").getValue(0), 1.0);
-    EXPECT_DOUBLE_EQ(resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "QT_TREND").channels[0]->getValue(0), 0.38);
+    EXPECT_DOUBLE_EQ(
+        resultOf<TChannelResult<TAvgGroupTrend>>(analysis, "QT_TREND").channels[0]->getValue(0),
+        0.38);
 }
 
 TEST(QTAnalysis, RunningMeanOfQTOverNormalBeatsOnly) {
@@ -83,7 +90,8 @@ TEST(QTAnalysis, BeatsBeyondTheHoursOnlyReachTheRunningMean) {
     seq.add("N@3700");
     TQTAnalysis analysis;
     runAnalysis(analysis, seq, 1);
-    EXPECT_DOUBLE_EQ(resultOf<TChannelResult<TValue>>(analysis, "QTINTERVAL_AVG").channels[0]->value, 0.38);
+    EXPECT_DOUBLE_EQ(
+        resultOf<TChannelResult<TValue>>(analysis, "QTINTERVAL_AVG").channels[0]->value, 0.38);
     EXPECT_THAT(valuesOf(resultOf<TAvgGroupTrend>(analysis, "RR_TREND")), ::testing::Each(0.0));
 }
 

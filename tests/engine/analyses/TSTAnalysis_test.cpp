@@ -72,8 +72,8 @@ TEST(STAnalysis, MinuteMeansAreJudgedAgainstTheLimits) {
 
 TEST(STAnalysis, MeanExactlyAtALimitIsNoEvent) {
     STRun st;
-    st.addBeat("N@1", 20);     // +1.0 mm
-    st.addBeat("N@61", -20);   // -1.0 mm
+    st.addBeat("N@1", 20);    // +1.0 mm
+    st.addBeat("N@61", -20);  // -1.0 mm
     st.run();
     EXPECT_EQ(st.channel<TValue>("EVENT_COUNT").value, 0.0);
 }

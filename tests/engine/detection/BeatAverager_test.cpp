@@ -1,10 +1,9 @@
-#include "engine/detection/TBeatAverager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
+#include "engine/detection/TBeatAverager.h"
 #include "model/TBeatClass.h"
 #include "tests/engine/detection/support/ClusterScene.h"
 
@@ -12,8 +11,7 @@ namespace {
 
 // Writes a triangle peaking at the R time on every channel (height per channel
 // 10 x (channel + 1)) and returns a regular upright beat at that time.
-TBeat regularBeat(ClusterScene& scene, double rTime, double rr = 0.8, double referenceRR = 0.8)
-{
+TBeat regularBeat(ClusterScene& scene, double rTime, double rr = 0.8, double referenceRR = 0.8) {
     const int r = static_cast<int>(rTime * ClusterScene::kRate);
     for (int c = 0; c < scene.signal()->getChannelCount(); ++c)
         for (int d = -5; d <= 5; ++d)
@@ -31,8 +29,7 @@ TBeat regularBeat(ClusterScene& scene, double rTime, double rr = 0.8, double ref
 
 }  // namespace
 
-TEST(BeatAveragerTest, WindowAtTwoHundredFiftyHertzStartsThreeTenthsBeforeR)
-{
+TEST(BeatAveragerTest, WindowAtTwoHundredFiftyHertzStartsThreeTenthsBeforeR) {
     ClusterScene scene(2);
     TBeatAverager averager(scene.signal(), &scene.classification(), 20.0);
     EXPECT_EQ(averager.getBeatLength(), 200);
@@ -49,11 +46,10 @@ TEST(BeatAveragerTest, WindowAtTwoHundredFiftyHertzStartsThreeTenthsBeforeR)
     EXPECT_EQ(averager.getAverageBeat(-1)[0], 0.0);
 }
 
-TEST(BeatAveragerTest, BeatsLeaveTheWindowExactlyAtTimeWindow)
-{
+TEST(BeatAveragerTest, BeatsLeaveTheWindowExactlyAtTimeWindow) {
     ClusterScene scene(1, 8);
     TBeatAverager averager(scene.signal(), &scene.classification(), 20.0);
-    TBeat first = regularBeat(scene, 1.05);   // time 1.0
+    TBeat first = regularBeat(scene, 1.05);  // time 1.0
     averager.addBeat(first);
     averager.addBeat(regularBeat(scene, 20.9));  // time 20.85: first still kept
     EXPECT_EQ(averager.getKeptBeatCount(), 2);
@@ -62,8 +58,7 @@ TEST(BeatAveragerTest, BeatsLeaveTheWindowExactlyAtTimeWindow)
     EXPECT_EQ(averager.getAveragedBeatCount(), 2);
 }
 
-TEST(BeatAveragerTest, OnlyRegularUprightNonVentricularBeatsAreAveraged)
-{
+TEST(BeatAveragerTest, OnlyRegularUprightNonVentricularBeatsAreAveraged) {
     struct Case {
         const char* what;
         double rr;
@@ -71,15 +66,16 @@ TEST(BeatAveragerTest, OnlyRegularUprightNonVentricularBeatsAreAveraged)
         bool averaged;
     };
     const std::vector<Case> cases = {
-        {"regular", 0.8, 0.8, true},         {"RR 0.2", 0.2, 0.2, false},
-        {"RR 2.0", 2.0, 2.0, false},         {"ratio 0.85", 0.85, 1.0, false},
-        {"ratio 1.2", 1.2, 1.0, false},      {"no reference", 0.8, 0.0, false},
+        {"regular", 0.8, 0.8, true},     {"RR 0.2", 0.2, 0.2, false},
+        {"RR 2.0", 2.0, 2.0, false},     {"ratio 0.85", 0.85, 1.0, false},
+        {"ratio 1.2", 1.2, 1.0, false},  {"no reference", 0.8, 0.0, false},
         {"ratio 0.86", 0.86, 1.0, true},
     };
     for (const Case& c : cases) {
         ClusterScene scene(1);
         TBeatAverager averager(scene.signal(), &scene.classification(), 20.0);
-        EXPECT_EQ(averager.addBeat(regularBeat(scene, 2.0, c.rr, c.referenceRR)), c.averaged) << c.what;
+        EXPECT_EQ(averager.addBeat(regularBeat(scene, 2.0, c.rr, c.referenceRR)), c.averaged)
+            << c.what;
     }
 
     ClusterScene scene(1);
@@ -93,8 +89,7 @@ TEST(BeatAveragerTest, OnlyRegularUprightNonVentricularBeatsAreAveraged)
     EXPECT_TRUE(averager.addBeat(beat));
 }
 
-TEST(BeatAveragerTest, EqualUprightCountsMakeTheLowerChannelDominant)
-{
+TEST(BeatAveragerTest, EqualUprightCountsMakeTheLowerChannelDominant) {
     ClusterScene scene(2);
     TBeatAverager averager(scene.signal(), &scene.classification(), 20.0);
     TBeat beat = regularBeat(scene, 2.0);

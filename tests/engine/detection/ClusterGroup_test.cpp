@@ -1,5 +1,3 @@
-#include "engine/detection/TBeatClusterGroup.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +6,7 @@
 
 #include "engine/detection/IBeatClusterGroupObserver.h"
 #include "engine/detection/TBeatCluster.h"
+#include "engine/detection/TBeatClusterGroup.h"
 #include "engine/detection/TClusterIdAllocator.h"
 #include "tests/engine/detection/support/ClusterScene.h"
 
@@ -15,21 +14,21 @@ namespace {
 
 class MergeLog : public IBeatClusterGroupObserver {
 public:
-    void clustersMerged(int keptId, int absorbedId) override { merges.emplace_back(keptId, absorbedId); }
+    void clustersMerged(int keptId, int absorbedId) override {
+        merges.emplace_back(keptId, absorbedId);
+    }
     void clusterRemoved(int) override {}
     std::vector<std::pair<int, int>> merges;
 };
 
 // A pattern whose peak correlation with impulse(9) is `corr` (unit length).
-std::vector<double> correlatedWithImpulse(double corr)
-{
+std::vector<double> correlatedWithImpulse(double corr) {
     std::vector<double> p = ClusterScene::impulse(9, corr);
     p[10] = std::sqrt(1.0 - corr * corr);
     return p;
 }
 
-std::unique_ptr<TBeatCluster> clusterOf(ClusterScene& scene, int id, const SceneBeat& beat)
-{
+std::unique_ptr<TBeatCluster> clusterOf(ClusterScene& scene, int id, const SceneBeat& beat) {
     auto cluster = std::make_unique<TBeatCluster>(id, scene.signal(), scene.transform(), 0.1, 0.2);
     cluster->addBeat(scene.add(beat));
     return cluster;
@@ -37,18 +36,20 @@ std::unique_ptr<TBeatCluster> clusterOf(ClusterScene& scene, int id, const Scene
 
 }  // namespace
 
-TEST(ClusterDistanceTest, WorkedExampleGivesThirtyOneThirtySixths)
-{
+TEST(ClusterDistanceTest, WorkedExampleGivesThirtyOneThirtySixths) {
     ClusterScene scene(2);
     auto a = clusterOf(scene, 1, {.time = 2.0, .rr = 0.80, .referenceRR = 0.80, .width = 0.08});
-    auto b = clusterOf(scene, 2, {.time = 3.0, .pattern = correlatedWithImpulse(0.9), .rr = 0.85,
-                                  .referenceRR = 0.85 / 1.02, .width = 0.09});
+    auto b = clusterOf(scene, 2,
+                       {.time = 3.0,
+                        .pattern = correlatedWithImpulse(0.9),
+                        .rr = 0.85,
+                        .referenceRR = 0.85 / 1.02,
+                        .width = 0.09});
     ASSERT_NEAR(b->getMeanRRRatio(), 1.02, 1e-12);
     EXPECT_NEAR(clusterDistance(*a, *b), 31.0 / 36.0, 1e-9);
 }
 
-TEST(ClusterDistanceTest, IncompatiblePairsAreMinusOne)
-{
+TEST(ClusterDistanceTest, IncompatiblePairsAreMinusOne) {
     struct Case {
         const char* what;
         SceneBeat later;
@@ -70,16 +71,14 @@ TEST(ClusterDistanceTest, IncompatiblePairsAreMinusOne)
     }
 }
 
-TEST(ClusterDistanceTest, WidthsJustOutsideTheNarrowBandMayMerge)
-{
+TEST(ClusterDistanceTest, WidthsJustOutsideTheNarrowBandMayMerge) {
     ClusterScene scene(1);
     auto a = clusterOf(scene, 1, {.time = 2.0, .width = 0.101});
     auto b = clusterOf(scene, 2, {.time = 3.0, .width = 0.122});
     EXPECT_GE(clusterDistance(*a, *b), 0.0);
 }
 
-TEST(ClusterIdAllocatorTest, GroupsNumberFromTheirOwnRangeThenFromTheSharedOne)
-{
+TEST(ClusterIdAllocatorTest, GroupsNumberFromTheirOwnRangeThenFromTheSharedOne) {
     TClusterIdAllocator ids(4);
     EXPECT_EQ(ids.getFirstId(0), 1);
     EXPECT_EQ(ids.getFirstId(3), 300001);
@@ -96,8 +95,7 @@ TEST(ClusterIdAllocatorTest, GroupsNumberFromTheirOwnRangeThenFromTheSharedOne)
     EXPECT_EQ(small.takeId(0), 7);
 }
 
-TEST(ClusterGroupTest, NewClustersTakeTheGroupsIdsWithoutCollision)
-{
+TEST(ClusterGroupTest, NewClustersTakeTheGroupsIdsWithoutCollision) {
     ClusterScene scene(1, 8);
     TClusterIdAllocator ids(2, 2);
     TBeatClusterGroup first(scene.signal(), scene.transform(), ids, 0);
@@ -110,24 +108,25 @@ TEST(ClusterGroupTest, NewClustersTakeTheGroupsIdsWithoutCollision)
     EXPECT_EQ(got, (std::vector<int>{1, 2, 5, 3}));
 }
 
-TEST(ClusterGroupTest, BeatJoinsTheLargestFittingClusterAndLimitsAreInclusive)
-{
+TEST(ClusterGroupTest, BeatJoinsTheLargestFittingClusterAndLimitsAreInclusive) {
     ClusterScene scene(1, 8);
     TClusterIdAllocator ids(1);
     TBeatClusterGroup group(scene.signal(), scene.transform(), ids, 0);
     EXPECT_EQ(group.addBeat(scene.add({.time = 1.0, .rr = 0.1, .referenceRR = 1.0})), 1);
-    EXPECT_EQ(group.addBeat(scene.add({.time = 2.0, .rr = 0.1, .referenceRR = 1.0, .polarity = -1})), 2);
-    EXPECT_EQ(group.addBeat(scene.add({.time = 3.0, .rr = 0.1, .referenceRR = 1.0, .polarity = -1})), 2);
+    EXPECT_EQ(
+        group.addBeat(scene.add({.time = 2.0, .rr = 0.1, .referenceRR = 1.0, .polarity = -1})), 2);
+    EXPECT_EQ(
+        group.addBeat(scene.add({.time = 3.0, .rr = 0.1, .referenceRR = 1.0, .polarity = -1})), 2);
     // Cluster 2 now holds two beats and is tried first; RR 0.2 is exactly
     // 0.1 s from 0.1 and fits cluster 1.
     EXPECT_EQ(group.getFirstCluster()->getId(), 2);
     EXPECT_EQ(group.addBeat(scene.add({.time = 4.0, .rr = 0.2, .referenceRR = 2.0})), 1);
-    EXPECT_EQ(group.addBeat(scene.add({.time = 5.0, .rr = 0.1, .referenceRR = 1.0, .paced = true})), 3);
+    EXPECT_EQ(group.addBeat(scene.add({.time = 5.0, .rr = 0.1, .referenceRR = 1.0, .paced = true})),
+              3);
     EXPECT_EQ(group.getClusterCount(), 3);
 }
 
-TEST(ClusterGroupTest, AbsorbGroupMergesIntoTheNearestEarlierClusterAndTellsObservers)
-{
+TEST(ClusterGroupTest, AbsorbGroupMergesIntoTheNearestEarlierClusterAndTellsObservers) {
     ClusterScene scene(1, 8);
     TClusterIdAllocator ids(2);
     TBeatClusterGroup keeper(scene.signal(), scene.transform(), ids, 0);
@@ -151,8 +150,7 @@ TEST(ClusterGroupTest, AbsorbGroupMergesIntoTheNearestEarlierClusterAndTellsObse
     EXPECT_EQ(keeper.getNextCluster()->getId(), 2);
 }
 
-TEST(ClusterGroupTest, EqualDistancesMergeIntoTheEarlierCluster)
-{
+TEST(ClusterGroupTest, EqualDistancesMergeIntoTheEarlierCluster) {
     ClusterScene scene(1, 8);
     TClusterIdAllocator ids(2);
     TBeatClusterGroup group(scene.signal(), scene.transform(), ids, 0);
@@ -169,8 +167,7 @@ TEST(ClusterGroupTest, EqualDistancesMergeIntoTheEarlierCluster)
     EXPECT_EQ(log.merges, (std::vector<std::pair<int, int>>{{1, 100001}}));
 }
 
-TEST(ClusterGroupTest, SingleClusterOrEmptyGroupsMergeNothing)
-{
+TEST(ClusterGroupTest, SingleClusterOrEmptyGroupsMergeNothing) {
     ClusterScene scene(1);
     TClusterIdAllocator ids(2);
     TBeatClusterGroup group(scene.signal(), scene.transform(), ids, 0);

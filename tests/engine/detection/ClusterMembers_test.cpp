@@ -1,36 +1,30 @@
-#include "engine/detection/TBeatCluster.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/detection/ConvolutionPeak.h"
+#include "engine/detection/TBeatCluster.h"
 #include "tests/engine/detection/support/ClusterScene.h"
 
 namespace {
 
-TBeatCluster makeCluster(ClusterScene& scene)
-{
+TBeatCluster makeCluster(ClusterScene& scene) {
     return TBeatCluster(1, scene.signal(), scene.transform(), 0.1, 0.2);
 }
 
 }  // namespace
 
-TEST(ConvolutionPeakTest, EqualsTheMaximumOfTheFullConvolutionBitForBit)
-{
+TEST(ConvolutionPeakTest, EqualsTheMaximumOfTheFullConvolutionBitForBit) {
     VectorPropio a(7);
     VectorPropio b(5);
-    for (int i = 0; i < 7; ++i)
-        a[i] = 0.1 * i * i - 0.37 * i + 0.05;
-    for (int i = 0; i < 5; ++i)
-        b[i] = 0.3 - 0.11 * i * i;
+    for (int i = 0; i < 7; ++i) a[i] = 0.1 * i * i - 0.37 * i + 0.05;
+    for (int i = 0; i < 5; ++i) b[i] = 0.3 - 0.11 * i * i;
     EXPECT_EQ(convolutionPeak(a, b), convolve(a, b).maxValue());
     EXPECT_EQ(convolutionPeakReversed(a, b), convolve(a, b.reversed()).maxValue());
     EXPECT_EQ(convolutionPeak(VectorPropio(0), b), 0.0);
 }
 
-TEST(BeatClusterTest, PatternIsNineteenValuesFromTheTenthOfASecondBefore)
-{
+TEST(BeatClusterTest, PatternIsNineteenValuesFromTheTenthOfASecondBefore) {
     ClusterScene scene(1);
     TBeatCluster cluster = makeCluster(scene);
     EXPECT_EQ(cluster.getPatternLength(), 75);
@@ -43,8 +37,7 @@ TEST(BeatClusterTest, PatternIsNineteenValuesFromTheTenthOfASecondBefore)
     EXPECT_EQ(cluster.getTemplate(0)[4], 1.0);
 }
 
-TEST(BeatClusterTest, RunningMeansHalveTheWeightOfEachLaterBeat)
-{
+TEST(BeatClusterTest, RunningMeansHalveTheWeightOfEachLaterBeat) {
     ClusterScene scene(1);
     TBeatCluster cluster = makeCluster(scene);
     cluster.addBeat(scene.add({.time = 1.0, .rr = 1.0}));
@@ -56,8 +49,7 @@ TEST(BeatClusterTest, RunningMeansHalveTheWeightOfEachLaterBeat)
     EXPECT_EQ(cluster.getBeatIds(), (std::vector<int>{0, 1, 2}));
 }
 
-TEST(BeatClusterTest, MergeWeighsByBeatCountsAndKeepsTheFirstSignature)
-{
+TEST(BeatClusterTest, MergeWeighsByBeatCountsAndKeepsTheFirstSignature) {
     ClusterScene scene(1, 8);
     TBeatCluster one = makeCluster(scene);
     TBeatCluster three(2, scene.signal(), scene.transform(), 0.1, 0.2);
@@ -73,8 +65,7 @@ TEST(BeatClusterTest, MergeWeighsByBeatCountsAndKeepsTheFirstSignature)
     EXPECT_EQ(three.getBeatCount(), 3);
 }
 
-TEST(BeatClusterTest, WidthDifferenceNeedsAWidthOnBothSides)
-{
+TEST(BeatClusterTest, WidthDifferenceNeedsAWidthOnBothSides) {
     ClusterScene scene(1);
     TBeatCluster withWidth = makeCluster(scene);
     TBeatCluster without(2, scene.signal(), scene.transform(), 0.1, 0.2);

@@ -1,5 +1,3 @@
-#include "engine/detection/TBeatClusterizer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "engine/detection/IBeatClassificatorObserver.h"
+#include "engine/detection/TBeatClusterizer.h"
 #include "model/TBeatClass.h"
 #include "tests/engine/detection/support/ClusterScene.h"
 
@@ -16,16 +15,13 @@ namespace {
 
 class ProgressLog : public IBeatClassificatorObserver {
 public:
-    void classificationProgress(TBeatClassificator*, const char* stage, double percent) override
-    {
+    void classificationProgress(TBeatClassificator*, const char* stage, double percent) override {
         reports.emplace_back(stage, percent);
     }
-    std::vector<double> of(const std::string& stage) const
-    {
+    std::vector<double> of(const std::string& stage) const {
         std::vector<double> values;
         for (const auto& [s, p] : reports)
-            if (s == stage)
-                values.push_back(p);
+            if (s == stage) values.push_back(p);
         return values;
     }
     std::vector<std::pair<std::string, double>> reports;
@@ -33,13 +29,16 @@ public:
 
 // A rhythm of normal beats with a ventricular-like beat (inverted, wide) every
 // seventh and a paced one every eleventh, in 0.8 s steps.
-std::vector<SceneBeat> mixedRhythm(int count)
-{
+std::vector<SceneBeat> mixedRhythm(int count) {
     std::vector<SceneBeat> beats;
     for (int k = 0; k < count; ++k) {
         SceneBeat b{.time = 1.0 + 0.8 * k};
         if (k % 7 == 6)
-            b = {.time = b.time, .pattern = ClusterScene::impulse(6, -1.0), .rr = 0.5, .polarity = -1, .width = 0.16};
+            b = {.time = b.time,
+                 .pattern = ClusterScene::impulse(6, -1.0),
+                 .rr = 0.5,
+                 .polarity = -1,
+                 .width = 0.16};
         else if (k % 11 == 10)
             b = {.time = b.time, .pattern = ClusterScene::impulse(12), .paced = true};
         else if (k % 3 == 0)
@@ -49,28 +48,25 @@ std::vector<SceneBeat> mixedRhythm(int count)
     return beats;
 }
 
-TBeat stored(ClusterScene& scene, int id)
-{
+TBeat stored(ClusterScene& scene, int id) {
     TBeat beat;
     scene.beats().getBeat(id, beat);
     return beat;
 }
 
 struct ClusterRun {
-    explicit ClusterRun(bool live, int blocks = 4) : scene(2, blocks), clusterizer(scene.transform(), live)
-    {
+    explicit ClusterRun(bool live, int blocks = 4)
+        : scene(2, blocks), clusterizer(scene.transform(), live) {
         clusterizer.classification = &scene.classification();
         clusterizer.begin(&scene.beats(), scene.signal(), nullptr);
     }
     void feed(const SceneBeat& spec) { clusterizer.beatDetected(nullptr, scene.add(spec)); }
-    void finish()
-    {
+    void finish() {
         clusterizer.addObserver(&progress);
         clusterizer.end();
         clusterizer.removeObserver(&progress);
     }
-    std::vector<int> classIds()
-    {
+    std::vector<int> classIds() {
         std::vector<int> ids;
         for (TBeatClass* c = scene.classification().getFirstClass(); c != nullptr;
              c = scene.classification().getNextClass())
@@ -85,14 +81,12 @@ struct ClusterRun {
 
 }  // namespace
 
-TEST(ClusterizerTest, RoundRobinOverFourGroupsSkipsBeatsWithoutRR)
-{
+TEST(ClusterizerTest, RoundRobinOverFourGroupsSkipsBeatsWithoutRR) {
     ClusterRun run(true);
-    for (int k = 0; k < 4; ++k)
-        run.feed({.time = 1.0 + k});
+    for (int k = 0; k < 4; ++k) run.feed({.time = 1.0 + k});
     EXPECT_EQ(run.classIds(), (std::vector<int>{1, 100001, 200001, 300001}));
-    run.feed({.time = 5.0, .rr = 0.0});          // unclassified, turn stays at group 0
-    run.feed({.time = 6.0, .counted = false});   // deleted, no group
+    run.feed({.time = 5.0, .rr = 0.0});         // unclassified, turn stays at group 0
+    run.feed({.time = 6.0, .counted = false});  // deleted, no group
     run.feed({.time = 7.0, .pattern = ClusterScene::impulse(9, -1.0)});  // group 0, new cluster
     EXPECT_EQ(run.classIds(), (std::vector<int>{1, 2, 100001, 200001, 300001}));
     EXPECT_EQ(run.scene.classification().getUnclassifiedClass()->getBeatIds(), std::vector<int>{4});
@@ -101,8 +95,7 @@ TEST(ClusterizerTest, RoundRobinOverFourGroupsSkipsBeatsWithoutRR)
     EXPECT_EQ(run.scene.classification().getClass(100001)->getBeatCount(), 2);
 }
 
-TEST(ClusterizerTest, MergeIsReportedAtThirdsAndClassesPerSurvivingCluster)
-{
+TEST(ClusterizerTest, MergeIsReportedAtThirdsAndClassesPerSurvivingCluster) {
     ClusterRun run(false);
     // Three shapes, each seen by every group: the groups' clusters merge to three.
     std::vector<double> pair = ClusterScene::impulse(5, std::sqrt(0.5));
@@ -121,8 +114,7 @@ TEST(ClusterizerTest, MergeIsReportedAtThirdsAndClassesPerSurvivingCluster)
         EXPECT_EQ(run.scene.classification().getClass(id)->getBeatCount(), 8);
 }
 
-TEST(ClusterizerTest, WithoutClusteredBeatsOnlyTheMergeIsReported)
-{
+TEST(ClusterizerTest, WithoutClusteredBeatsOnlyTheMergeIsReported) {
     ClusterRun run(false);
     run.feed({.time = 1.0, .rr = 0.0});
     run.finish();
@@ -131,27 +123,23 @@ TEST(ClusterizerTest, WithoutClusteredBeatsOnlyTheMergeIsReported)
     EXPECT_EQ(run.scene.classification().getClassCount(), 0);
 }
 
-TEST(ClusterizerTest, NonLiveClassesHoldExactlyTheirClustersBeats)
-{
+TEST(ClusterizerTest, NonLiveClassesHoldExactlyTheirClustersBeats) {
     ClusterRun run(false);
-    for (const SceneBeat& b : mixedRhythm(60))
-        run.feed(b);
+    for (const SceneBeat& b : mixedRhythm(60)) run.feed(b);
     run.finish();
     int members = 0;
     for (int id : run.classIds()) {
         const TBeatClass* c = run.scene.classification().getClass(id);
         const std::vector<int>& ids = c->getBeatIds();
         EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
-        for (int beatId : ids)
-            EXPECT_EQ(stored(run.scene, beatId).classId, id);
+        for (int beatId : ids) EXPECT_EQ(stored(run.scene, beatId).classId, id);
         members += c->getBeatCount();
     }
     EXPECT_EQ(members, 60);
     EXPECT_EQ(run.classIds().size(), 3u);  // normal, ventricular-like, paced
 }
 
-TEST(ClusterizerTest, LiveAndNonLiveModesLeaveIdenticalClasses)
-{
+TEST(ClusterizerTest, LiveAndNonLiveModesLeaveIdenticalClasses) {
     ClusterRun live(true);
     ClusterRun plain(false);
     for (const SceneBeat& b : mixedRhythm(80)) {
@@ -167,22 +155,19 @@ TEST(ClusterizerTest, LiveAndNonLiveModesLeaveIdenticalClasses)
         EXPECT_EQ(a->getBeatIds(), b->getBeatIds()) << id;
         EXPECT_EQ(a->getLabel(), b->getLabel()) << id;
         EXPECT_EQ(a->getRRSum(), b->getRRSum()) << id;
-        for (int c = 0; c < 2; ++c)
-            EXPECT_EQ(a->getPatternSum(c), b->getPatternSum(c)) << id;
+        for (int c = 0; c < 2; ++c) EXPECT_EQ(a->getPatternSum(c), b->getPatternSum(c)) << id;
     }
     for (int k = 0; k < 80; ++k)
         EXPECT_EQ(stored(live.scene, k).classId, stored(plain.scene, k).classId) << k;
 }
 
-TEST(ClusterizerTest, AbortedRunLeavesTheClassificationAndFreesItsClusters)
-{
+TEST(ClusterizerTest, AbortedRunLeavesTheClassificationAndFreesItsClusters) {
     ClusterScene scene(2);
     {
         TBeatClusterizer clusterizer(scene.transform(), false);
         clusterizer.classification = &scene.classification();
         clusterizer.begin(&scene.beats(), scene.signal(), nullptr);
-        for (const SceneBeat& b : mixedRhythm(30))
-            clusterizer.beatDetected(nullptr, scene.add(b));
+        for (const SceneBeat& b : mixedRhythm(30)) clusterizer.beatDetected(nullptr, scene.add(b));
     }  // destroyed without end, as after an error during detection
     EXPECT_EQ(scene.classification().getClassCount(), 0);
     EXPECT_EQ(scene.classification().getSaveCount(), 0);

@@ -110,7 +110,6 @@ public:
     std::vector<std::string> stages;
 };
 
-
 SynthOptions mixedRhythm() {
     SynthOptions o;
     o.duration_s = 600.0;

@@ -33,9 +33,8 @@ public:
 
     BeatData delineate(TWaveDelineator::TEndState& lastTEnd, int z, double meanRR) {
         for (auto& window : windows) window->moveTo(0, 1);
-        const TWaveDelineator delineator({windows[0].get(), windows[1].get(), windows[2].get(),
-                                          windows[3].get()},
-                                         kRate);
+        const TWaveDelineator delineator(
+            {windows[0].get(), windows[1].get(), windows[2].get(), windows[3].get()}, kRate);
         BeatData record;
         delineator.delineateBeat(lastTEnd, 1.0, 1.0, kP, z, meanRR, record);
         return record;
@@ -118,8 +117,8 @@ TEST_P(PWaveWindow, StartsAfterARecentTEndOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Delineation, PWaveWindow,
                          ::testing::Values(PWindowCase{false, 0, true},
-                                           PWindowCase{true, kP - 80, true},   // too old
-                                           PWindowCase{true, kP - 75, true},   // not after p - 0.3 s
+                                           PWindowCase{true, kP - 80, true},  // too old
+                                           PWindowCase{true, kP - 75, true},  // not after p - 0.3 s
                                            PWindowCase{true, kP - 74, false}));  // starts at p - 61
 
 // An upright QRS on scale 2^2 without neighbouring extrema: R at the zero
@@ -137,7 +136,7 @@ TEST(Delineation, UprightQRSWithoutNeighbouringExtrema) {
     EXPECT_EQ(r.qrsOnset, kP - 15);  // trunc(negI - 12.5 + 2.5)
     EXPECT_FALSE(TQRSDetector::isSet(r.qPoint));
     EXPECT_FALSE(TQRSDetector::isSet(r.sPoint));
-    EXPECT_EQ(r.isoPoint, kP + 4 - 5);  // flat scales: the walk stops at its start
+    EXPECT_EQ(r.isoPoint, kP + 4 - 5);           // flat scales: the walk stops at its start
     EXPECT_EQ(lastTEnd.position, kP + 15 + 75);  // qrsEnd + 0.3 s
 }
 

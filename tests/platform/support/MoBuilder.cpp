@@ -13,7 +13,8 @@ void putWord(std::string& out, std::size_t at, std::uint32_t value, bool bigEndi
 
 }  // namespace
 
-std::string buildMo(const std::vector<std::pair<std::string, std::string>>& messages, bool bigEndian) {
+std::string buildMo(const std::vector<std::pair<std::string, std::string>>& messages,
+                    bool bigEndian) {
     const auto n = static_cast<std::uint32_t>(messages.size());
     const std::uint32_t originals = 28, translations = 28 + 8 * n;
     std::string out(28 + 16 * n, '\0');

@@ -19,8 +19,7 @@ void runAnalysis(THolterAnalysis& analysis, BeatSequence& sequence, int hours) {
 
 std::vector<double> valuesOf(const TTrend& trend) {
     std::vector<double> values;
-    for (int i = 0; i < trend.getCount(); ++i)
-        values.push_back(trend.getValue(i));
+    for (int i = 0; i < trend.getCount(); ++i) values.push_back(trend.getValue(i));
     return values;
 }
 
@@ -47,10 +46,8 @@ void appendEvent(std::vector<double>& out, const TEvento& event) {
 template <class T>
 bool appendChannels(std::vector<double>& out, const TResult* result) {
     auto* channels = dynamic_cast<const TChannelResult<T>*>(result);
-    if (channels == nullptr)
-        return false;
-    for (const auto& channel : channels->channels)
-        append(out, channel.get());
+    if (channels == nullptr) return false;
+    for (const auto& channel : channels->channels) append(out, channel.get());
     return true;
 }
 
@@ -62,14 +59,15 @@ void append(std::vector<double>& out, const TResult* result) {
     } else if (auto* event = dynamic_cast<const TEvento*>(result)) {
         appendEvent(out, *event);
     } else if (auto* list = dynamic_cast<const TEventList*>(result)) {
-        for (const TEvento& e : list->events)
-            appendEvent(out, e);
+        for (const TEvento& e : list->events) appendEvent(out, e);
     } else if (auto* trend = dynamic_cast<const TTrend*>(result)) {
         for (int i = 0; i < trend->getCount(); ++i)
             out.insert(out.end(), {trend->getTime(i), trend->getValue(i)});
     } else if (!appendChannels<TValue>(out, result) && !appendChannels<TTrend>(out, result) &&
-               !appendChannels<TAvgGroupTrend>(out, result) && !appendChannels<TCountGroupTrend>(out, result) &&
-               !appendChannels<TEvento>(out, result) && !appendChannels<TMaxGroupTrend>(out, result)) {
+               !appendChannels<TAvgGroupTrend>(out, result) &&
+               !appendChannels<TCountGroupTrend>(out, result) &&
+               !appendChannels<TEvento>(out, result) &&
+               !appendChannels<TMaxGroupTrend>(out, result)) {
         throw std::logic_error("result of an unknown class");
     }
 }
@@ -78,7 +76,6 @@ void append(std::vector<double>& out, const TResult* result) {
 
 std::map<std::string, std::vector<double>> snapshotOf(const THolterAnalysis& analysis) {
     std::map<std::string, std::vector<double>> snapshot;
-    for (const auto& [name, result] : analysis.getResults())
-        append(snapshot[name], result);
+    for (const auto& [name, result] : analysis.getResults()) append(snapshot[name], result);
     return snapshot;
 }

@@ -20,8 +20,7 @@ void runAnalysis(THolterAnalysis& analysis, BeatSequence& sequence, int hours);
 template <class T>
 T& resultOf(const THolterAnalysis& analysis, std::string_view name) {
     T* result = analysis.getResultAs<T>(name);
-    if (result == nullptr)
-        throw std::logic_error("no result " + std::string(name));
+    if (result == nullptr) throw std::logic_error("no result " + std::string(name));
     return *result;
 }
 

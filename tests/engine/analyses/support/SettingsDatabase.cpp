@@ -18,7 +18,6 @@ std::string SettingsDatabase::getDefaultConfigValue(const std::string& key) {
 
 std::string SettingsDatabase::readConfigValue(const std::string& key) {
     auto found = settings.find(key);
-    if (found != settings.end() && !found->second.empty())
-        return found->second;
+    if (found != settings.end() && !found->second.empty()) return found->second;
     return getDefaultConfigValue(key);
 }

@@ -13,5 +13,7 @@ public:
 
     std::string getDefaultConfigValue(const std::string& key) override;
     std::string readConfigValue(const std::string& key) override;
-    void writeConfigValue(const std::string& key, const std::string& value) override { settings[key] = value; }
+    void writeConfigValue(const std::string& key, const std::string& value) override {
+        settings[key] = value;
+    }
 };

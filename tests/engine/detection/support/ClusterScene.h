@@ -33,7 +33,7 @@ private:
 // 2^3 shows at every fourth sample of the pattern window, 19 at 250 Hz) and
 // measurements, the same on every channel.
 struct SceneBeat {
-    double time = 1.0;           // s; also the fiducial and R time on every channel
+    double time = 1.0;              // s; also the fiducial and R time on every channel
     std::vector<double> pattern{};  // empty = the scene's default shape
     double rr = 0.8;
     double referenceRR = 0.8;
