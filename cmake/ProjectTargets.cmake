@@ -1,39 +1,76 @@
 # One library per architecture folder. Sources are picked up from the folder
 # (re-globbed on every build), so adding a class pair needs no CMake edit.
+# A program's entry point (main.cpp) is never part of its folder's library.
 function(add_project_library name folder)
   file(GLOB sources CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
        ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(compiled ${sources})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   if(NOT compiled)
     # A folder whose classes are not written yet still gives a linkable target.
     set(placeholder ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${placeholder} "")
+    file(WRITE ${placeholder} "// No classes in this folder yet.\n")
     list(APPEND sources ${placeholder})
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# Every *_test.cpp of a test folder becomes its own executable, so one
-# unfinished test file never stops the others from building.
+# The Qt headers every widget library uses, compiled once per target.
+set(PROJECT_QT_PRECOMPILED_HEADERS <QtCore/QString> <QtGui/QPainter> <QtWidgets/QWidget>)
+
+# A library of the user interface (Qt 6 Widgets): moc runs on its headers.
+function(add_qt_library name folder)
+  add_project_library(${name} ${folder})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PUBLIC Qt6::Widgets)
+  target_precompile_headers(${name} PRIVATE ${PROJECT_QT_PRECOMPILED_HEADERS})
+endfunction()
+
+# All *_test.cpp of a test folder make one executable (each test still runs as
+# its own CTest case); the folder's support/ files are built once as a library.
+# Test code is compiled at -O1 whatever the build type: the code under test
+# keeps the build's own flags, and the tests compile in a fraction of the time.
 function(add_project_tests folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   file(GLOB support_sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/support/*.cpp)
+  if(NOT test_sources)
+    return()
+  endif()
   string(REPLACE "/" "_" prefix ${folder})
-  foreach(src ${test_sources})
-    get_filename_component(base ${src} NAME_WE)
-    set(target ${prefix}_${base})
-    add_executable(${target} ${src} ${support_sources})
-    target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
-    # Fixture files kept in the repository (golden beat lists), found from any build folder.
-    target_compile_definitions(${target} PRIVATE
-                               RERIDAVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RERIDAVO_LOCALE_DIR=${PROJECT_BINARY_DIR}/locale")
-  endforeach()
+  set(target tests_${prefix})
+  set(libs ${ARG_LIBS})
+  if(support_sources)
+    add_library(${target}_support STATIC ${support_sources})
+    target_include_directories(${target}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${target}_support PUBLIC ${ARG_LIBS} GTest::gmock GTest::gtest)
+    target_compile_options(${target}_support PRIVATE -O1)
+    if(ARG_QT)
+      set_target_properties(${target}_support PROPERTIES AUTOMOC ON)
+    endif()
+    list(PREPEND libs ${target}_support)
+  endif()
+  # Widget tests get a main() that makes the QApplication first.
+  if(ARG_QT)
+    list(APPEND libs test_support_qt Qt6::Test)
+  else()
+    list(APPEND libs GTest::gtest_main)
+  endif()
+  add_executable(${target} ${test_sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${libs} GTest::gmock GTest::gtest)
+  target_compile_options(${target} PRIVATE -O1)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  if(ARG_QT)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
+  # Fixture files kept in the repository (golden beat lists), found from any build folder.
+  target_compile_definitions(${target} PRIVATE
+                             RERIDAVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RERIDAVO_LOCALE_DIR=${PROJECT_BINARY_DIR}/locale")
 endfunction()

@@ -234,11 +234,11 @@ TEST(TUSBHolterDeviceErase, AnswersDecideTheOutcome) {
     };
     const std::string thirty(30, '$');
     const Case cases[] = {
-        {"another byte restarts the count", "$$$x" + thirty, 0, false, true},
+        {"another byte restarts the count", std::string("$$$x").append(thirty), 0, false, true},
         {"29 then silence", std::string(29, '$'), 0, false, false},
         {"29 then a failing read", thirty, 31, false, false},
         {"silent recorder", "", 0, false, false},
-        {"29 then another byte then silence", std::string(29, '$') + "x", 0, false, false},
+        {"29 then another byte then silence", std::string(29, '$').append("x"), 0, false, false},
         {"write failure", thirty, 0, true, false},
     };
     for (const Case& c : cases) {

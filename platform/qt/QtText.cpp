@@ -1,0 +1,18 @@
+#include "platform/qt/QtText.h"
+
+#include "platform/Translation.h"
+
+namespace qtText {
+
+QString toQString(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string toStdString(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return std::string(utf8.constData(), static_cast<size_t>(utf8.size()));
+}
+
+QString tr(std::string_view msgid) { return toQString(platform::translate(msgid)); }
+
+}  // namespace qtText
