@@ -30,6 +30,16 @@ install_missing_packages() {
   fi
 }
 
+# Locales with a decimal comma, so the tests that prove files do not follow
+# the process locale run everywhere.
+ensure_test_locales() {
+  local name
+  for name in es_ES de_DE; do
+    locale -a 2>/dev/null | grep -qix "${name}.utf-\?8" ||
+      as_root localedef -i "$name" -c -f UTF-8 "${name}.UTF-8"
+  done
+}
+
 # The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the
 # libFuzzer targets (clang; libclang-rt-dev holds the fuzzer runtime).
 ASAN_BUILD_DIR="${ASAN_BUILD_DIR:-$ROOT/build-asan}"

@@ -5,6 +5,7 @@
 
 #include "platform/Errors.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UnprivilegedRun.h"
 
 using namespace platform;
 
@@ -76,12 +77,18 @@ TEST(AtomicFile, MissingFolderThrows) {
 }
 
 TEST(AtomicFile, ReadOnlyFolderThrowsAndKeepsOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     TempFolder dir;
     const auto file = dir / "e.xml";
     writeFileAtomically(file, "old");
-    ::chmod(dir.path().c_str(), 0500);
-    EXPECT_THROW(writeFileAtomically(file, "new"), EHolterError);
-    ::chmod(dir.path().c_str(), 0700);
+    const bool refused = runUnprivileged(dir.path(), [&] {
+        ::chmod(dir.path().c_str(), 0500);
+        try {
+            writeFileAtomically(file, "new");
+            return false;
+        } catch (const EHolterError&) {
+            return true;
+        }
+    });
+    EXPECT_TRUE(refused);
     EXPECT_EQ(readWholeFile(file), "old");
 }

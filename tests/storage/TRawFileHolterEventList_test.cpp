@@ -16,6 +16,7 @@
 #include "tests/support/ExpectThrows.h"
 #include "tests/support/MemorySignal.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UnprivilegedRun.h"
 
 namespace {
 
@@ -203,15 +204,21 @@ TEST_F(EventFileTest, AFailedSaveLeavesTheOldFileAndTheDestructorOnlyLogs) {
 }
 
 TEST_F(EventFileTest, ASaveIntoAReadOnlyFolderLeavesTheOldFile) {
-    if (runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
     writeFile(eventRecord(1, 2, "kept", 1));
     const auto old = readFileBytes(path);
-    auto list = open();
-    add(*list, 5, "lost");
-    std::filesystem::permissions(
-        folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_THROW(list->save(), EHolterError);
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
+    const bool refused = runUnprivileged(folder.path(), [&] {
+        auto list = open();
+        add(*list, 5, "lost");
+        std::filesystem::permissions(
+            folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        try {
+            list->save();
+            return false;
+        } catch (const EHolterError&) {
+            return true;
+        }
+    });
+    EXPECT_TRUE(refused);
     EXPECT_EQ(readFileBytes(path), old);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/NumberText.h"
 #include "storage/StudyFile.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/UnprivilegedRun.h"
 
 using StudyData = THolterDatabase::StudyData;
 
@@ -199,15 +200,20 @@ TEST(TStudyTable, FailedSaveKeepsTheOldFileAndThrows) {
 }
 
 TEST(TStudyTable, DamagedTableThatCannotBeMovedAsideIsLeftUntouched) {
-    if (runningAsRoot()) GTEST_SKIP() << "root writes into read-only folders";
     TempFolder folder;
     writeWholeFile(folder.path() / "STUDIES", "<studyTable");
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
-    TStudyTable table(folder.path());
-    EXPECT_THROW(table.loadStudyTable(), EHolterError);
-    std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    const bool refused = runUnprivileged(folder.path(), [&] {
+        std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        TStudyTable table(folder.path());
+        try {
+            table.loadStudyTable();
+            return false;
+        } catch (const EHolterError&) {
+            return true;
+        }
+    });
+    EXPECT_TRUE(refused);
     EXPECT_EQ(readWholeFile(folder.path() / "STUDIES"), "<studyTable");
     EXPECT_TRUE(damagedCopies(folder, "STUDIES").empty());
 }
