@@ -186,17 +186,17 @@ std::string joinLines(const std::vector<Line>& lines) {
 
 }  // namespace
 
-IniFile::IniFile(fs::path path) : path_(std::move(path)) {}
+IniFile::IniFile(fs::path path) : filePath(std::move(path)) {}
 
 std::string IniFile::readString(std::string_view section, std::string_view name,
                                 std::string_view defaultValue) const {
-    const std::vector<Line> lines = readLines(path_);
+    const std::vector<Line> lines = readLines(filePath);
     const Position position = locate(lines, section, name);
     return position.found ? lines[position.index].value : std::string(defaultValue);
 }
 
 void IniFile::writeString(std::string_view section, std::string_view name, std::string_view value) {
-    std::vector<Line> lines = readLines(path_);
+    std::vector<Line> lines = readLines(filePath);
     Line entry{Line::Entry, std::string(name), std::string(value),
                escape(name, Part::Name) + '=' + escape(value, Part::Value)};
     const Position position = locate(lines, section, name);
@@ -211,8 +211,8 @@ void IniFile::writeString(std::string_view section, std::string_view name, std::
         lines.push_back(std::move(entry));
     }
     std::error_code error;
-    if (path_.has_parent_path()) fs::create_directories(path_.parent_path(), error);
-    writeFileAtomically(path_, joinLines(lines));
+    if (filePath.has_parent_path()) fs::create_directories(filePath.parent_path(), error);
+    writeFileAtomically(filePath, joinLines(lines));
 }
 
 fs::path iniPathForKey(std::string_view registryKey) {

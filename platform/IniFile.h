@@ -31,10 +31,10 @@ public:
     // writeFileAtomically; throws EHolterError when the file cannot be written.
     void writeString(std::string_view section, std::string_view name, std::string_view value);
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return filePath; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path filePath;
 };
 
 // The INI file of a registry key below configFolder(): the key's "\"-separated

@@ -60,17 +60,17 @@ LogSink setLogSink(LogSink sink) {
 }
 
 LogCapture::LogCapture() {
-    previous_ = setLogSink([this](const LogRecord& record) {
-        std::lock_guard lock(mutex_);
-        records_.push_back(record);
+    previous = setLogSink([this](const LogRecord& record) {
+        std::lock_guard lock(mutex);
+        captured.push_back(record);
     });
 }
 
-LogCapture::~LogCapture() { setLogSink(std::move(previous_)); }
+LogCapture::~LogCapture() { setLogSink(std::move(previous)); }
 
 std::vector<LogRecord> LogCapture::records() const {
-    std::lock_guard lock(mutex_);
-    return records_;
+    std::lock_guard lock(mutex);
+    return captured;
 }
 
 }  // namespace platform

@@ -41,9 +41,9 @@ public:
     std::vector<LogRecord> records() const;
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<LogRecord> records_;
-    LogSink previous_;
+    mutable std::mutex mutex;
+    std::vector<LogRecord> captured;
+    LogSink previous;
 };
 
 }  // namespace platform

@@ -62,7 +62,7 @@ MoCatalogue MoCatalogue::fromFile(const std::filesystem::path& path) {
 
 MoCatalogue MoCatalogue::fromBytes(std::string_view bytes) {
     MoCatalogue catalogue;
-    if (!catalogue.load(bytes)) catalogue.messages_.clear();
+    if (!catalogue.load(bytes)) catalogue.messages.clear();
     return catalogue;
 }
 
@@ -82,14 +82,14 @@ bool MoCatalogue::load(std::string_view bytes) {
         if (!msgid || !msgstr) return false;
         const bool hasContext = msgid->find('\x04') != std::string_view::npos;
         if (msgid->empty() || hasContext || msgstr->empty()) continue;
-        messages_.emplace(firstPart(*msgid), firstPart(*msgstr));
+        messages.emplace(firstPart(*msgid), firstPart(*msgstr));
     }
     return true;
 }
 
 std::optional<std::string_view> MoCatalogue::find(std::string_view msgid) const {
-    const auto it = messages_.find(std::string(msgid));
-    if (it == messages_.end()) return std::nullopt;
+    const auto it = messages.find(std::string(msgid));
+    if (it == messages.end()) return std::nullopt;
     return it->second;
 }
 

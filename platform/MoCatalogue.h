@@ -26,12 +26,12 @@ public:
     static MoCatalogue fromBytes(std::string_view bytes);
 
     std::optional<std::string_view> find(std::string_view msgid) const;
-    std::size_t size() const { return messages_.size(); }
+    std::size_t size() const { return messages.size(); }
 
 private:
     bool load(std::string_view bytes);
 
-    std::unordered_map<std::string, std::string> messages_;
+    std::unordered_map<std::string, std::string> messages;
 };
 
 }  // namespace platform

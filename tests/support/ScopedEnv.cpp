@@ -2,18 +2,18 @@
 
 #include <stdlib.h>
 
-ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
-    : name_(std::move(name)) {
-    if (const char* old = std::getenv(name_.c_str())) previous_ = old;
+ScopedEnv::ScopedEnv(std::string variable, const std::optional<std::string>& value)
+    : name(std::move(variable)) {
+    if (const char* old = std::getenv(name.c_str())) previous = old;
     if (value)
-        ::setenv(name_.c_str(), value->c_str(), 1);
+        ::setenv(name.c_str(), value->c_str(), 1);
     else
-        ::unsetenv(name_.c_str());
+        ::unsetenv(name.c_str());
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (previous_)
-        ::setenv(name_.c_str(), previous_->c_str(), 1);
+    if (previous)
+        ::setenv(name.c_str(), previous->c_str(), 1);
     else
-        ::unsetenv(name_.c_str());
+        ::unsetenv(name.c_str());
 }

@@ -12,6 +12,6 @@ public:
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
 private:
-    std::string name_;
-    std::optional<std::string> previous_;
+    std::string name;
+    std::optional<std::string> previous;
 };

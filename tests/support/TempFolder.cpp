@@ -11,14 +11,14 @@ TempFolder::TempFolder() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "reridavo-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    folder = pattern;
 }
 
 TempFolder::~TempFolder() {
     std::error_code error;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, error);
-    std::filesystem::remove_all(path_, error);
+    std::filesystem::remove_all(folder, error);
 }
 
 std::string readWholeFile(const std::filesystem::path& path) {

@@ -13,13 +13,13 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return folder; }
+    std::filesystem::path operator/(const std::string& name) const { return folder / name; }
     // path() / name as a string, for the file classes' const char* paths.
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return (folder / name).string(); }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path folder;
 };
 
 // Whole-file reads and writes; a missing file reads empty.
