@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/support/MoBuilder.h"
+#include "tests/support/MoBuilder.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;

@@ -1,4 +1,4 @@
-#include "platform/support/MoBuilder.h"
+#include "tests/support/MoBuilder.h"
 
 #include <cstdint>
 

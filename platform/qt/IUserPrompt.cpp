@@ -1,0 +1,24 @@
+#include "platform/qt/IUserPrompt.h"
+
+#include "platform/qt/QtUserPrompt.h"
+
+namespace platform {
+
+namespace {
+
+IUserPrompt* replacement = nullptr;
+
+}  // namespace
+
+IUserPrompt& userPrompt() {
+    static QtUserPrompt production;
+    return replacement != nullptr ? *replacement : production;
+}
+
+ScopedUserPrompt::ScopedUserPrompt(IUserPrompt& prompt) : previous_(replacement) {
+    replacement = &prompt;
+}
+
+ScopedUserPrompt::~ScopedUserPrompt() { replacement = previous_; }
+
+}  // namespace platform

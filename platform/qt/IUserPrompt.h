@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The one service through which the program shows every message box, asks
+// every question and opens every file or folder dialog. Forms never call
+// QMessageBox or QFileDialog themselves, so tests replace the service
+// (ScopedUserPrompt) and read the texts and script the answers.
+//
+// Every text is UTF-8 and already translated by the caller. Calls come from the
+// UI thread only; each call is modal and returns when the user has answered.
+namespace platform {
+
+enum class PromptAnswer { Yes, No, Cancel };
+
+// What a file dialog starts with. `filter` uses Qt's form
+// ("Estudios (*.zip);;Todos (*)"); empty fields take the dialog's defaults.
+struct FileDialogRequest {
+    std::string title;
+    std::string folder;    // start folder
+    std::string fileName;  // proposed file name (save dialogs)
+    std::string filter;
+    std::string defaultExtension;  // without dot, appended when the user types none
+};
+
+class IUserPrompt {
+public:
+    virtual ~IUserPrompt() = default;
+
+    virtual void information(const std::string& text) = 0;
+    virtual void warning(const std::string& text) = 0;
+    virtual void error(const std::string& text) = 0;
+
+    // A Yes/No confirmation; true for Yes. Closing the box counts as No.
+    virtual bool askYesNo(const std::string& text) = 0;
+    // A Yes/No/Cancel question; closing the box counts as Cancel.
+    virtual PromptAnswer askYesNoCancel(const std::string& text) = 0;
+
+    // The chosen path, or nullopt when the user cancelled.
+    virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> saveFile(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> chooseFolder(const std::string& title,
+                                                    const std::string& startFolder) = 0;
+};
+
+// The service in use: the Qt one (QtUserPrompt) unless a ScopedUserPrompt
+// replaced it. Never null.
+IUserPrompt& userPrompt();
+
+// Puts `prompt` (not owned; it must outlive the scope) in place of the current
+// service for the scope's life. Scopes nest and must end in reverse order.
+class ScopedUserPrompt {
+public:
+    explicit ScopedUserPrompt(IUserPrompt& prompt);
+    ~ScopedUserPrompt();
+    ScopedUserPrompt(const ScopedUserPrompt&) = delete;
+    ScopedUserPrompt& operator=(const ScopedUserPrompt&) = delete;
+
+private:
+    IUserPrompt* previous_;
+};
+
+}  // namespace platform

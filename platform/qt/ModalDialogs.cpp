@@ -1,0 +1,41 @@
+#include "platform/qt/ModalDialogs.h"
+
+#include <QDialog>
+
+namespace platform {
+
+namespace {
+
+class ExecRunner : public IModalRunner {
+public:
+    int run(QDialog& dialog) override { return dialog.exec(); }
+};
+
+IModalRunner* replacement = nullptr;
+int modalDepth = 0;
+
+IModalRunner& currentRunner() {
+    static ExecRunner production;
+    return replacement != nullptr ? *replacement : production;
+}
+
+}  // namespace
+
+int showModal(QDialog& dialog) {
+    ModalDepthGuard depth;
+    return currentRunner().run(dialog);
+}
+
+bool isModalDialogShown() { return modalDepth > 0; }
+
+ModalDepthGuard::ModalDepthGuard() { ++modalDepth; }
+
+ModalDepthGuard::~ModalDepthGuard() { --modalDepth; }
+
+ScopedModalRunner::ScopedModalRunner(IModalRunner& runner) : previous_(replacement) {
+    replacement = &runner;
+}
+
+ScopedModalRunner::~ScopedModalRunner() { replacement = previous_; }
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#pragma once
+
+class QDialog;
+
+// Every modal dialog of the program is shown through showModal(), never by
+// calling QDialog::exec() directly. In production the dialog runs its own
+// event loop; a test puts a ScopedModalRunner in place that answers per dialog
+// class without any event loop (and may fill the dialog's fields first), so a
+// whole workflow that opens dialog after dialog runs in a test.
+//
+// The result is the dialog's modal result as the forms define it: 1 accepted
+// or completed, 2 cancelled, and the forms' own values (5, 6, 7). UI thread
+// only.
+namespace platform {
+
+class IModalRunner {
+public:
+    virtual ~IModalRunner() = default;
+    // Shows `dialog` modally and returns its result. The dialog stays owned by
+    // the caller.
+    virtual int run(QDialog& dialog) = 0;
+};
+
+// Runs `dialog` through the current runner (QDialog::exec unless a scope
+// replaced it), counting it as shown while it runs.
+int showModal(QDialog& dialog);
+
+// True while a modal dialog or message box is up: work started by timers (the
+// automatic results update) waits for it to close.
+bool isModalDialogShown();
+
+// Counts a modal loop that is not run through showModal (message boxes, file
+// dialogs) for isModalDialogShown.
+class ModalDepthGuard {
+public:
+    ModalDepthGuard();
+    ~ModalDepthGuard();
+    ModalDepthGuard(const ModalDepthGuard&) = delete;
+    ModalDepthGuard& operator=(const ModalDepthGuard&) = delete;
+};
+
+// Puts `runner` (not owned; it must outlive the scope) in place of the current
+// runner for the scope's life. Scopes nest and end in reverse order.
+class ScopedModalRunner {
+public:
+    explicit ScopedModalRunner(IModalRunner& runner);
+    ~ScopedModalRunner();
+    ScopedModalRunner(const ScopedModalRunner&) = delete;
+    ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
+
+private:
+    IModalRunner* previous_;
+};
+
+}  // namespace platform

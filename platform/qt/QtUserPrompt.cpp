@@ -1,0 +1,96 @@
+#include "platform/qt/QtUserPrompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/QtText.h"
+
+namespace platform {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Reridavo Zuvoru");
+
+// Boxes count as modal dialogs too, so the automatic work of the main window
+// waits while one is up.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const std::string& text,
+                                    QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, kTitle, qtText::toQString(text), buttons, QApplication::activeWindow());
+    ModalDepthGuard depth;
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+std::optional<std::string> chosen(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    return qtText::toStdString(path);
+}
+
+QString startPath(const FileDialogRequest& request) {
+    if (request.fileName.empty()) return qtText::toQString(request.folder);
+    if (request.folder.empty()) return qtText::toQString(request.fileName);
+    return qtText::toQString(request.folder + "/" + request.fileName);
+}
+
+std::optional<std::string> runFileDialog(const FileDialogRequest& request,
+                                         QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(QApplication::activeWindow(), qtText::toQString(request.title),
+                       startPath(request), qtText::toQString(request.filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (!request.defaultExtension.empty())
+        dialog.setDefaultSuffix(qtText::toQString(request.defaultExtension));
+    ModalDepthGuard depth;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return chosen(dialog.selectedFiles().constFirst());
+}
+
+}  // namespace
+
+void QtUserPrompt::information(const std::string& text) {
+    showBox(QMessageBox::Information, text, QMessageBox::Ok);
+}
+
+void QtUserPrompt::warning(const std::string& text) {
+    showBox(QMessageBox::Warning, text, QMessageBox::Ok);
+}
+
+void QtUserPrompt::error(const std::string& text) {
+    showBox(QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+bool QtUserPrompt::askYesNo(const std::string& text) {
+    return showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+PromptAnswer QtUserPrompt::askYesNoCancel(const std::string& text) {
+    switch (showBox(QMessageBox::Question, text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            return PromptAnswer::Yes;
+        case QMessageBox::No:
+            return PromptAnswer::No;
+        default:
+            return PromptAnswer::Cancel;
+    }
+}
+
+std::optional<std::string> QtUserPrompt::openFile(const FileDialogRequest& request) {
+    return runFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtUserPrompt::saveFile(const FileDialogRequest& request) {
+    return runFileDialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<std::string> QtUserPrompt::chooseFolder(const std::string& title,
+                                                      const std::string& startFolder) {
+    ModalDepthGuard depth;
+    return chosen(QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), qtText::toQString(title), qtText::toQString(startFolder)));
+}
+
+}  // namespace platform

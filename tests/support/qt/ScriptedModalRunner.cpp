@@ -1,0 +1,25 @@
+#include "ScriptedModalRunner.h"
+
+#include <gtest/gtest.h>
+
+ScriptedModalRunner::ScriptedModalRunner() : scope_(*this) {}
+
+ScriptedModalRunner::~ScriptedModalRunner() = default;
+
+void ScriptedModalRunner::scriptByName(const std::string& className, Script body) {
+    scripts_[className].push_back(std::move(body));
+}
+
+int ScriptedModalRunner::run(QDialog& dialog) {
+    const std::string name = dialog.metaObject()->className();
+    shown_.push_back(name);
+    auto found = scripts_.find(name);
+    if (found == scripts_.end() || found->second.empty()) {
+        ADD_FAILURE() << "unscripted modal dialog: " << name;
+        return 2;
+    }
+    std::deque<Script>& queue = found->second;
+    const Script body = queue.front();
+    if (queue.size() > 1) queue.pop_front();
+    return body(dialog);
+}

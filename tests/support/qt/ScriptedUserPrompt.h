@@ -1,0 +1,55 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/IUserPrompt.h"
+
+// The message service of the widget tests: records every box, question and
+// file dialog as (kind, text) and answers from queues the test fills. A
+// question or dialog without a scripted answer fails the test (ADD_FAILURE)
+// and answers No / Cancel / nullopt. Installs itself for its own life.
+class ScriptedUserPrompt : public platform::IUserPrompt {
+public:
+    enum class Kind { Information, Warning, Error, Question, OpenFile, SaveFile, Folder };
+    struct Message {
+        Kind kind;
+        std::string text;  // the box text, or the dialog's title
+    };
+
+    ScriptedUserPrompt();
+    ~ScriptedUserPrompt() override;
+
+    // Answers for the next questions (askYesNo takes Yes/No; Cancel counts as No).
+    void answer(platform::PromptAnswer next) { answers_.push_back(next); }
+    // Paths for the next file or folder dialogs; nullopt cancels.
+    void choosePath(std::optional<std::string> next) { paths_.push_back(std::move(next)); }
+
+    const std::vector<Message>& messages() const { return messages_; }
+    // The texts of every message, in order.
+    std::vector<std::string> texts() const;
+    // The last file dialog request seen.
+    const platform::FileDialogRequest& lastRequest() const { return lastRequest_; }
+
+    void information(const std::string& text) override;
+    void warning(const std::string& text) override;
+    void error(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    platform::PromptAnswer askYesNoCancel(const std::string& text) override;
+    std::optional<std::string> openFile(const platform::FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const platform::FileDialogRequest& request) override;
+    std::optional<std::string> chooseFolder(const std::string& title,
+                                            const std::string& startFolder) override;
+
+private:
+    platform::PromptAnswer nextAnswer(const std::string& text);
+    std::optional<std::string> nextPath(Kind kind, const std::string& title);
+
+    std::vector<Message> messages_;
+    std::deque<platform::PromptAnswer> answers_;
+    std::deque<std::optional<std::string>> paths_;
+    platform::FileDialogRequest lastRequest_;
+    platform::ScopedUserPrompt scope_;
+};
