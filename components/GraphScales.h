@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QFont>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GdiCanvas;
+
+// Scale arithmetic and drawing shared by the graph panels (trend, histogram,
+// 2-D and 3-D plots). Rectangles are left, top, right (exclusive), bottom
+// (exclusive) in picture pixels.
+namespace graph {
+
+struct Area {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool isEmpty() const { return left >= right || top >= bottom; }
+    bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// The plot area and the two scale areas of a W x H picture.
+struct Layout {
+    Area plot, horizontalScale, verticalScale;
+};
+Layout layoutOf(int width, int height);
+
+// The least drawn step: the tick or its smallest whole multiple whose spacing
+// exceeds labelSize pixels: (floor(labelSize / (pixelsPerUnit * tick)) + 1) * tick.
+double drawnStep(double labelSize, double pixelsPerUnit, double tick);
+// The first multiple of step not below minimum.
+double firstTick(double minimum, double step);
+// Ticks first, first + step, ... (each computed as first + k * step so that a
+// tiny step cannot stall) while keep(tick) holds, at most 10,000 of them.
+template <class Keep>
+std::vector<double> ticks(double first, double step, Keep keep) {
+    std::vector<double> out;
+    if (!(step > 0.0)) return out;
+    for (int k = 0; k < 10000; ++k) {
+        const double t = first + k * step;
+        if (!keep(t)) break;
+        out.push_back(t);
+    }
+    return out;
+}
+
+// An axis format is a clock format when formatting the date-time 1.0 with it
+// gives something else than the format itself ("hh:mm" yes, "0.00" no).
+bool isClockFormat(std::string_view format);
+// The label of a value by an axis format (clock or number).
+std::string axisLabel(std::string_view format, double value);
+
+// The font of all scale labels.
+QFont labelFont();
+// Shading of the scale areas: lines every 2 pixels darkening toward the plot.
+void shadeVertical(GdiCanvas& canvas, const Area& area);
+void shadeHorizontal(GdiCanvas& canvas, const Area& area, int lastY);
+
+}  // namespace graph
+
+// v = mantissa * 10^exponent with 1 <= |mantissa| < 10 (0 gives 0, 0). A value
+// that is not finite comes back as its own mantissa with exponent 0.
+void splitMantissaExponent(double value, double& mantissa, int& exponent);

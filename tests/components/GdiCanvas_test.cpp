@@ -1,0 +1,93 @@
+#include "components/GdiCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "components/support/ComponentFixtures.h"
+
+namespace {
+
+constexpr unsigned kBlack = 0x000000, kWhite = 0xFFFFFF;
+
+template <class Draw>
+QImage drawn(Draw draw, int w = 40, int h = 40) {
+    QImage image = whiteImage(w, h);
+    QPainter painter(&image);
+    {
+        GdiCanvas canvas(painter);
+        draw(canvas);
+    }
+    return image;
+}
+
+}  // namespace
+
+TEST(GdiCanvasRules, LineLeavesOutItsEndPixel) {
+    const QImage image = drawn([](GdiCanvas& c) { c.line(2, 5, 10, 5); });
+    EXPECT_EQ(rgbAt(image, 2, 5), kBlack);
+    EXPECT_EQ(rgbAt(image, 9, 5), kBlack);
+    EXPECT_EQ(rgbAt(image, 10, 5), kWhite);
+}
+
+TEST(GdiCanvasRules, ZeroLengthLineDrawsNothing) {
+    const QImage image = drawn([](GdiCanvas& c) { c.line(7, 7, 7, 7); });
+    EXPECT_EQ(rgbAt(image, 7, 7), kWhite);
+}
+
+TEST(GdiCanvasRules, RectangleAndFillCoverLeftTopToRightBottomExclusive) {
+    struct Case {
+        bool fill;
+    };
+    for (const Case& tc : {Case{true}, Case{false}}) {
+        const QImage image = drawn([&](GdiCanvas& c) {
+            if (tc.fill) {
+                c.fillRect(5, 6, 15, 12, Qt::black);
+            } else {
+                c.setBrush(Qt::black);
+                c.rectangle(5, 6, 15, 12);
+            }
+        });
+        EXPECT_EQ(rgbAt(image, 5, 6), kBlack) << tc.fill;
+        EXPECT_EQ(rgbAt(image, 14, 11), kBlack) << tc.fill;
+        EXPECT_EQ(rgbAt(image, 15, 11), kWhite) << tc.fill;
+        EXPECT_EQ(rgbAt(image, 14, 12), kWhite) << tc.fill;
+        EXPECT_EQ(rgbAt(image, 4, 6), kWhite) << tc.fill;
+    }
+}
+
+TEST(GdiCanvasRules, HatchLeavesTheBackgroundBetweenItsLines) {
+    const QImage image = drawn([](GdiCanvas& c) {
+        c.clearPen();
+        c.setBrush(QColor(0xD0, 0xD0, 0xD0), Qt::BDiagPattern);
+        c.rectangle(0, 0, 40, 40);
+    });
+    EXPECT_TRUE(anyPixel(image, QRect(0, 0, 40, 40), 0xD0D0D0));
+    EXPECT_TRUE(anyPixel(image, QRect(0, 0, 40, 40), kWhite));
+}
+
+TEST(GdiCanvasRules, XorLineOfSilverOnWhiteIs3F3F3F) {
+    const QImage image = drawn([](GdiCanvas& c) {
+        c.setPen(QColor(192, 192, 192));
+        c.setXorMode(true);
+        c.line(3, 0, 3, 20);
+        c.setXorMode(false);
+    });
+    EXPECT_EQ(rgbAt(image, 3, 10), 0x3F3F3Fu);
+}
+
+TEST(GdiCanvasRules, Frame3DIsThreePixelsWideInsideTheRectangle) {
+    const QImage image = drawn([](GdiCanvas& c) {
+        c.frame3D(QRect(QPoint(10, 10), QPoint(29, 29)), Qt::red, Qt::blue, 3);
+    });
+    for (int x : {10, 11, 12}) EXPECT_EQ(rgbAt(image, x, 20), 0xFF0000u) << x;
+    EXPECT_EQ(rgbAt(image, 13, 20), kWhite);
+    for (int x : {27, 28, 29}) EXPECT_EQ(rgbAt(image, x, 20), 0x0000FFu) << x;
+    EXPECT_EQ(rgbAt(image, 30, 20), kWhite);
+}
+
+TEST(GdiCanvasRules, WindowsColourValuesHoldRedInTheLowByte) {
+    EXPECT_EQ(toQColor(0x0000FF), QColor(255, 0, 0));
+    EXPECT_EQ(toQColor(0xFF0000), QColor(0, 0, 255));
+    EXPECT_EQ(toQColor(0x003398), QColor(0x98, 0x33, 0x00));
+}
