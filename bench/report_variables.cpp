@@ -17,7 +17,6 @@
 // separated by " | ". A value the resolver leaves untouched prints as "<>".
 #include <unistd.h>
 
-#include <charconv>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -26,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/CommandLine.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/detection/ProcessingRange.h"
 #include "engine/detection/TProcessingRun.h"
@@ -59,37 +59,25 @@ struct Options {
     bool twoDays = false;
 };
 
-int toInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("not a whole number: " + std::string(text));
-    return value;
-}
-
 Options parseArguments(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    CommandLine args(argc, argv);
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto next = [&]() {
-            if (++i >= args.size())
-                throw std::invalid_argument("missing value after " + std::string(args[i - 1]));
-            return args[i];
-        };
-        if (args[i] == "--rate") {
-            o.rate = toInt(next());
-        } else if (args[i] == "--channels") {
-            o.channels = toInt(next());
-        } else if (args[i] == "--start") {
-            o.start = next();
-        } else if (args[i] == "--language") {
-            o.language = next();
-        } else if (args[i] == "--two-days") {
+    while (!args.done()) {
+        const std::string_view arg = args.take();
+        if (arg == "--rate") {
+            o.rate = args.wholeNumber();
+        } else if (arg == "--channels") {
+            o.channels = args.wholeNumber();
+        } else if (arg == "--start") {
+            o.start = args.value();
+        } else if (arg == "--language") {
+            o.language = args.value();
+        } else if (arg == "--two-days") {
             o.twoDays = true;
-        } else if (args[i] == "--comma") {
+        } else if (arg == "--comma") {
             o.comma = true;
         } else {
-            o.path = args[i];
+            o.path = arg;
         }
     }
     if (o.path.empty()) throw std::invalid_argument("no recording file given");
