@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/CommandLine.h"
 #include "engine/detection/IBeatClassificatorObserver.h"
 #include "engine/detection/TProcessingRun.h"
 #include "model/TBeat.h"
@@ -58,44 +59,24 @@ struct Options {
     double synthHours = 0.0;  // > 0: write a synthetic recording
 };
 
-int toInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("not a whole number: " + std::string(text));
-    return value;
-}
-
-double toDouble(std::string_view text) {
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("not a number: " + std::string(text));
-    return value;
-}
-
 Options parseArguments(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    CommandLine args(argc, argv);
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto next = [&]() {
-            if (++i >= args.size())
-                throw std::invalid_argument("missing value after " + std::string(args[i - 1]));
-            return args[i];
-        };
-        if (args[i] == "--raw") {
+    while (!args.done()) {
+        const std::string_view arg = args.take();
+        if (arg == "--raw") {
             o.raw = true;
-            o.rate = toInt(next());
-            o.channels = toInt(next());
-        } else if (args[i] == "--make-synthetic") {
-            o.synthHours = toDouble(next());
-            o.channels = toInt(next());
-        } else if (args[i] == "--version") {
-            o.version = next();
-        } else if (args[i] == "--beats") {
-            o.beatsPath = next();
+            o.rate = args.wholeNumber();
+            o.channels = args.wholeNumber();
+        } else if (arg == "--make-synthetic") {
+            o.synthHours = args.number();
+            o.channels = args.wholeNumber();
+        } else if (arg == "--version") {
+            o.version = args.value();
+        } else if (arg == "--beats") {
+            o.beatsPath = args.value();
         } else {
-            o.path = args[i];
+            o.path = arg;
         }
     }
     if (o.path.empty()) throw std::invalid_argument("no recording file given");
@@ -135,8 +116,8 @@ std::unique_ptr<TSignal> openRecording(Options& o) {
         if (!TSignalFileHeaderReader::readStudyAndPatient(o.path, study, patient))
             throw std::runtime_error("cannot read the signal-file header of " + o.path);
         TSignalFileHeaderReader::checkFormat(study, o.path);
-        o.rate = toInt(study.ECGSamplingRate.str());
-        o.channels = toInt(study.ECGChannels.str());
+        o.rate = CommandLine::wholeNumberOf(study.ECGSamplingRate.str());
+        o.channels = CommandLine::wholeNumberOf(study.ECGChannels.str());
         header = kSignalFileHeader;
     }
     auto signal = std::make_unique<TRawFileSignal<signed char>>(o.path.c_str(), o.channels, o.rate,

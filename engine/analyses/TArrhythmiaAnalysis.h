@@ -22,6 +22,9 @@ public:
     void processBeat(const TBeat& beat) override;
     void end() override;
 
+    // The bradycardia limit the analysis was built with, bpm.
+    int getBradycardiaLimit() const { return bradycardiaLimit; }
+
 private:
     enum State { NONE = 0, BRADYCARDIA = 1, TACHYCARDIA = 2 };
 

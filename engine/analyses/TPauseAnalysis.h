@@ -17,6 +17,9 @@ public:
     void processBeat(const TBeat& beat) override;
     void end() override;
 
+    // The pause interval the analysis was built with, s.
+    double getPauseInterval() const { return pauseInterval; }
+
 private:
     double pauseInterval;
     TValue pauseCount{0, ""};
