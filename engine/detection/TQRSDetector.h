@@ -93,8 +93,9 @@ public:
     // channel -1 detects every channel, else only that one. Overrides call
     // this first.
     virtual void start(TSignal* signal, double from, double to, int channel);
-    // Merges and builds every queued candidate. A beat held back at that
-    // moment is not appended. Overrides release their own state first.
+    // Takes the records every channel still owes (finishChannel), then merges
+    // and builds every queued candidate. A beat held back at that moment is
+    // not appended. Overrides call this before they release their own state.
     virtual void finish();
 
     void setBeatList(TBeatList* list) { beatList = list; }
@@ -120,6 +121,11 @@ public:
     static void minMax(const VectorPropio& v, double& min, double& max);
 
 protected:
+    // The records channel `channel` still owes when the run ends (written like
+    // detectBlock's, relative to `lastBlock`, the last block detected); may
+    // also set the channel's statistics the final beats are built with.
+    virtual int finishChannel(int channel, int lastBlock, BeatData* buffer);
+
     // Per-channel block statistics written by detectBlock.
     std::array<int, kMaxChannels> rejectedCount{};
     std::array<bool, kMaxChannels> channelActive{};
@@ -132,7 +138,7 @@ private:
     using CandidateSet = std::array<BeatData, kMaxChannels>;
     using ChannelFlags = std::array<bool, kMaxChannels>;
 
-    void appendCandidates(const std::array<int, kMaxChannels>& counts);
+    void appendCandidates(int block, const std::array<int, kMaxChannels>& counts);
     void mergeCandidates(bool final);
     bool mergeStops(bool final) const;
     void mergeFront();
