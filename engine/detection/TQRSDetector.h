@@ -114,9 +114,10 @@ public:
     void addObserver(IQRSDetectorObserver* observer);
     void removeObserver(IQRSDetectorObserver* observer);
 
-    // True when the one-second window looks driven into the rails of an
-    // 8-bit recorder: 4 or more runs (of 2 or more samples) within 2 of the
-    // minimum or of the maximum, or more than 35 % of a second in them.
+    // True when the one-second window looks driven into the rails of the
+    // recorder: 4 or more runs (of 2 or more samples) at one rail, or more
+    // than 35 % of a second in them. At a rail means within 2 of -128 or of
+    // 127 for 8 bits, the same scaled for other resolutions.
     static bool isClipped(const VectorPropio& samples, int rate, int bits);
     static void minMax(const VectorPropio& v, double& min, double& max);
 
