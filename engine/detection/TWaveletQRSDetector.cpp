@@ -75,14 +75,16 @@ void TWaveletQRSDetector::finish() {
 }
 
 // The windows still stand on the last block. A QRS the signal ends inside
-// (at or after its last sample) is not delivered.
+// (less than the 0.1 s the QRS search reaches on either side before its
+// last sample) is not delivered: the step where the samples stop can look
+// like one.
 int TWaveletQRSDetector::finishChannel(int c, int lastBlock, BeatData* buffer) {
     if (channel >= 0 && channel != c) return 0;
     ChannelState& s = channelStates[c];
     if (s.silent && s.hasSignalStatistics) setStatistics(c, s.signalStatistics);
     if (!s.hasLastQRS || delineator == nullptr) return 0;
     const int end = signal->getSampleCount() - lastBlock * s.blockLength;
-    const int count = s.lastQRS < end ? deliverLastQRS(s, end, buffer) : 0;
+    const int count = s.lastQRS + 0.1 * s.rate <= end ? deliverLastQRS(s, end, buffer) : 0;
     s.hasLastQRS = false;
     return count;
 }
