@@ -294,14 +294,24 @@ void TWaveletQRSDetector::markModulusMaxima(ChannelState& s, const Thresholds& t
     suppressSameSignMarks(s, from, to);
 }
 
+// The scale-2^2 test of a position depends only on the sign of 2^4 at i, and
+// marking is idempotent, so a position shared by the windows of several
+// confirmed 2^3 extrema is tested once: each window is scanned only past the
+// end of the previous one (the windows move forward with j).
 void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, const Thresholds& thr, int i) {
     const int sign4 = signOf(w(4, i));
     const double width = s.searchHalfWidth;
+    bool scanned = false;
+    int scannedTo = 0;
     for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
         const double v3 = w(3, j);
         if (signOf(v3) != sign4 || !(std::abs(v3) >= thr.thr3)) continue;
         if (!extremum(3, j, 2) && !extremum(3, j, 3)) continue;
-        for (int k = windowStart(s, j, width); k <= windowEnd(s, j, width); ++k) {
+        int k = windowStart(s, j, width);
+        if (scanned) k = std::max(k, scannedTo + 1);
+        for (; k <= windowEnd(s, j, width); ++k) {
+            scannedTo = k;
+            scanned = true;
             const double v2 = w(2, k);
             if (signOf(v2) != sign4 || !(std::abs(v2) >= thr.thr2)) continue;
             if (extremum(2, k, 2) || extremum(2, k, 3) || extremum(2, k, 4))
