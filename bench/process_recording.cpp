@@ -11,13 +11,15 @@
 //
 // One line per beat: QRS time in seconds (channel-0 fiducial point, else the
 // beat's start), class id, type code of its class (-1 for no class), counted
-// flag (1/0), separated by blanks. Stage times and the peak resident memory go
-// to standard error. The beat list and class file are written to a temporary
-// folder, removed at the end.
+// flag (1/0), separated by blanks. The range processed (seconds and the rule
+// that chose it), the samples read, a warning when the rule leaves part of the
+// recording out, the classes by type, stage times and the peak resident
+// memory go to standard error. The beat list and class file are written to a
+// temporary folder, removed on every way out. Bad arguments print the usage
+// and exit with 2; failures exit with 1.
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +51,14 @@ namespace fs = std::filesystem;
 
 constexpr int kSignalFileHeader = 4096;
 
+constexpr const char* kUsage =
+    "usage: process_recording [--version TEXT] [--beats FILE] (FILE.ecg | --raw RATE CHANNELS "
+    "FILE)\n       process_recording --make-synthetic HOURS CHANNELS FILE";
+
+// Names of the basic beat types, by type code.
+constexpr const char* kTypeNames[] = {"normal",           "ventricular", "fusion",
+                                      "supraventricular", "paced",       "indeterminate"};
+
 struct Options {
     std::string path;
     bool raw = false;
@@ -58,6 +68,15 @@ struct Options {
     std::string beatsPath;
     double synthHours = 0.0;  // > 0: write a synthetic recording
 };
+
+void checkOptions(const Options& o) {
+    if (o.path.empty()) throw std::invalid_argument("no recording file given");
+    const bool needsChannels = o.raw || o.synthHours > 0.0;
+    if (needsChannels && (o.channels < 1 || o.channels > TSignal::kMaxChannels))
+        throw std::invalid_argument("channels must be 1 to 4");
+    if (o.raw && o.rate < 1)
+        throw std::invalid_argument("the rate must be a positive number of Hz");
+}
 
 Options parseArguments(int argc, char** argv) {
     CommandLine args(argc, argv);
@@ -70,16 +89,19 @@ Options parseArguments(int argc, char** argv) {
             o.channels = args.wholeNumber();
         } else if (arg == "--make-synthetic") {
             o.synthHours = args.number();
+            if (!(o.synthHours > 0.0)) throw std::invalid_argument("hours must be positive");
             o.channels = args.wholeNumber();
         } else if (arg == "--version") {
             o.version = args.value();
         } else if (arg == "--beats") {
             o.beatsPath = args.value();
+        } else if (arg.starts_with("-") || !o.path.empty()) {
+            throw std::invalid_argument("unexpected argument: " + std::string(arg));
         } else {
             o.path = arg;
         }
     }
-    if (o.path.empty()) throw std::invalid_argument("no recording file given");
+    checkOptions(o);
     return o;
 }
 
@@ -108,20 +130,27 @@ void writeSynthetic(const Options& o) {
               << " frames to " << o.path << "\n";
 }
 
+// The rate and channel count of a signal file, from its header.
+void readHeader(Options& o) {
+    THolterDatabase::StudyData study;
+    THolterDatabase::PatientData patient;
+    if (!TSignalFileHeaderReader::readStudyAndPatient(o.path, study, patient))
+        throw std::runtime_error("error opening file: " + o.path + " (no signal-file header)");
+    TSignalFileHeaderReader::checkFormat(study, o.path);
+    o.rate = CommandLine::wholeNumberOf(study.ECGSamplingRate.str());
+    o.channels = CommandLine::wholeNumberOf(study.ECGChannels.str());
+}
+
 std::unique_ptr<TSignal> openRecording(Options& o) {
-    int header = 0;
-    if (!o.raw) {
-        THolterDatabase::StudyData study;
-        THolterDatabase::PatientData patient;
-        if (!TSignalFileHeaderReader::readStudyAndPatient(o.path, study, patient))
-            throw std::runtime_error("cannot read the signal-file header of " + o.path);
-        TSignalFileHeaderReader::checkFormat(study, o.path);
-        o.rate = CommandLine::wholeNumberOf(study.ECGSamplingRate.str());
-        o.channels = CommandLine::wholeNumberOf(study.ECGChannels.str());
-        header = kSignalFileHeader;
+    if (!o.raw) readHeader(o);
+    const int header = o.raw ? 0 : kSignalFileHeader;
+    std::unique_ptr<TSignal> signal;
+    try {
+        signal = std::make_unique<TRawFileSignal<signed char>>(
+            o.path.c_str(), o.channels, o.rate, header, storage::RawFile::kOpenExisting);
+    } catch (const std::exception&) {
+        throw std::runtime_error("error opening file: " + o.path);
     }
-    auto signal = std::make_unique<TRawFileSignal<signed char>>(o.path.c_str(), o.channels, o.rate,
-                                                                header, 0);
     signal->setRange(-4.0, 4.0);
     if (TProcessingRun::isPacemakerCapable(o.version)) {
         signal->setMarkerValue(TSignal::kEightBitMarker);
@@ -184,7 +213,7 @@ void reportClasses(TBeatClassification& classification) {
                 ++classes;
                 beats += c->getBeatCount();
             }
-        std::cerr << "  " << typeCode(type) << " " << classes << "/" << beats;
+        std::cerr << "  " << kTypeNames[type] << " " << classes << "/" << beats;
     }
     std::cerr << "  (classes/beats by type)\n";
 }
@@ -206,16 +235,60 @@ void reportStages(double build, double detect, Clock::time_point finishStart,
               << fixed3(std::chrono::duration<double>(finishEnd - from).count()) << "\n";
 }
 
+// The folder of the run's beat list and class file, removed with everything
+// in it however the run ends.
+class TempFolder {
+public:
+    TempFolder()
+        : path(fs::temp_directory_path() / ("process_recording." + std::to_string(::getpid()))) {
+        fs::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path path;
+};
+
+const char* ruleName(processing::RangeMode mode) {
+    switch (mode) {
+        case processing::RangeMode::Hours24:
+            return "24 h rule";
+        case processing::RangeMode::Hours48:
+            return "48 h rule";
+        case processing::RangeMode::Selection:
+            break;
+    }
+    return "selection";
+}
+
+// What the run covered: its range, the rule, the samples read per channel,
+// and a warning when the rule leaves the rest of the recording out.
+void reportRange(const TProcessingRun& run, double reachedTime, processing::RangeMode mode,
+                 const TSignal& signal) {
+    const processing::Range& range = run.getRange();
+    const int first = signal.secondsToSamples(range.start);
+    const long long reached = static_cast<long long>(reachedTime * signal.getSampleRate());
+    const long long read = std::min<long long>(reached, signal.getSampleCount()) - first;
+    std::cerr << "range: " << fixed3(range.start) << " s to " << fixed3(range.end) << " s ("
+              << ruleName(mode) << ")\n";
+    std::cerr << "samples read: " << read << " of " << signal.getSampleCount() << " per channel\n";
+    if (range.end < signal.getDuration())
+        std::cerr << "warning: the " << ruleName(mode) << " leaves out "
+                  << fixed3(signal.getDuration() - range.end) << " s of the recording (from "
+                  << fixed3(range.end) << " s on)\n";
+}
+
 void process(Options& o) {
     setTypeLabels();
     const std::unique_ptr<TSignal> signal = openRecording(o);
-    const fs::path work =
-        fs::temp_directory_path() / ("process_recording." + std::to_string(::getpid()));
-    fs::create_directories(work);
+    const TempFolder work;
     {
-        TRawFileBeatList beats(signal.get(), (work / "study.beats").c_str(), 1);
+        TRawFileBeatList beats(signal.get(), (work.path / "study.beats").c_str(), 1);
         TRawFileBeatClassification classification(signal.get(), &beats,
-                                                  (work / "study.class").c_str(), 1);
+                                                  (work.path / "study.class").c_str(), 1);
         THolterStudy study;
         study.signal = signal.get();
         study.beats = &beats;
@@ -226,18 +299,21 @@ void process(Options& o) {
         StageClock stages;
         run.addClassificationObserver(&stages);
         const auto t0 = Clock::now();
-        run.start({0.0, 0.0}, processing::defaultRangeMode(study.recordingHours()));
+        const processing::RangeMode mode = processing::defaultRangeMode(study.recordingHours());
+        run.start({0.0, 0.0}, mode);
         const double build = secondsSince(t0);
         const auto t1 = Clock::now();
         while (run.isDetecting()) run.step();
         const double detect = secondsSince(t1);
         const auto t2 = Clock::now();
+        const double reachedTime = run.getCurrentTime();
         run.finish();
         const auto t3 = Clock::now();
 
         std::cerr << "recording: " << signal->getChannelCount() << " channels, "
                   << signal->getSampleRate() << " Hz, " << fixed3(signal->getDuration() / 3600.0)
                   << " h\n";
+        reportRange(run, reachedTime, mode, *signal);
         std::cerr << "beats: " << beats.getCount() << "\n";
         reportClasses(classification);
         reportStages(build, detect, t2, stages, t3);
@@ -246,10 +322,11 @@ void process(Options& o) {
             writeBeats(study, std::cout);
         } else {
             std::ofstream out(o.beatsPath);
+            if (!out) throw std::runtime_error("error opening file: " + o.beatsPath);
             writeBeats(study, out);
+            if (!out) throw std::runtime_error("error writing file: " + o.beatsPath);
         }
     }
-    fs::remove_all(work);
 }
 
 long peakResidentKilobytes() {
@@ -262,7 +339,13 @@ long peakResidentKilobytes() {
 
 int main(int argc, char** argv) {
     try {
-        Options o = parseArguments(argc, argv);
+        Options o;
+        try {
+            o = parseArguments(argc, argv);
+        } catch (const std::invalid_argument& e) {  // a mistake in the command line
+            std::cerr << "process_recording: " << e.what() << "\n" << kUsage << "\n";
+            return 2;
+        }
         if (o.synthHours > 0.0)
             writeSynthetic(o);
         else

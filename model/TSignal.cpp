@@ -78,6 +78,13 @@ void TSignal::setMarkerValue(int value) { markerValue = value; }
 
 void TSignal::setPacemaker(bool value) { pacemaker = value; }
 
+void TSignal::setServesTail(bool value) {
+    if (value == servesTail) return;
+    dropTailBlock();
+    servesTail = value;
+    updateBlockCount();
+}
+
 void TSignal::setMarkerFromVersion(std::string_view version) {
     markerValue = versionNumber(version) > 3.0 ? kEightBitMarker : kNoMarker;
 }
@@ -119,6 +126,18 @@ void TSignal::freeUnusedBlock() {
             loadedBlocks.erase(it);
             return;
         }
+    }
+}
+
+// Frees the served tail block of every channel unless it is referenced.
+void TSignal::dropTailBlock() {
+    if (!servesTail || getTailLength() == 0) return;
+    for (int c = 0; c < channelCount; ++c) {
+        TBlockEntry* entry = findEntry(c, blockCount - 1);
+        if (entry == nullptr || entry->data == nullptr || entry->refCount > 0) continue;
+        freeBlock(entry->data);
+        entry->data = nullptr;
+        std::erase(loadedBlocks, entry);
     }
 }
 
@@ -169,8 +188,14 @@ void TSignal::requireCapacity(long long count) const {
 
 void TSignal::setSampleCount(long long count) {
     requireCapacity(count);
+    if (count != sampleCount) dropTailBlock();
     sampleCount = static_cast<int>(count);
+    updateBlockCount();
+}
+
+void TSignal::updateBlockCount() {
     blockCount = sampleCount / blockSize;
+    if (servesTail && getTailLength() > 0 && blockCount < kMaxBlocksPerChannel) ++blockCount;
 }
 
 // ------------------------------------------------------------------ observers

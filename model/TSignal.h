@@ -21,6 +21,11 @@ class TSignalObserver;
 // - Only whole blocks are readable: blockCount = sampleCount / blockSize
 //   rounded down, and the samples of a final partial block read as 0 until
 //   appends complete it. A loaded block therefore never changes.
+// - A signal set to serve its tail (setServesTail) also serves that final
+//   partial block, with zeros after the last sample, so that a reader that
+//   must see every sample (detection) can. Its tail block is dropped from the
+//   cache whenever the count changes, so it is never read stale; one still
+//   referenced across an append keeps the zeros it was loaded with.
 // - Every non-null getBlock result holds one reference, given back with one
 //   releaseBlock with the same arguments.
 // - When more than 64 blocks are loaded, a miss first frees the block loaded
@@ -83,6 +88,10 @@ public:
     int getBlockCount() const { return blockCount; }
     int getMarkerValue() const { return markerValue; }
     bool getPacemaker() const { return pacemaker; }
+    bool getServesTail() const { return servesTail; }
+    // Samples of the final partial block (0 when the count ends on a block
+    // boundary), whether or not the tail is served.
+    int getTailLength() const { return sampleCount % blockSize; }
 
     // Seconds.
     double getDuration() const;
@@ -98,6 +107,8 @@ public:
     void setRange(double min, double max);
     void setMarkerValue(int value);
     void setPacemaker(bool value);
+    // Serves (or stops serving) the final partial block; see the contract above.
+    void setServesTail(bool value);
     // Recorders above version 3 mark pacemaker spikes with -128; older ones
     // (and texts that are not a number) with kNoMarker. "." is the decimal
     // point whatever the locale; blanks and control characters around the
@@ -137,8 +148,10 @@ protected:
     };
 
     // Allocates and fills block `block` of `channel` (blockSize samples of the
-    // implementation's type); called only for a block in [0, blockCount). May
-    // return null when the block cannot be produced.
+    // implementation's type); called only for a block in [0, blockCount). In
+    // the tail block of a signal that serves it, a stored signal gives 0 from
+    // sampleCount on, a derived one what it computes from its source's zeros.
+    // May return null when the block cannot be produced.
     virtual void* loadBlock(int channel, int block) = 0;
     // Frees what loadBlock returned; must accept null.
     virtual void freeBlock(void* data) = 0;
@@ -173,6 +186,7 @@ protected:
     int sampleRate = 0;
     int markerValue = kNoMarker;
     bool pacemaker = false;
+    bool servesTail = false;
     int sampleBits = 0;
     int resolutionBits = 0;
 
@@ -180,6 +194,8 @@ private:
     void allocBlockTable();
     TBlockEntry* findEntry(int channel, int block) const;
     void freeUnusedBlock();
+    void dropTailBlock();
+    void updateBlockCount();
     void dropRemovedObservers();
 
     std::vector<std::unique_ptr<TBlockEntry[]>> blockTables;

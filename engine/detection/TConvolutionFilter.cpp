@@ -1,6 +1,7 @@
 #include "engine/detection/TConvolutionFilter.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/detection/SampleSaturation.h"
 
@@ -35,26 +36,46 @@ void TConvolutionFilter<In, Out>::filterBlock(const In* previous, const In* curr
     convolveBuffer(length, output);
 }
 
-// x(i + offset - j) sits at input[i + count - 1 - j].
-template <class In, class Out>
-void TConvolutionFilter<In, Out>::convolveBuffer(int length, Out* output) const {
-    const int count = getCount();
-    const double* x = input.data();
+namespace {
+
+constexpr int kLanes = 32;
+
+// sums[i] = sum over j = 0 .. count - 1, in that order, of taps[j] * x[i + count - 1 - j],
+// for i in [0, length). The outputs are computed kLanes at a time, tap by tap,
+// so the inner loop runs over contiguous outputs while each output still adds
+// its terms in tap order. Built for the widest vector unit the processor has
+// (the clones differ only in register width; -ffp-contract=off keeps every
+// product rounded before its addition, so all clones give the same bits).
+__attribute__((target_clones("avx512f", "avx2", "default"))) void convolveSums(
+    const double* taps, int count, const double* x, int length, double* sums) {
     int i = 0;
     for (; i + kLanes <= length; i += kLanes) {
-        double sums[kLanes] = {};
+        double lanes[kLanes] = {};
         for (int j = 0; j < count; ++j) {
-            const double tap = taps[static_cast<std::size_t>(j)];
-            const double* lane = x + i + count - 1 - j;
-            for (int k = 0; k < kLanes; ++k) sums[k] += tap * lane[k];
+            const double tap = taps[j];
+            const double* in = x + i + count - 1 - j;
+            for (int k = 0; k < kLanes; ++k) lanes[k] += tap * in[k];
         }
-        for (int k = 0; k < kLanes; ++k) storeOutput(sums[k], output[i + k]);
+        for (int k = 0; k < kLanes; ++k) sums[i + k] = lanes[k];
     }
     for (; i < length; ++i) {
         double sum = 0.0;
-        for (int j = 0; j < count; ++j)
-            sum += taps[static_cast<std::size_t>(j)] * x[i + count - 1 - j];
-        storeOutput(sum, output[i]);
+        for (int j = 0; j < count; ++j) sum += taps[j] * x[i + count - 1 - j];
+        sums[i] = sum;
+    }
+}
+
+}  // namespace
+
+// x(i + offset - j) sits at input[i + count - 1 - j].
+template <class In, class Out>
+void TConvolutionFilter<In, Out>::convolveBuffer(int length, Out* output) {
+    if constexpr (std::is_same_v<Out, double>) {
+        convolveSums(taps.data(), getCount(), input.data(), length, output);
+    } else {
+        sums.resize(static_cast<std::size_t>(length));
+        convolveSums(taps.data(), getCount(), input.data(), length, sums.data());
+        for (int i = 0; i < length; ++i) storeOutput(sums[static_cast<std::size_t>(i)], output[i]);
     }
 }
 

@@ -13,11 +13,12 @@
 // zero, so that a filtered signal never holds the spike marker -128.
 //
 // Speed: each block's input is copied once into one contiguous double buffer
-// and the outputs are computed in groups of kLanes, tap by tap, so the inner
-// loop runs over contiguous outputs (vectorisable) while every output still
-// adds its terms in tap order; results equal the plain double loop bit for
-// bit (the build keeps -ffp-contract=off and no fast math). No memory is
-// allocated per block once the first block of a length has been filtered.
+// and the outputs are computed in groups, tap by tap, so the inner loop runs
+// over contiguous outputs (vectorised for the processor's widest unit) while
+// every output still adds its terms in tap order; results equal the plain
+// double loop bit for bit (the build keeps -ffp-contract=off and no fast
+// math). No memory is allocated per block once the first block of a length
+// has been filtered.
 //
 // Instantiations: <signed char, signed char> and <signed char, double>.
 template <class In, class Out>
@@ -39,14 +40,14 @@ public:
     int getOffset() const { return getCount() / 2 - 1; }
 
 private:
-    static constexpr int kLanes = 16;
-
     void filterBlock(const In* previous, const In* current, const In* next, int length,
                      Out* output);
-    void convolveBuffer(int length, Out* output) const;
+    void convolveBuffer(int length, Out* output);
 
     std::vector<double> taps;
     // Input positions [offset - count + 1, length - 1 + offset] of the block
     // being filtered.
     std::vector<double> input;
+    // The double sums of an 8-bit output block before saturation.
+    std::vector<double> sums;
 };

@@ -46,7 +46,7 @@ void TGeneratedSignal<In, Out>::copyFormatFromSource() {
         to->setRange(from->getMin(), from->getMax());
     }
     setMarkerValue(source->getMarkerValue());
-    setSampleCount(source->getSampleCount());
+    followSource();
     source->addObserver(this);
 }
 
@@ -68,6 +68,14 @@ void TGeneratedSignal<In, Out>::readSamples(int channel, int start, int count, d
 
 template <class In, class Out>
 void TGeneratedSignal<In, Out>::signalChanged() {
+    followSource();
+}
+
+// The tail is served exactly when the source serves it, so a chain over a
+// tail-serving head carries its last samples down to every stage.
+template <class In, class Out>
+void TGeneratedSignal<In, Out>::followSource() {
+    setServesTail(source->getServesTail());
     setSampleCount(source->getSampleCount());
 }
 

@@ -58,6 +58,7 @@ protected:
 private:
     void copyFormatFromSource();
     void copySourceBlock(int channel, int block, Out* output);
+    void followSource();
 
     TSignal* source;
     Filter* filter;

@@ -71,7 +71,17 @@ void TQRSDetector::start(TSignal* source, double from, double to, int detectedCh
         buffer.assign(static_cast<std::size_t>(signal->getBlockSize()), {});
 }
 
-void TQRSDetector::finish() { mergeCandidates(true); }
+void TQRSDetector::finish() {
+    std::array<int, kMaxChannels> counts{};
+    for (int c = 0; c < signal->getChannelCount(); ++c)
+        counts[c] = finishChannel(c, blockIndex - 1, buffers[c].data());
+    appendCandidates(blockIndex - 1, counts);
+    mergeCandidates(true);
+}
+
+int TQRSDetector::finishChannel(int /*channel*/, int /*lastBlock*/, BeatData* /*buffer*/) {
+    return 0;
+}
 
 double TQRSDetector::getCurrentTime() const {
     return static_cast<double>(blockIndex) * signal->getBlockSize() / signal->getSampleRate();
@@ -81,13 +91,13 @@ void TQRSDetector::step() {
     std::array<int, kMaxChannels> counts{};
     for (int c = 0; c < signal->getChannelCount(); ++c)
         counts[c] = detectBlock(c, blockIndex, buffers[c].data());
-    appendCandidates(counts);
+    appendCandidates(blockIndex, counts);
     mergeCandidates(false);
     ++blockIndex;
 }
 
-void TQRSDetector::appendCandidates(const std::array<int, kMaxChannels>& counts) {
-    const int offset = blockIndex * signal->getBlockSize();
+void TQRSDetector::appendCandidates(int block, const std::array<int, kMaxChannels>& counts) {
+    const int offset = block * signal->getBlockSize();
     for (int c = 0; c < signal->getChannelCount(); ++c) {
         for (int k = 0; k < counts[c]; ++k) {
             BeatData record = buffers[c][static_cast<std::size_t>(k)];

@@ -93,8 +93,9 @@ public:
     // channel -1 detects every channel, else only that one. Overrides call
     // this first.
     virtual void start(TSignal* signal, double from, double to, int channel);
-    // Merges and builds every queued candidate. A beat held back at that
-    // moment is not appended. Overrides release their own state first.
+    // Takes the records every channel still owes (finishChannel), then merges
+    // and builds every queued candidate. A beat held back at that moment is
+    // not appended. Overrides call this before they release their own state.
     virtual void finish();
 
     void setBeatList(TBeatList* list) { beatList = list; }
@@ -113,13 +114,19 @@ public:
     void addObserver(IQRSDetectorObserver* observer);
     void removeObserver(IQRSDetectorObserver* observer);
 
-    // True when the one-second window looks driven into the rails of an
-    // 8-bit recorder: 4 or more runs (of 2 or more samples) within 2 of the
-    // minimum or of the maximum, or more than 35 % of a second in them.
+    // True when the one-second window looks driven into the rails of the
+    // recorder: 4 or more runs (of 2 or more samples) at one rail, or more
+    // than 35 % of a second in them. At a rail means within 2 of -128 or of
+    // 127 for 8 bits, the same scaled for other resolutions.
     static bool isClipped(const VectorPropio& samples, int rate, int bits);
     static void minMax(const VectorPropio& v, double& min, double& max);
 
 protected:
+    // The records channel `channel` still owes when the run ends (written like
+    // detectBlock's, relative to `lastBlock`, the last block detected); may
+    // also set the channel's statistics the final beats are built with.
+    virtual int finishChannel(int channel, int lastBlock, BeatData* buffer);
+
     // Per-channel block statistics written by detectBlock.
     std::array<int, kMaxChannels> rejectedCount{};
     std::array<bool, kMaxChannels> channelActive{};
@@ -132,7 +139,7 @@ private:
     using CandidateSet = std::array<BeatData, kMaxChannels>;
     using ChannelFlags = std::array<bool, kMaxChannels>;
 
-    void appendCandidates(const std::array<int, kMaxChannels>& counts);
+    void appendCandidates(int block, const std::array<int, kMaxChannels>& counts);
     void mergeCandidates(bool final);
     bool mergeStops(bool final) const;
     void mergeFront();

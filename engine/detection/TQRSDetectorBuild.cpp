@@ -27,7 +27,7 @@ VectorPropio readWindow(TSignal* source, int c, int start, int length) {
     return window;
 }
 
-// Samples of the window within 2 of an extreme, in runs of at least two.
+// Samples of the window at a rail, in runs of at least two.
 struct RailRuns {
     int runs = 0;
     int samples = 0;
@@ -70,14 +70,13 @@ void TQRSDetector::minMax(const VectorPropio& v, double& min, double& max) {
     }
 }
 
+// Runs are counted at the rails of the recorder's range, not at the window's
+// own extremes: a tall clean R wave over a flat baseline has long runs near
+// its window's minimum, yet nothing in it is clipped.
 bool TQRSDetector::isClipped(const VectorPropio& samples, int rate, int bits) {
-    double min = 0.0;
-    double max = 0.0;
-    minMax(samples, min, max);
-    const double low = min + 2.0;
-    const double high = max - 2.0;
-    const double half = std::ldexp(1.0, bits - 2);
-    if (high < half && low > -half) return false;
+    const double margin = std::ldexp(2.0, bits - 8);
+    const double low = -std::ldexp(1.0, bits - 1) + margin;
+    const double high = std::ldexp(1.0, bits - 1) - 1.0 - margin;
     const RailRuns lows = countRailRuns(samples, [low](double x) { return x <= low; });
     const RailRuns highs = countRailRuns(samples, [high](double x) { return x >= high; });
     const int limit = (rate * 35) / 100;

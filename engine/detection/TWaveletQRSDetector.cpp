@@ -68,10 +68,25 @@ void TWaveletQRSDetector::start(TSignal* source, double from, double to, int det
 }
 
 void TWaveletQRSDetector::finish() {
+    TQRSDetector::finish();
     for (ChannelState& s : channelStates) s.marker.reset();
     delineator.reset();
     for (auto& window : scaleWindows) window.reset();
-    TQRSDetector::finish();
+}
+
+// The windows still stand on the last block. A QRS the signal ends inside
+// (less than the 0.1 s the QRS search reaches on either side before its
+// last sample) is not delivered: the step where the samples stop can look
+// like one.
+int TWaveletQRSDetector::finishChannel(int c, int lastBlock, BeatData* buffer) {
+    if (channel >= 0 && channel != c) return 0;
+    ChannelState& s = channelStates[c];
+    if (s.silent && s.hasSignalStatistics) setStatistics(c, s.signalStatistics);
+    if (!s.hasLastQRS || delineator == nullptr) return 0;
+    const int end = signal->getSampleCount() - lastBlock * s.blockLength;
+    const int count = s.lastQRS + 0.1 * s.rate <= end ? deliverLastQRS(s, end, buffer) : 0;
+    s.hasLastQRS = false;
+    return count;
 }
 
 int TWaveletQRSDetector::detectBlock(int c, int block, BeatData* buffer) {
@@ -79,16 +94,56 @@ int TWaveletQRSDetector::detectBlock(int c, int block, BeatData* buffer) {
     for (auto& window : scaleWindows) window->moveTo(c, block);
     ChannelState& s = channelStates[c];
     const int count = detectChannelBlock(s, buffer);
-    const int m = s.removedMarks;
-    rejectedCount[c] = std::max(m - count, 0);
-    channelActive[c] = count > 4;
-    if (count < 4) {
-        channelQuality[c] = 0;
-    } else {
-        const double x = static_cast<double>(m - count) / count;
-        channelQuality[c] = x < 10.0 ? 3 : (x < 20.0 ? 2 : 1);
-    }
+    setStatistics(c, blockStatistics(s, count));
+    keepStatistics(c, block, count);
     return count;
+}
+
+TWaveletQRSDetector::BlockStatistics TWaveletQRSDetector::blockStatistics(const ChannelState& s,
+                                                                          int count) const {
+    const int m = s.removedMarks;
+    BlockStatistics result;
+    result.rejected = std::max(m - count, 0);
+    result.active = count > 4;
+    if (count >= 4) {
+        const double x = static_cast<double>(m - count) / count;
+        result.quality = x < 10.0 ? 3 : (x < 20.0 ? 2 : 1);
+    }
+    return result;
+}
+
+void TWaveletQRSDetector::setStatistics(int c, const BlockStatistics& statistics) {
+    rejectedCount[c] = statistics.rejected;
+    channelActive[c] = statistics.active;
+    channelQuality[c] = statistics.quality;
+}
+
+// A whole block with signal is remembered; a partial last block with signal
+// is judged by the last whole one, as its few beats cannot grade the channel,
+// and so is a silent block that delivers the last QRS before it.
+void TWaveletQRSDetector::keepStatistics(int c, int block, int count) {
+    ChannelState& s = channelStates[c];
+    if (s.silent) {
+        if (count > 0 && s.hasSignalStatistics) setStatistics(c, s.signalStatistics);
+        return;
+    }
+    const bool whole =
+        static_cast<long long>(block + 1) * s.blockLength <= signal->getSampleCount();
+    if (whole) {
+        s.signalStatistics = {rejectedCount[c], channelActive[c], channelQuality[c]};
+        s.hasSignalStatistics = true;
+    } else if (s.hasSignalStatistics) {
+        setStatistics(c, s.signalStatistics);
+    }
+}
+
+// Delivers lastQRS as if the next QRS stood at `end` (where the signal stops),
+// with the thresholds of the block it was found in. Positions are relative
+// to the block the windows stand on.
+int TWaveletQRSDetector::deliverLastQRS(ChannelState& s, int end, BeatData* buffer) const {
+    delineator->delineateBeat(s.lastTEnd, s.lastThr2, s.lastThr4, s.lastQRS, end, s.meanRR,
+                              buffer[0]);
+    return 1;
 }
 
 // ------------------------------------------------------------------ one block
@@ -123,12 +178,24 @@ int TWaveletQRSDetector::detectChannelBlock(ChannelState& s, BeatData* buffer) {
     const Thresholds thr = blockThresholds(n);
     const double noiseFloor = std::ldexp(1.0, s.resolutionBits) / 150.0;
     if (thr.thr2 < noiseFloor && thr.thr3 < noiseFloor) {
-        // No signal: forget the rhythm; the marks are deliberately not rotated.
+        // No signal: the QRS waiting for its successor is delivered, its T
+        // wave bounded by this block's start; then the rhythm is forgotten.
+        // The marks are deliberately not rotated.
+        int count = 0;
+        if (s.hasLastQRS) {
+            s.lastQRS -= n;
+            if (s.lastTEnd.has) s.lastTEnd.position -= n;
+            count = deliverLastQRS(s, 0, buffer);
+        }
         s.meanRR = 0.75;
         s.hasPendingMark = s.hasLastQRS = s.lastTEnd.has = false;
         s.removedMarks = 0;
-        return 0;
+        s.silent = true;
+        return count;
     }
+    s.silent = false;
+    s.lastThr2 = thr.thr2;
+    s.lastThr4 = thr.thr4;
     s.removedMarks = 0;
     markModulusMaxima(s, thr, 0, n - 1);
     if (s.hasPendingMark) {
@@ -227,14 +294,24 @@ void TWaveletQRSDetector::markModulusMaxima(ChannelState& s, const Thresholds& t
     suppressSameSignMarks(s, from, to);
 }
 
+// The scale-2^2 test of a position depends only on the sign of 2^4 at i, and
+// marking is idempotent, so a position shared by the windows of several
+// confirmed 2^3 extrema is tested once: each window is scanned only past the
+// end of the previous one (the windows move forward with j).
 void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, const Thresholds& thr, int i) {
     const int sign4 = signOf(w(4, i));
     const double width = s.searchHalfWidth;
+    bool scanned = false;
+    int scannedTo = 0;
     for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
         const double v3 = w(3, j);
         if (signOf(v3) != sign4 || !(std::abs(v3) >= thr.thr3)) continue;
         if (!extremum(3, j, 2) && !extremum(3, j, 3)) continue;
-        for (int k = windowStart(s, j, width); k <= windowEnd(s, j, width); ++k) {
+        int k = windowStart(s, j, width);
+        if (scanned) k = std::max(k, scannedTo + 1);
+        for (; k <= windowEnd(s, j, width); ++k) {
+            scannedTo = k;
+            scanned = true;
             const double v2 = w(2, k);
             if (signOf(v2) != sign4 || !(std::abs(v2) >= thr.thr2)) continue;
             if (extremum(2, k, 2) || extremum(2, k, 3) || extremum(2, k, 4))

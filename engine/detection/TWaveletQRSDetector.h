@@ -14,9 +14,10 @@ class TECGWaveletTransform;
 // confirmed from scale 2^4 down to 2^2 against per-block thresholds, paired
 // into opposite-sign QRS candidates, with a refractory period, one search
 // back at lower thresholds after a long interval and a running mean RR. Each
-// accepted QRS is delivered (delineated) once the next one is accepted, so
-// the last QRS of a channel never becomes a beat. Channels are detected
-// independently; the base class merges them.
+// accepted QRS is delivered (delineated) once the next one is accepted; the
+// last one before a block without signal, or before the end of the run, is
+// delivered there, its T wave bounded by where the signal stops. Channels
+// are detected independently; the base class merges them.
 //
 // The transform is not owned and must outlive the detector's run. Positions
 // inside a block's detection are relative to the block's first sample.
@@ -48,6 +49,13 @@ public:
         std::vector<signed char> marks;  // 3 * length: previous, current, next
     };
 
+    // A block's channel statistics as the beat builder reads them.
+    struct BlockStatistics {
+        int rejected = 0;
+        bool active = false;
+        int quality = 0;
+    };
+
     struct ChannelState {
         std::unique_ptr<TMarker> marker;
         double rate = 0.0;
@@ -63,7 +71,20 @@ public:
         int lastQRS = 0;
         TWaveDelineator::TEndState lastTEnd;
         int removedMarks = 0;
+        // The last block detected had no signal.
+        bool silent = false;
+        // Thresholds on scales 2^2 and 2^4 of the last block with signal.
+        double lastThr2 = 0.0;
+        double lastThr4 = 0.0;
+        // Statistics of the last whole block with signal: a partial last
+        // block, or a silent one at the end, has too few beats to judge the
+        // channel by.
+        bool hasSignalStatistics = false;
+        BlockStatistics signalStatistics;
     };
+
+protected:
+    int finishChannel(int channel, int lastBlock, BeatData* buffer) override;
 
 private:
     struct Thresholds {
@@ -78,6 +99,10 @@ private:
     bool extremum(int scale, int i, int d) const;
     Thresholds blockThresholds(int n) const;
     int detectChannelBlock(ChannelState& s, BeatData* buffer);
+    BlockStatistics blockStatistics(const ChannelState& s, int count) const;
+    void setStatistics(int channel, const BlockStatistics& statistics);
+    void keepStatistics(int channel, int block, int count);
+    int deliverLastQRS(ChannelState& s, int end, BeatData* buffer) const;
     int pairMarks(ChannelState& s, const Thresholds& thr, BeatData* buffer);
     int qrsPosition(const ChannelState& s, int a, int b) const;
     void advance(ChannelState& s, int from) const;

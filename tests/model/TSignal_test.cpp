@@ -40,6 +40,30 @@ TEST(TSignalSamples, ReadStopsAtTheLastWholeBlock) {
     for (int i = 0; i < 300; ++i) EXPECT_EQ(out[i], i < 192 ? (8000 + i) % 100 : 0.0) << i;
 }
 
+// A signal set to serve its tail reads its final partial block, with zeros
+// after the last sample; the block is dropped when the count changes, so an
+// append is seen, and when the signal stops serving it.
+TEST(TSignalSamples, AServedTailReadsItsLastSamplesAndFollowsAppends) {
+    MemorySignal signal(250, {ramp(10000)});
+    signal.setServesTail(true);
+    EXPECT_EQ(signal.getTailLength(), 10000 - 2 * kBlock);
+    EXPECT_EQ(signal.getBlockCount(), 3);
+    EXPECT_EQ(signal.getSample(0, 9999), 9999 % 100);
+    std::vector<double> out(4, -1.0);
+    signal.readSamples(0, 9998, 4, out.data());
+    EXPECT_EQ(out, (std::vector<double>{98, 99, 0, 0}));
+
+    std::vector<signed char> more(10, 7);
+    signal.appendSamples(more.data(), static_cast<int>(more.size()));
+    EXPECT_EQ(signal.getSample(0, 10000), 7);
+    EXPECT_EQ(signal.getSample(0, 9999), 9999 % 100);
+
+    signal.setServesTail(false);
+    EXPECT_EQ(signal.getBlockCount(), 2);
+    EXPECT_EQ(signal.getSample(0, 9999), 0);
+    EXPECT_EQ(signal.getLiveBlockCount(), static_cast<int>(signal.getLoadedBlockCount()));
+}
+
 TEST(TSignalSamples, ReadBeforeTheStartGivesZeros) {
     MemorySignal signal(250, {ramp(kBlock)});
     std::vector<double> out(10, -1.0);

@@ -1,5 +1,6 @@
 #include "tests/support/MemorySignal.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -73,7 +74,11 @@ void MemorySignal::storeFrames(const signed char* bytes, std::size_t byteCount) 
 void* MemorySignal::loadBlock(int channel, int block) {
     auto* data = new signed char[static_cast<std::size_t>(blockSize)];
     const std::size_t first = static_cast<std::size_t>(block) * static_cast<std::size_t>(blockSize);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(blockSize); ++k)
+    // The tail block of a signal that serves it has zeros past the last sample.
+    const std::size_t available = std::min(static_cast<std::size_t>(blockSize),
+                                           static_cast<std::size_t>(sampleCount) - first);
+    std::fill(data, data + blockSize, static_cast<signed char>(0));
+    for (std::size_t k = 0; k < available; ++k)
         data[k] = frames[(first + k) * static_cast<std::size_t>(channelCount) +
                          static_cast<std::size_t>(channel)];
     ++loadCount;

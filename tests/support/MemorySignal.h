@@ -11,7 +11,8 @@
 // - Format after construction: 8 sample bits, 8 resolution bits, every
 //   channel's range -1.0 to 1.0, no pacemaker, marker TSignal::kNoMarker.
 // - Only whole blocks of 4096 samples are readable: a signal of 10,000
-//   samples reads 0 from sample 8192 on, as the file signal does.
+//   samples reads 0 from sample 8192 on, as the file signal does, unless it
+//   is set to serve its tail.
 // - Appends grow it like the file signal (an incomplete frame counts once a
 //   later append completes it) and notify the observers.
 // - getLoadCount / getLiveBlockCount let tests watch the cache.

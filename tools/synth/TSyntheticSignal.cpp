@@ -30,8 +30,10 @@ void TSyntheticSignal::readSamples(int channel, int start, int count, double* ou
 }
 
 void* TSyntheticSignal::loadBlock(int channel, int block) {
-    auto* data = new signed char[static_cast<std::size_t>(blockSize)];
-    ecg.renderChannel(channel, block * blockSize, blockSize, data);
+    // The tail block of a signal that serves it has zeros past the last sample.
+    auto* data = new signed char[static_cast<std::size_t>(blockSize)]();
+    const int first = block * blockSize;
+    ecg.renderChannel(channel, first, std::min(blockSize, sampleCount - first), data);
     return data;
 }
 

@@ -63,7 +63,7 @@ SynthOptions pacedAt100Hz() {
     SynthOptions o;
     o.sampleRate = 100;
     o.channels = 2;
-    // Three whole 4096-sample blocks and a part: only whole blocks are read.
+    // Three whole 4096-sample blocks and a part, which is detected too.
     o.duration_s = 125.0;
     o.heartRate_bpm = 70.0;
     o.pacedEvery = 1;

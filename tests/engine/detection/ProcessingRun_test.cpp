@@ -221,6 +221,32 @@ TEST(ProcessingRun, SelectionRangeLimitsTheBeats) {
     }
 }
 
+// The last beat, a second before the end of a final partial block, is found
+// at the recording's rate and through the resampled signal; the recording
+// serves its tail only while the engine exists.
+TEST(ProcessingRun, TheFinalPartialBlockIsDetected) {
+    for (const int rate : {250, 100}) {
+        SynthOptions o;
+        o.sampleRate = rate;
+        o.channels = 2;
+        o.duration_s = 3 * 4096 / 250.0 + 6.0;
+        for (int k = 0; 0.4 + 0.8 * k <= o.duration_s - 1.0; ++k)
+            o.explicitBeats.push_back({0, 0.4 + 0.8 * k, SynthBeatKind::Normal});
+        SyntheticStudy s(o);
+        TProcessingRun run(s.study, TProcessingParameters{});
+        run.start({0, 0}, RangeMode::Hours24);
+        EXPECT_TRUE(s.signal.getServesTail());
+        while (run.isDetecting()) run.step();
+        EXPECT_TRUE(run.finish());
+        EXPECT_FALSE(s.signal.getServesTail());
+        ASSERT_EQ(s.beats.getCount(), static_cast<int>(s.ecg.getBeats().size())) << rate;
+        TBeat last;
+        s.beats.getBeat(s.beats.getCount() - 1, last);
+        EXPECT_NEAR(last.getChannelValue(0, TBeat::FIDUCIAL), s.ecg.getBeats().back().time_s, 0.02)
+            << rate;
+    }
+}
+
 TEST(ProcessingRun, AStudyWithoutItsPartsIsRefused) {
     THolterStudy study;
     EXPECT_THROW(TProcessingRun(study, TProcessingParameters{}), EFormError);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
@@ -382,38 +383,47 @@ bool clipped(std::vector<double> values) {
                                    250, 8);
 }
 
-TEST(QRSDetectorClipping, CountsRunsNearTheRails) {
-    std::vector<double> base = background();
-    base[0] = 127;
-    EXPECT_FALSE(clipped(base));
-
-    std::vector<double> fourLowRuns = base;
-    for (std::size_t r = 0; r < 4; ++r) fourLowRuns[10 + 20 * r] = fourLowRuns[11 + 20 * r] = -128;
-    EXPECT_TRUE(clipped(fourLowRuns));
-
-    std::vector<double> threeLowRuns = base;
-    for (std::size_t r = 0; r < 3; ++r)
-        threeLowRuns[10 + 20 * r] = threeLowRuns[11 + 20 * r] = -128;
-    threeLowRuns[200] = -127;  // a lone sample is no run
-    EXPECT_FALSE(clipped(threeLowRuns));
-
-    std::vector<double> runAtTheEnd = threeLowRuns;
-    runAtTheEnd[248] = runAtTheEnd[249] = -126;  // a run still open at the end counts
-    EXPECT_TRUE(clipped(runAtTheEnd));
+// A window with `runs` runs of `length` samples of `value`, 20 samples apart.
+std::vector<double> withRuns(int runs, int length, double value) {
+    std::vector<double> v = background();
+    for (int r = 0; r < runs; ++r)
+        for (int k = 0; k < length; ++k) v[static_cast<std::size_t>(10 + 20 * r + k)] = value;
+    return v;
 }
 
-TEST(QRSDetectorClipping, CountsSamplesAtOneRail) {
-    std::vector<double> longHigh = background();
-    for (std::size_t i = 0; i < 88; ++i) longHigh[i] = 126;
-    EXPECT_TRUE(clipped(longHigh));
-    longHigh[87] = 30;  // 87 samples: not more than 35 % of the second
-    EXPECT_FALSE(clipped(longHigh));
+// A clean R wave of `peak` steps (0.03125 mV each) over a flat baseline of 0.
+std::vector<double> rWave(double peak) {
+    std::vector<double> v(250, 0.0);
+    for (int k = -10; k <= 10; ++k)
+        v[static_cast<std::size_t>(125 + k)] = peak * (1.0 - std::abs(k) / 10.0);
+    return v;
 }
 
-TEST(QRSDetectorClipping, InnerHalfIsNeverClipped) {
-    std::vector<double> inner(250);
-    for (std::size_t i = 0; i < inner.size(); ++i) inner[i] = i % 4 < 2 ? 65 : -65;
-    EXPECT_FALSE(clipped(inner));
+TEST(QRSDetectorClipping, RunsCountOnlyAtTheRails) {
+    struct Case {
+        const char* name;
+        std::vector<double> window;
+        bool clipped;
+    };
+    std::vector<double> threeRunsAndALoneSample = withRuns(3, 2, -128);
+    threeRunsAndALoneSample[200] = -127;
+    std::vector<double> runOpenAtTheEnd = threeRunsAndALoneSample;
+    runOpenAtTheEnd[248] = runOpenAtTheEnd[249] = -126;
+    std::vector<double> tallWaveRuns = withRuns(4, 2, 100);
+    const std::vector<Case> cases = {
+        {"a 2.5 mV R wave over a flat baseline", rWave(80), false},
+        {"a 3.9 mV R wave over a flat baseline", rWave(125), false},
+        {"stuck at -128 in 4 runs", withRuns(4, 2, -128), true},
+        {"3 runs at -128 and a lone sample", threeRunsAndALoneSample, false},
+        {"a run still open at the end counts", runOpenAtTheEnd, true},
+        {"90 samples at 127", withRuns(1, 90, 127), true},
+        {"88 samples at 125, within 2 of the rail", withRuns(1, 88, 125), true},
+        {"87 samples at 127: not more than 35 %", withRuns(1, 87, 127), false},
+        {"4 runs at 124, 3 from the rail", withRuns(4, 2, 124), false},
+        {"4 runs at the window's own maximum of 100", tallWaveRuns, false},
+        {"the inner half", withRuns(6, 2, -65), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clipped(c.window), c.clipped) << c.name;
 }
 
 TEST(QRSDetectorMinMax, FirstElementStartsBoth) {

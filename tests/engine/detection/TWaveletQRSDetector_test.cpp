@@ -56,15 +56,15 @@ int ms(double seconds) { return static_cast<int>(std::lround(seconds * 1000.0));
 // end on a block edge.
 double blocks(int count) { return count * 4096 / 250.0; }
 
-// Every true beat is found once but the last (never delivered), each one
-// after the first with its fiducial within 2 samples of the R peak and its RR
-// within rrTolerance ms of the true one (0: to the millisecond).
+// Every true beat is found once, the last one too, each one after the first
+// with its fiducial within 2 samples of the R peak and its RR within
+// rrTolerance ms of the true one (0: to the millisecond).
 void expectEveryBeatFound(const TSyntheticEcg& ecg, const std::vector<TBeat>& found,
                           int rrTolerance = 0) {
     const auto& truth = ecg.getBeats();
-    const int last = static_cast<int>(truth.size()) - 1;
-    ASSERT_EQ(static_cast<int>(found.size()), last);
-    for (int k = 1; k < last; ++k) {
+    const int n = static_cast<int>(truth.size());
+    ASSERT_EQ(static_cast<int>(found.size()), n);
+    for (int k = 1; k < n; ++k) {
         const SynthBeat& beat = truth[static_cast<std::size_t>(k)];
         const TBeat& b = found[static_cast<std::size_t>(k)];
         EXPECT_LE(std::abs(fiducialSample(b) - beat.sample), 2) << "beat " << k;
@@ -123,6 +123,45 @@ TEST(TWaveletQRSDetector, EctopicBeatsCarryTheirPrematurity) {
     EXPECT_GT(ectopic, 20);
 }
 
+// Beats every 0.8 s from 0.4 s up to `last` s.
+std::vector<SynthBeat> steadyBeatsUpTo(double last) {
+    std::vector<SynthBeat> beats;
+    for (int k = 0; 0.4 + 0.8 * k <= last; ++k)
+        beats.push_back({0, 0.4 + 0.8 * k, SynthBeatKind::Normal});
+    return beats;
+}
+
+// The end of a recording: the final partial block is detected like any other
+// (the signal serves it), and the complex still waiting for its successor is
+// delivered at the end of the run or before a flat tail.
+TEST(TWaveletQRSDetector, FinalBeatsAreFound) {
+    struct Case {
+        const char* name;
+        double duration_s;
+        double lastBeat_s;
+        double flatFrom_s;  // 0: no flat tail
+    };
+    const Case cases[] = {
+        {"a beat 1.15 s before the end of a partial last block", blocks(3) + 6.0, 54.0, 0.0},
+        {"a recording that ends on a block edge", blocks(3), 47.6, 0.0},
+        {"the last beat before a flat tail", blocks(3) + 6.0, 39.6, 40.0},
+        {"the last beat before a flat whole block", blocks(5), 39.6, 40.0},
+    };
+    for (const Case& c : cases) {
+        SynthOptions options;
+        options.channels = 2;
+        options.duration_s = c.duration_s;
+        options.explicitBeats = steadyBeatsUpTo(c.lastBeat_s);
+        if (c.flatFrom_s > 0.0) options.leadOff = {{-1, c.flatFrom_s, c.duration_s}};
+        const TSyntheticEcg ecg(options);
+        TSyntheticSignal signal(ecg);
+        signal.setServesTail(true);
+        DetectionRun run(signal);
+        SCOPED_TRACE(c.name);
+        expectEveryBeatFound(ecg, run.counted(), 4);
+    }
+}
+
 TEST(TWaveletQRSDetector, LeadOffStretchGivesNoBeatsAndDetectionResumes) {
     SynthOptions options;
     options.channels = 2;
@@ -144,10 +183,12 @@ TEST(TWaveletQRSDetector, LeadOffStretchGivesNoBeatsAndDetectionResumes) {
         if (b.time_s < 50.0) ++trueBefore;
         if (b.time_s > 90.0) ++trueAfter;
     }
-    // The last complex before the stretch is never delivered; after it the
-    // detector starts afresh, losing its first and last complexes.
+    // The block the stretch starts in holds too few complexes to grade its
+    // channels, so two built with its statistics are lost; after the stretch
+    // the detector starts afresh, losing its first complex, and the last one
+    // is delivered at the end.
     EXPECT_GE(before, trueBefore - 2);
-    EXPECT_GE(after, trueAfter - 3);
+    EXPECT_GE(after, trueAfter - 1);
 }
 
 // A channel driven into the rails is cleared from a beat exactly when its
