@@ -207,7 +207,6 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     for (std::string_view extension : kStudyExtensions)
         platform::deleteFile(studyFilePath(number, extension));
     studyTable.remove(number);
-    studyTable.saveStudyTable();
     patientTable.deletePatient(number);
 }
 
@@ -498,10 +497,7 @@ void TRawFileHolterDatabase::writeStudyFile(const fs::path& path, const StudyDat
     ::writeStudyFile(path, record);
 }
 
-void TRawFileHolterDatabase::appendStudy(const StudyData& record) {
-    studyTable.append(record);
-    studyTable.saveStudyTable();
-}
+void TRawFileHolterDatabase::appendStudy(const StudyData& record) { studyTable.append(record); }
 
 // A restored study is opened, given its new patient number and saved, which
 // rewrites its ".study", its table entries and its signal-file header under

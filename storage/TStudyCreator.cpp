@@ -58,7 +58,7 @@ std::unique_ptr<THolterStudy> TStudyCreator::makeStudy(const StudyData& record) 
     study->recordingDateTime = record.recordingDateTime.str();
     TStudyDataMap::fill(*study, record, patient);
     TSignalFileHeaderWriter::store(*study, TStudyParts::fileSignal(*study));
-    appendRecord(record);
+    studies.append(record);
     parts.keep();
     return study;
 }
@@ -68,18 +68,6 @@ TStudyCreator::PatientData TStudyCreator::patientOf(int number) {
     if (!database.findPatient(number, patient)) patient = PatientData();
     patient.id = number;
     return patient;
-}
-
-// The table file is replaced atomically, so after a failed write the list
-// without the record matches the file again.
-void TStudyCreator::appendRecord(const StudyData& record) {
-    studies.append(record);
-    try {
-        studies.saveStudyTable();
-    } catch (...) {
-        studies.remove(record.id);
-        throw;
-    }
 }
 
 void TStudyCreator::removeFiles(int number) {

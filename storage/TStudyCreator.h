@@ -35,7 +35,6 @@ public:
 private:
     std::unique_ptr<THolterStudy> makeStudy(const StudyData& record);
     PatientData patientOf(int number);
-    void appendRecord(const StudyData& record);
     void removeFiles(int number);
     void removePatient(int number);
 
