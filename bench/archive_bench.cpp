@@ -48,6 +48,9 @@ public:
     void addPatient(THolterDatabase::PatientData& record) override { record.id = next; }
     void appendStudy(const THolterDatabase::StudyData&) override { ++next; }
     void resaveStudy(int) override {}
+    void deletePatient(int) override {}
+    void removeStudyRecord(int) override {}
+    std::uint64_t freeSpace() const override { return UINT64_MAX; }
 
 private:
     fs::path folder;

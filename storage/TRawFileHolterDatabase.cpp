@@ -489,6 +489,12 @@ void TRawFileHolterDatabase::importStudyFiles(const std::string& fileMask) {
     TStudyArchive(*this).importStudyFiles(fileMask);
 }
 
+std::uint64_t TRawFileHolterDatabase::freeSpace() const {
+    std::error_code error;
+    const fs::space_info space = fs::space(rootFolder, error);
+    return error ? UINT64_MAX : space.available;
+}
+
 bool TRawFileHolterDatabase::readStudyFile(const fs::path& path, StudyData& record) {
     return ::readStudyFile(path, record);
 }
@@ -498,6 +504,8 @@ void TRawFileHolterDatabase::writeStudyFile(const fs::path& path, const StudyDat
 }
 
 void TRawFileHolterDatabase::appendStudy(const StudyData& record) { studyTable.append(record); }
+
+void TRawFileHolterDatabase::removeStudyRecord(int number) { studyTable.remove(number); }
 
 // A restored study is opened, given its new patient number and saved, which
 // rewrites its ".study", its table entries and its signal-file header under

@@ -189,9 +189,11 @@ public:
 
     // IStudyArchiveStore.
     std::filesystem::path databaseFolder() const override { return rootFolder; }
+    std::uint64_t freeSpace() const override;
     bool readStudyFile(const std::filesystem::path& path, StudyData& record) override;
     void writeStudyFile(const std::filesystem::path& path, const StudyData& record) override;
     void appendStudy(const StudyData& record) override;
+    void removeStudyRecord(int number) override;
     // Rewrites the study number of a restored study's signal-file header.
     void resaveStudy(int number) override;
 
