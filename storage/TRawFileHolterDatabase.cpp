@@ -32,6 +32,7 @@
 #include "storage/TStudySaver.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
+#include "storage/TableFile.h"
 
 namespace fs = std::filesystem;
 
@@ -348,6 +349,19 @@ std::unique_ptr<TRawFileHolterEventList> TRawFileHolterDatabase::openEventList(
     return std::make_unique<TRawFileHolterEventList>(signal, path.c_str(), kOpenExisting);
 }
 
+template <class Open, class Create>
+auto TRawFileHolterDatabase::openOrSetAside(const std::string& path, Open open, Create create) {
+    try {
+        return open();
+    } catch (const platform::XmlParseError& error) {
+        const fs::path aside = moveDamagedFileAside(path);
+        setAsideFiles.push_back(aside);
+        platform::logWarning(kLogModule, std::string(error.what()) + "; kept as " + aside.string() +
+                                             ", the study goes on with a new one");
+        return create();
+    }
+}
+
 std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::createReportData(
     const std::string& path) {
     auto report = std::make_unique<TXmlFileHolterReportData>(path, true);
@@ -357,7 +371,9 @@ std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::createReportDa
 
 std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::openReportData(
     const std::string& path) {
-    return std::make_unique<TXmlFileHolterReportData>(path, false);
+    return openOrSetAside(
+        path, [&] { return std::make_unique<TXmlFileHolterReportData>(path, false); },
+        [&] { return createReportData(path); });
 }
 
 std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::createEditedResults(
@@ -367,7 +383,13 @@ std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::createEdite
 
 std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::openEditedResults(
     const std::string& path) {
-    return std::make_unique<TXmlFileHolterEditedResults>(path, false);
+    return openOrSetAside(
+        path, [&] { return std::make_unique<TXmlFileHolterEditedResults>(path, false); },
+        [&] { return createEditedResults(path); });
+}
+
+std::vector<fs::path> TRawFileHolterDatabase::takeSetAsideFiles() {
+    return std::exchange(setAsideFiles, {});
 }
 
 void TRawFileHolterDatabase::applyChannelNames(const StudyData& record, TSignal* signal) {
