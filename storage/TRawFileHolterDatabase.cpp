@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "model/THolterStudy.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -126,6 +127,7 @@ TRawFileHolterDatabase::TRawFileHolterDatabase()
       headingTable(rootFolder),
       colorTable(rootFolder / "COLORS"),
       auxTables(rootFolder) {
+    removeLeftovers();
     loadTables();
     defaultReportOptions =
         std::make_unique<TDefaultReportOptions>(rootFolder / "DefaultReportOptions");
@@ -142,6 +144,15 @@ fs::path TRawFileHolterDatabase::preparedRootFolder() {
     if (!platform::createFolder(folder))
         throw EHolterError("error creating folder: " + folder.string());
     return folder;
+}
+
+// What a process killed in the middle of a save left behind: temporary files
+// of the atomic replace, in the folder and in the staging folder.
+void TRawFileHolterDatabase::removeLeftovers() {
+    for (const fs::path& folder : {rootFolder, rootFolder / TStudyArchive::kStagingFolder})
+        for (const fs::path& path : platform::removeAbandonedTemporaryFiles(folder))
+            platform::logWarning(kLogModule,
+                                 "left over by an interrupted save, removed: " + path.string());
 }
 
 void TRawFileHolterDatabase::loadTables() {

@@ -50,7 +50,8 @@ public:
     static constexpr int kFirstWorkingNumber = 10000000;
     static constexpr int kWorkingNumberCount = 10000000;
 
-    // Creates the folder when missing, then loads STUDIES, PATIENTS,
+    // Creates the folder when missing, removes the temporary files that
+    // interrupted saves of ended processes left, then loads STUDIES, PATIENTS,
     // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
     // against parse errors, and opens or creates "DefaultReportOptions".
     // Throws EHolterError when the folder or a table file cannot be written.
@@ -208,6 +209,7 @@ public:
 
 private:
     static std::filesystem::path preparedRootFolder();
+    void removeLeftovers();
     void loadTables();
     std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,
                                                             const StudyData& record, int mode);

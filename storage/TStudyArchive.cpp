@@ -283,7 +283,7 @@ void TStudyArchive::removeTargets(const Staged& staged) {
     for (const StagedFile& file : staged) platform::deleteFile(file.target);
 }
 
-fs::path TStudyArchive::stagingFolder() const { return store.databaseFolder() / "temp"; }
+fs::path TStudyArchive::stagingFolder() const { return store.databaseFolder() / kStagingFolder; }
 
 TStudyArchive::StagedFile TStudyArchive::stagedFile(int number, std::string_view extension) const {
     // A loose file without extension keeps none.

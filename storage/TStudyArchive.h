@@ -38,6 +38,8 @@ public:
     // The per-study file extensions in archive order.
     static constexpr std::array<std::string_view, 7> kExtensions = {
         "study", "ecg", "beats", "class", "events", "report", "results"};
+    // The database's working folder of restores and imports.
+    static constexpr std::string_view kStagingFolder = "temp";
     // The ZIP format's limit for the archive comment.
     static constexpr std::size_t kMaxCommentBytes = 65535;
 

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "tests/support/TempFolder.h"
@@ -84,4 +91,51 @@ TEST(AtomicFile, ReadOnlyFolderThrowsAndKeepsOldFile) {
     EXPECT_THROW(writeFileAtomically(file, "new"), EHolterError);
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(readWholeFile(file), "old");
+}
+
+// A pid that names no process: a child that has ended and been reaped.
+pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(AtomicFile, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
+    TempFolder folder;
+    const std::string dead = std::to_string(endedProcessId());
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    const std::vector<std::pair<std::string, bool>> files = {
+        {"STUDIES.tmp-" + dead + "-a1B2c3", true},
+        {"00000001.report.tmp-" + dead + "-zzzzzz", true},
+        {"STUDIES.tmp-" + self + "-a1B2c3", false},
+        {"STUDIES.tmp-" + parent + "-a1B2c3", false},
+        {"STUDIES.tmp-" + dead + "-short", false},
+        {"STUDIES.tmp-x" + dead + "-a1B2c3", false},
+        {"STUDIES.tmp-a1B2c3", false},
+        {"STUDIES", false},
+    };
+    for (const auto& [name, _] : files) writeWholeFile(folder / name, "x");
+    std::filesystem::create_directory(folder / ("HEADINGS.tmp-" + dead + "-a1B2c3"));
+
+    const auto removed = platform::removeAbandonedTemporaryFiles(folder.path());
+
+    EXPECT_EQ(removed.size(), 2u);
+    for (const auto& [name, goes] : files)
+        EXPECT_EQ(std::filesystem::exists(folder / name), !goes) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / ("HEADINGS.tmp-" + dead + "-a1B2c3")));
+}
+
+TEST(AtomicFile, TemporaryFilesCarryTheWritersPid) {
+    TempFolder folder;
+    const std::string prefix = "t.tmp-" + std::to_string(::getpid()) + "-";
+    bool seen = false;
+    platform::writeFileAtomically(folder / "t", [&](std::FILE*) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename().string();
+            seen = seen || (name.starts_with(prefix) && name.size() == prefix.size() + 6);
+        }
+    });
+    EXPECT_TRUE(seen);
 }
