@@ -219,6 +219,9 @@ void TStudyArchive::undo(const Registration& registration) {
         return;
     }
     removeTargets(registration.files);
+    // The resave may have made part files that the archive did not hold.
+    for (std::string_view extension : kExtensions)
+        platform::deleteFile(store.databaseFolder() / fileName(registration.number, extension));
     try {
         if (registration.patientAdded) store.deletePatient(registration.number);
     } catch (const std::exception& error) {

@@ -51,7 +51,11 @@ public:
     }
     void appendStudy(const StudyData& record) override { studies.push_back(record); }
     void resaveStudy(int number) override {
-        if (number == failingResave) throw EHolterError("resave failed");
+        // A resave opens the study, which may make part files before it fails.
+        if (number == failingResave) {
+            if (!resaveMakes.empty()) writeFileBytes(resaveMakes.string(), {1});
+            throw EHolterError("resave failed");
+        }
         resaved.push_back(number);
     }
     void deletePatient(int number) override { eraseFirst(patients, number); }
@@ -67,6 +71,7 @@ public:
 
     fs::path folder;
     int failingResave = 0;
+    fs::path resaveMakes;
     std::uint64_t free = UINT64_MAX;
     std::vector<StudyData> studies;
     std::vector<PatientData> patients;
@@ -314,8 +319,10 @@ TEST_F(StudyArchiveTest, ALateFailureTakesBackTheWholeArchive) {
     makeStudy(9, "Luis");
     TStudyArchive(origin).saveArchive({"5", "9"}, zipPath.string());
     target.failingResave = 22;
+    target.resaveMakes = restored(22, "beats");
     EXPECT_THROW(TStudyArchive(target).loadArchive(zipPath.string()), EHolterError);
     expectNothingRestored();
+    target.resaveMakes.clear();
 
     target.failingResave = 0;
     EXPECT_EQ(TStudyArchive(target).loadArchive(zipPath.string()), 22);
