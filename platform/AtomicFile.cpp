@@ -36,6 +36,17 @@ bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
     throw EHolterError("error writing file: " + path.string());
 }
 
+// The rename would replace a file that this user may not write (read-only,
+// another owner's) as long as the folder is writable; such a file is
+// refused instead. Root may write anything, so for root only a file without
+// any write permission counts as protected.
+bool isWriteProtected(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::access(path.c_str(), W_OK) != 0;
+}
+
 mode_t modeForTarget(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
@@ -56,6 +67,7 @@ void syncFolder(const std::filesystem::path& folder) {
 class TempFile {
 public:
     explicit TempFile(const std::filesystem::path& target) : target_(target) {
+        if (isWriteProtected(target)) failWriting(target);
         std::string pattern =
             target.string() + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
         const int fd = ::mkstemp(pattern.data());

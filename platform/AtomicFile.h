@@ -12,7 +12,9 @@
 // renamed over the target, and the folder is synced. On any failure the
 // temporary file is removed, the old file stays as it was, and
 // EHolterError("error writing file: <path>") is thrown. An existing target's
-// permission bits are kept; a new file gets 0644. The folder must exist.
+// permission bits are kept; a new file gets 0644. The folder must exist. A
+// target this user may not write (read-only, another owner's; for root, one
+// without any write permission) is never replaced: the save fails as above.
 namespace platform {
 
 // Removes the temporary files that writes of processes no longer running

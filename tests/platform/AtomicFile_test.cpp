@@ -139,3 +139,47 @@ TEST(AtomicFile, TemporaryFilesCarryTheWritersPid) {
     });
     EXPECT_TRUE(seen);
 }
+
+TEST(AtomicFile, AReadOnlyTargetIsNotReplaced) {
+    TempFolder folder;
+    const auto path = folder / "STUDIES";
+    writeWholeFile(path, "old");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    try {
+        writeFileAtomically(path, "new");
+        FAIL() << "replaced";
+    } catch (const EHolterError& error) {
+        EXPECT_EQ(std::string(error.what()), "error writing file: " + path.string());
+    }
+    EXPECT_EQ(readWholeFile(path), "old");
+    EXPECT_EQ(entryCount(folder.path()), 1u);
+}
+
+// Another owner's file in a folder that everyone may write: a child process
+// of another user (nobody) tries to save over root's file.
+TEST(AtomicFile, AnotherOwnersFileIsNotReplaced) {
+    if (!runningAsRoot()) GTEST_SKIP() << "needs root to make a file of another owner";
+    TempFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const auto path = folder / "PATIENTS";
+    writeWholeFile(path, "root's");
+    ::chmod(path.c_str(), 0644);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        try {
+            writeFileAtomically(path, "nobody's");
+            ::_exit(1);
+        } catch (const EHolterError& error) {
+            ::_exit(std::string(error.what()) == "error writing file: " + path.string() ? 0 : 2);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readWholeFile(path), "root's");
+    EXPECT_EQ(entryCount(folder.path()), 1u);
+}

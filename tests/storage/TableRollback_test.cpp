@@ -128,6 +128,20 @@ TEST_F(TableRollbackTest, EveryFailedEditLeavesMemoryAsTheFilesHoldIt) {
     EXPECT_EQ(tablesOf(reopened), before) << "memory and files agree";
 }
 
+TEST_F(TableRollbackTest, AWriteProtectedTableIsNotReplaced) {
+    const fs::path patients = db->getRootFolder() / "PATIENTS";
+    fs::permissions(patients, fs::perms::owner_read | fs::perms::group_read);
+    PatientData patient = patientRecord("Dos");
+    try {
+        db->addPatient(patient);
+        FAIL() << "written";
+    } catch (const EHolterError& error) {
+        EXPECT_EQ(std::string(error.what()), "error writing file: " + patients.string());
+    }
+    EXPECT_EQ(tablesOf(*db), before);
+    EXPECT_EQ(fs::status(patients).permissions(), fs::perms::owner_read | fs::perms::group_read);
+}
+
 TEST_F(TableRollbackTest, AFailedSaveOfTheDefaultReportOptionsReadsTheFileAgain) {
     const fs::path path = temp.path() / "options";
     TDefaultReportOptions options(path);
