@@ -50,6 +50,8 @@ public:
     void resaveStudy(int) override {}
     void deletePatient(int) override {}
     void removeStudyRecord(int) override {}
+    void beginStudyChange(int) override {}
+    void endStudyChange(int) override {}
     std::uint64_t freeSpace() const override { return UINT64_MAX; }
 
 private:

@@ -40,6 +40,11 @@ public:
     // Appends a copy of the record to the study table and rewrites STUDIES.
     virtual void appendStudy(const THolterDatabase::StudyData& record) = 0;
 
+    // Bracket the change of one study number (TPendingStudies), so that a
+    // database opened after the process died midway takes the study out.
+    virtual void beginStudyChange(int number) = 0;
+    virtual void endStudyChange(int number) = 0;
+
     // Take back a registration that failed: the first patient or study record
     // of that number is removed and its table rewritten.
     virtual void deletePatient(int number) = 0;

@@ -126,9 +126,11 @@ TRawFileHolterDatabase::TRawFileHolterDatabase()
       patientTable(rootFolder, &TSignalFileHeaderReader::readPatient),
       headingTable(rootFolder),
       colorTable(rootFolder / "COLORS"),
-      auxTables(rootFolder) {
+      auxTables(rootFolder),
+      pending(rootFolder, rootFolder / TStudyArchive::kStagingFolder) {
     removeLeftovers();
     loadTables();
+    takeBackInterruptedChanges();
     defaultReportOptions =
         std::make_unique<TDefaultReportOptions>(rootFolder / "DefaultReportOptions");
 }
@@ -162,6 +164,18 @@ void TRawFileHolterDatabase::loadTables() {
     loadGuarded("HEADINGS", [this] { headingTable.loadHeadingTable(headings); });
     loadGuarded("COLORS", [this] { colorTable.load(); });
     loadGuarded("AUXTABLES", [this] { auxTables.loadAuxTables(*this); });
+}
+
+void TRawFileHolterDatabase::takeBackInterruptedChanges() {
+    for (const int number : pending.abandoned()) {
+        studyTable.remove(number);
+        patientTable.deletePatient(number);
+        pending.removeFiles(number);
+        pending.end(number);
+        platform::logWarning(kLogModule, "study " + platform::formatInt(number) +
+                                             " was left half made or half removed by an "
+                                             "interrupted change and is taken out");
+    }
 }
 
 fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view extension) const {
@@ -216,10 +230,19 @@ void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
 
 void TRawFileHolterDatabase::deleteStudy(int number) {
     if (isStudyOpen(number)) return;
+    pending.begin(number);
+    try {
+        studyTable.remove(number);
+    } catch (...) {
+        pending.end(number);
+        throw;
+    }
+    // From here on the study is gone; a failure below leaves the mark, so
+    // that the next open finishes the removal.
     for (std::string_view extension : kStudyExtensions)
         platform::deleteFile(studyFilePath(number, extension));
-    studyTable.remove(number);
     patientTable.deletePatient(number);
+    pending.end(number);
 }
 
 int TRawFileHolterDatabase::nextStudyId() {

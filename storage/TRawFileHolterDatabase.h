@@ -12,6 +12,7 @@
 #include "storage/TColorTable.h"
 #include "storage/THeadingTable.h"
 #include "storage/TPatientTable.h"
+#include "storage/TPendingStudies.h"
 #include "storage/TSettingsStore.h"
 #include "storage/TStudyTable.h"
 
@@ -51,10 +52,12 @@ public:
     static constexpr int kWorkingNumberCount = 10000000;
 
     // Creates the folder when missing, removes the temporary files that
-    // interrupted saves of ended processes left, then loads STUDIES, PATIENTS,
+    // interrupted saves of ended processes left, loads STUDIES, PATIENTS,
     // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
-    // against parse errors, and opens or creates "DefaultReportOptions".
-    // Throws EHolterError when the folder or a table file cannot be written.
+    // against parse errors, takes out whole every study whose change an
+    // ended process left unfinished (TPendingStudies), and opens or creates
+    // "DefaultReportOptions". Throws EHolterError when the folder or a table
+    // file cannot be written.
     TRawFileHolterDatabase();
     // Closes the studies still open (their parts write what their
     // destructors write) and saves the default report options.
@@ -72,8 +75,10 @@ public:
     // classification, beat list and signal (null parts passed over), then
     // the study. A study that is not in the open list is left alone.
     void closeStudy(THolterStudy* study) override;
-    // Unless the study is open: deletes its seven files (missing ones passed
-    // over), its study record and its patient record, rewriting both tables.
+    // Unless the study is open: deletes its study record, its seven files
+    // (missing ones passed over) and its patient record, rewriting both
+    // tables. The record goes first, so that a deletion cut short never
+    // leaves a registered study without its files.
     void deleteStudy(int number) override;
     bool isStudyOpen(int number) override;
     // Takes a study made by study open or creation into the open list.
@@ -204,6 +209,8 @@ public:
     void writeStudyFile(const std::filesystem::path& path, const StudyData& record) override;
     void appendStudy(const StudyData& record) override;
     void removeStudyRecord(int number) override;
+    void beginStudyChange(int number) override { pending.begin(number); }
+    void endStudyChange(int number) override { pending.end(number); }
     // Rewrites the study number of a restored study's signal-file header.
     void resaveStudy(int number) override;
 
@@ -211,6 +218,7 @@ private:
     static std::filesystem::path preparedRootFolder();
     void removeLeftovers();
     void loadTables();
+    void takeBackInterruptedChanges();
     std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,
                                                             const StudyData& record, int mode);
     int claimWorkingNumber();
@@ -226,6 +234,7 @@ private:
     TColorTable colorTable;
     TAuxTables auxTables;
     std::unique_ptr<TDefaultReportOptions> defaultReportOptions;
+    TPendingStudies pending;
     std::vector<std::unique_ptr<THolterStudy>> openStudies;
     std::vector<std::filesystem::path> setAsideFiles;
 };

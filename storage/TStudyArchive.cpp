@@ -71,14 +71,23 @@ int TStudyArchive::loadArchive(const std::string& path) {
     TZipFile zip(path, TZipFile::Mode::Read);
     const std::vector<int> archived = archivedNumbers(zip.comment());
     checkEntries(zip, archived);
+    // Every study of the archive stays marked until the whole archive is in,
+    // so that a restore cut short is taken out whole on the next open.
     std::vector<Registration> restored;
+    std::vector<int> marked;
     try {
-        for (const int number : archived)
-            restored.push_back(restoreStudy(zip, number, store.nextStudyId()));
+        for (const int archivedNumber : archived) {
+            const int number = store.nextStudyId();
+            store.beginStudyChange(number);
+            marked.push_back(number);
+            restored.push_back(restoreStudy(zip, archivedNumber, number));
+        }
     } catch (...) {
         for (auto it = restored.rbegin(); it != restored.rend(); ++it) undo(*it);
+        for (const int number : marked) store.endStudyChange(number);
         throw;
     }
+    for (const int number : marked) store.endStudyChange(number);
     return restored.empty() ? 0 : restored.back().number;
 }
 
@@ -150,15 +159,18 @@ void TStudyArchive::importStudyFiles(const std::string& fileMask) {
     const std::vector<std::string> names = platform::listFiles(folder, mask.filename().string());
     if (names.empty()) throw EHolterError("no files match: " + fileMask);
     const int number = store.nextStudyId();
+    store.beginStudyChange(number);
     Staged staged;
     try {
         stageImport(folder, names, number, staged);
         registerStaged(staged, number, (folder / mask.stem()).string());
     } catch (...) {
         removeStaged(staged);
+        store.endStudyChange(number);
         removeStagingFolder();
         throw;
     }
+    store.endStudyChange(number);
     removeStagingFolder();
 }
 
@@ -170,7 +182,10 @@ void TStudyArchive::stageImport(const fs::path& folder, const std::vector<std::s
         StagedFile file = stagedFile(number, extension.empty() ? "" : extension.substr(1));
         std::error_code error;
         fs::copy_file(folder / name, file.staged, fs::copy_options::overwrite_existing, error);
-        if (error) throw EHolterError("error copying file: " + (folder / name).string());
+        if (error) {
+            platform::deleteFile(file.staged);  // a copy cut short by a full disk
+            throw EHolterError("error copying file: " + (folder / name).string());
+        }
         const auto same = [&](const StagedFile& f) { return f.staged == file.staged; };
         if (std::none_of(staged.begin(), staged.end(), same)) staged.push_back(std::move(file));
     }

@@ -31,15 +31,19 @@ THolterStudy* TStudyCreator::create(StudyData& record) {
         // A number that the table does not list may still have a recording
         // on disk (a study whose record was lost); it is never overwritten.
         TStudyParts::refuseRecordingOverwrite(database.studyFilePath(number, "ecg"));
+        database.beginStudyChange(number);
     } catch (...) {
         removePatient(number);
         throw;
     }
     try {
-        return database.addOpenStudy(makeStudy(record));
+        THolterStudy* study = database.addOpenStudy(makeStudy(record));
+        database.endStudyChange(number);
+        return study;
     } catch (...) {
         removeFiles(number);
         removePatient(number);
+        database.endStudyChange(number);
         throw;
     }
 }

@@ -60,6 +60,8 @@ public:
     }
     void deletePatient(int number) override { eraseFirst(patients, number); }
     void removeStudyRecord(int number) override { eraseFirst(studies, number); }
+    void beginStudyChange(int) override {}
+    void endStudyChange(int) override {}
     std::uint64_t freeSpace() const override { return free; }
 
     template <class Record>
