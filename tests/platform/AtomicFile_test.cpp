@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -91,14 +92,6 @@ TEST(AtomicFile, ReadOnlyFolderThrowsAndKeepsOldFile) {
     EXPECT_THROW(writeFileAtomically(file, "new"), EHolterError);
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(readWholeFile(file), "old");
-}
-
-// A pid that names no process: a child that has ended and been reaped.
-pid_t endedProcessId() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
 }
 
 TEST(AtomicFile, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {

@@ -22,6 +22,7 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "storage/TRawFileHolterDatabase.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
@@ -29,13 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-pid_t endedProcessId() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 using StudyData = THolterDatabase::StudyData;
 using PatientData = THolterDatabase::PatientData;

@@ -12,6 +12,7 @@
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedFileSizeLimit.h"
+#include "tests/support/StudyRecords.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 
@@ -20,25 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using StudyData = THolterDatabase::StudyData;
 using PatientData = THolterDatabase::PatientData;
-
-StudyData studyRecord(int id) {
-    StudyData record;
-    record.id = id;
-    record.patientId = id;
-    record.status = THolterStudy::ACQUIRED_STUDY;
-    record.ECGSampleFormat = "signed char";
-    record.ECGChannels = "3";
-    record.ECGSamplingRate = "250";
-    record.ECGResolution = "8";
-    return record;
-}
-
-PatientData patientRecord(const char* surname) {
-    PatientData record;
-    record.name = "Ana";
-    record.surname = surname;
-    return record;
-}
 
 // Everything a database holds in its tables, as one comparable text.
 std::string tablesOf(TRawFileHolterDatabase& db) {
