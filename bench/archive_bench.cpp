@@ -48,6 +48,11 @@ public:
     void addPatient(THolterDatabase::PatientData& record) override { record.id = next; }
     void appendStudy(const THolterDatabase::StudyData&) override { ++next; }
     void resaveStudy(int) override {}
+    void deletePatient(int) override {}
+    void removeStudyRecord(int) override {}
+    void beginStudyChange(int) override {}
+    void endStudyChange(int) override {}
+    std::uint64_t freeSpace() const override { return UINT64_MAX; }
 
 private:
     fs::path folder;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "devices/UsbProtocol.h"
+#include "platform/Errors.h"
 
 namespace {
 
@@ -24,8 +25,20 @@ std::vector<std::uint8_t> defaultHeaderAnswer() {
     return answer;
 }
 
+// What is at a recorder file's name: nothing (the default stays), a regular
+// file, or something that cannot be used, which is the project's error.
+bool isRecorderFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found) return false;
+    if (error || type != std::filesystem::file_type::regular)
+        throw EHolterError("error reading file: " + path.string());
+    return true;
+}
+
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
+    if (!file) throw EHolterError("error reading file: " + path.string());
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
@@ -78,18 +91,23 @@ void TSimulatedRecorder::setAnswerDelayMs(int milliseconds) { answerDelayMs = mi
 
 std::unique_ptr<TSimulatedRecorder> TSimulatedRecorder::fromFolder(const std::string& folder) {
     namespace fs = std::filesystem;
-    auto recorder = std::make_unique<TSimulatedRecorder>();
     const fs::path root(folder);
-    if (fs::exists(root / "header.bin"))
+    std::error_code error;
+    if (!fs::is_directory(root, error))
+        throw EHolterError("simulated recorder folder not found: " + root.string());
+    auto recorder = std::make_unique<TSimulatedRecorder>();
+    if (isRecorderFile(root / "header.bin"))
         recorder->setHeaderAnswer(readWholeFile(root / "header.bin"));
-    if (fs::exists(root / "events.bin"))
+    if (isRecorderFile(root / "events.bin"))
         recorder->setEventAnswer(readWholeFile(root / "events.bin"));
-    if (fs::exists(root / "erase.bin")) recorder->setEraseAnswer(readWholeFile(root / "erase.bin"));
+    if (isRecorderFile(root / "erase.bin"))
+        recorder->setEraseAnswer(readWholeFile(root / "erase.bin"));
     const fs::path data = root / "data.bin";
-    if (!fs::exists(data)) return recorder;
+    if (!isRecorderFile(data)) return recorder;
     auto file = std::make_shared<std::ifstream>(data, std::ios::binary);
-    recorder->setRecording(fs::file_size(data), [file](std::uint64_t offset,
-                                                       std::span<std::uint8_t> out) {
+    const std::uintmax_t size = fs::file_size(data, error);
+    if (!*file || error) throw EHolterError("error reading file: " + data.string());
+    recorder->setRecording(size, [file](std::uint64_t offset, std::span<std::uint8_t> out) {
         file->seekg(static_cast<std::streamoff>(offset));
         file->read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     });

@@ -48,6 +48,9 @@ public:
 
     // Loads header.bin, data.bin (streamed from the file, never loaded whole),
     // events.bin and erase.bin from a folder; a missing file keeps the default.
+    // Throws EHolterError "simulated recorder folder not found: <folder>" when
+    // the folder is not there, and "error reading file: <path>" for a name
+    // that holds no readable regular file (a folder, say).
     static std::unique_ptr<TSimulatedRecorder> fromFolder(const std::string& folder);
 
     TVirtualClock& clock();

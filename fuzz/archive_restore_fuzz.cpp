@@ -6,7 +6,8 @@
 // Contract: errors are EHolterError; nothing is written outside the database
 // folder; the staging folder is left empty; every per-study file in the
 // folder belongs to a study of the study table, and every study there has its
-// document and signal file.
+// document and signal file; a failed restore registers no study and no
+// patient; no file grows past the limit of its kind.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <optional>
@@ -67,6 +68,21 @@ std::set<int> tableStudies(TRawFileHolterDatabase& database) {
 int studyNumberOf(const std::string& name) {
     if (name.size() < 9 || name[8] != '.' || name.find_first_not_of("0123456789") != 8) return -1;
     return std::stoi(name.substr(0, 8));
+}
+
+bool anyPatient(TRawFileHolterDatabase& database) {
+    THolterDatabase::PatientData record;
+    return database.getFirstPatient(record);
+}
+
+void requireBoundedFiles() {
+    for (const auto& entry : fs::directory_iterator(databaseFolder())) {
+        const fs::path& path = entry.path();
+        if (studyNumberOf(path.filename().string()) < 0) continue;
+        const std::string extension = path.extension().string().substr(1);
+        fuzz::require(fs::file_size(path) <= TStudyArchive::entryLimit(extension),
+                      "a restored file is larger than its kind allows: " + path.string());
+    }
 }
 
 void requireStudiesWhole(TRawFileHolterDatabase& database) {
@@ -144,8 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         database.loadArchive(archive->string());
     } catch (const EHolterError&) {
+        fuzz::require(tableStudies(database).empty() && !anyPatient(database),
+                      "a failed restore left a study or patient registered");
     }
     fuzz::require(outsideDatabase() == before, "the restore wrote outside the database folder");
     requireStudiesWhole(database);
+    requireBoundedFiles();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,8 +13,38 @@
 namespace platform {
 namespace {
 
+constexpr char kTempMarker[] = ".tmp-";
+constexpr std::size_t kTempMarkerLength = sizeof kTempMarker - 1;
+constexpr std::size_t kUniqueSuffix = 6;  // mkstemp's XXXXXX
+
+// The pid of a temporary file's name "<target>.tmp-<pid>-XXXXXX"; 0 for any
+// other name.
+pid_t ownerOf(const std::string& name) {
+    const auto marker = name.rfind(kTempMarker);
+    if (marker == std::string::npos || marker == 0) return 0;
+    const std::string rest = name.substr(marker + kTempMarkerLength);
+    const auto dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.size() != dash + 1 + kUniqueSuffix ||
+        rest.find_first_not_of("0123456789") != dash || dash > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+}
+
+bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 [[noreturn]] void failWriting(const std::filesystem::path& path) {
     throw EHolterError("error writing file: " + path.string());
+}
+
+// The rename would replace a file that this user may not write (read-only,
+// another owner's) as long as the folder is writable; such a file is
+// refused instead. Root may write anything, so for root only a file without
+// any write permission counts as protected.
+bool isWriteProtected(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return ::access(path.c_str(), W_OK) != 0;
 }
 
 mode_t modeForTarget(const std::filesystem::path& path) {
@@ -36,7 +67,9 @@ void syncFolder(const std::filesystem::path& folder) {
 class TempFile {
 public:
     explicit TempFile(const std::filesystem::path& target) : target_(target) {
-        std::string pattern = target.string() + ".tmp-XXXXXX";
+        if (isWriteProtected(target)) failWriting(target);
+        std::string pattern =
+            target.string() + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) failWriting(target);
         name_ = pattern;
@@ -80,6 +113,21 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
+    const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> removed;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const pid_t owner = ownerOf(entry.path().filename().string());
+        std::error_code typeError;
+        if (owner <= 0 || owner == ::getpid() || isRunning(owner) ||
+            !entry.is_regular_file(typeError))
+            continue;
+        if (::unlink(entry.path().c_str()) == 0) removed.push_back(entry.path());
+    }
+    return removed;
+}
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
     writeFileAtomically(path, [&](std::FILE* file) {

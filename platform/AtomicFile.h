@@ -4,14 +4,26 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 // Saves that never lose the old file: the content goes to a temporary file in
-// the target's folder, every write is checked, the file is flushed to disk
-// (fsync) and renamed over the target, and the folder is synced. On any
-// failure the temporary file is removed, the old file stays as it was, and
+// the target's folder ("<target>.tmp-<pid>-XXXXXX", the pid of the writing
+// process), every write is checked, the file is flushed to disk (fsync) and
+// renamed over the target, and the folder is synced. On any failure the
+// temporary file is removed, the old file stays as it was, and
 // EHolterError("error writing file: <path>") is thrown. An existing target's
-// permission bits are kept; a new file gets 0644. The folder must exist.
+// permission bits are kept; a new file gets 0644. The folder must exist. A
+// target this user may not write (read-only, another owner's; for root, one
+// without any write permission) is never replaced: the save fails as above.
 namespace platform {
+
+// Removes the temporary files that writes of processes no longer running
+// left in `folder` (a process killed in the middle of a save). Only names of
+// the pattern above whose pid names no live process are touched; a pid that
+// was given to another process since keeps its files until that one ends.
+// Returns the paths removed.
+std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
+    const std::filesystem::path& folder);
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content);
 

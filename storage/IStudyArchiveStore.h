@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include "model/THolterDatabase.h"
@@ -15,6 +16,10 @@ public:
 
     // The folder of the tables and per-study files ("%08d.ext" names).
     virtual std::filesystem::path databaseFolder() const = 0;
+
+    // Bytes free for new files in the database folder; the largest number
+    // when the file system does not tell.
+    virtual std::uint64_t freeSpace() const = 0;
 
     // The highest study number of the study table plus 1 (1 when empty);
     // reserves nothing.
@@ -34,6 +39,16 @@ public:
 
     // Appends a copy of the record to the study table and rewrites STUDIES.
     virtual void appendStudy(const THolterDatabase::StudyData& record) = 0;
+
+    // Bracket the change of one study number (TPendingStudies), so that a
+    // database opened after the process died midway takes the study out.
+    virtual void beginStudyChange(int number) = 0;
+    virtual void endStudyChange(int number) = 0;
+
+    // Take back a registration that failed: the first patient or study record
+    // of that number is removed and its table rewritten.
+    virtual void deletePatient(int number) = 0;
+    virtual void removeStudyRecord(int number) = 0;
 
     // Opens the registered study, sets its patient number to its number,
     // saves it (study document, tables, signal-file header) and closes it.

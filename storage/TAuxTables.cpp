@@ -53,12 +53,29 @@ TAuxTables::TAuxTables(fs::path folder) : path(std::move(folder) / "AUXTABLES") 
 void TAuxTables::loadAuxTables(const PickLists& lists) {
     for (std::vector<std::string>* list : lists) list->clear();
     const auto document = parseTableFile(path);
-    if (!document) return;
-    for (std::size_t i = 0; i < kPickLists.size(); ++i)
-        readPickList(document->document_element(), kPickLists[i], *lists[i]);
+    if (document)
+        for (std::size_t i = 0; i < kPickLists.size(); ++i)
+            readPickList(document->document_element(), kPickLists[i], *lists[i]);
+    saved.remember(copiesOf(lists));
+}
+
+TAuxTables::ListCopies TAuxTables::copiesOf(const PickLists& lists) {
+    ListCopies copies;
+    for (std::size_t i = 0; i < lists.size(); ++i) copies[i] = *lists[i];
+    return copies;
 }
 
 void TAuxTables::saveAuxTables(const PickLists& lists) {
+    ListCopies content = copiesOf(lists);
+    try {
+        saved.save(content, [&] { writeAuxTables(lists); });
+    } catch (...) {
+        for (std::size_t i = 0; i < lists.size(); ++i) *lists[i] = std::move(content[i]);
+        throw;
+    }
+}
+
+void TAuxTables::writeAuxTables(const PickLists& lists) const {
     const auto document = newTableDocument("AuxiliarTables");
     pugi::xml_node root = document->document_element();
     for (std::size_t i = 0; i < kPickLists.size(); ++i) {

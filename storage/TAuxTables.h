@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/TSavedContent.h"
+
 class THolterDatabase;
 
 // The pick-list table "AUXTABLES" of the database folder: root
@@ -38,12 +40,18 @@ public:
     void loadAuxTables(THolterDatabase& database) { loadAuxTables(listsOf(database)); }
 
     // Writes the six lists through the atomic replace; throws EHolterError on
-    // failure (old file intact).
+    // failure (old file intact) after putting the lists last read or written
+    // back.
     void saveAuxTables(const PickLists& lists);
     void saveAuxTables(THolterDatabase& database) { saveAuxTables(listsOf(database)); }
 
     const std::filesystem::path& tablePath() const { return path; }
 
 private:
+    using ListCopies = std::array<std::vector<std::string>, 6>;
+    static ListCopies copiesOf(const PickLists& lists);
+    void writeAuxTables(const PickLists& lists) const;
+
     std::filesystem::path path;
+    TSavedContent<ListCopies> saved;
 };

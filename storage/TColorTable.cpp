@@ -123,6 +123,20 @@ void TColorTable::readFile() {
         const std::string key = group->name;
         enter(key, std::move(group));
     }
+    rememberSaved();
+}
+
+void TColorTable::rememberSaved() {
+    saved.clear();
+    for (const auto& [key, group] : groups) saved.emplace(key, *group);
+}
+
+void TColorTable::restoreSaved() {
+    for (auto& entry : groups) retire(std::move(entry.second));
+    groups.clear();
+    for (const auto& [key, group] : saved)
+        groups.emplace(key, std::make_shared<EcgColorData>(group));
+    cursor = groups.end();
 }
 
 void TColorTable::readGroup(pugi::xml_node element, EcgColorData& group) {
@@ -160,7 +174,13 @@ void TColorTable::save() {
         writeGroup(element, *entry.second);
     }
     cursor = groups.end();
-    platform::saveXmlFile(doc, path);
+    try {
+        platform::saveXmlFile(doc, path);
+    } catch (...) {
+        restoreSaved();
+        throw;
+    }
+    rememberSaved();
 }
 
 const char* TColorTable::firstName() {

@@ -40,8 +40,10 @@ public:
     // Replaces the file with the built-in text.
     void writeDefault();
     // Writes every group in key order, each with its current name and
-    // "selected" "0". Throws EHolterError when the file cannot be written
-    // (the old file stays). Leaves the cursor past the end.
+    // "selected" "0". Throws EHolterError when the file cannot be written:
+    // the old file stays, and the table in memory becomes again what it last
+    // read or wrote (the groups changed since are retired, so pointers held
+    // to them stay valid). Leaves the cursor past the end.
     void save();
 
     // The cursor over the table in key order: the current name of the group
@@ -72,12 +74,16 @@ public:
 
 private:
     void readFile();
+    void rememberSaved();
+    void restoreSaved();
     void retire(std::shared_ptr<EcgColorData> group);
     void enter(const std::string& key, std::shared_ptr<EcgColorData> group);
     static bool isUsable(const EcgColorData& group);
 
     std::filesystem::path path;
     std::map<std::string, std::shared_ptr<EcgColorData>> groups;
+    // The groups as the file holds them, by key.
+    std::map<std::string, EcgColorData> saved;
     // Groups taken out of the table, kept for their holders.
     std::vector<std::shared_ptr<EcgColorData>> retired;
     std::map<std::string, std::shared_ptr<EcgColorData>>::const_iterator cursor;

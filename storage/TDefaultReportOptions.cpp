@@ -43,12 +43,24 @@ std::string TDefaultReportOptions::get(const std::string& key) const {
     return document->getOption(key);
 }
 
-void TDefaultReportOptions::save() { document->save(); }
+// The file is replaced atomically, so after a failed write it still holds
+// the options as last written, and memory goes back to them.
+template <class Write>
+void TDefaultReportOptions::writeOrReload(Write&& write) {
+    try {
+        write();
+    } catch (...) {
+        document = std::make_unique<TXmlFileHolterReportData>(path, false);
+        throw;
+    }
+}
+
+void TDefaultReportOptions::save() {
+    writeOrReload([this] { document->save(); });
+}
 
 void TDefaultReportOptions::reset() {
-    // The new document replaces the file atomically, so a failure leaves the
-    // old options in place.
-    document = std::make_unique<TXmlFileHolterReportData>(path, true);
+    writeOrReload([this] { document = std::make_unique<TXmlFileHolterReportData>(path, true); });
 }
 
 void TDefaultReportOptions::applyTo(THolterReportData& report) const {

@@ -25,10 +25,11 @@ public:
     void set(const std::string& key, const std::string& value);
     // The stored text, else the key's built-in default, else empty.
     std::string get(const std::string& key) const;
-    // Throws EHolterError when the file cannot be written (old file kept).
+    // Throws EHolterError when the file cannot be written; the old file is
+    // kept and the options in memory are read from it again.
     void save();
     // Discards the options and the file; a new file with the built-in
-    // defaults is written at once.
+    // defaults is written at once. On failure as save().
     void reset();
     // Sets each of the 24 carried options of `report` to this document's
     // value and saves `report` (a new study's report document).
@@ -36,6 +37,8 @@ public:
 
 private:
     void open();
+    template <class Write>
+    void writeOrReload(Write&& write);
 
     std::filesystem::path path;
     std::unique_ptr<TXmlFileHolterReportData> document;

@@ -5,6 +5,8 @@
 
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/Log.h"
+#include "platform/NumberText.h"
 #include "storage/LittleEndian.h"
 
 namespace {
@@ -34,6 +36,26 @@ void TFixedRecordBeatList::attach(storage::RawFile openFile) {
     file = std::move(openFile);
     const long long records = std::max(0LL, (file.size() - headerSize) / recordSize);
     count = static_cast<int>(std::min<long long>(records, INT_MAX));
+    leaveOutBeatsPastTheSignal();
+}
+
+// Beats are stored in time order, so beats past the end of the signal (a
+// recording cut short, a damaged tail) are the last records. Each is read by
+// its time field alone, from the end, until one lies inside the signal.
+void TFixedRecordBeatList::leaveOutBeatsPastTheSignal() {
+    if (signal->getSampleCount() <= 0) return;
+    const long long endMs = static_cast<long long>(signal->getDuration() * 1000.0);
+    const int stored = count;
+    while (count > 0) {
+        unsigned char field[4];
+        file.readAt(offsetOf(count - 1), field, sizeof field);
+        const long long timeMs = storage::le::getI32(field);
+        if (timeMs >= 0 && timeMs <= endMs) break;
+        --count;
+    }
+    if (count < stored)
+        platform::logWarning("storage", path + ": " + platform::formatInt(stored - count) +
+                                            " beats past the end of the signal left out");
 }
 
 long long TFixedRecordBeatList::offsetOf(int index) const {

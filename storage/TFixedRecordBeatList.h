@@ -22,7 +22,9 @@ class TSignal;
 // - The count is the number of whole records after the header (0 for a file
 //   shorter than its header); a trailing partial record is not counted, and
 //   addBeat writes at header + count x record size, over such trailing bytes,
-//   so that later beats stay aligned.
+//   so that later beats stay aligned. Trailing beats whose time lies outside
+//   a signal that has samples (negative, or past its end) are not counted
+//   either, and logged.
 // - A record that cannot be read whole makes getBeat answer false with the
 //   beat untouched. A failed write throws "error writing file".
 // - Not re-entrant (one record buffer); UI thread only.
@@ -55,6 +57,7 @@ private:
     static constexpr int kWindowRecords = 64;
 
     long long offsetOf(int index) const;
+    void leaveOutBeatsPastTheSignal();
     void writeClassId(int index, int classId);
     // The record of index in the window, loading the window around it first;
     // null when the file does not hold it whole.

@@ -46,13 +46,16 @@ THeadingTable::THeadingTable(fs::path folder) : path(std::move(folder) / "HEADIN
 void THeadingTable::loadHeadingTable(std::vector<HeadingData>& headings) {
     headings.clear();
     const auto document = parseTableFile(path);
-    if (document)
-        readHeadings(document->document_element(), headings);
-    else
-        saveHeadingTable(headings);
+    if (!document) return saveHeadingTable(headings);
+    readHeadings(document->document_element(), headings);
+    saved.remember(headings);
 }
 
-void THeadingTable::saveHeadingTable(const std::vector<HeadingData>& headings) {
+void THeadingTable::saveHeadingTable(std::vector<HeadingData>& headings) {
+    saved.save(headings, [&] { writeHeadingTable(headings); });
+}
+
+void THeadingTable::writeHeadingTable(const std::vector<HeadingData>& headings) const {
     const auto document = newTableDocument("headingTable");
     pugi::xml_node root = document->document_element();
     for (const HeadingData& heading : headings) writeHeading(root.append_child("heading"), heading);

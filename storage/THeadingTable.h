@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/HeadingData.h"
+#include "storage/TSavedContent.h"
 
 // The letterhead table "HEADINGS" of the database folder: root "headingTable"
 // version="1", one "heading" per letterhead in table order with the elements
@@ -21,11 +22,15 @@ public:
     void loadHeadingTable(std::vector<HeadingData>& headings);
 
     // Writes the letterheads in order through the atomic replace; throws
-    // EHolterError on failure (old file intact).
-    void saveHeadingTable(const std::vector<HeadingData>& headings);
+    // EHolterError on failure (old file intact) after putting the
+    // letterheads last read or written back into `headings`.
+    void saveHeadingTable(std::vector<HeadingData>& headings);
 
     const std::filesystem::path& tablePath() const { return path; }
 
 private:
+    void writeHeadingTable(const std::vector<HeadingData>& headings) const;
+
     std::filesystem::path path;
+    TSavedContent<std::vector<HeadingData>> saved;
 };

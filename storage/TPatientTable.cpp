@@ -14,6 +14,11 @@ TPatientTable::TPatientTable(fs::path folder, SignalFilePatientReader readSignal
       path(this->folder / "PATIENTS"),
       readSignalFilePatient(std::move(readSignalFilePatient)) {}
 
+template <class Change>
+bool TPatientTable::changeAndSave(Change&& change) {
+    return list.commit(std::forward<Change>(change), [this] { savePatientTable(); });
+}
+
 void TPatientTable::loadPatientTable() {
     list.clear();
     const auto document = parseTableFile(path);
@@ -27,13 +32,16 @@ void TPatientTable::savePatientTable() {
 }
 
 void TPatientTable::rebuildPatientTable() {
-    list.clear();
+    std::vector<PatientData> rebuilt;
     for (const std::string& name : platform::listFiles(folder, "*.ecg")) {
         PatientData record;
         if (readSignalFilePatient && readSignalFilePatient(folder / name, record))
-            list.append(record);
+            rebuilt.push_back(record);
     }
-    savePatientTable();
+    changeAndSave([&] {
+        list.assign(std::move(rebuilt));
+        return true;
+    });
 }
 
 bool TPatientTable::getFirstPatient(PatientData& out) { return list.getFirst(out); }
@@ -46,15 +54,11 @@ void TPatientTable::addPatient(PatientData& record, int number) {
 }
 
 bool TPatientTable::updatePatient(const PatientData& record) {
-    const bool replaced = list.replace(record);
-    savePatientTable();
-    return replaced;
+    return changeAndSave([&] { return list.replace(record); });
 }
 
 bool TPatientTable::deletePatient(int number) {
-    const bool removed = list.remove(number);
-    savePatientTable();
-    return removed;
+    return changeAndSave([&] { return list.remove(number); });
 }
 
 bool TPatientTable::findPatient(int number, PatientData& out) {
@@ -66,6 +70,8 @@ bool TPatientTable::findPatient(int number, PatientData& out) {
 }
 
 void TPatientTable::appendPatient(const PatientData& record) {
-    list.append(record);
-    savePatientTable();
+    changeAndSave([&] {
+        list.append(record);
+        return true;
+    });
 }

@@ -15,8 +15,8 @@
 // per record, the twelve fields trimmed (writePatientElement).
 //
 // Every operation that changes the table writes it at once through the atomic
-// replace; a failed write throws EHolterError and leaves the change in memory
-// and the old file intact.
+// replace; a failed write throws EHolterError and takes the change back, so
+// the records in memory always match the file.
 class TPatientTable {
 public:
     using PatientData = THolterDatabase::PatientData;
@@ -71,6 +71,9 @@ public:
     const std::filesystem::path& tablePath() const { return path; }
 
 private:
+    template <class Change>
+    bool changeAndSave(Change&& change);
+
     std::filesystem::path folder;
     std::filesystem::path path;
     SignalFilePatientReader readSignalFilePatient;

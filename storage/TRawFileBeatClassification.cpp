@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "model/TBeatClass.h"
+#include "model/TBeatList.h"
 #include "model/TSignal.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
+#include "platform/NumberText.h"
 #include "platform/TextCodec.h"
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
@@ -153,8 +155,23 @@ bool TRawFileBeatClassification::readRecord(storage::ByteReader& in) {
     if (!in.i32(n) || n < 0 || static_cast<std::size_t>(n) > in.remaining() / 4) return false;
     std::vector<int> ids(static_cast<std::size_t>(n));
     for (int& beatId : ids) in.i32(beatId);
-    target.setBeatIds(std::move(ids));
+    target.setBeatIds(beatsOfTheList(std::move(ids), id));
     return readSums(in, target);
+}
+
+// A member id that names no beat of the list would send every walk over the
+// class's members to a record that is not there.
+std::vector<int> TRawFileBeatClassification::beatsOfTheList(std::vector<int> ids,
+                                                            int classId) const {
+    if (beatList == nullptr) return ids;
+    const int beats = beatList->getCount();
+    const auto dropped =
+        std::erase_if(ids, [beats](int beatId) { return beatId < 0 || beatId >= beats; });
+    if (dropped > 0)
+        platform::logWarning("storage", path + ": class " + platform::formatInt(classId) + ": " +
+                                            platform::formatInt(static_cast<long long>(dropped)) +
+                                            " members that name no beat left out");
+    return ids;
 }
 
 void TRawFileBeatClassification::applyStoredLabel(TBeatClass& target, const char (&field)[64]) {

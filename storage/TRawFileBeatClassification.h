@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/TBeatClassification.h"
 
@@ -28,7 +29,8 @@ class ByteWriter;
 // - Reading stops quietly at the first field that is not there whole or does
 //   not fit (a member count beyond the file, a pattern length other than the
 //   classes' own); what was read before stays. A label with "/" and nothing
-//   after it has no subtype.
+//   after it has no subtype. Member ids that name no beat of the beat list
+//   are left out and logged.
 // - save() replaces the file atomically (temporary file, then rename): a
 //   failed save throws "error writing file: <path>" and leaves the old file
 //   as it was. The destructor saves too and logs a failure instead of
@@ -60,6 +62,7 @@ private:
 
     int channelCount() const;
     bool readRecord(storage::ByteReader& in);
+    std::vector<int> beatsOfTheList(std::vector<int> ids, int classId) const;
     TBeatClass* targetOf(int id);
     void applyStoredLabel(TBeatClass& target, const char (&field)[64]);
     bool readSums(storage::ByteReader& in, TBeatClass& target);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "model/THolterStudy.h"
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -32,6 +33,7 @@
 #include "storage/TStudySaver.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
+#include "storage/TableFile.h"
 
 namespace fs = std::filesystem;
 
@@ -124,8 +126,11 @@ TRawFileHolterDatabase::TRawFileHolterDatabase()
       patientTable(rootFolder, &TSignalFileHeaderReader::readPatient),
       headingTable(rootFolder),
       colorTable(rootFolder / "COLORS"),
-      auxTables(rootFolder) {
+      auxTables(rootFolder),
+      pending(rootFolder, rootFolder / TStudyArchive::kStagingFolder) {
+    removeLeftovers();
     loadTables();
+    takeBackInterruptedChanges();
     defaultReportOptions =
         std::make_unique<TDefaultReportOptions>(rootFolder / "DefaultReportOptions");
 }
@@ -143,6 +148,15 @@ fs::path TRawFileHolterDatabase::preparedRootFolder() {
     return folder;
 }
 
+// What a process killed in the middle of a save left behind: temporary files
+// of the atomic replace, in the folder and in the staging folder.
+void TRawFileHolterDatabase::removeLeftovers() {
+    for (const fs::path& folder : {rootFolder, rootFolder / TStudyArchive::kStagingFolder})
+        for (const fs::path& path : platform::removeAbandonedTemporaryFiles(folder))
+            platform::logWarning(kLogModule,
+                                 "left over by an interrupted save, removed: " + path.string());
+}
+
 void TRawFileHolterDatabase::loadTables() {
     // Patients load also when the studies failed: each table stands alone.
     loadGuarded("STUDIES", [this] { studyTable.loadStudyTable(); });
@@ -150,6 +164,18 @@ void TRawFileHolterDatabase::loadTables() {
     loadGuarded("HEADINGS", [this] { headingTable.loadHeadingTable(headings); });
     loadGuarded("COLORS", [this] { colorTable.load(); });
     loadGuarded("AUXTABLES", [this] { auxTables.loadAuxTables(*this); });
+}
+
+void TRawFileHolterDatabase::takeBackInterruptedChanges() {
+    for (const int number : pending.abandoned()) {
+        studyTable.remove(number);
+        patientTable.deletePatient(number);
+        pending.removeFiles(number);
+        pending.end(number);
+        platform::logWarning(kLogModule, "study " + platform::formatInt(number) +
+                                             " was left half made or half removed by an "
+                                             "interrupted change and is taken out");
+    }
 }
 
 fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view extension) const {
@@ -204,11 +230,19 @@ void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
 
 void TRawFileHolterDatabase::deleteStudy(int number) {
     if (isStudyOpen(number)) return;
+    pending.begin(number);
+    try {
+        studyTable.remove(number);
+    } catch (...) {
+        pending.end(number);
+        throw;
+    }
+    // From here on the study is gone; a failure below leaves the mark, so
+    // that the next open finishes the removal.
     for (std::string_view extension : kStudyExtensions)
         platform::deleteFile(studyFilePath(number, extension));
-    studyTable.remove(number);
-    studyTable.saveStudyTable();
     patientTable.deletePatient(number);
+    pending.end(number);
 }
 
 int TRawFileHolterDatabase::nextStudyId() {
@@ -349,6 +383,19 @@ std::unique_ptr<TRawFileHolterEventList> TRawFileHolterDatabase::openEventList(
     return std::make_unique<TRawFileHolterEventList>(signal, path.c_str(), kOpenExisting);
 }
 
+template <class Open, class Create>
+auto TRawFileHolterDatabase::openOrSetAside(const std::string& path, Open open, Create create) {
+    try {
+        return open();
+    } catch (const platform::XmlParseError& error) {
+        const fs::path aside = moveDamagedFileAside(path);
+        setAsideFiles.push_back(aside);
+        platform::logWarning(kLogModule, std::string(error.what()) + "; kept as " + aside.string() +
+                                             ", the study goes on with a new one");
+        return create();
+    }
+}
+
 std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::createReportData(
     const std::string& path) {
     auto report = std::make_unique<TXmlFileHolterReportData>(path, true);
@@ -358,7 +405,9 @@ std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::createReportDa
 
 std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::openReportData(
     const std::string& path) {
-    return std::make_unique<TXmlFileHolterReportData>(path, false);
+    return openOrSetAside(
+        path, [&] { return std::make_unique<TXmlFileHolterReportData>(path, false); },
+        [&] { return createReportData(path); });
 }
 
 std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::createEditedResults(
@@ -368,7 +417,13 @@ std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::createEdite
 
 std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::openEditedResults(
     const std::string& path) {
-    return std::make_unique<TXmlFileHolterEditedResults>(path, false);
+    return openOrSetAside(
+        path, [&] { return std::make_unique<TXmlFileHolterEditedResults>(path, false); },
+        [&] { return createEditedResults(path); });
+}
+
+std::vector<fs::path> TRawFileHolterDatabase::takeSetAsideFiles() {
+    return std::exchange(setAsideFiles, {});
 }
 
 void TRawFileHolterDatabase::applyChannelNames(const StudyData& record, TSignal* signal) {
@@ -490,6 +545,12 @@ void TRawFileHolterDatabase::importStudyFiles(const std::string& fileMask) {
     TStudyArchive(*this).importStudyFiles(fileMask);
 }
 
+std::uint64_t TRawFileHolterDatabase::freeSpace() const {
+    std::error_code error;
+    const fs::space_info space = fs::space(rootFolder, error);
+    return error ? UINT64_MAX : space.available;
+}
+
 bool TRawFileHolterDatabase::readStudyFile(const fs::path& path, StudyData& record) {
     return ::readStudyFile(path, record);
 }
@@ -498,10 +559,9 @@ void TRawFileHolterDatabase::writeStudyFile(const fs::path& path, const StudyDat
     ::writeStudyFile(path, record);
 }
 
-void TRawFileHolterDatabase::appendStudy(const StudyData& record) {
-    studyTable.append(record);
-    studyTable.saveStudyTable();
-}
+void TRawFileHolterDatabase::appendStudy(const StudyData& record) { studyTable.append(record); }
+
+void TRawFileHolterDatabase::removeStudyRecord(int number) { studyTable.remove(number); }
 
 // A restored study is opened, given its new patient number and saved, which
 // rewrites its ".study", its table entries and its signal-file header under

@@ -12,6 +12,7 @@
 #include "storage/TColorTable.h"
 #include "storage/THeadingTable.h"
 #include "storage/TPatientTable.h"
+#include "storage/TPendingStudies.h"
 #include "storage/TSettingsStore.h"
 #include "storage/TStudyTable.h"
 
@@ -50,10 +51,13 @@ public:
     static constexpr int kFirstWorkingNumber = 10000000;
     static constexpr int kWorkingNumberCount = 10000000;
 
-    // Creates the folder when missing, then loads STUDIES, PATIENTS,
+    // Creates the folder when missing, removes the temporary files that
+    // interrupted saves of ended processes left, loads STUDIES, PATIENTS,
     // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
-    // against parse errors, and opens or creates "DefaultReportOptions".
-    // Throws EHolterError when the folder or a table file cannot be written.
+    // against parse errors, takes out whole every study whose change an
+    // ended process left unfinished (TPendingStudies), and opens or creates
+    // "DefaultReportOptions". Throws EHolterError when the folder or a table
+    // file cannot be written.
     TRawFileHolterDatabase();
     // Closes the studies still open (their parts write what their
     // destructors write) and saves the default report options.
@@ -71,8 +75,10 @@ public:
     // classification, beat list and signal (null parts passed over), then
     // the study. A study that is not in the open list is left alone.
     void closeStudy(THolterStudy* study) override;
-    // Unless the study is open: deletes its seven files (missing ones passed
-    // over), its study record and its patient record, rewriting both tables.
+    // Unless the study is open: deletes its study record, its seven files
+    // (missing ones passed over) and its patient record, rewriting both
+    // tables. The record goes first, so that a deletion cut short never
+    // leaves a registered study without its files.
     void deleteStudy(int number) override;
     bool isStudyOpen(int number) override;
     // Takes a study made by study open or creation into the open list.
@@ -126,9 +132,18 @@ public:
     // A new report document holding the 24 carried default report options,
     // saved at once.
     std::unique_ptr<TXmlFileHolterReportData> createReportData(const std::string& path);
+    // The open of either document of a study: a file that does not parse is
+    // moved aside as "<name>.damaged-<yyyymmddhhnnss>", logged and listed
+    // (takeSetAsideFiles), and the study goes on with a document made anew
+    // as createReportData / createEditedResults make it, so that a damaged
+    // document never locks away an intact recording.
     std::unique_ptr<TXmlFileHolterReportData> openReportData(const std::string& path);
     std::unique_ptr<TXmlFileHolterEditedResults> createEditedResults(const std::string& path);
     std::unique_ptr<TXmlFileHolterEditedResults> openEditedResults(const std::string& path);
+
+    // The damaged documents moved aside since the last call, in order, for
+    // the application to tell the user once; the list starts empty again.
+    std::vector<std::filesystem::path> takeSetAsideFiles();
 
     // Channel names and ranges from the record's lists ("0=I;1=II;" and
     // "0=1.50;1=2.00;"): names split at "," and ";", gains at ";" only; a
@@ -189,19 +204,27 @@ public:
 
     // IStudyArchiveStore.
     std::filesystem::path databaseFolder() const override { return rootFolder; }
+    std::uint64_t freeSpace() const override;
     bool readStudyFile(const std::filesystem::path& path, StudyData& record) override;
     void writeStudyFile(const std::filesystem::path& path, const StudyData& record) override;
     void appendStudy(const StudyData& record) override;
+    void removeStudyRecord(int number) override;
+    void beginStudyChange(int number) override { pending.begin(number); }
+    void endStudyChange(int number) override { pending.end(number); }
     // Rewrites the study number of a restored study's signal-file header.
     void resaveStudy(int number) override;
 
 private:
     static std::filesystem::path preparedRootFolder();
+    void removeLeftovers();
     void loadTables();
+    void takeBackInterruptedChanges();
     std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,
                                                             const StudyData& record, int mode);
     int claimWorkingNumber();
     static void destroyParts(THolterStudy& study);
+    template <class Open, class Create>
+    auto openOrSetAside(const std::string& path, Open open, Create create);
 
     std::filesystem::path rootFolder;
     TSettingsStore settingsStore;
@@ -211,5 +234,7 @@ private:
     TColorTable colorTable;
     TAuxTables auxTables;
     std::unique_ptr<TDefaultReportOptions> defaultReportOptions;
+    TPendingStudies pending;
     std::vector<std::unique_ptr<THolterStudy>> openStudies;
+    std::vector<std::filesystem::path> setAsideFiles;
 };

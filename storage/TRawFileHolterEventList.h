@@ -8,6 +8,9 @@
 
 class THolterEvent;
 class TSignal;
+namespace storage {
+class ByteReader;
+}  // namespace storage
 
 // The events of a study, held whole in memory and stored in its ".events"
 // file: no header, one 273-byte record per event in list order (start and
@@ -19,7 +22,9 @@ class TSignal;
 //   other modes throw "invalid open mode".
 // - Reading goes field by field: an incomplete last record still gives an
 //   event with the fields it holds whole. A text field without a NUL gives
-//   its first 255 characters.
+//   its first 255 characters. A record whose start or duration is not a
+//   finite, non-negative number, or that ends past the end of the owner's
+//   recording, is skipped and logged.
 // - Texts are UTF-8 in memory and ISO-8859-1 in the file: a text longer than
 //   255 characters is cut at a character boundary; characters outside
 //   ISO-8859-1 are stored as "?".
@@ -45,7 +50,19 @@ public:
     const std::string& getPath() const { return path; }
 
 private:
+    struct StoredEvent {
+        double start = 0.0;
+        double duration = 0.0;
+        std::string text;
+        bool inReport = true;  // as a new event, for a record cut before its flag
+    };
+    static constexpr double kEndTolerance = 0.5;
+
     void readEvents(const std::vector<unsigned char>& bytes);
+    // One record into `out`; false at the end of the file. `complete` turns
+    // false for a record cut short, which gives the fields it holds whole.
+    static bool readRecord(storage::ByteReader& in, StoredEvent& out, bool& complete);
+    bool isInsideRecording(double start, double duration) const;
     std::string encodeFile() const;
 
     TSignal* owner;

@@ -56,6 +56,25 @@ public:
         return nullptr;
     }
 
+    // Runs `change` (answering whether it changed anything), then `save`;
+    // when either throws, the records and the cursor are put back as they
+    // were and the error passes on. A table whose file could not be written
+    // thus never keeps in memory what the file does not hold.
+    template <class Change, class Save>
+    bool commit(Change&& change, Save&& save) {
+        std::vector<Record> before = items;
+        const std::size_t cursorBefore = cursor;
+        try {
+            const bool changed = change();
+            save();
+            return changed;
+        } catch (...) {
+            items = std::move(before);
+            cursor = cursorBefore;
+            throw;
+        }
+    }
+
     std::size_t cursorPosition() const { return cursor; }
     void setCursor(std::size_t position) { cursor = position; }
 

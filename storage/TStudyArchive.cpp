@@ -4,16 +4,25 @@
 
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
+#include "platform/Xml.h"
 #include "storage/IStudyArchiveStore.h"
 #include "storage/THolterArchiveComment.h"
 #include "storage/TSignalFileHeaderReader.h"
+#include "storage/TXmlFileHolterEditedResults.h"
+#include "storage/TXmlFileHolterReportData.h"
 #include "storage/TZipFile.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view kLogModule = "storage";
+// Room for what a restore writes besides the entries: the renumbered study
+// document and the rewritten tables.
+constexpr std::uint64_t kSpareBytes = 1024 * 1024;
 
 void checkNumbers(const std::vector<std::string>& numbers) {
     for (const std::string& text : numbers)
@@ -60,18 +69,71 @@ void TStudyArchive::saveArchive(const std::vector<std::string>& numbers, const s
 
 int TStudyArchive::loadArchive(const std::string& path) {
     TZipFile zip(path, TZipFile::Mode::Read);
-    int result = 0;
-    for (const std::string& line : THolterArchiveComment::studyLines(zip.comment())) {
-        if (!THolterArchiveComment::isStudyLine(line)) break;
-        const int archived = THolterArchiveComment::archivedNumber(line);
-        if (archived == 0) throw EHolterError(platform::translate("El archivo no es válido."));
-        result = store.nextStudyId();
-        restoreStudy(zip, archived, result);
+    const std::vector<int> archived = archivedNumbers(zip.comment());
+    checkEntries(zip, archived);
+    // Every study of the archive stays marked until the whole archive is in,
+    // so that a restore cut short is taken out whole on the next open.
+    std::vector<Registration> restored;
+    std::vector<int> marked;
+    try {
+        for (const int archivedNumber : archived) {
+            const int number = store.nextStudyId();
+            store.beginStudyChange(number);
+            marked.push_back(number);
+            restored.push_back(restoreStudy(zip, archivedNumber, number));
+        }
+    } catch (...) {
+        for (auto it = restored.rbegin(); it != restored.rend(); ++it) undo(*it);
+        for (const int number : marked) store.endStudyChange(number);
+        throw;
     }
-    return result;
+    for (const int number : marked) store.endStudyChange(number);
+    return restored.empty() ? 0 : restored.back().number;
 }
 
-void TStudyArchive::restoreStudy(TZipFile& zip, int archived, int number) {
+std::vector<int> TStudyArchive::archivedNumbers(const std::string& comment) {
+    std::vector<int> numbers;
+    for (const std::string& line : THolterArchiveComment::studyLines(comment)) {
+        if (!THolterArchiveComment::isStudyLine(line)) break;
+        const int number = THolterArchiveComment::archivedNumber(line);
+        // A study listed twice would be restored twice under two numbers.
+        if (number == 0 || std::find(numbers.begin(), numbers.end(), number) != numbers.end())
+            throw EHolterError(platform::translate("El archivo no es válido."));
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+// The declared sizes are what extraction writes at most, so checking them
+// here bounds everything the restore will write.
+void TStudyArchive::checkEntries(const TZipFile& zip, const std::vector<int>& archived) const {
+    std::uint64_t total = kSpareBytes;
+    for (const int number : archived)
+        for (std::string_view extension : kExtensions) {
+            const std::string name = fileName(number, extension);
+            const std::optional<TZipFile::EntryInfo> info = zip.entryInfo(name);
+            if (!info) continue;
+            if (info->symlink) throw EHolterError("corrupt archive entry: " + name);
+            if (info->size > entryLimit(extension))
+                throw EHolterError("archive entry too large: " + name);
+            total += info->size;
+        }
+    if (store.freeSpace() < total)
+        throw EHolterError("not enough free space: " + store.databaseFolder().string());
+}
+
+std::uint64_t TStudyArchive::entryLimit(std::string_view extension) {
+    constexpr std::uint64_t kHours = 48;
+    constexpr std::uint64_t kMegabyte = 1024 * 1024;
+    constexpr std::uint64_t kBeatRecord = 24 + 52 * 4;
+    if (extension == "ecg") return 4096 + kHours * 3600 * 1000 * 4;
+    if (extension == "beats") return 128 + kHours * 60 * 300 * kBeatRecord;
+    if (extension == "class") return 64 * kMegabyte;
+    if (extension == "events") return 16 * kMegabyte;
+    return 4 * kMegabyte;
+}
+
+TStudyArchive::Registration TStudyArchive::restoreStudy(TZipFile& zip, int archived, int number) {
     Staged staged;
     try {
         platform::createFolder(stagingFolder());
@@ -80,13 +142,15 @@ void TStudyArchive::restoreStudy(TZipFile& zip, int archived, int number) {
             if (zip.extract(fileName(archived, extension), file.staged))
                 staged.push_back(std::move(file));
         }
-        registerStaged(staged, number, platform::formatIntPadded(archived, 8));
+        Registration registration =
+            registerStaged(staged, number, platform::formatIntPadded(archived, 8));
+        removeStagingFolder();
+        return registration;
     } catch (...) {
         removeStaged(staged);
         removeStagingFolder();
         throw;
     }
-    removeStagingFolder();
 }
 
 void TStudyArchive::importStudyFiles(const std::string& fileMask) {
@@ -95,15 +159,18 @@ void TStudyArchive::importStudyFiles(const std::string& fileMask) {
     const std::vector<std::string> names = platform::listFiles(folder, mask.filename().string());
     if (names.empty()) throw EHolterError("no files match: " + fileMask);
     const int number = store.nextStudyId();
+    store.beginStudyChange(number);
     Staged staged;
     try {
         stageImport(folder, names, number, staged);
         registerStaged(staged, number, (folder / mask.stem()).string());
     } catch (...) {
         removeStaged(staged);
+        store.endStudyChange(number);
         removeStagingFolder();
         throw;
     }
+    store.endStudyChange(number);
     removeStagingFolder();
 }
 
@@ -115,30 +182,67 @@ void TStudyArchive::stageImport(const fs::path& folder, const std::vector<std::s
         StagedFile file = stagedFile(number, extension.empty() ? "" : extension.substr(1));
         std::error_code error;
         fs::copy_file(folder / name, file.staged, fs::copy_options::overwrite_existing, error);
-        if (error) throw EHolterError("error copying file: " + (folder / name).string());
+        if (error) {
+            platform::deleteFile(file.staged);  // a copy cut short by a full disk
+            throw EHolterError("error copying file: " + (folder / name).string());
+        }
         const auto same = [&](const StagedFile& f) { return f.staged == file.staged; };
         if (std::none_of(staged.begin(), staged.end(), same)) staged.push_back(std::move(file));
     }
 }
 
-void TStudyArchive::registerStaged(Staged& staged, int number, const std::string& source) {
+TStudyArchive::Registration TStudyArchive::registerStaged(Staged& staged, int number,
+                                                          const std::string& source) {
     THolterDatabase::StudyData record = readStagedStudy(staged, source);
     record.id = number;
     record.patientId = number;
     store.writeStudyFile(stagingFolder() / fileName(number, "study"), record);
     std::optional<THolterDatabase::PatientData> patient = readStagedPatient(staged, source);
+    checkStagedDocuments(staged, source);
     moveIntoPlace(staged);
+    Registration registration{number, false, false, staged};
     try {
-        if (patient) {
-            patient->id = number;
-            store.addPatient(*patient);
-        }
-        store.appendStudy(record);
+        enterInTables(registration, record, patient);
+        store.resaveStudy(number);
     } catch (...) {
-        removeTargets(staged);
+        undo(registration);
         throw;
     }
-    store.resaveStudy(number);
+    return registration;
+}
+
+void TStudyArchive::enterInTables(Registration& registration, THolterDatabase::StudyData& record,
+                                  std::optional<THolterDatabase::PatientData>& patient) {
+    if (patient) {
+        patient->id = registration.number;
+        store.addPatient(*patient);
+        registration.patientAdded = true;
+    }
+    store.appendStudy(record);
+    registration.studyAdded = true;
+}
+
+// A study record that cannot be taken out keeps its files: a registered
+// study must stay openable.
+void TStudyArchive::undo(const Registration& registration) {
+    const std::string number = platform::formatInt(registration.number);
+    try {
+        if (registration.studyAdded) store.removeStudyRecord(registration.number);
+    } catch (const std::exception& error) {
+        platform::logError(kLogModule,
+                           "study " + number + " of a failed restore stays: " + error.what());
+        return;
+    }
+    removeTargets(registration.files);
+    // The resave may have made part files that the archive did not hold.
+    for (std::string_view extension : kExtensions)
+        platform::deleteFile(store.databaseFolder() / fileName(registration.number, extension));
+    try {
+        if (registration.patientAdded) store.deletePatient(registration.number);
+    } catch (const std::exception& error) {
+        platform::logError(kLogModule,
+                           "patient " + number + " of a failed restore stays: " + error.what());
+    }
 }
 
 THolterDatabase::StudyData TStudyArchive::readStagedStudy(const Staged& staged,
@@ -160,6 +264,19 @@ std::optional<THolterDatabase::PatientData> TStudyArchive::readStagedPatient(
     THolterDatabase::PatientData patient;
     if (!TSignalFileHeaderReader::readPatient(signal->staged, patient)) return std::nullopt;
     return patient;
+}
+
+// The report and results documents are read as the study open reads them,
+// so that a restored study always opens.
+void TStudyArchive::checkStagedDocuments(const Staged& staged, const std::string& source) {
+    for (const StagedFile& file : staged) {
+        try {
+            if (file.extension == "report") TXmlFileHolterReportData(file.staged, false);
+            if (file.extension == "results") TXmlFileHolterEditedResults(file.staged, false);
+        } catch (const platform::XmlParseError&) {
+            throw EHolterError("corrupt archive entry: " + source + "." + file.extension);
+        }
+    }
 }
 
 // Nothing moves until every target name is known to be free, so a refused
@@ -184,7 +301,7 @@ void TStudyArchive::removeTargets(const Staged& staged) {
     for (const StagedFile& file : staged) platform::deleteFile(file.target);
 }
 
-fs::path TStudyArchive::stagingFolder() const { return store.databaseFolder() / "temp"; }
+fs::path TStudyArchive::stagingFolder() const { return store.databaseFolder() / kStagingFolder; }
 
 TStudyArchive::StagedFile TStudyArchive::stagedFile(int number, std::string_view extension) const {
     // A loose file without extension keeps none.

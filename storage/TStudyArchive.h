@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,10 +22,14 @@ class TZipFile;
 //
 // Files are only ever written to names built here from numbers and
 // extensions, never to a name taken from an archive: an entry such as
-// "../x" is simply never looked up. Each study is staged in the database's
-// "temp" folder and its study document parsed before anything is moved into
-// place; a study that fails leaves no file behind. Files stream through
-// fixed buffers, so memory stays small whatever the recording's size.
+// "../x" is simply never looked up. A restore is whole or nothing: the
+// comment and every entry's declared size, kind and the free space are
+// checked before anything is written; each study is staged in the database's
+// "temp" folder and its documents parsed before anything is moved into
+// place; when a later step fails, every study of the archive registered so
+// far is taken out of the tables again and its files removed, so the
+// numbers are free for the next restore. Files stream through fixed
+// buffers, so memory stays small whatever the recording's size.
 //
 // Errors are EHolterError with the exact text the caller shows behind its
 // prefix. UI thread only; the store outlives the archive object.
@@ -33,6 +38,8 @@ public:
     // The per-study file extensions in archive order.
     static constexpr std::array<std::string_view, 7> kExtensions = {
         "study", "ecg", "beats", "class", "events", "report", "results"};
+    // The database's working folder of restores and imports.
+    static constexpr std::string_view kStagingFolder = "temp";
     // The ZIP format's limit for the archive comment.
     static constexpr std::size_t kMaxCommentBytes = 65535;
 
@@ -50,13 +57,15 @@ public:
     // Restores every study listed in the comment's section "holterArchive",
     // in order, stopping at the first line whose key is not "StudyID".
     // Returns the new number of the last study restored, 0 when none is
-    // listed. Studies restored before an error stay restored. Errors: "error
-    // opening archive: <path>: <libzip text>"; translate("El archivo no es
-    // válido.") for a study line whose number is 0 or not a number; "missing
-    // archive entry: <name>" for a study without ".study" or ".ecg"; "corrupt
-    // archive entry: <name>" for an entry that cannot be read whole or a
-    // ".study" that does not parse; "file exists: <path>" when a target name
-    // is taken.
+    // listed. After an error no study of the archive stays restored. Errors:
+    // "error opening archive: <path>: <libzip text>"; translate("El archivo
+    // no es válido.") for a study line whose number is 0 or not a number or
+    // names a study listed before; "missing archive entry: <name>" for a
+    // study without ".study" or ".ecg"; "corrupt archive entry: <name>" for
+    // an entry that cannot be read whole, is a symbolic link, or a document
+    // (".study", ".report", ".results") that does not parse; "archive entry
+    // too large: <name>" past entryLimit; "not enough free space: <folder>";
+    // "file exists: <path>" when a target name is taken.
     int loadArchive(const std::string& path);
 
     // Registers one study from loose per-study files: every regular file
@@ -68,6 +77,12 @@ public:
     // "%08d.<extension>".
     static std::string fileName(int number, std::string_view extension);
 
+    // The largest entry of each kind that a restore accepts, in bytes: a
+    // 48-hour, 4-channel recording at up to 1000 Hz after its header; a
+    // 48-hour beat list at 300 beats a minute of 4-channel records; a few
+    // megabytes for the documents.
+    static std::uint64_t entryLimit(std::string_view extension);
+
 private:
     // One per-study file on its way into the database folder.
     struct StagedFile {
@@ -77,18 +92,34 @@ private:
     };
     using Staged = std::vector<StagedFile>;
 
+    // A study moved into place and entered in the tables.
+    struct Registration {
+        int number = 0;
+        bool patientAdded = false;
+        bool studyAdded = false;
+        Staged files;
+    };
+
+    static std::vector<int> archivedNumbers(const std::string& comment);
+    void checkEntries(const TZipFile& zip, const std::vector<int>& archived) const;
     std::filesystem::path stagingFolder() const;
     StagedFile stagedFile(int number, std::string_view extension) const;
-    void restoreStudy(TZipFile& zip, int archived, int number);
+    Registration restoreStudy(TZipFile& zip, int archived, int number);
     void stageImport(const std::filesystem::path& folder, const std::vector<std::string>& names,
                      int number, Staged& staged);
-    // Parses the staged study, renumbers it, moves every staged file into
-    // place and registers the study. `source` names the files in errors
-    // ("00000005" for an archive, "<folder>/<name>" for an import).
-    void registerStaged(Staged& staged, int number, const std::string& source);
+    // Parses the staged study and documents, renumbers the study, moves every
+    // staged file into place and registers the study; a failure takes back
+    // what was done. `source` names the files in errors ("00000005" for an
+    // archive, "<folder>/<name>" for an import).
+    Registration registerStaged(Staged& staged, int number, const std::string& source);
+    void enterInTables(Registration& registration, THolterDatabase::StudyData& record,
+                       std::optional<THolterDatabase::PatientData>& patient);
+    // Called while an error is on its way: failures are logged, not thrown.
+    void undo(const Registration& registration);
     THolterDatabase::StudyData readStagedStudy(const Staged& staged, const std::string& source);
     std::optional<THolterDatabase::PatientData> readStagedPatient(const Staged& staged,
                                                                   const std::string& source);
+    static void checkStagedDocuments(const Staged& staged, const std::string& source);
     static void moveIntoPlace(Staged& staged);
     static void removeStaged(const Staged& staged);
     static void removeTargets(const Staged& staged);

@@ -31,15 +31,19 @@ THolterStudy* TStudyCreator::create(StudyData& record) {
         // A number that the table does not list may still have a recording
         // on disk (a study whose record was lost); it is never overwritten.
         TStudyParts::refuseRecordingOverwrite(database.studyFilePath(number, "ecg"));
+        database.beginStudyChange(number);
     } catch (...) {
         removePatient(number);
         throw;
     }
     try {
-        return database.addOpenStudy(makeStudy(record));
+        THolterStudy* study = database.addOpenStudy(makeStudy(record));
+        database.endStudyChange(number);
+        return study;
     } catch (...) {
         removeFiles(number);
         removePatient(number);
+        database.endStudyChange(number);
         throw;
     }
 }
@@ -58,7 +62,7 @@ std::unique_ptr<THolterStudy> TStudyCreator::makeStudy(const StudyData& record) 
     study->recordingDateTime = record.recordingDateTime.str();
     TStudyDataMap::fill(*study, record, patient);
     TSignalFileHeaderWriter::store(*study, TStudyParts::fileSignal(*study));
-    appendRecord(record);
+    studies.append(record);
     parts.keep();
     return study;
 }
@@ -68,18 +72,6 @@ TStudyCreator::PatientData TStudyCreator::patientOf(int number) {
     if (!database.findPatient(number, patient)) patient = PatientData();
     patient.id = number;
     return patient;
-}
-
-// The table file is replaced atomically, so after a failed write the list
-// without the record matches the file again.
-void TStudyCreator::appendRecord(const StudyData& record) {
-    studies.append(record);
-    try {
-        studies.saveStudyTable();
-    } catch (...) {
-        studies.remove(record.id);
-        throw;
-    }
 }
 
 void TStudyCreator::removeFiles(int number) {

@@ -27,15 +27,17 @@ public:
     // A failure undoes the creation: the study's files and its table entry
     // are removed, and so is the patient record of its number, so that a
     // retry adds the patient anew instead of a second one under the same
-    // number. Throws EHolterError "signal file holds a recording: <path>"
-    // (touching no file) when the number's signal file holds samples; the
-    // errors of the files otherwise pass through unchanged.
+    // number. While it runs the number is marked as a pending change
+    // (TPendingStudies), so that a creation cut short by the process dying
+    // is taken out whole on the next open. Throws EHolterError "signal file
+    // holds a recording: <path>" (touching no file) when the number's signal
+    // file holds samples; the errors of the files otherwise pass through
+    // unchanged.
     THolterStudy* create(StudyData& record);
 
 private:
     std::unique_ptr<THolterStudy> makeStudy(const StudyData& record);
     PatientData patientOf(int number);
-    void appendRecord(const StudyData& record);
     void removeFiles(int number);
     void removePatient(int number);
 

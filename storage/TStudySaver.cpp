@@ -68,8 +68,7 @@ void TStudySaver::save(THolterStudy& study) {
 
     database.writeStudyFile(database.studyFilePath(study.id, "study"), record);
     signal.writeHeader(header.c_str(), static_cast<int>(header.size()) + 1);
-    if (!studies.replace(record)) studies.append(record);
-    studies.saveStudyTable();
+    studies.store(record);
 
     const PatientData patient = patientRecordOf(study);
     if (listed(patients.records(), patient.id))

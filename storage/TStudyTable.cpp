@@ -15,6 +15,11 @@ namespace fs = std::filesystem;
 TStudyTable::TStudyTable(fs::path folder)
     : folder(std::move(folder)), path(this->folder / "STUDIES") {}
 
+template <class Change>
+bool TStudyTable::changeAndSave(Change&& change) {
+    return list.commit(std::forward<Change>(change), [this] { saveStudyTable(); });
+}
+
 void TStudyTable::loadStudyTable() {
     list.clear();
     const auto document = parseTableFile(path);
@@ -35,12 +40,37 @@ void TStudyTable::saveStudyTable() {
 }
 
 void TStudyTable::rebuildStudyTable() {
-    list.clear();
+    std::vector<StudyData> rebuilt;
     for (const std::string& name : platform::listFiles(folder, "*.study")) {
         StudyData record;
-        if (readStudyFile(folder / name, record)) list.append(record);
+        if (readStudyFile(folder / name, record)) rebuilt.push_back(record);
     }
-    saveStudyTable();
+    changeAndSave([&] {
+        list.assign(std::move(rebuilt));
+        return true;
+    });
+}
+
+void TStudyTable::append(const StudyData& record) {
+    changeAndSave([&] {
+        list.append(record);
+        return true;
+    });
+}
+
+void TStudyTable::store(const StudyData& record) {
+    changeAndSave([&] {
+        if (!list.replace(record)) list.append(record);
+        return true;
+    });
+}
+
+bool TStudyTable::replace(const StudyData& record) {
+    return changeAndSave([&] { return list.replace(record); });
+}
+
+bool TStudyTable::remove(int number) {
+    return changeAndSave([&] { return list.remove(number); });
 }
 
 bool TStudyTable::getFirstStudy(StudyData& out) { return list.getFirst(out); }

@@ -13,10 +13,9 @@
 // "STUDIES": root "studyTable" version="1", one "study" element with id per
 // record, the fields as writeStudyElement writes them.
 //
-// Changes in memory (append/replace/remove) write nothing by themselves: the
-// caller then runs saveStudyTable, which replaces the file atomically and
-// throws EHolterError on failure (the change stays in memory, the old file
-// intact).
+// Every change (append/store/replace/remove) writes the table at once through
+// the atomic replace. A failed write throws EHolterError and takes the change
+// back, so the records in memory always match the file.
 class TStudyTable {
 public:
     using StudyData = THolterDatabase::StudyData;
@@ -42,9 +41,11 @@ public:
     bool getNextStudy(StudyData& out);
 
     const std::vector<StudyData>& records() const { return list.records(); }
-    void append(const StudyData& record) { list.append(record); }
-    bool replace(const StudyData& record) { return list.replace(record); }  // first with its id
-    bool remove(int number) { return list.remove(number); }                 // first with that id
+    void append(const StudyData& record);
+    // Replaces the first record with its id, else appends it.
+    void store(const StudyData& record);
+    bool replace(const StudyData& record);  // first with its id; false (still written) for none
+    bool remove(int number);                // first with that id; false (still written) for none
 
     // The highest study number in the table; 0 for an empty table.
     int highestStudyId() const;
@@ -52,6 +53,9 @@ public:
     const std::filesystem::path& tablePath() const { return path; }
 
 private:
+    template <class Change>
+    bool changeAndSave(Change&& change);
+
     std::filesystem::path folder;
     std::filesystem::path path;
     TRecordList<StudyData> list;

@@ -1,5 +1,6 @@
 #include "storage/TZipFile.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -25,19 +26,27 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// Copies the entry's data; false when libzip reports a read or CRC error.
-bool copyEntry(zip_file_t* entry, std::FILE* out, bool& writeFailed) {
+// Copies the entry's data; false when libzip reports a read or CRC error or
+// the data runs past `declared` bytes (nothing past them is written).
+bool copyEntry(zip_file_t* entry, std::uint64_t declared, std::FILE* out, bool& writeFailed) {
     std::vector<char> buffer(256 * 1024);
+    std::uint64_t copied = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
         if (n < 0) return false;
-        if (n == 0) return true;
+        if (n == 0) return copied == declared;
+        copied += static_cast<std::uint64_t>(n);
+        if (copied > declared) return false;
         if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out) !=
             static_cast<std::size_t>(n)) {
             writeFailed = true;
             return true;
         }
     }
+}
+
+bool isSymlink(zip_uint8_t system, zip_uint32_t attributes) {
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
 }  // namespace
@@ -93,16 +102,32 @@ std::string TZipFile::comment() const {
                                          : std::string();
 }
 
-bool TZipFile::extract(const std::string& entryName, const std::filesystem::path& target) {
+std::optional<TZipFile::EntryInfo> TZipFile::entryInfo(const std::string& entryName) const {
     const zip_int64_t index = zip_name_locate(archive, entryName.c_str(), ZIP_FL_ENC_RAW);
-    if (index < 0) return false;
+    if (index < 0) return std::nullopt;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_SIZE) == 0 ||
+        zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, &system,
+                                         &attributes) != 0)
+        throw EHolterError("corrupt archive entry: " + entryName);
+    return EntryInfo{stat.size, isSymlink(system, attributes)};
+}
+
+bool TZipFile::extract(const std::string& entryName, const std::filesystem::path& target) {
+    const std::optional<EntryInfo> info = entryInfo(entryName);
+    if (!info) return false;
+    const zip_int64_t index = zip_name_locate(archive, entryName.c_str(), ZIP_FL_ENC_RAW);
     const std::unique_ptr<zip_file_t, EntryCloser> entry(
         zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
     if (!entry) throw EHolterError("corrupt archive entry: " + entryName);
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
     if (!out) throw EHolterError("error writing file: " + target.string());
     bool writeFailed = false;
-    const bool complete = copyEntry(entry.get(), out.get(), writeFailed);
+    const bool complete = copyEntry(entry.get(), info->size, out.get(), writeFailed);
     writeFailed = std::fclose(out.release()) != 0 || writeFailed;
     if (complete && !writeFailed) return true;
     std::error_code ignored;

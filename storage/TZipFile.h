@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,13 +30,22 @@ public:
     // Writes the archive. Throws "error writing archive: <path>: <reason>".
     void close();
 
+    // What the central directory declares of an entry.
+    struct EntryInfo {
+        std::uint64_t size = 0;  // uncompressed bytes
+        bool symlink = false;    // stored as a symbolic link
+    };
+    // The entry of exactly that name; nullopt when there is none.
+    std::optional<EntryInfo> entryInfo(const std::string& entryName) const;
+
     // The raw archive comment; empty when there is none.
     std::string comment() const;
     // Extracts the entry of exactly that name into `target` (created or
     // replaced). False when the archive has no such entry. Throws "corrupt
     // archive entry: <name>" when the entry cannot be read whole (bad CRC,
-    // truncated or unsupported data; the partial file is removed) and "error
-    // writing file: <target>" when the target cannot be written.
+    // truncated or unsupported data, more bytes than its declared size; the
+    // partial file is removed) and "error writing file: <target>" when the
+    // target cannot be written. At most the declared size is ever written.
     bool extract(const std::string& entryName, const std::filesystem::path& target);
 
 private:

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Errors.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnprivilegedRun.h"
 
@@ -91,4 +99,87 @@ TEST(AtomicFile, ReadOnlyFolderThrowsAndKeepsOldFile) {
     });
     EXPECT_TRUE(refused);
     EXPECT_EQ(readWholeFile(file), "old");
+}
+
+TEST(AtomicFile, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
+    TempFolder folder;
+    const std::string dead = std::to_string(endedProcessId());
+    const std::string self = std::to_string(::getpid());
+    const std::string parent = std::to_string(::getppid());
+    const std::vector<std::pair<std::string, bool>> files = {
+        {"STUDIES.tmp-" + dead + "-a1B2c3", true},
+        {"00000001.report.tmp-" + dead + "-zzzzzz", true},
+        {"STUDIES.tmp-" + self + "-a1B2c3", false},
+        {"STUDIES.tmp-" + parent + "-a1B2c3", false},
+        {"STUDIES.tmp-" + dead + "-short", false},
+        {"STUDIES.tmp-x" + dead + "-a1B2c3", false},
+        {"STUDIES.tmp-a1B2c3", false},
+        {"STUDIES", false},
+    };
+    for (const auto& [name, _] : files) writeWholeFile(folder / name, "x");
+    std::filesystem::create_directory(folder / ("HEADINGS.tmp-" + dead + "-a1B2c3"));
+
+    const auto removed = platform::removeAbandonedTemporaryFiles(folder.path());
+
+    EXPECT_EQ(removed.size(), 2u);
+    for (const auto& [name, goes] : files)
+        EXPECT_EQ(std::filesystem::exists(folder / name), !goes) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / ("HEADINGS.tmp-" + dead + "-a1B2c3")));
+}
+
+TEST(AtomicFile, TemporaryFilesCarryTheWritersPid) {
+    TempFolder folder;
+    const std::string prefix = "t.tmp-" + std::to_string(::getpid()) + "-";
+    bool seen = false;
+    platform::writeFileAtomically(folder / "t", [&](std::FILE*) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename().string();
+            seen = seen || (name.starts_with(prefix) && name.size() == prefix.size() + 6);
+        }
+    });
+    EXPECT_TRUE(seen);
+}
+
+TEST(AtomicFile, AReadOnlyTargetIsNotReplaced) {
+    TempFolder folder;
+    const auto path = folder / "STUDIES";
+    writeWholeFile(path, "old");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    try {
+        writeFileAtomically(path, "new");
+        FAIL() << "replaced";
+    } catch (const EHolterError& error) {
+        EXPECT_EQ(std::string(error.what()), "error writing file: " + path.string());
+    }
+    EXPECT_EQ(readWholeFile(path), "old");
+    EXPECT_EQ(entryCount(folder.path()), 1u);
+}
+
+// Another owner's file in a folder that everyone may write: a child process
+// of another user (nobody) tries to save over root's file.
+TEST(AtomicFile, AnotherOwnersFileIsNotReplaced) {
+    if (!runningAsRoot()) GTEST_SKIP() << "needs root to make a file of another owner";
+    TempFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const auto path = folder / "PATIENTS";
+    writeWholeFile(path, "root's");
+    ::chmod(path.c_str(), 0644);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        try {
+            writeFileAtomically(path, "nobody's");
+            ::_exit(1);
+        } catch (const EHolterError& error) {
+            ::_exit(std::string(error.what()) == "error writing file: " + path.string() ? 0 : 2);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readWholeFile(path), "root's");
+    EXPECT_EQ(entryCount(folder.path()), 1u);
 }

@@ -40,7 +40,8 @@ TEST(THeadingTable, FirstStartWritesTheEmptyTable) {
 TEST(THeadingTable, ElementsFollowTheFileOrderNotTheFieldOrder) {
     TempFolder folder;
     THeadingTable table(folder.path());
-    table.saveHeadingTable({heading("A", "true")});
+    std::vector<HeadingData> headings{heading("A", "true")};
+    table.saveHeadingTable(headings);
     EXPECT_EQ(readWholeFile(folder.path() / "HEADINGS"),
               kDeclaration +
                   "<headingTable version=\"1\">\n"
@@ -62,7 +63,7 @@ TEST(THeadingTable, SaveAndLoadKeepOrderAndAllFields) {
     TempFolder folder;
     THeadingTable table(folder.path());
     HeadingData blank;
-    const std::vector<HeadingData> written{heading("B", "false"), blank, heading("A", "true")};
+    std::vector<HeadingData> written{heading("B", "false"), blank, heading("A", "true")};
     table.saveHeadingTable(written);
     std::vector<HeadingData> read;
     table.loadHeadingTable(read);

@@ -50,7 +50,10 @@ std::string record(int id, std::string_view label, std::vector<int> ids = {},
 
 class ClassFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { useTestTypeLabels(); }
+    void SetUp() override {
+        useTestTypeLabels();
+        for (int id = 0; id < kBeats; ++id) beats.addBeat(TBeat(id, &signal));
+    }
 
     void writeFile(const std::string& bytes) {
         writeFileBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end()));
@@ -63,6 +66,7 @@ protected:
     std::string path = folder.file("00000001.class");
     MemorySignal signal{250, kChannels};
     MemoryBeatList beats{&signal};
+    static constexpr int kBeats = 16;
 };
 
 // ------------------------------------------------------------------ layout
@@ -234,16 +238,27 @@ TEST_F(ClassFileTest, IterationStepsPastADeletedClass) {
 TEST_F(ClassFileTest, APacedClassReadsBackNotPaced) {
     TBeat paced(0, &signal);
     paced.setValue(TBeat::PACEMAKER_SPIKE, 100);
-    beats.addBeat(paced);
+    const int pacedId = beats.addBeat(paced);
     {
         auto classes = open(1);
-        classes->createClass(1)->addBeat(0);
+        classes->createClass(1)->addBeat(pacedId);
         ASSERT_TRUE(classes->getClass(1)->isPaced());
     }
     EXPECT_FALSE(open()->getClass(1)->isPaced());
 }
 
 // ------------------------------------------------------- malformed files
+
+TEST_F(ClassFileTest, MembersThatNameNoBeatAreLeftOut) {
+    {
+        auto classes = open(1);
+        classes->createClass(3)->setBeatIds({-1, 2, kBeats, 5, kBeats + 1000, kBeats - 1});
+        classes->getUnclassifiedClass()->setBeatIds({-7, 0});
+    }
+    auto classes = open();
+    EXPECT_EQ(classes->getClass(3)->getBeatIds(), (std::vector<int>{2, 5, kBeats - 1}));
+    EXPECT_EQ(classes->getUnclassifiedClass()->getBeatIds(), std::vector<int>{0});
+}
 
 TEST_F(ClassFileTest, ReadingStopsAtTheFirstFieldThatDoesNotFit) {
     const std::string whole = record(-1, "%U") + record(0, "%U") + record(2, "%N", {1, 2});

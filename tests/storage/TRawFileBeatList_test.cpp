@@ -356,6 +356,24 @@ TEST_F(BeatFileTest, ReopenedFilesKeepTheirBeats) {
     EXPECT_EQ(beat.id, 4);
 }
 
+// The signal holds 10 s: the beats after its end are left out of the count
+// and a beat at its very end stays.
+TEST_F(BeatFileTest, BeatsPastTheEndOfTheSignalAreLeftOut) {
+    const std::vector<signed char> frames(2 * 250 * 10, 0);
+    signal2.appendSamples(frames.data(), static_cast<int>(frames.size()));
+    const std::vector<double> times = {1.0, 9.0, 10.0, 10.004, 2e6, -1.0};
+    {
+        TRawFileBeatList list(&signal2, path.c_str(), 1);
+        for (double time : times) list.addBeat(beatAt(&signal2, time));
+    }
+    TRawFileBeatList list(&signal2, path.c_str(), 0);
+    EXPECT_EQ(list.getCount(), 3);
+    TBeat beat;
+    ASSERT_TRUE(list.getLastBeat(beat));
+    EXPECT_DOUBLE_EQ(beat.time, 10.0);
+    EXPECT_EQ(list.addBeat(beatAt(&signal2, 9.5)), 3) << "new beats follow the counted ones";
+}
+
 TEST_F(BeatFileTest, ATrailingPartialRecordIsNotCountedAndGetsOverwritten) {
     {
         TRawFileBeatList list(&signal2, path.c_str(), 1);

@@ -30,6 +30,7 @@
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/StudyRecords.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 
@@ -47,25 +48,6 @@ std::vector<std::string> namesStartingWith(const fs::path& folder, const std::st
         if (name.starts_with(prefix)) names.push_back(name);
     }
     return names;
-}
-
-StudyData studyRecord(int id) {
-    StudyData record;
-    record.id = id;
-    record.patientId = id;
-    record.status = THolterStudy::ACQUIRED_STUDY;
-    record.ECGSampleFormat = "signed char";
-    record.ECGChannels = "3";
-    record.ECGSamplingRate = "250";
-    record.ECGResolution = "8";
-    return record;
-}
-
-PatientData patientRecord(const char* surname) {
-    PatientData record;
-    record.name = "Ana";
-    record.surname = surname;
-    return record;
 }
 
 // A database folder and a config folder below a fresh temporary folder; the

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,33 @@ TEST_F(EventFileTest, IncompleteAndUnterminatedRecords) {
     }
     writeFile(eventRecord(1, 2, std::string(256, 'z'), 1));
     EXPECT_EQ(open()->getEvent(0)->text, std::string(255, 'z'));
+}
+
+// The signal holds 100 s; records whose time is no number or lies outside
+// it are skipped, the others keep their order.
+TEST_F(EventFileTest, RecordsOutsideTheRecordingAreSkipped) {
+    const std::vector<signed char> frames(2 * 250 * 100, 0);
+    signal.appendSamples(frames.data(), static_cast<int>(frames.size()));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::string bytes;
+    for (const auto& [start, duration] : std::vector<std::pair<double, double>>{{0, 1},
+                                                                                {nan, 1},
+                                                                                {1, nan},
+                                                                                {-1e218, 1},
+                                                                                {inf, 1},
+                                                                                {5, -2},
+                                                                                {99.5, 0.5},
+                                                                                {99.9, 0.5},
+                                                                                {100.6, 0},
+                                                                                {1e218, 1},
+                                                                                {50, 3}})
+        bytes += eventRecord(start, duration, "e", 1);
+    writeFile(bytes);
+    auto list = open();
+    std::vector<double> starts;
+    for (int i = 0; i < list->getCount(); ++i) starts.push_back(list->getEvent(i)->start);
+    EXPECT_EQ(starts, (std::vector<double>{0, 99.5, 99.9, 50}));
 }
 
 TEST_F(EventFileTest, OpenErrors) {

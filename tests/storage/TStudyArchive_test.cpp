@@ -1,6 +1,7 @@
 #include "storage/TStudyArchive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "storage/THolterArchiveComment.h"
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TXmlFileHolterEditedResults.h"
+#include "storage/TXmlFileHolterReportData.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -47,9 +50,31 @@ public:
         patients.push_back(record);
     }
     void appendStudy(const StudyData& record) override { studies.push_back(record); }
-    void resaveStudy(int number) override { resaved.push_back(number); }
+    void resaveStudy(int number) override {
+        // A resave opens the study, which may make part files before it fails.
+        if (number == failingResave) {
+            if (!resaveMakes.empty()) writeFileBytes(resaveMakes.string(), {1});
+            throw EHolterError("resave failed");
+        }
+        resaved.push_back(number);
+    }
+    void deletePatient(int number) override { eraseFirst(patients, number); }
+    void removeStudyRecord(int number) override { eraseFirst(studies, number); }
+    void beginStudyChange(int) override {}
+    void endStudyChange(int) override {}
+    std::uint64_t freeSpace() const override { return free; }
+
+    template <class Record>
+    static void eraseFirst(std::vector<Record>& records, int number) {
+        const auto found = std::find_if(records.begin(), records.end(),
+                                        [number](const Record& r) { return r.id == number; });
+        if (found != records.end()) records.erase(found);
+    }
 
     fs::path folder;
+    int failingResave = 0;
+    fs::path resaveMakes;
+    std::uint64_t free = UINT64_MAX;
     std::vector<StudyData> studies;
     std::vector<PatientData> patients;
     std::vector<int> resaved;
@@ -58,9 +83,11 @@ public:
 std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Writes a ZIP with the given entries, stored uncompressed so that tests can
-// find and damage an entry's bytes.
+// find and damage an entry's bytes; the entry named `symlink` is marked as a
+// symbolic link.
 void writeZip(const fs::path& path, const std::string& comment,
-              const std::vector<std::pair<std::string, std::string>>& entries) {
+              const std::vector<std::pair<std::string, std::string>>& entries,
+              const std::string& symlink = "") {
     int code = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     ASSERT_NE(archive, nullptr);
@@ -68,7 +95,11 @@ void writeZip(const fs::path& path, const std::string& comment,
         zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
         const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_RAW);
         ASSERT_GE(index, 0);
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        const auto at = static_cast<zip_uint64_t>(index);
+        zip_set_file_compression(archive, at, ZIP_CM_STORE, 0);
+        if (name == symlink)
+            zip_file_set_external_attributes(archive, at, 0, ZIP_OPSYS_UNIX,
+                                             static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16);
     }
     zip_set_archive_comment(archive, comment.data(), static_cast<zip_uint16_t>(comment.size()));
     ASSERT_EQ(zip_close(archive), 0);
@@ -110,9 +141,15 @@ protected:
         record.doctorName = "Dr. " + patientName;
         writeStudyFile(source(number, "study"), record);
         makeSignal(source(number, "ecg"), number, patientName);
-        for (const char* extension : {"beats", "class", "events", "report", "results"})
+        for (const char* extension : {"beats", "class", "events"})
             writeFileBytes(source(number, extension).string(),
                            bytesOf(std::string(extension) + " of " + std::to_string(number)));
+        TXmlFileHolterReportData report(source(number, "report"), true);
+        report.setUserData("PVC/TotalCount", std::to_string(number));
+        report.save();
+        TXmlFileHolterEditedResults results(source(number, "results"), true);
+        results.setValue("HR", number);
+        results.save();
     }
 
     static void makeSignal(const fs::path& path, int number, const std::string& patientName) {
@@ -230,6 +267,70 @@ TEST_F(StudyArchiveTest, StudiesThatCannotBeRegisteredLeaveNoFiles) {
     }
 }
 
+// Every refusal is found before anything is written or registered.
+TEST_F(StudyArchiveTest, RefusedArchivesWriteNothing) {
+    makeStudy(5, "Ana");
+    const std::string study = content(source(5, "study"));
+    const std::string signal = content(source(5, "ecg"));
+    const std::string oversized(TStudyArchive::entryLimit("report") + 1, ' ');
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string symlink;
+        std::uint64_t free;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"00000005.study", study}, {"00000005.ecg", signal}, {"00000005.report", "<report"}},
+         "",
+         UINT64_MAX,
+         "corrupt archive entry: 00000005.report"},
+        {{{"00000005.study", study}, {"00000005.ecg", signal}, {"00000005.results", "\x01"}},
+         "",
+         UINT64_MAX,
+         "corrupt archive entry: 00000005.results"},
+        {{{"00000005.study", study}, {"00000005.ecg", signal}, {"00000005.events", "/etc/passwd"}},
+         "00000005.events",
+         UINT64_MAX,
+         "corrupt archive entry: 00000005.events"},
+        {{{"00000005.study", study}, {"00000005.ecg", signal}, {"00000005.report", oversized}},
+         "",
+         UINT64_MAX,
+         "archive entry too large: 00000005.report"},
+        {{{"00000005.study", study}, {"00000005.ecg", signal}},
+         "",
+         signal.size(),
+         "not enough free space: " + targetFolder.string()},
+    };
+    for (const Case& c : cases) {
+        writeZip(zipPath, "[holterArchive]\nStudyID=5\n", c.entries, c.symlink);
+        target.free = c.free;
+        try {
+            TStudyArchive(target).loadArchive(zipPath.string());
+            ADD_FAILURE() << "no error: " << c.error;
+        } catch (const EHolterError& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+        expectNothingRestored();
+    }
+}
+
+// A failure after the files moved into place (here the resave of the second
+// study) takes back every study of the archive; the numbers are free again.
+TEST_F(StudyArchiveTest, ALateFailureTakesBackTheWholeArchive) {
+    makeStudy(5, "Ana");
+    makeStudy(9, "Luis");
+    TStudyArchive(origin).saveArchive({"5", "9"}, zipPath.string());
+    target.failingResave = 22;
+    target.resaveMakes = restored(22, "beats");
+    EXPECT_THROW(TStudyArchive(target).loadArchive(zipPath.string()), EHolterError);
+    expectNothingRestored();
+    target.resaveMakes.clear();
+
+    target.failingResave = 0;
+    EXPECT_EQ(TStudyArchive(target).loadArchive(zipPath.string()), 22);
+    EXPECT_EQ(target.patients.size(), 2u);
+}
+
 TEST_F(StudyArchiveTest, EntryNamesFromTheArchiveAreNeverUsedAsPaths) {
     makeStudy(5, "Ana");
     writeZip(zipPath, "[holterArchive]\nStudyID=5\n",
@@ -277,7 +378,8 @@ TEST_F(StudyArchiveTest, CommentLinesDecideWhichStudiesAreRestored) {
         {"[HOLTERARCHIVE]\r\n; note\r\n  studyid = 6 \r\n", 21, 2, false},
         {"[holterArchive]\nStudyID=0\n", 0, 1, true},
         {"[holterArchive]\nStudyID=abc\n", 0, 1, true},
-        {"[holterArchive]\nStudyID=5\nStudyIDX=6\n", 0, 2, true},
+        {"[holterArchive]\nStudyID=5\nStudyIDX=6\n", 0, 1, true},
+        {"[holterArchive]\nStudyID=5\nStudyID=6\nStudyID=5\n", 0, 1, true},
     };
     for (const Case& c : cases) {
         TempFolder fresh;

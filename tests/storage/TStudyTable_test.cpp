@@ -191,12 +191,11 @@ TEST(TStudyTable, ReplaceAndRemoveTakeTheFirstRecordOfTheNumber) {
     EXPECT_FALSE(table.remove(7));
 }
 
-TEST(TStudyTable, FailedSaveKeepsTheOldFileAndThrows) {
+TEST(TStudyTable, FailedSaveThrowsAndTakesTheChangeBack) {
     TempFolder folder;
     TStudyTable table(folder.path() / "missing-folder");
-    table.append(study(1));
-    EXPECT_THROW(table.saveStudyTable(), EHolterError);
-    EXPECT_EQ(table.records().size(), 1u);
+    EXPECT_THROW(table.append(study(1)), EHolterError);
+    EXPECT_TRUE(table.records().empty());
 }
 
 TEST(TStudyTable, DamagedTableThatCannotBeMovedAsideIsLeftUntouched) {
