@@ -38,3 +38,5 @@ std::vector<unsigned char> readFileBytes(const std::filesystem::path& path) {
 void writeFileBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
     writeWholeFile(path, std::string(bytes.begin(), bytes.end()));
 }
+
+bool runningAsRoot() { return ::geteuid() == 0; }
