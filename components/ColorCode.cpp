@@ -68,6 +68,19 @@ std::optional<int> ColorCode::classColor(const TBeatClass& beatClass) const {
     return find(typeEntry);
 }
 
+ColorCode ColorCode::withDefaults(std::span<const Default> defaults) {
+    ColorCode code;
+    for (const auto& [name, color] : defaults) code.setColor(name, color);
+    return code;
+}
+
+int ColorCode::defaultOf(std::span<const Default> defaults, std::string_view entry) {
+    for (const auto& [name, color] : defaults) {
+        if (entry == name) return color;
+    }
+    return 0;
+}
+
 std::string_view ColorCode::basicTypeEntry(int type) {
     // In the order of the classification's type codes.
     static constexpr std::array<std::string_view, 6> names = {
