@@ -78,7 +78,9 @@ TEST(CompressedEcgPage, FirstLabelIsRoundedUpToTenSeconds) {
 
 TEST(CompressedEcgPage, WrappedSelectionIsBoxedOnBothLines) {
     auto signal = flatSignal(250, 1, 200);
-    BeatSequence seq(signal.get());
+    BeatSequence::Options options;
+    options.duration = 0.3;
+    BeatSequence seq(signal.get(), options);
     seq.add("N@19.9");
     CompressedEcgParams p;
     p.signal = signal.get();
@@ -88,9 +90,9 @@ TEST(CompressedEcgPage, WrappedSelectionIsBoxedOnBothLines) {
     QPainter painter(&image);
     CompressedEcgRenderer::draw(painter, image.rect(), p);
     painter.end();
-    // Line 1 from x 990 to the edge, line 2 from the edge to x 30 (0.12 s).
+    // Line 1 from x 990 to the edge, line 2 from the edge to x 20.
     EXPECT_EQ(rgbAt(image, 995, 50), 0xD0D0D0u);
-    EXPECT_EQ(rgbAt(image, 20, 112), 0xD0D0D0u);
+    EXPECT_EQ(rgbAt(image, 10, 112), 0xD0D0D0u);
     EXPECT_NE(rgbAt(image, 5, 50), 0xD0D0D0u);
 }
 
