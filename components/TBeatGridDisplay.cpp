@@ -99,21 +99,26 @@ bool TBeatGridDisplay::syncBitmapSize() {
 void TBeatGridDisplay::updateGraphic() {
     syncBitmapSize();
     QPainter painter(&bitmap);
-    if (!hasContent()) {
-        painter.fillRect(bitmap.rect(), Qt::white);
-    } else {
-        prepare();
-        params.count = cellCount();
-        params.focused = hasFocus();
-        params.frameLight = palette().color(QPalette::Light);
-        params.frameDark = palette().color(QPalette::Dark);
-        const CellGrid g = grid();
-        BeatGridRenderer::draw(
-            painter, bitmap.rect(), params,
-            [&](GdiCanvas& canvas, int k, int x, int y) { drawCell(canvas, g, k, x, y); });
-    }
+    drawPicture(painter, bitmap.rect());
     painter.end();
     update();
+}
+
+void TBeatGridDisplay::drawPicture(QPainter& painter, QRect target) {
+    if (!hasContent()) {
+        painter.fillRect(target, Qt::white);
+        return;
+    }
+    prepare();
+    params.count = cellCount();
+    params.focused = hasFocus();
+    params.frameLight = palette().color(QPalette::Light);
+    params.frameDark = palette().color(QPalette::Dark);
+    const CellGrid g = CellGrid::of(target.width(), target.height(), params.cellSize, cellCount(),
+                                    params.firstRow);
+    BeatGridRenderer::draw(painter, target, params, [&](GdiCanvas& canvas, int k, int x, int y) {
+        drawCell(canvas, g, k, x, y);
+    });
 }
 
 bool TBeatGridDisplay::moveSelection(int key) {

@@ -31,6 +31,8 @@ public:
     // Scrolls so that the selected cell's row shows.
     void showSelection();
     void updateGraphic();
+    // Draws the picture on any painter (PDF, printer) into target.
+    void drawPicture(QPainter& painter, QRect target);
 
     int getSelectedIndex() const { return params.selectedIndex; }
     int getFirstRow() const { return params.firstRow; }

@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPainter>
 #include <string>
 
 #include "components/GraphScales.h"
@@ -32,6 +33,8 @@ public:
     // The picture at the panel's current size.
     const QImage& image();
     QWidget* paintBox() const;
+    // Draws the picture on any painter (PDF, printer) into target.
+    void drawPicture(QPainter& painter, QRect target) { draw(painter, target); }
 
 signals:
     // A double click on the picture (not on the histogram).
