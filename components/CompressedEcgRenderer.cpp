@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "components/BeatWalk.h"
+#include "components/BulkEnvelope.h"
 #include "components/EcgDrawing.h"
 #include "components/GdiCanvas.h"
 #include "components/LabelText.h"
+#include "components/StrokeBatch.h"
 #include "model/TBeatList.h"
-#include "model/TChannel.h"
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
 #include "platform/Formatting.h"
@@ -91,13 +92,15 @@ void CompressedEcgRenderer::draw(QPainter& painter, QRect target,
             page.geometry.samplesPerLine > 0) {
             buildColors(page);
             const bool compressed = page.geometry.samplesPerLine >= page.geometry.width;
+            StrokeBatch strokes;
             for (int line = 0; line < page.geometry.lineCount; ++line) {
                 for (int c = 0; c < 4; ++c) {
                     if (!page.geometry.drawsChannel(c)) continue;
                     if (compressed)
-                        drawSignalCompressed(page, canvas, line, c);
+                        drawSignalCompressed(page, strokes, line, c);
                     else
                         drawSignalExpanded(page, canvas, line, c);
+                    strokes.flush(canvas);
                 }
             }
         }
@@ -175,32 +178,31 @@ void CompressedEcgRenderer::buildColors(Page& page) {
                });
 }
 
-void CompressedEcgRenderer::drawSignalCompressed(Page& page, GdiCanvas& canvas, int line, int c) {
+void CompressedEcgRenderer::drawSignalCompressed(Page& page, StrokeBatch& strokes, int line,
+                                                 int c) {
     const PageGeometry& g = page.geometry;
-    std::vector<int> mins(static_cast<std::size_t>(g.width)),
-        maxs(static_cast<std::size_t>(g.width));
+    thread_local std::vector<int> mins, maxs;
+    mins.assign(static_cast<std::size_t>(g.width), 0);
+    maxs.assign(static_cast<std::size_t>(g.width), 0);
     const long long first = g.lineStart(line);
     if (first > 2147483647LL) return;
-    page.params.signal->getChannel(c)->getEnvelope(static_cast<int>(first), g.samplesPerLine,
-                                                   mins.data(), maxs.data(), 0, g.width,
-                                                   page.params.signal->getMarkerValue());
+    BulkEnvelope::compute(*page.params.signal, c, static_cast<int>(first), g.samplesPerLine,
+                          g.width, page.params.signal->getMarkerValue(), mins.data(), maxs.data());
     long long sum = 0;
     for (int x = 0; x < g.width; ++x)
         sum += (mins[static_cast<std::size_t>(x)] + maxs[static_cast<std::size_t>(x)]) >> 1;
     const long long mean = sum / g.width;
     const int weak = page.params.color("WeakSignal");
     const int signal = page.params.color("Signal");
-    int current = -2;
+    const int centre = g.centre(line, c);
+    const long long gain = page.gain(c);
+    const int shift = page.shift();
+    auto y = [&](long long v) { return centre - static_cast<int>((gain * (v - mean)) >> shift); };
     for (int x = 0; x < g.width; ++x) {
-        const int y1 = page.y(line, c, mins[static_cast<std::size_t>(x)] - mean);
-        const int y2 = page.y(line, c, maxs[static_cast<std::size_t>(x)] - mean);
         const int tableColor = page.colorAt(line, x);
         const int color = page.colors.empty() ? signal : tableColor == -1 ? weak : tableColor;
-        if (color != current) canvas.setPenColor(toQColor(current = color));
-        if (y1 == y2)
-            canvas.setPixel(x, y1, toQColor(color));
-        else
-            canvas.line(x, y1, x, y2);
+        strokes.add(x, y(mins[static_cast<std::size_t>(x)]), y(maxs[static_cast<std::size_t>(x)]),
+                    color);
     }
 }
 

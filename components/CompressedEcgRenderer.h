@@ -8,6 +8,7 @@
 #include "components/CompressedEcgParams.h"
 
 class GdiCanvas;
+class StrokeBatch;
 class TBeat;
 
 // Layout of a full-disclosure page (integer pixels).
@@ -55,7 +56,7 @@ private:
     static void drawMissingBeats(Page& page, GdiCanvas& canvas);
     static void drawSelection(Page& page, GdiCanvas& canvas);
     static void buildColors(Page& page);
-    static void drawSignalCompressed(Page& page, GdiCanvas& canvas, int line, int channel);
+    static void drawSignalCompressed(Page& page, StrokeBatch& strokes, int line, int channel);
     static void drawSignalExpanded(Page& page, GdiCanvas& canvas, int line, int channel);
     static void drawPacemaker(Page& page, GdiCanvas& canvas);
     static void drawTimeLabels(Page& page, GdiCanvas& canvas);
