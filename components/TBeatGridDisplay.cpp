@@ -9,17 +9,12 @@
 
 #include "components/WheelDelta.h"
 
-TBeatGridDisplay::TBeatGridDisplay(QWidget* parent)
-    : QWidget(parent), scroll(new QScrollBar(Qt::Vertical, this)) {
-    setFocusPolicy(Qt::StrongFocus);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setRange(0, 0);
-    connect(scroll, &QScrollBar::valueChanged, this, &TBeatGridDisplay::scrollOnChange);
-    resize(100, 100);
+TBeatGridDisplay::TBeatGridDisplay(QWidget* parent) : TScrolledPicture(Qt::Vertical, parent) {
+    connect(scrollBar(), &QScrollBar::valueChanged, this, &TBeatGridDisplay::scrollOnChange);
 }
 
 CellGrid TBeatGridDisplay::grid() const {
-    const QSize size(std::max(width(), 40) - 20, std::max(height(), 40));
+    const QSize size = pictureSize();
     return CellGrid::of(size.width(), size.height(), params.cellSize, cellCount(), params.firstRow);
 }
 
@@ -64,16 +59,16 @@ void TBeatGridDisplay::recalcSize() { updateScroll(); }
 
 void TBeatGridDisplay::updateScroll() {
     const CellGrid g = grid();
-    scroll->setValue(0);
-    scroll->setMaximum(std::max(g.totalRows - g.visibleRows, 0));
-    scroll->setPageStep(g.visibleRows);
+    scrollBar()->setValue(0);
+    scrollBar()->setMaximum(std::max(g.totalRows - g.visibleRows, 0));
+    scrollBar()->setPageStep(g.visibleRows);
 }
 
 void TBeatGridDisplay::changed() {
     const CellGrid g = grid();
-    scroll->setPageStep(g.visibleRows);
-    scroll->setMaximum(std::max(g.totalRows - g.visibleRows, 0));
-    scroll->setValue(params.firstRow);
+    scrollBar()->setPageStep(g.visibleRows);
+    scrollBar()->setMaximum(std::max(g.totalRows - g.visibleRows, 0));
+    scrollBar()->setValue(params.firstRow);
     updateGraphic();
 }
 
@@ -81,27 +76,6 @@ void TBeatGridDisplay::scrollOnChange(int position) {
     if (position == params.firstRow) return;
     params.firstRow = position;
     changed();
-}
-
-const QImage& TBeatGridDisplay::image() {
-    if (syncBitmapSize()) updateGraphic();
-    return bitmap;
-}
-
-bool TBeatGridDisplay::syncBitmapSize() {
-    const QSize wanted(std::max(width(), 40) - 20, std::max(height(), 40));
-    if (bitmap.size() == wanted) return false;
-    scroll->setGeometry(width() - 20, 0, 20, height());
-    bitmap = QImage(wanted, QImage::Format_RGB32);
-    return true;
-}
-
-void TBeatGridDisplay::updateGraphic() {
-    syncBitmapSize();
-    QPainter painter(&bitmap);
-    drawPicture(painter, bitmap.rect());
-    painter.end();
-    update();
 }
 
 void TBeatGridDisplay::drawPicture(QPainter& painter, QRect target) {
@@ -190,7 +164,7 @@ void TBeatGridDisplay::wheelEvent(QWheelEvent* event) {
     if (event->modifiers().testFlag(Qt::ShiftModifier)) {
         if (delta != 0) setCellSize(params.cellSize + (delta > 0 ? 10 : -10));
     } else if (delta != 0) {
-        scroll->setValue(scroll->value() + (delta > 0 ? -1 : 1));
+        scrollBar()->setValue(scrollBar()->value() + (delta > 0 ? -1 : 1));
     }
 }
 
@@ -232,25 +206,4 @@ void TBeatGridDisplay::mousePressEvent(QMouseEvent* event) {
 void TBeatGridDisplay::mouseDoubleClickEvent(QMouseEvent* event) {
     clearMultipleSelection();
     QWidget::mouseDoubleClickEvent(event);
-}
-
-void TBeatGridDisplay::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    changed();
-}
-
-void TBeatGridDisplay::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    changed();
-}
-
-void TBeatGridDisplay::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, bitmap);
-}
-
-void TBeatGridDisplay::resizeEvent(QResizeEvent*) {
-    syncBitmapSize();
-    recalcSize();
-    updateGraphic();
 }

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QImage>
-#include <QWidget>
 #include <string>
 #include <vector>
 
 #include "components/BeatGridRenderer.h"
 #include "components/ColorCode.h"
-
-class QScrollBar;
+#include "components/TScrolledPicture.h"
 
 // The cell grid shared by the beat class display and the beat selection
 // display: cells CellSize (40..100) wide and twice as high, a vertical scroll
@@ -16,7 +13,7 @@ class QScrollBar;
 // (Ctrl-click toggles, Shift-click marks a range), keys, wheel and focus
 // frame. The picture is max(width, 40) - 20 by max(height, 40). Subclasses
 // say what the cells are and draw them. UI thread only.
-class TBeatGridDisplay : public QWidget {
+class TBeatGridDisplay : public TScrolledPicture {
 public:
     explicit TBeatGridDisplay(QWidget* parent = nullptr);
 
@@ -30,15 +27,11 @@ public:
     void clearMultipleSelection();
     // Scrolls so that the selected cell's row shows.
     void showSelection();
-    void updateGraphic();
-    // Draws the picture on any painter (PDF, printer) into target.
-    void drawPicture(QPainter& painter, QRect target);
+    void drawPicture(QPainter& painter, QRect target) override;
 
     int getSelectedIndex() const { return params.selectedIndex; }
     int getFirstRow() const { return params.firstRow; }
     CellGrid grid() const;
-    QScrollBar* scrollBar() const { return scroll; }
-    const QImage& image();
 
 protected:
     // Cells in use.
@@ -54,7 +47,8 @@ protected:
     virtual void selectionChanged() = 0;
 
     void recalcSize();
-    void changed();
+    void changed() override;
+    void resized() override { recalcSize(); }
     // Marks brought to the cell count: extra flags dropped, new ones clear.
     void fitMarks();
     std::vector<int> markedCells() const;
@@ -63,22 +57,14 @@ protected:
     BeatGridParams params;
     ColorCode colorCode;
 
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool syncBitmapSize();
     void updateScroll();
     void scrollOnChange(int position);
     bool moveSelection(int key);
     void markClick(int cell, Qt::KeyboardModifiers modifiers, bool& marksChanged);
-
-    QImage bitmap;
-    QScrollBar* scroll;
 };

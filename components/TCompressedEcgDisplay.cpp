@@ -17,14 +17,12 @@
 using platform::truncToInt;
 
 TCompressedEcgDisplay::TCompressedEcgDisplay(QWidget* parent)
-    : QWidget(parent), scroll(new QScrollBar(Qt::Vertical, this)) {
-    setFocusPolicy(Qt::StrongFocus);
-    scroll->setFocusPolicy(Qt::NoFocus);
+    : TScrolledPicture(Qt::Vertical, parent) {
+    QScrollBar* scroll = scrollBar();
     scroll->setRange(0, params.lineCount);
     scroll->setPageStep(params.lineCount);
     scroll->setSingleStep(1);
     connect(scroll, &QScrollBar::valueChanged, this, &TCompressedEcgDisplay::scrollOnChange);
-    resize(100, 100);
 }
 
 void TCompressedEcgDisplay::setSignal(TSignal* signal) {
@@ -99,28 +97,11 @@ void TCompressedEcgDisplay::setColorCode(const std::string& name, int color) {
     changed();
 }
 
-const QImage& TCompressedEcgDisplay::image() {
-    if (syncBitmapSize()) updateGraphic();
-    return bitmap;
-}
-
-bool TCompressedEcgDisplay::syncBitmapSize() {
-    const QSize wanted(std::max(width(), 40) - 20, std::max(height(), 40));
-    if (bitmap.size() == wanted) return false;
-    scroll->setGeometry(width() - 20, 0, 20, height());
-    bitmap = QImage(wanted, QImage::Format_RGB32);
-    return true;
-}
-
-void TCompressedEcgDisplay::updateGraphic() {
-    syncBitmapSize();
+void TCompressedEcgDisplay::drawPicture(QPainter& painter, QRect target) {
     params.focused = hasFocus();
     params.frameLight = palette().color(QPalette::Light);
     params.frameDark = palette().color(QPalette::Dark);
-    QPainter painter(&bitmap);
-    CompressedEcgRenderer::draw(painter, bitmap.rect(), params);
-    painter.end();
-    update();
+    CompressedEcgRenderer::draw(painter, target, params);
 }
 
 double TCompressedEcgDisplay::duration() const {
@@ -134,16 +115,16 @@ int TCompressedEcgDisplay::scrollMaximum() const {
 }
 
 void TCompressedEcgDisplay::changed() {
-    scroll->setPageStep(params.lineCount);
-    scroll->setMaximum(scrollMaximum());
-    scroll->setValue(truncToInt(std::floor(params.startTime / params.lineLength)));
+    scrollBar()->setPageStep(params.lineCount);
+    scrollBar()->setMaximum(scrollMaximum());
+    scrollBar()->setValue(truncToInt(std::floor(params.startTime / params.lineLength)));
     updateGraphic();
 }
 
 void TCompressedEcgDisplay::updateScroll() {
     if (params.signal == nullptr) return;
-    scroll->setValue(0);
-    scroll->setMaximum(scrollMaximum());
+    scrollBar()->setValue(0);
+    scrollBar()->setMaximum(scrollMaximum());
 }
 
 void TCompressedEcgDisplay::scrollOnChange(int position) {
@@ -255,41 +236,22 @@ void TCompressedEcgDisplay::wheelEvent(QWheelEvent* event) {
         if (delta < 0 && params.lineLength < 30) params.lineLength += 10;
         changed();
     } else if (delta != 0) {
-        scroll->setValue(scroll->value() + (delta > 0 ? -1 : 1));
+        scrollBar()->setValue(scrollBar()->value() + (delta > 0 ? -1 : 1));
     }
 }
 
 void TCompressedEcgDisplay::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     setFocus(Qt::MouseFocusReason);
-    const int lineHeight = bitmap.height() / std::max(params.lineCount, 1);
-    if (!selecting() || lineHeight < 1 || bitmap.width() < 1) return;
+    const QSize picture = pictureSize();
+    const int lineHeight = picture.height() / std::max(params.lineCount, 1);
+    if (!selecting() || lineHeight < 1 || picture.width() < 1) return;
     const QPointF pos = event->position();
     const int line = static_cast<int>(pos.y()) / lineHeight;
-    const double t = (line + pos.x() / bitmap.width()) * params.lineLength + params.startTime;
+    const double t = (line + pos.x() / picture.width()) * params.lineLength + params.startTime;
     TBeat beat;
     if (!params.beatList->findBeatAt(t, beat)) return;
     params.selectedBeatId = beat.id;
     changed();
     selectionChanged();
-}
-
-void TCompressedEcgDisplay::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    changed();
-}
-
-void TCompressedEcgDisplay::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    changed();
-}
-
-void TCompressedEcgDisplay::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, bitmap);
-}
-
-void TCompressedEcgDisplay::resizeEvent(QResizeEvent*) {
-    syncBitmapSize();
-    updateGraphic();
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QImage>
-#include <QWidget>
 #include <string>
 
 #include "components/CompressedEcgParams.h"
+#include "components/TScrolledPicture.h"
 
-class QScrollBar;
 class TBeat;
 
 // The full-disclosure control: a page of lineCount lines of lineLength
@@ -14,7 +12,7 @@ class TBeat;
 // right 20 pixels; the picture, drawn by CompressedEcgRenderer, is
 // max(width, 40) - 20 by max(height, 40). Signal, beats, classes and the
 // pacemaker finder belong to the owner. UI thread only.
-class TCompressedEcgDisplay : public QWidget {
+class TCompressedEcgDisplay : public TScrolledPicture {
     Q_OBJECT
 
 public:
@@ -40,33 +38,25 @@ public:
     void setChannelHeight(int channel, double factor);
     void setSignalStart(double dateTime);
     void setColorCode(const std::string& name, int color);
-    void updateGraphic();
+    void drawPicture(QPainter& painter, QRect target) override;
 
     double getStartTime() const { return params.startTime; }
     double getLineLength() const { return params.lineLength; }
     int getLineCount() const { return params.lineCount; }
     int getSelectedBeatId() const { return params.selectedBeatId; }
     const CompressedEcgParams& paintParams() const { return params; }
-    QScrollBar* scrollBar() const { return scroll; }
-    // The picture at the control's current size.
-    const QImage& image();
 
 signals:
     void selectBeat();
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void changed() override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool syncBitmapSize();
-    void changed();
     void updateScroll();
     int scrollMaximum() const;
     void scrollOnChange(int position);
@@ -80,6 +70,4 @@ private:
 
     CompressedEcgParams params;
     int selectionMode = 0;
-    QImage bitmap;
-    QScrollBar* scroll;
 };

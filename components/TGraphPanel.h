@@ -50,6 +50,17 @@ protected:
     virtual void paintBoxClick(QPoint) {}
     virtual void paintBoxWheel(QWheelEvent&) {}
 
+    // Starts a drag on a scale or margin: a left-button press outside the plot
+    // area takes the focus and records the pointer; false for other presses.
+    bool startScaleDrag(const QMouseEvent& event);
+    // The pointer's move since the last drag step, then recorded.
+    QPoint dragStep(QPoint pos);
+    // Moves two ranges by a drag of delta pixels over the picture: panning
+    // shifts both ends of each range with the pointer, stretching moves them
+    // toward each other (drag right or up) or apart.
+    void dragRanges(double& xLow, double& xHigh, double& yLow, double& yHigh, QPoint delta,
+                    bool stretch) const;
+
     graph::Layout layout() const { return graph::layoutOf(bitmap.width(), bitmap.height()); }
     QSize pictureSize() const { return bitmap.size(); }
 
@@ -64,6 +75,7 @@ private:
     bool syncSize();
 
     std::string title;
+    QPoint dragLast;
     PaintBox* box;
     QImage bitmap;
     bool interactive;

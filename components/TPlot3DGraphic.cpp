@@ -48,24 +48,20 @@ void TPlot3DGraphic::draw(QPainter& painter, QRect target) {
 }
 
 void TPlot3DGraphic::paintBoxMousePress(QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton) return;
-    const QPoint pos = event.position().toPoint();
-    if (layout().plot.contains(pos.x(), pos.y())) return;
-    setFocus(Qt::MouseFocusReason);
-    last = pos;
+    if (!startScaleDrag(event)) return;
     stretching = interaction == giZoom;
     panning = !stretching;
 }
 
 void TPlot3DGraphic::paintBoxMouseMove(QMouseEvent& event) {
     if (!panning && !stretching) return;
-    const QPoint pos = event.position().toPoint();
+    const QPoint delta = dragStep(event.position().toPoint());
+    // Only the upper limits move: dragging right magnifies x, dragging up magnifies z.
     if (stretching) {
-        params.xMax -= (params.xMax - params.xMin) * (pos.x() - last.x()) / pictureSize().width();
-        params.zMax += (params.zMax - params.zMin) * (pos.y() - last.y()) / pictureSize().height();
+        params.xMax -= (params.xMax - params.xMin) * delta.x() / pictureSize().width();
+        params.zMax += (params.zMax - params.zMin) * delta.y() / pictureSize().height();
     }
     updateGraphic();
-    last = pos;
 }
 
 void TPlot3DGraphic::paintBoxMouseRelease(QMouseEvent&) { panning = stretching = false; }

@@ -38,5 +38,4 @@ private:
     Plot3DParams params;
     TGraphInteraction interaction = giNone;
     bool panning = false, stretching = false;
-    QPoint last;
 };
