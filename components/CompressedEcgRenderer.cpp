@@ -253,7 +253,10 @@ void CompressedEcgRenderer::drawPacemaker(Page& page, GdiCanvas& canvas) {
         std::array<long long, 4> mean{};
         for (int c = 0; c < 4; ++c) {
             if (!g.drawsChannel(c)) continue;
-            for (long long i = first; i < end; ++i) mean[c] += page.sampleAt(c, i);
+            thread_local std::vector<double> values;
+            values.resize(static_cast<std::size_t>(g.samplesPerLine));
+            p.signal->readSamples(c, static_cast<int>(first), g.samplesPerLine, values.data());
+            for (double v : values) mean[c] += static_cast<long long>(v);
             mean[c] /= g.samplesPerLine;
         }
         for (int m = p.pacemakerFinder->findMarker(static_cast<int>(first), static_cast<int>(end));
