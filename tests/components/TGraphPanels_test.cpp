@@ -109,6 +109,16 @@ TEST_F(TrendGraphicTest, WheelActsOnTheScaleUnderThePointerOnly) {
     EXPECT_NEAR(graphic.getValueMax(), 100 - 100.0 * 30 / 175, 1e-9);
 }
 
+TEST_F(TrendGraphicTest, ScalesShowAHandAndAMagnifierWithCtrl) {
+    graphic.updateCursor(QPoint(150, 160), Qt::NoModifier);
+    EXPECT_EQ(graphic.paintBox()->cursor().shape(), Qt::OpenHandCursor);
+    graphic.updateCursor(QPoint(10, 50), Qt::ControlModifier);
+    EXPECT_EQ(graphic.paintBox()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(graphic.paintBox()->cursor().hotSpot(), QPoint(8, 8));
+    graphic.updateCursor(QPoint(150, 50), Qt::ControlModifier);
+    EXPECT_EQ(graphic.paintBox()->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(TrendGraphicTest, SelectionCursorIsAnXorLine) {
     graphic.setSelectedTime(start + 50 * kSecond);
     const QImage& image = graphic.image();
