@@ -2,19 +2,11 @@
 
 #include <array>
 
+#include "components/NameCompare.h"
 #include "model/TBeatClass.h"
 #include "platform/NumberText.h"
 
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::optional<int> parseColor(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -29,7 +21,7 @@ ColorCode::ColorCode(std::initializer_list<std::pair<const char*, int>> entries)
 
 int ColorCode::indexOf(std::string_view name) const {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (sameName(list[i].first, name)) return static_cast<int>(i);
+        if (sameIgnoringCase(list[i].first, name)) return static_cast<int>(i);
     }
     return -1;
 }
@@ -66,6 +58,19 @@ std::optional<int> ColorCode::classColor(const TBeatClass& beatClass) const {
     const std::string_view typeEntry = basicTypeEntry(beatClass.getType());
     if (typeEntry.empty()) return std::nullopt;
     return find(typeEntry);
+}
+
+ColorCode ColorCode::withDefaults(std::span<const Default> defaults) {
+    ColorCode code;
+    for (const auto& [name, color] : defaults) code.setColor(name, color);
+    return code;
+}
+
+int ColorCode::defaultOf(std::span<const Default> defaults, std::string_view entry) {
+    for (const auto& [name, color] : defaults) {
+        if (entry == name) return color;
+    }
+    return 0;
 }
 
 std::string_view ColorCode::basicTypeEntry(int type) {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,12 @@ public:
     // "Ventricular", ...), so colours hold whatever language the labels are
     // in; nullopt when neither has a colour.
     std::optional<int> classColor(const TBeatClass& beatClass) const;
+
+    using Default = std::pair<const char*, int>;
+    // A code holding the given entries.
+    static ColorCode withDefaults(std::span<const Default> defaults);
+    // The default of an entry in the table (names as written); 0 when absent.
+    static int defaultOf(std::span<const Default> defaults, std::string_view entry);
 
     // The colour-group entry name of a basic type code (0..5); empty outside.
     static std::string_view basicTypeEntry(int type);

@@ -63,7 +63,18 @@ void GdiCanvas::moveTo(int x, int y) { position = QPoint(x, y); }
 
 void GdiCanvas::lineTo(int x, int y) {
     const QPoint to(x, y);
-    if (to != position && pen.style() != Qt::NoPen) p.drawLine(position, to);
+    if (to != position && pen.style() != Qt::NoPen) {
+        // Qt leaves out the lower or right end of an upright or level line
+        // whatever its direction; the rule here leaves out the end point, so a
+        // line drawn up or left is drawn as its mirror one pixel further on.
+        if (position.x() == x && y < position.y()) {
+            p.drawLine(QPoint(x, y + 1), QPoint(x, position.y() + 1));
+        } else if (position.y() == y && x < position.x()) {
+            p.drawLine(QPoint(x + 1, y), QPoint(position.x() + 1, y));
+        } else {
+            p.drawLine(position, to);
+        }
+    }
     position = to;
 }
 

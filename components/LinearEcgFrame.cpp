@@ -1,8 +1,7 @@
 #include "components/LinearEcgFrame.h"
 
 #include "components/BeatWalk.h"
-#include "model/TBeatClass.h"
-#include "model/TBeatClassification.h"
+#include "components/EcgDrawing.h"
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
 #include "platform/NumberText.h"
@@ -76,19 +75,14 @@ void LinearEcgFrame::buildColumnColors() {
     columnColors.clear();
     if (params.beatList == nullptr) return;
     columnColors.assign(static_cast<std::size_t>(std::max(geometry.width, 0)), -1);
-    visitBeats(
-        *params.beatList, params.startTime, params.startTime + params.visibleTime,
-        [this](const TBeat& beat) {
-            if (!beat.counted) return;
-            int color = params.signalColor;
-            if (params.beatClassification != nullptr && beat.classId != 0) {
-                if (const TBeatClass* cls = params.beatClassification->getClass(beat.classId)) {
-                    color = params.colorCode.classColor(*cls).value_or(color);
-                }
-            }
-            const QRect r = section2graphic(beat);
-            for (int x = std::max(r.left(), 0); x <= r.right() && x < geometry.width; ++x) {
-                columnColors[static_cast<std::size_t>(x)] = color;
-            }
-        });
+    visitBeats(*params.beatList, params.startTime, params.startTime + params.visibleTime,
+               [this](const TBeat& beat) {
+                   if (!beat.counted) return;
+                   const int color = ecgdraw::beatColor(beat, params.beatClassification,
+                                                        params.colorCode, params.signalColor);
+                   const QRect r = section2graphic(beat);
+                   for (int x = std::max(r.left(), 0); x <= r.right() && x < geometry.width; ++x) {
+                       columnColors[static_cast<std::size_t>(x)] = color;
+                   }
+               });
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "components/BeatWalk.h"
+#include "components/EcgDrawing.h"
 #include "components/LabelText.h"
 #include "components/LinearEcgFrame.h"
 #include "model/TBeatList.h"
@@ -19,16 +20,8 @@ using platform::truncToInt;
 
 namespace {
 
-constexpr int kHatchColor = 0xD0D0D0;
 constexpr int kPacemakerColor = 0x000080;
 constexpr int kCaliperColor = 0xFF0000;
-
-void hatch(GdiCanvas& canvas, int x1, int x2, int height) {
-    canvas.clearPen();
-    canvas.setBrush(toQColor(kHatchColor), Qt::BDiagPattern);
-    canvas.rectangle(x1, 0, x2, height);
-    canvas.clearBrush();
-}
 
 QFont labelFont(bool bold) {
     QFont font;
@@ -44,11 +37,12 @@ void LinearEcgOverlays::drawMissingBeats(LinearEcgFrame& frame, GdiCanvas& canva
     const int h = frame.geometry.height;
     TBeat b1;
     if (!p.beatList->findFirstAfter(p.startTime, b1)) return;
-    if (b1.getValue(TBeat::RR) <= 0) hatch(canvas, 0, frame.hatchX(b1.time), h);
+    if (b1.getValue(TBeat::RR) <= 0) ecgdraw::hatch(canvas, 0, 0, frame.hatchX(b1.time), h);
     TBeat b2;
     while (b1.time < p.startTime + p.visibleTime && p.beatList->nextCountedBeat(b1.id, b2)) {
         if (b2.getValue(TBeat::RR) <= 0) {
-            hatch(canvas, frame.hatchX(b1.time + b1.duration), frame.hatchX(b2.time), h);
+            ecgdraw::hatch(canvas, frame.hatchX(b1.time + b1.duration), 0, frame.hatchX(b2.time),
+                           h);
         }
         b1 = b2;
     }
@@ -66,18 +60,17 @@ void LinearEcgOverlays::drawHighlight(LinearEcgFrame& frame, GdiCanvas& canvas) 
 void LinearEcgOverlays::drawSelection(LinearEcgFrame& frame, GdiCanvas& canvas) {
     const LinearEcgParams& p = frame.params;
     if (p.beatList == nullptr || p.selectedBeats.empty()) return;
+    const ecgdraw::SelectionStyle style{toQColor(p.color("SignalSelect")),
+                                        toQColor(p.color("BackSelect")), p.focused, p.frameLight,
+                                        p.frameDark};
     for (int id : p.selectedBeats) {
         TBeat beat;
         if (!p.beatList->getBeat(id, beat)) continue;
         const QRect r = frame.section2graphic(beat);
         if (r.width() <= 0) continue;
-        canvas.setPen(toQColor(p.color("SignalSelect")), 2);
-        canvas.setBrush(toQColor(p.color("BackSelect")),
-                        beat.counted ? Qt::SolidPattern : Qt::DiagCrossPattern);
-        canvas.rectangle(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
-        if (p.focused) canvas.frame3D(r, p.frameLight, p.frameDark, 3);
+        ecgdraw::selectionBox(canvas, r.left(), r.top(), r.left() + r.width(), r.top() + r.height(),
+                              beat.counted, style);
     }
-    canvas.clearBrush();
 }
 
 void LinearEcgOverlays::drawPacemaker(LinearEcgFrame& frame, GdiCanvas& canvas) {

@@ -6,7 +6,7 @@
 namespace {
 
 // Colours 0x00BBGGRR.
-constexpr std::array<std::pair<const char*, int>, 17> kDefaults = {{
+constexpr std::array<ColorCode::Default, 17> kDefaults = {{
     {"Signal", 0x000000},
     {"Background", 0xFFFFFF},
     {"Grid", 0xC0C0C0},
@@ -28,15 +28,8 @@ constexpr std::array<std::pair<const char*, int>, 17> kDefaults = {{
 
 }  // namespace
 
-ColorCode LinearEcgParams::defaultColorCode() {
-    ColorCode code;
-    for (const auto& [name, color] : kDefaults) code.setColor(name, color);
-    return code;
-}
+ColorCode LinearEcgParams::defaultColorCode() { return ColorCode::withDefaults(kDefaults); }
 
 int LinearEcgParams::defaultColor(std::string_view entry) {
-    for (const auto& [name, color] : kDefaults) {
-        if (entry == name) return color;
-    }
-    return 0;
+    return ColorCode::defaultOf(kDefaults, entry);
 }

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "components/BulkEnvelope.h"
 #include "components/LinearEcgFrame.h"
 #include "components/LinearEcgOverlays.h"
-#include "model/TChannel.h"
+#include "components/StrokeBatch.h"
 #include "model/TSignal.h"
 #include "platform/NumberText.h"
 
@@ -188,23 +189,18 @@ void LinearEcgRenderer::drawSignalCompressed(LinearEcgFrame& frame, GdiCanvas& c
     std::vector<int> mins(static_cast<std::size_t>(g.width)),
         maxs(static_cast<std::size_t>(g.width));
     const double calW = p.showCalibrator && p.widthUnit != 0.0 ? g.gridSquare / p.widthUnit : 0.0;
+    StrokeBatch strokes;
     for (int c = 0; c < strip::kMaxChannels; ++c) {
         if (!g.drawsChannel(c)) continue;
-        p.signal->getChannel(c)->getEnvelope(g.firstSample, g.sampleCount, mins.data(), maxs.data(),
-                                             0, g.width, p.signal->getMarkerValue());
-        PenColor pen(canvas, p.signalColor);
+        BulkEnvelope::compute(*p.signal, c, g.firstSample, g.sampleCount, g.width,
+                              p.signal->getMarkerValue(), mins.data(), maxs.data());
         int x = 0;
         for (; x < g.width - calW; ++x) {
-            const int y1 = g.y(c, mins[static_cast<std::size_t>(x)]);
-            const int y2 = g.y(c, maxs[static_cast<std::size_t>(x)]);
-            const int color = columnColor(frame, x, p.signalColor);
-            pen.use(color);
-            if (y1 == y2) {
-                canvas.setPixel(x, y1, toQColor(color));
-            } else {
-                canvas.line(x, y1, x, y2);
-            }
+            strokes.add(x, g.y(c, mins[static_cast<std::size_t>(x)]),
+                        g.y(c, maxs[static_cast<std::size_t>(x)]),
+                        columnColor(frame, x, p.signalColor));
         }
+        strokes.flush(canvas);
         if (p.showCalibrator) drawCalibrator(frame, canvas, c, x, calW);
     }
 }

@@ -97,3 +97,28 @@ void TGraphPanel::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     if (syncSize()) updateGraphic();
 }
+
+bool TGraphPanel::startScaleDrag(const QMouseEvent& event) {
+    const QPoint pos = event.position().toPoint();
+    if (event.button() != Qt::LeftButton || layout().plot.contains(pos.x(), pos.y())) return false;
+    setFocus(Qt::MouseFocusReason);
+    dragLast = pos;
+    return true;
+}
+
+QPoint TGraphPanel::dragStep(QPoint pos) {
+    const QPoint delta = pos - dragLast;
+    dragLast = pos;
+    return delta;
+}
+
+void TGraphPanel::dragRanges(double& xLow, double& xHigh, double& yLow, double& yHigh, QPoint delta,
+                             bool stretch) const {
+    const double h = (xHigh - xLow) * delta.x() / bitmap.width();
+    const double l = -(yHigh - yLow) * delta.y() / bitmap.height();
+    const double sign = stretch ? -1.0 : 1.0;
+    xLow -= sign * h;
+    xHigh -= h;
+    yLow -= sign * l;
+    yHigh -= l;
+}

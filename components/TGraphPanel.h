@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPainter>
 #include <string>
 
 #include "components/GraphScales.h"
@@ -32,6 +33,8 @@ public:
     // The picture at the panel's current size.
     const QImage& image();
     QWidget* paintBox() const;
+    // Draws the picture on any painter (PDF, printer) into target.
+    void drawPicture(QPainter& painter, QRect target) { draw(painter, target); }
 
 signals:
     // A double click on the picture (not on the histogram).
@@ -47,6 +50,17 @@ protected:
     virtual void paintBoxClick(QPoint) {}
     virtual void paintBoxWheel(QWheelEvent&) {}
 
+    // Starts a drag on a scale or margin: a left-button press outside the plot
+    // area takes the focus and records the pointer; false for other presses.
+    bool startScaleDrag(const QMouseEvent& event);
+    // The pointer's move since the last drag step, then recorded.
+    QPoint dragStep(QPoint pos);
+    // Moves two ranges by a drag of delta pixels over the picture: panning
+    // shifts both ends of each range with the pointer, stretching moves them
+    // toward each other (drag right or up) or apart.
+    void dragRanges(double& xLow, double& xHigh, double& yLow, double& yHigh, QPoint delta,
+                    bool stretch) const;
+
     graph::Layout layout() const { return graph::layoutOf(bitmap.width(), bitmap.height()); }
     QSize pictureSize() const { return bitmap.size(); }
 
@@ -61,6 +75,7 @@ private:
     bool syncSize();
 
     std::string title;
+    QPoint dragLast;
     PaintBox* box;
     QImage bitmap;
     bool interactive;

@@ -15,14 +15,9 @@
 
 using platform::truncToInt;
 
-TLinearEcgDisplay::TLinearEcgDisplay(QWidget* parent)
-    : QWidget(parent), scroll(new QScrollBar(Qt::Horizontal, this)) {
-    setFocusPolicy(Qt::StrongFocus);
+TLinearEcgDisplay::TLinearEcgDisplay(QWidget* parent) : TScrolledPicture(Qt::Horizontal, parent) {
     setMouseTracking(true);
-    scroll->setRange(0, 0);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    connect(scroll, &QScrollBar::valueChanged, this, &TLinearEcgDisplay::scrollOnChange);
-    resize(100, 100);
+    connect(scrollBar(), &QScrollBar::valueChanged, this, &TLinearEcgDisplay::scrollOnChange);
 }
 
 void TLinearEcgDisplay::setSignal(TSignal* signal) {
@@ -145,32 +140,14 @@ void TLinearEcgDisplay::setUnitLabels(const std::string& seconds, const std::str
 }
 
 bool TLinearEcgDisplay::hitTest(int x, int y, int& channel, int& sample) const {
-    const QSize size(std::max(width(), 40), std::max(height(), 40) - 20);
-    return LinearEcgRenderer::hitTest(params, size, x, y, channel, sample);
+    return LinearEcgRenderer::hitTest(params, pictureSize(), x, y, channel, sample);
 }
 
-const QImage& TLinearEcgDisplay::image() {
-    if (syncBitmapSize()) updateGraphic();
-    return bitmap;
-}
-
-bool TLinearEcgDisplay::syncBitmapSize() {
-    const QSize wanted(std::max(width(), 40), std::max(height(), 40) - 20);
-    if (bitmap.size() == wanted) return false;
-    scroll->setGeometry(0, height() - 20, width(), 20);
-    bitmap = QImage(wanted, QImage::Format_RGB32);
-    return true;
-}
-
-void TLinearEcgDisplay::updateGraphic() {
-    syncBitmapSize();
+void TLinearEcgDisplay::drawPicture(QPainter& painter, QRect target) {
     params.focused = hasFocus();
     params.frameLight = palette().color(QPalette::Light);
     params.frameDark = palette().color(QPalette::Dark);
-    QPainter painter(&bitmap);
-    LinearEcgRenderer::draw(painter, bitmap.rect(), params);
-    painter.end();
-    update();
+    LinearEcgRenderer::draw(painter, target, params);
 }
 
 bool TLinearEcgDisplay::hasData() const {
@@ -182,18 +159,18 @@ double TLinearEcgDisplay::duration() const { return params.signal->getDuration()
 void TLinearEcgDisplay::changed() {
     if (!hasData()) return;
     const double visible = params.visibleTime;
-    scroll->setSingleStep(visible <= 1 ? 1 : truncToInt(visible));
-    scroll->setPageStep(truncToInt(visible * 10));
+    scrollBar()->setSingleStep(visible <= 1 ? 1 : truncToInt(visible));
+    scrollBar()->setPageStep(truncToInt(visible * 10));
     // The last position shows the end of the recording and one second more.
-    scroll->setMaximum(duration() > visible ? truncToInt((duration() - visible + 1) * 10) : 0);
-    scroll->setValue(truncToInt(params.startTime * 10));
+    scrollBar()->setMaximum(duration() > visible ? truncToInt((duration() - visible + 1) * 10) : 0);
+    scrollBar()->setValue(truncToInt(params.startTime * 10));
     updateGraphic();
 }
 
 void TLinearEcgDisplay::updateScroll() {
     if (params.signal == nullptr) return;
     const double visible = params.visibleTime;
-    scroll->setMaximum(duration() > visible ? truncToInt((duration() - visible) * 10) : 0);
+    scrollBar()->setMaximum(duration() > visible ? truncToInt((duration() - visible) * 10) : 0);
 }
 
 void TLinearEcgDisplay::scrollOnChange(int position) {
@@ -404,25 +381,5 @@ void TLinearEcgDisplay::updateCaliper(const QMouseEvent& event) {
         if (hit && left && channel == cal.channel) cal.endSample = sample;
         if (!hit && !left) cal.active = false;
     }
-    updateGraphic();
-}
-
-void TLinearEcgDisplay::focusInEvent(QFocusEvent* event) {
-    QWidget::focusInEvent(event);
-    changed();
-}
-
-void TLinearEcgDisplay::focusOutEvent(QFocusEvent* event) {
-    QWidget::focusOutEvent(event);
-    changed();
-}
-
-void TLinearEcgDisplay::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawImage(0, 0, bitmap);
-}
-
-void TLinearEcgDisplay::resizeEvent(QResizeEvent*) {
-    syncBitmapSize();
     updateGraphic();
 }

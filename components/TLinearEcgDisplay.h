@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QImage>
-#include <QWidget>
 #include <set>
 #include <string>
 
 #include "components/LinearEcgParams.h"
+#include "components/TScrolledPicture.h"
 
-class QScrollBar;
 class TBeat;
 
 // The ECG strip control: a window of visibleTime seconds of a recording over
@@ -17,7 +15,7 @@ class TBeat;
 // max(height, 40) - 20; a horizontal scroll bar (one unit = 0.1 s) runs along
 // the bottom 20 pixels. Signal, beats, classes and pacemaker finder belong to
 // the owner, who calls updateGraphic after changing them. UI thread only.
-class TLinearEcgDisplay : public QWidget {
+class TLinearEcgDisplay : public TScrolledPicture {
     Q_OBJECT
 
 public:
@@ -59,15 +57,10 @@ public:
     const std::set<int>& getSelectedBeats() const { return params.selectedBeats; }
     const CaliperState& getCaliper() const { return params.caliper; }
     const LinearEcgParams& paintParams() const { return params; }
-    // The picture at the control's current size (redrawn first when the
-    // control was resized while hidden).
-    const QImage& image();
-    QScrollBar* scrollBar() const { return scroll; }
 
     // The trace point within 4 pixels of (x, y) in image coordinates.
     bool hitTest(int x, int y, int& channel, int& sample) const;
-    // Redraws the whole picture at once.
-    void updateGraphic();
+    void drawPicture(QPainter& painter, QRect target) override;
 
 signals:
     // The selection changed; read getSelectedBeatId and getSelectedBeats.
@@ -78,19 +71,14 @@ signals:
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void changed() override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool syncBitmapSize();
     bool hasData() const;
-    void changed();
     void updateScroll();
     void scrollOnChange(int position);
     void selectionChanged();
@@ -111,6 +99,4 @@ private:
     double viewTime = 10.0;
     int selectedBeatId = -1;
     int selectionMode = 0;
-    QImage bitmap;
-    QScrollBar* scroll;
 };

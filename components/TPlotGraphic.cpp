@@ -55,28 +55,16 @@ void TPlotGraphic::draw(QPainter& painter, QRect target) {
 }
 
 void TPlotGraphic::paintBoxMousePress(QMouseEvent& event) {
-    if (event.button() != Qt::LeftButton) return;
-    setFocus(Qt::MouseFocusReason);
-    const QPoint pos = event.position().toPoint();
-    if (layout().plot.contains(pos.x(), pos.y())) return;
-    last = pos;
+    if (!startScaleDrag(event)) return;
     stretching = interaction == giZoom;
     panning = !stretching;
 }
 
 void TPlotGraphic::paintBoxMouseMove(QMouseEvent& event) {
     if (!panning && !stretching) return;
-    const QPoint pos = event.position().toPoint();
-    const double h = (params.xMax - params.xMin) * (pos.x() - last.x()) / pictureSize().width();
-    const double l = -(params.yMax - params.yMin) * (pos.y() - last.y()) / pictureSize().height();
-    // Panning moves both limits with the pointer; stretching moves them together.
-    const double sign = stretching ? -1.0 : 1.0;
-    params.xMin -= sign * h;
-    params.xMax -= h;
-    params.yMin -= sign * l;
-    params.yMax -= l;
+    dragRanges(params.xMin, params.xMax, params.yMin, params.yMax,
+               dragStep(event.position().toPoint()), stretching);
     updateGraphic();
-    last = pos;
 }
 
 void TPlotGraphic::paintBoxMouseRelease(QMouseEvent&) { panning = stretching = false; }

@@ -39,5 +39,4 @@ private:
     PlotParams params;
     TGraphInteraction interaction = giPan;
     bool panning = false, stretching = false;
-    QPoint last;
 };

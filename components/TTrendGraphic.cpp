@@ -111,14 +111,12 @@ QPoint TTrendGraphic::cursorInBox() const { return paintBox()->mapFromGlobal(QCu
 void TTrendGraphic::paintBoxMousePress(QMouseEvent& event) {
     const QPoint pos = event.position().toPoint();
     updateCursor(pos, event.modifiers());
-    if (event.button() != Qt::LeftButton) return;
-    setFocus(Qt::MouseFocusReason);
-    if (layout().plot.contains(pos.x(), pos.y())) {
+    if (startScaleDrag(event)) {
+        dragging = true;
+    } else if (event.button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
         params.band = true;
         params.bandStart = params.bandEnd = pos.x();
-    } else {
-        dragging = true;
-        last = pos;
     }
 }
 
@@ -133,17 +131,9 @@ void TTrendGraphic::paintBoxMouseMove(QMouseEvent& event) {
 }
 
 void TTrendGraphic::drag(QPoint pos, bool stretch) {
-    const QSize box = pictureSize();
-    const double h = (params.endTime - params.startTime) * (pos.x() - last.x()) / box.width();
-    const double l = -(params.maxValue - params.minValue) * (pos.y() - last.y()) / box.height();
-    // Panning moves both limits with the pointer; stretching moves them apart or together.
-    const double sign = stretch ? -1.0 : 1.0;
-    params.startTime -= sign * h;
-    params.endTime -= h;
-    params.minValue -= sign * l;
-    params.maxValue -= l;
+    dragRanges(params.startTime, params.endTime, params.minValue, params.maxValue, dragStep(pos),
+               stretch);
     updateGraphic();
-    last = pos;
 }
 
 void TTrendGraphic::paintBoxMouseRelease(QMouseEvent& event) {

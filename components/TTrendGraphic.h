@@ -73,5 +73,4 @@ private:
     double timeTick = 10.0 / 86400;
     double valueTick = 1.0;
     bool dragging = false;
-    QPoint last;
 };

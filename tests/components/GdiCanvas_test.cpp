@@ -30,6 +30,18 @@ TEST(GdiCanvasRules, LineLeavesOutItsEndPixel) {
     EXPECT_EQ(rgbAt(image, 10, 5), kWhite);
 }
 
+TEST(GdiCanvasRules, LinesUpAndLeftAlsoLeaveOutTheirEnd) {
+    const QImage image = drawn([](GdiCanvas& c) {
+        c.line(5, 20, 5, 10);
+        c.line(30, 3, 20, 3);
+    });
+    EXPECT_EQ(rgbAt(image, 5, 20), kBlack);
+    EXPECT_EQ(rgbAt(image, 5, 11), kBlack);
+    EXPECT_EQ(rgbAt(image, 5, 10), kWhite);
+    EXPECT_EQ(rgbAt(image, 30, 3), kBlack);
+    EXPECT_EQ(rgbAt(image, 20, 3), kWhite);
+}
+
 TEST(GdiCanvasRules, ZeroLengthLineDrawsNothing) {
     const QImage image = drawn([](GdiCanvas& c) { c.line(7, 7, 7, 7); });
     EXPECT_EQ(rgbAt(image, 7, 7), kWhite);

@@ -7,6 +7,7 @@
 
 #include "components/LinearEcgOverlays.h"
 #include "components/support/ComponentFixtures.h"
+#include "model/TPacemakerFinder.h"
 #include "tests/support/BeatSequence.h"
 
 namespace {
@@ -165,4 +166,18 @@ TEST(LinearEcgOverlaysDrawing, MissingBeatsAreHatchedAndSelectionBoxed) {
     EXPECT_FALSE(anyPixel(image, QRect(300, 0, 150, 100), 0xD0D0D0));
     // Beat 3 at 3.4 s for 0.12 s: columns 850..879 filled "BackSelect".
     EXPECT_EQ(rgbAt(image, 865, 55), 0xD0D0D0u);
+}
+
+TEST(LinearEcgOverlaysDrawing, PacemakerSpikesAreMarkedOnEveryTrace) {
+    auto signal = makeSignal(250, 2, 100, [](int, int i) { return i == 500 ? -128 : 0; });
+    signal->setMarkerValue(-128);
+    TPacemakerFinder finder(signal.get(), -128);
+    LinearEcgParams p = stripOf(signal.get(), 4.0);
+    p.pacemakerFinder = &finder;
+    // 1000 samples over 1000 columns: the spike at sample 500 is column 500,
+    // a mark of E = 100 rows around each baseline (100 and 300).
+    const QImage image = renderStrip(p, 1000, 400);
+    EXPECT_EQ(rgbAt(image, 500, 60), 0x800000u);
+    EXPECT_EQ(rgbAt(image, 500, 260), 0x800000u);
+    EXPECT_NE(rgbAt(image, 500, 40), 0x800000u);
 }

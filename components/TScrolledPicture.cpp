@@ -1,0 +1,64 @@
+#include "components/TScrolledPicture.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+TScrolledPicture::TScrolledPicture(Qt::Orientation orientation, QWidget* parent)
+    : QWidget(parent), orientation(orientation), scroll(new QScrollBar(orientation, this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setRange(0, 0);
+    resize(100, 100);
+}
+
+QSize TScrolledPicture::pictureSize() const {
+    const int w = std::max(width(), 40), h = std::max(height(), 40);
+    return orientation == Qt::Horizontal ? QSize(w, h - 20) : QSize(w - 20, h);
+}
+
+bool TScrolledPicture::syncBitmapSize() {
+    const QSize wanted = pictureSize();
+    if (bitmap.size() == wanted) return false;
+    if (orientation == Qt::Horizontal) {
+        scroll->setGeometry(0, height() - 20, width(), 20);
+    } else {
+        scroll->setGeometry(width() - 20, 0, 20, height());
+    }
+    bitmap = QImage(wanted, QImage::Format_RGB32);
+    return true;
+}
+
+const QImage& TScrolledPicture::image() {
+    if (syncBitmapSize()) updateGraphic();
+    return bitmap;
+}
+
+void TScrolledPicture::updateGraphic() {
+    syncBitmapSize();
+    QPainter painter(&bitmap);
+    drawPicture(painter, bitmap.rect());
+    painter.end();
+    update();
+}
+
+void TScrolledPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, bitmap);
+}
+
+void TScrolledPicture::resizeEvent(QResizeEvent*) {
+    syncBitmapSize();
+    resized();
+    updateGraphic();
+}
+
+void TScrolledPicture::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    changed();
+}
+
+void TScrolledPicture::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    changed();
+}

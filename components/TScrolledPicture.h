@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class QScrollBar;
+
+// The frame of the ECG and cell-grid controls: an off-screen picture redrawn
+// whole on every change and a scroll bar 20 pixels wide along the bottom
+// (horizontal) or the right edge (vertical). The picture is max(width, 40)
+// wide and max(height, 40) high less the scroll bar. The control redraws on
+// entering and leaving the focus (the selection's focus frame).
+class TScrolledPicture : public QWidget {
+public:
+    TScrolledPicture(Qt::Orientation orientation, QWidget* parent);
+
+    // Redraws the whole picture at once.
+    void updateGraphic();
+    // The picture at the control's current size (redrawn first when the
+    // control was resized while hidden).
+    const QImage& image();
+    QScrollBar* scrollBar() const { return scroll; }
+    // Draws the picture on any painter (screen image, PDF, printer).
+    virtual void drawPicture(QPainter& painter, QRect target) = 0;
+
+protected:
+    // The picture size for the control's current size.
+    QSize pictureSize() const;
+    // Runs on focus changes: updates the scroll bar and redraws.
+    virtual void changed() = 0;
+    // Runs when the control gets a new size, before it redraws.
+    virtual void resized() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool syncBitmapSize();
+
+    Qt::Orientation orientation;
+    QImage bitmap;
+    QScrollBar* scroll;
+};

@@ -1,0 +1,65 @@
+#include "components/GraphScales.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "components/TrendRenderer.h"
+
+TEST(GraphScaleArithmetic, SplitMantissaExponentTable) {
+    struct Case {
+        double v, m;
+        int e;
+    };
+    const Case cases[] = {{0, 0, 0},        {5, 5, 0},       {12.5, 1.25, 1},
+                          {0.037, 3.7, -2}, {-250, -2.5, 2}, {1, 1, 0}};
+    for (const Case& c : cases) {
+        double m = 0;
+        int e = 99;
+        splitMantissaExponent(c.v, m, e);
+        EXPECT_NEAR(m, c.m, 1e-9) << c.v;
+        EXPECT_EQ(e, c.e) << c.v;
+    }
+    double m = 0;
+    int e = 99;
+    splitMantissaExponent(std::numeric_limits<double>::infinity(), m, e);
+    EXPECT_EQ(e, 0);
+    splitMantissaExponent(std::nan(""), m, e);
+    EXPECT_EQ(e, 0);
+}
+
+TEST(GraphScaleArithmetic, StepsAndFirstTicks) {
+    EXPECT_DOUBLE_EQ(graph::drawnStep(18, 10, 1), 2);  // 10 px per tick: two ticks leave room
+    EXPECT_DOUBLE_EQ(graph::drawnStep(18, 20, 1), 1);
+    EXPECT_DOUBLE_EQ(graph::firstTick(-1.5, 1), -1);
+    EXPECT_DOUBLE_EQ(graph::firstTick(2, 1), 2);
+    EXPECT_EQ(graph::ticks(0, 1e-300, [](double) { return true; }).size(), 10000u);
+}
+
+TEST(GraphScaleArithmetic, ClockFormatsAreThoseThatFormatADate) {
+    EXPECT_FALSE(graph::isClockFormat("0.00"));
+    EXPECT_FALSE(graph::isClockFormat("###0"));
+    EXPECT_FALSE(graph::isClockFormat(""));
+    EXPECT_TRUE(graph::isClockFormat("hh:mm"));
+    EXPECT_EQ(graph::axisLabel("hh:mm", 0.5), "12:00");
+    EXPECT_EQ(graph::axisLabel("0.0", 2.25), "2.3");
+}
+
+TEST(TrendScaleArithmetic, TimeStepIsTheFirstListedStepThatFits) {
+    struct Case {
+        double s;
+        int step;
+    };
+    for (const Case& c :
+         {Case{0.5, 1}, Case{1, 1}, Case{4, 5}, Case{29, 30}, Case{1800, 1800}, Case{1801, 3600}}) {
+        EXPECT_EQ(TrendRenderer::timeStepSeconds(c.s), c.step) << c.s;
+    }
+}
+
+TEST(TrendScaleArithmetic, TimeToPixelRoundsHalvesToEven) {
+    // rint((t - start) * kx + 0.5): 0 -> 0, 1 -> 2, 2 -> 2.
+    EXPECT_EQ(TrendRenderer::timeToX(40, 0, 0, 1), 40);
+    EXPECT_EQ(TrendRenderer::timeToX(40, 1, 0, 1), 42);
+    EXPECT_EQ(TrendRenderer::timeToX(40, 2, 0, 1), 42);
+}
