@@ -64,6 +64,7 @@ TFormPatientData::TFormPatientData(QWidget* parent) : QDialog(parent) {
         grid->addWidget(edit, place.row + 1, place.column, 1, place.span);
         edits[i] = edit;
     }
+    for (int column = 0; column < 6; ++column) grid->setColumnStretch(column, 1);
     auto* btOK = new QPushButton(QStringLiteral("Aceptar"), this);
     auto* btCancel = new QPushButton(QStringLiteral("Cancelar"), this);
     btOK->setDefault(true);
