@@ -1,8 +1,6 @@
 #include "app/StudyDataCommand.h"
 
-#include <array>
 #include <string>
-#include <utility>
 
 #include "app/TFormStudyData.h"
 #include "model/THolterStudy.h"
@@ -12,9 +10,6 @@
 #include "platform/qt/SlotGuard.h"
 
 namespace {
-
-using StudyData = THolterDatabase::StudyData;
-using PatientData = THolterDatabase::PatientData;
 
 // The nine study texts of the study-data map and their record fields.
 template <class Record>
@@ -30,6 +25,7 @@ void forEachStudyText(Record& record, auto&& visit) {
     visit("comments", record.comments);
 }
 
+// The twelve patient texts of the study-data map and their record fields.
 template <class Record>
 void forEachPatientText(Record& record, auto&& visit) {
     visit("patient/name", record.name);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <array>
-#include <utility>
 
 #include "app/RecordText.h"
 #include "platform/qt/QtText.h"

@@ -18,7 +18,6 @@
 
 #include "app/RecordDates.h"
 #include "app/RecordText.h"
-#include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -291,9 +290,8 @@ void TFormStudyData::clearPatientControls() {
 void TFormStudyData::showEditStudy() {
     birthDateFollowsAge = false;
     if (!database.findPatient(studyData.patientId, patientData)) {
-        const int number = patientData.id;
         patientData = {};
-        patientData.id = number;
+        patientData.id = studyData.patientId;
     }
     fillPatientControls();
     cbInstitutionName->setEditText(toQString(studyData.institutionName));

@@ -206,6 +206,18 @@ TEST_F(StudyDataDialogTest, AConfirmedPickListAddsItsEntryAndWritesThePickLists)
     EXPECT_EQ(records.db().commentList, std::vector<std::string>{"Control anual"});
 }
 
+TEST_F(StudyDataDialogTest, AConfirmedPlanListBecomesTheDropDownListAndKeepsTheText) {
+    form.setPickListEditor([](const QString&, std::vector<std::string>& list) {
+        list = {"Plan A", "Plan B"};
+        return std::optional<std::string>("Plan B");
+    });
+    form.cbInstitutionName->setEditText("Particular");
+    form.editPickList(0);
+    ASSERT_EQ(form.cbInstitutionName->count(), 2);
+    EXPECT_EQ(form.cbInstitutionName->itemText(1).toStdString(), "Plan B");
+    EXPECT_EQ(form.cbInstitutionName->currentText().toStdString(), "Particular");
+}
+
 // A database that records the studies it saves and can fail the save.
 class SavingDatabase : public InertDatabase {
 public:

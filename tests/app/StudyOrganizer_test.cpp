@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <filesystem>
@@ -95,6 +97,10 @@ TEST_F(StudyOrganizerTest, SearchFoldsAToZAndOneHitIsSelected) {
     EXPECT_EQ(numbersOf(form), std::vector<int>{3});
     form.searchClear();
     EXPECT_EQ(numbersOf(form).size(), 5u);
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(form.edSearchFilter, &down);
+    EXPECT_EQ(form.selectedStudies(), std::vector<int>{5}) << "Down selects the first row";
 }
 
 TEST_F(StudyOrganizerTest, DeletingWithAnOpenStudyDeletesNoneAndNoKeepsAll) {
@@ -139,6 +145,15 @@ TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumber) {
               "Estudio recuperado con el número " + std::to_string(number + 1));
     EXPECT_EQ(numbersOf(form).front(), number + 1);
     EXPECT_EQ(form.shownRows().front().surname, "Pérez");
+}
+
+TEST_F(StudyOrganizerTest, ACancelledArchiveSaveClearsTheSelection) {
+    selectRows(form, {0, 1});
+    prompt.choosePath(std::nullopt);
+    form.archiveSave();
+    EXPECT_TRUE(form.selectedStudies().empty());
+    EXPECT_FALSE(form.ActionDelete->isEnabled());
+    EXPECT_EQ(prompt.lastRequest().filter, "Estudios archivados (*.zip)");
 }
 
 TEST_F(StudyOrganizerTest, ArchiveErrorsAreShownAndTheListIsRefilled) {
