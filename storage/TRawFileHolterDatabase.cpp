@@ -245,10 +245,30 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     pending.end(number);
 }
 
-int TRawFileHolterDatabase::nextStudyId() {
-    const int highest = studyTable.highestStudyId();
+namespace {
+
+int highestPatientId(const TPatientTable& patients) {
+    int highest = 0;
+    for (const THolterDatabase::PatientData& record : patients.records())
+        highest = std::max(highest, record.id);
+    return highest;
+}
+
+int numberAbove(int highest) {
     if (highest == INT_MAX) throw EHolterError("no study number left");
     return highest + 1;
+}
+
+}  // namespace
+
+int TRawFileHolterDatabase::nextStudyId() {
+    return numberAbove(std::max(studyTable.highestStudyId(), highestPatientId(patientTable)));
+}
+
+int TRawFileHolterDatabase::newStudyNumber() {
+    const int highestStudy = studyTable.highestStudyId();
+    const int highestPatient = highestPatientId(patientTable);
+    return highestPatient > highestStudy ? highestPatient : numberAbove(highestStudy);
 }
 
 // --- working signal files ---

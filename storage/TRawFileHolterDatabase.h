@@ -84,9 +84,14 @@ public:
     // Takes a study made by study open or creation into the open list.
     THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
 
-    // The highest number of the study table plus 1 (1 when empty). Reserves
+    // One more than every study and patient number (1 when both tables are
+    // empty), so two patients added in a row never share a number. Reserves
     // nothing: deleting the highest study gives its number out again.
     int nextStudyId() override;
+    // The number of a study being created: that of the patient the new-study
+    // workflow has just added (the highest patient number, when it is above
+    // every study), otherwise the highest study number plus 1.
+    int newStudyNumber();
 
     // --- working signal files ---
 

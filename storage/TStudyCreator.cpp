@@ -24,7 +24,7 @@ TStudyCreator::TStudyCreator(TRawFileHolterDatabase& database, TStudyTable& stud
     : database(database), studies(studies) {}
 
 THolterStudy* TStudyCreator::create(StudyData& record) {
-    const int number = database.nextStudyId();
+    const int number = database.newStudyNumber();
     record.id = number;
     record.patientId = number;
     try {

@@ -1,0 +1,75 @@
+#include "app/StudyDataCommand.h"
+
+#include <string>
+
+#include "app/TFormStudyData.h"
+#include "model/THolterStudy.h"
+#include "platform/Translation.h"
+#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
+
+namespace {
+
+// The nine study texts of the study-data map and their record fields.
+template <class Record>
+void forEachStudyText(Record& record, auto&& visit) {
+    visit("patient/age", record.patientAge);
+    visit("patient/weight", record.patientWeight);
+    visit("patient/height", record.patientHeight);
+    visit("institutionName", record.institutionName);
+    visit("doctorName", record.doctorName);
+    visit("referringDoctorName", record.referringDoctorName);
+    visit("treatment", record.treatment);
+    visit("indication", record.indication);
+    visit("comments", record.comments);
+}
+
+// The twelve patient texts of the study-data map and their record fields.
+template <class Record>
+void forEachPatientText(Record& record, auto&& visit) {
+    visit("patient/name", record.name);
+    visit("patient/surname", record.surname);
+    visit("patient/gender", record.gender);
+    visit("patient/birthDate", record.birthDate);
+    visit("patient/personID", record.personID);
+    visit("patient/hospitalID", record.hospitalID);
+    visit("patient/socialSecurity", record.socialSecurity);
+    visit("patient/address", record.address);
+    visit("patient/city", record.city);
+    visit("patient/state", record.state);
+    visit("patient/phoneNumber", record.phoneNumber);
+    visit("patient/paceMakerModel", record.paceMakerModel);
+}
+
+void copyIntoForm(THolterStudy& study, TFormStudyData& form) {
+    form.newStudyMode = false;
+    form.studyData.id = study.id;
+    form.studyData.patientId = study.patientId;
+    forEachStudyText(form.studyData,
+                     [&](const char* key, auto& field) { field = study.studyData[key]; });
+    form.studyData.recordingDateTime = study.recordingDateTime;
+    form.recordingSource = qtText::toQString(study.deviceProperties["device_type"]);
+    form.recordingLength = qtText::toQString(study.deviceProperties["recording_length"]);
+    form.recordingBattery = qtText::toQString(study.deviceProperties["battery_load"]);
+}
+
+void copyIntoStudy(const TFormStudyData& form, THolterStudy& study) {
+    study.patientId = form.studyData.patientId;
+    auto store = [&](const char* key, const auto& field) { study.studyData[key] = field.str(); };
+    forEachStudyText(form.studyData, store);
+    study.recordingDateTime = form.studyData.recordingDateTime.str();
+    forEachPatientText(form.patientData, store);
+}
+
+}  // namespace
+
+bool runStudyDataCommand(THolterDatabase& database, THolterStudy* study, TFormStudyData& form) {
+    if (study == nullptr) return false;
+    copyIntoForm(*study, form);
+    if (platform::showModal(form) != 1) return false;
+    copyIntoStudy(form, *study);
+    return platform::guardSlot([&] { database.saveStudy(study); },
+                               {platform::translate("Error al guardar estudio: "),
+                                platform::translate("Error no especificado al guardar estudio")});
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "app/StudyListRow.h"
+#include "app/TFormStudyOrganizer.h"
+#include "model/THolterStudy.h"
+#include "tests/app/support/RecordsDatabase.h"
+#include "tests/support/qt/ScriptedUserPrompt.h"
+
+namespace {
+
+std::vector<int> numbersOf(const TFormStudyOrganizer& form) {
+    std::vector<int> numbers;
+    for (const StudyListRow& row : form.shownRows()) numbers.push_back(row.id);
+    return numbers;
+}
+
+void selectRows(TFormStudyOrganizer& form, std::initializer_list<int> indexes) {
+    form.listStudies->clearSelection();
+    for (int index : indexes) form.listStudies->topLevelItem(index)->setSelected(true);
+}
+
+TEST(StudyListOrder, ComparisonsAreThreeWayAndTheArchiveNameIsBuiltFromTheRows) {
+    StudyListRow a{2, "lopez", "Ana", 100.0, {}, {}};
+    StudyListRow b{10, "LOPEZ", "Bea", 100.0, {}, {}};
+    StudyListRow c{std::numeric_limits<int>::min(), "Z", "", std::nullopt, {}, {}};
+    EXPECT_GT(compareStudyRows(a, b, 0), 0) << "highest number first";
+    EXPECT_EQ(compareStudyRows(c, b, 0), 1) << "no overflow";
+    EXPECT_EQ(compareStudyRows(a, b, 1), 0);
+    EXPECT_EQ(compareStudyRows(a, b, 3), 0) << "equal dates compare equal";
+    EXPECT_EQ(compareStudyRows(a, c, 3), 0);
+
+    std::vector<StudyListRow> rows(7, StudyListRow{1, "Pérez/Gil", "Ana", {}, {}, {}});
+    std::vector<const StudyListRow*> pointers;
+    for (const auto& row : rows) pointers.push_back(&row);
+    EXPECT_EQ(archiveFileName(pointers).toStdString(),
+              "Archivo Ravovu_[Ana Pérez_Gil]_[Ana Pérez_Gil]_[Ana Pérez_Gil]_[Ana Pérez_Gil]"
+              "_[Ana Pérez_Gil]_[etc].zip");
+    pointers.resize(1);
+    EXPECT_EQ(archiveFileName(pointers).toStdString(), "Archivo Ravovu_[Ana Pérez_Gil].zip");
+}
+
+class StudyOrganizerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        records.addStudy("LOPEZ", "Juan", "20240101080000", 1);
+        records.addStudy("Zapata", "Lopresti", "20240102080000", 2);
+        records.addStudy("Galopín", "Rosa", "20240103080000", 2);
+        records.addStudy("Abad", "Eva", "20240104080000", 0);
+        form.formShow();
+    }
+
+    RecordsDatabase records;
+    TFormStudyOrganizer form{records.db()};
+    ScriptedUserPrompt prompt;
+};
+
+TEST_F(StudyOrganizerTest, FirstShowIsHighestFirstAndClicksFlipAndKeepTheDirection) {
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{4, 3, 2, 1}));
+    EXPECT_EQ(form.listStudies->topLevelItem(3)->text(4).toStdString(), "Adquirido");
+    EXPECT_EQ(form.listStudies->topLevelItem(0)->text(4).toStdString(), "");
+    EXPECT_EQ(form.listStudies->topLevelItem(0)->text(3).toStdString(), "04/01/2024 08:00:00");
+    form.listStudiesColumnClick(0);
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{1, 2, 3, 4}));
+    form.listStudiesColumnClick(1);
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{2, 1, 3, 4})) << "surname Z to A";
+
+    form.formShow();
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{2, 1, 3, 4})) << "the last sort stays";
+    form.listStudiesColumnClick(0);
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(StudyOrganizerTest, SearchFoldsAToZAndOneHitIsSelected) {
+    form.edSearchFilter->setText("  lop ");
+    form.searchFilterChanged();
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{3, 2, 1}));
+    form.edSearchFilter->setText("abad");
+    form.searchFilterChanged();
+    EXPECT_EQ(form.selectedStudies(), std::vector<int>{4});
+    EXPECT_TRUE(form.ActionDelete->isEnabled());
+    EXPECT_TRUE(form.ActionArchiveSave->isEnabled());
+    records.addStudy("PEÑA", "Luz");
+    form.edSearchFilter->setText("PEÑA");
+    form.searchFilterChanged();
+    EXPECT_TRUE(numbersOf(form).empty()) << "letters beyond A to Z keep their case in names";
+    form.edSearchFilter->setText("GALOPÍN");
+    form.searchFilterChanged();
+    EXPECT_EQ(numbersOf(form), std::vector<int>{3});
+    form.searchClear();
+    EXPECT_EQ(numbersOf(form).size(), 5u);
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(form.edSearchFilter, &down);
+    EXPECT_EQ(form.selectedStudies(), std::vector<int>{5}) << "Down selects the first row";
+}
+
+TEST_F(StudyOrganizerTest, DeletingWithAnOpenStudyDeletesNoneAndNoKeepsAll) {
+    const int open = records.createStudyWithFiles("Abierto", "Uno");
+    THolterStudy* study = records.db().openStudy(open);
+    ASSERT_NE(study, nullptr);
+    form.fillStudyList({});
+    selectRows(form, {0, 1, 2});
+    form.deleteSelected();
+    EXPECT_EQ(numbersOf(form).size(), 5u);
+    ASSERT_EQ(prompt.texts().size(), 1u);
+    EXPECT_EQ(prompt.texts()[0],
+              "El estudio seleccionado se encuentra abierto en edición.\n"
+              "Antes de eliminarlo debe cerrar la ventana correspondiente.");
+    records.db().closeStudy(study);
+
+    selectRows(form, {1, 2});
+    prompt.answer(platform::PromptAnswer::No);
+    form.deleteSelected();
+    EXPECT_EQ(numbersOf(form).size(), 5u);
+    prompt.answer(platform::PromptAnswer::Yes);
+    form.deleteSelected();
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{5, 2, 1}));
+}
+
+TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumber) {
+    const int number = records.createStudyWithFiles("Pérez", "Ana");
+    form.fillStudyList({});
+    selectRows(form, {0});
+    const std::string archive = (records.folder().path() / "archivo.zip").string();
+    prompt.choosePath(archive);
+    form.archiveSave();
+    EXPECT_EQ(prompt.lastRequest().fileName, "Archivo Ravovu_[Ana Pérez].zip");
+    EXPECT_EQ(prompt.lastRequest().defaultExtension, "zip");
+    EXPECT_EQ(prompt.texts().back(), "El estudio se guardó en el archivo " + archive);
+    EXPECT_TRUE(form.selectedStudies().empty());
+    EXPECT_FALSE(form.ActionArchiveSave->isEnabled());
+
+    prompt.choosePath(archive);
+    form.archiveLoad();
+    EXPECT_EQ(prompt.texts().back(),
+              "Estudio recuperado con el número " + std::to_string(number + 1));
+    EXPECT_EQ(numbersOf(form).front(), number + 1);
+    EXPECT_EQ(form.shownRows().front().surname, "Pérez");
+}
+
+TEST_F(StudyOrganizerTest, ACancelledArchiveSaveClearsTheSelection) {
+    selectRows(form, {0, 1});
+    prompt.choosePath(std::nullopt);
+    form.archiveSave();
+    EXPECT_TRUE(form.selectedStudies().empty());
+    EXPECT_FALSE(form.ActionDelete->isEnabled());
+    EXPECT_EQ(prompt.lastRequest().filter, "Estudios archivados (*.zip)");
+}
+
+TEST_F(StudyOrganizerTest, ArchiveErrorsAreShownAndTheListIsRefilled) {
+    const std::filesystem::path bad = records.folder().path() / "vacio.zip";
+    {
+        std::ofstream file(bad);
+        file << "no zip";
+    }
+    prompt.choosePath(bad.string());
+    form.archiveLoad();
+    EXPECT_TRUE(prompt.texts().back().starts_with("Error al cargar estudio de archivo: "));
+    EXPECT_EQ(numbersOf(form).size(), 4u);
+
+    selectRows(form, {0});
+    prompt.choosePath((records.folder().path() / "no-such-folder" / "a.zip").string());
+    form.archiveSave();
+    EXPECT_TRUE(prompt.texts().back().starts_with("Error al guardar estudio en archivo: "));
+    EXPECT_FALSE(std::filesystem::exists(records.folder().path() / "no-such-folder" / "a.zip"));
+}
+
+}  // namespace
