@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,8 @@ void translateContents(QObject& object) {
     if (auto* label = qobject_cast<QLabel*>(&object)) label->setText(translated(label->text()));
     if (auto* button = qobject_cast<QAbstractButton*>(&object))
         button->setText(translated(button->text()));
+    if (auto* link = qobject_cast<QCommandLinkButton*>(&object))
+        link->setDescription(translated(link->description()));
     if (auto* group = qobject_cast<QGroupBox*>(&object))
         group->setTitle(translated(group->title()));
     if (auto* edit = qobject_cast<QLineEdit*>(&object))

@@ -8,11 +8,10 @@ class QObject;
 // (platform/Translation, domain "default").
 //
 // Translated: window titles, tool tips, status tips and "what's this" texts of
-// every widget; texts of labels, buttons, check boxes, group boxes (title),
-// line edits (placeholder), combo box items, tab captions, menus (title) and
-// actions (text, tool tip, status tip). Empty texts stay empty. An object
-// marked with keepUntranslated() is skipped together with everything below it
-// (names, numbers and other data shown in widgets).
+// every widget; texts of labels, buttons (and command-link notes), check boxes, group boxes
+// (title), line edits (placeholder), combo box items, tab captions, menus (title) and actions
+// (text, tool tip, status tip). Empty texts stay empty. An object marked with keepUntranslated() is
+// skipped together with everything below it (names, numbers and other data shown in widgets).
 namespace platform {
 
 void translateWidgetTree(QObject* root);
