@@ -70,6 +70,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     auto* name = boldLabel("Reridavo Zuvoru", this);
     platform::keepUntranslated(name);
     productVersion_ = new QLabel(this);
+    platform::keepUntranslated(productVersion_);
     auto* about = new QLabel(
         QString::fromUtf8(
             "Ante cualquier duda o sugerencia comuníquese con nuestro servicio técnico."),

@@ -94,8 +94,9 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
     statusBar();
     readOptions();
     connectCommands();
-    chooser_ = std::make_unique<TFormOpenStudy>(*database_, this);
     platform::translateWidgetTree(this);
+    // The chooser translates itself.
+    chooser_ = std::make_unique<TFormOpenStudy>(*database_, this);
     setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
     helpFile_ = TStartup::helpFile();
     updateTimer_ = new QTimer(this);
@@ -168,7 +169,7 @@ void TMainForm::createMenus() {
 }
 
 void TMainForm::createToolbar() {
-    toolbar_ = addToolBar(QStringLiteral("sPanel1"));
+    toolbar_ = addToolBar(QStringLiteral("Barra de herramientas"));
     toolbar_->setObjectName("sPanel1");
     toolbar_->setMovable(false);
     toolbar_->toggleViewAction()->setVisible(false);

@@ -36,17 +36,6 @@ private:
     THolterStudy* study_;
 };
 
-const char* const kProcessNow =
-    "A continuación se procesará el ECG. Si lo desea puede dejar esta etapa para un momento "
-    "posterior ¿Desea procesar el ECG ahora?";
-const char* const kPreProcessCancelled =
-    "El procesamiento no fue completado. Deberá re-procesar el ECG en otro momento. ";
-const char* const kProcessIncomplete =
-    "El procesamiento no fue completado. Puede re-procesar el ECG en otro momento, o bien "
-    "continuar con el análisis incompleto.";
-const char* const kGoOnIncomplete =
-    "¿Desea proseguir el estudio con el análisis de latidos incompleto?";
-
 }  // namespace
 
 TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, Hooks hooks)
@@ -64,7 +53,11 @@ void TStudyRoads::open(int number) {
         case THolterStudy::NEW_STUDY:
             throw EHolterError("Esta función aún no está implementada.");
         case THolterStudy::ACQUIRED_STUDY:
-            if (!platform::userPrompt().askYesNo(platform::translate(kProcessNow))) return;
+            if (!platform::userPrompt().askYesNo(
+                    platform::translate("A continuación se procesará el ECG. Si lo desea puede "
+                                        "dejar esta etapa para un momento "
+                                        "posterior ¿Desea procesar el ECG ahora?")))
+                return;
             study.reset(processingRoad(study.release()));
             if (study.get() == nullptr) return;
             break;
@@ -143,7 +136,8 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
     }
     if (result == 5 || result == 2) database_.deleteSignalFile(working);
     if (result == 2) {
-        platform::userPrompt().information(platform::translate(kPreProcessCancelled));
+        platform::userPrompt().information(platform::translate(
+            "El procesamiento no fue completado. Deberá re-procesar el ECG en otro momento. "));
         return nullptr;
     }
     if (result == 5) database_.saveStudy(study);
@@ -152,6 +146,10 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
 
 bool TStudyRoads::process(THolterStudy& study) {
     if (dialogs_.process(study) != 2) return true;
-    return platform::userPrompt().askYesNo(platform::translate(kProcessIncomplete) + "\n " +
-                                           platform::translate(kGoOnIncomplete));
+    return platform::userPrompt().askYesNo(
+        platform::translate(
+            "El procesamiento no fue completado. Puede re-procesar el ECG en otro momento, o bien "
+            "continuar con el análisis incompleto.") +
+        "\n " +
+        platform::translate("¿Desea proseguir el estudio con el análisis de latidos incompleto?"));
 }
