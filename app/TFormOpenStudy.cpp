@@ -68,7 +68,7 @@ TFormOpenStudy::TFormOpenStudy(THolterDatabase& database, QWidget* parent)
 void TFormOpenStudy::buildControls() {
     setWindowTitle(QStringLiteral("Abrir estudio"));
     setSizeGripEnabled(true);
-    resize(560, 420);
+    resize(640, 440);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Buscar (apellido o nombre)"), this));
     auto* searchRow = new QHBoxLayout;

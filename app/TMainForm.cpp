@@ -173,6 +173,8 @@ void TMainForm::createToolbar() {
     toolbar_->setObjectName("sPanel1");
     toolbar_->setMovable(false);
     toolbar_->toggleViewAction()->setVisible(false);
+    // Sixteen captioned buttons fit a 1280-pixel window.
+    toolbar_->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 1px; font-size: 8pt; }"));
     setContextMenuPolicy(Qt::NoContextMenu);
     for (const std::string& name : TMainActions::toolbar()) {
         if (name == "-")

@@ -65,6 +65,8 @@ bool TScreenshots::start(const QStringList& arguments, TMainForm& window) {
     if (at < 0 || at + 1 >= arguments.size()) return false;
     folder_ = arguments[at + 1];
     QDir().mkpath(folder_);
+    // Without a window manager "maximised" means nothing: a fixed size.
+    window.setGeometry(0, 0, 1280, 800);
     const QStringList screens = arguments.mid(at + 2);
     QTimer::singleShot(500, &window, [this, &window, screens] { grabNext(window, screens); });
     return true;
