@@ -359,26 +359,19 @@ void TMainForm::reportCommand(const std::string& command) {
     child->executeCommand(command);
 }
 
-void TMainForm::ActionNextViewExecute() {
-    TMDIChild* child = activeChild();
-    if (child == nullptr) return;
-    const TViewRing::Step step = TViewRing::next(
-        [child](std::string_view v) { return child->isViewVisible(std::string(v)); });
-    if (step.show)
-        child->showView(step.view);
-    else
-        child->hideView(step.view);
-}
+void TMainForm::ActionNextViewExecute() { stepViewRing(&TViewRing::next); }
 
-void TMainForm::ActionPreviousViewExecute() {
+void TMainForm::ActionPreviousViewExecute() { stepViewRing(&TViewRing::previous); }
+
+void TMainForm::stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&)) {
     TMDIChild* child = activeChild();
     if (child == nullptr) return;
-    const TViewRing::Step step = TViewRing::previous(
-        [child](std::string_view v) { return child->isViewVisible(std::string(v)); });
-    if (step.show)
-        child->showView(step.view);
+    const TViewRing::Step next =
+        step([child](std::string_view v) { return child->isViewVisible(std::string(v)); });
+    if (next.show)
+        child->showView(next.view);
     else
-        child->hideView(step.view);
+        child->hideView(next.view);
 }
 
 void TMainForm::FileOpenExecute() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/TStudyRoads.h"
+#include "app/TViewRing.h"
 
 class QAction;
 class QFrame;
@@ -104,6 +105,7 @@ private:
     void reportCommand(const std::string& command);
     void pluggedCommand(const std::string& actionName);
     void helpContents();
+    void stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&));
     void placeProgressPanel();
     void autoUpdate(TMDIChild& child);
     void setEnabled(const char* name, bool enabled);
