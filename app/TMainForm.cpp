@@ -411,6 +411,13 @@ void TMainForm::StudyUpdateResultsExecute() {
     if (TMDIChild* child = activeChild()) updateResults(*child->study());
 }
 
+void TMainForm::recorderEventsDumped(int modalResult) {
+    TMDIChild* child = activeChild();
+    if (child == nullptr || modalResult != 6) return;
+    child->executeCommand("updateEvents");
+    child->showView("events");
+}
+
 void TMainForm::HelpAboutExecute() {
     TAboutBox about(this);
     platform::showModal(about);

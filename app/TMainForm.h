@@ -77,6 +77,10 @@ public:
     // behind "Error al abrir estudio: ".
     void openStudyNumber(int number);
 
+    // After the recorder-events dialog of the active study window: with its
+    // result 6 (events added) the events page is refilled and shown.
+    void recorderEventsDumped(int modalResult);
+
     // Command handlers (also called by tests).
     void FileOpenExecute();
     void StudyReprocessExecute();

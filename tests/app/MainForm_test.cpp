@@ -230,3 +230,12 @@ TEST_F(MainWindow, ChooserCancelledOpensNothing) {
     EXPECT_EQ(modals.shown(), std::vector<std::string>{"TFormOpenStudy"});
     EXPECT_EQ(window->activeChild(), nullptr);
 }
+
+TEST_F(MainWindow, RecorderEventsAddedRefillAndShowTheEventsPage) {
+    AnalysableStudy fixture;
+    TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
+    window->recorderEventsDumped(7);
+    EXPECT_FALSE(child.isViewVisible("events"));
+    window->recorderEventsDumped(6);
+    EXPECT_TRUE(child.isViewVisible("events"));
+}

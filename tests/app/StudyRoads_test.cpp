@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/TMainForm.h"
 #include "app/TStudyRoads.h"
 #include "app/support/AppFixtures.h"
 #include "engine/analyses/TAnalysisSet.h"
+#include "model/THolterEvent.h"
+#include "model/THolterEventList.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -166,4 +169,21 @@ TEST_F(StudyRoad, ReprocessTakesTheStudyAlongTheRoadAgain) {
     EXPECT_EQ(run.steps, (std::vector<std::string>{"preProcess", "process", "measureST"}));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->status, 2);
+}
+
+TEST_F(StudyRoad, MinAndMaxHeartRateBecomeReportedTenSecondEvents) {
+    const int id = data.addStudy(2);
+    roads.open(id);
+    ASSERT_NE(shown, nullptr);
+    for (int i = 0; i < 3; ++i) shown->events->addEvent()->setText("marca");
+    TMainForm::createMinMaxEvent(*shown);
+    ASSERT_EQ(shown->events->getCount(), 5);
+    const char* texts[] = {"FC Mínima", "FC Máxima"};
+    for (int i = 0; i < 2; ++i) {
+        const THolterEvent* event = shown->events->getEvent(3 + i);
+        EXPECT_EQ(event->text, texts[i]);
+        EXPECT_DOUBLE_EQ(event->duration, 10.0);
+        EXPECT_TRUE(event->inReport);
+    }
+    EXPECT_GT(std::filesystem::file_size(data.file(id, "events")), 0u);
 }
