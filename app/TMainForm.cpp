@@ -97,6 +97,7 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
     platform::translateWidgetTree(this);
     // The chooser translates itself.
     chooser_ = std::make_unique<TFormOpenStudy>(*database_, this);
+    chooser_->setOrganizer([this] { pluggedCommand("FileOrganizer"); });
     setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
     helpFile_ = TStartup::helpFile();
     updateTimer_ = new QTimer(this);
