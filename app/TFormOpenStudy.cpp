@@ -223,11 +223,7 @@ void TFormOpenStudy::listStudiesColumnClick(int column) {
 }
 
 void TFormOpenStudy::ActionOrganizerExecute() {
-    if (organizer_)
-        organizer_();
-    else
-        platform::userPrompt().information(
-            platform::translate("Esta función aún no está implementada."));
+    if (organizer_) organizer_();
     fillStudyList(edSearchFilter_->text());
 }
 

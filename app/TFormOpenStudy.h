@@ -32,7 +32,8 @@ public:
     // FormShow, then the dialog through platform::showModal.
     int execute();
     int selectedStudyId() const { return selectedStudyId_; }
-    // What "Organizador de estudios..." shows (the study organizer).
+    // What "Organizador de estudios..." shows (the main window's organizer
+    // command); the list is refilled afterwards.
     void setOrganizer(std::function<void()> organizer) { organizer_ = std::move(organizer); }
 
     // The rows of the studies the filter keeps, in the study list's order.
