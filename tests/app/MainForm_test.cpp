@@ -18,6 +18,7 @@
 #include "app/support/AppFixtures.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterAnalysis.h"
+#include "platform/Errors.h"
 #include "platform/Formatting.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/WindowOptions.h"
@@ -60,6 +61,14 @@ struct AnalysableStudy {
     MemoryBeatList beats;
     MemoryBeatClassification classification;
     THolterStudy study;
+};
+
+// An analysis whose run fails at once.
+class FailingAnalysis : public THolterAnalysis {
+public:
+    void begin() override { throw EHolterError("analysis failed"); }
+    void processBeat(const TBeat&) override {}
+    void end() override {}
 };
 
 }  // namespace
@@ -131,6 +140,18 @@ TEST_F(MainWindow, ProgressPanelIsCentredAndEverythingComesBack) {
     EXPECT_FALSE(window->home()->isHidden());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(fixture.study.resultsUpToDate);
+}
+
+TEST_F(MainWindow, FailedRunStillBringsPanelStartPageAndCursorBack) {
+    AnalysableStudy fixture;
+    FailingAnalysis failing;
+    fixture.study.addAnalysis("HEART_RATE", &failing);
+    fixture.study.resultsUpToDate = false;
+    EXPECT_THROW(window->updateResults(fixture.study), EHolterError);
+    EXPECT_TRUE(window->progressPanel()->isHidden());
+    EXPECT_FALSE(window->home()->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(fixture.study.resultsUpToDate);
 }
 
 TEST(AnalysisProgressBar, RangeAndPositionFollowTheRun) {
