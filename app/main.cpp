@@ -1,11 +1,61 @@
+// The program: one instance per user, the main window in the user's language,
+// and every exception that ends the run shown and reported by exit code 1.
 #include <QApplication>
-#include <QMainWindow>
+#include <QLocale>
+#include <memory>
+
+#include "app/ReviewPages.h"
+#include "app/TDirectStudyRun.h"
+#include "app/TMainForm.h"
+#include "app/TScreenshots.h"
+#include "app/TSingleInstance.h"
+#include "app/TStartup.h"
+#include "app/TStudyPageRegistry.h"
+#include "app/TUnattendedPrompt.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/LocaleFormat.h"
+#include "platform/qt/QtText.h"
+#include "storage/TRawFileHolterDatabase.h"
+
+namespace {
+
+int runMainWindow(QApplication& application) {
+    platform::applyUserLocale();
+    auto database = std::make_unique<TRawFileHolterDatabase>();
+    TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name()));
+    TStartup::setBeatLabels();
+    registerReviewPages(TStudyPageRegistry::instance());
+    TDirectStudyRun studyRun;
+    TMainForm window(std::move(database), studyRun);
+    window.showMaximized();
+    TScreenshots::instance().start(QApplication::arguments(), window);
+    return application.exec();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
-    window.resize(1000, 700);
-    window.show();
-    return application.exec();
+    TUnattendedPrompt unattended;
+    std::unique_ptr<platform::ScopedUserPrompt> scope;
+    if (!qEnvironmentVariableIsEmpty("RERIDAVO_UNATTENDED"))
+        scope = std::make_unique<platform::ScopedUserPrompt>(unattended);
+    const TSingleInstance instance;
+    if (instance.anotherRunning()) {
+        // Before any language is chosen: the user's locale's, as at start-up.
+        platform::setLanguage(
+            TStartup::applicationLanguage("", qtText::toStdString(QLocale().name())));
+        platform::userPrompt().information(
+            platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
+        return 0;
+    }
+    try {
+        return runMainWindow(application);
+    } catch (const std::exception& error) {
+        platform::userPrompt().error(error.what());
+    } catch (...) {
+        platform::userPrompt().error("");
+    }
+    return 1;
 }

@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <functional>
 
 #include "platform/qt/QtText.h"
 
@@ -17,53 +20,81 @@ namespace {
 
 const char* const kUntranslated = "reridavoUntranslated";
 
-QString translated(const QString& text) {
-    return text.isEmpty() ? text : qtText::tr(qtText::toStdString(text));
+// Each translatable text of an object goes through `change` and is set back.
+using TextChange = std::function<QString(const QString&)>;
+
+void changeWidgetTexts(QWidget& widget, const TextChange& change) {
+    widget.setWindowTitle(change(widget.windowTitle()));
+    widget.setToolTip(change(widget.toolTip()));
+    widget.setStatusTip(change(widget.statusTip()));
+    widget.setWhatsThis(change(widget.whatsThis()));
 }
 
-void translateWidgetTexts(QWidget& widget) {
-    widget.setWindowTitle(translated(widget.windowTitle()));
-    widget.setToolTip(translated(widget.toolTip()));
-    widget.setStatusTip(translated(widget.statusTip()));
-    widget.setWhatsThis(translated(widget.whatsThis()));
-}
-
-void translateContents(QObject& object) {
-    if (auto* label = qobject_cast<QLabel*>(&object)) label->setText(translated(label->text()));
+void changeContents(QObject& object, const TextChange& change) {
+    if (auto* label = qobject_cast<QLabel*>(&object)) label->setText(change(label->text()));
     if (auto* button = qobject_cast<QAbstractButton*>(&object))
-        button->setText(translated(button->text()));
-    if (auto* group = qobject_cast<QGroupBox*>(&object))
-        group->setTitle(translated(group->title()));
+        button->setText(change(button->text()));
+    if (auto* link = qobject_cast<QCommandLinkButton*>(&object))
+        link->setDescription(change(link->description()));
+    if (auto* group = qobject_cast<QGroupBox*>(&object)) group->setTitle(change(group->title()));
     if (auto* edit = qobject_cast<QLineEdit*>(&object))
-        edit->setPlaceholderText(translated(edit->placeholderText()));
-    if (auto* menu = qobject_cast<QMenu*>(&object)) menu->setTitle(translated(menu->title()));
+        edit->setPlaceholderText(change(edit->placeholderText()));
+    if (auto* menu = qobject_cast<QMenu*>(&object)) menu->setTitle(change(menu->title()));
     if (auto* combo = qobject_cast<QComboBox*>(&object)) {
-        for (int i = 0; i < combo->count(); ++i)
-            combo->setItemText(i, translated(combo->itemText(i)));
+        for (int i = 0; i < combo->count(); ++i) combo->setItemText(i, change(combo->itemText(i)));
     }
     if (auto* tabs = qobject_cast<QTabWidget*>(&object)) {
-        for (int i = 0; i < tabs->count(); ++i) tabs->setTabText(i, translated(tabs->tabText(i)));
+        for (int i = 0; i < tabs->count(); ++i) tabs->setTabText(i, change(tabs->tabText(i)));
+    }
+    if (auto* tree = qobject_cast<QTreeWidget*>(&object)) {
+        QTreeWidgetItem* header = tree->headerItem();
+        for (int i = 0; i < header->columnCount(); ++i) header->setText(i, change(header->text(i)));
     }
 }
 
-void translateAction(QAction& action) {
-    action.setText(translated(action.text()));
-    action.setToolTip(translated(action.toolTip()));
-    action.setStatusTip(translated(action.statusTip()));
+// The tool tip Qt shows for an action without one: the caption without "&"
+// and a trailing "...".
+QString fallbackToolTip(const QAction& action) {
+    QString text = action.text();
+    text.remove(u'&');
+    if (text.endsWith(QStringLiteral("..."))) text.chop(3);
+    return text.trimmed();
 }
 
-void translateObject(QObject& object) {
+// A tool tip equal to the fallback (none of its own, or a short hint equal to
+// the caption) is left to follow the translated caption.
+void changeAction(QAction& action, const TextChange& change) {
+    const bool ownTip = action.toolTip() != fallbackToolTip(action);
+    action.setText(change(action.text()));
+    action.setToolTip(ownTip ? change(action.toolTip()) : QString());
+    action.setStatusTip(change(action.statusTip()));
+}
+
+void changeObject(QObject& object, const TextChange& change) {
     if (object.property(kUntranslated).toBool()) return;
-    if (auto* widget = qobject_cast<QWidget*>(&object)) translateWidgetTexts(*widget);
-    if (auto* action = qobject_cast<QAction*>(&object)) translateAction(*action);
-    translateContents(object);
-    for (QObject* child : object.children()) translateObject(*child);
+    if (auto* widget = qobject_cast<QWidget*>(&object)) changeWidgetTexts(*widget, change);
+    if (auto* action = qobject_cast<QAction*>(&object)) changeAction(*action, change);
+    changeContents(object, change);
+    for (QObject* child : object.children()) changeObject(*child, change);
 }
 
 }  // namespace
 
 void translateWidgetTree(QObject* root) {
-    if (root != nullptr) translateObject(*root);
+    if (root == nullptr) return;
+    changeObject(*root, [](const QString& text) {
+        return text.isEmpty() ? text : qtText::tr(qtText::toStdString(text));
+    });
+}
+
+std::vector<std::string> widgetTreeTexts(QObject* root) {
+    std::vector<std::string> texts;
+    if (root == nullptr) return texts;
+    changeObject(*root, [&texts](const QString& text) {
+        if (!text.isEmpty()) texts.push_back(qtText::toStdString(text));
+        return text;
+    });
+    return texts;
 }
 
 void keepUntranslated(QObject* object) { object->setProperty(kUntranslated, true); }

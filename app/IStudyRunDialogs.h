@@ -1,0 +1,18 @@
+#pragma once
+
+class THolterStudy;
+class TSignal;
+
+// The three modal steps of the processing road, each a dialog of its own:
+// pre-processing (writes the filtered recording into `output`; result 1
+// written, 5 go on unchanged, 2 cancelled), processing (beat detection and
+// classification; 1 completed, 2 not completed) and the manual ST
+// measurement (true when the user started a measurement). The study and the
+// signal stay the caller's. UI thread only.
+class IStudyRunDialogs {
+public:
+    virtual ~IStudyRunDialogs() = default;
+    virtual int preProcess(THolterStudy& study, TSignal& output) = 0;
+    virtual int process(THolterStudy& study) = 0;
+    virtual bool measureST(THolterStudy& study) = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <string_view>
+
+class QLabel;
+
+// The "Acerca de..." dialog: product name, version, support note and two
+// links (support mail, web site) opened through the desktop's handlers, never
+// a shell command. Shown through platform::showModal; "Cerrar" gives 1.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* parent = nullptr);
+
+    // "versión %s (%s)" translated, filled with the product and file versions.
+    static std::string versionText(std::string_view productVersion, std::string_view fileVersion);
+
+    static const char* const kSupportMail;
+    static const char* const kWebSite;
+
+    QLabel* productVersionLabel() const { return productVersion_; }
+    // Escape closes like "Cerrar".
+    void reject() override { done(1); }
+
+private:
+    QLabel* productVersion_;
+};

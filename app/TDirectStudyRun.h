@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/IStudyRunDialogs.h"
+
+// The processing road's steps while their dialogs are not part of the
+// program: the recording goes on unchanged (pre-processing result 5), the
+// whole recording is detected and classified by the engine with the default
+// parameters behind the hourglass (1), and no ST measurement is offered.
+class TDirectStudyRun : public IStudyRunDialogs {
+public:
+    int preProcess(THolterStudy& study, TSignal& output) override;
+    int process(THolterStudy& study) override;
+    bool measureST(THolterStudy& study) override;
+};

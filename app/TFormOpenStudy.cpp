@@ -1,0 +1,238 @@
+#include "app/TFormOpenStudy.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/TStudyDates.h"
+#include "model/THolterDatabase.h"
+#include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/WaitCursor.h"
+#include "platform/qt/WidgetTranslation.h"
+
+namespace {
+
+std::string lowerAZ(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+int compareFolded(const std::string& a, const std::string& b) {
+    const std::string la = lowerAZ(a), lb = lowerAZ(b);
+    return la < lb ? -1 : (lb < la ? 1 : 0);
+}
+
+std::string stateText(int status) {
+    if (status == 1) return platform::translate("Adquirido");
+    if (status == 2) return platform::translate("Procesado");
+    return {};
+}
+
+// Negative when `a` goes first under column and direction.
+int compareRows(const TFormOpenStudy::Row& a, const TFormOpenStudy::Row& b, int column,
+                int direction) {
+    switch (column) {
+        case 0:
+            return (b.id < a.id ? -1 : (a.id < b.id ? 1 : 0)) * direction;
+        case 1:
+            return compareFolded(a.surname, b.surname) * direction;
+        case 2:
+            return compareFolded(a.name, b.name) * direction;
+        case 4:
+            return compareFolded(a.state, b.state) * direction;
+        default:
+            if (!a.date || !b.date) return a.date ? -1 : (b.date ? 1 : 0);
+            return (*b.date < *a.date ? -1 : (*a.date < *b.date ? 1 : 0)) * direction;
+    }
+}
+
+}  // namespace
+
+TFormOpenStudy::TFormOpenStudy(THolterDatabase& database, QWidget* parent)
+    : QDialog(parent), database_(database) {
+    buildControls();
+    platform::translateWidgetTree(this);
+}
+
+void TFormOpenStudy::buildControls() {
+    setWindowTitle(QStringLiteral("Abrir estudio"));
+    setSizeGripEnabled(true);
+    resize(640, 440);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Buscar (apellido o nombre)"), this));
+    auto* searchRow = new QHBoxLayout;
+    edSearchFilter_ = new QLineEdit(this);
+    edSearchFilter_->installEventFilter(this);
+    auto* clear = new QPushButton(QStringLiteral("Ver todos"), this);
+    searchRow->addWidget(edSearchFilter_);
+    searchRow->addWidget(clear);
+    layout->addLayout(searchRow);
+    listStudies_ = new QTreeWidget(this);
+    listStudies_->setRootIsDecorated(false);
+    listStudies_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listStudies_->header()->setSectionsClickable(true);
+    listStudies_->setHeaderLabels({QString::fromUtf8("Estudio N°"), QStringLiteral("Apellido"),
+                                   QStringLiteral("Nombre"), QStringLiteral("Fecha estudio"),
+                                   QStringLiteral("Estado")});
+    const int widths[5] = {70, 120, 120, 120, 80};
+    for (int i = 0; i < 5; ++i) listStudies_->setColumnWidth(i, widths[i]);
+    layout->addWidget(listStudies_);
+    auto* buttons = new QHBoxLayout;
+    auto* organizer = new QPushButton(QStringLiteral("Organizador de estudios..."), this);
+    auto* rebuild = new QPushButton(QStringLiteral("Restablecer datos"), this);
+    btOK_ = new QPushButton(QStringLiteral("Aceptar"), this);
+    btOK_->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    for (QPushButton* b : {organizer, rebuild}) buttons->addWidget(b);
+    buttons->addStretch();
+    for (QPushButton* b : {btOK_, cancel}) buttons->addWidget(b);
+    layout->addLayout(buttons);
+    connect(edSearchFilter_, &QLineEdit::textChanged, this, &TFormOpenStudy::edSearchFilterChange);
+    connect(clear, &QPushButton::clicked, this, &TFormOpenStudy::btSearchClearClick);
+    connect(listStudies_->header(), &QHeaderView::sectionClicked, this,
+            &TFormOpenStudy::listStudiesColumnClick);
+    connect(listStudies_, &QTreeWidget::itemSelectionChanged, this, &TFormOpenStudy::updateOK);
+    connect(listStudies_, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (btOK_->isEnabled()) ActionOKExecute();
+    });
+    connect(organizer, &QPushButton::clicked, this, &TFormOpenStudy::ActionOrganizerExecute);
+    connect(rebuild, &QPushButton::clicked, this, &TFormOpenStudy::Button1Click);
+    connect(btOK_, &QPushButton::clicked, this, &TFormOpenStudy::ActionOKExecute);
+    connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+int TFormOpenStudy::execute() {
+    FormShow();
+    return platform::showModal(*this);
+}
+
+void TFormOpenStudy::FormShow() {
+    edSearchFilter_->blockSignals(true);
+    edSearchFilter_->clear();
+    edSearchFilter_->blockSignals(false);
+    fillStudyList(QString());
+    selectedStudyId_ = 0;
+    setResult(0);
+    edSearchFilter_->setFocus();
+}
+
+bool TFormOpenStudy::matches(const std::string& filter, const std::string& surname,
+                             const std::string& name) {
+    return lowerAZ(surname).find(filter) != std::string::npos ||
+           lowerAZ(name).find(filter) != std::string::npos;
+}
+
+std::vector<TFormOpenStudy::Row> TFormOpenStudy::listedStudies(const std::string& filter) const {
+    std::vector<Row> rows;
+    THolterDatabase::StudyData study;
+    THolterDatabase::PatientData patient;
+    for (bool more = database_.getFirstStudy(study); more; more = database_.getNextStudy(study)) {
+        const bool found = database_.findPatient(study.patientId, patient);
+        if (!filter.empty() &&
+            !(found && matches(filter, patient.surname.str(), patient.name.str())))
+            continue;
+        const std::string start = study.studyDateTime.str();
+        rows.push_back({study.id, found ? patient.surname.str() : "--",
+                        found ? patient.name.str() : "--", TStudyDates::dateTimeText(start),
+                        stateText(study.status), TStudyDates::dateTimeOf(start)});
+    }
+    return rows;
+}
+
+void TFormOpenStudy::sortRows(std::vector<Row>& rows, int column, int direction) {
+    std::stable_sort(rows.begin(), rows.end(), [column, direction](const Row& a, const Row& b) {
+        return compareRows(a, b, column, direction) < 0;
+    });
+}
+
+void TFormOpenStudy::fillStudyList(const QString& filter) {
+    const std::string wanted = qtText::toStdString(filter.toLower().trimmed());
+    std::vector<Row> rows = listedStudies(wanted);
+    sortRows(rows, sortColumn_, sortDirection_);
+    listStudies_->setUpdatesEnabled(false);
+    listStudies_->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const Row& row : rows)
+        items.append(new QTreeWidgetItem(
+            {QString::number(row.id), qtText::toQString(row.surname), qtText::toQString(row.name),
+             qtText::toQString(row.dateText), qtText::toQString(row.state)}));
+    listStudies_->addTopLevelItems(items);
+    listStudies_->setUpdatesEnabled(true);
+    updateOK();
+}
+
+void TFormOpenStudy::edSearchFilterChange() {
+    fillStudyList(edSearchFilter_->text());
+    if (listStudies_->topLevelItemCount() == 1)
+        listStudies_->setCurrentItem(listStudies_->topLevelItem(0));
+}
+
+bool TFormOpenStudy::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edSearchFilter_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            listStudies_->setFocus();
+            if (listStudies_->topLevelItemCount() > 0)
+                listStudies_->setCurrentItem(listStudies_->topLevelItem(0));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormOpenStudy::btSearchClearClick() {
+    edSearchFilter_->blockSignals(true);
+    edSearchFilter_->clear();
+    edSearchFilter_->blockSignals(false);
+    fillStudyList(QString());
+    listStudies_->setFocus();
+}
+
+void TFormOpenStudy::updateOK() { btOK_->setEnabled(!listStudies_->selectedItems().isEmpty()); }
+
+void TFormOpenStudy::ActionOKExecute() {
+    const QList<QTreeWidgetItem*> selected = listStudies_->selectedItems();
+    if (selected.isEmpty()) return;
+    selectedStudyId_ = selected.first()->text(0).toInt();
+    if (database_.isStudyOpen(selectedStudyId_)) {
+        platform::userPrompt().information(
+            platform::translate("El estudio seleccionado ya se encuentra abierto en edición"));
+        return;
+    }
+    done(1);
+}
+
+void TFormOpenStudy::listStudiesColumnClick(int column) {
+    if (column == sortColumn_)
+        sortDirection_ = -sortDirection_;
+    else
+        sortColumn_ = column;
+    fillStudyList(edSearchFilter_->text());
+}
+
+void TFormOpenStudy::ActionOrganizerExecute() {
+    if (organizer_) organizer_();
+    fillStudyList(edSearchFilter_->text());
+}
+
+void TFormOpenStudy::Button1Click() {
+    platform::WaitCursor cursor;
+    listStudies_->clear();
+    listStudies_->repaint();
+    database_.rebuildStudyTable();
+    database_.rebuildPatientTable();
+    database_.resetDefaultReportOptions();
+    fillStudyList(edSearchFilter_->text());
+}

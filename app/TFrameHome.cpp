@@ -1,0 +1,72 @@
+#include "app/TFrameHome.h"
+
+#include <QAction>
+#include <QCommandLinkButton>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "platform/qt/WidgetTranslation.h"
+
+namespace {
+
+const char* const kNotes[4] = {
+    "Crea un nuevo estudio a partir de una grabación",
+    "Abre un estudio existente para revisión/edición",
+    "Permite archivar estudios, recuperar estudios archivados y eliminar estudios",
+    "Salir de la aplicación"};
+
+QLabel* titleLabel(const char* text, int pointSize, bool bold, QWidget* parent) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: #5a6470;"));
+    return label;
+}
+
+// Follows the bound action: caption, tool tip, enabled state.
+void follow(QCommandLinkButton* button, QAction* action) {
+    auto sync = [button, action] {
+        button->setText(action->text());
+        button->setToolTip(action->toolTip());
+        button->setEnabled(action->isEnabled());
+    };
+    sync();
+    QObject::connect(action, &QAction::changed, button, sync);
+    QObject::connect(button, &QCommandLinkButton::clicked, action, &QAction::trigger);
+}
+
+}  // namespace
+
+TFrameHome::TFrameHome(QWidget* parent) : QWidget(parent) {
+    auto* outer = new QGridLayout(this);
+    auto* card = new QFrame(this);
+    card->setObjectName("Panel");
+    card->setFrameStyle(QFrame::Box | QFrame::Plain);
+    card->setFixedSize(500, 375);
+    card->setStyleSheet(QStringLiteral("#Panel { background: #f4f6f8; }"));
+    outer->addWidget(card, 0, 0, Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(card);
+    layout->setContentsMargins(24, 20, 24, 20);
+    auto* title = titleLabel("Reridavo Zuvoru", 22, true, card);
+    platform::keepUntranslated(title);
+    layout->addWidget(title);
+    layout->addWidget(
+        titleLabel("Sistema de Monitoreo ECG ambulatorio de 3 canales ", 10, false, card));
+    layout->addSpacing(12);
+    for (int i = 0; i < 4; ++i) {
+        buttons_[i] = new QCommandLinkButton(card);
+        buttons_[i]->setDescription(QString::fromUtf8(kNotes[i]));
+        layout->addWidget(buttons_[i]);
+    }
+    layout->addStretch();
+}
+
+void TFrameHome::bind(QAction* fileNew, QAction* fileOpen, QAction* fileOrganizer,
+                      QAction* fileExit) {
+    QAction* actions[4] = {fileNew, fileOpen, fileOrganizer, fileExit};
+    for (int i = 0; i < 4; ++i) follow(buttons_[i], actions[i]);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+class QCommandLinkButton;
+
+// The start page filling the main window while no study is open: the
+// product title on a card and four command-link buttons that act through
+// the main window's commands (caption, hint and enabled state follow the
+// bound action; the note below each caption is the button's own). Its texts
+// are translated with the main window.
+class TFrameHome : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrameHome(QWidget* parent = nullptr);
+
+    // Binds the buttons to the new, open, organizer and exit commands.
+    void bind(QAction* fileNew, QAction* fileOpen, QAction* fileOrganizer, QAction* fileExit);
+
+    QCommandLinkButton* button(int index) const { return buttons_[index]; }
+
+private:
+    QCommandLinkButton* buttons_[4] = {};
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/TStudyPage.h"
+
+class QSplitter;
+class TAnalysisSet;
+class THolterDatabase;
+class THolterStudy;
+class TStudyPageRegistry;
+
+// The window of one open study inside the main window: the ECG strip panel
+// at the bottom, the beat data panel at the right and the page area holding
+// one page at a time, each page made through the page registry by view name.
+// It lays the pages out by view name, runs the named commands and wires the
+// pages' selections to the ECG strip.
+//
+// Ownership: the window owns its pages and, once handed over, the study's
+// analyses. The study belongs to the database; closing the window (the
+// destructor) deletes the analyses and closes the study in the database,
+// which must outlive the window. UI thread only.
+class TMDIChild : public QWidget, private IStudyPageEvents {
+    Q_OBJECT
+public:
+    // Builds the panels and every page; the window has no study yet.
+    TMDIChild(THolterDatabase& database, const TStudyPageRegistry& pages,
+              QWidget* parent = nullptr);
+    ~TMDIChild() override;
+
+    // Gives the study to every page, hides the page area and lets the ECG
+    // strip fill the window. Called once.
+    void setStudy(THolterStudy* study);
+    // The analyses of the study, deleted when the window closes.
+    void takeAnalyses(std::unique_ptr<TAnalysisSet> analyses);
+    THolterStudy* study() const { return study_; }
+
+    // Views by name: "ecg" and "data" are panels beside the page area; the
+    // twelve pages fill the page area one at a time; any other name shows the
+    // page area empty. Names compare exactly.
+    void showView(const std::string& name);
+    void hideView(const std::string& name);
+    bool isViewVisible(const std::string& name) const;
+    // "saveReport", "printReport", "updateEvents"; any other name does nothing.
+    void executeCommand(const std::string& name);
+
+    // The height the ECG panel takes while a page is shown, pixels.
+    int ecgPanelHeight() const { return ecgPanelHeight_; }
+    // The page made for a view name (tests and the wiring).
+    TStudyPage& page(const std::string& name) const;
+
+    void splitterECGMoved();
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void createPages(const TStudyPageRegistry& pages);
+    void dockEcgBelowPage();
+    void letEcgFill();
+    void showPage(const std::string& name);
+    void showReport();
+    void pageEvent(const std::string& viewName, TPageEvent event) override;
+    void beatSelectedInStrip();
+    void moveStripToStudyEvent();
+    void moveStripToRhythmEvent();
+    void moveStripToTime(const std::string& viewName);
+    void closeStudy();
+
+    THolterDatabase& database_;
+    THolterStudy* study_ = nullptr;
+    std::unique_ptr<TAnalysisSet> analyses_;
+    QSplitter* splitterData_;  // page column | beat data panel
+    QSplitter* splitterECG_;   // page area over ECG panel
+    QWidget* panelView_;
+    QWidget* panelECG_;
+    QWidget* panelData_;
+    std::map<std::string, std::unique_ptr<TStudyPage>> pages_;
+    int ecgPanelHeight_ = 198;
+};

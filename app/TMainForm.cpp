@@ -1,0 +1,495 @@
+#include "app/TMainForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/TAboutBox.h"
+#include "app/TAnalysisProgress.h"
+#include "app/TFormOpenStudy.h"
+#include "app/TFrameHome.h"
+#include "app/TMDIChild.h"
+#include "app/TMainActions.h"
+#include "app/TStartup.h"
+#include "app/TStudyDates.h"
+#include "app/TStudyPageRegistry.h"
+#include "app/TViewRing.h"
+#include "engine/analyses/TAnalysisSet.h"
+#include "model/TEvento.h"
+#include "model/THolterAnalysis.h"
+#include "model/THolterDatabase.h"
+#include "model/THolterEvent.h"
+#include "model/THolterEventList.h"
+#include "model/THolterStudy.h"
+#include "platform/Errors.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
+#include "platform/qt/WaitCursor.h"
+#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/WindowOptions.h"
+
+namespace {
+
+const char* const kSection = "MainForm";
+constexpr int kPanelWidth = 201;
+constexpr int kPanelHeight = 47;
+
+// Shows the progress panel for one analysis run and brings the start page
+// back on every path.
+class ProgressPanelShown {
+public:
+    ProgressPanelShown(QWidget& panel, QWidget& home) : panel_(panel), home_(home) {
+        home_.hide();
+        panel_.show();
+        panel_.raise();
+        panel_.repaint();
+    }
+    ~ProgressPanelShown() {
+        panel_.hide();
+        home_.show();
+        home_.repaint();
+    }
+    ProgressPanelShown(const ProgressPanelShown&) = delete;
+    ProgressPanelShown& operator=(const ProgressPanelShown&) = delete;
+
+private:
+    QWidget& panel_;
+    QWidget& home_;
+};
+
+std::string valueOr(const THolterStudy::TextMap& map, const char* key) {
+    const auto found = map.find(key);
+    return found == map.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs& dialogs,
+                     QWidget* parent)
+    : QMainWindow(parent),
+      database_(std::move(database)),
+      roads_(*database_, dialogs,
+             {[this](THolterStudy& study) { updateResults(study); },
+              [this](THolterStudy& study, std::unique_ptr<TAnalysisSet> analyses) {
+                  openStudyWindow(study, std::move(analyses));
+              }}) {
+    createActions();
+    createMenus();
+    createToolbar();
+    createCentralArea();
+    createProgressPanel();
+    statusBar();
+    readOptions();
+    connectCommands();
+    platform::translateWidgetTree(this);
+    // The chooser translates itself.
+    chooser_ = std::make_unique<TFormOpenStudy>(*database_, this);
+    chooser_->setOrganizer([this] { pluggedCommand("FileOrganizer"); });
+    setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
+    helpFile_ = TStartup::helpFile();
+    updateTimer_ = new QTimer(this);
+    connect(updateTimer_, &QTimer::timeout, this, &TMainForm::updateActions);
+    updateTimer_->start(100);
+    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::updateActions);
+    updateActions();
+}
+
+// The study windows close first (each closes its study); then the database
+// goes and the options are stored.
+TMainForm::~TMainForm() {
+    updateTimer_->stop();
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) delete window;
+    chooser_.reset();
+    database_.reset();
+    platform::guardSlot([this] { storeOptions(); });
+}
+
+void TMainForm::createActions() {
+    for (const TActionSpec& spec : TMainActions::actions()) {
+        auto* action = new QAction(QString::fromUtf8(spec.caption), this);
+        action->setObjectName(spec.name);
+        action->setShortcut(QKeySequence(QString::fromUtf8(spec.shortcut)));
+        action->setToolTip(QString::fromUtf8(spec.shortHint));
+        action->setStatusTip(QString::fromUtf8(spec.longHint));
+        actions_[spec.name] = action;
+    }
+    for (const TViewCommand& view : TMainActions::viewCommands())
+        actions_[view.action]->setCheckable(true);
+    actions_["ActionShowToolbar"]->setCheckable(true);
+    actions_["ConfigAutoUpdateResults"]->setCheckable(true);
+    actions_["ConfigAutoUpdateResults"]->setChecked(true);
+    actions_["HelpIndex"]->setEnabled(false);
+}
+
+QAction* TMainForm::action(const std::string& name) const { return actions_.at(name); }
+
+void TMainForm::createMenus() {
+    for (const TMainActions::Menu& spec : TMainActions::menus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.title));
+        QMenu* current = menu;
+        for (const std::string& entry : spec.entries) {
+            if (entry == "-") {
+                current->addSeparator();
+            } else if (entry[0] == '>') {
+                current = current->addMenu(QString::fromUtf8(entry.substr(1)));
+                current->setStatusTip(QString::fromUtf8(
+                    "Importa estudios archivados o grabaciones de otros sistemas"));
+            } else if (entry == "<") {
+                current = menu;
+            } else {
+                const auto split = entry.find('=');
+                QAction* shown = action(entry.substr(0, split));
+                if (split == std::string::npos) {
+                    current->addAction(shown);
+                    continue;
+                }
+                // A caption of its own on this menu only: a proxy action.
+                auto* proxy = current->addAction(QString::fromUtf8(entry.substr(split + 1)));
+                proxy->setStatusTip(shown->statusTip());
+                proxy->setShortcut(shown->shortcut());
+                proxy->setShortcutContext(Qt::WidgetShortcut);
+                connect(proxy, &QAction::triggered, shown, &QAction::trigger);
+                connect(shown, &QAction::changed, proxy,
+                        [proxy, shown] { proxy->setEnabled(shown->isEnabled()); });
+            }
+        }
+    }
+}
+
+void TMainForm::createToolbar() {
+    toolbar_ = addToolBar(QStringLiteral("Barra de herramientas"));
+    toolbar_->setObjectName("sPanel1");
+    toolbar_->setMovable(false);
+    toolbar_->toggleViewAction()->setVisible(false);
+    // Sixteen captioned buttons fit a 1280-pixel window.
+    toolbar_->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 1px; font-size: 8pt; }"));
+    setContextMenuPolicy(Qt::NoContextMenu);
+    for (const std::string& name : TMainActions::toolbar()) {
+        if (name == "-")
+            toolbar_->addSeparator();
+        else
+            toolbar_->addAction(action(name));
+    }
+}
+
+void TMainForm::createCentralArea() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    mdiArea_ = new QMdiArea(central);
+    home_ = new TFrameHome(central);
+    home_->bind(action("FileNew"), action("FileOpen"), action("FileOrganizer"), action("FileExit"));
+    layout->addWidget(home_);
+    layout->addWidget(mdiArea_);
+    setCentralWidget(central);
+}
+
+void TMainForm::createProgressPanel() {
+    panelAnalysisProgress_ = new QFrame(this);
+    panelAnalysisProgress_->setObjectName("panelAnalysisProgress");
+    panelAnalysisProgress_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panelAnalysisProgress_->setAutoFillBackground(true);
+    panelAnalysisProgress_->resize(kPanelWidth, kPanelHeight);
+    auto* label = new QLabel(QStringLiteral("Analizando..."), panelAnalysisProgress_);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->move(8, 6);
+    analysisProgressBar_ = new QProgressBar(panelAnalysisProgress_);
+    analysisProgressBar_->setGeometry(8, 24, 185, 16);
+    analysisProgressBar_->setTextVisible(false);
+    panelAnalysisProgress_->hide();
+}
+
+QWidget* TMainForm::progressPanel() const { return panelAnalysisProgress_; }
+
+void TMainForm::readOptions() {
+    const platform::WindowOptions options;
+    toolbar_->setVisible(options.readBool(kSection, "ShowToolbar", true));
+    action("ConfigAutoUpdateResults")
+        ->setChecked(options.readBool(kSection, "AutoUpdateResults", true));
+}
+
+void TMainForm::storeOptions() {
+    platform::WindowOptions options;
+    options.writeBool(kSection, "ShowToolbar", !toolbar_->isHidden());
+    options.writeBool(kSection, "AutoUpdateResults",
+                      action("ConfigAutoUpdateResults")->isChecked());
+}
+
+void TMainForm::onCommand(const char* actionName, void (TMainForm::*handler)()) {
+    connect(action(actionName), &QAction::triggered, this,
+            [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+}
+
+void TMainForm::runCommand(const std::function<void()>& body) {
+    platform::guardSlot(body);
+    updateActions();
+}
+
+void TMainForm::connectCommands() {
+    onCommand("FileOpen", &TMainForm::FileOpenExecute);
+    onCommand("StudyReprocess", &TMainForm::StudyReprocessExecute);
+    onCommand("StudyRecalcST", &TMainForm::StudyRecalcSTExecute);
+    onCommand("StudyUpdateResults", &TMainForm::StudyUpdateResultsExecute);
+    onCommand("ActionNextView", &TMainForm::ActionNextViewExecute);
+    onCommand("ActionPreviousView", &TMainForm::ActionPreviousViewExecute);
+    onCommand("HelpAbout", &TMainForm::HelpAboutExecute);
+    onCommand("HelpContents", &TMainForm::helpContents);
+    onCommand("HelpIndex", &TMainForm::helpContents);
+    connect(action("FileExit"), &QAction::triggered, this, &QWidget::close);
+    connect(action("FileClose"), &QAction::triggered, this,
+            [this] { runCommand([this] { mdiArea_->closeActiveSubWindow(); }); });
+    connect(action("ActionShowToolbar"), &QAction::triggered, this, [this](bool checked) {
+        toolbar_->setVisible(checked);
+        updateActions();
+    });
+    for (const TViewCommand& view : TMainActions::viewCommands()) {
+        const std::string name = view.view;
+        connect(action(view.action), &QAction::triggered, this,
+                [this, name] { runCommand([this, name] { viewCommand(name); }); });
+    }
+    connect(action("FileSaveReport"), &QAction::triggered, this,
+            [this] { runCommand([this] { reportCommand("saveReport"); }); });
+    connect(action("FilePrintReport"), &QAction::triggered, this,
+            [this] { runCommand([this] { reportCommand("printReport"); }); });
+    for (const char* name :
+         {"FileNew", "FileOrganizer", "FileImport", "FileImportLegacy", "FileCopyAndLoad",
+          "StudyData", "ConfigAnalysis", "ConfigInstitutionData", "ConfigRecordingSource",
+          "ConfigECGGain", "ConfigECGLeads", "ConfigFilter", "ConfigColorCode", "ConfigLanguage",
+          "UtilClearRecorder", "UtilDumpRecorderEvents"}) {
+        const std::string actionName = name;
+        connect(action(name), &QAction::triggered, this, [this, actionName] {
+            runCommand([this, actionName] { pluggedCommand(actionName); });
+        });
+    }
+}
+
+void TMainForm::setCommand(const std::string& actionName, std::function<void()> handler) {
+    commands_[actionName] = std::move(handler);
+}
+
+void TMainForm::pluggedCommand(const std::string& actionName) {
+    const auto found = commands_.find(actionName);
+    if (found != commands_.end()) {
+        found->second();
+        return;
+    }
+    platform::userPrompt().information(
+        platform::translate("Esta función aún no está implementada."));
+}
+
+TMDIChild* TMainForm::activeChild() const {
+    // currentSubWindow, not activeSubWindow: the latter is null while a modal
+    // dialog has the focus.
+    QMdiSubWindow* window = mdiArea_->currentSubWindow();
+    return window == nullptr ? nullptr : qobject_cast<TMDIChild*>(window->widget());
+}
+
+void TMainForm::setEnabled(const char* name, bool enabled) { action(name)->setEnabled(enabled); }
+
+void TMainForm::updateActions() {
+    TMDIChild* child = activeChild();
+    const bool hasChild = child != nullptr;
+    for (const TViewCommand& view : TMainActions::viewCommands()) {
+        QAction* command = action(view.action);
+        command->setEnabled(hasChild);
+        command->setChecked(hasChild && child->isViewVisible(view.view));
+    }
+    for (const char* name :
+         {"FileClose", "FileSaveReport", "FilePrintReport", "StudyData", "StudyReprocess",
+          "StudyRecalcST", "ActionNextView", "ActionPreviousView", "UtilDumpRecorderEvents"})
+        setEnabled(name, hasChild);
+    setEnabled("StudyUpdateResults", hasChild && !child->study()->resultsUpToDate);
+    setEnabled("HelpIndex", false);
+    action("ActionShowToolbar")->setChecked(!toolbar_->isHidden());
+    const bool showHome = !hasChild && panelAnalysisProgress_->isHidden();
+    home_->setVisible(showHome);
+    mdiArea_->setVisible(!showHome);
+    if (hasChild) autoUpdate(*child);
+}
+
+// Stale results are brought up to date while a page that shows them is
+// visible, once per staleness, never inside another update or under a modal
+// dialog.
+void TMainForm::autoUpdate(TMDIChild& child) {
+    THolterStudy* study = child.study();
+    if (updating_ || platform::isModalDialogShown() || study == nullptr || study->resultsUpToDate ||
+        !action("ConfigAutoUpdateResults")->isChecked())
+        return;
+    bool wanted = false;
+    for (const TViewCommand& view : TMainActions::viewCommands())
+        wanted = wanted || (view.autoUpdate && action(view.action)->isChecked());
+    if (!wanted) return;
+    updating_ = true;
+    platform::guardSlot([this, study] { updateResults(*study); });
+    updating_ = false;
+}
+
+void TMainForm::viewCommand(const std::string& view) {
+    TMDIChild* child = activeChild();
+    if (child == nullptr) return;
+    if (child->isViewVisible(view)) {
+        child->hideView(view);
+        return;
+    }
+    if (view == "report" && !child->study()->resultsUpToDate) updateResults(*child->study());
+    child->showView(view);
+}
+
+void TMainForm::reportCommand(const std::string& command) {
+    TMDIChild* child = activeChild();
+    if (child == nullptr) return;
+    if (!child->isViewVisible("report")) {
+        if (!child->study()->resultsUpToDate) updateResults(*child->study());
+        child->showView("report");
+    }
+    child->executeCommand(command);
+}
+
+void TMainForm::ActionNextViewExecute() { stepViewRing(&TViewRing::next); }
+
+void TMainForm::ActionPreviousViewExecute() { stepViewRing(&TViewRing::previous); }
+
+void TMainForm::stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&)) {
+    TMDIChild* child = activeChild();
+    if (child == nullptr) return;
+    const TViewRing::Step next =
+        step([child](std::string_view v) { return child->isViewVisible(std::string(v)); });
+    if (next.show)
+        child->showView(next.view);
+    else
+        child->hideView(next.view);
+}
+
+void TMainForm::FileOpenExecute() {
+    if (chooser_->execute() != 1) return;
+    home_->repaint();
+    openStudyNumber(chooser_->selectedStudyId());
+}
+
+void TMainForm::openStudyNumber(int number) {
+    platform::guardSlot([this, number] { roads_.open(number); },
+                        {platform::translate("Error al abrir estudio: "),
+                         platform::translate("Error no especificado al abrir estudio")});
+}
+
+void TMainForm::StudyReprocessExecute() {
+    TMDIChild* child = activeChild();
+    if (child == nullptr) return;
+    if (!platform::userPrompt().askYesNo(platform::translate(
+            "ATENCIÓN: Se perderán los resultados del procesamiento actual y los cambios "
+            "realizados. ¿Está seguro que desea procesar nuevamente el estudio?")))
+        return;
+    THolterStudy* study = child->study();
+    const int id = study->id;
+    study->status = THolterStudy::ACQUIRED_STUDY;
+    database_->saveStudy(study);
+    delete mdiArea_->currentSubWindow();
+    roads_.reprocess(id);
+}
+
+void TMainForm::StudyRecalcSTExecute() {
+    TMDIChild* child = activeChild();
+    if (child == nullptr) return;
+    if (roads_.measureSTAgain(*child->study())) updateResults(*child->study());
+}
+
+void TMainForm::StudyUpdateResultsExecute() {
+    if (TMDIChild* child = activeChild()) updateResults(*child->study());
+}
+
+void TMainForm::recorderEventsDumped(int modalResult) {
+    TMDIChild* child = activeChild();
+    if (child == nullptr || modalResult != 6) return;
+    child->executeCommand("updateEvents");
+    child->showView("events");
+}
+
+void TMainForm::HelpAboutExecute() {
+    TAboutBox about(this);
+    platform::showModal(about);
+}
+
+void TMainForm::helpContents() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(qtText::toQString(helpFile_.string())));
+}
+
+void TMainForm::placeProgressPanel() {
+    const QSize outer = frameGeometry().size();
+    const QPoint inWindow((outer.width() - kPanelWidth) / 2, (outer.height() - kPanelHeight) / 2);
+    panelAnalysisProgress_->move(inWindow);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    placeProgressPanel();
+}
+
+void TMainForm::updateResults(THolterStudy& study) {
+    TAnalysisProgress progress(*analysisProgressBar_);
+    platform::WaitCursor cursor;
+    placeProgressPanel();
+    ProgressPanelShown shown(*panelAnalysisProgress_, *home_);
+    study.analyze(&progress);
+}
+
+std::string TMainForm::studyCaption(const THolterStudy& study) {
+    const std::string date = TStudyDates::dateText(study.studyDateTime);
+    if (!TStudyDates::dateOf(study.studyDateTime))
+        throw EHolterError("'" + study.studyDateTime + "' is not a valid date");
+    return platform::translate("Estudio: ") + valueOr(study.studyData, "patient/name") + " " +
+           valueOr(study.studyData, "patient/surname") + " - " + date;
+}
+
+TMDIChild& TMainForm::openStudyWindow(THolterStudy& study, std::unique_ptr<TAnalysisSet> analyses) {
+    const std::string caption = studyCaption(study);
+    auto child = std::make_unique<TMDIChild>(*database_, TStudyPageRegistry::instance());
+    child->setWindowTitle(qtText::toQString(caption));
+    {
+        platform::WaitCursor cursor;
+        child->setStudy(&study);
+    }
+    child->takeAnalyses(std::move(analyses));
+    TMDIChild& window = *child;
+    QMdiSubWindow* sub = mdiArea_->addSubWindow(child.release());
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    mdiArea_->setActiveSubWindow(sub);
+    updateActions();
+    return window;
+}
+
+void TMainForm::createMinMaxEvent(THolterStudy& study) {
+    THolterAnalysis* heartRate = study.getAnalysis("HEART_RATE");
+    if (heartRate == nullptr) throw EFormError("TMainForm : no se registró HEART_RATE");
+    for (const auto& [result, text] :
+         {std::pair{"MIN_BPM", "FC Mínima"}, {"MAX_BPM", "FC Máxima"}}) {
+        const auto* value = heartRate->getResultAs<TEvento>(result);
+        THolterEvent* event = study.events->addEvent();
+        event->start = value != nullptr ? value->start : 0.0;
+        event->duration = 10.0;
+        event->setText(text);
+        event->inReport = true;
+        study.events->save();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->close();
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/TStudyRoads.h"
+#include "app/TViewRing.h"
+
+class QAction;
+class QFrame;
+class QMdiArea;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+class IStudyRunDialogs;
+class TAnalysisSet;
+class TFormOpenStudy;
+class TFrameHome;
+class THolterDatabase;
+class THolterStudy;
+class TMDIChild;
+
+// The main window: the MDI frame in which each open study gets its study
+// window, with the command set (actions, menus, toolbar), the start page and
+// the analysis progress panel.
+//
+// It owns the study database (deleted before the window options are stored),
+// the study windows and the chooser. The action states come from one update
+// pass (updateActions), run by a timer and after every command; the pass
+// also starts the automatic results update, which never re-enters and never
+// runs while a modal dialog is up. Commands whose dialogs live elsewhere are
+// plugged in with setCommand. No exception leaves a command: each is shown
+// through the message service. UI thread only.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // `dialogs` (not owned) runs the steps of the processing road.
+    TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs& dialogs,
+              QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    THolterDatabase& database() const { return *database_; }
+    QAction* action(const std::string& name) const;
+    // The active study window, or null.
+    TMDIChild* activeChild() const;
+    QMdiArea* mdiArea() const { return mdiArea_; }
+    QWidget* progressPanel() const;
+    TFrameHome* home() const { return home_; }
+    QToolBar* toolbar() const { return toolbar_; }
+    const std::filesystem::path& helpFile() const { return helpFile_; }
+    TFormOpenStudy& chooser() const { return *chooser_; }
+
+    // Plugs in the handler of a command whose dialog another part provides
+    // ("FileNew", "FileOrganizer", "StudyData", "ConfigECGGain", ...).
+    // Without one the command tells that it is not available yet.
+    void setCommand(const std::string& actionName, std::function<void()> handler);
+
+    // One pass over every action's enabled and checked state, the start page
+    // rule, and the automatic results update.
+    void updateActions();
+
+    // Runs the study's analyses behind the centred progress panel; panel,
+    // start page and cursor come back on every path.
+    void updateResults(THolterStudy& study);
+    // Makes the study's window and hands it the study and its analyses.
+    TMDIChild& openStudyWindow(THolterStudy& study, std::unique_ptr<TAnalysisSet> analyses);
+    // "FC Mínima" and "FC Máxima" from the results of "HEART_RATE".
+    static void createMinMaxEvent(THolterStudy& study);
+    // The study window caption: "Estudio: " name surname " - " date.
+    static std::string studyCaption(const THolterStudy& study);
+
+    // Opens a stored study by its state into its window; errors are shown
+    // behind "Error al abrir estudio: ".
+    void openStudyNumber(int number);
+
+    // After the recorder-events dialog of the active study window: with its
+    // result 6 (events added) the events page is refilled and shown.
+    void recorderEventsDumped(int modalResult);
+
+    // Command handlers (also called by tests).
+    void FileOpenExecute();
+    void StudyReprocessExecute();
+    void StudyRecalcSTExecute();
+    void StudyUpdateResultsExecute();
+    void ActionNextViewExecute();
+    void ActionPreviousViewExecute();
+    void HelpAboutExecute();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createToolbar();
+    void createCentralArea();
+    void createProgressPanel();
+    void readOptions();
+    void storeOptions();
+    void connectCommands();
+    void onCommand(const char* actionName, void (TMainForm::*handler)());
+    void runCommand(const std::function<void()>& body);
+    void viewCommand(const std::string& view);
+    void reportCommand(const std::string& command);
+    void pluggedCommand(const std::string& actionName);
+    void helpContents();
+    void stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&));
+    void placeProgressPanel();
+    void autoUpdate(TMDIChild& child);
+    void setEnabled(const char* name, bool enabled);
+
+    std::unique_ptr<THolterDatabase> database_;
+    TStudyRoads roads_;
+    std::map<std::string, QAction*> actions_;
+    std::map<std::string, std::function<void()>> commands_;
+    QMdiArea* mdiArea_ = nullptr;
+    TFrameHome* home_ = nullptr;
+    QFrame* panelAnalysisProgress_ = nullptr;
+    QProgressBar* analysisProgressBar_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    QTimer* updateTimer_ = nullptr;
+    std::unique_ptr<TFormOpenStudy> chooser_;
+    std::filesystem::path helpFile_;
+    bool updating_ = false;  // an automatic update runs
+};

@@ -1,0 +1,95 @@
+#include "app/TScreenshots.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "app/TAboutBox.h"
+#include "app/TFormOpenStudy.h"
+#include "app/TMainForm.h"
+#include "model/THolterDatabase.h"
+
+namespace {
+
+// The chooser as it looks when shown.
+QWidget* chooserScreen(TMainForm& window) {
+    TFormOpenStudy& chooser = window.chooser();
+    chooser.FormShow();
+    chooser.show();
+    return &chooser;
+}
+
+int highestProcessedStudy(THolterDatabase& database) {
+    int found = 0;
+    THolterDatabase::StudyData study;
+    for (bool more = database.getFirstStudy(study); more; more = database.getNextStudy(study))
+        if (study.status == 2 && study.id > found) found = study.id;
+    return found;
+}
+
+QWidget* studyScreen(TMainForm& window) {
+    window.chooser().hide();
+    if (const int number = highestProcessedStudy(window.database())) window.openStudyNumber(number);
+    return &window;
+}
+
+QWidget* aboutScreen(TMainForm& window) {
+    auto* about = new TAboutBox(&window);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+    return about;
+}
+
+}  // namespace
+
+TScreenshots::TScreenshots() {
+    add("main", [](TMainForm& window) { return static_cast<QWidget*>(&window); });
+    add("chooser", chooserScreen);
+    add("study", studyScreen);
+    add("about", aboutScreen);
+}
+
+TScreenshots& TScreenshots::instance() {
+    static TScreenshots screenshots;
+    return screenshots;
+}
+
+void TScreenshots::add(const std::string& name, Screen screen) {
+    screens_[name] = std::move(screen);
+}
+
+bool TScreenshots::start(const QStringList& arguments, TMainForm& window) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots"));
+    if (at < 0 || at + 1 >= arguments.size()) return false;
+    folder_ = arguments[at + 1];
+    QDir().mkpath(folder_);
+    // Without a window manager "maximised" means nothing: a fixed size.
+    window.setGeometry(0, 0, 1280, 800);
+    const QStringList screens = arguments.mid(at + 2);
+    QTimer::singleShot(500, &window, [this, &window, screens] { grabNext(window, screens); });
+    return true;
+}
+
+// One screen per turn of the event loop, so each is laid out and painted
+// before it is grabbed.
+void TScreenshots::grabNext(TMainForm& window, QStringList screens) {
+    if (screens.isEmpty()) {
+        QApplication::quit();
+        return;
+    }
+    const QString name = screens.takeFirst();
+    const auto found = screens_.find(name.toStdString());
+    if (found == screens_.end()) {
+        std::fprintf(stderr, "unknown screen: %s\n", qPrintable(name));
+        QTimer::singleShot(0, &window, [this, &window, screens] { grabNext(window, screens); });
+        return;
+    }
+    QWidget* shown = found->second(window);
+    QTimer::singleShot(700, &window, [this, &window, screens, shown, name] {
+        shown->grab().save(folder_ + "/" + name + ".png");
+        if (shown != &window) shown->close();
+        grabNext(window, screens);
+    });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <memory>
+
+// The one-program-per-user guard: a lock file
+// "Ravudu.ReridavoZuvoru.Instance.lock" in $XDG_RUNTIME_DIR (else the temp
+// folder), taken before any window or database exists and held for the
+// process's life. The system releases it when the process dies, and a lock
+// left by a dead process is taken over.
+class TSingleInstance {
+public:
+    TSingleInstance();
+    // True when another running process holds the lock. Any other failure
+    // to take it (no folder, no permission) lets the program start.
+    bool anotherRunning() const { return anotherRunning_; }
+    static QString lockPath();
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    bool anotherRunning_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+class THolterDatabase;
+
+// The start-up steps of the main window that do not draw anything: the
+// application language, the process-wide beat-type and RR labels, and the
+// manual's path. UI thread, once per run (tests may repeat them).
+class TStartup {
+public:
+    // The stored "language/application" when not empty (passed on unchanged,
+    // also without a catalogue); otherwise the language of the user's locale
+    // name ("es_AR" -> "es") when it is English, Spanish, Italian or
+    // Portuguese, else "en".
+    static std::string applicationLanguage(std::string_view stored, std::string_view localeName);
+
+    // Reads the setting, makes the chosen language the translation language
+    // and returns it. `localeName` is the user's locale ("pt_BR").
+    static std::string chooseLanguage(THolterDatabase& database, std::string_view localeName);
+
+    // The translated labels of the six basic beat types and the four RR
+    // labels. Labels already set to the same text stay (a second main window
+    // in one process).
+    static void setBeatLabels();
+
+    // <locale folder>/ + the translation of "Reridavo Zuvoru.pdf".
+    static std::filesystem::path helpFile();
+};

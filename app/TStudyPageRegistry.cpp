@@ -1,0 +1,40 @@
+#include "app/TStudyPageRegistry.h"
+
+#include <QWidget>
+
+namespace {
+
+// The page of a view name nobody registered: an empty area.
+class TEmptyStudyPage : public TStudyPage {
+public:
+    explicit TEmptyStudyPage(QWidget* parent) : widget_(new QWidget(parent)) {}
+    QWidget* widget() override { return widget_; }
+    void setStudy(THolterStudy*) override {}
+
+private:
+    QWidget* widget_;  // owned by the Qt parent
+};
+
+}  // namespace
+
+TStudyPageRegistry& TStudyPageRegistry::instance() {
+    static TStudyPageRegistry registry;
+    return registry;
+}
+
+void TStudyPageRegistry::add(const std::string& viewName, Factory factory) {
+    factories_[viewName] = std::move(factory);
+}
+
+void TStudyPageRegistry::remove(const std::string& viewName) { factories_.erase(viewName); }
+
+bool TStudyPageRegistry::contains(const std::string& viewName) const {
+    return factories_.count(viewName) != 0;
+}
+
+std::unique_ptr<TStudyPage> TStudyPageRegistry::create(const std::string& viewName, QWidget* parent,
+                                                       IStudyPageEvents& events) const {
+    const auto found = factories_.find(viewName);
+    if (found == factories_.end()) return std::make_unique<TEmptyStudyPage>(parent);
+    return found->second(parent, events);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/TStudyPage.h"
+
+class QWidget;
+
+// Where the pages of the study window come from. A page is registered once,
+// at start-up, under its view name ("ecg", "data", "compressedEcg",
+// "classification", "graphics", "report", "events", "tables", "conclusion",
+// "arrhythmia", "average", "hrv", "qt", "pr", and "dataView" for the report
+// data summary beside the conclusion page). Each study window then asks the
+// registry for one page per name; a name nobody registered gives an empty
+// page, so the window works before every page exists.
+//
+// Plugging a review page in is one line in registerReviewPages()
+// (ReviewPages.cpp), e.g. for a frame with setStudy(THolterStudy*):
+//
+//   registry.add("graphics", TStudyPageRegistry::plain<TFrameGraphics>());
+//
+// or a factory of its own when the page raises events or answers queries
+// (subclass TStudyPage, call events.pageEvent(viewName, ...) from its signals).
+// UI thread only.
+class TStudyPageRegistry {
+public:
+    // Makes the page for one study window. `parent` is the host panel,
+    // `events` the window (outlives the page).
+    using Factory =
+        std::function<std::unique_ptr<TStudyPage>(QWidget* parent, IStudyPageEvents& events)>;
+
+    // The process-wide registry the study windows use.
+    static TStudyPageRegistry& instance();
+
+    // Registers or replaces the factory of a view name.
+    void add(const std::string& viewName, Factory factory);
+    void remove(const std::string& viewName);
+    bool contains(const std::string& viewName) const;
+
+    // A new page for `viewName`; an empty page when none is registered.
+    std::unique_ptr<TStudyPage> create(const std::string& viewName, QWidget* parent,
+                                       IStudyPageEvents& events) const;
+
+    // A factory for a widget class that needs nothing but setStudy.
+    template <class Frame>
+    static Factory plain();
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+// A page that is a widget of class Frame with setStudy(THolterStudy*) only.
+template <class Frame>
+class TPlainStudyPage : public TStudyPage {
+public:
+    explicit TPlainStudyPage(QWidget* parent) : frame_(new Frame(parent)) {}
+    QWidget* widget() override { return frame_; }
+    void setStudy(THolterStudy* study) override { frame_->setStudy(study); }
+
+private:
+    Frame* frame_;  // owned by the Qt parent
+};
+
+template <class Frame>
+TStudyPageRegistry::Factory TStudyPageRegistry::plain() {
+    return [](QWidget* parent, IStudyPageEvents&) {
+        return std::make_unique<TPlainStudyPage<Frame>>(parent);
+    };
+}

@@ -1,0 +1,155 @@
+#include "app/TStudyRoads.h"
+
+#include "app/IStudyRunDialogs.h"
+#include "engine/analyses/TAnalysisSet.h"
+#include "model/THolterDatabase.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
+#include "platform/Errors.h"
+#include "platform/Log.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+
+namespace {
+
+// Closes the study when the road leaves without handing it on.
+class StudyCloser {
+public:
+    StudyCloser(THolterDatabase& database, THolterStudy* study) : db_(database), study_(study) {}
+    // May run while an error unwinds: a failed close is logged, not thrown.
+    ~StudyCloser() {
+        if (study_ == nullptr) return;
+        try {
+            db_.closeStudy(study_);
+        } catch (const std::exception& error) {
+            platform::logError("app", error.what());
+        }
+    }
+    StudyCloser(const StudyCloser&) = delete;
+    StudyCloser& operator=(const StudyCloser&) = delete;
+    THolterStudy* get() const { return study_; }
+    THolterStudy* release() { return std::exchange(study_, nullptr); }
+    void reset(THolterStudy* study) { study_ = study; }
+
+private:
+    THolterDatabase& db_;
+    THolterStudy* study_;
+};
+
+}  // namespace
+
+TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, Hooks hooks)
+    : database_(database), dialogs_(dialogs), hooks_(std::move(hooks)) {}
+
+THolterStudy& TStudyRoads::openStudy(int number) {
+    THolterStudy* study = database_.openStudy(number);
+    if (study == nullptr) throw EHolterError("error opening file");
+    return *study;
+}
+
+void TStudyRoads::open(int number) {
+    StudyCloser study(database_, &openStudy(number));
+    switch (study.get()->status) {
+        case THolterStudy::NEW_STUDY:
+            throw EHolterError("Esta función aún no está implementada.");
+        case THolterStudy::ACQUIRED_STUDY:
+            if (!platform::userPrompt().askYesNo(
+                    platform::translate("A continuación se procesará el ECG. Si lo desea puede "
+                                        "dejar esta etapa para un momento "
+                                        "posterior ¿Desea procesar el ECG ahora?")))
+                return;
+            study.reset(processingRoad(study.release()));
+            if (study.get() == nullptr) return;
+            break;
+        default:
+            break;
+    }
+    THolterStudy& opened = *study.get();
+    study.release();
+    analyseAndShow(opened);
+}
+
+void TStudyRoads::reprocess(int number) {
+    THolterStudy* study = processingRoad(&openStudy(number));
+    if (study != nullptr) analyseAndShow(*study);
+}
+
+bool TStudyRoads::measureSTAgain(THolterStudy& study) { return dialogs_.measureST(study); }
+
+// Hands the study on only when its window exists; before that, a failure
+// deletes the analyses (the set's destructor) and closes the study.
+void TStudyRoads::analyseAndShow(THolterStudy& study) {
+    StudyCloser closer(database_, &study);
+    std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
+    hooks_.updateResults(study);
+    closer.release();
+    try {
+        hooks_.showStudy(study, std::move(analyses));
+    } catch (...) {
+        analyses.reset();
+        closer.reset(&study);
+        throw;
+    }
+}
+
+std::unique_ptr<TAnalysisSet> TStudyRoads::createAnalyses(THolterStudy& study) {
+    return std::make_unique<TAnalysisSet>(study, database_);
+}
+
+THolterStudy* TStudyRoads::processingRoad(THolterStudy* study) {
+    StudyCloser closer(database_, study);
+    THolterStudy* filtered = preProcess(closer.release());
+    if (filtered == nullptr) return nullptr;
+    closer.reset(filtered);
+    if (!process(*filtered)) return nullptr;
+    filtered->status = THolterStudy::PROCESSED_STUDY;
+    database_.saveStudy(filtered);
+    dialogs_.measureST(*filtered);
+    return closer.release();
+}
+
+// Null when the road ends here (the study is closed then); otherwise the
+// study to go on with, reopened over the filtered recording after result 1.
+THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
+    StudyCloser closer(database_, study);
+    const int working = database_.createSignalFile(study);
+    std::unique_ptr<TSignal> output = database_.openSignalFile(working);
+    int result = 2;
+    try {
+        result = dialogs_.preProcess(*study, *output);
+    } catch (...) {
+        database_.closeSignal(std::move(output));
+        database_.deleteSignalFile(working);
+        throw;
+    }
+    database_.closeSignal(std::move(output));
+    if (result == 1) {
+        const int id = study->id;
+        database_.saveStudy(study);
+        database_.closeStudy(closer.release());
+        // The study stays acquired over its own recording; the working file goes.
+        if (!database_.renameSignalFile(working, id)) {
+            database_.deleteSignalFile(working);
+            throw EHolterError("error renaming file");
+        }
+        return &openStudy(id);
+    }
+    if (result == 5 || result == 2) database_.deleteSignalFile(working);
+    if (result == 2) {
+        platform::userPrompt().information(platform::translate(
+            "El procesamiento no fue completado. Deberá re-procesar el ECG en otro momento. "));
+        return nullptr;
+    }
+    if (result == 5) database_.saveStudy(study);
+    return closer.release();
+}
+
+bool TStudyRoads::process(THolterStudy& study) {
+    if (dialogs_.process(study) != 2) return true;
+    return platform::userPrompt().askYesNo(
+        platform::translate(
+            "El procesamiento no fue completado. Puede re-procesar el ECG en otro momento, o bien "
+            "continuar con el análisis incompleto.") +
+        "\n " +
+        platform::translate("¿Desea proseguir el estudio con el análisis de latidos incompleto?"));
+}

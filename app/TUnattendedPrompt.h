@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/qt/IUserPrompt.h"
+
+// The message service of a run without a person in front of it (the
+// screenshot tool, the single-instance test; RERIDAVO_UNATTENDED set): every
+// text goes to stderr as "<kind>: <text>", questions are answered No (Cancel
+// where there is one), file dialogs are cancelled.
+class TUnattendedPrompt : public platform::IUserPrompt {
+public:
+    void information(const std::string& text) override;
+    void warning(const std::string& text) override;
+    void error(const std::string& text) override;
+    bool askYesNo(const std::string& text) override;
+    platform::PromptAnswer askYesNoCancel(const std::string& text) override;
+    std::optional<std::string> openFile(const platform::FileDialogRequest& request) override;
+    std::optional<std::string> saveFile(const platform::FileDialogRequest& request) override;
+    std::optional<std::string> chooseFolder(const std::string& title,
+                                            const std::string& startFolder) override;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The view cycle of "Vista siguiente" / "Vista anterior": no page,
+// "compressedEcg", "classification", "arrhythmia", "average", "graphics",
+// "tables", "events", "conclusion", "pr", "hrv", "qt", and back to no page.
+// The first ring page found visible (in ring order) decides the step; with
+// none visible (page area hidden, or the report shown) the step leaves "no
+// page". "ecg", "data" and "report" are outside the ring.
+class TViewRing {
+public:
+    struct Step {
+        bool show;  // true: showView(view); false: hideView(view)
+        std::string view;
+    };
+    using IsVisible = std::function<bool(std::string_view view)>;
+
+    static Step next(const IsVisible& isVisible);
+    static Step previous(const IsVisible& isVisible);
+};

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/TAboutBox.h"
+#include "app/TFormOpenStudy.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "app/support/AppFixtures.h"
+#include "platform/MoCatalogue.h"
+#include "platform/Translation.h"
+#include "platform/qt/WidgetTranslation.h"
+
+namespace {
+
+// The msgids of a .pot file made by xgettext (continued lines joined, escapes
+// \n and \" undone).
+std::set<std::string> potMsgids(const std::string& path) {
+    std::ifstream in(path);
+    std::set<std::string> ids;
+    std::string line, current;
+    bool inId = false;
+    auto flush = [&] {
+        if (inId && !current.empty()) ids.insert(current);
+        current.clear();
+        inId = false;
+    };
+    auto literal = [](const std::string& quoted) {
+        std::string text;
+        for (std::size_t i = 1; i + 1 < quoted.size(); ++i) {
+            if (quoted[i] == '\\' && i + 2 < quoted.size()) {
+                const char next = quoted[++i];
+                text += next == 'n' ? '\n' : next;
+            } else {
+                text += quoted[i];
+            }
+        }
+        return text;
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("msgid ", 0) == 0) {
+            flush();
+            inId = true;
+            current = literal(line.substr(6));
+        } else if (inId && !line.empty() && line[0] == '"') {
+            current += literal(line);
+        } else {
+            flush();
+        }
+    }
+    flush();
+    return ids;
+}
+
+// Every text the shell shows: the built windows' texts in the source
+// language and the texts its code translates.
+std::set<std::string> shellTexts() {
+    platform::setLanguage("");
+    std::set<std::string> texts = potMsgids(RERIDAVO_SHELL_POT);
+    ScriptedRun run;
+    TMainForm window(std::make_unique<ListedDatabase>(), run);
+    ListedDatabase database;
+    TFormOpenStudy chooser(database);
+    TAboutBox about;
+    for (QObject* root : std::initializer_list<QObject*>{&window, &chooser, &about})
+        for (const std::string& text : platform::widgetTreeTexts(root)) texts.insert(text);
+    return texts;
+}
+
+}  // namespace
+
+TEST(ShellCatalogues, EveryShellTextIsTranslatedInEveryLanguage) {
+    TempFolder config;
+    ScopedEnv configDir("RERIDAVO_CONFIG_DIR", config.path().string());
+    const std::set<std::string> texts = shellTexts();
+    EXPECT_GT(texts.size(), 100u);
+    EXPECT_TRUE(texts.count("Esta función aún no está implementada."));
+    for (const char* language : {"en", "es", "it", "pt"}) {
+        const auto catalogue = platform::MoCatalogue::fromFile(platform::localeFolder() / language /
+                                                               "LC_MESSAGES" / "default.mo");
+        for (const std::string& text : texts)
+            EXPECT_TRUE(catalogue.find(text).has_value()) << language << ": \"" << text << "\"";
+    }
+}

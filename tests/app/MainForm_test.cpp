@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QProgressBar>
+#include <QToolBar>
+#include <set>
+
+#include "app/TAnalysisProgress.h"
+#include "app/TFormOpenStudy.h"
+#include "app/TFrameHome.h"
+#include "app/TMDIChild.h"
+#include "app/TMainActions.h"
+#include "app/TMainForm.h"
+#include "app/TStudyPageRegistry.h"
+#include "app/TViewRing.h"
+#include "app/support/AppFixtures.h"
+#include "engine/analyses/TAnalysisSet.h"
+#include "model/THolterAnalysis.h"
+#include "platform/Errors.h"
+#include "platform/Formatting.h"
+#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/WindowOptions.h"
+#include "support/qt/ScriptedModalRunner.h"
+#include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/MemoryBeatClassification.h"
+#include "tests/support/MemoryBeatList.h"
+#include "tests/support/MemorySignal.h"
+#include "tests/support/TestTypeLabels.h"
+
+namespace {
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow() { window = std::make_unique<TMainForm>(std::make_unique<ListedDatabase>(), run); }
+    bool enabled(const char* name) { return window->action(name)->isEnabled(); }
+
+    TempFolder temp;
+    ScopedEnv config{"RERIDAVO_CONFIG_DIR", temp.path().string()};
+    ScriptedRun run;
+    std::unique_ptr<TMainForm> window;
+};
+
+// A study whose results can be analysed (no analyses registered).
+struct AnalysableStudy {
+    AnalysableStudy()
+        : labels((useTestTypeLabels(), 0)),
+          signal(250, 3),
+          beats(&signal),
+          classification(&signal, &beats) {
+        study.signal = &signal;
+        study.beats = &beats;
+        study.classification = &classification;
+        study.studyDateTime = "20261231120000";
+        study.studyData["patient/name"] = "Ana";
+        study.studyData["patient/surname"] = "García";
+    }
+    int labels;
+    MemorySignal signal;
+    MemoryBeatList beats;
+    MemoryBeatClassification classification;
+    THolterStudy study;
+};
+
+// An analysis whose run fails at once.
+class FailingAnalysis : public THolterAnalysis {
+public:
+    void begin() override { throw EHolterError("analysis failed"); }
+    void processBeat(const TBeat&) override {}
+    void end() override {}
+};
+
+}  // namespace
+
+TEST_F(MainWindow, WithoutAStudyWindowOnlyTheStudyCommandsAreDisabled) {
+    const std::set<std::string> needStudy = {"FileClose",
+                                             "FileSaveReport",
+                                             "FilePrintReport",
+                                             "StudyData",
+                                             "StudyReprocess",
+                                             "StudyRecalcST",
+                                             "StudyUpdateResults",
+                                             "ActionNextView",
+                                             "ActionPreviousView",
+                                             "UtilDumpRecorderEvents",
+                                             "ShowECG",
+                                             "ShowData",
+                                             "ShowCompressedECG",
+                                             "ShowClassification",
+                                             "ShowArrhythmia",
+                                             "ShowAverage",
+                                             "ShowGraphics",
+                                             "ShowTables",
+                                             "ShowEvents",
+                                             "ShowConclusion",
+                                             "ShowPR",
+                                             "ShowHRV",
+                                             "ShowQT",
+                                             "ShowReport",
+                                             "HelpIndex"};
+    int count = 0;
+    for (const TActionSpec& spec : TMainActions::actions()) {
+        ++count;
+        EXPECT_EQ(enabled(spec.name), needStudy.count(spec.name) == 0) << spec.name;
+        if (*spec.shortHint != '\0') {
+            EXPECT_EQ(window->action(spec.name)->toolTip().toStdString(), spec.shortHint);
+        }
+        EXPECT_EQ(window->action(spec.name)->statusTip().toStdString(), spec.longHint);
+    }
+    EXPECT_EQ(count, 45);
+    EXPECT_FALSE(window->home()->isHidden());
+}
+
+TEST(ViewRingSteps, TwelveNextStepsGoRoundAndPreviousFromNoPageShowsQT) {
+    std::string visible = "compressedEcg";
+    auto isVisible = [&visible](std::string_view v) { return v == visible; };
+    std::vector<std::string> seen;
+    for (int i = 0; i < 12; ++i) {
+        const TViewRing::Step step = TViewRing::next(isVisible);
+        visible = step.show ? step.view : "";
+        seen.push_back(visible.empty() ? "-" : visible);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"classification", "arrhythmia", "average", "graphics",
+                                              "tables", "events", "conclusion", "pr", "hrv", "qt",
+                                              "-", "compressedEcg"}));
+    visible.clear();
+    EXPECT_EQ(TViewRing::previous(isVisible).view, "qt");
+    visible = "compressedEcg";
+    EXPECT_FALSE(TViewRing::previous(isVisible).show);
+}
+
+TEST_F(MainWindow, ProgressPanelIsCentredAndEverythingComesBack) {
+    window->resize(1000, 700);
+    AnalysableStudy fixture;
+    fixture.study.resultsUpToDate = false;
+    window->updateResults(fixture.study);
+    EXPECT_EQ(window->progressPanel()->pos(), QPoint(399, 326));
+    EXPECT_TRUE(window->progressPanel()->isHidden());
+    EXPECT_FALSE(window->home()->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(fixture.study.resultsUpToDate);
+}
+
+TEST_F(MainWindow, FailedRunStillBringsPanelStartPageAndCursorBack) {
+    AnalysableStudy fixture;
+    FailingAnalysis failing;
+    fixture.study.addAnalysis("HEART_RATE", &failing);
+    fixture.study.resultsUpToDate = false;
+    EXPECT_THROW(window->updateResults(fixture.study), EHolterError);
+    EXPECT_TRUE(window->progressPanel()->isHidden());
+    EXPECT_FALSE(window->home()->isHidden());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(fixture.study.resultsUpToDate);
+}
+
+TEST(AnalysisProgressBar, RangeAndPositionFollowTheRun) {
+    QProgressBar bar;
+    TAnalysisProgress progress(bar);
+    const struct {
+        int total, done, max, value;
+    } cases[] = {{5000, 1000, 5000, 1000}, {0, 0, 0, 0}, {-3, 0, 0, 0}, {100, 200, 100, 0}};
+    for (const auto& c : cases) {
+        progress.analysisStarted(c.total);
+        progress.analysisProgress(c.done);
+        EXPECT_EQ(bar.maximum(), c.max);
+        EXPECT_EQ(bar.value(), c.value);
+    }
+}
+
+TEST_F(MainWindow, StudyWindowGetsItsCaptionAndViewCommandsFollowIt) {
+    AnalysableStudy fixture;
+    platform::FormatSettings settings;
+    settings.shortDateFormat = "dd/mm/yyyy";
+    platform::setFormatSettings(settings);
+    TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
+    EXPECT_EQ(child.windowTitle().toStdString(), "Estudio: Ana García - 31/12/2026");
+    window->updateActions();
+    EXPECT_TRUE(enabled("ShowGraphics"));
+    EXPECT_TRUE(window->action("ShowECG")->isChecked());
+    EXPECT_FALSE(enabled("StudyUpdateResults"));
+    EXPECT_FALSE(enabled("HelpIndex"));
+    EXPECT_TRUE(window->home()->isHidden());
+
+    window->action("ActionNextView")->trigger();
+    EXPECT_TRUE(child.isViewVisible("compressedEcg"));
+    window->action("ActionPreviousView")->trigger();
+    window->action("ActionPreviousView")->trigger();
+    EXPECT_TRUE(child.isViewVisible("qt"));
+    window->action("ShowQT")->trigger();  // checked: hides
+    EXPECT_FALSE(child.isViewVisible("qt"));
+    window->action("FileClose")->trigger();
+    QApplication::processEvents();
+    window->updateActions();
+    EXPECT_EQ(window->activeChild(), nullptr);
+}
+
+// Stale results are updated when a results page is visible, not for the
+// classification page, and never under a modal dialog.
+TEST_F(MainWindow, AutomaticUpdateRunsOnlyWhereResultsAreShown) {
+    AnalysableStudy fixture;
+    TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
+    fixture.study.resultsUpToDate = false;
+    child.showView("classification");
+    window->updateActions();
+    EXPECT_FALSE(fixture.study.resultsUpToDate);
+    EXPECT_TRUE(enabled("StudyUpdateResults"));
+    child.showView("graphics");
+    {
+        platform::ModalDepthGuard modal;
+        window->updateActions();
+        EXPECT_FALSE(fixture.study.resultsUpToDate);
+    }
+    window->action("ConfigAutoUpdateResults")->setChecked(false);
+    window->updateActions();
+    EXPECT_FALSE(fixture.study.resultsUpToDate);
+    window->action("ConfigAutoUpdateResults")->setChecked(true);
+    window->updateActions();
+    EXPECT_TRUE(fixture.study.resultsUpToDate);
+    window->updateActions();
+    EXPECT_FALSE(enabled("StudyUpdateResults"));
+}
+
+TEST_F(MainWindow, OptionsAreReadAndStoredInTheMainFormSection) {
+    window->toolbar()->hide();
+    window->action("ConfigAutoUpdateResults")->setChecked(false);
+    window.reset();
+    platform::WindowOptions options;
+    EXPECT_FALSE(options.readBool("MainForm", "ShowToolbar", true));
+    EXPECT_FALSE(options.readBool("MainForm", "AutoUpdateResults", true));
+    window = std::make_unique<TMainForm>(std::make_unique<ListedDatabase>(), run);
+    EXPECT_TRUE(window->toolbar()->isHidden());
+    EXPECT_FALSE(window->action("ActionShowToolbar")->isChecked());
+    EXPECT_FALSE(window->action("ConfigAutoUpdateResults")->isChecked());
+}
+
+TEST_F(MainWindow, CommandsWithoutTheirDialogSayNotYetAndPluggedOnesRun) {
+    ScriptedUserPrompt prompt;
+    window->action("FileNew")->trigger();
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Esta función aún no está implementada."});
+    int runs = 0;
+    window->setCommand("FileOrganizer", [&runs] { ++runs; });
+    window->action("FileOrganizer")->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindow, ChooserCancelledOpensNothing) {
+    ScriptedModalRunner modals;
+    modals.result<TFormOpenStudy>(2);
+    window->FileOpenExecute();
+    EXPECT_EQ(modals.shown(), std::vector<std::string>{"TFormOpenStudy"});
+    EXPECT_EQ(window->activeChild(), nullptr);
+}
+
+TEST_F(MainWindow, RecorderEventsAddedRefillAndShowTheEventsPage) {
+    AnalysableStudy fixture;
+    TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
+    window->recorderEventsDumped(7);
+    EXPECT_FALSE(child.isViewVisible("events"));
+    window->recorderEventsDumped(6);
+    EXPECT_TRUE(child.isViewVisible("events"));
+}

@@ -1,0 +1,133 @@
+#include "app/support/AppFixtures.h"
+
+#include <filesystem>
+
+#include "model/TBeat.h"
+#include "model/TBeatList.h"
+#include "model/TSignal.h"
+#include "tests/support/TestTypeLabels.h"
+
+RecordingPages::RecordingPages() {
+    for (const char* name :
+         {"ecg", "data", "compressedEcg", "graphics", "classification", "events", "tables",
+          "dataView", "conclusion", "report", "arrhythmia", "average", "pr", "hrv", "qt"}) {
+        const std::string view = name;
+        registry.add(view, [this, view](QWidget* parent, IStudyPageEvents& events) {
+            auto page = std::make_unique<RecordingPage>(view, parent, events);
+            made[view] = page.get();
+            return page;
+        });
+    }
+}
+
+RecordingPages::~RecordingPages() = default;
+
+bool ListedDatabase::getFirstStudy(StudyData& out) {
+    cursor_ = 0;
+    return getNextStudy(out);
+}
+
+bool ListedDatabase::getNextStudy(StudyData& out) {
+    if (cursor_ >= studies.size()) return false;
+    out = studies[cursor_++];
+    return true;
+}
+
+bool ListedDatabase::findPatient(int number, PatientData& out) {
+    const auto found = patients.find(number);
+    if (found == patients.end()) return false;
+    out = found->second;
+    return true;
+}
+
+bool ListedDatabase::isStudyOpen(int number) {
+    return std::find(open.begin(), open.end(), number) != open.end();
+}
+
+void ListedDatabase::addStudy(int id, int status, const char* start, const char* surname,
+                              const char* name) {
+    StudyData study;
+    study.id = study.patientId = id;
+    study.status = status;
+    study.studyDateTime = start;
+    studies.push_back(study);
+    if (surname == nullptr) return;
+    PatientData patient;
+    patient.id = id;
+    patient.surname = surname;
+    patient.name = name;
+    patients[id] = patient;
+}
+
+TempDatabase::TempDatabase()
+    : dataDir("RERIDAVO_DATA_DIR", (temp.path() / "db").string()),
+      configDir("RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()) {
+    useTestTypeLabels();
+    db = std::make_unique<TRawFileHolterDatabase>();
+}
+
+TempDatabase::~TempDatabase() { db.reset(); }
+
+int TempDatabase::addStudy(int status, int seconds) {
+    THolterDatabase::PatientData patient;
+    patient.name = "Ana";
+    patient.surname = "García";
+    db->addPatient(patient);
+    THolterDatabase::StudyData record;
+    record.studyDateTime = "20260102030405";
+    record.recordingDateTime = "20260101220000";
+    record.ECGChannels = "3";
+    record.ECGSamplingRate = "250";
+    record.ECGResolution = "8";
+    record.ECGChannelNames = "0=V1;1=V5;2=DII;";
+    THolterStudy* study = db->createStudy(record);
+    // A new study has no recording yet.
+    if (status == THolterStudy::NEW_STUDY) seconds = 0;
+    const std::string frames(static_cast<std::size_t>(seconds) * 250 * 3, '\0');
+    study->signal->appendSamples(reinterpret_cast<const signed char*>(frames.data()),
+                                 static_cast<int>(frames.size()));
+    study->status = status;
+    study->studyData["patient/name"] = "Ana";
+    study->studyData["patient/surname"] = "García";
+    db->saveStudy(study);
+    const int id = study->id;
+    db->closeStudy(study);
+    return id;
+}
+
+std::filesystem::path TempDatabase::file(int number, const std::string& extension) const {
+    return db->studyFilePath(number, extension);
+}
+
+int TempDatabase::workingFiles() const {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path() / "db")) {
+        const std::string name = entry.path().filename().string();
+        count += name.size() == 12 && name[0] == '1' && name.ends_with(".ecg");
+    }
+    return count;
+}
+
+int ScriptedRun::preProcess(THolterStudy&, TSignal& output) {
+    steps.push_back("preProcess");
+    if (preProcessResult == 1) {
+        // The filtered recording: one block of a constant per channel.
+        const std::string frames(3 * 4096, '\x05');
+        output.appendSamples(reinterpret_cast<const signed char*>(frames.data()),
+                             static_cast<int>(frames.size()));
+    }
+    return preProcessResult;
+}
+
+int ScriptedRun::process(THolterStudy& study) {
+    steps.push_back("process");
+    TBeat beat;
+    beat.time = 1.0;
+    study.beats->addBeat(beat);
+    return processResult;
+}
+
+bool ScriptedRun::measureST(THolterStudy&) {
+    steps.push_back("measureST");
+    return stStarted;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/IStudyRunDialogs.h"
+#include "app/TStudyPage.h"
+#include "app/TStudyPageRegistry.h"
+#include "model/THolterStudy.h"
+#include "storage/TRawFileHolterDatabase.h"
+#include "tests/support/InertDatabase.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+// A page of the study window that records what the window asked of it and
+// answers the strip queries with fixed values.
+class RecordingPage : public TStudyPage {
+public:
+    RecordingPage(std::string name, QWidget* parent, IStudyPageEvents& events)
+        : name_(std::move(name)), widget_(new QWidget(parent)), events_(events) {}
+    QWidget* widget() override { return widget_; }
+    void setStudy(THolterStudy* study) override { this->study = study; }
+    int selectedBeatId() const override { return beatId; }
+    void selectBeat(int id) override { calls.push_back("selectBeat " + std::to_string(id)); }
+    void showBeat(int id) override { calls.push_back("showBeat " + std::to_string(id)); }
+    double visibleSpan() const override { return span; }
+    double signalStart() const override { return start; }
+    void setStartTime(double s) override { startTime = s; }
+    void setHighlight(double a, double b) override { highlight = {a, b}; }
+    int selectedEventIndex() const override { return eventIndex; }
+    void updateEvents() override { calls.push_back("updateEvents"); }
+    double selectedEventStart() const override { return eventStart; }
+    double selectedEventEnd() const override { return eventEnd; }
+    double selectedTime() const override { return time; }
+    void generateReport() override { calls.push_back("generateReport"); }
+    void saveReport() override { calls.push_back("saveReport"); }
+    void printReport() override { calls.push_back("printReport"); }
+    void updateView() override { calls.push_back("updateView"); }
+    bool isDataButtonDown() const override { return dataDown; }
+    void setDataButtonDown(bool down) override { dataDown = down; }
+    void raise(TPageEvent event) { events_.pageEvent(name_, event); }
+
+    THolterStudy* study = nullptr;
+    std::vector<std::string> calls;
+    int beatId = -1, eventIndex = -1;
+    double span = 10.0, start = 0.0, startTime = -1.0, eventStart = 0.0, eventEnd = 0.0, time = 0.0;
+    std::pair<double, double> highlight{-1.0, -1.0};
+    bool dataDown = false;
+
+private:
+    std::string name_;
+    QWidget* widget_;
+    IStudyPageEvents& events_;
+};
+
+// Registers a RecordingPage under every view name for its life and keeps the
+// last page made per name.
+class RecordingPages {
+public:
+    RecordingPages();
+    ~RecordingPages();
+    RecordingPage& operator[](const std::string& name) { return *made.at(name); }
+    TStudyPageRegistry registry;
+    std::map<std::string, RecordingPage*> made;
+};
+
+// A database with a study list, patients and open studies held in memory.
+class ListedDatabase : public InertDatabase {
+public:
+    bool getFirstStudy(StudyData& out) override;
+    bool getNextStudy(StudyData& out) override;
+    bool findPatient(int number, PatientData& out) override;
+    bool isStudyOpen(int number) override;
+    void closeStudy(THolterStudy* study) override { closed.push_back(study); }
+    void rebuildStudyTable() override { calls.push_back("rebuildStudyTable"); }
+    void rebuildPatientTable() override { calls.push_back("rebuildPatientTable"); }
+    void resetDefaultReportOptions() override { calls.push_back("resetDefaultReportOptions"); }
+
+    void addStudy(int id, int status, const char* start, const char* surname, const char* name);
+
+    std::vector<StudyData> studies;
+    std::map<int, PatientData> patients;
+    std::vector<int> open;
+    std::vector<THolterStudy*> closed;
+    std::vector<std::string> calls;
+
+private:
+    std::size_t cursor_ = 0;
+};
+
+// A real study database in a temporary folder, with studies made as the
+// new-study workflow makes them: patient, study record, a short 3-channel
+// recording, and a state.
+class TempDatabase {
+public:
+    TempDatabase();
+    ~TempDatabase();
+    // The number of a new closed study in `status` with `seconds` of signal.
+    int addStudy(int status, int seconds = 60);
+    std::filesystem::path file(int number, const std::string& extension) const;
+    // Working signal files left in the folder.
+    int workingFiles() const;
+
+    TempFolder temp;
+    ScopedEnv dataDir;
+    ScopedEnv configDir;
+    std::unique_ptr<TRawFileHolterDatabase> db;
+};
+
+// The processing road's dialogs as a script: results and what each step does.
+class ScriptedRun : public IStudyRunDialogs {
+public:
+    int preProcess(THolterStudy& study, TSignal& output) override;
+    int process(THolterStudy& study) override;
+    bool measureST(THolterStudy& study) override;
+
+    int preProcessResult = 5;
+    int processResult = 1;
+    bool stStarted = false;
+    std::vector<std::string> steps;
+};
