@@ -41,7 +41,7 @@ public:
     // object cannot be cut there.
     virtual std::unique_ptr<ReportObject> splitAt(double available);
     // The copy that goes into a prepared sheet.
-    virtual std::unique_ptr<ReportObject> preparedCopy() const { return clone(); }
+    virtual std::unique_ptr<ReportObject> preparedCopy() { return clone(); }
 
     // Draws the content, then the frame.
     virtual void draw(const ReportDrawContext& context);

@@ -34,6 +34,11 @@ public:
     // text ("1 " is 2): 0 <= count <= bytes left / bytesPerElement.
     bool readCount(int& value, std::size_t bytesPerElement = 2);
 
+    // Bytes not read yet.
+    std::int64_t bytesLeft() const { return static_cast<std::int64_t>(in.size() - pos); }
+    // Stops the reader as a failed read does (a caller's own check failed).
+    void stop() { good = false; }
+
 private:
     std::optional<std::string_view> nextToken();
     bool fail();
