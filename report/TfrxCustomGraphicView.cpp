@@ -4,13 +4,17 @@
 
 namespace report {
 
+// The text goes straight into the fresh view: a full-disclosure or trend
+// text runs to megabytes, and this object is a per-print copy about to go.
 std::unique_ptr<ReportObject> TfrxCustomGraphicView::preparedCopy() {
-    Persistidor = writeData();
     auto fresh = ViewRegistry::create(className());
     auto* view = dynamic_cast<TfrxCustomGraphicView*>(fresh.get());
-    if (!view) return clone();
+    if (!view) {
+        Persistidor = writeData();
+        return clone();
+    }
     view->ReportObject::operator=(*this);
-    view->Persistidor = Persistidor;
+    view->Persistidor = writeData();
     view->EstaVacio = true;
     return fresh;
 }

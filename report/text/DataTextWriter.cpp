@@ -9,7 +9,7 @@ namespace report {
 void DataTextWriter::writeInt(std::int64_t value) {
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
+    out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
     out += ' ';
 }
 
@@ -20,7 +20,7 @@ void DataTextWriter::writeDouble(double value) {
     char buffer[64];
     auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 20);
-    out.append(buffer, result.ptr);
+    out.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
     out += ' ';
 }
 

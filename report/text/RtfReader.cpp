@@ -179,6 +179,7 @@ private:
         if (state().destination == Destination::ColorTable) return colorWord(word, parameter);
         if (state().destination == Destination::FontTable) {
             if (word == "f") state().fontIndex = parameter.value_or(0);
+            if (word == "u" && parameter) unicode(*parameter);
             return;
         }
         if (state().destination == Destination::Bullet) {
@@ -304,11 +305,8 @@ private:
     }
 
     void character(unsigned char byte) {
-        if (state().destination == Destination::FontTable) {
-            if (byte == ';')
-                closeFontEntry();
-            else
-                fontText += static_cast<char>(byte);  // names are ASCII in practice
+        if (state().destination == Destination::FontTable && byte == ';') {
+            closeFontEntry();
             return;
         }
         if (state().destination == Destination::ColorTable) {
@@ -320,10 +318,8 @@ private:
 
     void closeFontEntry() {
         if (state().fontIndex >= 0 && !fontText.empty()) {
-            std::string name;
-            for (char c : fontText) appendUtf8(name, static_cast<unsigned char>(c));
-            auto first = name.find_first_not_of(' ');
-            fonts[state().fontIndex] = first == std::string::npos ? "" : name.substr(first);
+            auto first = fontText.find_first_not_of(' ');
+            fonts[state().fontIndex] = first == std::string::npos ? "" : fontText.substr(first);
         }
         fontText.clear();
     }
@@ -335,7 +331,9 @@ private:
         colorGiven = false;
     }
 
+    // Text of the document, or of a font name (UTF-8 either way).
     void text(char32_t cp) {
+        if (state().destination == Destination::FontTable) return appendUtf8(fontText, cp);
         if (state().destination != Destination::Text) return;
         RtfRun format = state().format;
         if (paragraph.runs.empty() || !paragraph.runs.back().sameFormat(format)) {

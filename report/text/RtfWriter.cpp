@@ -51,8 +51,8 @@ std::string escapeText(const std::string& text) {
             out += "\\line ";
         else if (cp >= 0x20 && cp < 0x7F)
             out += static_cast<char>(cp);
-        else if (cp <= 0xFF)
-            out += hexByte(cp);
+        else if (cp <= 0xFF && !(cp >= 0x80 && cp < 0xA0))
+            out += hexByte(cp);  // \'80..\'9f read as Windows-1252, so those go as \uN
         else
             out += unicodeEscape(cp);
     }

@@ -248,6 +248,7 @@ TEST(ReportViews, PreparedCopyCarriesOnlyTheDataText) {
     ASSERT_NE(prepared, nullptr);
     EXPECT_TRUE(prepared->bins.empty());
     EXPECT_TRUE(prepared->EstaVacio);
+    view.Diff("");
     EXPECT_EQ(prepared->Persistidor, view.Persistidor);
     EXPECT_EQ(prepared->name, "HistRR");
     render(*prepared);

@@ -20,7 +20,7 @@ RtfDocument sampleDocument() {
     bold.bold = true;
     bold.font = "Arial";
     bold.halfPoints = 24;
-    RtfRun red = plain("Łódź\t{x}\\ 😀");
+    RtfRun red = plain("Łódź\t{x}\\ 😀\xC2\x9F€");
     red.color = 0xFF0000;
     red.italic = red.underline = red.strike = true;
     title.runs = {bold, red};
@@ -103,6 +103,15 @@ TEST(RtfReader, FormatsFontsColoursAlignmentAndBullets) {
     EXPECT_TRUE(d.paragraphs[1].bullet);
     EXPECT_EQ(d.paragraphs[1].alignment, RtfAlignment::Center);
     EXPECT_EQ(joined(d), "xyz|item");
+}
+
+TEST(RtfReader, FontNamesWithEscapesWriteBackTheSame) {
+    const char* rtf = R"({\rtf1{\fonttbl{\f0\fnil \'91\u-3?\'00 Arial;}}{\f0 x}})";
+    RtfDocument d = RtfReader::read(rtf);
+    ASSERT_EQ(d.paragraphs.size(), 1u);
+    EXPECT_EQ(d.paragraphs[0].runs[0].font, std::string("\xE2\x80\x98\xEF\xBF\xBD\x00 Arial", 13));
+    std::string once = RtfWriter::write(d);
+    EXPECT_EQ(RtfWriter::write(RtfReader::read(once)), once);
 }
 
 TEST(RtfReader, EveryCutPrefixReadsWithoutFailingAndKeepsWhatPrecedes) {
