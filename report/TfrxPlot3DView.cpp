@@ -132,6 +132,7 @@ void TfrxPlot3DView::drawWireframe(ViewPainter& p) const {
 
 std::string TfrxPlot3DView::writeData() const {
     DataTextWriter out;
+    out.reserveFields(xValues.size() + yValues.size() + zValues.size() + 24);
     out.writeInt(xCount);
     out.writeInt(yCount);
     for (const auto* values : {&xValues, &yValues, &zValues})

@@ -90,6 +90,7 @@ void TfrxPlotView::drawPoints(ViewPainter& p) const {
 
 std::string TfrxPlotView::writeData() const {
     DataTextWriter out;
+    out.reserveFields(2 * xValues.size() + 16);
     out.writeInt(static_cast<std::int64_t>(xValues.size()));
     for (std::size_t i = 0; i < xValues.size(); ++i) {
         out.writeDouble(xValues[i]);

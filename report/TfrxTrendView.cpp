@@ -99,6 +99,7 @@ void TfrxTrendView::drawTimeGrid(ViewPainter& p, double xScale) {
 
 std::string TfrxTrendView::writeData() const {
     DataTextWriter out;
+    out.reserveFields(2 * times.size() + 16);
     out.writeInt(static_cast<std::int64_t>(times.size()));
     for (std::size_t i = 0; i < times.size(); ++i) {
         out.writeDouble(times[i]);

@@ -1,7 +1,8 @@
-// The report of a 48-h 3-channel synthetic study: 12 sheets (trends of one
-// point per beat, histograms, Lorenz plot, 3-D spectra, 10 event strips with
-// reference strips, full disclosure) prepared and written as PDF; and one
-// sheet redrawn at page width as the preview does.
+// The report of a 48-h 3-channel synthetic study: 12 sheets (two pages of
+// trends and Lorenz plots with one point per beat, seven of 5-minute series,
+// histograms and 3-D spectra, 10 event strips with reference strips, a page of
+// full disclosure) prepared and written as PDF; and one sheet redrawn at page
+// width as the preview does.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +22,7 @@ report::sample::SampleOptions fortyEightHours() {
     report::sample::SampleOptions options;
     options.hours = 48;
     options.graphicPages = 9;
+    options.beatLevelPages = 2;  // heart-rate and RR trends, Lorenz plots: one point per beat
     options.eventStrips = 10;
     options.fullDisclosurePages = 1;
     return options;

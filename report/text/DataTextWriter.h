@@ -12,6 +12,10 @@ namespace report {
 // Locale-free whatever the process locale.
 class DataTextWriter {
 public:
+    // Room for about `fields` numbers, so a text of a million samples is
+    // built in one allocation.
+    void reserveFields(std::size_t fields) { out.reserve(out.size() + fields * 26); }
+
     void writeInt(std::int64_t value);
     void writeBool(bool value);
     void writeDouble(double value);

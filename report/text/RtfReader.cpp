@@ -180,6 +180,8 @@ private:
         if (state().destination == Destination::FontTable) {
             if (word == "f") state().fontIndex = parameter.value_or(0);
             if (word == "u" && parameter) unicode(*parameter);
+            if (word == "tab") text('\t');
+            if (word == "line") text(0x2028);
             return;
         }
         if (state().destination == Destination::Bullet) {

@@ -164,10 +164,7 @@ void addTitleBand(ReportPage& page) {
     title.add(std::move(rich));
 }
 
-void addGraphicBand(ReportPage& page, const SampleOptions& options) {
-    auto& band = page.add(
-        std::make_unique<ReportBand>("Graphics" + page.name, BandType::MasterData, 210, 820));
-    band.dataset = "dataSummary";
+void addEcgStrip(ReportBand& band) {
     band.add(text("EcgCaption", "Tira de ritmo", 0, 0, 300, 16, 13, true));
     auto& ecg = place<TfrxEcgView>(band, "EcgStrip", 0, 18, 680, 200);
     fillStrip(ecg.data, 3600, 10, 3);
@@ -175,10 +172,21 @@ void addGraphicBand(ReportPage& page, const SampleOptions& options) {
     ecg.showTimeLabels = false;
     ecg.signalStart = kStart;
     ecg.startTime = 3600;
-    int beats = static_cast<int>(options.hours * 3600 / 0.8);
+}
+
+// Beat-level pages carry one point per beat (the heart-rate trend and the
+// Lorenz plot of a whole recording) and the ECG strip; the others 5-minute
+// series.
+void addGraphicBand(ReportPage& page, const SampleOptions& options, bool beatLevel) {
+    auto& band = page.add(
+        std::make_unique<ReportBand>("Graphics" + page.name, BandType::MasterData, 210, 820));
+    band.dataset = "dataSummary";
+    if (beatLevel) addEcgStrip(band);
+    double step = beatLevel ? 0.8 : 300;
+    int beats = static_cast<int>(options.hours * 3600 / step);
     std::vector<double> times(beats), rates(beats), nn(beats), previous(beats);
     for (int i = 0; i < beats; ++i) {
-        double t = i * 0.8;
+        double t = i * step;
         times[i] = kStart + t / 86400;
         nn[i] = rrAt(t);
         previous[i] = i ? nn[i - 1] : 0;
@@ -311,7 +319,7 @@ std::unique_ptr<Report> buildSampleReport(const SampleOptions& options) {
             report->add(std::make_unique<ReportPage>("Page" + std::to_string(i + 1)));
         addHeaderAndFooter(page, i != 0);
         if (i == 0) addTitleBand(page);
-        addGraphicBand(page, options);
+        addGraphicBand(page, options, i < options.beatLevelPages);
     }
     ReportPage& events = report->add(std::make_unique<ReportPage>("PageEvents"));
     addHeaderAndFooter(events, true);

@@ -13,6 +13,7 @@ struct SampleOptions {
     double hours = 24;            // length of the synthetic study
     int eventStrips = 3;          // event strips on the strip page
     int graphicPages = 1;         // pages of trends, histograms and plots
+    int beatLevelPages = 1;       // of those, pages with per-beat series and an ECG strip
     int fullDisclosurePages = 1;  // full-disclosure pages (10 min each)
 };
 
