@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "model/TSignal.h"
-#include "platform/DateTime.h"
 #include "platform/Formatting.h"
 #include "report/StripDrawing.h"
 #include "report/ViewMath.h"
@@ -36,9 +35,7 @@ void TfrxEcgView::setSignal(TSignal& signal, const TBeatList* beats,
 
 void TfrxEcgView::loadSignal(TSignal& signal, const TBeatList* beats, const TBeatClassification*,
                              int count, const std::vector<int>& channels) {
-    std::vector<int> listed(channels.begin(),
-                            channels.begin() + std::clamp<std::size_t>(count, 0, channels.size()));
-    data.load(signal, beats, listed, startTime, viewTime);
+    loadStrip(signal, beats, count, channels);
 }
 
 void TfrxEcgView::drawData(ViewPainter& p, const QRect& r) {
@@ -94,24 +91,17 @@ void TfrxEcgView::drawTraces(ViewPainter& p, const QRect& r) const {
     }
 }
 
+// Laid out for two half-width columns whatever the number of columns.
 void TfrxEcgView::drawTimeLabels(ViewPainter& p, const QRect& r) const {
     if (!showTimeLabels || !(viewTime > 0) || r.width() <= 0) return;
-    p.setFontStyle(true, kGrey);
-    int tw = p.textWidth("00:00:00"), th = p.textHeight("00:00:00");
-    int step = StripDrawing::labelStep((tw + 10) * viewTime / r.width() / columns);
-    if (signalStart > 0)
-        StripDrawing::dateLabel(p, r.x() + 5, r.y() + r.height() - 2 * th - 5,
-                                signalStart + startTime / 86400);
-    double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
-    long long last = ViewMath::trunc(std::floor(t0 + viewTime));
-    long long first = StripDrawing::firstLabel(t0, step);
-    for (long long t = first; t <= last && t - first < 10000LL * step; t += step) {
+    double s = labelSpace(p) * viewTime / r.width() / columns;
+    drawClockLabels(p, r, s, [&](long long t, double t0, int tw, int th) {
         int px = ViewMath::trunc(r.width() * 0.5 * (t - t0) / viewTime) - tw / 2;
-        if (px < -20) continue;
+        if (px < -20) return;
         std::string text = ViewMath::clockText(t);
         p.textOut(r.x() + px, r.y() + r.height() - th - 5, text);
         p.textOut(r.x() + r.width() / 2 + px, r.y() + r.height() - th - 5, text);
-    }
+    });
 }
 
 void TfrxEcgView::drawNames(ViewPainter& p, const QRect& r) const {
@@ -139,9 +129,7 @@ void TfrxEcgView::drawHeartRate(ViewPainter& p, const QRect& r) const {
 
 std::string TfrxEcgView::writeData() const {
     DataTextWriter out;
-    data.write(out);
-    for (double v : {startTime, viewTime, baselineOffset, heightUnit, signalStart})
-        out.writeDouble(v);
+    writeStrip(out);
     for (bool b : {oneColumn, showTimeLabels, showGrid, showCalibrator, reservedFlag})
         out.writeBool(b);
     return out.text();
@@ -149,9 +137,7 @@ std::string TfrxEcgView::writeData() const {
 
 void TfrxEcgView::readData() {
     DataTextReader in(Persistidor);
-    if (!data.read(in)) return;
-    for (double* v : {&startTime, &viewTime, &baselineOffset, &heightUnit, &signalStart})
-        in.readDouble(*v);
+    if (!readStrip(in)) return;
     for (bool* b : {&oneColumn, &showTimeLabels, &showGrid, &showCalibrator, &reservedFlag})
         in.readBool(*b);
 }

@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "report/StripData.h"
-#include "report/TfrxCustomGraphicView.h"
+#include "report/TfrxStripView.h"
 
 class TSignal;
 class TBeatList;
@@ -15,30 +14,23 @@ namespace report {
 // optional millimetre grid, time-of-day labels, a calibration pulse after
 // each trace, the channel names and the strip's mean heart rate. Times in
 // seconds from the start of the recording; signalStart a date-time.
-class TfrxEcgView : public TfrxCustomGraphicView {
+class TfrxEcgView : public TfrxStripView {
 public:
+    TfrxEcgView() : TfrxStripView(5) {}
+
     static constexpr const char* kClassName = "TfrxEcgView";
 
     std::unique_ptr<ReportObject> clone() const override;
     std::string className() const override { return kClassName; }
 
-    void setStartTime(double value) { startTime = value; }
     // Values below 0.1 s are ignored.
     void setViewTime(double value);
-    void setHeightUnit(double value) { heightUnit = value; }
-    void setSignalStart(double value) { signalStart = value; }
     // The channels whose flag is set (of the signal's), in index order.
     void setSignal(TSignal& signal, const TBeatList* beats, const TBeatClassification* classes,
                    const bool channelFlags[4]);
     void loadSignal(TSignal& signal, const TBeatList* beats, const TBeatClassification* classes,
                     int count, const std::vector<int>& channels);
 
-    StripData data;
-    double startTime = 0;
-    double viewTime = 10;
-    double baselineOffset = 5;
-    double heightUnit = 1;
-    double signalStart = 0;
     bool oneColumn = false;
     bool showTimeLabels = true;
     bool showGrid = true;

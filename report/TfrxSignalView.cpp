@@ -126,19 +126,11 @@ void TfrxSignalView::drawPacemakerMarks(ViewPainter& p, const QRect& r) const {
 
 void TfrxSignalView::drawTimeLabels(ViewPainter& p, const QRect& r) const {
     if (!(viewTime > 0) || r.width() <= 0) return;
-    p.setFontStyle(true, kGrey);
-    int tw = p.textWidth("00:00:00"), th = p.textHeight("00:00:00");
-    int step = StripDrawing::labelStep((tw + 10) * viewTime / r.width());
-    if (signalStart > 0)
-        StripDrawing::dateLabel(p, r.x() + 5, r.y() + r.height() - 2 * th - 5,
-                                signalStart + startTime / 86400);
-    double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
-    long long last = ViewMath::trunc(std::floor(t0 + viewTime));
-    long long first = StripDrawing::firstLabel(t0, step);
-    for (long long t = first; t <= last && t - first < 10000LL * step; t += step) {
-        int px = ViewMath::trunc(r.width() * (t - t0) / viewTime);
-        p.textOut(r.x() + px - tw / 2, r.y() + r.height() - th - 5, ViewMath::clockText(t));
-    }
+    drawClockLabels(
+        p, r, labelSpace(p) * viewTime / r.width(), [&](long long t, double t0, int tw, int th) {
+            int px = ViewMath::trunc(r.width() * (t - t0) / viewTime);
+            p.textOut(r.x() + px - tw / 2, r.y() + r.height() - th - 5, ViewMath::clockText(t));
+        });
 }
 
 void TfrxSignalView::drawNames(ViewPainter& p, const QRect& r) const {
@@ -179,17 +171,13 @@ void TfrxSignalView::drawBeats(ViewPainter& p, const QRect& r) const {
 
 std::string TfrxSignalView::writeData() const {
     DataTextWriter out;
-    data.write(out);
-    for (double v : {startTime, viewTime, baselineOffset, heightUnit, signalStart})
-        out.writeDouble(v);
+    writeStrip(out);
     return out.text();
 }
 
 void TfrxSignalView::readData() {
     DataTextReader in(Persistidor);
-    if (!data.read(in)) return;
-    for (double* v : {&startTime, &viewTime, &baselineOffset, &heightUnit, &signalStart})
-        in.readDouble(*v);
+    readStrip(in);
 }
 
 }  // namespace report

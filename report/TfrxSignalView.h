@@ -1,7 +1,6 @@
 #pragma once
 
-#include "report/StripData.h"
-#include "report/TfrxCustomGraphicView.h"
+#include "report/TfrxStripView.h"
 
 class TSignal;
 class TBeatList;
@@ -14,29 +13,22 @@ namespace report {
 // each trace, grey marks at pacemaker spikes, time-of-day labels, channel
 // names, a mark per beat with its RR, and the mean heart rate of the beats
 // with 0 < RR < 2 s.
-class TfrxSignalView : public TfrxCustomGraphicView {
+class TfrxSignalView : public TfrxStripView {
 public:
+    TfrxSignalView() : TfrxStripView(0) {}
+
     static constexpr const char* kClassName = "TfrxSignalView";
 
     std::unique_ptr<ReportObject> clone() const override;
     std::string className() const override { return kClassName; }
 
-    void setStartTime(double value) { startTime = value; }
     // Values below 0.1 s are ignored.
     void setViewTime(double value);
-    void setHeightUnit(double value) { heightUnit = value; }
-    void setSignalStart(double value) { signalStart = value; }
     void setSignal(TSignal& signal, const TBeatList* beats, const TBeatClassification* classes);
     void loadSignal(TSignal& signal, const TBeatList* beats, const TBeatClassification* classes,
                     int count, const std::vector<int>& channels);
 
-    StripData data;
-    double startTime = 0;
-    double viewTime = 10;
-    double baselineOffset = 0;
-    double heightUnit = 1;
     double widthUnit = 1;
-    double signalStart = 0;
 
 protected:
     void drawData(ViewPainter& p, const QRect& r) override;
