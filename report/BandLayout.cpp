@@ -1,0 +1,98 @@
+#include "report/BandLayout.h"
+
+#include <algorithm>
+
+#include "report/VariableText.h"
+
+namespace report {
+
+BandLayout::BandLayout(const ReportBand& band, const ReportEvents& events, int sheetNumber)
+    : bandHeight(band.height), splittable(band.maySplit) {
+    copyObjects(band, events, sheetNumber);
+    growObjects();
+    shiftObjects();
+    extendToBandBottom();
+    if (band.stretch && !items.empty()) bandHeight = lowestBottom();
+}
+
+void BandLayout::copyObjects(const ReportBand& band, const ReportEvents& events, int sheetNumber) {
+    VariableText substitute(events.getValue, sheetNumber);
+    std::vector<const ReportObject*> order;
+    for (const auto& object : band.objects) order.push_back(object.get());
+    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->top < b->top; });
+    for (const ReportObject* source : order) {
+        if (!source->visible) continue;
+        auto copy = source->clone();
+        if (events.beforePrint) events.beforePrint(*copy);
+        if (!copy->visible) continue;
+        copy->substituteVariables(substitute);
+        originalTop.push_back(copy->top);
+        originalBottom.push_back(copy->top + copy->height);
+        items.push_back(std::move(copy));
+    }
+}
+
+void BandLayout::growObjects() {
+    for (auto& object : items)
+        if (object->grow != GrowMode::None)
+            object->height = std::max(object->height, object->contentHeight());
+}
+
+// Objects are in order of their original top, so every object above one has
+// its final place when that one is moved.
+void BandLayout::shiftObjects() {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        ReportObject& o = *items[i];
+        if (o.shift == ShiftMode::Fixed) continue;
+        double move = 0;
+        for (std::size_t k = 0; k < i; ++k) {
+            const ReportObject& above = *items[k];
+            bool overlapsX = above.left < o.left + o.width && o.left < above.left + above.width;
+            if (!overlapsX || originalBottom[k] > originalTop[i]) continue;
+            double bottom = above.top + above.height;
+            if (o.shift == ShiftMode::WhenOverlapped)
+                move = std::max(move, bottom - originalTop[i]);
+            else
+                move = std::max(move, bottom - originalBottom[k]);
+        }
+        o.top = originalTop[i] + std::max(0.0, move);
+    }
+}
+
+void BandLayout::extendToBandBottom() {
+    double bottom = lowestBottom();
+    for (auto& object : items)
+        if (object->grow == GrowMode::GrowsToBandBottom) object->height = bottom - object->top;
+}
+
+double BandLayout::lowestBottom() const {
+    double bottom = 0;
+    for (const auto& object : items) bottom = std::max(bottom, object->top + object->height);
+    return bottom;
+}
+
+std::unique_ptr<BandLayout> BandLayout::splitAt(double available) {
+    if (std::none_of(items.begin(), items.end(), [&](auto& o) { return o->top < available; }))
+        return nullptr;
+    std::unique_ptr<BandLayout> rest(new BandLayout);
+    rest->splittable = splittable;
+    std::vector<std::unique_ptr<ReportObject>> kept;
+    for (auto& object : items) {
+        if (object->top >= available) {
+            object->top -= available;
+            rest->items.push_back(std::move(object));
+            continue;
+        }
+        if (object->top + object->height > available) {
+            if (auto tail = object->splitAt(available - object->top))
+                rest->items.push_back(std::move(tail));
+        }
+        kept.push_back(std::move(object));
+    }
+    items = std::move(kept);
+    rest->bandHeight = std::max(bandHeight - available, rest->lowestBottom());
+    bandHeight = available;
+    return rest;
+}
+
+}  // namespace report

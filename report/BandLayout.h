@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "report/ReportBand.h"
+#include "report/ReportEvents.h"
+
+namespace report {
+
+// One print of a band: fresh copies of its visible objects, each handed to
+// the before-print handler, with variables substituted, grown, shifted and
+// extended to the band bottom, and the band's resulting height. Positions
+// stay relative to the band.
+class BandLayout {
+public:
+    BandLayout(const ReportBand& band, const ReportEvents& events, int sheetNumber);
+
+    double height() const { return bandHeight; }
+    bool maySplit() const { return splittable; }
+    std::vector<std::unique_ptr<ReportObject>>& objects() { return items; }
+
+    // Cuts the band `available` units below its top: what lies above stays
+    // here (texts cut at a line), the rest is returned, moved up to start at
+    // 0. Nullptr when nothing would stay above the cut.
+    std::unique_ptr<BandLayout> splitAt(double available);
+
+private:
+    BandLayout() = default;
+    void copyObjects(const ReportBand& band, const ReportEvents& events, int sheetNumber);
+    void growObjects();
+    void shiftObjects();
+    void extendToBandBottom();
+    double lowestBottom() const;
+
+    std::vector<std::unique_ptr<ReportObject>> items;
+    std::vector<double> originalTop, originalBottom;
+    double bandHeight = 0;
+    bool splittable = false;
+};
+
+}  // namespace report

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <optional>
+
+#include "report/ReportObject.h"
+
+namespace report {
+
+// A text field. Its text may hold bracketed variable names, replaced once
+// when its band prints. The text sits inside gaps of 2 units left and right
+// and 1 unit top and bottom, with 2 units of extra space between lines; it
+// wraps at word boundaries unless told not to, and is clipped to the box.
+// fontHeight is the character height in units (pixels at 96 dpi). Rotation
+// is 0, 90, 180 or 270 degrees, counter-clockwise; a rotated text never grows.
+class ReportText : public ReportObject {
+public:
+    static constexpr double kGapX = 2, kGapY = 1, kLineGap = 2;
+
+    std::unique_ptr<ReportObject> clone() const override;
+    std::string className() const override { return "TfrxMemoView"; }
+    void substituteVariables(const TextSubstitution& substitute) override;
+    double contentHeight() const override;
+    std::unique_ptr<ReportObject> splitAt(double available) override;
+
+    // The lines as laid out at the current width.
+    QStringList lines() const;
+    double lineHeight() const;
+    QFont font() const;
+
+    std::string text;  // UTF-8
+    std::string fontFamily = "Arial";
+    double fontHeight = 13;
+    bool bold = false, italic = false, underline = false;
+    QColor color = Qt::black;
+    std::optional<QColor> fill;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    bool wordWrap = true;
+    int rotation = 0;
+
+protected:
+    void drawContent(const ReportDrawContext& context) override;
+
+private:
+    double layoutWidth() const;
+    void drawLines(QPainter& painter, const QStringList& lines, double boxWidth,
+                   double boxHeight) const;
+};
+
+}  // namespace report

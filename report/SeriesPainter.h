@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <vector>
+
+#include "report/ViewPainter.h"
+
+namespace report {
+
+// A rectangle as the views give it: left, top, right, bottom in device pixels.
+struct PlotRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const PlotRect&) const = default;
+};
+
+// Draws a series of (time, value) samples, times ascending, into a plot
+// rectangle, as a polyline or as bars from the zero line; samples closer than
+// one pixel in time collapse into one vertical minimum-to-maximum line, so
+// the work is about one line per pixel column. Drawing starts at the last
+// sample before minTime and stops after the segment that starts at the last
+// sample before maxTime; only the caller's clip cuts what reaches outside.
+class SeriesPainter {
+public:
+    struct Axes {
+        PlotRect plot;
+        double minTime, maxTime, minValue, maxValue;
+    };
+
+    SeriesPainter(const Axes& axes, const std::vector<double>& times,
+                  const std::vector<double>& values);
+
+    void drawLine(ViewPainter& p, const QColor& color) const;
+    void drawBars(ViewPainter& p, const QColor& color) const;
+
+private:
+    bool usable() const;
+    int firstIndex() const;
+    int X(int k) const;
+    int Y(double v) const;
+    // The run of samples within one pixel of sample i: its end (exclusive)
+    // and the range of its values.
+    int run(int i, double& low, double& high) const;
+
+    Axes axes;
+    const std::vector<double>& times;
+    const std::vector<double>& values;
+    double xScale = 0, yScale = 0, px = 0;
+};
+
+}  // namespace report

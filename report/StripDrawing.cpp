@@ -1,0 +1,82 @@
+#include "report/StripDrawing.h"
+
+#include <cmath>
+
+#include "platform/Formatting.h"
+#include "report/ViewMath.h"
+
+namespace report {
+
+void StripDrawing::dots(ViewPainter& p, const QRect& r, double G, int w) {
+    p.setPen(Qt::black, 1, Qt::NoPen);
+    p.setBrush(Qt::black);
+    double S = 0.2 * G;
+    int size = std::max(w, 1) + 1;
+    ViewMath::forEachStep(0, S, [&](double a) {
+        if (a >= r.width()) return false;
+        int px = r.x() + ViewMath::trunc(a + 0.5);
+        ViewMath::forEachStep(0, S, [&](double b) {
+            if (b >= r.height()) return false;
+            int py = r.y() + ViewMath::trunc(b + 0.5);
+            p.rectangle(px, py, px + size, py + size);
+            return true;
+        });
+        return true;
+    });
+}
+
+void StripDrawing::gridLines(ViewPainter& p, const QRect& r, double G) {
+    p.setBrushStyle(Qt::NoBrush);
+    ViewMath::forEachStep(0, G, [&](double a) {
+        if (a >= r.width()) return false;
+        int px = r.x() + ViewMath::trunc(a + 0.5);
+        p.line(px, r.y(), px, r.y() + r.height());
+        return true;
+    });
+    ViewMath::forEachStep(0, G, [&](double b) {
+        if (b >= r.height()) return false;
+        int py = r.y() + ViewMath::trunc(b + 0.5);
+        p.line(r.x(), py, r.x() + r.width(), py);
+        return true;
+    });
+}
+
+void StripDrawing::calibration(ViewPainter& p, int x, double startX, double D, double C, int yl,
+                               int yh) {
+    if (!(D > 0) || !(C > 0)) return;
+    int up = ViewMath::trunc(C * 0.25 / D), down = ViewMath::trunc(C * 3 * 0.25 / D);
+    int level = yl;
+    double position = startX;
+    for (int k = 0; k < C / D && k < 100000; ++k) {
+        position += D;
+        int px = x + ViewMath::trunc(position);
+        p.setPixel(px, level, Qt::black);
+        if (k == up) {
+            p.line(px, level, px, yh);
+            level = yh;
+        }
+        if (k == down) {
+            p.line(px, level, px, yl);
+            level = yl;
+        }
+    }
+}
+
+int StripDrawing::labelStep(double s) {
+    if (s <= 1) return 1;
+    if (s <= 5) return 5;
+    if (s <= 10) return 10;
+    if (s <= 30) return 30;
+    return 60;
+}
+
+void StripDrawing::dateLabel(ViewPainter& p, int x, int y, double dateTime) {
+    p.textOut(x, y, platform::formatDateTime("ddddd", dateTime));
+}
+
+long long StripDrawing::firstLabel(double t0, int step) {
+    long long whole = ViewMath::trunc(std::floor(t0));
+    return (whole + step - 1) / step * step;
+}
+
+}  // namespace report

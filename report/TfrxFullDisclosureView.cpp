@@ -1,0 +1,204 @@
+#include "report/TfrxFullDisclosureView.h"
+
+#include <cmath>
+
+#include "model/TSignal.h"
+#include "report/StripData.h"
+#include "report/StripDrawing.h"
+#include "report/ViewMath.h"
+#include "report/text/DataTextReader.h"
+#include "report/text/DataTextWriter.h"
+
+namespace report {
+
+std::unique_ptr<ReportObject> TfrxFullDisclosureView::clone() const {
+    return std::make_unique<TfrxFullDisclosureView>(*this);
+}
+
+void TfrxFullDisclosureView::setLineLength(double value) {
+    if (value >= 10) lineLength = value;
+}
+
+void TfrxFullDisclosureView::setLineCount(int value) {
+    if (value >= 1) lineCount = value;
+}
+
+void TfrxFullDisclosureView::setSignal(TSignal& signal, const bool channelFlags[4]) {
+    samples.clear();
+    std::vector<int> channels;
+    for (int i = 0; i < signal.getChannelCount() && i < 4; ++i)
+        if (channelFlags[i]) channels.push_back(i);
+    channelCount = static_cast<int>(channels.size());
+    sampleCount = std::max(0, signal.secondsToSamples(lineCount * lineLength));
+    samples =
+        StripData::copySamples(signal, channels, signal.secondsToSamples(startTime), sampleCount);
+    sampleRate = signal.getSampleRate();
+    resolutionBits = signal.getResolutionBits();
+    pacemakerMarker = signal.getMarkerValue();
+}
+
+TfrxFullDisclosureView::Envelope TfrxFullDisclosureView::envelope(const std::int16_t* s, int n,
+                                                                  int w, int marker) {
+    Envelope e;
+    if (n <= 0 || w <= 0) return e;
+    e.minimum.resize(static_cast<std::size_t>(w));
+    e.maximum.resize(static_cast<std::size_t>(w));
+    int p = n / w, r = n % w, t = ((p - 1) >> 4) + 1;
+    auto read = [&](int j) { return s[j] == marker && j + 1 < n ? s[j + 1] : s[j]; };
+    std::int16_t running = read(0);
+    int start = 0, end = 0, accumulator = 0;
+    for (int q = 0; q < w; ++q) {
+        end += p;
+        accumulator += r;
+        if (accumulator >= w) accumulator -= w, ++end;
+        std::int16_t lo = running, hi = running;
+        for (int j = start; j < end && j < n; j += t) {
+            running = read(j);
+            lo = std::min(lo, running);
+            hi = std::max(hi, running);
+        }
+        e.minimum[q] = lo;
+        e.maximum[q] = hi;
+        start = std::max(0, end - 1);
+    }
+    return e;
+}
+
+int TfrxFullDisclosureView::drawnSample(int channel, int j) const {
+    const auto& s = samples[channel];
+    if (s[j] == pacemakerMarker && j > 0 && j + 1 < sampleCount) return (s[j - 1] + s[j + 1]) >> 1;
+    return s[j];
+}
+
+bool TfrxFullDisclosureView::geometry(const QRect& r, Geometry& g) const {
+    if (lineCount <= 0 || channelCount <= 0) return false;
+    g.L = sampleCount / lineCount;
+    g.Y = static_cast<double>(r.height()) / lineCount;
+    g.h = ViewMath::trunc(g.Y / channelCount);
+    g.k = ViewMath::trunc(g.h * 256 * heightFactor);
+    g.shift = ViewMath::shiftOf(resolutionBits + 8);
+    return g.L > 0;
+}
+
+void TfrxFullDisclosureView::drawData(ViewPainter& p, const QRect& r) {
+    p.setBrush(Qt::white);
+    p.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+    drawLabels(p, r);
+    Geometry g{};
+    if (!geometry(r, g)) return;
+    p.setPen(Qt::black, 1);
+    if (g.L < r.width())
+        drawLineMode(p, r, g);
+    else
+        drawEnvelopeMode(p, r, g);
+    drawPacemakerMarks(p, r, g);
+}
+
+void TfrxFullDisclosureView::drawLabels(ViewPainter& p, const QRect& r) const {
+    p.setBrushStyle(Qt::NoBrush);
+    p.setFontStyle(true, QColor(192, 192, 192));
+    if (signalStart > 0)
+        StripDrawing::dateLabel(p, r.x() + ViewMath::trunc(1.3 * p.textWidth("00:00:00")), r.y(),
+                                signalStart + startTime / 86400);
+    if (lineCount <= 0) return;
+    double Y = static_cast<double>(r.height()) / lineCount;
+    double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
+    long long s = (static_cast<long long>(ViewMath::trunc(std::floor(t0))) + 9) / 10 * 10;
+    for (int i = 0; i < lineCount && i < 10000; ++i) {
+        p.textOut(r.x() + 5, r.y() + ViewMath::trunc(i * Y), ViewMath::clockText(s));
+        s = static_cast<long long>(s + lineLength);
+    }
+}
+
+// The last line ends at the last sample held: the point after it, the first
+// sample of the next line, is not there on the page's last line.
+void TfrxFullDisclosureView::drawLineMode(ViewPainter& p, const QRect& r, const Geometry& g) const {
+    double dx = static_cast<double>(r.width()) / g.L;
+    for (int i = 0; i < lineCount; ++i) {
+        for (int c = 0; c < channelCount; ++c) {
+            std::int64_t sum = 0;
+            for (int j = i * g.L; j < (i + 1) * g.L; ++j) sum += samples[c][j];
+            int m = static_cast<int>(sum / g.L);
+            int base = r.y() + g.baseline(i, c);
+            double position = 0;
+            p.moveTo(r.x(), base - g.scaled(drawnSample(c, i * g.L) - m));
+            for (int j = i * g.L + 1; j <= i * g.L + g.L && j < sampleCount; ++j) {
+                position += dx;
+                p.lineTo(r.x() + ViewMath::trunc(position), base - g.scaled(drawnSample(c, j) - m));
+            }
+        }
+    }
+}
+
+void TfrxFullDisclosureView::drawEnvelopeMode(ViewPainter& p, const QRect& r,
+                                              const Geometry& g) const {
+    int w = r.width();
+    if (w <= 0) return;
+    for (int i = 0; i < lineCount; ++i) {
+        for (int c = 0; c < channelCount; ++c) {
+            Envelope e =
+                envelope(samples[c].data() + std::size_t(i) * g.L, g.L, w, pacemakerMarker);
+            std::int64_t sum = 0;
+            for (int q = 0; q < w; ++q) sum += (e.minimum[q] + e.maximum[q]) >> 1;
+            int m = static_cast<int>(sum / w);
+            int base = g.baseline(i, c);
+            for (int q = 0; q < w; ++q) {
+                int a = base - g.scaled(std::int16_t(e.minimum[q] - m));
+                int b = base - g.scaled(std::int16_t(e.maximum[q] - m));
+                if (a == b)
+                    p.setPixel(r.x() + q, r.y() + a, Qt::black);
+                else
+                    p.line(r.x() + q, r.y() + a, r.x() + q, r.y() + b);
+            }
+        }
+    }
+}
+
+void TfrxFullDisclosureView::drawPacemakerMarks(ViewPainter& p, const QRect& r,
+                                                const Geometry& g) const {
+    p.setPen(QColor(128, 128, 128), 3);
+    std::vector<int> means;
+    for (int c = 0; c < channelCount; ++c) {
+        std::int64_t sum = 0;
+        for (int j = 0; j < g.L; ++j) sum += samples[c][j];
+        means.push_back(static_cast<int>(sum / g.L));
+    }
+    for (int i = 0; i < lineCount; ++i) {
+        for (int j = i * g.L; j < (i + 1) * g.L; ++j) {
+            bool marked = false;
+            for (int c = 0; c < channelCount && !marked; ++c)
+                marked = samples[c][j] == pacemakerMarker;
+            if (!marked) continue;
+            int xj = static_cast<int>(std::int64_t{j - i * g.L} * r.width() / g.L);
+            for (int c = 0; c < channelCount; ++c) {
+                int level = g.baseline(i, c) - g.scaled(means[c]);
+                p.line(r.x() + xj, r.y() + level - (g.h >> 2), r.x() + xj,
+                       r.y() + level + (g.h >> 2));
+            }
+        }
+    }
+}
+
+std::string TfrxFullDisclosureView::writeData() const {
+    DataTextWriter out;
+    StripData::writeSamples(out, channelCount, sampleCount, samples);
+    out.writeInt(sampleRate);
+    out.writeInt(resolutionBits);
+    out.writeInt(pacemakerMarker);
+    out.writeDouble(startTime);
+    out.writeDouble(lineLength);
+    out.writeInt(lineCount);
+    out.writeDouble(heightFactor);
+    out.writeDouble(signalStart);
+    return out.text();
+}
+
+void TfrxFullDisclosureView::readData() {
+    DataTextReader in(Persistidor);
+    if (!StripData::readSamples(in, channelCount, sampleCount, samples)) return;
+    in.readInt(sampleRate) && in.readInt(resolutionBits) && in.readInt(pacemakerMarker) &&
+        in.readDouble(startTime) && in.readDouble(lineLength) && in.readInt(lineCount) &&
+        in.readDouble(heightFactor) && in.readDouble(signalStart);
+}
+
+}  // namespace report

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "report/TfrxCustomGraphicView.h"
+
+class TSignal;
+
+namespace report {
+
+// One page of full disclosure: lineCount lines of lineLength seconds, each
+// holding every chosen channel, with a time label per line, the date on top
+// and grey marks at pacemaker spikes. A line with more samples than pixel
+// columns is drawn as a min/max envelope per column, else sample to sample.
+class TfrxFullDisclosureView : public TfrxCustomGraphicView {
+public:
+    static constexpr const char* kClassName = "TfrxFullDisclosureView";
+
+    struct Envelope {
+        std::vector<std::int16_t> minimum, maximum;
+    };
+    // The envelope of n samples (n >= w) into w columns, marker samples read
+    // as the sample after them.
+    static Envelope envelope(const std::int16_t* samples, int n, int w, int marker);
+
+    std::unique_ptr<ReportObject> clone() const override;
+    std::string className() const override { return kClassName; }
+
+    void setStartTime(double value) { startTime = value; }
+    // Values below 10 s are ignored.
+    void setLineLength(double value);
+    // Values below 1 are ignored.
+    void setLineCount(int value);
+    void setHeightFactor(double value) { heightFactor = value; }
+    void setSignalStart(double value) { signalStart = value; }
+    void setSignal(TSignal& signal, const bool channelFlags[4]);
+
+    int channelCount = 0;
+    int sampleCount = 0;
+    std::vector<std::vector<std::int16_t>> samples;
+    int sampleRate = 0;
+    int resolutionBits = 0;
+    int pacemakerMarker = 0;
+    double startTime = 0;
+    double lineLength = 30;
+    int lineCount = 40;
+    double heightFactor = 2.5;
+    double signalStart = 0;
+
+protected:
+    void drawData(ViewPainter& p, const QRect& r) override;
+    std::string writeData() const override;
+    void readData() override;
+
+private:
+    struct Geometry {
+        int L;      // samples per line
+        double Y;   // line height
+        int h;      // channel row height
+        int k;      // gain
+        int shift;  // resolution bits + 8
+        int baseline(int line, int channel) const {
+            return static_cast<int>(line * Y) + h / 2 + channel * h;
+        }
+        int scaled(int v) const { return static_cast<int>((std::int64_t{k} * v) >> shift); }
+    };
+    bool geometry(const QRect& r, Geometry& g) const;
+    void drawLabels(ViewPainter& p, const QRect& r) const;
+    void drawLineMode(ViewPainter& p, const QRect& r, const Geometry& g) const;
+    void drawEnvelopeMode(ViewPainter& p, const QRect& r, const Geometry& g) const;
+    void drawPacemakerMarks(ViewPainter& p, const QRect& r, const Geometry& g) const;
+    int drawnSample(int channel, int j) const;
+};
+
+}  // namespace report

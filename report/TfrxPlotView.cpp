@@ -1,0 +1,125 @@
+#include "report/TfrxPlotView.h"
+
+#include "report/ViewColor.h"
+#include "report/ViewMath.h"
+#include "report/text/DataTextReader.h"
+#include "report/text/DataTextWriter.h"
+
+namespace report {
+
+std::unique_ptr<ReportObject> TfrxPlotView::clone() const {
+    return std::make_unique<TfrxPlotView>(*this);
+}
+
+void TfrxPlotView::setValues(int n, const double* x, const double* y) {
+    xValues.clear();
+    yValues.clear();
+    if (n <= 0) return;
+    xValues.assign(x, x + n);
+    yValues.assign(y, y + n);
+}
+
+bool TfrxPlotView::rangesUsable() const {
+    return maxX - minX > 0 && maxY - minY > 0 && plotRect.left < plotRect.right &&
+           plotRect.top < plotRect.bottom;
+}
+
+void TfrxPlotView::drawData(ViewPainter& p, const QRect& r) {
+    int th = ViewMath::trunc(1.5 * p.textHeight("1"));
+    int tw = ViewMath::trunc(1.5 * p.textWidth("000.0"));
+    plotRect = {r.x() + tw, r.y(), r.x() + r.width(), r.y() + r.height() - th};
+    yScaleRect = {r.x(), r.y(), plotRect.left, plotRect.bottom};
+    xScaleRect = {plotRect.left, plotRect.bottom, r.x() + r.width(), r.y() + r.height()};
+    drawScales(p, r);
+    if (style == 0) return drawPoints(p);
+    SeriesPainter series({plotRect, minX, maxX, minY, maxY}, xValues, yValues);
+    if (style == 1)
+        series.drawLine(p, viewColor(color));
+    else
+        series.drawBars(p, viewColor(color));
+}
+
+void TfrxPlotView::drawScales(ViewPainter& p, const QRect& r) const {
+    p.setBrush(Qt::white);
+    p.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+    if (xValues.empty() || !rangesUsable()) return;
+    double xScale = (plotRect.right - plotRect.left) / (maxX - minX);
+    double yScale = (plotRect.top - plotRect.bottom) / (maxY - minY);
+    p.setBrushStyle(Qt::NoBrush);
+    p.setFontStyle(false);
+    p.setPen(Qt::black, 1, Qt::DotLine);
+    int t1 = p.textHeight("1"), wy = p.textWidth(yNumberFormat), wx = p.textWidth(xNumberFormat);
+    double s = ViewMath::labelStep(1.5 * t1, -yScale, yInterval);
+    ViewMath::forEachStep(ViewMath::firstLabel(minY, s), s, [&](double v) {
+        int Y = plotRect.bottom + ViewMath::trunc((v - minY) * yScale + 0.5);
+        if (Y <= plotRect.top) return false;
+        p.line(plotRect.left - 10, Y, plotRect.right, Y);
+        p.textOut(yScaleRect.left + wy / 4, Y - t1 / 2, ViewMath::axisLabel(yNumberFormat, v));
+        return true;
+    });
+    double S = ViewMath::labelStep(1.5 * wx, xScale, xInterval);
+    ViewMath::forEachStep(ViewMath::firstLabel(minX, S), S, [&](double u) {
+        int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
+        if (X >= xScaleRect.right) return false;
+        p.line(X, plotRect.top, X, plotRect.bottom + 10);
+        p.textOut(X - wx / 2, xScaleRect.bottom - t1, ViewMath::axisLabel(xNumberFormat, u));
+        return true;
+    });
+    p.setPen(Qt::black, 2, Qt::SolidLine);
+    p.line(plotRect.left, plotRect.top, plotRect.left, plotRect.bottom);
+    p.line(plotRect.left, plotRect.bottom, xScaleRect.right, plotRect.bottom);
+}
+
+// One byte per plot pixel: each pixel is set once, however many points fall on it.
+void TfrxPlotView::drawPoints(ViewPainter& p) const {
+    if (!rangesUsable()) return;
+    int W = plotRect.right - plotRect.left, H = plotRect.bottom - plotRect.top;
+    std::vector<unsigned char> marks(static_cast<std::size_t>(W) * H, 0);
+    for (std::size_t i = 0; i < xValues.size(); ++i) {
+        int c = ViewMath::trunc((xValues[i] - minX) * W / (maxX - minX) + 0.5);
+        int r = -ViewMath::trunc(
+            (yValues[i] - minY) * (plotRect.top - plotRect.bottom) / (maxY - minY) + 0.5);
+        if (c >= 0 && c < W && r >= 0 && r < H) marks[static_cast<std::size_t>(c) * H + r] = 1;
+    }
+    QColor colour = viewColor(color);
+    for (int c = 0; c < W; ++c)
+        for (int r = 0; r < H; ++r)
+            if (marks[static_cast<std::size_t>(c) * H + r])
+                p.setPixel(plotRect.left + c, plotRect.bottom - r, colour);
+}
+
+std::string TfrxPlotView::writeData() const {
+    DataTextWriter out;
+    out.reserveFields(2 * xValues.size() + 16);
+    out.writeInt(static_cast<std::int64_t>(xValues.size()));
+    for (std::size_t i = 0; i < xValues.size(); ++i) {
+        out.writeDouble(xValues[i]);
+        out.writeDouble(yValues[i]);
+    }
+    for (double v : {xInterval, yInterval, minX, maxX, minY, maxY}) out.writeDouble(v);
+    out.writeText(xNumberFormat, kFormatLength);
+    out.writeText(yNumberFormat, kFormatLength);
+    out.writeText(title, kTitleLength);
+    out.writeInt(color);
+    out.writeInt(style);
+    return out.text();
+}
+
+void TfrxPlotView::readData() {
+    DataTextReader in(Persistidor);
+    int count = 0;
+    in.readCount(count, 4);
+    xValues.assign(static_cast<std::size_t>(count), 0.0);
+    yValues.assign(static_cast<std::size_t>(count), 0.0);
+    for (int i = 0; i < count && in.ok(); ++i)
+        in.readDouble(xValues[i]) && in.readDouble(yValues[i]);
+    for (double* v : {&xInterval, &yInterval, &minX, &maxX, &minY, &maxY}) in.readDouble(*v);
+    in.readText(xNumberFormat, kFormatLength);
+    in.readText(yNumberFormat, kFormatLength);
+    in.readText(title, kTitleLength);
+    int c = static_cast<int>(color);
+    if (in.readInt(c)) color = static_cast<std::uint32_t>(c);
+    in.readInt(style);
+}
+
+}  // namespace report

@@ -1,0 +1,183 @@
+#include "report/TfrxSignalView.h"
+
+#include <cmath>
+
+#include "model/TSignal.h"
+#include "platform/Formatting.h"
+#include "report/StripDrawing.h"
+#include "report/ViewMath.h"
+#include "report/text/DataTextReader.h"
+#include "report/text/DataTextWriter.h"
+
+namespace report {
+
+namespace {
+
+const QColor kGrey(128, 128, 128);
+
+}  // namespace
+
+std::unique_ptr<ReportObject> TfrxSignalView::clone() const {
+    return std::make_unique<TfrxSignalView>(*this);
+}
+
+void TfrxSignalView::setViewTime(double value) {
+    if (value >= 0.1) viewTime = value * widthUnit;
+}
+
+void TfrxSignalView::setSignal(TSignal& signal, const TBeatList* beats,
+                               const TBeatClassification* classes) {
+    std::vector<int> channels;
+    for (int i = 0; i < signal.getChannelCount() && i < 4; ++i) channels.push_back(i);
+    loadSignal(signal, beats, classes, static_cast<int>(channels.size()), channels);
+}
+
+void TfrxSignalView::loadSignal(TSignal& signal, const TBeatList* beats, const TBeatClassification*,
+                                int count, const std::vector<int>& channels) {
+    std::vector<int> listed(channels.begin(),
+                            channels.begin() + std::clamp<std::size_t>(count, 0, channels.size()));
+    data.load(signal, beats, listed, startTime, viewTime);
+}
+
+int TfrxSignalView::drawnSample(int channel, int j) const {
+    const auto& s = data.samples[channel];
+    if (s[j] == data.pacemakerMarker && j > 0 && j + 1 < data.sampleCount)
+        return (s[j - 1] + s[j + 1]) >> 1;
+    return s[j];
+}
+
+bool TfrxSignalView::anyMarkerAt(int j) const {
+    for (const auto& channel : data.samples)
+        if (channel[j] == data.pacemakerMarker) return true;
+    return false;
+}
+
+void TfrxSignalView::drawData(ViewPainter& p, const QRect& r) {
+    p.setBrush(Qt::white);
+    p.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+    drawGrid(p, r);
+    drawTraces(p, r);
+    drawPacemakerMarks(p, r);
+    drawTimeLabels(p, r);
+    drawNames(p, r);
+    drawBeats(p, r);
+}
+
+void TfrxSignalView::drawGrid(ViewPainter& p, const QRect& r) const {
+    if (viewTime == 0) return;
+    double G = r.width() / viewTime * widthUnit * 0.2;
+    int w = ViewMath::trunc(r.width() * 0.1 / widthMM);
+    if (G >= 20) StripDrawing::dots(p, r, G, w);
+    if (G >= 10) {
+        p.setPen(Qt::black, std::max(w, 1), Qt::DotLine);
+        StripDrawing::gridLines(p, r, G);
+    }
+}
+
+void TfrxSignalView::drawTraces(ViewPainter& p, const QRect& r) const {
+    if (viewTime == 0 || data.channelCount <= 0 || data.sampleCount <= 0) return;
+    p.setPen(Qt::black, std::max(ViewMath::trunc(r.width() * 0.2 / widthMM), 1));
+    double P5 = 0.2 * (r.width() / viewTime * widthUnit);
+    int V = ViewMath::trunc(2 * P5);
+    int H = r.height() / data.channelCount;
+    double D = static_cast<double>(r.width()) / data.sampleCount;
+    double C = P5 / widthUnit;
+    int bits = ViewMath::shiftOf(data.resolutionBits);
+    int b = ViewMath::trunc(V * 0.1 * baselineOffset + H / 2);
+    for (int i = 0; i < data.channelCount; ++i, b += H) {
+        int g = ViewMath::trunc((data.channelMax[i] - data.channelMin[i]) * 256 / heightUnit);
+        int m = data.mean(i);
+        auto v = [&](int j) {
+            std::int32_t a = ViewMath::wrap32(std::int64_t{drawnSample(i, j) - m} * g) >> 8;
+            return ViewMath::wrap32((std::int64_t{V} * a) >> bits);
+        };
+        auto px = [&](int j) { return r.x() + ViewMath::trunc(j * D); };
+        int j = 0;
+        p.moveTo(px(j), r.y() + b - v(j));
+        while (j < data.sampleCount - C / D - 5 && j + 1 < data.sampleCount) {
+            ++j;
+            p.lineTo(px(j), r.y() + b - v(j));
+        }
+        int half = ViewMath::trunc(P5 / heightUnit);
+        StripDrawing::calibration(p, r.x(), j * D, D, C, r.y() + b + half, r.y() + b - half);
+    }
+}
+
+void TfrxSignalView::drawPacemakerMarks(ViewPainter& p, const QRect& r) const {
+    if (viewTime == 0 || data.channelCount <= 0 || data.sampleCount <= 0) return;
+    p.setPen(kGrey, std::max(ViewMath::trunc(r.width() * 0.5 / widthMM), 1));
+    int V = ViewMath::trunc(2 * 0.2 * (r.width() / viewTime));
+    int H = r.height() / data.channelCount;
+    int bits = ViewMath::shiftOf(data.resolutionBits);
+    std::vector<int> level(static_cast<std::size_t>(data.channelCount));
+    int b = ViewMath::trunc(V * 0.1 * baselineOffset + H / 2);
+    for (int c = 0; c < data.channelCount; ++c, b += H) {
+        int g = ViewMath::trunc((data.channelMax[c] - data.channelMin[c]) * 256 / heightUnit);
+        std::int32_t a = ViewMath::wrap32(std::int64_t{data.mean(c)} * g) >> 8;
+        level[c] = b - ViewMath::wrap32((std::int64_t{V} * a) >> bits);
+    }
+    for (int k = 0; k < data.sampleCount; ++k) {
+        if (!anyMarkerAt(k)) continue;
+        int xk = static_cast<int>(std::int64_t{k} * r.width() / data.sampleCount);
+        for (int lv : level)
+            p.line(r.x() + xk, r.y() + lv - (V >> 1), r.x() + xk, r.y() + lv + (V >> 1));
+    }
+}
+
+void TfrxSignalView::drawTimeLabels(ViewPainter& p, const QRect& r) const {
+    if (!(viewTime > 0) || r.width() <= 0) return;
+    drawClockLabels(
+        p, r, labelSpace(p) * viewTime / r.width(), [&](long long t, double t0, int tw, int th) {
+            int px = ViewMath::trunc(r.width() * (t - t0) / viewTime);
+            p.textOut(r.x() + px - tw / 2, r.y() + r.height() - th - 5, ViewMath::clockText(t));
+        });
+}
+
+void TfrxSignalView::drawNames(ViewPainter& p, const QRect& r) const {
+    if (viewTime == 0 || data.channelCount <= 0) return;
+    p.setFontStyle(true, kGrey);
+    int K = ViewMath::trunc(2 * 0.2 * r.width() / viewTime);
+    int H = r.height() / data.channelCount;
+    int row = ViewMath::trunc(K * 0.1 * baselineOffset);
+    for (int i = 0; i < data.channelCount; ++i, row += H)
+        if (!data.channelNames[i].empty())
+            p.textOut(r.x() + K / 3, r.y() + K / 2 + row, data.channelNames[i]);
+}
+
+void TfrxSignalView::drawBeats(ViewPainter& p, const QRect& r) const {
+    p.setFontStyle(false, Qt::black);
+    int tw = p.textWidth("0.00");
+    int ew = p.textWidth("0") / 2, eh = p.textHeight("0") / 2;
+    int top = r.y() + 2;
+    // The grid leaves the brush clear when it drew lines: the marks are outlines then.
+    bool gridLinesDrawn = viewTime != 0 && r.width() / viewTime * widthUnit * 0.2 >= 10;
+    for (const StripData::Beat& beat : data.beats) {
+        if (!(viewTime > 0)) continue;
+        int d = ViewMath::trunc((beat.time - startTime) * r.width() / viewTime);
+        if (d < 0 || d >= r.width()) continue;
+        QColor colour = beat.rr > 0 ? QColor(Qt::black) : kGrey;
+        p.setPen(colour, 1);
+        p.setBrush(colour, gridLinesDrawn ? Qt::NoBrush : Qt::SolidPattern);
+        p.polygon(QPolygon({QPoint(r.x() + d - ew, top), QPoint(r.x() + d, top + eh),
+                            QPoint(r.x() + d + ew, top)}));
+        if (beat.rr > 0)
+            p.textOut(r.x() + d - tw - 2, top + eh, platform::formatFloat("0.00", beat.rr));
+    }
+    std::string rate = data.meanRateText(true);
+    if (rate.empty()) return;
+    p.setFontStyle(true, Qt::black);
+    p.textOut(r.x() + r.width() - 20 * ew, top + 3 * eh, rate);
+}
+
+std::string TfrxSignalView::writeData() const {
+    DataTextWriter out;
+    writeStrip(out);
+    return out.text();
+}
+
+void TfrxSignalView::readData() {
+    DataTextReader in(Persistidor);
+    readStrip(in);
+}
+
+}  // namespace report

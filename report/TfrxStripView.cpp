@@ -1,0 +1,47 @@
+#include "report/TfrxStripView.h"
+
+#include <cmath>
+
+#include "report/StripDrawing.h"
+#include "report/ViewMath.h"
+#include "report/text/DataTextReader.h"
+#include "report/text/DataTextWriter.h"
+
+namespace report {
+
+void TfrxStripView::loadStrip(TSignal& signal, const TBeatList* beats, int count,
+                              const std::vector<int>& channels) {
+    std::vector<int> listed(channels.begin(),
+                            channels.begin() + std::clamp<std::size_t>(count, 0, channels.size()));
+    data.load(signal, beats, listed, startTime, viewTime);
+}
+
+void TfrxStripView::writeStrip(DataTextWriter& out) const {
+    data.write(out);
+    for (double v : {startTime, viewTime, baselineOffset, heightUnit, signalStart})
+        out.writeDouble(v);
+}
+
+bool TfrxStripView::readStrip(DataTextReader& in) {
+    if (!data.read(in)) return false;
+    for (double* v : {&startTime, &viewTime, &baselineOffset, &heightUnit, &signalStart})
+        in.readDouble(*v);
+    return in.ok();
+}
+
+void TfrxStripView::drawClockLabels(ViewPainter& p, const QRect& r, double secondsPerLabelWidth,
+                                    const LabelPlacer& place) const {
+    p.setFontStyle(true, QColor(128, 128, 128));
+    int tw = p.textWidth("00:00:00"), th = p.textHeight("00:00:00");
+    int step = StripDrawing::labelStep(secondsPerLabelWidth);
+    if (signalStart > 0)
+        StripDrawing::dateLabel(p, r.x() + 5, r.y() + r.height() - 2 * th - 5,
+                                signalStart + startTime / 86400);
+    double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
+    long long last = ViewMath::trunc(std::floor(t0 + viewTime));
+    long long first = StripDrawing::firstLabel(t0, step);
+    for (long long t = first; t <= last && t - first < 10000LL * step; t += step)
+        place(t, t0, tw, th);
+}
+
+}  // namespace report

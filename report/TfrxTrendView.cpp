@@ -1,0 +1,133 @@
+#include "report/TfrxTrendView.h"
+
+#include <cmath>
+
+#include "model/TTrend.h"
+#include "platform/Formatting.h"
+#include "report/ViewColor.h"
+#include "report/ViewMath.h"
+#include "report/text/DataTextReader.h"
+#include "report/text/DataTextWriter.h"
+
+namespace report {
+
+std::unique_ptr<ReportObject> TfrxTrendView::clone() const {
+    return std::make_unique<TfrxTrendView>(*this);
+}
+
+void TfrxTrendView::setValues(double start, const TTrend& trend) {
+    int count = std::max(0, trend.getCount());
+    times.resize(static_cast<std::size_t>(count));
+    values.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        times[i] = start + trend.getTime(i) / 86400;
+        values[i] = trend.getValue(i);
+    }
+}
+
+void TfrxTrendView::drawData(ViewPainter& p, const QRect& r) {
+    int th = ViewMath::trunc(1.5 * p.textHeight("1"));
+    int tw = ViewMath::trunc(1.5 * p.textWidth("000.0"));
+    plotRect = {r.x() + tw, r.y(), r.x() + r.width(), r.y() + r.height() - th};
+    valueScaleRect = {r.x(), r.y(), plotRect.left, plotRect.bottom};
+    timeScaleRect = {plotRect.left, plotRect.bottom, r.x() + r.width(), r.y() + r.height()};
+    if (!drawScales(p, r)) return;
+    SeriesPainter series({plotRect, minTime, maxTime, minValue, maxValue}, times, values);
+    if (style == 0)
+        series.drawLine(p, viewColor(color));
+    else
+        series.drawBars(p, viewColor(color));
+}
+
+bool TfrxTrendView::drawScales(ViewPainter& p, const QRect& r) {
+    p.setBrush(Qt::white);
+    p.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+    if (!(maxTime - minTime > 0) || !(maxValue - minValue > 0) || plotRect.left >= plotRect.right ||
+        plotRect.top >= plotRect.bottom)
+        return false;
+    double xScale = (plotRect.right - plotRect.left) / (maxTime - minTime);
+    double yScale = (plotRect.top - plotRect.bottom) / (maxValue - minValue);
+    p.setBrushStyle(Qt::NoBrush);
+    p.setFontStyle(false);
+    p.setPen(Qt::black, 1, Qt::DotLine);
+    drawValueGrid(p, yScale);
+    drawTimeGrid(p, xScale);
+    p.setPen(Qt::black, 2, Qt::SolidLine);
+    p.line(plotRect.left, plotRect.top, plotRect.left, plotRect.bottom);
+    p.line(plotRect.left, plotRect.bottom, timeScaleRect.right, plotRect.bottom);
+    return true;
+}
+
+void TfrxTrendView::drawValueGrid(ViewPainter& p, double yScale) {
+    int t1 = p.textHeight("1"), w5 = p.textWidth("000.0");
+    double mantissa = 0;
+    int exponent = 0;
+    if (!ViewMath::splitMantissaExponent(1.5 * t1 / -yScale, mantissa, exponent)) return;
+    mantissa = mantissa <= 2 ? 2 : mantissa <= 5 ? 5 : 10;
+    valueInterval = mantissa * std::pow(10.0, exponent);
+    double s = ViewMath::labelStep(1.5 * t1, -yScale, valueInterval);
+    ViewMath::forEachStep(ViewMath::firstLabel(minValue, s), s, [&](double v) {
+        int Y = plotRect.bottom + ViewMath::trunc((v - minValue) * yScale + 0.5);
+        if (Y <= plotRect.top) return false;
+        p.line(plotRect.left - 10, Y, plotRect.right, Y);
+        p.textOut(valueScaleRect.left + w5 / 4, Y - t1 / 2, platform::formatFloat(numberFormat, v));
+        return true;
+    });
+}
+
+void TfrxTrendView::drawTimeGrid(ViewPainter& p, double xScale) {
+    int t1 = p.textHeight("1"), wt = p.textWidth("00:00:00");
+    double seconds = wt * 1.3 * 86400 / xScale;
+    double chosen = 7200;
+    for (double candidate : {1, 5, 10, 30, 60, 300, 600, 1800, 3600, 5400})
+        if (candidate >= seconds) {
+            chosen = candidate;
+            break;
+        }
+    timeInterval = chosen / 86400;
+    double S = ViewMath::labelStep(1.3 * wt, xScale, timeInterval);
+    ViewMath::forEachStep(ViewMath::firstLabel(minTime, S), S, [&](double t) {
+        int X = plotRect.left + ViewMath::trunc((t - minTime) * xScale + 0.5);
+        if (X >= timeScaleRect.right) return false;
+        p.line(X, plotRect.top, X, plotRect.bottom + 10);
+        // Only the time of day is shown; the day is dropped first.
+        p.textOut(X - wt / 2, timeScaleRect.bottom - t1,
+                  platform::formatDateTime("hh:nn:ss", t - std::floor(t)));
+        return true;
+    });
+}
+
+std::string TfrxTrendView::writeData() const {
+    DataTextWriter out;
+    out.reserveFields(2 * times.size() + 16);
+    out.writeInt(static_cast<std::int64_t>(times.size()));
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        out.writeDouble(times[i]);
+        out.writeDouble(values[i]);
+    }
+    for (double v : {timeInterval, valueInterval, minTime, maxTime, minValue, maxValue})
+        out.writeDouble(v);
+    out.writeText(numberFormat, kFormatLength);
+    out.writeText(title, kTitleLength);
+    out.writeInt(color);
+    out.writeInt(style);
+    return out.text();
+}
+
+void TfrxTrendView::readData() {
+    DataTextReader in(Persistidor);
+    int count = 0;
+    in.readCount(count, 4);
+    times.assign(static_cast<std::size_t>(count), 0.0);
+    values.assign(static_cast<std::size_t>(count), 0.0);
+    for (int i = 0; i < count && in.ok(); ++i) in.readDouble(times[i]) && in.readDouble(values[i]);
+    for (double* v : {&timeInterval, &valueInterval, &minTime, &maxTime, &minValue, &maxValue})
+        in.readDouble(*v);
+    in.readText(numberFormat, kFormatLength);
+    in.readText(title, kTitleLength);
+    int c = static_cast<int>(color);
+    if (in.readInt(c)) color = static_cast<std::uint32_t>(c);
+    in.readInt(style);
+}
+
+}  // namespace report

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "platform/Errors.h"
+#include "report/ReportLine.h"
+#include "report/ReportPdfWriter.h"
+#include "report/ReportPreview.h"
+#include "report/ReportPrinter.h"
+#include "report/ReportText.h"
+#include "report/SheetRenderer.h"
+
+namespace report {
+namespace {
+
+PreparedReport twoSheets() {
+    PreparedReport sheets(2);
+    for (int i = 0; i < 2; ++i) {
+        sheets[i].widthUnits = 793.7;
+        sheets[i].heightUnits = 1122.5;
+        auto t = std::make_unique<ReportText>();
+        t->text = "Hoja " + std::to_string(i + 1);
+        t->absLeft = 100;
+        t->absTop = 100;
+        t->width = 200;
+        t->height = 30;
+        t->fill = QColor(Qt::yellow);
+        t->frame.sides = ReportFrame::All;
+        sheets[i].objects.push_back(std::move(t));
+        auto rule = std::make_unique<ReportLine>();
+        rule->absLeft = 50;
+        rule->absTop = 500;
+        rule->width = 400;
+        rule->penWidth = 2;
+        sheets[i].objects.push_back(std::move(rule));
+    }
+    return sheets;
+}
+
+int pdfPages(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    QByteArray data = file.readAll();
+    if (!data.startsWith("%PDF")) return -1;
+    return static_cast<int>(
+        QString::fromLatin1(data).count(QRegularExpression("/Type\\s*/Page[^s]")));
+}
+
+TEST(ReportPdfWriter, WritesEverySheetAndReplacesOnlyWhenComplete) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("report.pdf");
+    PreparedReport sheets = twoSheets();
+    ReportPdfWriter::write(sheets, path);
+    EXPECT_EQ(pdfPages(path), 2);
+    EXPECT_THROW(ReportPdfWriter::write(sheets, dir.filePath("missing/folder/x.pdf")),
+                 EHolterError);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+}
+
+TEST(ReportPrinter, AFilePrinterWritesThePdfThroughTheSafeWriter) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    PreparedReport sheets = twoSheets();
+    ReportPrinter::print(sheets, printer);
+    EXPECT_EQ(pdfPages(dir.filePath("printed.pdf")), 2);
+}
+
+TEST(SheetRenderer, DrawsAtTheGivenResolution) {
+    PreparedReport sheets = twoSheets();
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    SheetRenderer::draw(sheets[0], painter, 96, false);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(150, 115), QColor(Qt::yellow));  // inside the filled box
+    EXPECT_EQ(image.pixelColor(100, 115), QColor(Qt::black));   // its left frame
+    EXPECT_EQ(image.pixelColor(200, 500), QColor(Qt::black));   // the rule
+    EXPECT_EQ(image.pixelColor(200, 520), QColor(Qt::white));
+}
+
+TEST(ReportPreview, ZoomStepsAndNavigation) {
+    struct Case {
+        double from;
+        bool in;
+        double expected;
+    };
+    const Case cases[] = {{0.3, true, 0.5},  {0.3, false, 0.25}, {2, true, 2},
+                          {0.1, false, 0.1}, {1, true, 1.5},     {1, false, 0.75},
+                          {0.05, true, 0.1}, {3, false, 2}};
+    ReportPreview preview;
+    preview.resize(800, 600);
+    PreparedReport sheets = twoSheets();
+    preview.setSheets(&sheets);
+    for (const Case& c : cases) {
+        preview.setZoom(c.from);
+        c.in ? preview.zoomIn() : preview.zoomOut();
+        EXPECT_DOUBLE_EQ(preview.zoom(), c.expected) << c.from << " " << c.in;
+    }
+    preview.setZoomMode(ReportPreview::ZoomMode::Default);
+    EXPECT_DOUBLE_EQ(preview.zoom(), 1);
+    EXPECT_EQ(preview.pageCount(), 2);
+    preview.last();
+    EXPECT_EQ(preview.currentPage(), 1);
+    preview.next();
+    EXPECT_EQ(preview.currentPage(), 1);
+    preview.first();
+    preview.prior();
+    EXPECT_EQ(preview.currentPage(), 0);
+    preview.setZoomMode(ReportPreview::ZoomMode::PageWidth);
+    EXPECT_NEAR(preview.pixelsPerUnit() * 793.7, preview.viewport()->width() - 20, 1);
+}
+
+TEST(ReportPreview, PaintsTheSheetsOnWhite) {
+    ReportPreview preview;
+    preview.resize(600, 500);
+    PreparedReport sheets = twoSheets();
+    preview.setSheets(&sheets);
+    preview.setZoomMode(ReportPreview::ZoomMode::PageWidth);
+    QImage shot = preview.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(20, 20), QColor(Qt::white));
+    double k = preview.pixelsPerUnit();
+    QPoint inside(static_cast<int>(10 + 150 * k), static_cast<int>(10 + 115 * k));
+    EXPECT_EQ(shot.pixelColor(inside), QColor(Qt::yellow));
+}
+
+}  // namespace
+}  // namespace report
