@@ -43,10 +43,10 @@ QLineEdit* makeEdit(const ParameterRow& row, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     if (row.time) {
         edit->setInputMask(QStringLiteral("09:99"));
-        edit->setMaximumWidth(60);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 16);
     } else {
         edit->setMaxLength(TFormAnalysisConfig::maxParameterLength);
-        edit->setMaximumWidth(80);
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) + 16);
     }
     return edit;
 }

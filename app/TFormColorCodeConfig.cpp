@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -146,6 +147,7 @@ void TFormColorCodeConfig::buildPages(QLayout* layout) {
     hint->setTextFormat(Qt::PlainText);
     hint->setWordWrap(true);
     btChangeColor = new QPushButton(QStringLiteral("Color..."), this);
+    PageControl1->setMinimumWidth(PageControl1->tabBar()->sizeHint().width() + 8);
     left->addWidget(PageControl1, 1);
     left->addWidget(hint);
     left->addWidget(btChangeColor, 0, Qt::AlignLeft);

@@ -81,12 +81,12 @@ void TFormInstitutionDataConfig::buildList(QWidget* panel) {
     lvHeadings->setRootIsDecorated(false);
     lvHeadings->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvHeadings->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvHeadings->setHeaderLabels({QStringLiteral("Nombre de la institución"),
-                                 QStringLiteral("Departamento / servicio / responsable"),
-                                 QStringLiteral("Datos adicionales (línea 1)"),
-                                 QStringLiteral("Datos adicionales (Línea 2)"),
-                                 QStringLiteral("Logo"), QStringLiteral("Sign"),
-                                 QStringLiteral("default")});
+    // Header captions are not reached by the widget-tree translation.
+    lvHeadings->setHeaderLabels({qtText::tr("Nombre de la institución"),
+                                 qtText::tr("Departamento / servicio / responsable"),
+                                 qtText::tr("Datos adicionales (línea 1)"),
+                                 qtText::tr("Datos adicionales (Línea 2)"), QStringLiteral("Logo"),
+                                 QStringLiteral("Sign"), QStringLiteral("default")});
     for (int column = nameColumn; column <= data1Column; ++column)
         lvHeadings->setColumnWidth(column, 200);
     for (int column = logoColumn; column <= printSignColumn; ++column)
