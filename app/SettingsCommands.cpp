@@ -4,9 +4,15 @@
 #include <string>
 
 #include "app/TFormAnalysisConfig.h"
+#include "app/TFormClearRecorder.h"
+#include "app/TFormColorCodeConfig.h"
+#include "app/TFormDumpRecorderEvents.h"
 #include "app/TFormFilterConfig.h"
 #include "app/TFormGainConfig.h"
+#include "app/TFormInstitutionDataConfig.h"
+#include "app/TFormLanguageConfig.h"
 #include "app/TFormLeadsConfig.h"
+#include "app/TFormSourceConfig.h"
 #include "model/TChannel.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
@@ -79,5 +85,20 @@ void configECGLeadsExecute(THolterDatabase& database, THolterStudy* study, TForm
 }
 
 void configFilterExecute(TFormFilterConfig& form) { platform::showModal(form); }
+
+void configLanguageExecute(TFormLanguageConfig& form) { platform::showModal(form); }
+
+void configInstitutionDataExecute(TFormInstitutionDataConfig& form) { platform::showModal(form); }
+
+void configColorCodeExecute(TFormColorCodeConfig& form) { platform::showModal(form); }
+
+void configRecordingSourceExecute(TFormSourceConfig& form) { platform::showModal(form); }
+
+void utilClearRecorderExecute(TFormClearRecorder& form) { platform::showModal(form); }
+
+bool utilDumpRecorderEventsExecute(THolterStudy& study, TFormDumpRecorderEvents& form) {
+    form.setStudy(&study);
+    return platform::showModal(form) == RecorderQuestionForm::resultYes;
+}
 
 }  // namespace settingsCommands

@@ -6,6 +6,12 @@ class TFormAnalysisConfig;
 class TFormGainConfig;
 class TFormLeadsConfig;
 class TFormFilterConfig;
+class TFormLanguageConfig;
+class TFormInstitutionDataConfig;
+class TFormColorCodeConfig;
+class TFormSourceConfig;
+class TFormClearRecorder;
+class TFormDumpRecorderEvents;
 
 // The main window's configuration commands around their dialogs. `study` is
 // the study of the active study window, or null when none is active. Each
@@ -26,7 +32,19 @@ void configECGGainExecute(THolterDatabase& database, THolterStudy* study, TFormG
 // saved only when one of them changed.
 void configECGLeadsExecute(THolterDatabase& database, THolterStudy* study, TFormLeadsConfig& form);
 
-// "Filtros de ECG": settings only.
+// Commands whose dialog does all the work on the settings: "Filtros de
+// ECG", "Lenguaje", "Datos institucionales", "Colores de latidos", "Origen
+// de la grabación" and "Borrar grabadora".
 void configFilterExecute(TFormFilterConfig& form);
+void configLanguageExecute(TFormLanguageConfig& form);
+void configInstitutionDataExecute(TFormInstitutionDataConfig& form);
+void configColorCodeExecute(TFormColorCodeConfig& form);
+void configRecordingSourceExecute(TFormSourceConfig& form);
+void utilClearRecorderExecute(TFormClearRecorder& form);
+
+// "Descargar eventos de grabadora" for the active study; true when the
+// download was attempted (result 6), so the caller refreshes the study
+// window's events.
+bool utilDumpRecorderEventsExecute(THolterStudy& study, TFormDumpRecorderEvents& form);
 
 }  // namespace settingsCommands

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ScriptedModalRunner.h"
 #include "ScriptedUserPrompt.h"
+#include "app/SettingsCommands.h"
 #include "app/TFormClearRecorder.h"
 #include "app/TFormConnectRecorder.h"
 #include "app/TFormDumpRecorderEvents.h"
@@ -220,6 +222,19 @@ TEST_F(RecorderDialogsTest, SourceChoiceKeepsParallelPortsAndWritesTheKeys) {
     fresh.btOKClick();
     EXPECT_EQ(fresh.result(), 0);
     EXPECT_EQ(prompt.texts().back(), "Debe seleccionar la conexión de la grabadora.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecorderDialogsTest, DownloadCommandReportsAnAttempt) {
+    ScriptedModalRunner modals;
+    modals.result<TFormDumpRecorderEvents>(6);
+    modals.result<TFormDumpRecorderEvents>(7);
+    TFormDumpRecorderEvents form(database, devices());
+    EXPECT_TRUE(settingsCommands::utilDumpRecorderEventsExecute(study, form));
+    EXPECT_FALSE(settingsCommands::utilDumpRecorderEventsExecute(study, form));
 }
 
 }  // namespace
