@@ -29,6 +29,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "storage/EcgColorData.h"
+#include "storage/TRawFileHolterDatabase.h"
 
 namespace {
 
@@ -99,6 +100,17 @@ TFormColorCodeConfig::TFormColorCodeConfig(THolterDatabase& database, GroupNames
 }
 
 TFormColorCodeConfig::~TFormColorCodeConfig() { FormClose(); }
+
+TFormColorCodeConfig::GroupNames TFormColorCodeConfig::groupNamesOf(
+    TRawFileHolterDatabase& database) {
+    return [&database] {
+        std::vector<std::string> names;
+        for (const char* name = database.firstColorGroupName(); name;
+             name = database.nextColorGroupName())
+            names.emplace_back(name);
+        return names;
+    };
+}
 
 void TFormColorCodeConfig::buildNamePanel(QLayout* layout) {
     auto* row = new QHBoxLayout;

@@ -20,6 +20,7 @@ class TBeatList;
 class THolterDatabase;
 class TLinearEcgDisplay;
 class TNameValueList;
+class TRawFileHolterDatabase;
 class TSignal;
 struct EcgColorData;
 
@@ -40,6 +41,8 @@ public:
     TFormColorCodeConfig(THolterDatabase& database, GroupNames groupNames,
                          QWidget* parent = nullptr);
     ~TFormColorCodeConfig() override;
+    // The group names of the program's database, in the colour table's order.
+    static GroupNames groupNamesOf(TRawFileHolterDatabase& database);
 
     EcgColorData* currentGroup = nullptr;
     int savedIndex = -1;
@@ -56,6 +59,8 @@ public:
     void sbColorListClClick(bool confirm);
     void SpeedButton3Click();
     void btOKClick();
+    // Releases the demonstration recording on every close.
+    void done(int result) override;
 
     QComboBox* cbGroupName;
     QToolButton* sbColorListEdit;
@@ -73,7 +78,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
 private:
     void buildNamePanel(QLayout* layout);

@@ -3,6 +3,7 @@
 // there as PNG for a person to look at.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QImage>
 #include <QWidget>
 #include <cmath>
@@ -25,11 +26,17 @@
 #include "app/TFormLeadsConfig.h"
 #include "app/TFormSourceConfig.h"
 #include "app/support/SettingsDatabase.h"
+#include "components/TLinearEcgDisplay.h"
+#include "model/TBeatList.h"
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"
+#include "platform/Folders.h"
 #include "platform/Translation.h"
 #include "storage/EcgColorData.h"
+#include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/MemorySignal.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 
 namespace {
@@ -151,5 +158,32 @@ TEST_P(DialogPictures, RecorderDialogs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogPictures, ::testing::Values("", "en"));
+
+}  // namespace
+
+namespace {
+
+// The colour dialog on the program's own database and the demonstration
+// recording the build made beside the program.
+TEST(ColorDemoPicture, StripShowsTheDemoRecording) {
+    std::filesystem::path demo = platform::executableFolder().parent_path() / "app" / "DemoColores";
+    if (!std::filesystem::exists(demo / "demoColores.ecg"))
+        GTEST_SKIP() << "no demonstration recording built";
+    useTestTypeLabels();
+    TempFolder temp;
+    ScopedEnv dataDir{"RERIDAVO_DATA_DIR", (temp / "db").string()};
+    ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (temp / "config").string()};
+    ScriptedUserPrompt prompt;
+    TRawFileHolterDatabase database;
+    TFormColorCodeConfig form(database, TFormColorCodeConfig::groupNamesOf(database));
+    form.demoFolder = demo;
+    form.FormShow();
+    EXPECT_GT(form.cbGroupName->count(), 0);
+    ASSERT_NE(form.ecgDisplay->paintParams().signal, nullptr);
+    EXPECT_GT(form.ecgDisplay->paintParams().beatList->getCount(), 20);
+    picture(form, "colors-demo");
+    form.done(2);
+    EXPECT_EQ(form.ecgDisplay->paintParams().signal, nullptr);
+}
 
 }  // namespace
