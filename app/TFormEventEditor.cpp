@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,9 @@ TFormEventEditor::TFormEventEditor(QWidget* parent)
     comboHistorial->setEditable(true);
     comboHistorial->setInsertPolicy(QComboBox::NoInsert);
     comboHistorial->setMinimumWidth(320);
+    // The history drops down with the matching descriptions while typing.
+    comboHistorial->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    comboHistorial->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     edStartTime = new QLineEdit(this);
     edLength = new QLineEdit(this);
     checkReport = new QCheckBox(QStringLiteral("Ver en informe"), this);
