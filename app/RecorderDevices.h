@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/qt/IUserPrompt.h"
+
+class QWidget;
+class THolterDatabase;
+class TMemoryCardHolterDevice;
+class TUSBHolterDevice;
+
+// How the recorder dialogs reach a recorder: factories for the two devices
+// (the program's own by default; tests put the simulated recorder and a card
+// folder in their place) and the connection setting they act on.
+struct RecorderDevices {
+    std::function<std::unique_ptr<TUSBHolterDevice>()> openUsb;
+    std::function<std::unique_ptr<TMemoryCardHolterDevice>()> openMemoryCard;
+
+    // The devices of the running program (USB link from the environment, the
+    // removable drives of the machine).
+    static RecorderDevices standard();
+};
+
+// The connection setting "adquisition/source" in the lower-case form every
+// reader compares ("usb", "memory card", "lpt1", "lpt2", or anything else).
+std::string recorderConnection(THolterDatabase& database);
+
+// The dialogs' line "Conexión: <stored value>". An empty setting first shows
+// the information that no connection was chosen and then gives "---".
+QString connectionLineText(THolterDatabase& database);
+
+// Runs one device step; an error the device throws is shown as thrown and
+// counts as failure (false).
+bool runDeviceStep(const std::function<bool()>& step);

@@ -1,0 +1,102 @@
+#include "app/TFormFilterConfig.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "app/DialogParts.h"
+#include "model/THolterDatabase.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/WidgetTranslation.h"
+
+TFormFilterConfig::TFormFilterConfig(THolterDatabase& database, QWidget* parent)
+    : ModalForm(parent), database(database) {
+    setWindowTitle(QStringLiteral("Filtros de ECG"));
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("Filtros de visualización del ECG"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    layout->addWidget(title);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Estudios de grabadoras USB o tarjetas de memoria únicamente"), this));
+    checkBaseline = new QCheckBox(QStringLiteral("Eliminar movimiento de linea de base"), this);
+    checkFilter = new QCheckBox(QStringLiteral("Filtrar señal"), this);
+    rbNotch50hz = new QRadioButton(QStringLiteral("50 Hz"), this);
+    rbNotch60hz = new QRadioButton(QStringLiteral("60 Hz"), this);
+    rbLowpass35hz = new QRadioButton(QStringLiteral("< 35 Hz"), this);
+    auto* group = new QButtonGroup(this);
+    auto* radios = new QHBoxLayout;
+    radios->addSpacing(20);
+    for (QRadioButton* radio : {rbNotch50hz, rbNotch60hz, rbLowpass35hz}) {
+        group->addButton(radio);
+        radios->addWidget(radio);
+    }
+    radios->addStretch(1);
+    layout->addWidget(checkBaseline);
+    layout->addWidget(checkFilter);
+    layout->addLayout(radios);
+    auto* note = new QLabel(
+        QStringLiteral("NOTA: Los cambios tomarán efecto la próxima vez que abra un estudio."),
+        this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+    auto buttons = dialogParts::addOkCancel(*this, *layout);
+    btOK = buttons.ok;
+    btCancel = buttons.cancel;
+    connect(btOK, &QPushButton::clicked, this, &TFormFilterConfig::btOKClick);
+    connect(checkFilter, &QCheckBox::toggled, this, &TFormFilterConfig::checkFilterClick);
+    checkFilterClick();
+    platform::translateWidgetTree(this);
+}
+
+void TFormFilterConfig::showEvent(QShowEvent* event) {
+    ModalForm::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TFormFilterConfig::FormShow() {
+    checkBaseline->setChecked(database.readConfigValue("filter/baseline") == "yes");
+    std::string noise = database.readConfigValue("filter/noise");
+    checkFilter->setChecked(true);
+    if (noise == "notch50hz")
+        rbNotch50hz->setChecked(true);
+    else if (noise == "notch60hz")
+        rbNotch60hz->setChecked(true);
+    else if (noise == "lowpass35hz")
+        rbLowpass35hz->setChecked(true);
+    else
+        checkFilter->setChecked(false);
+    checkFilterClick();
+}
+
+void TFormFilterConfig::checkFilterClick() {
+    for (QRadioButton* radio : {rbNotch50hz, rbNotch60hz, rbLowpass35hz})
+        radio->setEnabled(checkFilter->isChecked());
+}
+
+void TFormFilterConfig::btOKClick() {
+    database.writeConfigValue("filter/baseline", checkBaseline->isChecked() ? "yes" : "no");
+    if (!checkFilter->isChecked()) {
+        database.writeConfigValue("filter/noise", "no");
+    } else if (rbNotch50hz->isChecked()) {
+        database.writeConfigValue("filter/noise", "notch50hz");
+    } else if (rbNotch60hz->isChecked()) {
+        database.writeConfigValue("filter/noise", "notch60hz");
+    } else if (rbLowpass35hz->isChecked()) {
+        database.writeConfigValue("filter/noise", "lowpass35hz");
+    } else {
+        platform::userPrompt().information(
+            platform::translate("Debe seleccionar un tipo de filtro"));
+        return;
+    }
+    done(1);
+}
+
+void TFormFilterConfig::btCancelClick() { done(2); }

@@ -1,0 +1,157 @@
+#include "app/TFormColorCodeConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <list>
+
+#include "ScriptedUserPrompt.h"
+#include "app/support/SettingsDatabase.h"
+#include "storage/EcgColorData.h"
+
+namespace {
+
+class ColorDatabase : public SettingsDatabase {
+public:
+    ColorDatabase() {
+        defaults["colorGroup/name"] = "default";
+        for (const char* name : {"default", "Oscuro"}) {
+            EcgColorData& group = groups.emplace_back();
+            group.name = name;
+            group.colorBase.setValue("Signal", "0");
+            group.colorBase.setValue("Background", "16777215");
+            group.colorPoint.setValue("PLabel", "255");
+            group.colorClass.setValue("Normal", "65280");
+            group.colorClass.setValue("Ventricular", "roto");
+        }
+    }
+    EcgColorData* findColorGroup(const std::string& name) override {
+        for (EcgColorData& group : groups)
+            if (TNameValueList::sameName(group.name, name)) return &group;
+        return nullptr;
+    }
+    bool addColorGroup(const std::string& source, const std::string& name) override {
+        EcgColorData copy = *findColorGroup(source);
+        copy.name = name;
+        groups.push_back(copy);
+        return true;
+    }
+    bool deleteColorGroup(const std::string& name) override {
+        groups.remove_if([&](const EcgColorData& group) { return group.name == name; });
+        return true;
+    }
+    void saveColorTable() override { ++tableSaves; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const EcgColorData& group : groups) all.push_back(group.name);
+        return all;
+    }
+
+    std::list<EcgColorData> groups;
+    int tableSaves = 0;
+};
+
+class ColorCodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.demoFolder = "/nonexistent/DemoColores";
+        form.chooseColor = [this](int initial) {
+            presets.push_back(initial);
+            return std::optional<int>(0x123456);
+        };
+        form.FormShow();
+    }
+    ColorDatabase database;
+    ScriptedUserPrompt prompt;
+    std::vector<int> presets;
+    TFormColorCodeConfig form{database, [this] { return database.names(); }};
+};
+
+TEST_F(ColorCodeTest, ShowsTheStoredGroupAndSkipsBadEntries) {
+    EXPECT_EQ(form.cbGroupName->currentText(), "default");
+    EXPECT_EQ(form.colorLists[0]->count(), 2);
+    EXPECT_EQ(form.colorLists[2]->count(), 2);
+    EXPECT_TRUE(form.colorLists[2]->item(1)->icon().isNull());  // "roto" is no colour
+    database.stored["colorGroup/name"] = "OSCURO";
+    form.FormShow();
+    EXPECT_EQ(form.cbGroupName->currentText(), "Oscuro");
+    database.stored["colorGroup/name"] = "ninguno";
+    form.FormShow();
+    EXPECT_EQ(form.cbGroupName->currentIndex(), 0);
+}
+
+TEST_F(ColorCodeTest, ChosenColourGoesIntoTheGroupAtOnce) {
+    form.PageControl1->setCurrentIndex(1);
+    form.colorLists[1]->setCurrentRow(0);
+    form.btChangeColorClick();
+    EXPECT_EQ(presets, std::vector<int>{255});
+    EXPECT_EQ(database.groups.front().colorPoint.value("PLabel"), std::to_string(0x123456));
+    EXPECT_EQ(database.tableSaves, 0);
+}
+
+TEST_F(ColorCodeTest, RenameRefusesEmptyAndTakenNames) {
+    form.sbColorListEdit->click();
+    EXPECT_TRUE(form.sbColorListOk->isVisibleTo(&form));
+    EXPECT_FALSE(form.SpeedButton3->isEnabled());
+    for (const char* typed : {"", "OSCURO"}) {
+        form.cbGroupName->setEditText(typed);
+        form.sbColorListClClick(true);
+        EXPECT_TRUE(form.sbColorListEdit->isChecked()) << typed;
+    }
+    EXPECT_EQ(prompt.texts(),
+              (std::vector<std::string>{"Debe ingresar un nombre válido",
+                                        "Ya existe una configuración de colores con ese nombre."}));
+    form.cbGroupName->setEditText("Claro");
+    form.sbColorListClClick(true);
+    EXPECT_FALSE(form.sbColorListEdit->isChecked());
+    EXPECT_TRUE(form.SpeedButton3->isEnabled());
+    EXPECT_EQ(database.groups.front().name, "Claro");
+    EXPECT_EQ(form.cbGroupName->currentText(), "Claro");
+    EXPECT_TRUE(database.writtenKeys.empty());
+}
+
+TEST_F(ColorCodeTest, AddCopiesTheCurrentGroup) {
+    form.sbColorListAdd->click();
+    EXPECT_TRUE(form.cbGroupName->currentText().isEmpty());
+    form.cbGroupName->setEditText("Nuevo");
+    form.sbColorListClClick(true);
+    EXPECT_EQ(database.names(), (std::vector<std::string>{"default", "Oscuro", "Nuevo"}));
+    EXPECT_EQ(form.cbGroupName->currentText(), "Nuevo");
+    EXPECT_EQ(form.currentGroup, &database.groups.back());
+}
+
+TEST_F(ColorCodeTest, DeleteKeepsTheLastGroupAndStoresTheCurrentOne) {
+    prompt.answer(platform::PromptAnswer::Yes);
+    form.SpeedButton3Click();
+    EXPECT_EQ(database.names(), std::vector<std::string>{"Oscuro"});
+    EXPECT_EQ(database.stored["colorGroup/name"], "Oscuro");
+    prompt.answer(platform::PromptAnswer::Yes);
+    form.SpeedButton3Click();
+    EXPECT_EQ(database.groups.size(), 1u);
+}
+
+TEST_F(ColorCodeTest, ApplyWritesTableAndSettingAndStaysOpen) {
+    form.cbGroupName->setCurrentIndex(1);
+    form.setResult(0);
+    form.btApply->click();
+    EXPECT_EQ(database.tableSaves, 1);
+    EXPECT_EQ(database.stored["colorGroup/name"], "Oscuro");
+    EXPECT_EQ(form.result(), 0);
+    form.btCancel->click();
+    EXPECT_EQ(form.result(), 2);
+    EXPECT_EQ(database.tableSaves, 1);
+}
+
+TEST(ColorValueTest, StoredValuesRoundTrip) {
+    EXPECT_EQ(colorFromStored(255), QColor(255, 0, 0));
+    EXPECT_EQ(colorFromStored(16711680), QColor(0, 0, 255));
+    for (int value : {0, 255, 65280, 16711680, 0x123456})
+        EXPECT_EQ(storedFromColor(colorFromStored(value)), value);
+}
+
+}  // namespace
