@@ -103,20 +103,29 @@ protected:
     // What a database opened now must find: every study of the table opens,
     // every per-study file belongs to one, and nothing is left of the work
     // of ended processes. Returns the studies.
+    // A process killed after a creation but before the first save as acquired
+    // leaves a new study whose recording has begun: it stays registered and
+    // its recording is kept, which is why it refuses to open as a new study.
     std::set<int> expectConsistent(const std::string& context) {
         TRawFileHolterDatabase db;
         std::set<int> studies;
+        std::set<int> newStudies;
         StudyData record;
-        for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record))
+        for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record)) {
             studies.insert(record.id);
+            if (record.status == 0) newStudies.insert(record.id);
+        }
         for (const int number : studies) {
             try {
                 THolterStudy* study = db.openStudy(number);
                 EXPECT_NE(study, nullptr) << context;
                 db.closeStudy(study);
-            } catch (const std::exception& error) {
-                ADD_FAILURE() << context << ": study " << number
-                              << " does not open: " << error.what();
+            } catch (const EHolterError& error) {
+                const bool keptRecording =
+                    newStudies.count(number) == 1 &&
+                    std::string(error.what()).starts_with("signal file holds a recording");
+                EXPECT_TRUE(keptRecording)
+                    << context << ": study " << number << " does not open: " << error.what();
             }
         }
         for (const std::string& name : namesIn(folder)) {
