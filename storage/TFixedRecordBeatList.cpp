@@ -28,7 +28,38 @@ TFixedRecordBeatList::TFixedRecordBeatList(TSignal* signal, const char* path, in
       recordSize(layout.recordSize(channels)),
       headerSize(headerSize),
       record(static_cast<std::size_t>(recordSize)),
-      window(static_cast<std::size_t>(recordSize) * kWindowRecords) {}
+      window(static_cast<std::size_t>(recordSize) * kWindowRecords),
+      appendedRecords(static_cast<std::size_t>(recordSize) * kAppendRecords) {}
+
+TFixedRecordBeatList::~TFixedRecordBeatList() {
+    try {
+        flush();
+    } catch (const EHolterError&) {  // nothing to tell: the list is going away
+    }
+}
+
+void TFixedRecordBeatList::flush() const {
+    flushWindow();
+    flushAppended();
+}
+
+void TFixedRecordBeatList::flushAppended() const {
+    if (appended == 0) return;
+    const int first = count - appended;
+    appended = 0;
+    file.writeAt(offsetOf(first), appendedRecords.data(),
+                 static_cast<std::size_t>(count - first) * recordSize);
+}
+
+void TFixedRecordBeatList::flushWindow() const {
+    if (windowDirtyEnd <= windowDirtyFirst) return;
+    const int first = windowDirtyFirst;
+    const int end = windowDirtyEnd;
+    windowDirtyFirst = windowDirtyEnd = 0;
+    file.writeAt(offsetOf(first),
+                 window.data() + static_cast<std::size_t>(first - windowFirst) * recordSize,
+                 static_cast<std::size_t>(end - first) * recordSize);
+}
 
 void TFixedRecordBeatList::attach(storage::RawFile openFile) {
     file = std::move(openFile);
@@ -57,6 +88,7 @@ const unsigned char* TFixedRecordBeatList::recordInWindow(int index) const {
 }
 
 void TFixedRecordBeatList::loadWindow(int index) const {
+    flush();
     // A walk backwards (getPreviousBeat) reads the records before index.
     const bool backwards = windowCount > 0 && index < windowFirst;
     windowFirst = backwards ? std::max(0, index - kWindowRecords + 1) : index;
@@ -67,25 +99,36 @@ void TFixedRecordBeatList::loadWindow(int index) const {
     windowCount = static_cast<int>(got / static_cast<std::size_t>(recordSize));
 }
 
-void TFixedRecordBeatList::mirrorWrite(long long offset, const unsigned char* bytes,
-                                       std::size_t n) {
-    const long long first = offsetOf(windowFirst);
-    const long long end = offsetOf(windowFirst + windowCount);
-    if (offset < first || offset + static_cast<long long>(n) > end) return;
-    std::copy_n(bytes, n, window.data() + (offset - first));
+unsigned char* TFixedRecordBeatList::heldBytes(long long offset, std::size_t n) {
+    const long long end = offset + static_cast<long long>(n);
+    const long long appendedFrom = offsetOf(count - appended);
+    if (appended > 0 && offset >= appendedFrom && end <= offsetOf(count))
+        return appendedRecords.data() + (offset - appendedFrom);
+    const long long windowFrom = offsetOf(windowFirst);
+    if (offset < windowFrom || end > offsetOf(windowFirst + windowCount)) return nullptr;
+    const int record = windowFirst + static_cast<int>((offset - windowFrom) / recordSize);
+    const bool clean = windowDirtyEnd <= windowDirtyFirst;
+    windowDirtyFirst = clean ? record : std::min(windowDirtyFirst, record);
+    windowDirtyEnd = clean ? record + 1 : std::max(windowDirtyEnd, record + 1);
+    return window.data() + (offset - windowFrom);
 }
 
 int TFixedRecordBeatList::addBeat(const TBeat& beat) {
-    storage::encodeBeat(beat, channels, layout, record.data());
-    file.writeAt(offsetOf(count), record.data(), record.size());
+    if (appended == kAppendRecords) flushAppended();
+    storage::encodeBeat(beat, channels, layout,
+                        appendedRecords.data() + static_cast<std::size_t>(appended) * recordSize);
+    ++appended;
     return count++;
 }
 
 void TFixedRecordBeatList::setBeat(const TBeat& beat) {
     if (beat.id < 0 || beat.id >= count) return;
     storage::encodeBeat(beat, channels, layout, record.data());
-    file.writeAt(offsetOf(beat.id), record.data(), record.size());
-    mirrorWrite(offsetOf(beat.id), record.data(), record.size());
+    unsigned char* held = heldBytes(offsetOf(beat.id), record.size());
+    if (held != nullptr)
+        std::copy(record.begin(), record.end(), held);
+    else
+        file.writeAt(offsetOf(beat.id), record.data(), record.size());
 }
 
 // Only the class id field changes; every other byte of the record stays.
@@ -94,8 +137,11 @@ void TFixedRecordBeatList::writeClassId(int index, int classId) {
     unsigned char field[4];
     storage::le::putI32(field, classId);
     const long long offset = offsetOf(index) + layout.classIdOffset;
-    file.writeAt(offset, field, sizeof field);
-    mirrorWrite(offset, field, sizeof field);
+    unsigned char* held = heldBytes(offset, sizeof field);
+    if (held != nullptr)
+        std::copy_n(field, sizeof field, held);
+    else
+        file.writeAt(offset, field, sizeof field);
 }
 
 void TFixedRecordBeatList::deleteBeat(int index) { writeClassId(index, -1); }

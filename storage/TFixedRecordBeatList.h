@@ -10,12 +10,16 @@
 class TSignal;
 
 // What the two beat-file layouts share: one fixed-size record per beat after
-// a header of headerSize bytes. Writes are one positioned write each; reads
-// go through a read-ahead window of kWindowRecords records in the direction
-// of the walk, kept equal to the file by every write of this list, so the
-// analyses' walks with getNextBeat cost one read per window instead of one
-// per beat. The file must not be changed by anything else while the list
-// is open. The record size follows the signal's channel
+// a header of headerSize bytes. Reads go through a read-ahead window of
+// kWindowRecords records in the direction of the walk, so the analyses' walks
+// with getNextBeat cost one read per window instead of one per beat. Writes
+// are held back and written in runs: appended records until kAppendRecords
+// of them wait, rewrites of records in the window until the window moves.
+// What is held is written, in record order, before any other read of the
+// file, by flush() and when the list is destroyed, so the bytes of the file
+// are those one write per change would have left. The file must not be
+// changed by anything else while the list is open, and is complete for other
+// readers only after flush() or the list's end. The record size follows the signal's channel
 // count, which the file does not store: the signal must be the one the file
 // was written with, and must outlive the list.
 //
@@ -24,10 +28,16 @@ class TSignal;
 //   addBeat writes at header + count x record size, over such trailing bytes,
 //   so that later beats stay aligned.
 // - A record that cannot be read whole makes getBeat answer false with the
-//   beat untouched. A failed write throws "error writing file".
+//   beat untouched. A failed write throws "error writing file", from the call
+//   that writes the held records (a read among them); the destructor, which
+//   cannot throw, leaves the file short of what it failed to write.
 // - Not re-entrant (one record buffer); UI thread only.
 class TFixedRecordBeatList : public TBeatList {
 public:
+    ~TFixedRecordBeatList() override;
+    TFixedRecordBeatList(const TFixedRecordBeatList&) = delete;
+    TFixedRecordBeatList& operator=(const TFixedRecordBeatList&) = delete;
+
     int getCount() const override { return count; }
     bool getBeat(int index, TBeat& beat) const override;
     int addBeat(const TBeat& beat) override;
@@ -38,6 +48,8 @@ public:
     TSignal* getSignal() const { return signal; }
     const std::string& getPath() const { return path; }
     int getRecordSize() const { return recordSize; }
+    // Writes every held change to the file.
+    void flush() const;
 
 protected:
     // Throws "invalid open mode" for a mode other than 0 and 1, and
@@ -49,10 +61,11 @@ protected:
     // Takes the open file and counts its whole records.
     void attach(storage::RawFile openFile);
 
-    storage::RawFile file;
+    mutable storage::RawFile file;  // mutable: held writes go out before a read
 
 private:
     static constexpr int kWindowRecords = 64;
+    static constexpr int kAppendRecords = 512;
 
     long long offsetOf(int index) const;
     void writeClassId(int index, int classId);
@@ -60,8 +73,12 @@ private:
     // null when the file does not hold it whole.
     const unsigned char* recordInWindow(int index) const;
     void loadWindow(int index) const;
-    // Keeps the window equal to the file after a write at `offset`.
-    void mirrorWrite(long long offset, const unsigned char* bytes, std::size_t n);
+    // Where the bytes at `offset` of the file are held unwritten (in the
+    // appended records or the window), marking them to be written; null when
+    // n bytes from there are not held whole.
+    unsigned char* heldBytes(long long offset, std::size_t n);
+    void flushAppended() const;
+    void flushWindow() const;
 
     TSignal* signal;
     std::string path;
@@ -74,4 +91,10 @@ private:
     mutable std::vector<unsigned char> window;
     mutable int windowFirst = 0;
     mutable int windowCount = 0;
+    // Records [windowDirtyFirst, windowDirtyEnd) of the window differ from the file.
+    mutable int windowDirtyFirst = 0;
+    mutable int windowDirtyEnd = 0;
+    // Records [count - appended, count), not yet in the file.
+    mutable std::vector<unsigned char> appendedRecords;
+    mutable int appended = 0;
 };
