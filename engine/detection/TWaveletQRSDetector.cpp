@@ -149,9 +149,9 @@ int TWaveletQRSDetector::deliverLastQRS(ChannelState& s, int end, BeatData* buff
 // ------------------------------------------------------------------ one block
 
 bool TWaveletQRSDetector::extremum(int scale, int i, int d) const {
-    const double before = w(scale, i - d);
-    const double x = w(scale, i);
-    const double after = w(scale, i + d);
+    const double before = markingScales.at(scale, i - d);
+    const double x = markingScales.at(scale, i);
+    const double after = markingScales.at(scale, i + d);
     return (before < x && x > after) || (before > x && x < after);
 }
 
@@ -286,12 +286,30 @@ void TWaveletQRSDetector::markModulusMaxima(ChannelState& s, const Thresholds& t
     const int n = s.blockLength;
     from = std::max(from, -n);
     to = std::min(to, 2 * n - 1);
+    if (from > to) return;
+    copyMarkingScales(s, from, to);
     for (int i = from; i <= to; ++i) {
-        const double v = w(4, i);
+        const double v = markingScales.at(4, i);
         if (std::abs(v) >= thr.thr4 && extremum(4, i, 2)) confirmAcrossScales(s, thr, i);
     }
     removeIsolatedMarks(s, from, to);
     suppressSameSignMarks(s, from, to);
+}
+
+// The reach past [from, to]: a 2^2 window around a 2^3 one around i, with the
+// widest extremum test at its edge, and the same-sign suppression window.
+void TWaveletQRSDetector::copyMarkingScales(const ChannelState& s, int from, int to) {
+    const int search = static_cast<int>(std::ceil(s.rate * s.searchHalfWidth)) + 1;
+    const int suppress = static_cast<int>(std::ceil(s.rate * s.suppressHalfWidth)) + 1;
+    const int reach = std::max(2 * search + 4, suppress);
+    markingScales.first = from - reach;
+    const int end = to + reach + 1;
+    for (int scale = 2; scale <= 4; ++scale) {
+        auto& values = markingScales.values[static_cast<std::size_t>(scale - 2)];
+        values.resize(static_cast<std::size_t>(end - markingScales.first));
+        scaleWindows[static_cast<std::size_t>(scale - 1)]->gather(markingScales.first, end,
+                                                                  values.data());
+    }
 }
 
 // The scale-2^2 test of a position depends only on the sign of 2^4 at i, and
@@ -299,12 +317,12 @@ void TWaveletQRSDetector::markModulusMaxima(ChannelState& s, const Thresholds& t
 // confirmed 2^3 extrema is tested once: each window is scanned only past the
 // end of the previous one (the windows move forward with j).
 void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, const Thresholds& thr, int i) {
-    const int sign4 = signOf(w(4, i));
+    const int sign4 = signOf(markingScales.at(4, i));
     const double width = s.searchHalfWidth;
     bool scanned = false;
     int scannedTo = 0;
     for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
-        const double v3 = w(3, j);
+        const double v3 = markingScales.at(3, j);
         if (signOf(v3) != sign4 || !(std::abs(v3) >= thr.thr3)) continue;
         if (!extremum(3, j, 2) && !extremum(3, j, 3)) continue;
         int k = windowStart(s, j, width);
@@ -312,7 +330,7 @@ void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, const Thresholds&
         for (; k <= windowEnd(s, j, width); ++k) {
             scannedTo = k;
             scanned = true;
-            const double v2 = w(2, k);
+            const double v2 = markingScales.at(2, k);
             if (signOf(v2) != sign4 || !(std::abs(v2) >= thr.thr2)) continue;
             if (extremum(2, k, 2) || extremum(2, k, 3) || extremum(2, k, 4))
                 s.marker->set(k, signOf(v2));
@@ -344,7 +362,7 @@ void TWaveletQRSDetector::suppressSameSignMarks(ChannelState& s, int from, int t
         for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
             if (j == i || marker.at(j) != mark) continue;
             ++s.removedMarks;
-            if (std::abs(w(3, j)) > std::abs(w(3, i))) {
+            if (std::abs(markingScales.at(3, j)) > std::abs(markingScales.at(3, i))) {
                 marker.set(i, 0);
                 break;
             }

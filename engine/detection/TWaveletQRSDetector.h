@@ -93,9 +93,21 @@ private:
         double thr4 = 0.0;
     };
 
+    // Scales 2^2 to 2^4 over one marking range and the reach of its
+    // searches, copied out of the windows once so that the searches read
+    // them without the windows' block tests (same values, 0 outside).
+    struct MarkingScales {
+        std::array<std::vector<double>, 3> values;
+        int first = 0;
+        double at(int scale, int i) const {
+            return values[static_cast<std::size_t>(scale - 2)][static_cast<std::size_t>(i - first)];
+        }
+    };
+
     double w(int scale, int i) const {
         return scaleWindows[static_cast<std::size_t>(scale - 1)]->at(i);
     }
+    void copyMarkingScales(const ChannelState& s, int from, int to);
     bool extremum(int scale, int i, int d) const;
     Thresholds blockThresholds(int n) const;
     int detectChannelBlock(ChannelState& s, BeatData* buffer);
@@ -117,4 +129,5 @@ private:
     std::array<std::unique_ptr<TFilterWindow<double>>, 4> scaleWindows;
     std::array<ChannelState, kMaxChannels> channelStates;
     std::unique_ptr<TWaveDelineator> delineator;
+    MarkingScales markingScales;
 };
