@@ -34,6 +34,14 @@ int TWaveletQRSDetector::TMarker::firstMark(int from, int to) const {
     return to;
 }
 
+bool TWaveletQRSDetector::TMarker::hasOtherMark(int from, int to, int mark) const {
+    const auto first = marks.begin() + (std::max(from, -length) + length);
+    const auto end = marks.begin() + (std::min(to + 1, 2 * length) + length);
+    return first < end && std::any_of(first, end, [mark](signed char other) {
+               return other != 0 && other != mark;
+           });
+}
+
 void TWaveletQRSDetector::TMarker::rotate() {
     std::copy(marks.begin() + length, marks.end(), marks.begin());
     std::fill(marks.begin() + 2 * length, marks.end(), 0);
@@ -341,13 +349,8 @@ void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, const Thresholds&
 void TWaveletQRSDetector::removeIsolatedMarks(ChannelState& s, int from, int to) {
     TMarker& marker = *s.marker;
     for (int i = marker.firstMark(from, to + 1); i <= to; i = marker.firstMark(i + 1, to + 1)) {
-        const int mark = marker.at(i);
-        bool partner = false;
-        for (int j = windowStart(s, i, 0.15); j <= windowEnd(s, i, 0.15) && !partner; ++j) {
-            const int other = marker.at(j);
-            partner = other != 0 && other != mark;
-        }
-        if (!partner) {
+        const int last = static_cast<int>(std::floor(windowEnd(s, i, 0.15)));
+        if (!marker.hasOtherMark(windowStart(s, i, 0.15), last, marker.at(i))) {
             marker.set(i, 0);
             ++s.removedMarks;
         }

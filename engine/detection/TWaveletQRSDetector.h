@@ -41,6 +41,8 @@ public:
         void set(int position, int mark);
         // The first marked position in [from, to), or `to` when there is none.
         int firstMark(int from, int to) const;
+        // Whether [from, to] holds a mark other than `mark` (and other than 0).
+        bool hasOtherMark(int from, int to, int mark) const;
         // Previous takes the current marks, current the next ones; next is cleared.
         void rotate();
 
