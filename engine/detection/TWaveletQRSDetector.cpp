@@ -296,9 +296,10 @@ void TWaveletQRSDetector::markModulusMaxima(ChannelState& s, const Thresholds& t
     to = std::min(to, 2 * n - 1);
     if (from > to) return;
     copyMarkingScales(s, from, to);
+    findCandidates(thr);
     for (int i = from; i <= to; ++i) {
         const double v = markingScales.at(4, i);
-        if (std::abs(v) >= thr.thr4 && extremum(4, i, 2)) confirmAcrossScales(s, thr, i);
+        if (std::abs(v) >= thr.thr4 && extremum(4, i, 2)) confirmAcrossScales(s, i);
     }
     removeIsolatedMarks(s, from, to);
     suppressSameSignMarks(s, from, to);
@@ -320,29 +321,47 @@ void TWaveletQRSDetector::copyMarkingScales(const ChannelState& s, int from, int
     }
 }
 
-// The scale-2^2 test of a position depends only on the sign of 2^4 at i, and
-// marking is idempotent, so a position shared by the windows of several
-// confirmed 2^3 extrema is tested once: each window is scanned only past the
+// The tests of scales 2^3 and 2^2 do not depend on the 2^4 extremum whose
+// windows reach a position, only on the sign it must match, so each position
+// is tested once. The widest extremum test reads 4 positions either side.
+void TWaveletQRSDetector::findCandidates(const Thresholds& thr) {
+    const int end = markingScales.first + static_cast<int>(markingScales.values[0].size());
+    for (int scale = 2; scale <= 3; ++scale) {
+        auto& found = markingScales.candidates[static_cast<std::size_t>(scale - 2)];
+        found.assign(markingScales.values[0].size(), MarkingScales::kNoCandidate);
+        const double threshold = scale == 2 ? thr.thr2 : thr.thr3;
+        const int widest = scale == 2 ? 4 : 3;
+        for (int p = markingScales.first + 4; p < end - 4; ++p) {
+            const double v = markingScales.at(scale, p);
+            if (!(std::abs(v) >= threshold)) continue;
+            bool extreme = false;
+            for (int d = 2; d <= widest && !extreme; ++d) extreme = extremum(scale, p, d);
+            if (extreme)
+                found[static_cast<std::size_t>(p - markingScales.first)] =
+                    static_cast<signed char>(signOf(v));
+        }
+    }
+}
+
+// Marking is idempotent, so a position shared by the windows of several
+// confirmed 2^3 extrema is marked once: each window is scanned only past the
 // end of the previous one (the windows move forward with j).
-void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, const Thresholds& thr, int i) {
+void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, int i) {
     const int sign4 = signOf(markingScales.at(4, i));
     const double width = s.searchHalfWidth;
     bool scanned = false;
     int scannedTo = 0;
-    for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
-        const double v3 = markingScales.at(3, j);
-        if (signOf(v3) != sign4 || !(std::abs(v3) >= thr.thr3)) continue;
-        if (!extremum(3, j, 2) && !extremum(3, j, 3)) continue;
-        int k = windowStart(s, j, width);
-        if (scanned) k = std::max(k, scannedTo + 1);
-        for (; k <= windowEnd(s, j, width); ++k) {
-            scannedTo = k;
-            scanned = true;
-            const double v2 = markingScales.at(2, k);
-            if (signOf(v2) != sign4 || !(std::abs(v2) >= thr.thr2)) continue;
-            if (extremum(2, k, 2) || extremum(2, k, 3) || extremum(2, k, 4))
-                s.marker->set(k, signOf(v2));
-        }
+    const int lastJ = static_cast<int>(std::floor(windowEnd(s, i, width)));
+    for (int j = windowStart(s, i, width); j <= lastJ; ++j) {
+        if (markingScales.candidate(3, j) != sign4) continue;
+        const int firstK =
+            scanned ? std::max(windowStart(s, j, width), scannedTo + 1) : windowStart(s, j, width);
+        const int lastK = static_cast<int>(std::floor(windowEnd(s, j, width)));
+        if (firstK > lastK) continue;
+        for (int k = firstK; k <= lastK; ++k)
+            if (markingScales.candidate(2, k) == sign4) s.marker->set(k, sign4);
+        scannedTo = lastK;
+        scanned = true;
     }
 }
 
