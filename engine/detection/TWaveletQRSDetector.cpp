@@ -163,16 +163,26 @@ bool TWaveletQRSDetector::extremum(int scale, int i, int d) const {
     return (before < x && x > after) || (before > x && x < after);
 }
 
-// Energies of the current block only, summed in sample order; n + 1 in the
-// mean square is the detector's own rule.
+// Energies of the current block only, each summed in sample order (the three
+// sums run side by side, which keeps each one's order); n + 1 in the mean
+// square is the detector's own rule. An absent block has no energy.
 TWaveletQRSDetector::Thresholds TWaveletQRSDetector::blockThresholds(int n) const {
-    double energy[3] = {0.0, 0.0, 0.0};
+    static const double kNoBlock[1] = {0.0};
+    const double* x[3];
+    int step[3];
     for (int k = 0; k < 3; ++k) {
-        const double* x = scaleWindows[static_cast<std::size_t>(k + 1)]->getCurrent();
-        if (x == nullptr) continue;
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i) sum += x[i] * x[i];
-        energy[k] = sum;
+        x[k] = scaleWindows[static_cast<std::size_t>(k + 1)]->getCurrent();
+        step[k] = x[k] != nullptr ? 1 : 0;
+        if (x[k] == nullptr) x[k] = kNoBlock;
+    }
+    double energy[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        const double a = x[0][i * step[0]];
+        const double b = x[1][i * step[1]];
+        const double c = x[2][i * step[2]];
+        energy[0] += a * a;
+        energy[1] += b * b;
+        energy[2] += c * c;
     }
     Thresholds t;
     t.thr2 = 1.25 * std::sqrt(energy[0] / (n + 1));
