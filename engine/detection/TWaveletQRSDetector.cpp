@@ -391,7 +391,9 @@ void TWaveletQRSDetector::suppressSameSignMarks(ChannelState& s, int from, int t
     const double width = s.suppressHalfWidth;
     for (int i = marker.firstMark(from, to + 1); i <= to; i = marker.firstMark(i + 1, to + 1)) {
         const int mark = marker.at(i);
-        for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
+        const int last = static_cast<int>(std::floor(windowEnd(s, i, width)));
+        for (int j = marker.firstMark(windowStart(s, i, width), last + 1); j <= last;
+             j = marker.firstMark(j + 1, last + 1)) {
             if (j == i || marker.at(j) != mark) continue;
             ++s.removedMarks;
             if (std::abs(markingScales.at(3, j)) > std::abs(markingScales.at(3, i))) {
