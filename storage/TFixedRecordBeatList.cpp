@@ -39,26 +39,11 @@ TFixedRecordBeatList::~TFixedRecordBeatList() {
 }
 
 void TFixedRecordBeatList::flush() const {
-    flushWindow();
-    flushAppended();
-}
-
-void TFixedRecordBeatList::flushAppended() const {
     if (appended == 0) return;
     const int first = count - appended;
     appended = 0;
     file.writeAt(offsetOf(first), appendedRecords.data(),
                  static_cast<std::size_t>(count - first) * recordSize);
-}
-
-void TFixedRecordBeatList::flushWindow() const {
-    if (windowDirtyEnd <= windowDirtyFirst) return;
-    const int first = windowDirtyFirst;
-    const int end = windowDirtyEnd;
-    windowDirtyFirst = windowDirtyEnd = 0;
-    file.writeAt(offsetOf(first),
-                 window.data() + static_cast<std::size_t>(first - windowFirst) * recordSize,
-                 static_cast<std::size_t>(end - first) * recordSize);
 }
 
 void TFixedRecordBeatList::attach(storage::RawFile openFile) {
@@ -100,21 +85,28 @@ void TFixedRecordBeatList::loadWindow(int index) const {
 }
 
 unsigned char* TFixedRecordBeatList::heldBytes(long long offset, std::size_t n) {
-    const long long end = offset + static_cast<long long>(n);
-    const long long appendedFrom = offsetOf(count - appended);
-    if (appended > 0 && offset >= appendedFrom && end <= offsetOf(count))
-        return appendedRecords.data() + (offset - appendedFrom);
-    const long long windowFrom = offsetOf(windowFirst);
-    if (offset < windowFrom || end > offsetOf(windowFirst + windowCount)) return nullptr;
-    const int record = windowFirst + static_cast<int>((offset - windowFrom) / recordSize);
-    const bool clean = windowDirtyEnd <= windowDirtyFirst;
-    windowDirtyFirst = clean ? record : std::min(windowDirtyFirst, record);
-    windowDirtyEnd = clean ? record + 1 : std::max(windowDirtyEnd, record + 1);
-    return window.data() + (offset - windowFrom);
+    const long long heldFrom = offsetOf(count - appended);
+    if (appended == 0 || offset < heldFrom || offset + static_cast<long long>(n) > offsetOf(count))
+        return nullptr;
+    return appendedRecords.data() + (offset - heldFrom);
+}
+
+void TFixedRecordBeatList::rewrite(long long offset, const unsigned char* bytes, std::size_t n) {
+    unsigned char* held = heldBytes(offset, n);
+    if (held != nullptr) {
+        std::copy_n(bytes, n, held);
+        return;
+    }
+    flush();
+    file.writeAt(offset, bytes, n);
+    const long long first = offsetOf(windowFirst);
+    if (offset < first || offset + static_cast<long long>(n) > offsetOf(windowFirst + windowCount))
+        return;
+    std::copy_n(bytes, n, window.data() + (offset - first));
 }
 
 int TFixedRecordBeatList::addBeat(const TBeat& beat) {
-    if (appended == kAppendRecords) flushAppended();
+    if (appended == kAppendRecords) flush();
     storage::encodeBeat(beat, channels, layout,
                         appendedRecords.data() + static_cast<std::size_t>(appended) * recordSize);
     ++appended;
@@ -124,11 +116,7 @@ int TFixedRecordBeatList::addBeat(const TBeat& beat) {
 void TFixedRecordBeatList::setBeat(const TBeat& beat) {
     if (beat.id < 0 || beat.id >= count) return;
     storage::encodeBeat(beat, channels, layout, record.data());
-    unsigned char* held = heldBytes(offsetOf(beat.id), record.size());
-    if (held != nullptr)
-        std::copy(record.begin(), record.end(), held);
-    else
-        file.writeAt(offsetOf(beat.id), record.data(), record.size());
+    rewrite(offsetOf(beat.id), record.data(), record.size());
 }
 
 // Only the class id field changes; every other byte of the record stays.
@@ -136,12 +124,7 @@ void TFixedRecordBeatList::writeClassId(int index, int classId) {
     if (index < 0 || index >= count) return;
     unsigned char field[4];
     storage::le::putI32(field, classId);
-    const long long offset = offsetOf(index) + layout.classIdOffset;
-    unsigned char* held = heldBytes(offset, sizeof field);
-    if (held != nullptr)
-        std::copy_n(field, sizeof field, held);
-    else
-        file.writeAt(offset, field, sizeof field);
+    rewrite(offsetOf(index) + layout.classIdOffset, field, sizeof field);
 }
 
 void TFixedRecordBeatList::deleteBeat(int index) { writeClassId(index, -1); }

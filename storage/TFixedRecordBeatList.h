@@ -12,16 +12,18 @@ class TSignal;
 // What the two beat-file layouts share: one fixed-size record per beat after
 // a header of headerSize bytes. Reads go through a read-ahead window of
 // kWindowRecords records in the direction of the walk, so the analyses' walks
-// with getNextBeat cost one read per window instead of one per beat. Writes
-// are held back and written in runs: appended records until kAppendRecords
-// of them wait, rewrites of records in the window until the window moves.
-// What is held is written, in record order, before any other read of the
-// file, by flush() and when the list is destroyed, so the bytes of the file
-// are those one write per change would have left. The file must not be
-// changed by anything else while the list is open, and is complete for other
-// readers only after flush() or the list's end. The record size follows the signal's channel
-// count, which the file does not store: the signal must be the one the file
-// was written with, and must outlive the list.
+// with getNextBeat cost one read per window instead of one per beat.
+// Appended records are held and written in runs of up to kAppendRecords,
+// since a detection run adds one per beat: the held ones are written before
+// any read of the file and any rewrite of a record already in it, by flush()
+// and when the list is destroyed, so the bytes of the file are those one
+// write per beat would have left. A rewrite (setBeat, deleteBeat,
+// undeleteBeat) of a record in the file is written at once, as an edit must
+// survive a crash, and kept in the window. The file must not be changed by
+// anything else while the list is open, and holds the appended beats for
+// other readers only after flush() or the list's end. The record size follows
+// the signal's channel count, which the file does not store: the signal must
+// be the one the file was written with, and must outlive the list.
 //
 // - The count is the number of whole records after the header (0 for a file
 //   shorter than its header); a trailing partial record is not counted, and
@@ -48,7 +50,7 @@ public:
     TSignal* getSignal() const { return signal; }
     const std::string& getPath() const { return path; }
     int getRecordSize() const { return recordSize; }
-    // Writes every held change to the file.
+    // Writes the held appended records to the file.
     void flush() const;
 
 protected:
@@ -73,12 +75,11 @@ private:
     // null when the file does not hold it whole.
     const unsigned char* recordInWindow(int index) const;
     void loadWindow(int index) const;
-    // Where the bytes at `offset` of the file are held unwritten (in the
-    // appended records or the window), marking them to be written; null when
-    // n bytes from there are not held whole.
+    // Where the bytes at `offset` are held among the appended records; null
+    // when n bytes from there are not held whole.
     unsigned char* heldBytes(long long offset, std::size_t n);
-    void flushAppended() const;
-    void flushWindow() const;
+    // Writes bytes of a record in the file and keeps the window equal to it.
+    void rewrite(long long offset, const unsigned char* bytes, std::size_t n);
 
     TSignal* signal;
     std::string path;
@@ -91,9 +92,6 @@ private:
     mutable std::vector<unsigned char> window;
     mutable int windowFirst = 0;
     mutable int windowCount = 0;
-    // Records [windowDirtyFirst, windowDirtyEnd) of the window differ from the file.
-    mutable int windowDirtyFirst = 0;
-    mutable int windowDirtyEnd = 0;
     // Records [count - appended, count), not yet in the file.
     mutable std::vector<unsigned char> appendedRecords;
     mutable int appended = 0;

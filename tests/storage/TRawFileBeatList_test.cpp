@@ -474,6 +474,20 @@ TEST_F(BeatFileTest, HeldWritesLeaveTheBytesOfImmediateOnes) {
     EXPECT_EQ(beat.classId, 9);
 }
 
+TEST_F(BeatFileTest, AnEditOfAStoredBeatReachesTheFileAtOnce) {
+    TRawFileBeatList list(&signal2, path.c_str(), 1);
+    for (int i = 0; i < 3; ++i) list.addBeat(beatAt(&signal2, i));
+    list.flush();
+    TBeat beat;
+    ASSERT_TRUE(list.getBeat(1, beat));
+    list.deleteBeat(2);
+    beat.classId = 5;
+    list.setBeat(beat);
+    const auto bytes = readFileBytes(path);
+    EXPECT_EQ(i32At(bytes, 128 + 128 + 20), 5);
+    EXPECT_EQ(i32At(bytes, 128 + 2 * 128 + 20), -1);
+}
+
 TEST_F(BeatFileTest, BisectionsWorkOverTheFile) {
     TRawFileBeatList list(&signal2, path.c_str(), 1);
     for (int i = 0; i < 100; ++i) {
