@@ -30,7 +30,23 @@ TFixedRecordBeatList::TFixedRecordBeatList(TSignal* signal, const char* path, in
       recordSize(layout.recordSize(channels)),
       headerSize(headerSize),
       record(static_cast<std::size_t>(recordSize)),
-      window(static_cast<std::size_t>(recordSize) * kWindowRecords) {}
+      window(static_cast<std::size_t>(recordSize) * kWindowRecords),
+      appendedRecords(static_cast<std::size_t>(recordSize) * kAppendRecords) {}
+
+TFixedRecordBeatList::~TFixedRecordBeatList() {
+    try {
+        flush();
+    } catch (const EHolterError&) {  // nothing to tell: the list is going away
+    }
+}
+
+void TFixedRecordBeatList::flush() const {
+    if (appended == 0) return;
+    const int first = count - appended;
+    appended = 0;
+    file.writeAt(offsetOf(first), appendedRecords.data(),
+                 static_cast<std::size_t>(count - first) * recordSize);
+}
 
 void TFixedRecordBeatList::attach(storage::RawFile openFile) {
     file = std::move(openFile);
@@ -79,6 +95,7 @@ const unsigned char* TFixedRecordBeatList::recordInWindow(int index) const {
 }
 
 void TFixedRecordBeatList::loadWindow(int index) const {
+    flush();
     // A walk backwards (getPreviousBeat) reads the records before index.
     const bool backwards = windowCount > 0 && index < windowFirst;
     windowFirst = backwards ? std::max(0, index - kWindowRecords + 1) : index;
@@ -89,25 +106,39 @@ void TFixedRecordBeatList::loadWindow(int index) const {
     windowCount = static_cast<int>(got / static_cast<std::size_t>(recordSize));
 }
 
-void TFixedRecordBeatList::mirrorWrite(long long offset, const unsigned char* bytes,
-                                       std::size_t n) {
+unsigned char* TFixedRecordBeatList::heldBytes(long long offset, std::size_t n) {
+    const long long heldFrom = offsetOf(count - appended);
+    if (appended == 0 || offset < heldFrom || offset + static_cast<long long>(n) > offsetOf(count))
+        return nullptr;
+    return appendedRecords.data() + (offset - heldFrom);
+}
+
+void TFixedRecordBeatList::rewrite(long long offset, const unsigned char* bytes, std::size_t n) {
+    unsigned char* held = heldBytes(offset, n);
+    if (held != nullptr) {
+        std::copy_n(bytes, n, held);
+        return;
+    }
+    flush();
+    file.writeAt(offset, bytes, n);
     const long long first = offsetOf(windowFirst);
-    const long long end = offsetOf(windowFirst + windowCount);
-    if (offset < first || offset + static_cast<long long>(n) > end) return;
+    if (offset < first || offset + static_cast<long long>(n) > offsetOf(windowFirst + windowCount))
+        return;
     std::copy_n(bytes, n, window.data() + (offset - first));
 }
 
 int TFixedRecordBeatList::addBeat(const TBeat& beat) {
-    storage::encodeBeat(beat, channels, layout, record.data());
-    file.writeAt(offsetOf(count), record.data(), record.size());
+    if (appended == kAppendRecords) flush();
+    storage::encodeBeat(beat, channels, layout,
+                        appendedRecords.data() + static_cast<std::size_t>(appended) * recordSize);
+    ++appended;
     return count++;
 }
 
 void TFixedRecordBeatList::setBeat(const TBeat& beat) {
     if (beat.id < 0 || beat.id >= count) return;
     storage::encodeBeat(beat, channels, layout, record.data());
-    file.writeAt(offsetOf(beat.id), record.data(), record.size());
-    mirrorWrite(offsetOf(beat.id), record.data(), record.size());
+    rewrite(offsetOf(beat.id), record.data(), record.size());
 }
 
 // Only the class id field changes; every other byte of the record stays.
@@ -115,9 +146,7 @@ void TFixedRecordBeatList::writeClassId(int index, int classId) {
     if (index < 0 || index >= count) return;
     unsigned char field[4];
     storage::le::putI32(field, classId);
-    const long long offset = offsetOf(index) + layout.classIdOffset;
-    file.writeAt(offset, field, sizeof field);
-    mirrorWrite(offset, field, sizeof field);
+    rewrite(offsetOf(index) + layout.classIdOffset, field, sizeof field);
 }
 
 void TFixedRecordBeatList::deleteBeat(int index) { writeClassId(index, -1); }

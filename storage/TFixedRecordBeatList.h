@@ -10,14 +10,20 @@
 class TSignal;
 
 // What the two beat-file layouts share: one fixed-size record per beat after
-// a header of headerSize bytes. Writes are one positioned write each; reads
-// go through a read-ahead window of kWindowRecords records in the direction
-// of the walk, kept equal to the file by every write of this list, so the
-// analyses' walks with getNextBeat cost one read per window instead of one
-// per beat. The file must not be changed by anything else while the list
-// is open. The record size follows the signal's channel
-// count, which the file does not store: the signal must be the one the file
-// was written with, and must outlive the list.
+// a header of headerSize bytes. Reads go through a read-ahead window of
+// kWindowRecords records in the direction of the walk, so the analyses' walks
+// with getNextBeat cost one read per window instead of one per beat.
+// Appended records are held and written in runs of up to kAppendRecords,
+// since a detection run adds one per beat: the held ones are written before
+// any read of the file and any rewrite of a record already in it, by flush()
+// and when the list is destroyed, so the bytes of the file are those one
+// write per beat would have left. A rewrite (setBeat, deleteBeat,
+// undeleteBeat) of a record in the file is written at once, as an edit must
+// survive a crash, and kept in the window. The file must not be changed by
+// anything else while the list is open, and holds the appended beats for
+// other readers only after flush() or the list's end. The record size follows
+// the signal's channel count, which the file does not store: the signal must
+// be the one the file was written with, and must outlive the list.
 //
 // - The count is the number of whole records after the header (0 for a file
 //   shorter than its header); a trailing partial record is not counted, and
@@ -26,10 +32,16 @@ class TSignal;
 //   a signal that has samples (negative, or past its end) are not counted
 //   either, and logged.
 // - A record that cannot be read whole makes getBeat answer false with the
-//   beat untouched. A failed write throws "error writing file".
+//   beat untouched. A failed write throws "error writing file", from the call
+//   that writes the held records (a read among them); the destructor, which
+//   cannot throw, leaves the file short of what it failed to write.
 // - Not re-entrant (one record buffer); UI thread only.
 class TFixedRecordBeatList : public TBeatList {
 public:
+    ~TFixedRecordBeatList() override;
+    TFixedRecordBeatList(const TFixedRecordBeatList&) = delete;
+    TFixedRecordBeatList& operator=(const TFixedRecordBeatList&) = delete;
+
     int getCount() const override { return count; }
     bool getBeat(int index, TBeat& beat) const override;
     int addBeat(const TBeat& beat) override;
@@ -40,6 +52,8 @@ public:
     TSignal* getSignal() const { return signal; }
     const std::string& getPath() const { return path; }
     int getRecordSize() const { return recordSize; }
+    // Writes the held appended records to the file.
+    void flush() const;
 
 protected:
     // Throws "invalid open mode" for a mode other than 0 and 1, and
@@ -51,10 +65,11 @@ protected:
     // Takes the open file and counts its whole records.
     void attach(storage::RawFile openFile);
 
-    storage::RawFile file;
+    mutable storage::RawFile file;  // mutable: held writes go out before a read
 
 private:
     static constexpr int kWindowRecords = 64;
+    static constexpr int kAppendRecords = 512;
 
     long long offsetOf(int index) const;
     void leaveOutBeatsPastTheSignal();
@@ -63,8 +78,11 @@ private:
     // null when the file does not hold it whole.
     const unsigned char* recordInWindow(int index) const;
     void loadWindow(int index) const;
-    // Keeps the window equal to the file after a write at `offset`.
-    void mirrorWrite(long long offset, const unsigned char* bytes, std::size_t n);
+    // Where the bytes at `offset` are held among the appended records; null
+    // when n bytes from there are not held whole.
+    unsigned char* heldBytes(long long offset, std::size_t n);
+    // Writes bytes of a record in the file and keeps the window equal to it.
+    void rewrite(long long offset, const unsigned char* bytes, std::size_t n);
 
     TSignal* signal;
     std::string path;
@@ -77,4 +95,7 @@ private:
     mutable std::vector<unsigned char> window;
     mutable int windowFirst = 0;
     mutable int windowCount = 0;
+    // Records [count - appended, count), not yet in the file.
+    mutable std::vector<unsigned char> appendedRecords;
+    mutable int appended = 0;
 };

@@ -34,6 +34,14 @@ int TWaveletQRSDetector::TMarker::firstMark(int from, int to) const {
     return to;
 }
 
+bool TWaveletQRSDetector::TMarker::hasOtherMark(int from, int to, int mark) const {
+    const auto first = marks.begin() + (std::max(from, -length) + length);
+    const auto end = marks.begin() + (std::min(to + 1, 2 * length) + length);
+    return first < end && std::any_of(first, end, [mark](signed char other) {
+               return other != 0 && other != mark;
+           });
+}
+
 void TWaveletQRSDetector::TMarker::rotate() {
     std::copy(marks.begin() + length, marks.end(), marks.begin());
     std::fill(marks.begin() + 2 * length, marks.end(), 0);
@@ -149,22 +157,32 @@ int TWaveletQRSDetector::deliverLastQRS(ChannelState& s, int end, BeatData* buff
 // ------------------------------------------------------------------ one block
 
 bool TWaveletQRSDetector::extremum(int scale, int i, int d) const {
-    const double before = w(scale, i - d);
-    const double x = w(scale, i);
-    const double after = w(scale, i + d);
+    const double before = markingScales.at(scale, i - d);
+    const double x = markingScales.at(scale, i);
+    const double after = markingScales.at(scale, i + d);
     return (before < x && x > after) || (before > x && x < after);
 }
 
-// Energies of the current block only, summed in sample order; n + 1 in the
-// mean square is the detector's own rule.
+// Energies of the current block only, each summed in sample order (the three
+// sums run side by side, which keeps each one's order); n + 1 in the mean
+// square is the detector's own rule. An absent block has no energy.
 TWaveletQRSDetector::Thresholds TWaveletQRSDetector::blockThresholds(int n) const {
-    double energy[3] = {0.0, 0.0, 0.0};
+    static const double kNoBlock[1] = {0.0};
+    const double* x[3];
+    int step[3];
     for (int k = 0; k < 3; ++k) {
-        const double* x = scaleWindows[static_cast<std::size_t>(k + 1)]->getCurrent();
-        if (x == nullptr) continue;
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i) sum += x[i] * x[i];
-        energy[k] = sum;
+        x[k] = scaleWindows[static_cast<std::size_t>(k + 1)]->getCurrent();
+        step[k] = x[k] != nullptr ? 1 : 0;
+        if (x[k] == nullptr) x[k] = kNoBlock;
+    }
+    double energy[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < n; ++i) {
+        const double a = x[0][i * step[0]];
+        const double b = x[1][i * step[1]];
+        const double c = x[2][i * step[2]];
+        energy[0] += a * a;
+        energy[1] += b * b;
+        energy[2] += c * c;
     }
     Thresholds t;
     t.thr2 = 1.25 * std::sqrt(energy[0] / (n + 1));
@@ -286,50 +304,82 @@ void TWaveletQRSDetector::markModulusMaxima(ChannelState& s, const Thresholds& t
     const int n = s.blockLength;
     from = std::max(from, -n);
     to = std::min(to, 2 * n - 1);
+    if (from > to) return;
+    copyMarkingScales(s, from, to);
+    findCandidates(thr);
     for (int i = from; i <= to; ++i) {
-        const double v = w(4, i);
-        if (std::abs(v) >= thr.thr4 && extremum(4, i, 2)) confirmAcrossScales(s, thr, i);
+        const double v = markingScales.at(4, i);
+        if (std::abs(v) >= thr.thr4 && extremum(4, i, 2)) confirmAcrossScales(s, i);
     }
     removeIsolatedMarks(s, from, to);
     suppressSameSignMarks(s, from, to);
 }
 
-// The scale-2^2 test of a position depends only on the sign of 2^4 at i, and
-// marking is idempotent, so a position shared by the windows of several
-// confirmed 2^3 extrema is tested once: each window is scanned only past the
+// The reach past [from, to]: a 2^2 window around a 2^3 one around i, with the
+// widest extremum test at its edge, and the same-sign suppression window.
+void TWaveletQRSDetector::copyMarkingScales(const ChannelState& s, int from, int to) {
+    const int search = static_cast<int>(std::ceil(s.rate * s.searchHalfWidth)) + 1;
+    const int suppress = static_cast<int>(std::ceil(s.rate * s.suppressHalfWidth)) + 1;
+    const int reach = std::max(2 * search + 4, suppress);
+    markingScales.first = from - reach;
+    const int end = to + reach + 1;
+    for (int scale = 2; scale <= 4; ++scale) {
+        auto& values = markingScales.values[static_cast<std::size_t>(scale - 2)];
+        values.resize(static_cast<std::size_t>(end - markingScales.first));
+        scaleWindows[static_cast<std::size_t>(scale - 1)]->gather(markingScales.first, end,
+                                                                  values.data());
+    }
+}
+
+// The tests of scales 2^3 and 2^2 do not depend on the 2^4 extremum whose
+// windows reach a position, only on the sign it must match, so each position
+// is tested once. The widest extremum test reads 4 positions either side.
+void TWaveletQRSDetector::findCandidates(const Thresholds& thr) {
+    const int end = markingScales.first + static_cast<int>(markingScales.values[0].size());
+    for (int scale = 2; scale <= 3; ++scale) {
+        auto& found = markingScales.candidates[static_cast<std::size_t>(scale - 2)];
+        found.assign(markingScales.values[0].size(), MarkingScales::kNoCandidate);
+        const double threshold = scale == 2 ? thr.thr2 : thr.thr3;
+        const int widest = scale == 2 ? 4 : 3;
+        for (int p = markingScales.first + 4; p < end - 4; ++p) {
+            const double v = markingScales.at(scale, p);
+            if (!(std::abs(v) >= threshold)) continue;
+            bool extreme = false;
+            for (int d = 2; d <= widest && !extreme; ++d) extreme = extremum(scale, p, d);
+            if (extreme)
+                found[static_cast<std::size_t>(p - markingScales.first)] =
+                    static_cast<signed char>(signOf(v));
+        }
+    }
+}
+
+// Marking is idempotent, so a position shared by the windows of several
+// confirmed 2^3 extrema is marked once: each window is scanned only past the
 // end of the previous one (the windows move forward with j).
-void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, const Thresholds& thr, int i) {
-    const int sign4 = signOf(w(4, i));
+void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, int i) {
+    const int sign4 = signOf(markingScales.at(4, i));
     const double width = s.searchHalfWidth;
     bool scanned = false;
     int scannedTo = 0;
-    for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
-        const double v3 = w(3, j);
-        if (signOf(v3) != sign4 || !(std::abs(v3) >= thr.thr3)) continue;
-        if (!extremum(3, j, 2) && !extremum(3, j, 3)) continue;
-        int k = windowStart(s, j, width);
-        if (scanned) k = std::max(k, scannedTo + 1);
-        for (; k <= windowEnd(s, j, width); ++k) {
-            scannedTo = k;
-            scanned = true;
-            const double v2 = w(2, k);
-            if (signOf(v2) != sign4 || !(std::abs(v2) >= thr.thr2)) continue;
-            if (extremum(2, k, 2) || extremum(2, k, 3) || extremum(2, k, 4))
-                s.marker->set(k, signOf(v2));
-        }
+    const int lastJ = static_cast<int>(std::floor(windowEnd(s, i, width)));
+    for (int j = windowStart(s, i, width); j <= lastJ; ++j) {
+        if (markingScales.candidate(3, j) != sign4) continue;
+        const int firstK =
+            scanned ? std::max(windowStart(s, j, width), scannedTo + 1) : windowStart(s, j, width);
+        const int lastK = static_cast<int>(std::floor(windowEnd(s, j, width)));
+        if (firstK > lastK) continue;
+        for (int k = firstK; k <= lastK; ++k)
+            if (markingScales.candidate(2, k) == sign4) s.marker->set(k, sign4);
+        scannedTo = lastK;
+        scanned = true;
     }
 }
 
 void TWaveletQRSDetector::removeIsolatedMarks(ChannelState& s, int from, int to) {
     TMarker& marker = *s.marker;
     for (int i = marker.firstMark(from, to + 1); i <= to; i = marker.firstMark(i + 1, to + 1)) {
-        const int mark = marker.at(i);
-        bool partner = false;
-        for (int j = windowStart(s, i, 0.15); j <= windowEnd(s, i, 0.15) && !partner; ++j) {
-            const int other = marker.at(j);
-            partner = other != 0 && other != mark;
-        }
-        if (!partner) {
+        const int last = static_cast<int>(std::floor(windowEnd(s, i, 0.15)));
+        if (!marker.hasOtherMark(windowStart(s, i, 0.15), last, marker.at(i))) {
             marker.set(i, 0);
             ++s.removedMarks;
         }
@@ -341,10 +391,12 @@ void TWaveletQRSDetector::suppressSameSignMarks(ChannelState& s, int from, int t
     const double width = s.suppressHalfWidth;
     for (int i = marker.firstMark(from, to + 1); i <= to; i = marker.firstMark(i + 1, to + 1)) {
         const int mark = marker.at(i);
-        for (int j = windowStart(s, i, width); j <= windowEnd(s, i, width); ++j) {
+        const int last = static_cast<int>(std::floor(windowEnd(s, i, width)));
+        for (int j = marker.firstMark(windowStart(s, i, width), last + 1); j <= last;
+             j = marker.firstMark(j + 1, last + 1)) {
             if (j == i || marker.at(j) != mark) continue;
             ++s.removedMarks;
-            if (std::abs(w(3, j)) > std::abs(w(3, i))) {
+            if (std::abs(markingScales.at(3, j)) > std::abs(markingScales.at(3, i))) {
                 marker.set(i, 0);
                 break;
             }

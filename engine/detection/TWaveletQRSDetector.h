@@ -41,6 +41,8 @@ public:
         void set(int position, int mark);
         // The first marked position in [from, to), or `to` when there is none.
         int firstMark(int from, int to) const;
+        // Whether [from, to] holds a mark other than `mark` (and other than 0).
+        bool hasOtherMark(int from, int to, int mark) const;
         // Previous takes the current marks, current the next ones; next is cleared.
         void rotate();
 
@@ -93,9 +95,31 @@ private:
         double thr4 = 0.0;
     };
 
+    // Scales 2^2 to 2^4 over one marking range and the reach of its
+    // searches, copied out of the windows once so that the searches read
+    // them without the windows' block tests (same values, 0 outside).
+    // With them, per position, the sign of scales 2^3 and 2^2 where the
+    // position passes its scale's threshold and extremum test, else
+    // kNoCandidate (which no sign equals).
+    struct MarkingScales {
+        static constexpr signed char kNoCandidate = 2;
+        std::array<std::vector<double>, 3> values;
+        std::array<std::vector<signed char>, 2> candidates;
+        int first = 0;
+        double at(int scale, int i) const {
+            return values[static_cast<std::size_t>(scale - 2)][static_cast<std::size_t>(i - first)];
+        }
+        int candidate(int scale, int i) const {
+            return candidates[static_cast<std::size_t>(scale - 2)]
+                             [static_cast<std::size_t>(i - first)];
+        }
+    };
+
     double w(int scale, int i) const {
         return scaleWindows[static_cast<std::size_t>(scale - 1)]->at(i);
     }
+    void copyMarkingScales(const ChannelState& s, int from, int to);
+    void findCandidates(const Thresholds& thr);
     bool extremum(int scale, int i, int d) const;
     Thresholds blockThresholds(int n) const;
     int detectChannelBlock(ChannelState& s, BeatData* buffer);
@@ -107,7 +131,7 @@ private:
     int qrsPosition(const ChannelState& s, int a, int b) const;
     void advance(ChannelState& s, int from) const;
     void markModulusMaxima(ChannelState& s, const Thresholds& thr, int from, int to);
-    void confirmAcrossScales(ChannelState& s, const Thresholds& thr, int i);
+    void confirmAcrossScales(ChannelState& s, int i);
     void removeIsolatedMarks(ChannelState& s, int from, int to);
     void suppressSameSignMarks(ChannelState& s, int from, int to);
     int windowStart(const ChannelState& s, int centre, double halfWidth) const;
@@ -117,4 +141,5 @@ private:
     std::array<std::unique_ptr<TFilterWindow<double>>, 4> scaleWindows;
     std::array<ChannelState, kMaxChannels> channelStates;
     std::unique_ptr<TWaveDelineator> delineator;
+    MarkingScales markingScales;
 };

@@ -278,6 +278,7 @@ TEST_F(BeatFileTest, DeleteAndUndeleteTouchOnlyTheClassId) {
     TRawFileBeatList list(&signal2, path.c_str(), 1);
     list.addBeat(fullBeat(&signal2));
     list.addBeat(fullBeat(&signal2, 3));
+    list.flush();
     const auto before = readFileBytes(path);
     list.deleteBeat(1);
     TBeat beat;
@@ -288,6 +289,7 @@ TEST_F(BeatFileTest, DeleteAndUndeleteTouchOnlyTheClassId) {
     ASSERT_TRUE(list.getBeat(1, beat));
     EXPECT_EQ(beat.classId, 0);
     EXPECT_TRUE(beat.counted);
+    list.flush();
     auto after = readFileBytes(path);
     EXPECT_EQ(i32At(after, 128 + 128 + 20), 0);
     after[128 + 128 + 20] = 3;
@@ -300,6 +302,7 @@ TEST_F(BeatFileTest, SetBeatOverwritesInPlaceAndOutOfRangeDoesNothing) {
     TBeat beat = beatAt(&signal2, 1.5);
     beat.id = 1;
     list.setBeat(beat);
+    list.flush();
     const auto before = readFileBytes(path);
     for (int id : {-1, 3}) {
         beat.id = id;
@@ -308,6 +311,7 @@ TEST_F(BeatFileTest, SetBeatOverwritesInPlaceAndOutOfRangeDoesNothing) {
         list.undeleteBeat(id);
         EXPECT_FALSE(list.getBeat(id, beat));
     }
+    list.flush();
     EXPECT_EQ(readFileBytes(path), before);
     ASSERT_TRUE(list.getBeat(1, beat));
     EXPECT_DOUBLE_EQ(beat.time, 1.5);
@@ -386,6 +390,7 @@ TEST_F(BeatFileTest, ATrailingPartialRecordIsNotCountedAndGetsOverwritten) {
     TRawFileBeatList list(&signal2, path.c_str(), 0);
     EXPECT_EQ(list.getCount(), 2);
     EXPECT_EQ(list.addBeat(beatAt(&signal2, 3.0)), 2);
+    list.flush();
     EXPECT_EQ(std::filesystem::file_size(path), 128u + 3 * 128);
     TBeat beat;
     ASSERT_TRUE(list.getBeat(2, beat));
@@ -399,6 +404,7 @@ TEST_F(BeatFileTest, AShortVersionHeaderGivesAnEmptyList) {
     EXPECT_EQ(list.getVersion(), 9);
     EXPECT_EQ(list.getCount(), 0);
     EXPECT_EQ(list.addBeat(beatAt(&signal2, 1.0)), 0);
+    list.flush();
     EXPECT_EQ(std::filesystem::file_size(path), 256u);
 }
 
@@ -439,6 +445,65 @@ TEST_F(BeatFileTest, OpenErrors) {
     EXPECT_EQ(expectThrows([&] { TRawFileBeatList(&signal2, nowhere.c_str(), 1); }),
               "error creating file");
     EXPECT_EQ(std::filesystem::file_size(path), 300u);
+}
+
+// Appends, rewrites and reads mixed as a detection and classification run
+// mixes them, over more records than are held back at once: the file ends the
+// same whether every change is flushed at once or held, and a list that goes
+// away writes what it held.
+void mixedWrites(TBeatList& list, TSignal* signal, const std::function<void()>& afterChange) {
+    TBeat beat;
+    for (int i = 0; i < 1500; ++i) {
+        list.addBeat(beatAt(signal, i * 0.7));
+        afterChange();
+        if (i % 97 == 96 && list.getBeat(i / 2, beat)) {
+            beat.classId = i % 5 + 1;
+            list.setBeat(beat);
+            afterChange();
+        }
+        if (i % 211 == 0) {
+            list.deleteBeat(i);
+            afterChange();
+        }
+    }
+    for (int id = 1499; id >= 0; id -= 3) {
+        if (!list.getBeat(id, beat)) continue;
+        beat.classId = 9;
+        list.setBeat(beat);
+        afterChange();
+    }
+}
+
+TEST_F(BeatFileTest, HeldWritesLeaveTheBytesOfImmediateOnes) {
+    const std::string immediate = folder.file("immediate.beats");
+    {
+        TRawFileBeatList list(&signal2, immediate.c_str(), 1);
+        mixedWrites(list, &signal2, [&] { list.flush(); });
+    }
+    {
+        TRawFileBeatList list(&signal2, path.c_str(), 1);
+        mixedWrites(list, &signal2, [] {});
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), 128u + 1500 * 128);
+    EXPECT_EQ(readFileBytes(path), readFileBytes(immediate));
+    TRawFileBeatList reopened(&signal2, path.c_str(), 0);
+    TBeat beat;
+    ASSERT_TRUE(reopened.getBeat(1496, beat));
+    EXPECT_EQ(beat.classId, 9);
+}
+
+TEST_F(BeatFileTest, AnEditOfAStoredBeatReachesTheFileAtOnce) {
+    TRawFileBeatList list(&signal2, path.c_str(), 1);
+    for (int i = 0; i < 3; ++i) list.addBeat(beatAt(&signal2, i));
+    list.flush();
+    TBeat beat;
+    ASSERT_TRUE(list.getBeat(1, beat));
+    list.deleteBeat(2);
+    beat.classId = 5;
+    list.setBeat(beat);
+    const auto bytes = readFileBytes(path);
+    EXPECT_EQ(i32At(bytes, 128 + 128 + 20), 5);
+    EXPECT_EQ(i32At(bytes, 128 + 2 * 128 + 20), -1);
 }
 
 TEST_F(BeatFileTest, BisectionsWorkOverTheFile) {
