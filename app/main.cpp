@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/ReviewPages.h"
+#include "app/TDialogCommands.h"
 #include "app/TDirectStudyRun.h"
 #include "app/TMainForm.h"
 #include "app/TScreenshots.h"
@@ -23,11 +24,13 @@ namespace {
 int runMainWindow(QApplication& application) {
     platform::applyUserLocale();
     auto database = std::make_unique<TRawFileHolterDatabase>();
+    TRawFileHolterDatabase& ownDatabase = *database;
     TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name()));
     TStartup::setBeatLabels();
     registerReviewPages(TStudyPageRegistry::instance());
     TDirectStudyRun studyRun;
     TMainForm window(std::move(database), studyRun);
+    TDialogCommands::plugInto(window, ownDatabase);
     window.showMaximized();
     TScreenshots::instance().start(QApplication::arguments(), window);
     return application.exec();

@@ -1,0 +1,117 @@
+#include "app/TDialogCommands.h"
+
+#include "app/SettingsCommands.h"
+#include "app/StudyDataCommand.h"
+#include "app/TFormAnalysisConfig.h"
+#include "app/TFormAuxConfig.h"
+#include "app/TFormClearRecorder.h"
+#include "app/TFormColorCodeConfig.h"
+#include "app/TFormDumpRecorderEvents.h"
+#include "app/TFormFilterConfig.h"
+#include "app/TFormGainConfig.h"
+#include "app/TFormInstitutionDataConfig.h"
+#include "app/TFormLanguageConfig.h"
+#include "app/TFormLeadsConfig.h"
+#include "app/TFormOpenStudy.h"
+#include "app/TFormSourceConfig.h"
+#include "app/TFormStudyData.h"
+#include "app/TFormStudyOrganizer.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/QtText.h"
+#include "storage/TRawFileHolterDatabase.h"
+
+namespace {
+
+THolterStudy* activeStudy(const TMainForm& window) {
+    const TMDIChild* child = window.activeChild();
+    return child ? child->study() : nullptr;
+}
+
+// The study picked in the chooser, for copying its patient.
+std::optional<int> chooseStudy(TFormOpenStudy& chooser) {
+    if (chooser.execute() != 1) return std::nullopt;
+    return chooser.selectedStudyId();
+}
+
+std::optional<std::string> editPickList(TMainForm& window, const QString& title,
+                                        std::vector<std::string>& list) {
+    TFormAuxConfig editor(&window, qtText::toStdString(title), list);
+    if (platform::showModal(editor) != 1) return std::nullopt;
+    const int row = editor.selectedIndex();
+    if (row < 0 || row >= static_cast<int>(list.size())) return std::nullopt;
+    return list[static_cast<std::size_t>(row)];
+}
+
+void plugStudyRecords(TMainForm& window, THolterDatabase& database) {
+    auto* studyData = new TFormStudyData(database, &window);
+    studyData->setStudyChooser([&window] { return chooseStudy(window.chooser()); });
+    studyData->setPickListEditor([&window](const QString& title, std::vector<std::string>& list) {
+        return editPickList(window, title, list);
+    });
+    window.setCommand("StudyData", [&window, &database, studyData] {
+        runStudyDataCommand(database, activeStudy(window), *studyData);
+    });
+    auto* organizer = new TFormStudyOrganizer(database, &window);
+    const auto organize = [organizer] { platform::showModal(*organizer); };
+    window.setCommand("FileOrganizer", organize);
+    window.chooser().setOrganizer(organize);
+}
+
+void plugStudySettings(TMainForm& window, THolterDatabase& database) {
+    auto* analysis = new TFormAnalysisConfig(database, &window);
+    window.setCommand("ConfigAnalysis", [&window, &database, analysis] {
+        settingsCommands::configAnalysisExecute(database, activeStudy(window), *analysis);
+    });
+    auto* gain = new TFormGainConfig(database, &window);
+    window.setCommand("ConfigECGGain", [&window, &database, gain] {
+        settingsCommands::configECGGainExecute(database, activeStudy(window), *gain);
+    });
+    auto* leads = new TFormLeadsConfig(database, &window);
+    window.setCommand("ConfigECGLeads", [&window, &database, leads] {
+        settingsCommands::configECGLeadsExecute(database, activeStudy(window), *leads);
+    });
+}
+
+void plugProgramSettings(TMainForm& window, TRawFileHolterDatabase& database) {
+    auto* filter = new TFormFilterConfig(database, &window);
+    window.setCommand("ConfigFilter", [filter] { settingsCommands::configFilterExecute(*filter); });
+    auto* language = new TFormLanguageConfig(database, &window);
+    window.setCommand("ConfigLanguage",
+                      [language] { settingsCommands::configLanguageExecute(*language); });
+    auto* institution = new TFormInstitutionDataConfig(
+        database, [&database] { database.saveHeadingTable(); }, &window);
+    window.setCommand("ConfigInstitutionData", [institution] {
+        settingsCommands::configInstitutionDataExecute(*institution);
+    });
+    auto* colors =
+        new TFormColorCodeConfig(database, TFormColorCodeConfig::groupNamesOf(database), &window);
+    window.setCommand("ConfigColorCode",
+                      [colors] { settingsCommands::configColorCodeExecute(*colors); });
+}
+
+void plugRecorderUtilities(TMainForm& window, THolterDatabase& database) {
+    auto* source = new TFormSourceConfig(database, &window);
+    window.setCommand("ConfigRecordingSource",
+                      [source] { settingsCommands::configRecordingSourceExecute(*source); });
+    auto* clear = new TFormClearRecorder(database, RecorderDevices::standard(), &window);
+    window.setCommand("UtilClearRecorder",
+                      [clear] { settingsCommands::utilClearRecorderExecute(*clear); });
+    auto* dump = new TFormDumpRecorderEvents(database, RecorderDevices::standard(), &window);
+    window.setCommand("UtilDumpRecorderEvents", [&window, dump] {
+        THolterStudy* study = activeStudy(window);
+        if (study == nullptr) return;
+        const bool attempted = settingsCommands::utilDumpRecorderEventsExecute(*study, *dump);
+        window.recorderEventsDumped(attempted ? 6 : 7);
+    });
+}
+
+}  // namespace
+
+void TDialogCommands::plugInto(TMainForm& window, TRawFileHolterDatabase& database) {
+    plugStudyRecords(window, database);
+    plugStudySettings(window, database);
+    plugProgramSettings(window, database);
+    plugRecorderUtilities(window, database);
+}
