@@ -92,7 +92,9 @@ TEST_P(ProcessFieldTest, FieldsAreCheckedWithTheirMessage) {
     f.form.field(c.field)->setText(c.text);
     const bool accepted = f.form.validateParameters();
     EXPECT_EQ(accepted, std::string(c.message).empty()) << c.field << " " << c.text;
-    if (!accepted) EXPECT_EQ(f.prompt.texts(), std::vector<std::string>{c.message});
+    if (!accepted) {
+        EXPECT_EQ(f.prompt.texts(), std::vector<std::string>{c.message});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
