@@ -46,10 +46,8 @@ void TAcquireThread::readAll(unsigned char* buffer) {
         const int count = source->read(std::span<std::uint8_t>(buffer, kBufferSize));
         if (abandoned) return;
         if (count < 0) throw EHolterError(texts.readError);
-        emit blockRead(reinterpret_cast<const signed char*>(buffer), count);
         progress = source->getProgress();
-        if (abandoned) return;
-        emit progressed();
+        emit blockRead(reinterpret_cast<const signed char*>(buffer), count);
     }
     if (abandoned) return;
     finished = !source->hasMoreData();

@@ -8,10 +8,11 @@
 class TSource;
 
 // The acquisition's one worker thread: reads the source block by block and
-// hands every block and every progress value to the UI thread through the
-// blockRead and progressed signals, which the dialog connects with
+// hands every block, with the progress value after it, to the UI thread
+// through the blockRead signal, which the dialog connects with
 // Qt::BlockingQueuedConnection, so the study's signal is touched only on the
-// UI thread while the worker waits.
+// UI thread while the worker waits. One call per block: the progress of a
+// source counts what it delivered, so it is read before the call.
 //
 // Stopping: requestInterruption() ends the loop before the next read (a read
 // under way finishes first). abandon() is Abort: it cancels a pending source
@@ -47,8 +48,8 @@ public:
     const std::string& getErrorText() const { return errorText; }
 
 signals:
+    // getProgress() already holds the value after this block.
     void blockRead(const signed char* bytes, int count);
-    void progressed();
 
 protected:
     void run() override;

@@ -92,6 +92,7 @@ void TFormAcquire::FormShow() {
     ecgDisplay->setSignal(study->signal);
     setButtons(true, false, false);
     gaugeProgress->setValue(0);
+    progress = 0;
     acquisitionEnded = false;
     setResult(0);
     lbStatus->setText(trText("Presione <Iniciar> para comenzar"));
@@ -119,23 +120,23 @@ void TFormAcquire::startThread() {
     thread = worker;
     connect(worker, &TAcquireThread::blockRead, this, &TFormAcquire::appendBlock,
             Qt::BlockingQueuedConnection);
-    connect(worker, &TAcquireThread::progressed, this, &TFormAcquire::acquireThreadProgress,
-            Qt::BlockingQueuedConnection);
     connect(worker, &QThread::finished, this, &TFormAcquire::acquireThreadTerminate);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }
 
 // The calls of an abandoned worker that were already queued find no thread.
+// The gauge, status line and strip follow at most every 100 ms, so a block
+// costs its append alone.
 void TFormAcquire::appendBlock(const signed char* bytes, int count) {
     if (thread == nullptr || sender() != thread.data()) return;
     study->signal->appendSamples(bytes, count);
+    progress = thread->getProgress();
     if (!stripTimer.isActive()) stripTimer.start();
 }
 
 void TFormAcquire::acquireThreadProgress() {
-    if (thread == nullptr || sender() != thread.data()) return;
-    gaugeProgress->setValue(thread->getProgress());
+    gaugeProgress->setValue(progress);
     lbStatus->setText(qtText::toQString(progressStatusText(study->signal->getDuration())));
 }
 
@@ -148,7 +149,12 @@ std::string TFormAcquire::progressStatusText(double duration_s) {
          platform::formatIntPadded(s % 60, 2)});
 }
 
-void TFormAcquire::redrawStrip() { ecgDisplay->updateGraphic(); }
+// Once the samples fill the strip's window its picture no longer changes.
+void TFormAcquire::redrawStrip() {
+    acquireThreadProgress();
+    const double shownEnd = ecgDisplay->getStartTime() + ecgDisplay->getVisibleTime();
+    if (study->signal->getDuration() <= shownEnd + 1.0) ecgDisplay->updateGraphic();
+}
 
 void TFormAcquire::btCancelClick() {
     if (thread) thread->requestInterruption();
@@ -161,7 +167,9 @@ void TFormAcquire::acquireThreadTerminate() {
     const bool finished = thread->isFinished();
     const std::string errorText = thread->getErrorText();
     thread = nullptr;
-    redrawStrip();
+    stripTimer.stop();
+    acquireThreadProgress();
+    ecgDisplay->setSignal(study->signal);  // the scroll range of the whole recording
     if (!finished && !errorText.empty())
         platform::userPrompt().error(platform::translate("Error durante la adquisición: ") +
                                      errorText);

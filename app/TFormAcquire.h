@@ -80,7 +80,8 @@ private:
     THolterStudy* study = nullptr;
     QPointer<TAcquireThread> thread;
     bool acquisitionEnded = false;
-    // The strip is redrawn at most every 100 ms while blocks arrive.
+    int progress = 0;
+    // The gauge, status line and strip follow at most every 100 ms.
     QTimer stripTimer;
 
     QLabel* lbStatus = nullptr;

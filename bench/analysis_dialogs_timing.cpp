@@ -186,7 +186,8 @@ void acquisition(double hours) {
     form.FormShow();
     const double dialog = seconds([&] {
         form.btStartClick();
-        while (!form.isAcquisitionEnded()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (!form.isAcquisitionEnded())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
     report("acquisition from a file", engine, dialog);
     std::filesystem::remove(path);
@@ -202,7 +203,8 @@ int main(int argc, char** argv) {
     CommandLine args(argc, argv);
     while (!args.done()) {
         const std::string_view option = args.take();
-        double& hours = option == "--hours-pre" ? pre : (option == "--hours-process" ? process : acquire);
+        double& hours =
+            option == "--hours-pre" ? pre : (option == "--hours-process" ? process : acquire);
         hours = args.number();
     }
     preProcessing(pre);
