@@ -103,32 +103,41 @@ void TFormUserSTMeasure::buildControls() {
 }
 
 // Above each of the first three cells its caption and the arrows of its
-// ISO, J and ST calipers.
+// ISO, J and ST calipers; a channel the recording lacks shows none.
 QWidget* TFormUserSTMeasure::buildCaliperRow() {
     auto* row = new QWidget(this);
-    auto* grid = new QGridLayout(row);
-    const char* names[] = {"ISO", "J", "ST"};
-    const Caliper calipers[] = {Caliper::Iso, Caliper::J, Caliper::ST};
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
     for (int c = 0; c < kLabelledChannels; ++c) {
-        grid->addWidget(new QLabel(qtText::toQString("Canal " + platform::formatInt(c + 1)), row),
-                        0, c * 3, 1, 3);
-        for (int k = 0; k < 3; ++k) {
-            auto* box = new QHBoxLayout;
-            auto* back = new QPushButton("<", row);
-            auto* forward = new QPushButton(">", row);
-            back->setFixedWidth(24);
-            forward->setFixedWidth(24);
-            connect(back, &QPushButton::clicked, this,
-                    [this, c, k, calipers] { caliperClick(c, calipers[k], -1); });
-            connect(forward, &QPushButton::clicked, this,
-                    [this, c, k, calipers] { caliperClick(c, calipers[k], +1); });
-            box->addWidget(new QLabel(names[k], row));
-            box->addWidget(back);
-            box->addWidget(forward);
-            grid->addLayout(box, 1, c * 3 + k);
-        }
+        caliperGroups[static_cast<std::size_t>(c)] = buildCaliperGroup(row, c);
+        line->addWidget(caliperGroups[static_cast<std::size_t>(c)], 1);
     }
     return row;
+}
+
+QWidget* TFormUserSTMeasure::buildCaliperGroup(QWidget* parent, int channel) {
+    auto* group = new QWidget(parent);
+    auto* grid = new QGridLayout(group);
+    const char* names[] = {"ISO", "J", "ST"};
+    const Caliper calipers[] = {Caliper::Iso, Caliper::J, Caliper::ST};
+    grid->addWidget(
+        new QLabel(qtText::toQString("Canal " + platform::formatInt(channel + 1)), group), 0, 0, 1,
+        9);
+    for (int k = 0; k < 3; ++k) {
+        auto* back = new QPushButton("<", group);
+        auto* forward = new QPushButton(">", group);
+        back->setFixedWidth(24);
+        forward->setFixedWidth(24);
+        const Caliper caliper = calipers[k];
+        connect(back, &QPushButton::clicked, this,
+                [this, channel, caliper] { caliperClick(channel, caliper, -1); });
+        connect(forward, &QPushButton::clicked, this,
+                [this, channel, caliper] { caliperClick(channel, caliper, +1); });
+        grid->addWidget(new QLabel(names[k], group), 1, k * 3);
+        grid->addWidget(back, 1, k * 3 + 1);
+        grid->addWidget(forward, 1, k * 3 + 2);
+    }
+    return group;
 }
 
 bool TFormUserSTMeasure::isRelativeToJ() const { return rbSTLevelRelativeToJ->isChecked(); }
@@ -153,6 +162,9 @@ void TFormUserSTMeasure::FormShow() {
     started = false;
     setResult(0);
     lbStatus->setText(qtText::tr("Presione <Iniciar> para comenzar"));
+    for (int c = 0; c < kLabelledChannels; ++c)
+        caliperGroups[static_cast<std::size_t>(c)]->setVisible(c <
+                                                               study->signal->getChannelCount());
     measure = std::make_unique<TManualSTMeasure>(*study->signal, study->classification);
     measure->setRelativeToJ(isRelativeToJ());
     measure->initCalipers(*study->beats);

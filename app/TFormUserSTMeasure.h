@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <array>
 #include <memory>
 
 #include "engine/detection/TManualSTMeasure.h"
@@ -61,6 +62,7 @@ public:
 private:
     void buildControls();
     QWidget* buildCaliperRow();
+    QWidget* buildCaliperGroup(QWidget* parent, int channel);
     void drawAverageBeat(int channel, QPainter& painter, const QRect& cell) const;
     bool processBeats();
     void measureBeat(TBeat& beat);
@@ -82,4 +84,5 @@ private:
     QRadioButton* rbSTLevelRelativeToST = nullptr;
     QRadioButton* rbSTLevelRelativeToJ = nullptr;
     QLabel* pbAverageBeatGrid = nullptr;
+    std::array<QWidget*, 3> caliperGroups{};
 };
