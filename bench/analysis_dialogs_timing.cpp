@@ -27,13 +27,9 @@
 #include "engine/detection/TPreProcessPipeline.h"
 #include "engine/detection/TProcessingRun.h"
 #include "model/THolterStudy.h"
+#include "tests/engine/detection/support/SyntheticStudy.h"
 #include "tests/support/InertDatabase.h"
-#include "tests/support/MemoryBeatClassification.h"
-#include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
-#include "tests/support/TestTypeLabels.h"
-#include "tools/synth/TSyntheticEcg.h"
-#include "tools/synth/TSyntheticSignal.h"
 
 namespace {
 
@@ -70,16 +66,10 @@ protected:
     void freeBlock(void*) override {}
 };
 
-struct Synthetic {
+// A paced 3.1 recorder's study over a synthetic recording.
+struct Synthetic : SyntheticStudy {
     explicit Synthetic(double hours, int channels, int pacedEvery = 0)
-        : ecg(options(hours, channels, pacedEvery)), signal(ecg), beats(&signal) {
-        useTestTypeLabels();
-        classification = std::make_unique<MemoryBeatClassification>(&signal, &beats);
-        study.signal = &signal;
-        study.beats = &beats;
-        study.classification = classification.get();
-        study.deviceProperties["version"] = "3.1";
-    }
+        : SyntheticStudy(options(hours, channels, pacedEvery), "3.1") {}
     static SynthOptions options(double hours, int channels, int pacedEvery) {
         SynthOptions o;
         o.duration_s = hours * 3600.0;
@@ -88,11 +78,6 @@ struct Synthetic {
         o.noise = 2.0;
         return o;
     }
-    TSyntheticEcg ecg;
-    TSyntheticSignal signal;
-    MemoryBeatList beats;
-    std::unique_ptr<MemoryBeatClassification> classification;
-    THolterStudy study;
 };
 
 // Every block of every channel read once: what the recording itself costs.

@@ -164,7 +164,10 @@ TEST_P(PreProcessGainTest, GainTextsSetTheRangeOrAreRefused) {
 INSTANTIATE_TEST_SUITE_P(Gains, PreProcessGainTest,
                          ::testing::Values(GainCase{"2,5", 2.0}, GainCase{"2.5", 2.5},
                                            GainCase{"0", 4.0}, GainCase{"-1", 4.0},
-                                           GainCase{"abc", 4.0}, GainCase{"", 4.0}));
+                                           GainCase{"abc", 4.0}, GainCase{"", 4.0}),
+                         [](const ::testing::TestParamInfo<GainCase>& info) {
+                             return "text" + std::to_string(info.index);
+                         });
 
 TEST(PreProcessDialogOptions, NotchChoiceIsKeptInTheWindowOptions) {
     TempFolder folder;

@@ -10,21 +10,22 @@
 #include <QTimer>
 
 #include "ScriptedUserPrompt.h"
-#include "app/support/ProcessStudy.h"
 #include "app/support/SettingsDatabase.h"
+#include "app/support/SynthRecording.h"
 #include "engine/detection/ProcessingRange.h"
+#include "engine/detection/support/SyntheticStudy.h"
 #include "model/TBeatClassification.h"
 
 namespace {
 
 struct ProcessFixture {
     explicit ProcessFixture(double seconds, int rate = 250)
-        : data(ProcessStudy::lasting(seconds, rate)) {
+        : data(synthRecording(seconds, rate, 1)) {
         form.setStudy(&data.study);
         form.FormShow();
     }
 
-    ProcessStudy data;
+    SyntheticStudy data;
     SettingsDatabase database;
     TFormProcess form{database};
     ScriptedUserPrompt prompt;

@@ -6,8 +6,9 @@
 #include <QTimer>
 
 #include "ScriptedUserPrompt.h"
-#include "app/support/ProcessStudy.h"
+#include "app/support/SynthRecording.h"
 #include "engine/detection/TProcessingRun.h"
+#include "engine/detection/support/SyntheticStudy.h"
 #include "model/TBeat.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -17,7 +18,7 @@ namespace {
 // A processed two-minute study and the dialog, with the window options in a
 // folder of their own.
 struct STFixture {
-    explicit STFixture(double seconds = 120.0) : data(ProcessStudy::lasting(seconds, 250, 2)) {
+    explicit STFixture(double seconds = 120.0) : data(synthRecording(seconds, 250, 2)) {
         if (seconds > 0.0) {
             TProcessingRun run(data.study, TProcessingParameters{});
             run.run({}, processing::RangeMode::Hours24);
@@ -28,7 +29,7 @@ struct STFixture {
 
     TempFolder folder;
     ScopedEnv config{"RERIDAVO_CONFIG_DIR", folder.path().string()};
-    ProcessStudy data;
+    SyntheticStudy data;
     ScriptedUserPrompt prompt;
     TFormUserSTMeasure form;
 };

@@ -28,7 +28,10 @@ TEST_P(ManualSTDefaultsTest, DefaultCalipersRoundLikeTheSignal) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, ManualSTDefaultsTest,
                          ::testing::Values(CaliperCase{250, {-24, 25, 45}},
-                                           CaliperCase{100, {-9, 10, 18}}));
+                                           CaliperCase{100, {-9, 10, 18}}),
+                         [](const ::testing::TestParamInfo<CaliperCase>& info) {
+                             return "rate" + std::to_string(info.param.rate);
+                         });
 
 TEST(ManualSTLevel, LevelIsReadAtJOrAtSTAgainstIso) {
     VectorPropio avg(200);

@@ -139,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, PreProcessVersionTest,
                          ::testing::Values(VersionCase{"", false, TSignal::kNoMarker},
                                            VersionCase{"2.5", false, TSignal::kNoMarker},
                                            VersionCase{"3", true, TSignal::kNoMarker},
-                                           VersionCase{"3.1", true, -128}));
+                                           VersionCase{"3.1", true, -128}),
+                         [](const ::testing::TestParamInfo<VersionCase>& info) {
+                             return "version" + std::to_string(info.index);
+                         });
 
 TEST(PreProcessPipelineSpikes, SpikeOfACapableRecordingSurvivesInversionAndFilter) {
     std::vector<int> samples = constantSamples(3 * kBlock, 20);
