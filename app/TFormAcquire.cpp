@@ -93,6 +93,7 @@ void TFormAcquire::FormShow() {
     setButtons(true, false, false);
     gaugeProgress->setValue(0);
     progress = 0;
+    appendError.clear();
     acquisitionEnded = false;
     setResult(0);
     lbStatus->setText(trText("Presione <Iniciar> para comenzar"));
@@ -130,7 +131,14 @@ void TFormAcquire::startThread() {
 // costs its append alone.
 void TFormAcquire::appendBlock(const signed char* bytes, int count) {
     if (thread == nullptr || sender() != thread.data()) return;
-    study->signal->appendSamples(bytes, count);
+    try {
+        study->signal->appendSamples(bytes, count);
+    } catch (const std::exception& error) {
+        // The run ends with this error as if the worker had met it.
+        appendError = error.what();
+        thread->requestInterruption();
+        return;
+    }
     progress = thread->getProgress();
     if (!stripTimer.isActive()) stripTimer.start();
 }
@@ -164,8 +172,8 @@ void TFormAcquire::btCancelClick() {
 
 void TFormAcquire::acquireThreadTerminate() {
     if (thread == nullptr || sender() != thread.data()) return;
-    const bool finished = thread->isFinished();
-    const std::string errorText = thread->getErrorText();
+    const bool finished = thread->isFinished() && appendError.empty();
+    const std::string errorText = appendError.empty() ? thread->getErrorText() : appendError;
     thread = nullptr;
     stripTimer.stop();
     acquireThreadProgress();

@@ -81,6 +81,8 @@ private:
     QPointer<TAcquireThread> thread;
     bool acquisitionEnded = false;
     int progress = 0;
+    // An append that failed on the UI thread (a full disk, say).
+    std::string appendError;
     // The gauge, status line and strip follow at most every 100 ms.
     QTimer stripTimer;
 

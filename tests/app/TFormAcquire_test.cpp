@@ -78,6 +78,29 @@ TEST(AcquireDialog, AFirstReadErrorShowsOneBoxAndEndsWithTwo) {
               std::vector<std::string>{"Error durante la adquisición: error de lectura"});
 }
 
+// A signal whose appends fail after the first, as on a full disk.
+class FullDiskSignal : public MemorySignal {
+public:
+    FullDiskSignal() : MemorySignal(100, 1) {}
+    void appendSamples(const signed char* bytes, int count) override {
+        if (++appends > 1) throw EHolterError("error writing file");
+        MemorySignal::appendSamples(bytes, count);
+    }
+    int appends = 0;
+};
+
+TEST(AcquireDialog, AFailedAppendEndsTheRunWithItsText) {
+    AcquireFixture f;
+    FullDiskSignal full;
+    f.study.signal = &full;
+    f.start({10, 10, 10, 10});
+    ASSERT_TRUE(f.waitForEnd());
+    EXPECT_EQ(f.form.result(), 2);
+    EXPECT_EQ(full.getSampleCount(), 10);
+    EXPECT_EQ(f.prompt.texts(),
+              std::vector<std::string>{"Error durante la adquisición: error writing file"});
+}
+
 TEST(AcquireDialog, CancelStopsWithoutMessage) {
     AcquireFixture f;
     const auto source = f.start({10, 10, 10, 10}, 1);
