@@ -111,6 +111,9 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
 // goes and the options are stored.
 TMainForm::~TMainForm() {
     updateTimer_->stop();
+    // Closing one study window activates the next: no update pass may run on
+    // studies that are being closed.
+    disconnect(mdiArea_, nullptr, this, nullptr);
     for (QMdiSubWindow* window : mdiArea_->subWindowList()) delete window;
     chooser_.reset();
     database_.reset();

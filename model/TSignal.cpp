@@ -51,6 +51,8 @@ void TSignal::appendChannelSamples(const signed char* const* /*channelArrays*/, 
 
 void TSignal::notifyChanged() { notifyObservers(); }
 
+int TSignal::readTailSamples(int /*channel*/, signed char* /*out*/) { return 0; }
+
 TChannel* TSignal::getChannel(int index) const {
     if (index < 0 || index >= channelCount) return nullptr;
     return channels[static_cast<std::size_t>(index)].get();

@@ -74,6 +74,13 @@ public:
     // notifies the observers.
     virtual void appendChannelSamples(const signed char* const* channelArrays, int count);
     virtual void notifyChanged();
+    // The samples of the final partial block of `channel`, the
+    // getSampleCount() - getBlockCount() * getBlockSize() that the block
+    // cache does not serve, for consumers that must not lose the end of a
+    // recording; out must hold getBlockSize() values. Returns how many were
+    // written. The base serves none (its recording ends at its last whole
+    // block).
+    virtual int readTailSamples(int channel, signed char* out);
 
     // --- format ---
 

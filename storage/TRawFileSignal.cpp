@@ -73,6 +73,20 @@ void* TRawFileSignal<T>::loadBlock(int channel, int block) {
 }
 
 template <class T>
+int TRawFileSignal<T>::readTailSamples(int channel, signed char* out) {
+    const int count = sampleCount - blockCount * blockSize;
+    if (channel < 0 || channel >= channelCount || count <= 0) return 0;
+    const long long frameBytes = static_cast<long long>(channelCount) * sizeof(T);
+    const long long offset = headerSize + frameBytes * blockSize * blockCount;
+    std::fill(frameBuffer.begin(), frameBuffer.end(), T{});
+    file.readAt(offset, frameBuffer.data(), static_cast<std::size_t>(count * frameBytes));
+    for (int k = 0; k < count; ++k)
+        out[k] = static_cast<signed char>(
+            frameBuffer[static_cast<std::size_t>(k) * channelCount + channel]);
+    return count;
+}
+
+template <class T>
 void TRawFileSignal<T>::freeBlock(void* data) {
     delete[] static_cast<T*>(data);
 }

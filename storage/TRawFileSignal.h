@@ -40,6 +40,7 @@ public:
     void appendSamples(const signed char* frames, int byteCount) override;
     // `count` frames taking sample i of channel c from channelArrays[c][i].
     void appendChannelSamples(const signed char* const* channelArrays, int count) override;
+    int readTailSamples(int channel, signed char* out) override;
 
     // Reads min(length, headerSize) bytes of the header area into buffer and
     // returns how many the file held (the rest of them are set to zero).

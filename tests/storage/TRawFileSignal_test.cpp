@@ -161,6 +161,19 @@ TEST_F(RawFileSignalTest, ReadSamplesPadsOutsideTheWholeBlocksWithZeros) {
     EXPECT_EQ(bad, std::vector<double>(5, 0.0));
 }
 
+TEST_F(RawFileSignalTest, TheFinalPartialBlockIsServedApartAndAnIncompleteFrameIsNot) {
+    writeFileBytes(path, signalBytes(2, 10000, 1));
+    Signal signal(path.c_str(), 2, 250, kHeader, 0);
+    std::vector<signed char> tail(kBlock, 99);
+    ASSERT_EQ(signal.readTailSamples(1, tail.data()), 10000 - 2 * kBlock);
+    for (int i = 0; i < 10000 - 2 * kBlock; ++i)
+        ASSERT_EQ(tail[static_cast<std::size_t>(i)], pattern(1, 2 * kBlock + i)) << i;
+    EXPECT_EQ(signal.readTailSamples(2, tail.data()), 0);
+    writeFileBytes(path, signalBytes(1, 2 * kBlock));
+    Signal whole(path.c_str(), 1, 250, kHeader, 0);
+    EXPECT_EQ(whole.readTailSamples(0, tail.data()), 0);
+}
+
 // ----------------------------------------------------------------- appends
 
 TEST_F(RawFileSignalTest, AppendSamplesCountsWholeFramesAndNotifies) {

@@ -30,6 +30,7 @@ public:
     void readSamples(int channel, int start, int count, double* out) override;
     void appendSamples(const signed char* frames, int byteCount) override;
     void appendChannelSamples(const signed char* const* channelArrays, int count) override;
+    int readTailSamples(int channel, signed char* out) override;
 
     // loadBlock calls so far.
     int getLoadCount() const { return loadCount; }

@@ -1,0 +1,10 @@
+#include "app/RecordingStart.h"
+
+#include "platform/DateTime.h"
+#include "platform/NumberText.h"
+
+double recordingStartDateTime(std::string_view text) {
+    const std::vector<int> f = platform::scanIntFields(text, {4, 2, 2, 2, 2, 2});
+    if (f.size() < 6) return 0.0;
+    return platform::encodeDateTime({f[0], f[1], f[2], f[3], f[4], f[5], 0}).value_or(0.0);
+}

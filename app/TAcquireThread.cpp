@@ -1,0 +1,55 @@
+#include "app/TAcquireThread.h"
+
+#include <algorithm>
+#include <exception>
+#include <span>
+#include <vector>
+
+#include "devices/TSource.h"
+#include "platform/Errors.h"
+
+TAcquireThread::TAcquireThread(std::shared_ptr<TSource> source, ErrorTexts texts)
+    : source(std::move(source)), texts(std::move(texts)) {}
+
+TAcquireThread::~TAcquireThread() { wait(); }
+
+void TAcquireThread::abandon() {
+    abandoned = true;
+    requestInterruption();
+    source->cancel();
+}
+
+void TAcquireThread::run() {
+    std::vector<unsigned char> buffer(kBufferSize);
+    progress = 0;
+    finished = false;
+    errorText.clear();
+    try {
+        readAll(buffer.data());
+    } catch (const std::exception& error) {
+        errorText = error.what();
+        finished = false;
+    } catch (...) {
+        errorText = texts.unspecified;
+        finished = false;
+    }
+    // An abandoned run leaves the source as it is, without ending it.
+    if (abandoned) errorText.clear();
+}
+
+bool TAcquireThread::keepsReading() { return !isInterruptionRequested() && source->hasMoreData(); }
+
+void TAcquireThread::readAll(unsigned char* buffer) {
+    source->begin();
+    while (keepsReading()) {
+        std::fill_n(buffer, kBufferSize, 0);
+        const int count = source->read(std::span<std::uint8_t>(buffer, kBufferSize));
+        if (abandoned) return;
+        if (count < 0) throw EHolterError(texts.readError);
+        progress = source->getProgress();
+        emit blockRead(reinterpret_cast<const signed char*>(buffer), count);
+    }
+    if (abandoned) return;
+    finished = !source->hasMoreData();
+    source->end();
+}

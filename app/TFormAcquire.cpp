@@ -1,0 +1,224 @@
+#include "app/TFormAcquire.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/EcgColorGroup.h"
+#include "app/PrintfTemplate.h"
+#include "app/TAcquireThread.h"
+#include "components/TLinearEcgDisplay.h"
+#include "devices/TSource.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
+#include "platform/Errors.h"
+#include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/WidgetTranslation.h"
+
+namespace {
+
+constexpr int kStripRedraw_ms = 100;
+
+QString trText(const char* msgid) { return qtText::tr(msgid); }
+
+}  // namespace
+
+TFormAcquire::TFormAcquire(THolterDatabase& database, QWidget* parent)
+    : QDialog(parent), database(database) {
+    buildControls();
+    stripTimer.setSingleShot(true);
+    stripTimer.setInterval(kStripRedraw_ms);
+    connect(&stripTimer, &QTimer::timeout, this, &TFormAcquire::redrawStrip);
+    platform::translateWidgetTree(this);
+}
+
+TFormAcquire::~TFormAcquire() {
+    // A run still going must not call into a dialog that is gone.
+    if (thread) {
+        thread->disconnect(this);
+        thread->abandon();
+    }
+}
+
+void TFormAcquire::buildControls() {
+    setWindowTitle("Adquisición de ECG");
+    lbStatus = new QLabel("Presione <Iniciar> para comenzar", this);
+    gaugeProgress = new QProgressBar(this);
+    gaugeProgress->setRange(0, 100);
+    gaugeProgress->setFormat("%p%");
+    ecgDisplay = new TLinearEcgDisplay(this);
+    ecgDisplay->setMinimumSize(640, 300);
+    btStart = new QPushButton("Iniciar", this);
+    btStart->setDefault(true);
+    btCancel = new QPushButton("Cancelar", this);
+    btAbort = new QPushButton("Abortar", this);
+    connect(btStart, &QPushButton::clicked, this, &TFormAcquire::btStartClick);
+    connect(btCancel, &QPushButton::clicked, this, &TFormAcquire::btCancelClick);
+    connect(btAbort, &QPushButton::clicked, this, &TFormAcquire::btAbortClick);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btStart);
+    buttons->addWidget(btCancel);
+    buttons->addWidget(btAbort);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ecgDisplay, 1);
+    layout->addWidget(lbStatus);
+    layout->addWidget(gaugeProgress);
+    layout->addLayout(buttons);
+}
+
+void TFormAcquire::setSource(std::shared_ptr<TSource> newSource) { source = std::move(newSource); }
+
+void TFormAcquire::setStudy(THolterStudy* newStudy) {
+    study = newStudy;
+    loadCurrentColorGroup(database, *ecgDisplay);
+}
+
+int TFormAcquire::exec() {
+    FormShow();
+    return QDialog::exec();
+}
+
+void TFormAcquire::FormShow() {
+    if (study == nullptr) throw EFormError("TFormAcquire : no se determinó el estudio a procesar");
+    if (source == nullptr)
+        throw EFormError("TFormAcquire : no se determinó el origen de la grabación");
+    ecgDisplay->setSignal(study->signal);
+    setButtons(true, false, false);
+    gaugeProgress->setValue(0);
+    progress = 0;
+    appendError.clear();
+    acquisitionEnded = false;
+    setResult(0);
+    lbStatus->setText(trText("Presione <Iniciar> para comenzar"));
+}
+
+void TFormAcquire::setButtons(bool start, bool cancel, bool abort) {
+    btStart->setEnabled(start);
+    btCancel->setEnabled(cancel);
+    btAbort->setEnabled(abort);
+}
+
+void TFormAcquire::btStartClick() {
+    setButtons(false, true, false);
+    lbStatus->setText(trText("Adquiriendo...  (presione <Cancelar> para detener)"));
+    ecgDisplay->setSignal(study->signal);
+    startThread();
+}
+
+// Handlers are connected before the worker starts, so it can neither end
+// nor report before they are in place.
+void TFormAcquire::startThread() {
+    TAcquireThread::ErrorTexts texts{platform::translate("error de lectura"),
+                                     platform::translate("error no especificado")};
+    auto* worker = new TAcquireThread(source, std::move(texts));
+    thread = worker;
+    connect(worker, &TAcquireThread::blockRead, this, &TFormAcquire::appendBlock,
+            Qt::BlockingQueuedConnection);
+    connect(worker, &QThread::finished, this, &TFormAcquire::acquireThreadTerminate);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+// The calls of an abandoned worker that were already queued find no thread.
+// The gauge, status line and strip follow at most every 100 ms, so a block
+// costs its append alone.
+void TFormAcquire::appendBlock(const signed char* bytes, int count) {
+    if (thread == nullptr || sender() != thread.data()) return;
+    try {
+        study->signal->appendSamples(bytes, count);
+    } catch (const std::exception& error) {
+        // The run ends with this error as if the worker had met it.
+        appendError = error.what();
+        thread->requestInterruption();
+        return;
+    }
+    progress = thread->getProgress();
+    if (!stripTimer.isActive()) stripTimer.start();
+}
+
+void TFormAcquire::acquireThreadProgress() {
+    gaugeProgress->setValue(progress);
+    lbStatus->setText(qtText::toQString(progressStatusText(study->signal->getDuration())));
+}
+
+std::string TFormAcquire::progressStatusText(double duration_s) {
+    const long long s = static_cast<long long>(duration_s);
+    return fillPrintfTemplate(
+        platform::translate(
+            "Adquiriendo...  %2.2i:%2.2i:%2.2i  (presione <Cancelar> para detener)"),
+        {platform::formatIntPadded(s / 3600 % 24, 2), platform::formatIntPadded(s / 60 % 60, 2),
+         platform::formatIntPadded(s % 60, 2)});
+}
+
+// Once the samples fill the strip's window its picture no longer changes.
+void TFormAcquire::redrawStrip() {
+    acquireThreadProgress();
+    const double shownEnd = ecgDisplay->getStartTime() + ecgDisplay->getVisibleTime();
+    if (study->signal->getDuration() <= shownEnd + 1.0) ecgDisplay->updateGraphic();
+}
+
+void TFormAcquire::btCancelClick() {
+    if (thread) thread->requestInterruption();
+    lbStatus->setText(trText("Deteniendo...  (presione <Abortar> si la adquisición no finaliza)"));
+    btAbort->setEnabled(true);
+}
+
+void TFormAcquire::acquireThreadTerminate() {
+    if (thread == nullptr || sender() != thread.data()) return;
+    const bool finished = thread->isFinished() && appendError.empty();
+    const std::string errorText = appendError.empty() ? thread->getErrorText() : appendError;
+    thread = nullptr;
+    stripTimer.stop();
+    acquireThreadProgress();
+    ecgDisplay->setSignal(study->signal);  // the scroll range of the whole recording
+    if (!finished && !errorText.empty())
+        platform::userPrompt().error(platform::translate("Error durante la adquisición: ") +
+                                     errorText);
+    endWith(finished ? QDialog::Accepted : 2);
+}
+
+// The worker is left to end by itself: its pending read is cancelled and it
+// touches neither the study nor this dialog again.
+void TFormAcquire::btAbortClick() {
+    if (thread) {
+        thread->disconnect(this);
+        thread->abandon();
+        thread = nullptr;
+    }
+    stripTimer.stop();
+    platform::userPrompt().error(platform::translate("Error durante la adquisición"));
+    endWith(2);
+}
+
+void TFormAcquire::endWith(int result) {
+    setButtons(false, false, false);
+    acquisitionEnded = true;
+    done(result);
+}
+
+bool TFormAcquire::FormCloseQuery() {
+    if (acquisitionEnded) return true;
+    platform::userPrompt().information(platform::translate(
+        "Debe esperar que finalize la adquisición, o presionar <Cancelar> para detenerla.\n"
+        "Si la adquisición no se detiene, presione <Abortar>."));
+    return false;
+}
+
+void TFormAcquire::reject() {
+    if (FormCloseQuery()) done(result() != 0 ? result() : 2);
+}
+
+void TFormAcquire::closeEvent(QCloseEvent* event) {
+    if (FormCloseQuery()) {
+        QDialog::closeEvent(event);
+    } else {
+        event->ignore();
+    }
+}

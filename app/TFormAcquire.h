@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class TAcquireThread;
+class THolterDatabase;
+class THolterStudy;
+class TLinearEcgDisplay;
+class TSource;
+
+// "Adquisición de ECG": copies a whole recording from a source into the
+// signal of a new study on the worker thread (TAcquireThread), showing the
+// progress, the recorded time and the signal as it grows.
+//
+// Callers: setStudy (whose signal exists), setSource, then showModal. Result
+// 1 when the source ran out of data, 2 otherwise (Cancel before the end,
+// Abort, or an error). The source is shared with the worker: after Abort the
+// caller may drop its reference at once; the source dies when the worker
+// lets it go. Exec throws EFormError, before any window shows, when the
+// study or the source is missing. UI thread only.
+class TFormAcquire : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFormAcquire(THolterDatabase& database, QWidget* parent = nullptr);
+    ~TFormAcquire() override;
+
+    void setSource(std::shared_ptr<TSource> source);
+    // Also gives the strip the current colour group.
+    void setStudy(THolterStudy* study);
+
+    // Checks the inputs and readies the dialog (FormShow), then runs it.
+    int exec() override;
+
+    // Handlers, public so that a test drives the dialog without an event loop.
+    void FormShow();
+    void btStartClick();
+    void btCancelClick();
+    void btAbortClick();
+    // True when the dialog may close; else shows why not.
+    bool FormCloseQuery();
+
+    bool isAcquisitionEnded() const { return acquisitionEnded; }
+    QLabel* statusLabel() const { return lbStatus; }
+    QProgressBar* gauge() const { return gaugeProgress; }
+    QPushButton* startButton() const { return btStart; }
+    QPushButton* cancelButton() const { return btCancel; }
+    QPushButton* abortButton() const { return btAbort; }
+    TLinearEcgDisplay* display() const { return ecgDisplay; }
+
+    // "Adquiriendo...  hh:mm:ss  (presione <Cancelar> para detener)" for a
+    // signal of that many seconds; the hours wrap after 23.
+    static std::string progressStatusText(double duration_s);
+
+public slots:
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void setButtons(bool start, bool cancel, bool abort);
+    void startThread();
+    void appendBlock(const signed char* bytes, int count);
+    void acquireThreadProgress();
+    void acquireThreadTerminate();
+    void redrawStrip();
+    void endWith(int result);
+
+    THolterDatabase& database;
+    std::shared_ptr<TSource> source;
+    THolterStudy* study = nullptr;
+    QPointer<TAcquireThread> thread;
+    bool acquisitionEnded = false;
+    int progress = 0;
+    // An append that failed on the UI thread (a full disk, say).
+    std::string appendError;
+    // The gauge, status line and strip follow at most every 100 ms.
+    QTimer stripTimer;
+
+    QLabel* lbStatus = nullptr;
+    QProgressBar* gaugeProgress = nullptr;
+    QPushButton* btStart = nullptr;
+    QPushButton* btCancel = nullptr;
+    QPushButton* btAbort = nullptr;
+    TLinearEcgDisplay* ecgDisplay = nullptr;
+};

@@ -1,0 +1,117 @@
+#include "app/TFormUserSTMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTimer>
+
+#include "ScriptedUserPrompt.h"
+#include "app/support/SynthRecording.h"
+#include "engine/detection/TProcessingRun.h"
+#include "engine/detection/support/SyntheticStudy.h"
+#include "model/TBeat.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// A processed two-minute study and the dialog, with the window options in a
+// folder of their own.
+struct STFixture {
+    explicit STFixture(double seconds = 120.0) : data(synthRecording(seconds, 250, 2)) {
+        if (seconds > 0.0) {
+            TProcessingRun run(data.study, TProcessingParameters{});
+            run.run({}, processing::RangeMode::Hours24);
+        }
+        form.setStudy(&data.study);
+        form.FormShow();
+    }
+
+    TempFolder folder;
+    ScopedEnv config{"RERIDAVO_CONFIG_DIR", folder.path().string()};
+    SyntheticStudy data;
+    ScriptedUserPrompt prompt;
+    TFormUserSTMeasure form;
+};
+
+TEST(STDialog, CellTextShowsTheSTDistanceFromJ) {
+    EXPECT_EQ(TFormUserSTMeasure::cellText({-24, 25, 45}, 250), "ST=J+80");
+    EXPECT_EQ(TFormUserSTMeasure::cellText({-9, 10, 18}, 100), "ST=J+80");
+}
+
+TEST(STDialog, ARunMeasuresEveryCountedBeatAndEndsWithOne) {
+    STFixture f;
+    ASSERT_GT(f.data.beats.getCount(), 100);
+    f.form.btStartClick();
+    EXPECT_EQ(f.form.result(), 1);
+    EXPECT_TRUE(f.form.wasStarted());
+    TBeat beat;
+    ASSERT_TRUE(f.data.beats.getBeat(f.data.beats.getCount() - 1, beat));
+    EXPECT_TRUE(beat.hasChannelValue(0, TBeat::ST_LEVEL));
+    EXPECT_TRUE(beat.hasChannelValue(1, TBeat::ST_SLOPE));
+}
+
+TEST(STDialog, FinalizarKeepsTheBeatsAfterTheStopUntouched) {
+    STFixture f;
+    TBeat beat;
+    for (int i = 0; i < f.data.beats.getCount(); ++i) {
+        f.data.beats.getBeat(i, beat);
+        beat.setChannelValue(0, TBeat::ST_LEVEL, -999.0);
+        f.data.beats.setBeat(beat);
+    }
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, [&] { f.form.btStopClick(); });
+    stop.start(0);
+    f.form.btStartClick();
+    EXPECT_EQ(f.form.result(), 2);
+    EXPECT_TRUE(f.form.wasStarted());
+    ASSERT_TRUE(f.data.beats.getBeat(f.data.beats.getCount() - 1, beat));
+    EXPECT_EQ(beat.getChannelValue(0, TBeat::ST_LEVEL), -999.0);
+    ASSERT_TRUE(f.data.beats.getBeat(0, beat));
+    EXPECT_NE(beat.getChannelValue(0, TBeat::ST_LEVEL), -999.0);
+}
+
+TEST(STDialog, CancelWithoutARunChangesNothing) {
+    STFixture f;
+    f.form.btCancelClick();
+    EXPECT_EQ(f.form.result(), 2);
+    EXPECT_FALSE(f.form.wasStarted());
+}
+
+TEST(STDialog, AnEmptyBeatListEndsAtOnceWithOne) {
+    STFixture f(0.0);
+    f.form.btStartClick();
+    EXPECT_EQ(f.form.result(), 1);
+}
+
+TEST(STDialog, PausedRunWaitsAndGoesOnAfterContinuar) {
+    STFixture f;
+    int ticks = 0;
+    QTimer toggle;
+    QObject::connect(&toggle, &QTimer::timeout, [&] {
+        ++ticks;
+        if (ticks == 1) {
+            f.form.btPauseClick();
+            EXPECT_EQ(f.form.pauseButton()->text(), "Continuar");
+        } else if (ticks == 3) {
+            f.form.btPauseClick();
+        }
+    });
+    toggle.start(0);
+    f.form.btStartClick();
+    EXPECT_GE(ticks, 3);
+    EXPECT_EQ(f.form.result(), 1);
+}
+
+TEST(STDialog, CaliperClicksMoveWithinTheBeatAndTheReferenceIsKept) {
+    STFixture f;
+    const int st = f.form.measurement()->calipers(0).st;
+    f.form.caliperClick(0, TManualSTMeasure::Caliper::ST, +1);
+    EXPECT_EQ(f.form.measurement()->calipers(0).st, st + 1);
+    for (int k = 0; k < 300; ++k) f.form.caliperClick(0, TManualSTMeasure::Caliper::ST, +1);
+    EXPECT_EQ(f.form.measurement()->calipers(0).st, 124);
+    const QImage picture = f.form.drawAverageBeats(QSize(600, 200));
+    EXPECT_EQ(picture.pixelColor(10, 10), QColor(Qt::white));
+}
+
+}  // namespace
