@@ -6,12 +6,12 @@
 
 #include "app/ReviewPages.h"
 #include "app/TDialogCommands.h"
-#include "app/TDirectStudyRun.h"
 #include "app/TMainForm.h"
 #include "app/TScreenshots.h"
 #include "app/TSingleInstance.h"
 #include "app/TStartup.h"
 #include "app/TStudyPageRegistry.h"
+#include "app/TStudyRunDialogs.h"
 #include "app/TUnattendedPrompt.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
@@ -28,8 +28,9 @@ int runMainWindow(QApplication& application) {
     TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name()));
     TStartup::setBeatLabels();
     registerReviewPages(TStudyPageRegistry::instance());
-    TDirectStudyRun studyRun;
+    TStudyRunDialogs studyRun(ownDatabase);
     TMainForm window(std::move(database), studyRun);
+    studyRun.setMainWindow(&window);
     TDialogCommands::plugInto(window, ownDatabase);
     window.showMaximized();
     TScreenshots::instance().start(QApplication::arguments(), window);

@@ -1,0 +1,27 @@
+#include "app/TStudyRunDialogs.h"
+
+#include "app/TFormPreProcess.h"
+#include "app/TFormProcess.h"
+#include "app/TFormUserSTMeasure.h"
+#include "platform/qt/ModalDialogs.h"
+
+int TStudyRunDialogs::preProcess(THolterStudy& study, TSignal& output) {
+    TFormPreProcess form(database, mainWindow);
+    form.setStudy(&study);
+    form.setOutputSignal(&output);
+    return platform::showModal(form);
+}
+
+int TStudyRunDialogs::process(THolterStudy& study) {
+    TFormProcess form(database, mainWindow);
+    form.setStudy(&study);
+    form.setMainWindow(mainWindow);
+    return platform::showModal(form);
+}
+
+bool TStudyRunDialogs::measureST(THolterStudy& study) {
+    TFormUserSTMeasure form(mainWindow);
+    form.setStudy(&study);
+    platform::showModal(form);
+    return form.wasStarted();
+}
