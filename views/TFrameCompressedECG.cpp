@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 #include "components/TCompressedEcgDisplay.h"
 #include "model/THolterStudy.h"
@@ -13,6 +12,7 @@
 #include "platform/NumberText.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "views/EcgPageParts.h"
 #include "views/RecordingStartValue.h"
 #include "views/TBeatsChangedObserver.h"
 #include "views/TChannelButtons.h"
@@ -43,9 +43,7 @@ void TFrameCompressedECG::buildToolBar() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
-    channelButtons = new TChannelButtons(
-        bar, [this](int c) { return ecgDisplay->getVisibleChannel(c); },
-        [this](int c, bool on) { ecgDisplay->setVisibleChannel(c, on); });
+    channelButtons = makeChannelButtons(bar, ecgDisplay);
     row->addWidget(channelButtons);
     jumpToTime = new TJumpToTimeBox(
         bar,
@@ -64,14 +62,7 @@ void TFrameCompressedECG::buildToolBar() {
     connect(cbLines, &QComboBox::currentIndexChanged, this, [this] { cbLinesChange(); });
     connect(cbSecsLine, &QComboBox::currentIndexChanged, this, [this] { cbSecsLineChange(); });
     connect(cbHeightFactor, &QComboBox::editTextChanged, this, [this] { cbHeightFactorChange(); });
-    for (QAction* action : channelButtons->actions) ecgDisplay->addAction(action);
-    ecgDisplay->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(bar);
-    column->addWidget(ecgDisplay, 1);
-    channelButtons->updateActions();
+    stackPage(this, bar, ecgDisplay, *channelButtons);
 }
 
 QComboBox* TFrameCompressedECG::addChoice(QHBoxLayout& row, const char* caption,
@@ -92,15 +83,8 @@ void TFrameCompressedECG::setStudy(THolterStudy* newStudy) {
     recordingStart = *start;
     observer = std::make_unique<TBeatsChangedObserver>([this] { ecgDisplay->updateGraphic(); });
     study->addObserver(observer.get());
-    TSignal* signal = study->signal;
-    if (signal->getPacemaker())
-        pacemakerFinder = std::make_unique<TPacemakerFinder>(signal, signal->getMarkerValue());
-    ecgDisplay->setSignal(signal);
-    ecgDisplay->setBeatList(study->beats);
-    ecgDisplay->setBeatClassification(study->classification);
-    ecgDisplay->setPacemakerFinder(pacemakerFinder.get());
-    ecgDisplay->setSelectionMode(1);
-    ecgDisplay->setSignalStart(recordingStart);
+    pacemakerFinder = makePacemakerFinder(study->signal);
+    bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart);
     channelButtons->updateActions();
 }
 

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "components/TLinearEcgDisplay.h"
 #include "engine/detection/TDisplayFilterSettings.h"
@@ -19,6 +18,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "views/EcgPageParts.h"
 #include "views/RecordingStartValue.h"
 #include "views/TBeatsChangedObserver.h"
 #include "views/TChannelButtons.h"
@@ -50,9 +50,7 @@ void TFrameECG::buildToolBar() {
     auto* bar = new QWidget(this);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
-    channelButtons = new TChannelButtons(
-        bar, [this](int c) { return ecgDisplay->getVisibleChannel(c); },
-        [this](int c, bool on) { ecgDisplay->setVisibleChannel(c, on); });
+    channelButtons = makeChannelButtons(bar, ecgDisplay);
     row->addWidget(channelButtons);
     jumpToTime = new TJumpToTimeBox(
         bar,
@@ -68,14 +66,7 @@ void TFrameECG::buildToolBar() {
     sbFilteredECG = addToggle(*row, "ECG Filtrado", false, &TFrameECG::checkFilteredECG);
     sbCalibrator = addToggle(*row, "Referencia", true, &TFrameECG::sbCalibratorClick);
     row->addStretch(1);
-    for (QAction* action : channelButtons->actions) ecgDisplay->addAction(action);
-    ecgDisplay->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(bar);
-    column->addWidget(ecgDisplay, 1);
-    channelButtons->updateActions();
+    stackPage(this, bar, ecgDisplay, *channelButtons);
 }
 
 QComboBox* TFrameECG::addScale(QHBoxLayout& row, const QStringList& items, const char* unit,
@@ -108,17 +99,11 @@ void TFrameECG::setStudy(THolterStudy* newStudy) {
     recordingStart = *start;
     TSignal* signal = study->signal;
     ecgFilter = std::make_unique<TECGFilter>(signal, TDisplayFilterSettings{});
-    if (signal->getPacemaker())
-        pacemakerFinder = std::make_unique<TPacemakerFinder>(signal, signal->getMarkerValue());
+    pacemakerFinder = makePacemakerFinder(signal);
     sbFilteredECG->setChecked(signal->getSampleRate() != 250);
     observer = std::make_unique<TBeatsChangedObserver>([this] { ecgDisplay->updateGraphic(); });
     study->addObserver(observer.get());
-    ecgDisplay->setSignal(signal);
-    ecgDisplay->setBeatList(study->beats);
-    ecgDisplay->setBeatClassification(study->classification);
-    ecgDisplay->setPacemakerFinder(pacemakerFinder.get());
-    ecgDisplay->setSelectionMode(1);
-    ecgDisplay->setSignalStart(recordingStart);
+    bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart);
     channelButtons->updateActions();
 }
 
