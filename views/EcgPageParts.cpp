@@ -1,6 +1,7 @@
 #include "views/EcgPageParts.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "model/TPacemakerFinder.h"
@@ -20,4 +21,11 @@ void stackPage(QWidget* page, QWidget* bar, QWidget* display, TChannelButtons& c
     column->addWidget(bar);
     column->addWidget(display, 1);
     channels.updateActions();
+}
+
+QHBoxLayout* toolBarRow(QWidget* bar, TChannelButtons* channels) {
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(channels);
+    return row;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "model/THolterStudy.h"
 #include "views/TChannelButtons.h"
+#include "views/TJumpToTimeBox.h"
 
+class QHBoxLayout;
 class QWidget;
 class TPacemakerFinder;
 class TSignal;
@@ -18,6 +21,22 @@ TChannelButtons* makeChannelButtons(QWidget* bar, Display* display) {
         bar, [display](int c) { return display->getVisibleChannel(c); },
         [display](int c, bool on) { display->setVisibleChannel(c, on); });
 }
+
+// The jump box over a display with getStartTime/setStartTime; `duration`
+// answers the recording length, `recordingStart` is read at each jump.
+template <class Display>
+TJumpToTimeBox* makeJumpBox(QWidget* bar, Display* display, std::function<double()> duration,
+                            const double& recordingStart) {
+    return new TJumpToTimeBox(
+        bar,
+        [=, &recordingStart] {
+            return TJumpToTimeBox::View{display->getStartTime(), duration(), recordingStart};
+        },
+        [display](double start) { display->setStartTime(start); });
+}
+
+// A tool bar row for `bar`, its channel toggles first.
+QHBoxLayout* toolBarRow(QWidget* bar, TChannelButtons* channels);
 
 // The finder of the signal's pacemaker marks; null without marks.
 std::unique_ptr<TPacemakerFinder> makePacemakerFinder(TSignal* signal);

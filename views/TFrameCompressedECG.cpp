@@ -41,17 +41,11 @@ TFrameCompressedECG::~TFrameCompressedECG() { detachStudy(); }
 
 void TFrameCompressedECG::buildToolBar() {
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 2, 4, 2);
     channelButtons = makeChannelButtons(bar, ecgDisplay);
-    row->addWidget(channelButtons);
-    jumpToTime = new TJumpToTimeBox(
-        bar,
-        [this] {
-            const double duration = study != nullptr ? study->signal->getDuration() : 0.0;
-            return TJumpToTimeBox::View{ecgDisplay->getStartTime(), duration, recordingStart};
-        },
-        [this](double start) { ecgDisplay->setStartTime(start); });
+    QHBoxLayout* row = toolBarRow(bar, channelButtons);
+    jumpToTime = makeJumpBox(
+        bar, ecgDisplay, [this] { return study != nullptr ? study->signal->getDuration() : 0.0; },
+        recordingStart);
     row->addWidget(jumpToTime);
     cbLines = addChoice(*row, "Lineas", {"5", "6", "8", "10"});
     cbSecsLine = addChoice(*row, "Segs/linea", {"10", "15", "20", "30"});

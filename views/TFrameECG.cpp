@@ -48,17 +48,10 @@ TFrameECG::~TFrameECG() { detachStudy(); }
 
 void TFrameECG::buildToolBar() {
     auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 2, 4, 2);
     channelButtons = makeChannelButtons(bar, ecgDisplay);
-    row->addWidget(channelButtons);
-    jumpToTime = new TJumpToTimeBox(
-        bar,
-        [this] {
-            return TJumpToTimeBox::View{ecgDisplay->getStartTime(), recordingDuration(),
-                                        recordingStart};
-        },
-        [this](double start) { ecgDisplay->setStartTime(start); });
+    QHBoxLayout* row = toolBarRow(bar, channelButtons);
+    jumpToTime = makeJumpBox(
+        bar, ecgDisplay, [this] { return recordingDuration(); }, recordingStart);
     row->addWidget(jumpToTime);
     cbScale = addScale(*row, {"5", "10", "15", "20"}, "mm/mV", &TFrameECG::cbScaleChange);
     cbTimeScale = addScale(*row, {"12.5", "25", "50"}, "mm/seg", &TFrameECG::cbTimeScaleChange);
