@@ -1,0 +1,8 @@
+#include "app/TFrameCompressedECGPage.h"
+
+TFrameCompressedECGPage::TFrameCompressedECGPage(QWidget* parent, IStudyPageEvents& events)
+    : frame(new TFrameCompressedECG(parent)) {
+    frame->OnSelectBeat = [&events](QObject*) {
+        events.pageEvent("compressedEcg", TPageEvent::SelectBeat);
+    };
+}

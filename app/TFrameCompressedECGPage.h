@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+
+#include "app/TStudyPage.h"
+#include "views/TFrameCompressedECG.h"
+
+// The full-disclosure page of the study window: a beat picked on it is a
+// SelectBeat event of view "compressedEcg", which the window shows in the
+// strip. The page owns the frame and stops it observing the study when it goes.
+class TFrameCompressedECGPage : public TStudyPage {
+public:
+    TFrameCompressedECGPage(QWidget* parent, IStudyPageEvents& events);
+    ~TFrameCompressedECGPage() override { delete frame.data(); }
+
+    QWidget* widget() override { return frame; }
+    void setStudy(THolterStudy* study) override { frame->setStudy(study); }
+    int selectedBeatId() const override { return frame->selectedBeatId; }
+
+private:
+    QPointer<TFrameCompressedECG> frame;
+};

@@ -1,0 +1,23 @@
+#include "app/TFrameECGPage.h"
+
+#include "components/TLinearEcgDisplay.h"
+
+TFrameECGPage::TFrameECGPage(QWidget* parent, IStudyPageEvents& events)
+    : frame(new TFrameECG(parent)) {
+    frame->OnSelectBeat = [&events](QObject*) { events.pageEvent("ecg", TPageEvent::SelectBeat); };
+    frame->OnDblClickBeat = [&events](QObject*) {
+        events.pageEvent("ecg", TPageEvent::DblClickBeat);
+    };
+}
+
+TFrameECGPage::~TFrameECGPage() { delete frame.data(); }
+
+double TFrameECGPage::visibleSpan() const { return frame->ecgDisplay->getVisibleTime(); }
+
+double TFrameECGPage::signalStart() const { return frame->ecgDisplay->paintParams().signalStart; }
+
+void TFrameECGPage::setStartTime(double seconds) { frame->ecgDisplay->setStartTime(seconds); }
+
+void TFrameECGPage::setHighlight(double fromSeconds, double toSeconds) {
+    frame->ecgDisplay->setHighlight(fromSeconds, toSeconds);
+}

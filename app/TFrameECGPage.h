@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+
+#include "app/TStudyPage.h"
+#include "views/TFrameECG.h"
+
+// The ECG strip as a page of the study window: its frame events become page
+// events of view "ecg", and the window moves the strip through it. The page
+// owns the frame and stops it observing the study when it goes.
+class TFrameECGPage : public TStudyPage {
+public:
+    TFrameECGPage(QWidget* parent, IStudyPageEvents& events);
+    ~TFrameECGPage() override;
+
+    QWidget* widget() override { return frame; }
+    void setStudy(THolterStudy* study) override { frame->setStudy(study); }
+    int selectedBeatId() const override { return frame->selectedBeatId; }
+    void showBeat(int beatId) override { frame->showBeat(beatId); }
+    double visibleSpan() const override;
+    double signalStart() const override;
+    void setStartTime(double seconds) override;
+    void setHighlight(double fromSeconds, double toSeconds) override;
+
+private:
+    QPointer<TFrameECG> frame;
+};
