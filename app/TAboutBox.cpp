@@ -21,7 +21,7 @@ namespace {
 class LinkLabel : public QLabel {
 public:
     LinkLabel(const QString& text, QUrl url, QWidget* parent)
-        : QLabel(text, parent), url_(std::move(url)) {
+        : QLabel(text, parent), link(std::move(url)) {
         setCursor(Qt::PointingHandCursor);
         platform::keepUntranslated(this);
     }
@@ -31,11 +31,11 @@ protected:
     void leaveEvent(QEvent*) override { setStyleSheet(QString()); }
     void mousePressEvent(QMouseEvent*) override {
         platform::WaitCursor cursor;
-        QDesktopServices::openUrl(url_);
+        QDesktopServices::openUrl(link);
     }
 
 private:
-    QUrl url_;
+    QUrl link;
 };
 
 QLabel* boldLabel(const char* text, QWidget* parent) {
@@ -69,15 +69,15 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout(this);
     auto* name = boldLabel("Reridavo Zuvoru", this);
     platform::keepUntranslated(name);
-    productVersion_ = new QLabel(this);
-    platform::keepUntranslated(productVersion_);
+    productVersion = new QLabel(this);
+    platform::keepUntranslated(productVersion);
     auto* about = new QLabel(
         QString::fromUtf8(
             "Ante cualquier duda o sugerencia comuníquese con nuestro servicio técnico."),
         this);
     about->setWordWrap(true);
     grid->addWidget(name, 0, 0, 1, 2);
-    grid->addWidget(productVersion_, 1, 0, 1, 2);
+    grid->addWidget(productVersion, 1, 0, 1, 2);
     grid->addWidget(about, 2, 0, 1, 2);
     grid->addWidget(boldLabel("Servicio técnico: ", this), 3, 0);
     grid->addWidget(new LinkLabel(kSupportMail, QUrl(QString("mailto:") + kSupportMail), this), 3,
@@ -89,7 +89,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     connect(close, &QPushButton::clicked, this, [this] { done(1); });
     grid->addWidget(close, 5, 1, Qt::AlignRight);
     platform::translateWidgetTree(this);
-    productVersion_->setText(
+    productVersion->setText(
         qtText::toQString(versionText(RERIDAVO_PRODUCT_VERSION, RERIDAVO_FILE_VERSION)));
     setFixedSize(sizeHint());
 }

@@ -20,10 +20,10 @@ public:
     static const char* const kSupportMail;
     static const char* const kWebSite;
 
-    QLabel* productVersionLabel() const { return productVersion_; }
+    QLabel* productVersionLabel() const { return productVersion; }
     // Escape closes like "Cerrar".
     void reject() override { done(1); }
 
 private:
-    QLabel* productVersion_;
+    QLabel* productVersion;
 };

@@ -3,13 +3,13 @@
 #include <QProgressBar>
 
 void TAnalysisProgress::analysisStarted(int total) {
-    bar_.setRange(0, total > 0 ? total : 0);
-    bar_.setValue(0);
-    bar_.repaint();
+    bar.setRange(0, total > 0 ? total : 0);
+    bar.setValue(0);
+    bar.repaint();
 }
 
 void TAnalysisProgress::analysisProgress(int done) {
-    if (done > bar_.maximum()) return;
-    bar_.setValue(done);
-    bar_.repaint();
+    if (done > bar.maximum()) return;
+    bar.setValue(done);
+    bar.repaint();
 }

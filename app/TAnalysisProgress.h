@@ -10,7 +10,7 @@ class QProgressBar;
 // not owned and must outlive the object.
 class TAnalysisProgress : public IHolterAnalyzerObserver {
 public:
-    explicit TAnalysisProgress(QProgressBar& bar) : bar_(bar) {}
+    explicit TAnalysisProgress(QProgressBar& bar) : bar(bar) {}
 
     // Range 0..total (0..0 for a total of 0 or below), position 0.
     void analysisStarted(int total) override;
@@ -19,5 +19,5 @@ public:
     void analysisFinished() override {}
 
 private:
-    QProgressBar& bar_;
+    QProgressBar& bar;
 };

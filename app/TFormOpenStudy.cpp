@@ -60,7 +60,7 @@ int compareRows(const TFormOpenStudy::Row& a, const TFormOpenStudy::Row& b, int 
 }  // namespace
 
 TFormOpenStudy::TFormOpenStudy(THolterDatabase& database, QWidget* parent)
-    : QDialog(parent), database_(database) {
+    : QDialog(parent), database(database) {
     buildControls();
     platform::translateWidgetTree(this);
 }
@@ -72,43 +72,43 @@ void TFormOpenStudy::buildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Buscar (apellido o nombre)"), this));
     auto* searchRow = new QHBoxLayout;
-    edSearchFilter_ = new QLineEdit(this);
-    edSearchFilter_->installEventFilter(this);
+    edSearchFilter = new QLineEdit(this);
+    edSearchFilter->installEventFilter(this);
     auto* clear = new QPushButton(QStringLiteral("Ver todos"), this);
-    searchRow->addWidget(edSearchFilter_);
+    searchRow->addWidget(edSearchFilter);
     searchRow->addWidget(clear);
     layout->addLayout(searchRow);
-    listStudies_ = new QTreeWidget(this);
-    listStudies_->setRootIsDecorated(false);
-    listStudies_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listStudies_->header()->setSectionsClickable(true);
-    listStudies_->setHeaderLabels({QString::fromUtf8("Estudio N°"), QStringLiteral("Apellido"),
-                                   QStringLiteral("Nombre"), QStringLiteral("Fecha estudio"),
-                                   QStringLiteral("Estado")});
+    listStudies = new QTreeWidget(this);
+    listStudies->setRootIsDecorated(false);
+    listStudies->setSelectionBehavior(QAbstractItemView::SelectRows);
+    listStudies->header()->setSectionsClickable(true);
+    listStudies->setHeaderLabels({QString::fromUtf8("Estudio N°"), QStringLiteral("Apellido"),
+                                  QStringLiteral("Nombre"), QStringLiteral("Fecha estudio"),
+                                  QStringLiteral("Estado")});
     const int widths[5] = {70, 120, 120, 120, 80};
-    for (int i = 0; i < 5; ++i) listStudies_->setColumnWidth(i, widths[i]);
-    layout->addWidget(listStudies_);
+    for (int i = 0; i < 5; ++i) listStudies->setColumnWidth(i, widths[i]);
+    layout->addWidget(listStudies);
     auto* buttons = new QHBoxLayout;
     auto* organizer = new QPushButton(QStringLiteral("Organizador de estudios..."), this);
     auto* rebuild = new QPushButton(QStringLiteral("Restablecer datos"), this);
-    btOK_ = new QPushButton(QStringLiteral("Aceptar"), this);
-    btOK_->setDefault(true);
+    btOK = new QPushButton(QStringLiteral("Aceptar"), this);
+    btOK->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     for (QPushButton* b : {organizer, rebuild}) buttons->addWidget(b);
     buttons->addStretch();
-    for (QPushButton* b : {btOK_, cancel}) buttons->addWidget(b);
+    for (QPushButton* b : {btOK, cancel}) buttons->addWidget(b);
     layout->addLayout(buttons);
-    connect(edSearchFilter_, &QLineEdit::textChanged, this, &TFormOpenStudy::edSearchFilterChange);
+    connect(edSearchFilter, &QLineEdit::textChanged, this, &TFormOpenStudy::edSearchFilterChange);
     connect(clear, &QPushButton::clicked, this, &TFormOpenStudy::btSearchClearClick);
-    connect(listStudies_->header(), &QHeaderView::sectionClicked, this,
+    connect(listStudies->header(), &QHeaderView::sectionClicked, this,
             &TFormOpenStudy::listStudiesColumnClick);
-    connect(listStudies_, &QTreeWidget::itemSelectionChanged, this, &TFormOpenStudy::updateOK);
-    connect(listStudies_, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (btOK_->isEnabled()) ActionOKExecute();
+    connect(listStudies, &QTreeWidget::itemSelectionChanged, this, &TFormOpenStudy::updateOK);
+    connect(listStudies, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (btOK->isEnabled()) ActionOKExecute();
     });
     connect(organizer, &QPushButton::clicked, this, &TFormOpenStudy::ActionOrganizerExecute);
     connect(rebuild, &QPushButton::clicked, this, &TFormOpenStudy::Button1Click);
-    connect(btOK_, &QPushButton::clicked, this, &TFormOpenStudy::ActionOKExecute);
+    connect(btOK, &QPushButton::clicked, this, &TFormOpenStudy::ActionOKExecute);
     connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
 }
 
@@ -118,13 +118,13 @@ int TFormOpenStudy::execute() {
 }
 
 void TFormOpenStudy::FormShow() {
-    edSearchFilter_->blockSignals(true);
-    edSearchFilter_->clear();
-    edSearchFilter_->blockSignals(false);
+    edSearchFilter->blockSignals(true);
+    edSearchFilter->clear();
+    edSearchFilter->blockSignals(false);
     fillStudyList(QString());
-    selectedStudyId_ = 0;
+    chosenStudyId = 0;
     setResult(0);
-    edSearchFilter_->setFocus();
+    edSearchFilter->setFocus();
 }
 
 bool TFormOpenStudy::matches(const std::string& filter, const std::string& surname,
@@ -137,8 +137,8 @@ std::vector<TFormOpenStudy::Row> TFormOpenStudy::listedStudies(const std::string
     std::vector<Row> rows;
     THolterDatabase::StudyData study;
     THolterDatabase::PatientData patient;
-    for (bool more = database_.getFirstStudy(study); more; more = database_.getNextStudy(study)) {
-        const bool found = database_.findPatient(study.patientId, patient);
+    for (bool more = database.getFirstStudy(study); more; more = database.getNextStudy(study)) {
+        const bool found = database.findPatient(study.patientId, patient);
         if (!filter.empty() &&
             !(found && matches(filter, patient.surname.str(), patient.name.str())))
             continue;
@@ -159,33 +159,33 @@ void TFormOpenStudy::sortRows(std::vector<Row>& rows, int column, int direction)
 void TFormOpenStudy::fillStudyList(const QString& filter) {
     const std::string wanted = qtText::toStdString(filter.toLower().trimmed());
     std::vector<Row> rows = listedStudies(wanted);
-    sortRows(rows, sortColumn_, sortDirection_);
-    listStudies_->setUpdatesEnabled(false);
-    listStudies_->clear();
+    sortRows(rows, sortedColumn, sortedDirection);
+    listStudies->setUpdatesEnabled(false);
+    listStudies->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
     for (const Row& row : rows)
         items.append(new QTreeWidgetItem(
             {QString::number(row.id), qtText::toQString(row.surname), qtText::toQString(row.name),
              qtText::toQString(row.dateText), qtText::toQString(row.state)}));
-    listStudies_->addTopLevelItems(items);
-    listStudies_->setUpdatesEnabled(true);
+    listStudies->addTopLevelItems(items);
+    listStudies->setUpdatesEnabled(true);
     updateOK();
 }
 
 void TFormOpenStudy::edSearchFilterChange() {
-    fillStudyList(edSearchFilter_->text());
-    if (listStudies_->topLevelItemCount() == 1)
-        listStudies_->setCurrentItem(listStudies_->topLevelItem(0));
+    fillStudyList(edSearchFilter->text());
+    if (listStudies->topLevelItemCount() == 1)
+        listStudies->setCurrentItem(listStudies->topLevelItem(0));
 }
 
 bool TFormOpenStudy::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edSearchFilter_ && event->type() == QEvent::KeyPress) {
+    if (watched == edSearchFilter && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
-            listStudies_->setFocus();
-            if (listStudies_->topLevelItemCount() > 0)
-                listStudies_->setCurrentItem(listStudies_->topLevelItem(0));
+            listStudies->setFocus();
+            if (listStudies->topLevelItemCount() > 0)
+                listStudies->setCurrentItem(listStudies->topLevelItem(0));
             return true;
         }
     }
@@ -193,20 +193,20 @@ bool TFormOpenStudy::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormOpenStudy::btSearchClearClick() {
-    edSearchFilter_->blockSignals(true);
-    edSearchFilter_->clear();
-    edSearchFilter_->blockSignals(false);
+    edSearchFilter->blockSignals(true);
+    edSearchFilter->clear();
+    edSearchFilter->blockSignals(false);
     fillStudyList(QString());
-    listStudies_->setFocus();
+    listStudies->setFocus();
 }
 
-void TFormOpenStudy::updateOK() { btOK_->setEnabled(!listStudies_->selectedItems().isEmpty()); }
+void TFormOpenStudy::updateOK() { btOK->setEnabled(!listStudies->selectedItems().isEmpty()); }
 
 void TFormOpenStudy::ActionOKExecute() {
-    const QList<QTreeWidgetItem*> selected = listStudies_->selectedItems();
+    const QList<QTreeWidgetItem*> selected = listStudies->selectedItems();
     if (selected.isEmpty()) return;
-    selectedStudyId_ = selected.first()->text(0).toInt();
-    if (database_.isStudyOpen(selectedStudyId_)) {
+    chosenStudyId = selected.first()->text(0).toInt();
+    if (database.isStudyOpen(chosenStudyId)) {
         platform::userPrompt().information(
             platform::translate("El estudio seleccionado ya se encuentra abierto en edición"));
         return;
@@ -215,24 +215,24 @@ void TFormOpenStudy::ActionOKExecute() {
 }
 
 void TFormOpenStudy::listStudiesColumnClick(int column) {
-    if (column == sortColumn_)
-        sortDirection_ = -sortDirection_;
+    if (column == sortedColumn)
+        sortedDirection = -sortedDirection;
     else
-        sortColumn_ = column;
-    fillStudyList(edSearchFilter_->text());
+        sortedColumn = column;
+    fillStudyList(edSearchFilter->text());
 }
 
 void TFormOpenStudy::ActionOrganizerExecute() {
-    if (organizer_) organizer_();
-    fillStudyList(edSearchFilter_->text());
+    if (organizerCommand) organizerCommand();
+    fillStudyList(edSearchFilter->text());
 }
 
 void TFormOpenStudy::Button1Click() {
     platform::WaitCursor cursor;
-    listStudies_->clear();
-    listStudies_->repaint();
-    database_.rebuildStudyTable();
-    database_.rebuildPatientTable();
-    database_.resetDefaultReportOptions();
-    fillStudyList(edSearchFilter_->text());
+    listStudies->clear();
+    listStudies->repaint();
+    database.rebuildStudyTable();
+    database.rebuildPatientTable();
+    database.resetDefaultReportOptions();
+    fillStudyList(edSearchFilter->text());
 }

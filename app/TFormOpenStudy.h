@@ -31,10 +31,10 @@ public:
 
     // FormShow, then the dialog through platform::showModal.
     int execute();
-    int selectedStudyId() const { return selectedStudyId_; }
+    int selectedStudyId() const { return chosenStudyId; }
     // What "Organizador de estudios..." shows (the main window's organizer
     // command); the list is refilled afterwards.
-    void setOrganizer(std::function<void()> organizer) { organizer_ = std::move(organizer); }
+    void setOrganizer(std::function<void()> organizer) { organizerCommand = std::move(organizer); }
 
     // The rows of the studies the filter keeps, in the study list's order.
     std::vector<Row> listedStudies(const std::string& filter) const;
@@ -56,11 +56,11 @@ public:
     void btSearchClearClick();
     void ActionOrganizerExecute();
 
-    QLineEdit* searchBox() const { return edSearchFilter_; }
-    QTreeWidget* list() const { return listStudies_; }
-    QPushButton* okButton() const { return btOK_; }
-    int sortColumn() const { return sortColumn_; }
-    int sortDirection() const { return sortDirection_; }
+    QLineEdit* searchBox() const { return edSearchFilter; }
+    QTreeWidget* list() const { return listStudies; }
+    QPushButton* okButton() const { return btOK; }
+    int sortColumn() const { return sortedColumn; }
+    int sortDirection() const { return sortedDirection; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -70,12 +70,12 @@ private:
     void edSearchFilterChange();
     void updateOK();
 
-    THolterDatabase& database_;
-    QLineEdit* edSearchFilter_;
-    QTreeWidget* listStudies_;
-    QPushButton* btOK_;
-    std::function<void()> organizer_;
-    int selectedStudyId_ = 0;
-    int sortColumn_ = 0;
-    int sortDirection_ = 1;
+    THolterDatabase& database;
+    QLineEdit* edSearchFilter;
+    QTreeWidget* listStudies;
+    QPushButton* btOK;
+    std::function<void()> organizerCommand;
+    int chosenStudyId = 0;
+    int sortedColumn = 0;
+    int sortedDirection = 1;
 };

@@ -58,9 +58,9 @@ TFrameHome::TFrameHome(QWidget* parent) : QWidget(parent) {
         titleLabel("Sistema de Monitoreo ECG ambulatorio de 3 canales ", 10, false, card));
     layout->addSpacing(12);
     for (int i = 0; i < 4; ++i) {
-        buttons_[i] = new QCommandLinkButton(card);
-        buttons_[i]->setDescription(QString::fromUtf8(kNotes[i]));
-        layout->addWidget(buttons_[i]);
+        buttons[i] = new QCommandLinkButton(card);
+        buttons[i]->setDescription(QString::fromUtf8(kNotes[i]));
+        layout->addWidget(buttons[i]);
     }
     layout->addStretch();
 }
@@ -68,5 +68,5 @@ TFrameHome::TFrameHome(QWidget* parent) : QWidget(parent) {
 void TFrameHome::bind(QAction* fileNew, QAction* fileOpen, QAction* fileOrganizer,
                       QAction* fileExit) {
     QAction* actions[4] = {fileNew, fileOpen, fileOrganizer, fileExit};
-    for (int i = 0; i < 4; ++i) follow(buttons_[i], actions[i]);
+    for (int i = 0; i < 4; ++i) follow(buttons[i], actions[i]);
 }

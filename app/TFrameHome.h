@@ -18,8 +18,8 @@ public:
     // Binds the buttons to the new, open, organizer and exit commands.
     void bind(QAction* fileNew, QAction* fileOpen, QAction* fileOrganizer, QAction* fileExit);
 
-    QCommandLinkButton* button(int index) const { return buttons_[index]; }
+    QCommandLinkButton* button(int index) const { return buttons[index]; }
 
 private:
-    QCommandLinkButton* buttons_[4] = {};
+    QCommandLinkButton* buttons[4] = {};
 };

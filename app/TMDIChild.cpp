@@ -45,21 +45,21 @@ QWidget* hostPanel(QWidget* parent) {
 }  // namespace
 
 TMDIChild::TMDIChild(THolterDatabase& database, const TStudyPageRegistry& pages, QWidget* parent)
-    : QWidget(parent), database_(database) {
+    : QWidget(parent), database(database) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    splitterData_ = new QSplitter(Qt::Horizontal, this);
-    splitterECG_ = new QSplitter(Qt::Vertical, splitterData_);
-    panelView_ = new QWidget(splitterECG_);
-    new QHBoxLayout(panelView_);
-    panelView_->layout()->setContentsMargins(0, 0, 0, 0);
-    panelECG_ = hostPanel(splitterECG_);
-    panelData_ = hostPanel(splitterData_);
-    panelData_->resize(176, panelData_->height());
-    splitterData_->setStretchFactor(0, 1);
-    splitterData_->setStretchFactor(1, 0);
-    layout->addWidget(splitterData_);
-    connect(splitterECG_, &QSplitter::splitterMoved, this, &TMDIChild::splitterECGMoved);
+    splitterData = new QSplitter(Qt::Horizontal, this);
+    splitterECG = new QSplitter(Qt::Vertical, splitterData);
+    panelView = new QWidget(splitterECG);
+    new QHBoxLayout(panelView);
+    panelView->layout()->setContentsMargins(0, 0, 0, 0);
+    panelECG = hostPanel(splitterECG);
+    panelData = hostPanel(splitterData);
+    panelData->resize(176, panelData->height());
+    splitterData->setStretchFactor(0, 1);
+    splitterData->setStretchFactor(1, 0);
+    layout->addWidget(splitterData);
+    connect(splitterECG, &QSplitter::splitterMoved, this, &TMDIChild::splitterECGMoved);
     createPages(pages);
     platform::translateWidgetTree(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -69,42 +69,42 @@ TMDIChild::~TMDIChild() { closeStudy(); }
 
 void TMDIChild::createPages(const TStudyPageRegistry& pages) {
     for (const char* name : kStudyOrder) {
-        QWidget* host = name == std::string("ecg")    ? panelECG_
-                        : name == std::string("data") ? panelData_
-                                                      : panelView_;
+        QWidget* host = name == std::string("ecg")    ? panelECG
+                        : name == std::string("data") ? panelData
+                                                      : panelView;
         auto page = pages.create(name, host, *this);
         host->layout()->addWidget(page->widget());
         const bool visible = name == std::string("ecg") || name == std::string("data") ||
                              name == std::string("dataView");
         page->widget()->setVisible(visible);
-        pages_[name] = std::move(page);
+        studyPages[name] = std::move(page);
     }
     // The summary sits at the right of the conclusion page.
-    panelView_->layout()->removeWidget(page("dataView").widget());
-    panelView_->layout()->addWidget(page("dataView").widget());
+    panelView->layout()->removeWidget(page("dataView").widget());
+    panelView->layout()->addWidget(page("dataView").widget());
 }
 
-TStudyPage& TMDIChild::page(const std::string& name) const { return *pages_.at(name); }
+TStudyPage& TMDIChild::page(const std::string& name) const { return *studyPages.at(name); }
 
 // The study is the window's to close only once every page has it; a page that
 // throws leaves it to the caller.
 void TMDIChild::setStudy(THolterStudy* study) {
     for (const char* name : kStudyOrder) page(name).setStudy(study);
-    study_ = study;
-    panelView_->hide();
+    boundStudy = study;
+    panelView->hide();
     letEcgFill();
 }
 
 void TMDIChild::takeAnalyses(std::unique_ptr<TAnalysisSet> analyses) {
-    analyses_ = std::move(analyses);
+    analysisSet = std::move(analyses);
 }
 
 void TMDIChild::showView(const std::string& name) {
     if (name == "report") showReport();
     if (name == "ecg") {
-        panelECG_->show();
+        panelECG->show();
     } else if (name == "data") {
-        panelData_->show();
+        panelData->show();
     } else {
         showPage(name);
     }
@@ -121,7 +121,7 @@ void TMDIChild::showReport() {
 }
 
 void TMDIChild::showPage(const std::string& name) {
-    panelView_->show();
+    panelView->show();
     for (const char* pageName : kPageNames) page(pageName).widget()->setVisible(name == pageName);
     if (name == "average") page("average").selectBeat(page("ecg").selectedBeatId());
     dockEcgBelowPage();
@@ -138,24 +138,24 @@ void TMDIChild::showPage(const std::string& name) {
 
 void TMDIChild::hideView(const std::string& name) {
     if (name == "ecg") {
-        panelECG_->hide();
+        panelECG->hide();
     } else if (name == "data") {
-        panelData_->hide();
+        panelData->hide();
     } else if (name == "report") {
-        panelView_->hide();
-        panelECG_->show();
+        panelView->hide();
+        panelECG->show();
         letEcgFill();
     } else if (isPageName(name)) {
-        panelView_->hide();
+        panelView->hide();
         letEcgFill();
     }
 }
 
 bool TMDIChild::isViewVisible(const std::string& name) const {
-    if (name == "ecg") return !panelECG_->isHidden();
-    if (name == "data") return !panelData_->isHidden();
+    if (name == "ecg") return !panelECG->isHidden();
+    if (name == "data") return !panelData->isHidden();
     if (!isPageName(name)) return false;
-    return !panelView_->isHidden() && !page(name).widget()->isHidden();
+    return !panelView->isHidden() && !page(name).widget()->isHidden();
 }
 
 void TMDIChild::executeCommand(const std::string& name) {
@@ -166,16 +166,16 @@ void TMDIChild::executeCommand(const std::string& name) {
 
 void TMDIChild::dockEcgBelowPage() {
     // Sizes leave out the handle; a sum above the room would be scaled down.
-    const int room = splitterECG_->height() - splitterECG_->handleWidth();
-    splitterECG_->setSizes({std::max(0, room - ecgPanelHeight_), ecgPanelHeight_});
+    const int room = splitterECG->height() - splitterECG->handleWidth();
+    splitterECG->setSizes({std::max(0, room - ecgHeight), ecgHeight});
 }
 
 // Hiding the page area leaves the splitter's whole height to the ECG panel;
 // the stored height stays for the next page.
-void TMDIChild::letEcgFill() { splitterECG_->setSizes({0, splitterECG_->height()}); }
+void TMDIChild::letEcgFill() { splitterECG->setSizes({0, splitterECG->height()}); }
 
 void TMDIChild::splitterECGMoved() {
-    if (!panelView_->isHidden()) ecgPanelHeight_ = panelECG_->height();
+    if (!panelView->isHidden()) ecgHeight = panelECG->height();
 }
 
 void TMDIChild::wheelEvent(QWheelEvent* event) {
@@ -222,10 +222,10 @@ void TMDIChild::beatSelectedInStrip() {
 }
 
 void TMDIChild::moveStripToStudyEvent() {
-    if (study_ == nullptr || study_->events == nullptr) return;
+    if (boundStudy == nullptr || boundStudy->events == nullptr) return;
     const int index = page("events").selectedEventIndex();
-    if (index < 0 || index >= study_->events->getCount()) return;
-    const THolterEvent* event = study_->events->getEvent(index);
+    if (index < 0 || index >= boundStudy->events->getCount()) return;
+    const THolterEvent* event = boundStudy->events->getEvent(index);
     if (event == nullptr) return;
     TStudyPage& strip = page("ecg");
     strip.setStartTime(
@@ -252,12 +252,12 @@ void TMDIChild::moveStripToTime(const std::string& viewName) {
 // study), then the analyses, then the study itself. Nothing may leave a
 // destructor: a failed close is logged.
 void TMDIChild::closeStudy() {
-    for (auto& entry : pages_) delete entry.second->widget();
-    pages_.clear();
-    analyses_.reset();
-    if (study_ == nullptr) return;
+    for (auto& entry : studyPages) delete entry.second->widget();
+    studyPages.clear();
+    analysisSet.reset();
+    if (boundStudy == nullptr) return;
     try {
-        database_.closeStudy(std::exchange(study_, nullptr));
+        database.closeStudy(std::exchange(boundStudy, nullptr));
     } catch (const std::exception& error) {
         platform::logError("app", error.what());
     }

@@ -37,7 +37,7 @@ public:
     void setStudy(THolterStudy* study);
     // The analyses of the study, deleted when the window closes.
     void takeAnalyses(std::unique_ptr<TAnalysisSet> analyses);
-    THolterStudy* study() const { return study_; }
+    THolterStudy* study() const { return boundStudy; }
 
     // Views by name: "ecg" and "data" are panels beside the page area; the
     // twelve pages fill the page area one at a time; any other name shows the
@@ -49,7 +49,7 @@ public:
     void executeCommand(const std::string& name);
 
     // The height the ECG panel takes while a page is shown, pixels.
-    int ecgPanelHeight() const { return ecgPanelHeight_; }
+    int ecgPanelHeight() const { return ecgHeight; }
     // The page made for a view name (tests and the wiring).
     TStudyPage& page(const std::string& name) const;
 
@@ -71,14 +71,14 @@ private:
     void moveStripToTime(const std::string& viewName);
     void closeStudy();
 
-    THolterDatabase& database_;
-    THolterStudy* study_ = nullptr;
-    std::unique_ptr<TAnalysisSet> analyses_;
-    QSplitter* splitterData_;  // page column | beat data panel
-    QSplitter* splitterECG_;   // page area over ECG panel
-    QWidget* panelView_;
-    QWidget* panelECG_;
-    QWidget* panelData_;
-    std::map<std::string, std::unique_ptr<TStudyPage>> pages_;
-    int ecgPanelHeight_ = 198;
+    THolterDatabase& database;
+    THolterStudy* boundStudy = nullptr;
+    std::unique_ptr<TAnalysisSet> analysisSet;
+    QSplitter* splitterData;  // page column | beat data panel
+    QSplitter* splitterECG;   // page area over ECG panel
+    QWidget* panelView;
+    QWidget* panelECG;
+    QWidget* panelData;
+    std::map<std::string, std::unique_ptr<TStudyPage>> studyPages;
+    int ecgHeight = 198;
 };

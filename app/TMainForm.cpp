@@ -51,23 +51,23 @@ constexpr int kPanelHeight = 47;
 // back on every path.
 class ProgressPanelShown {
 public:
-    ProgressPanelShown(QWidget& panel, QWidget& home) : panel_(panel), home_(home) {
-        home_.hide();
-        panel_.show();
-        panel_.raise();
-        panel_.repaint();
+    ProgressPanelShown(QWidget& panel, QWidget& home) : panel(panel), homePage(home) {
+        homePage.hide();
+        panel.show();
+        panel.raise();
+        panel.repaint();
     }
     ~ProgressPanelShown() {
-        panel_.hide();
-        home_.show();
-        home_.repaint();
+        panel.hide();
+        homePage.show();
+        homePage.repaint();
     }
     ProgressPanelShown(const ProgressPanelShown&) = delete;
     ProgressPanelShown& operator=(const ProgressPanelShown&) = delete;
 
 private:
-    QWidget& panel_;
-    QWidget& home_;
+    QWidget& panel;
+    QWidget& homePage;
 };
 
 std::string valueOr(const THolterStudy::TextMap& map, const char* key) {
@@ -80,12 +80,12 @@ std::string valueOr(const THolterStudy::TextMap& map, const char* key) {
 TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs& dialogs,
                      QWidget* parent)
     : QMainWindow(parent),
-      database_(std::move(database)),
-      roads_(*database_, dialogs,
-             {[this](THolterStudy& study) { updateResults(study); },
-              [this](THolterStudy& study, std::unique_ptr<TAnalysisSet> analyses) {
-                  openStudyWindow(study, std::move(analyses));
-              }}) {
+      ownDatabase(std::move(database)),
+      roads(*ownDatabase, dialogs,
+            {[this](THolterStudy& study) { updateResults(study); },
+             [this](THolterStudy& study, std::unique_ptr<TAnalysisSet> analyses) {
+                 openStudyWindow(study, std::move(analyses));
+             }}) {
     createActions();
     createMenus();
     createToolbar();
@@ -96,27 +96,27 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
     connectCommands();
     platform::translateWidgetTree(this);
     // The chooser translates itself.
-    chooser_ = std::make_unique<TFormOpenStudy>(*database_, this);
-    chooser_->setOrganizer([this] { pluggedCommand("FileOrganizer"); });
+    studyChooser = std::make_unique<TFormOpenStudy>(*ownDatabase, this);
+    studyChooser->setOrganizer([this] { pluggedCommand("FileOrganizer"); });
     setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
-    helpFile_ = TStartup::helpFile();
-    updateTimer_ = new QTimer(this);
-    connect(updateTimer_, &QTimer::timeout, this, &TMainForm::updateActions);
-    updateTimer_->start(100);
-    connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::updateActions);
+    helpFilePath = TStartup::helpFile();
+    updateTimer = new QTimer(this);
+    connect(updateTimer, &QTimer::timeout, this, &TMainForm::updateActions);
+    updateTimer->start(100);
+    connect(area, &QMdiArea::subWindowActivated, this, &TMainForm::updateActions);
     updateActions();
 }
 
 // The study windows close first (each closes its study); then the database
 // goes and the options are stored.
 TMainForm::~TMainForm() {
-    updateTimer_->stop();
+    updateTimer->stop();
     // Closing one study window activates the next: no update pass may run on
     // studies that are being closed.
-    disconnect(mdiArea_, nullptr, this, nullptr);
-    for (QMdiSubWindow* window : mdiArea_->subWindowList()) delete window;
-    chooser_.reset();
-    database_.reset();
+    disconnect(area, nullptr, this, nullptr);
+    for (QMdiSubWindow* window : area->subWindowList()) delete window;
+    studyChooser.reset();
+    ownDatabase.reset();
     platform::guardSlot([this] { storeOptions(); });
 }
 
@@ -127,17 +127,17 @@ void TMainForm::createActions() {
         action->setShortcut(QKeySequence(QString::fromUtf8(spec.shortcut)));
         action->setToolTip(QString::fromUtf8(spec.shortHint));
         action->setStatusTip(QString::fromUtf8(spec.longHint));
-        actions_[spec.name] = action;
+        actionsByName[spec.name] = action;
     }
     for (const TViewCommand& view : TMainActions::viewCommands())
-        actions_[view.action]->setCheckable(true);
-    actions_["ActionShowToolbar"]->setCheckable(true);
-    actions_["ConfigAutoUpdateResults"]->setCheckable(true);
-    actions_["ConfigAutoUpdateResults"]->setChecked(true);
-    actions_["HelpIndex"]->setEnabled(false);
+        actionsByName[view.action]->setCheckable(true);
+    actionsByName["ActionShowToolbar"]->setCheckable(true);
+    actionsByName["ConfigAutoUpdateResults"]->setCheckable(true);
+    actionsByName["ConfigAutoUpdateResults"]->setChecked(true);
+    actionsByName["HelpIndex"]->setEnabled(false);
 }
 
-QAction* TMainForm::action(const std::string& name) const { return actions_.at(name); }
+QAction* TMainForm::action(const std::string& name) const { return actionsByName.at(name); }
 
 void TMainForm::createMenus() {
     for (const TMainActions::Menu& spec : TMainActions::menus()) {
@@ -173,18 +173,18 @@ void TMainForm::createMenus() {
 }
 
 void TMainForm::createToolbar() {
-    toolbar_ = addToolBar(QStringLiteral("Barra de herramientas"));
-    toolbar_->setObjectName("sPanel1");
-    toolbar_->setMovable(false);
-    toolbar_->toggleViewAction()->setVisible(false);
+    toolBar = addToolBar(QStringLiteral("Barra de herramientas"));
+    toolBar->setObjectName("sPanel1");
+    toolBar->setMovable(false);
+    toolBar->toggleViewAction()->setVisible(false);
     // Sixteen captioned buttons fit a 1280-pixel window.
-    toolbar_->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 1px; font-size: 8pt; }"));
+    toolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 1px; font-size: 8pt; }"));
     setContextMenuPolicy(Qt::NoContextMenu);
     for (const std::string& name : TMainActions::toolbar()) {
         if (name == "-")
-            toolbar_->addSeparator();
+            toolBar->addSeparator();
         else
-            toolbar_->addAction(action(name));
+            toolBar->addAction(action(name));
     }
 }
 
@@ -192,43 +192,44 @@ void TMainForm::createCentralArea() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
-    mdiArea_ = new QMdiArea(central);
-    home_ = new TFrameHome(central);
-    home_->bind(action("FileNew"), action("FileOpen"), action("FileOrganizer"), action("FileExit"));
-    layout->addWidget(home_);
-    layout->addWidget(mdiArea_);
+    area = new QMdiArea(central);
+    homePage = new TFrameHome(central);
+    homePage->bind(action("FileNew"), action("FileOpen"), action("FileOrganizer"),
+                   action("FileExit"));
+    layout->addWidget(homePage);
+    layout->addWidget(area);
     setCentralWidget(central);
 }
 
 void TMainForm::createProgressPanel() {
-    panelAnalysisProgress_ = new QFrame(this);
-    panelAnalysisProgress_->setObjectName("panelAnalysisProgress");
-    panelAnalysisProgress_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panelAnalysisProgress_->setAutoFillBackground(true);
-    panelAnalysisProgress_->resize(kPanelWidth, kPanelHeight);
-    auto* label = new QLabel(QStringLiteral("Analizando..."), panelAnalysisProgress_);
+    panelAnalysisProgress = new QFrame(this);
+    panelAnalysisProgress->setObjectName("panelAnalysisProgress");
+    panelAnalysisProgress->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panelAnalysisProgress->setAutoFillBackground(true);
+    panelAnalysisProgress->resize(kPanelWidth, kPanelHeight);
+    auto* label = new QLabel(QStringLiteral("Analizando..."), panelAnalysisProgress);
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
     label->move(8, 6);
-    analysisProgressBar_ = new QProgressBar(panelAnalysisProgress_);
-    analysisProgressBar_->setGeometry(8, 24, 185, 16);
-    analysisProgressBar_->setTextVisible(false);
-    panelAnalysisProgress_->hide();
+    analysisProgressBar = new QProgressBar(panelAnalysisProgress);
+    analysisProgressBar->setGeometry(8, 24, 185, 16);
+    analysisProgressBar->setTextVisible(false);
+    panelAnalysisProgress->hide();
 }
 
-QWidget* TMainForm::progressPanel() const { return panelAnalysisProgress_; }
+QWidget* TMainForm::progressPanel() const { return panelAnalysisProgress; }
 
 void TMainForm::readOptions() {
     const platform::WindowOptions options;
-    toolbar_->setVisible(options.readBool(kSection, "ShowToolbar", true));
+    toolBar->setVisible(options.readBool(kSection, "ShowToolbar", true));
     action("ConfigAutoUpdateResults")
         ->setChecked(options.readBool(kSection, "AutoUpdateResults", true));
 }
 
 void TMainForm::storeOptions() {
     platform::WindowOptions options;
-    options.writeBool(kSection, "ShowToolbar", !toolbar_->isHidden());
+    options.writeBool(kSection, "ShowToolbar", !toolBar->isHidden());
     options.writeBool(kSection, "AutoUpdateResults",
                       action("ConfigAutoUpdateResults")->isChecked());
 }
@@ -255,9 +256,9 @@ void TMainForm::connectCommands() {
     onCommand("HelpIndex", &TMainForm::helpContents);
     connect(action("FileExit"), &QAction::triggered, this, &QWidget::close);
     connect(action("FileClose"), &QAction::triggered, this,
-            [this] { runCommand([this] { mdiArea_->closeActiveSubWindow(); }); });
+            [this] { runCommand([this] { area->closeActiveSubWindow(); }); });
     connect(action("ActionShowToolbar"), &QAction::triggered, this, [this](bool checked) {
-        toolbar_->setVisible(checked);
+        toolBar->setVisible(checked);
         updateActions();
     });
     for (const TViewCommand& view : TMainActions::viewCommands()) {
@@ -282,12 +283,12 @@ void TMainForm::connectCommands() {
 }
 
 void TMainForm::setCommand(const std::string& actionName, std::function<void()> handler) {
-    commands_[actionName] = std::move(handler);
+    commands[actionName] = std::move(handler);
 }
 
 void TMainForm::pluggedCommand(const std::string& actionName) {
-    const auto found = commands_.find(actionName);
-    if (found != commands_.end()) {
+    const auto found = commands.find(actionName);
+    if (found != commands.end()) {
         found->second();
         return;
     }
@@ -298,7 +299,7 @@ void TMainForm::pluggedCommand(const std::string& actionName) {
 TMDIChild* TMainForm::activeChild() const {
     // currentSubWindow, not activeSubWindow: the latter is null while a modal
     // dialog has the focus.
-    QMdiSubWindow* window = mdiArea_->currentSubWindow();
+    QMdiSubWindow* window = area->currentSubWindow();
     return window == nullptr ? nullptr : qobject_cast<TMDIChild*>(window->widget());
 }
 
@@ -318,10 +319,10 @@ void TMainForm::updateActions() {
         setEnabled(name, hasChild);
     setEnabled("StudyUpdateResults", hasChild && !child->study()->resultsUpToDate);
     setEnabled("HelpIndex", false);
-    action("ActionShowToolbar")->setChecked(!toolbar_->isHidden());
-    const bool showHome = !hasChild && panelAnalysisProgress_->isHidden();
-    home_->setVisible(showHome);
-    mdiArea_->setVisible(!showHome);
+    action("ActionShowToolbar")->setChecked(!toolBar->isHidden());
+    const bool showHome = !hasChild && panelAnalysisProgress->isHidden();
+    homePage->setVisible(showHome);
+    area->setVisible(!showHome);
     if (hasChild) autoUpdate(*child);
 }
 
@@ -330,16 +331,16 @@ void TMainForm::updateActions() {
 // dialog.
 void TMainForm::autoUpdate(TMDIChild& child) {
     THolterStudy* study = child.study();
-    if (updating_ || platform::isModalDialogShown() || study == nullptr || study->resultsUpToDate ||
+    if (updating || platform::isModalDialogShown() || study == nullptr || study->resultsUpToDate ||
         !action("ConfigAutoUpdateResults")->isChecked())
         return;
     bool wanted = false;
     for (const TViewCommand& view : TMainActions::viewCommands())
         wanted = wanted || (view.autoUpdate && action(view.action)->isChecked());
     if (!wanted) return;
-    updating_ = true;
+    updating = true;
     platform::guardSlot([this, study] { updateResults(*study); });
-    updating_ = false;
+    updating = false;
 }
 
 void TMainForm::viewCommand(const std::string& view) {
@@ -379,13 +380,13 @@ void TMainForm::stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&
 }
 
 void TMainForm::FileOpenExecute() {
-    if (chooser_->execute() != 1) return;
-    home_->repaint();
-    openStudyNumber(chooser_->selectedStudyId());
+    if (studyChooser->execute() != 1) return;
+    homePage->repaint();
+    openStudyNumber(studyChooser->selectedStudyId());
 }
 
 void TMainForm::openStudyNumber(int number) {
-    platform::guardSlot([this, number] { roads_.open(number); },
+    platform::guardSlot([this, number] { roads.open(number); },
                         {platform::translate("Error al abrir estudio: "),
                          platform::translate("Error no especificado al abrir estudio")});
 }
@@ -400,15 +401,15 @@ void TMainForm::StudyReprocessExecute() {
     THolterStudy* study = child->study();
     const int id = study->id;
     study->status = THolterStudy::ACQUIRED_STUDY;
-    database_->saveStudy(study);
-    delete mdiArea_->currentSubWindow();
-    roads_.reprocess(id);
+    ownDatabase->saveStudy(study);
+    delete area->currentSubWindow();
+    roads.reprocess(id);
 }
 
 void TMainForm::StudyRecalcSTExecute() {
     TMDIChild* child = activeChild();
     if (child == nullptr) return;
-    if (roads_.measureSTAgain(*child->study())) updateResults(*child->study());
+    if (roads.measureSTAgain(*child->study())) updateResults(*child->study());
 }
 
 void TMainForm::StudyUpdateResultsExecute() {
@@ -428,13 +429,13 @@ void TMainForm::HelpAboutExecute() {
 }
 
 void TMainForm::helpContents() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qtText::toQString(helpFile_.string())));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(qtText::toQString(helpFilePath.string())));
 }
 
 void TMainForm::placeProgressPanel() {
     const QSize outer = frameGeometry().size();
     const QPoint inWindow((outer.width() - kPanelWidth) / 2, (outer.height() - kPanelHeight) / 2);
-    panelAnalysisProgress_->move(inWindow);
+    panelAnalysisProgress->move(inWindow);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
@@ -443,10 +444,10 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm::updateResults(THolterStudy& study) {
-    TAnalysisProgress progress(*analysisProgressBar_);
+    TAnalysisProgress progress(*analysisProgressBar);
     platform::WaitCursor cursor;
     placeProgressPanel();
-    ProgressPanelShown shown(*panelAnalysisProgress_, *home_);
+    ProgressPanelShown shown(*panelAnalysisProgress, *homePage);
     study.analyze(&progress);
 }
 
@@ -460,7 +461,7 @@ std::string TMainForm::studyCaption(const THolterStudy& study) {
 
 TMDIChild& TMainForm::openStudyWindow(THolterStudy& study, std::unique_ptr<TAnalysisSet> analyses) {
     const std::string caption = studyCaption(study);
-    auto child = std::make_unique<TMDIChild>(*database_, TStudyPageRegistry::instance());
+    auto child = std::make_unique<TMDIChild>(*ownDatabase, TStudyPageRegistry::instance());
     child->setWindowTitle(qtText::toQString(caption));
     {
         platform::WaitCursor cursor;
@@ -468,10 +469,10 @@ TMDIChild& TMainForm::openStudyWindow(THolterStudy& study, std::unique_ptr<TAnal
     }
     child->takeAnalyses(std::move(analyses));
     TMDIChild& window = *child;
-    QMdiSubWindow* sub = mdiArea_->addSubWindow(child.release());
+    QMdiSubWindow* sub = area->addSubWindow(child.release());
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
-    mdiArea_->setActiveSubWindow(sub);
+    area->setActiveSubWindow(sub);
     updateActions();
     return window;
 }
@@ -492,7 +493,7 @@ void TMainForm::createMinMaxEvent(THolterStudy& study) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+    const QList<QMdiSubWindow*> windows = area->subWindowList();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->close();
     QMainWindow::closeEvent(event);
 }

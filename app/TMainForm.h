@@ -43,16 +43,16 @@ public:
               QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    THolterDatabase& database() const { return *database_; }
+    THolterDatabase& database() const { return *ownDatabase; }
     QAction* action(const std::string& name) const;
     // The active study window, or null.
     TMDIChild* activeChild() const;
-    QMdiArea* mdiArea() const { return mdiArea_; }
+    QMdiArea* mdiArea() const { return area; }
     QWidget* progressPanel() const;
-    TFrameHome* home() const { return home_; }
-    QToolBar* toolbar() const { return toolbar_; }
-    const std::filesystem::path& helpFile() const { return helpFile_; }
-    TFormOpenStudy& chooser() const { return *chooser_; }
+    TFrameHome* home() const { return homePage; }
+    QToolBar* toolbar() const { return toolBar; }
+    const std::filesystem::path& helpFile() const { return helpFilePath; }
+    TFormOpenStudy& chooser() const { return *studyChooser; }
 
     // Plugs in the handler of a command whose dialog another part provides
     // ("FileNew", "FileOrganizer", "StudyData", "ConfigECGGain", ...).
@@ -114,17 +114,17 @@ private:
     void autoUpdate(TMDIChild& child);
     void setEnabled(const char* name, bool enabled);
 
-    std::unique_ptr<THolterDatabase> database_;
-    TStudyRoads roads_;
-    std::map<std::string, QAction*> actions_;
-    std::map<std::string, std::function<void()>> commands_;
-    QMdiArea* mdiArea_ = nullptr;
-    TFrameHome* home_ = nullptr;
-    QFrame* panelAnalysisProgress_ = nullptr;
-    QProgressBar* analysisProgressBar_ = nullptr;
-    QToolBar* toolbar_ = nullptr;
-    QTimer* updateTimer_ = nullptr;
-    std::unique_ptr<TFormOpenStudy> chooser_;
-    std::filesystem::path helpFile_;
-    bool updating_ = false;  // an automatic update runs
+    std::unique_ptr<THolterDatabase> ownDatabase;
+    TStudyRoads roads;
+    std::map<std::string, QAction*> actionsByName;
+    std::map<std::string, std::function<void()>> commands;
+    QMdiArea* area = nullptr;
+    TFrameHome* homePage = nullptr;
+    QFrame* panelAnalysisProgress = nullptr;
+    QProgressBar* analysisProgressBar = nullptr;
+    QToolBar* toolBar = nullptr;
+    QTimer* updateTimer = nullptr;
+    std::unique_ptr<TFormOpenStudy> studyChooser;
+    std::filesystem::path helpFilePath;
+    bool updating = false;  // an automatic update runs
 };

@@ -57,14 +57,14 @@ TScreenshots& TScreenshots::instance() {
 }
 
 void TScreenshots::add(const std::string& name, Screen screen) {
-    screens_[name] = std::move(screen);
+    screensByName[name] = std::move(screen);
 }
 
 bool TScreenshots::start(const QStringList& arguments, TMainForm& window) {
     const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots"));
     if (at < 0 || at + 1 >= arguments.size()) return false;
-    folder_ = arguments[at + 1];
-    QDir().mkpath(folder_);
+    folder = arguments[at + 1];
+    QDir().mkpath(folder);
     // Without a window manager "maximised" means nothing: a fixed size.
     window.setGeometry(0, 0, 1280, 800);
     const QStringList screens = arguments.mid(at + 2);
@@ -80,15 +80,15 @@ void TScreenshots::grabNext(TMainForm& window, QStringList screens) {
         return;
     }
     const QString name = screens.takeFirst();
-    const auto found = screens_.find(name.toStdString());
-    if (found == screens_.end()) {
+    const auto found = screensByName.find(name.toStdString());
+    if (found == screensByName.end()) {
         std::fprintf(stderr, "unknown screen: %s\n", qPrintable(name));
         QTimer::singleShot(0, &window, [this, &window, screens] { grabNext(window, screens); });
         return;
     }
     QWidget* shown = found->second(window);
     QTimer::singleShot(700, &window, [this, &window, screens, shown, name] {
-        shown->grab().save(folder_ + "/" + name + ".png");
+        shown->grab().save(folder + "/" + name + ".png");
         if (shown != &window) shown->close();
         grabNext(window, screens);
     });

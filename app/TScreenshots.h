@@ -30,6 +30,6 @@ private:
     TScreenshots();
     void grabNext(TMainForm& window, QStringList screens);
 
-    std::map<std::string, Screen> screens_;
-    QString folder_;
+    std::map<std::string, Screen> screensByName;
+    QString folder;
 };

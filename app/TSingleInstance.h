@@ -14,10 +14,10 @@ public:
     TSingleInstance();
     // True when another running process holds the lock. Any other failure
     // to take it (no folder, no permission) lets the program start.
-    bool anotherRunning() const { return anotherRunning_; }
+    bool anotherRunning() const { return heldElsewhere; }
     static QString lockPath();
 
 private:
-    std::unique_ptr<QLockFile> lock_;
-    bool anotherRunning_ = false;
+    std::unique_ptr<QLockFile> lock;
+    bool heldElsewhere = false;
 };

@@ -7,12 +7,12 @@ namespace {
 // The page of a view name nobody registered: an empty area.
 class TEmptyStudyPage : public TStudyPage {
 public:
-    explicit TEmptyStudyPage(QWidget* parent) : widget_(new QWidget(parent)) {}
-    QWidget* widget() override { return widget_; }
+    explicit TEmptyStudyPage(QWidget* parent) : pageWidget(new QWidget(parent)) {}
+    QWidget* widget() override { return pageWidget; }
     void setStudy(THolterStudy*) override {}
 
 private:
-    QWidget* widget_;  // owned by the Qt parent
+    QWidget* pageWidget;  // owned by the Qt parent
 };
 
 }  // namespace
@@ -23,18 +23,18 @@ TStudyPageRegistry& TStudyPageRegistry::instance() {
 }
 
 void TStudyPageRegistry::add(const std::string& viewName, Factory factory) {
-    factories_[viewName] = std::move(factory);
+    factories[viewName] = std::move(factory);
 }
 
-void TStudyPageRegistry::remove(const std::string& viewName) { factories_.erase(viewName); }
+void TStudyPageRegistry::remove(const std::string& viewName) { factories.erase(viewName); }
 
 bool TStudyPageRegistry::contains(const std::string& viewName) const {
-    return factories_.count(viewName) != 0;
+    return factories.count(viewName) != 0;
 }
 
 std::unique_ptr<TStudyPage> TStudyPageRegistry::create(const std::string& viewName, QWidget* parent,
                                                        IStudyPageEvents& events) const {
-    const auto found = factories_.find(viewName);
-    if (found == factories_.end()) return std::make_unique<TEmptyStudyPage>(parent);
+    const auto found = factories.find(viewName);
+    if (found == factories.end()) return std::make_unique<TEmptyStudyPage>(parent);
     return found->second(parent, events);
 }

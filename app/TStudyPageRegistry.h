@@ -49,19 +49,19 @@ public:
     static Factory plain();
 
 private:
-    std::map<std::string, Factory> factories_;
+    std::map<std::string, Factory> factories;
 };
 
 // A page that is a widget of class Frame with setStudy(THolterStudy*) only.
 template <class Frame>
 class TPlainStudyPage : public TStudyPage {
 public:
-    explicit TPlainStudyPage(QWidget* parent) : frame_(new Frame(parent)) {}
-    QWidget* widget() override { return frame_; }
-    void setStudy(THolterStudy* study) override { frame_->setStudy(study); }
+    explicit TPlainStudyPage(QWidget* parent) : frame(new Frame(parent)) {}
+    QWidget* widget() override { return frame; }
+    void setStudy(THolterStudy* study) override { frame->setStudy(study); }
 
 private:
-    Frame* frame_;  // owned by the Qt parent
+    Frame* frame;  // owned by the Qt parent
 };
 
 template <class Frame>

@@ -15,40 +15,40 @@ namespace {
 // Closes the study when the road leaves without handing it on.
 class StudyCloser {
 public:
-    StudyCloser(THolterDatabase& database, THolterStudy* study) : db_(database), study_(study) {}
+    StudyCloser(THolterDatabase& database, THolterStudy* study) : db(database), held(study) {}
     // May run while an error unwinds: a failed close is logged, not thrown.
     ~StudyCloser() {
-        if (study_ == nullptr) return;
+        if (held == nullptr) return;
         try {
-            db_.closeStudy(study_);
+            db.closeStudy(held);
         } catch (const std::exception& error) {
             platform::logError("app", error.what());
         }
     }
     StudyCloser(const StudyCloser&) = delete;
     StudyCloser& operator=(const StudyCloser&) = delete;
-    THolterStudy* get() const { return study_; }
-    THolterStudy* release() { return std::exchange(study_, nullptr); }
-    void reset(THolterStudy* study) { study_ = study; }
+    THolterStudy* get() const { return held; }
+    THolterStudy* release() { return std::exchange(held, nullptr); }
+    void reset(THolterStudy* study) { held = study; }
 
 private:
-    THolterDatabase& db_;
-    THolterStudy* study_;
+    THolterDatabase& db;
+    THolterStudy* held;
 };
 
 }  // namespace
 
 TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, Hooks hooks)
-    : database_(database), dialogs_(dialogs), hooks_(std::move(hooks)) {}
+    : database(database), dialogs(dialogs), hooks(std::move(hooks)) {}
 
 THolterStudy& TStudyRoads::openStudy(int number) {
-    THolterStudy* study = database_.openStudy(number);
+    THolterStudy* study = database.openStudy(number);
     if (study == nullptr) throw EHolterError("error opening file");
     return *study;
 }
 
 void TStudyRoads::open(int number) {
-    StudyCloser study(database_, &openStudy(number));
+    StudyCloser study(database, &openStudy(number));
     switch (study.get()->status) {
         case THolterStudy::NEW_STUDY:
             throw EHolterError("Esta función aún no está implementada.");
@@ -74,17 +74,17 @@ void TStudyRoads::reprocess(int number) {
     if (study != nullptr) analyseAndShow(*study);
 }
 
-bool TStudyRoads::measureSTAgain(THolterStudy& study) { return dialogs_.measureST(study); }
+bool TStudyRoads::measureSTAgain(THolterStudy& study) { return dialogs.measureST(study); }
 
 // Hands the study on only when its window exists; before that, a failure
 // deletes the analyses (the set's destructor) and closes the study.
 void TStudyRoads::analyseAndShow(THolterStudy& study) {
-    StudyCloser closer(database_, &study);
+    StudyCloser closer(database, &study);
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
-    hooks_.updateResults(study);
+    hooks.updateResults(study);
     closer.release();
     try {
-        hooks_.showStudy(study, std::move(analyses));
+        hooks.showStudy(study, std::move(analyses));
     } catch (...) {
         analyses.reset();
         closer.reset(&study);
@@ -93,59 +93,59 @@ void TStudyRoads::analyseAndShow(THolterStudy& study) {
 }
 
 std::unique_ptr<TAnalysisSet> TStudyRoads::createAnalyses(THolterStudy& study) {
-    return std::make_unique<TAnalysisSet>(study, database_);
+    return std::make_unique<TAnalysisSet>(study, database);
 }
 
 THolterStudy* TStudyRoads::processingRoad(THolterStudy* study) {
-    StudyCloser closer(database_, study);
+    StudyCloser closer(database, study);
     THolterStudy* filtered = preProcess(closer.release());
     if (filtered == nullptr) return nullptr;
     closer.reset(filtered);
     if (!process(*filtered)) return nullptr;
     filtered->status = THolterStudy::PROCESSED_STUDY;
-    database_.saveStudy(filtered);
-    dialogs_.measureST(*filtered);
+    database.saveStudy(filtered);
+    dialogs.measureST(*filtered);
     return closer.release();
 }
 
 // Null when the road ends here (the study is closed then); otherwise the
 // study to go on with, reopened over the filtered recording after result 1.
 THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
-    StudyCloser closer(database_, study);
-    const int working = database_.createSignalFile(study);
-    std::unique_ptr<TSignal> output = database_.openSignalFile(working);
+    StudyCloser closer(database, study);
+    const int working = database.createSignalFile(study);
+    std::unique_ptr<TSignal> output = database.openSignalFile(working);
     int result = 2;
     try {
-        result = dialogs_.preProcess(*study, *output);
+        result = dialogs.preProcess(*study, *output);
     } catch (...) {
-        database_.closeSignal(std::move(output));
-        database_.deleteSignalFile(working);
+        database.closeSignal(std::move(output));
+        database.deleteSignalFile(working);
         throw;
     }
-    database_.closeSignal(std::move(output));
+    database.closeSignal(std::move(output));
     if (result == 1) {
         const int id = study->id;
-        database_.saveStudy(study);
-        database_.closeStudy(closer.release());
+        database.saveStudy(study);
+        database.closeStudy(closer.release());
         // The study stays acquired over its own recording; the working file goes.
-        if (!database_.renameSignalFile(working, id)) {
-            database_.deleteSignalFile(working);
+        if (!database.renameSignalFile(working, id)) {
+            database.deleteSignalFile(working);
             throw EHolterError("error renaming file");
         }
         return &openStudy(id);
     }
-    if (result == 5 || result == 2) database_.deleteSignalFile(working);
+    if (result == 5 || result == 2) database.deleteSignalFile(working);
     if (result == 2) {
         platform::userPrompt().information(platform::translate(
             "El procesamiento no fue completado. Deberá re-procesar el ECG en otro momento. "));
         return nullptr;
     }
-    if (result == 5) database_.saveStudy(study);
+    if (result == 5) database.saveStudy(study);
     return closer.release();
 }
 
 bool TStudyRoads::process(THolterStudy& study) {
-    if (dialogs_.process(study) != 2) return true;
+    if (dialogs.process(study) != 2) return true;
     return platform::userPrompt().askYesNo(
         platform::translate(
             "El procesamiento no fue completado. Puede re-procesar el ECG en otro momento, o bien "

@@ -52,7 +52,7 @@ private:
     void analyseAndShow(THolterStudy& study);
     THolterStudy& openStudy(int number);
 
-    THolterDatabase& database_;
-    IStudyRunDialogs& dialogs_;
-    Hooks hooks_;
+    THolterDatabase& database;
+    IStudyRunDialogs& dialogs;
+    Hooks hooks;
 };

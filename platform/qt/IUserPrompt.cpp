@@ -15,10 +15,10 @@ IUserPrompt& userPrompt() {
     return replacement != nullptr ? *replacement : production;
 }
 
-ScopedUserPrompt::ScopedUserPrompt(IUserPrompt& prompt) : previous_(replacement) {
+ScopedUserPrompt::ScopedUserPrompt(IUserPrompt& prompt) : previous(replacement) {
     replacement = &prompt;
 }
 
-ScopedUserPrompt::~ScopedUserPrompt() { replacement = previous_; }
+ScopedUserPrompt::~ScopedUserPrompt() { replacement = previous; }
 
 }  // namespace platform

@@ -58,7 +58,7 @@ public:
     ScopedUserPrompt& operator=(const ScopedUserPrompt&) = delete;
 
 private:
-    IUserPrompt* previous_;
+    IUserPrompt* previous;
 };
 
 }  // namespace platform

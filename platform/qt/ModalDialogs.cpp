@@ -32,10 +32,10 @@ ModalDepthGuard::ModalDepthGuard() { ++modalDepth; }
 
 ModalDepthGuard::~ModalDepthGuard() { --modalDepth; }
 
-ScopedModalRunner::ScopedModalRunner(IModalRunner& runner) : previous_(replacement) {
+ScopedModalRunner::ScopedModalRunner(IModalRunner& runner) : previous(replacement) {
     replacement = &runner;
 }
 
-ScopedModalRunner::~ScopedModalRunner() { replacement = previous_; }
+ScopedModalRunner::~ScopedModalRunner() { replacement = previous; }
 
 }  // namespace platform

@@ -49,7 +49,7 @@ public:
     ScopedModalRunner& operator=(const ScopedModalRunner&) = delete;
 
 private:
-    IModalRunner* previous_;
+    IModalRunner* previous;
 };
 
 }  // namespace platform

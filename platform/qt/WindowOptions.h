@@ -28,7 +28,7 @@ public:
     void writeString(std::string_view section, std::string_view name, std::string_view value);
 
 private:
-    IniFile file_;
+    IniFile file;
 };
 
 // "Software\Ravudu\Reridavo Zuvoru 3"

@@ -15,6 +15,6 @@ public:
     ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
 
 private:
-    rlimit previousLimit_{};
-    struct sigaction previousAction_ {};
+    rlimit previousLimit{};
+    struct sigaction previousAction {};
 };

@@ -23,13 +23,13 @@ RecordingPages::RecordingPages() {
 RecordingPages::~RecordingPages() = default;
 
 bool ListedDatabase::getFirstStudy(StudyData& out) {
-    cursor_ = 0;
+    cursor = 0;
     return getNextStudy(out);
 }
 
 bool ListedDatabase::getNextStudy(StudyData& out) {
-    if (cursor_ >= studies.size()) return false;
-    out = studies[cursor_++];
+    if (cursor >= studies.size()) return false;
+    out = studies[cursor++];
     return true;
 }
 

@@ -20,8 +20,8 @@
 class RecordingPage : public TStudyPage {
 public:
     RecordingPage(std::string name, QWidget* parent, IStudyPageEvents& events)
-        : name_(std::move(name)), widget_(new QWidget(parent)), events_(events) {}
-    QWidget* widget() override { return widget_; }
+        : name(std::move(name)), pageWidget(new QWidget(parent)), events(events) {}
+    QWidget* widget() override { return pageWidget; }
     void setStudy(THolterStudy* study) override { this->study = study; }
     int selectedBeatId() const override { return beatId; }
     void selectBeat(int id) override { calls.push_back("selectBeat " + std::to_string(id)); }
@@ -41,7 +41,7 @@ public:
     void updateView() override { calls.push_back("updateView"); }
     bool isDataButtonDown() const override { return dataDown; }
     void setDataButtonDown(bool down) override { dataDown = down; }
-    void raise(TPageEvent event) { events_.pageEvent(name_, event); }
+    void raise(TPageEvent event) { events.pageEvent(name, event); }
 
     THolterStudy* study = nullptr;
     std::vector<std::string> calls;
@@ -51,9 +51,9 @@ public:
     bool dataDown = false;
 
 private:
-    std::string name_;
-    QWidget* widget_;
-    IStudyPageEvents& events_;
+    std::string name;
+    QWidget* pageWidget;
+    IStudyPageEvents& events;
 };
 
 // Registers a RecordingPage under every view name for its life and keeps the
@@ -88,7 +88,7 @@ public:
     std::vector<std::string> calls;
 
 private:
-    std::size_t cursor_ = 0;
+    std::size_t cursor = 0;
 };
 
 // A real study database in a temporary folder, with studies made as the

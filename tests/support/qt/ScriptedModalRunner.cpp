@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-ScriptedModalRunner::ScriptedModalRunner() : scope_(*this) {}
+ScriptedModalRunner::ScriptedModalRunner() : scope(*this) {}
 
 ScriptedModalRunner::~ScriptedModalRunner() = default;
 
 void ScriptedModalRunner::scriptByName(const std::string& className, Script body) {
-    scripts_[className].push_back(std::move(body));
+    scripts[className].push_back(std::move(body));
 }
 
 int ScriptedModalRunner::run(QDialog& dialog) {
     const std::string name = dialog.metaObject()->className();
-    shown_.push_back(name);
-    auto found = scripts_.find(name);
-    if (found == scripts_.end() || found->second.empty()) {
+    shownDialogs.push_back(name);
+    auto found = scripts.find(name);
+    if (found == scripts.end() || found->second.empty()) {
         ADD_FAILURE() << "unscripted modal dialog: " << name;
         return 2;
     }

@@ -41,12 +41,12 @@ public:
     void scriptByName(const std::string& className, Script body);
 
     // Class names of the dialogs shown, in order.
-    const std::vector<std::string>& shown() const { return shown_; }
+    const std::vector<std::string>& shown() const { return shownDialogs; }
 
     int run(QDialog& dialog) override;
 
 private:
-    std::map<std::string, std::deque<Script>> scripts_;
-    std::vector<std::string> shown_;
-    platform::ScopedModalRunner scope_;
+    std::map<std::string, std::deque<Script>> scripts;
+    std::vector<std::string> shownDialogs;
+    platform::ScopedModalRunner scope;
 };

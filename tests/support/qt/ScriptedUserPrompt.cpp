@@ -4,26 +4,26 @@
 
 using platform::PromptAnswer;
 
-ScriptedUserPrompt::ScriptedUserPrompt() : scope_(*this) {}
+ScriptedUserPrompt::ScriptedUserPrompt() : scope(*this) {}
 
 ScriptedUserPrompt::~ScriptedUserPrompt() = default;
 
 std::vector<std::string> ScriptedUserPrompt::texts() const {
     std::vector<std::string> result;
-    for (const Message& message : messages_) result.push_back(message.text);
+    for (const Message& message : messageLog) result.push_back(message.text);
     return result;
 }
 
 void ScriptedUserPrompt::information(const std::string& text) {
-    messages_.push_back({Kind::Information, text});
+    messageLog.push_back({Kind::Information, text});
 }
 
 void ScriptedUserPrompt::warning(const std::string& text) {
-    messages_.push_back({Kind::Warning, text});
+    messageLog.push_back({Kind::Warning, text});
 }
 
 void ScriptedUserPrompt::error(const std::string& text) {
-    messages_.push_back({Kind::Error, text});
+    messageLog.push_back({Kind::Error, text});
 }
 
 bool ScriptedUserPrompt::askYesNo(const std::string& text) {
@@ -36,40 +36,40 @@ PromptAnswer ScriptedUserPrompt::askYesNoCancel(const std::string& text) {
 
 std::optional<std::string> ScriptedUserPrompt::openFile(
     const platform::FileDialogRequest& request) {
-    lastRequest_ = request;
+    latestRequest = request;
     return nextPath(Kind::OpenFile, request.title);
 }
 
 std::optional<std::string> ScriptedUserPrompt::saveFile(
     const platform::FileDialogRequest& request) {
-    lastRequest_ = request;
+    latestRequest = request;
     return nextPath(Kind::SaveFile, request.title);
 }
 
 std::optional<std::string> ScriptedUserPrompt::chooseFolder(const std::string& title,
                                                             const std::string& startFolder) {
-    lastRequest_ = {title, startFolder, {}, {}, {}};
+    latestRequest = {title, startFolder, {}, {}, {}};
     return nextPath(Kind::Folder, title);
 }
 
 PromptAnswer ScriptedUserPrompt::nextAnswer(const std::string& text) {
-    messages_.push_back({Kind::Question, text});
-    if (answers_.empty()) {
+    messageLog.push_back({Kind::Question, text});
+    if (answers.empty()) {
         ADD_FAILURE() << "unscripted question: " << text;
         return PromptAnswer::Cancel;
     }
-    const PromptAnswer next = answers_.front();
-    answers_.pop_front();
+    const PromptAnswer next = answers.front();
+    answers.pop_front();
     return next;
 }
 
 std::optional<std::string> ScriptedUserPrompt::nextPath(Kind kind, const std::string& title) {
-    messages_.push_back({kind, title});
-    if (paths_.empty()) {
+    messageLog.push_back({kind, title});
+    if (paths.empty()) {
         ADD_FAILURE() << "unscripted file dialog: " << title;
         return std::nullopt;
     }
-    auto next = std::move(paths_.front());
-    paths_.pop_front();
+    auto next = std::move(paths.front());
+    paths.pop_front();
     return next;
 }

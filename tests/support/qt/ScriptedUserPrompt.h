@@ -23,15 +23,15 @@ public:
     ~ScriptedUserPrompt() override;
 
     // Answers for the next questions (askYesNo takes Yes/No; Cancel counts as No).
-    void answer(platform::PromptAnswer next) { answers_.push_back(next); }
+    void answer(platform::PromptAnswer next) { answers.push_back(next); }
     // Paths for the next file or folder dialogs; nullopt cancels.
-    void choosePath(std::optional<std::string> next) { paths_.push_back(std::move(next)); }
+    void choosePath(std::optional<std::string> next) { paths.push_back(std::move(next)); }
 
-    const std::vector<Message>& messages() const { return messages_; }
+    const std::vector<Message>& messages() const { return messageLog; }
     // The texts of every message, in order.
     std::vector<std::string> texts() const;
     // The last file dialog request seen.
-    const platform::FileDialogRequest& lastRequest() const { return lastRequest_; }
+    const platform::FileDialogRequest& lastRequest() const { return latestRequest; }
 
     void information(const std::string& text) override;
     void warning(const std::string& text) override;
@@ -47,9 +47,9 @@ private:
     platform::PromptAnswer nextAnswer(const std::string& text);
     std::optional<std::string> nextPath(Kind kind, const std::string& title);
 
-    std::vector<Message> messages_;
-    std::deque<platform::PromptAnswer> answers_;
-    std::deque<std::optional<std::string>> paths_;
-    platform::FileDialogRequest lastRequest_;
-    platform::ScopedUserPrompt scope_;
+    std::vector<Message> messageLog;
+    std::deque<platform::PromptAnswer> answers;
+    std::deque<std::optional<std::string>> paths;
+    platform::FileDialogRequest latestRequest;
+    platform::ScopedUserPrompt scope;
 };
