@@ -1,6 +1,9 @@
 // The ".events" file: every record held whole (and an incomplete last one
-// holding its start time) gives an event, reading never changes the file while it is open, and the
-// file saved on close reads and saves again to the same bytes.
+// holding its start time) gives at most one event, each with a finite time
+// inside the recording; reading never changes the file while it is open, and
+// the file saved on close reads and saves again to the same bytes.
+#include <cmath>
+
 #include "fuzz/support/FuzzFolder.h"
 #include "fuzz/support/ScratchSignal.h"
 #include "model/THolterEvent.h"
@@ -32,15 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeBytes(path, original);
     {
         TRawFileHolterEventList events(signal, path.c_str(), 0);
-        // A last record counts once its start time is there whole.
+        // A last record counts once its start time is there whole; records
+        // whose time is no finite number inside the recording are left out.
         const std::size_t whole = size / TRawFileHolterEventList::kRecordSize;
         const std::size_t records =
             whole + (size % TRawFileHolterEventList::kRecordSize >= 8 ? 1 : 0);
-        fuzz::require(static_cast<std::size_t>(events.getCount()) == records,
-                      "not one event per record held");
-        for (int i = 0; i < events.getCount(); ++i)
-            fuzz::require(events.getEvent(i)->text.size() <= 2 * 255,
-                          "an event text longer than its field");
+        fuzz::require(static_cast<std::size_t>(events.getCount()) <= records,
+                      "more events held than records");
+        for (int i = 0; i < events.getCount(); ++i) {
+            const THolterEvent* event = events.getEvent(i);
+            fuzz::require(event->text.size() <= 2 * 255, "an event text longer than its field");
+            fuzz::require(std::isfinite(event->start) && std::isfinite(event->duration) &&
+                              event->start >= 0.0 && event->duration >= 0.0,
+                          "an event whose time is no finite number inside the recording");
+        }
         fuzz::require(fuzz::readBytes(path) == original, "reading changed the file");
     }
     const std::string saved = fuzz::readBytes(path);
