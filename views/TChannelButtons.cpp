@@ -36,6 +36,11 @@ void TChannelButtons::updateActions() {
     for (int i = 0; i < 3; ++i) actions[i]->setChecked(getVisible(i));
 }
 
+void TChannelButtons::setChannelCount(int count) {
+    for (int i = 0; i < 3; ++i) actions[i]->setEnabled(i < count);
+    updateActions();
+}
+
 void TChannelButtons::toggle(int channel) {
     setVisible(channel, !getVisible(channel));
     updateActions();

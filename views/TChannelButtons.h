@@ -19,6 +19,8 @@ public:
     TChannelButtons(QWidget* parent, Getter getVisible, Setter setVisible);
 
     void updateActions();
+    // Channels the recording lacks cannot be toggled; mirrors the display too.
+    void setChannelCount(int count);
     QAction* action(int channel) const { return actions[channel]; }
 
     std::array<QAction*, 3> actions{};

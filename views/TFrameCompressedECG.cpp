@@ -79,7 +79,7 @@ void TFrameCompressedECG::setStudy(THolterStudy* newStudy) {
     study->addObserver(observer.get());
     pacemakerFinder = makePacemakerFinder(study->signal);
     bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart);
-    channelButtons->updateActions();
+    channelButtons->setChannelCount(study->signal->getChannelCount());
 }
 
 void TFrameCompressedECG::detachStudy() {

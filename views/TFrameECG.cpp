@@ -97,7 +97,7 @@ void TFrameECG::setStudy(THolterStudy* newStudy) {
     observer = std::make_unique<TBeatsChangedObserver>([this] { ecgDisplay->updateGraphic(); });
     study->addObserver(observer.get());
     bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart);
-    channelButtons->updateActions();
+    channelButtons->setChannelCount(study->signal->getChannelCount());
 }
 
 void TFrameECG::detachStudy() {

@@ -128,3 +128,14 @@ TEST(FrameECGBinding, OtherRatesOpenFilteredAndTheFrameStopsObserving) {
     }
     fixture.study.setModified();  // the destroyed frame is no longer called
 }
+
+TEST(FrameECGBinding, ChannelsTheRecordingLacksCannotBeToggled) {
+    for (const int channels : {1, 2, 3}) {
+        StudyFixture fixture{"N N N", 10.0, 250, channels};
+        TFrameECG frame;
+        frame.setStudy(&fixture.study);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(frame.channelButtons->action(i)->isEnabled(), i < channels)
+                << channels << " channels, button " << i;
+    }
+}
