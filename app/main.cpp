@@ -7,6 +7,7 @@
 #include "app/ReviewPages.h"
 #include "app/TDialogCommands.h"
 #include "app/TMainForm.h"
+#include "app/TReviewDialogs.h"
 #include "app/TScreenshots.h"
 #include "app/TSingleInstance.h"
 #include "app/TStartup.h"
@@ -32,6 +33,8 @@ int runMainWindow(QApplication& application) {
     TMainForm window(std::move(database), studyRun);
     studyRun.setMainWindow(&window);
     TDialogCommands::plugInto(window, ownDatabase);
+    TReviewDialogs reviewDialogs(&window);
+    const ScopedReviewDialogs reviewDialogsInUse(reviewDialogs);
     window.showMaximized();
     TScreenshots::instance().start(QApplication::arguments(), window);
     return application.exec();
