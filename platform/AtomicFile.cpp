@@ -66,50 +66,50 @@ void syncFolder(const std::filesystem::path& folder) {
 // Owns the temporary file until it is renamed over the target.
 class TempFile {
 public:
-    explicit TempFile(const std::filesystem::path& target) : target_(target) {
+    explicit TempFile(const std::filesystem::path& target) : target(target) {
         if (isWriteProtected(target)) failWriting(target);
         std::string pattern =
             target.string() + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
         const int fd = ::mkstemp(pattern.data());
         if (fd < 0) failWriting(target);
-        name_ = pattern;
-        file_ = ::fdopen(fd, "wb");
-        if (file_ == nullptr) {
+        tempName = pattern;
+        file = ::fdopen(fd, "wb");
+        if (file == nullptr) {
             ::close(fd);
             discard();
             failWriting(target);
         }
     }
     ~TempFile() {
-        if (file_ != nullptr) std::fclose(file_);
+        if (file != nullptr) std::fclose(file);
         discard();
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    std::FILE* stream() const { return file_; }
+    std::FILE* stream() const { return file; }
 
     void commit() {
-        const bool written = std::ferror(file_) == 0 && std::fflush(file_) == 0 &&
-                             ::fchmod(::fileno(file_), modeForTarget(target_)) == 0 &&
-                             ::fsync(::fileno(file_)) == 0;
-        const bool closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!written || !closed || ::rename(name_.c_str(), target_.c_str()) != 0)
-            failWriting(target_);
-        name_.clear();
-        syncFolder(target_.parent_path());
+        const bool written = std::ferror(file) == 0 && std::fflush(file) == 0 &&
+                             ::fchmod(::fileno(file), modeForTarget(target)) == 0 &&
+                             ::fsync(::fileno(file)) == 0;
+        const bool closed = std::fclose(file) == 0;
+        file = nullptr;
+        if (!written || !closed || ::rename(tempName.c_str(), target.c_str()) != 0)
+            failWriting(target);
+        tempName.clear();
+        syncFolder(target.parent_path());
     }
 
 private:
     void discard() {
-        if (!name_.empty()) ::unlink(name_.c_str());
-        name_.clear();
+        if (!tempName.empty()) ::unlink(tempName.c_str());
+        tempName.clear();
     }
 
-    std::filesystem::path target_;
-    std::string name_;
-    std::FILE* file_ = nullptr;
+    std::filesystem::path target;
+    std::string tempName;
+    std::FILE* file = nullptr;
 };
 
 }  // namespace

@@ -175,19 +175,19 @@ class NumberWriter {
 public:
     NumberWriter(const Section& section, const Decimal& value, bool withSign,
                  const FormatSettings& settings)
-        : section_(section), settings_(settings), sign_(withSign) {
-        intDigits_ = integerDigits(value);
-        if (static_cast<int>(intDigits_.size()) < section.minInt)
-            intDigits_.insert(0, static_cast<std::size_t>(section.minInt) - intDigits_.size(), '0');
-        fracDigits_ = fractionDigits(value, section.fracPlaceholders);
-        while (static_cast<int>(fracDigits_.size()) > section.minFrac && fracDigits_.back() == '0')
-            fracDigits_.pop_back();
+        : section(section), settings(settings), pendingSign(withSign) {
+        intDigits = integerDigits(value);
+        if (static_cast<int>(intDigits.size()) < section.minInt)
+            intDigits.insert(0, static_cast<std::size_t>(section.minInt) - intDigits.size(), '0');
+        fracDigits = fractionDigits(value, section.fracPlaceholders);
+        while (static_cast<int>(fracDigits.size()) > section.minFrac && fracDigits.back() == '0')
+            fracDigits.pop_back();
     }
 
     std::string write() {
-        for (const Token& token : section_.tokens) {
+        for (const Token& token : section.tokens) {
             if (token.kind == Token::Literal)
-                out_ += token.text;
+                out += token.text;
             else if (token.kind == Token::IntDigit)
                 writeIntPlaceholder();
             else if (token.kind == Token::Point)
@@ -195,45 +195,45 @@ public:
             else
                 writeFracPlaceholder();
         }
-        return out_;
+        return out;
     }
 
 private:
     void writeIntDigit(std::size_t k) {
-        out_ += intDigits_[k];
-        const std::size_t place = intDigits_.size() - 1 - k;
-        if (section_.thousands && place > 0 && place % 3 == 0) out_ += settings_.thousandSeparator;
+        out += intDigits[k];
+        const std::size_t place = intDigits.size() - 1 - k;
+        if (section.thousands && place > 0 && place % 3 == 0) out += settings.thousandSeparator;
     }
 
     // The first placeholder also takes the sign and every digit the pattern has no place for.
     void writeLeading(std::size_t placeholders) {
-        if (sign_) out_ += '-';
-        sign_ = false;
-        for (std::size_t k = 0; k + placeholders < intDigits_.size(); ++k) writeIntDigit(k);
+        if (pendingSign) out += '-';
+        pendingSign = false;
+        for (std::size_t k = 0; k + placeholders < intDigits.size(); ++k) writeIntDigit(k);
     }
 
     void writeIntPlaceholder() {
-        const auto placeholders = static_cast<std::size_t>(section_.intPlaceholders);
-        if (intIndex_ == 0) writeLeading(placeholders);
-        const std::size_t place = placeholders - 1 - intIndex_++;
-        if (place < intDigits_.size()) writeIntDigit(intDigits_.size() - 1 - place);
+        const auto placeholders = static_cast<std::size_t>(section.intPlaceholders);
+        if (intIndex == 0) writeLeading(placeholders);
+        const std::size_t place = placeholders - 1 - intIndex++;
+        if (place < intDigits.size()) writeIntDigit(intDigits.size() - 1 - place);
     }
 
     void writePoint() {
-        if (section_.intPlaceholders == 0) writeLeading(0);
-        if (!fracDigits_.empty()) out_ += settings_.decimalSeparator;
+        if (section.intPlaceholders == 0) writeLeading(0);
+        if (!fracDigits.empty()) out += settings.decimalSeparator;
     }
 
     void writeFracPlaceholder() {
-        if (fracIndex_ < fracDigits_.size()) out_ += fracDigits_[fracIndex_];
-        ++fracIndex_;
+        if (fracIndex < fracDigits.size()) out += fracDigits[fracIndex];
+        ++fracIndex;
     }
 
-    const Section& section_;
-    const FormatSettings& settings_;
-    bool sign_;
-    std::string intDigits_, fracDigits_, out_;
-    std::size_t intIndex_ = 0, fracIndex_ = 0;
+    const Section& section;
+    const FormatSettings& settings;
+    bool pendingSign;
+    std::string intDigits, fracDigits, out;
+    std::size_t intIndex = 0, fracIndex = 0;
 };
 
 std::string formatSection(std::string_view pattern, Decimal value, bool withSign,
@@ -262,13 +262,13 @@ std::size_t runLength(std::string_view pattern, std::size_t i) {
 class DateTimeWriter {
 public:
     DateTimeWriter(double value, const FormatSettings& settings, int depth)
-        : value_(value), parts_(decodeDateTime(value)), settings_(settings), depth_(depth) {}
+        : dateValue(value), parts(decodeDateTime(value)), settings(settings), depth(depth) {}
 
     std::string write(std::string_view pattern) {
         for (std::size_t i = 0; i < pattern.size();) {
             const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
             if (c == '\'' || c == '"') {
-                i = readQuoted(pattern, i, out_);
+                i = readQuoted(pattern, i, out);
                 continue;
             }
             const std::size_t n =
@@ -276,85 +276,85 @@ public:
             writeToken(c, n, pattern.substr(i, n));
             i += n;
         }
-        return out_;
+        return out;
     }
 
 private:
     void number(int value, bool padded) {
-        out_ += padded ? twoDigits(value) : std::to_string(value);
+        out += padded ? twoDigits(value) : std::to_string(value);
     }
 
     void nested(std::string_view pattern) {
-        if (depth_ < 2) out_ += DateTimeWriter(value_, settings_, depth_ + 1).write(pattern);
+        if (depth < 2) out += DateTimeWriter(dateValue, settings, depth + 1).write(pattern);
     }
 
     void writeCombined() {
-        nested(settings_.shortDateFormat);
-        if (parts_.hour != 0 || parts_.minute != 0 || parts_.second != 0) {
-            out_ += ' ';
-            nested(settings_.longTimeFormat);
+        nested(settings.shortDateFormat);
+        if (parts.hour != 0 || parts.minute != 0 || parts.second != 0) {
+            out += ' ';
+            nested(settings.longTimeFormat);
         }
     }
 
     void writeToken(char c, std::size_t n, std::string_view text) {
-        const bool minuteByHour = afterHour_;
-        afterHour_ = afterHour_ && !std::isalpha(static_cast<unsigned char>(c));
+        const bool minuteByHour = afterHour;
+        afterHour = afterHour && !std::isalpha(static_cast<unsigned char>(c));
         switch (c) {
             case 'd':
                 if (n <= 2)
-                    number(parts_.day, n == 2);
+                    number(parts.day, n == 2);
                 else if (n >= 5)
-                    nested(settings_.shortDateFormat);
+                    nested(settings.shortDateFormat);
                 else
-                    out_ += text;
+                    out += text;
                 break;
             case 'm':
                 if (minuteByHour)
-                    number(parts_.minute, n >= 2);
+                    number(parts.minute, n >= 2);
                 else if (n <= 2)
-                    number(parts_.month, n == 2);
+                    number(parts.month, n == 2);
                 else
-                    out_ += text;
+                    out += text;
                 break;
             case 'y':
-                out_ += n <= 2 ? twoDigits(parts_.year % 100) : std::to_string(parts_.year);
+                out += n <= 2 ? twoDigits(parts.year % 100) : std::to_string(parts.year);
                 break;
             case 'h':
-                number(parts_.hour, n >= 2), afterHour_ = true;
+                number(parts.hour, n >= 2), afterHour = true;
                 break;
             case 'n':
-                number(parts_.minute, n >= 2);
+                number(parts.minute, n >= 2);
                 break;
             case 's':
-                number(parts_.second, n >= 2);
+                number(parts.second, n >= 2);
                 break;
             case 'z':
-                out_ += n >= 3 ? formatIntPadded(parts_.millisecond, 3)
-                               : std::to_string(parts_.millisecond);
+                out += n >= 3 ? formatIntPadded(parts.millisecond, 3)
+                              : std::to_string(parts.millisecond);
                 break;
             case 't':
-                nested(n == 1 ? settings_.shortTimeFormat : settings_.longTimeFormat);
+                nested(n == 1 ? settings.shortTimeFormat : settings.longTimeFormat);
                 break;
             case 'c':
                 writeCombined();
                 break;
             case '/':
-                out_ += settings_.dateSeparator;
+                out += settings.dateSeparator;
                 break;
             case ':':
-                out_ += settings_.timeSeparator;
+                out += settings.timeSeparator;
                 break;
             default:
-                out_ += text;
+                out += text;
         }
     }
 
-    double value_;
-    DateTimeParts parts_;
-    const FormatSettings& settings_;
-    int depth_;
-    bool afterHour_ = false;
-    std::string out_;
+    double dateValue;
+    DateTimeParts parts;
+    const FormatSettings& settings;
+    int depth;
+    bool afterHour = false;
+    std::string out;
 };
 
 }  // namespace

@@ -13,13 +13,13 @@ constexpr std::size_t kHeaderSize = 28;
 // Reads 32-bit words of the file in the byte order its magic number gives.
 class WordReader {
 public:
-    WordReader(std::string_view bytes, bool bigEndian) : bytes_(bytes), bigEndian_(bigEndian) {}
+    WordReader(std::string_view bytes, bool bigEndian) : bytes(bytes), bigEndian(bigEndian) {}
 
     std::optional<std::uint32_t> at(std::size_t offset) const {
-        if (offset > bytes_.size() || bytes_.size() - offset < 4) return std::nullopt;
+        if (offset > bytes.size() || bytes.size() - offset < 4) return std::nullopt;
         std::uint32_t value = 0;
         for (int i = 0; i < 4; ++i) {
-            const auto byte = static_cast<unsigned char>(bytes_[offset + (bigEndian_ ? i : 3 - i)]);
+            const auto byte = static_cast<unsigned char>(bytes[offset + (bigEndian ? i : 3 - i)]);
             value = (value << 8) | byte;
         }
         return value;
@@ -30,14 +30,14 @@ public:
     std::optional<std::string_view> stringAt(std::size_t entry) const {
         const auto length = at(entry);
         const auto offset = at(entry + 4);
-        if (!length || !offset || *offset > bytes_.size() || bytes_.size() - *offset <= *length)
+        if (!length || !offset || *offset > bytes.size() || bytes.size() - *offset <= *length)
             return std::nullopt;
-        return bytes_.substr(*offset, *length);
+        return bytes.substr(*offset, *length);
     }
 
 private:
-    std::string_view bytes_;
-    bool bigEndian_;
+    std::string_view bytes;
+    bool bigEndian;
 };
 
 std::optional<bool> byteOrder(std::string_view bytes) {

@@ -35,7 +35,7 @@ fs::path defaultLocaleFolder() {
 class Registry {
 public:
     std::string translate(std::string_view domain, std::string_view msgid) {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(guard);
         const std::string lang = languageOf(domain);
         if (lang.empty()) return std::string(msgid);
         const auto found = catalogue(lang, domain).find(msgid);
@@ -43,39 +43,39 @@ public:
     }
 
     void setLanguage(std::string_view language) {
-        std::lock_guard lock(mutex_);
-        language_ = language;
+        std::lock_guard lock(guard);
+        applicationLanguage = language;
     }
     std::string language() {
-        std::lock_guard lock(mutex_);
-        return language_;
+        std::lock_guard lock(guard);
+        return applicationLanguage;
     }
     void setDomainLanguage(std::string_view domain, std::string_view language) {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(guard);
         if (language.empty())
-            domainLanguages_.erase(std::string(domain));
+            domainLanguages.erase(std::string(domain));
         else
-            domainLanguages_[std::string(domain)] = language;
+            domainLanguages[std::string(domain)] = language;
     }
     void setFolder(const fs::path& folder) {
-        std::lock_guard lock(mutex_);
-        folder_ = folder;
-        catalogues_.clear();
+        std::lock_guard lock(guard);
+        catalogueFolder = folder;
+        catalogues.clear();
     }
     fs::path folder() {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(guard);
         return currentFolder();
     }
 
 private:
     fs::path& currentFolder() {
-        if (!folder_) folder_ = defaultLocaleFolder();
-        return *folder_;
+        if (!catalogueFolder) catalogueFolder = defaultLocaleFolder();
+        return *catalogueFolder;
     }
 
     std::string languageOf(std::string_view domain) const {
-        const auto it = domainLanguages_.find(std::string(domain));
-        return it != domainLanguages_.end() ? it->second : language_;
+        const auto it = domainLanguages.find(std::string(domain));
+        return it != domainLanguages.end() ? it->second : applicationLanguage;
     }
 
     fs::path fileOf(std::string_view lang, std::string_view domain) {
@@ -85,21 +85,21 @@ private:
     // "pt_BR" without a catalogue of its own uses "pt".
     const MoCatalogue& catalogue(const std::string& lang, std::string_view domain) {
         const auto key = std::make_pair(lang, std::string(domain));
-        auto it = catalogues_.find(key);
-        if (it != catalogues_.end()) return it->second;
+        auto it = catalogues.find(key);
+        if (it != catalogues.end()) return it->second;
         fs::path file = fileOf(lang, domain);
         const auto cut = lang.find_first_of("_.@");
         std::error_code error;
         if (!fs::exists(file, error) && cut != std::string::npos)
             file = fileOf(lang.substr(0, cut), domain);
-        return catalogues_.emplace(key, MoCatalogue::fromFile(file)).first->second;
+        return catalogues.emplace(key, MoCatalogue::fromFile(file)).first->second;
     }
 
-    std::mutex mutex_;
-    std::optional<fs::path> folder_;
-    std::string language_;
-    std::map<std::string, std::string, std::less<>> domainLanguages_;
-    std::map<std::pair<std::string, std::string>, MoCatalogue> catalogues_;
+    std::mutex guard;
+    std::optional<fs::path> catalogueFolder;
+    std::string applicationLanguage;
+    std::map<std::string, std::string, std::less<>> domainLanguages;
+    std::map<std::pair<std::string, std::string>, MoCatalogue> catalogues;
 };
 
 Registry& registry() {
