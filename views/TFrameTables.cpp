@@ -50,6 +50,9 @@ int selectedRow(const QTableWidget& source) {
     return rows.isEmpty() ? -1 : rows.front().row();
 }
 
+// A day of hours on one screen: rows just above the text height.
+int compactRowHeight(const QWidget& target) { return target.fontMetrics().height() + 6; }
+
 // The selected row stays marked when the focus is elsewhere (the edit grid).
 void keepSelectionColours(QTableWidget& target) {
     QPalette colours = target.palette();
@@ -140,6 +143,7 @@ QTableWidget* TFrameTables::addTable(QVBoxLayout& column, THourlyTable kind) {
         captions << headerCaption(source.caption);
     target->setHorizontalHeaderLabels(captions);
     target->verticalHeader()->hide();
+    target->verticalHeader()->setDefaultSectionSize(compactRowHeight(*target));
     target->setSelectionBehavior(QAbstractItemView::SelectRows);
     target->setSelectionMode(QAbstractItemView::SingleSelection);
     target->setEditTriggers(QAbstractItemView::NoEditTriggers);
