@@ -385,3 +385,17 @@ TEST_F(FrameTablesTest, AFailedSaveShowsTheErrorAndKeepsTheGridOpen) {
     EXPECT_TRUE(frame.sgTableEdit->isEdited(kMinBpm));
     EXPECT_DOUBLE_EQ(unwritable.getGroupValue("HEART_RATE/MIN_BPM_PER_HOUR", 3), 65.0);
 }
+
+TEST(FrameTablesStart, AStartThatDoesNotParseLeavesThePageEmpty) {
+    for (const char* start : {"", "20240105", "20241305103720", "2024010525xx00"}) {
+        HourlyStudy hourly(start);
+        TFrameTables frame;
+        frame.setStudy(&hourly.fixture.study);
+        hourly.fixture.study.notifyAnalyzed();
+        EXPECT_EQ(
+            frame.table->rowCount() + frame.tableBrady->rowCount() + frame.tableST->rowCount(), 0)
+            << start;
+        EXPECT_TRUE(frame.table->isHidden() && frame.tableBrady->isHidden() &&
+                    frame.tableST->isHidden());
+    }
+}
