@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -265,12 +266,13 @@ void TFrameTables::ActionEditUpdate() {
     ActionEdit->setEnabled(shown != nullptr && selectedRow(*shown) >= 0);
 }
 
-// Captures the visible table and its selected hour; the marks of columns
-// already changed stay until the grid is left.
+// Captures the visible table and its selected hour. A grid already open on
+// another row is left first, so that its changes go to the hour they were
+// typed for and no mark carries over to cells the physician never touched.
 void TFrameTables::ActionEditExecute() {
     QTableWidget* shown = visibleTable();
     const int row = shown ? selectedRow(*shown) : -1;
-    if (row < 0) return;
+    if (row < 0 || !leaveOpenGrid(*shown, row)) return;
     editTable = shown;
     editHour = row;
     QStringList captions, texts;
@@ -285,6 +287,18 @@ void TFrameTables::ActionEditExecute() {
     pnTableEdit->show();
     lbEditNote->show();
     sgTableEdit->setFocus();
+}
+
+// False when the open grid could not be stored (it stays open). The refill
+// after storing clears the row selection; the row is selected again quietly,
+// as it was already reported.
+bool TFrameTables::leaveOpenGrid(QTableWidget& next, int row) {
+    if (pnTableEdit->isHidden()) return true;
+    sgTableEditExit();
+    if (!pnTableEdit->isHidden() || row >= next.rowCount()) return false;
+    const QSignalBlocker quiet(next);
+    next.selectRow(row);
+    return true;
 }
 
 void TFrameTables::sgTableEditEscape() {

@@ -92,6 +92,7 @@ private:
     void showTable(const QTableWidget* shown);
     QTableWidget* visibleTable() const;
     THourlyTable kindOf(const QTableWidget* target) const;
+    bool leaveOpenGrid(QTableWidget& next, int row);
     void storeEditedColumns();
     void closeEditGrid();
 

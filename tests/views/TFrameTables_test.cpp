@@ -399,3 +399,24 @@ TEST(FrameTablesStart, AStartThatDoesNotParseLeavesThePageEmpty) {
                     frame.tableST->isHidden());
     }
 }
+
+TEST_F(FrameTablesTest, OpeningTheGridOnAnotherRowStoresTheOpenOneFirst) {
+    hourly.set("ST", "STLEVEL_PER_HOUR", 3, 0.04, 1);
+    bind();
+    frame.btTableST->click();
+    frame.tableST->selectRow(3);
+    frame.btTable->click();
+    openGrid(*frame.table, 5);
+    typeInto(kMinBpm, "65");
+    frame.btTableST->click();  // the buttons take no focus: the grid stays open
+    ASSERT_FALSE(frame.pnTableEdit->isHidden());
+    frame.tableST->selectRow(3);
+    frame.ActionEditExecute();
+    EXPECT_DOUBLE_EQ(saved()->getGroupValue("HEART_RATE/MIN_BPM_PER_HOUR", 5), 65.0);
+    EXPECT_EQ(frame.editTable, frame.tableST);
+    EXPECT_EQ(frame.editHour, 3);
+    EXPECT_EQ(frame.sgTableEdit->editedColumns, 0u);
+    EXPECT_EQ(frame.sgTableEdit->item(0, 2)->text(), "0.0");
+    frame.sgTableEditExit();
+    EXPECT_FALSE(edited->hasChannelGroupValue("ST/STLEVEL_PER_HOUR", 1, 3));
+}
