@@ -2,6 +2,7 @@
 
 #include "app/TFrameCompressedECGPage.h"
 #include "app/TFrameECGPage.h"
+#include "app/TFrameTablesPage.h"
 #include "app/TStudyPageRegistry.h"
 
 namespace {
@@ -20,4 +21,5 @@ TStudyPageRegistry::Factory pageOf() {
 void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("ecg", pageOf<TFrameECGPage>());
     registry.add("compressedEcg", pageOf<TFrameCompressedECGPage>());
+    registry.add("tables", pageOf<TFrameTablesPage>());
 }

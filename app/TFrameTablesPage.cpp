@@ -1,0 +1,10 @@
+#include "app/TFrameTablesPage.h"
+
+TFrameTablesPage::TFrameTablesPage(QWidget* parent, IStudyPageEvents& events)
+    : frame(new TFrameTables(parent)) {
+    frame->OnSelectTime = [&events](QObject*) {
+        events.pageEvent("tables", TPageEvent::SelectTime);
+    };
+}
+
+TFrameTablesPage::~TFrameTablesPage() { delete frame.data(); }
