@@ -1,7 +1,7 @@
 #include "views/TFrameClassification.h"
 
 #include <QAction>
-#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -105,6 +105,9 @@ QWidget* TFrameClassification::buildTreePanel() {
     classTree->setIndentation(19);
     classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     classTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Counts are never elided: the column is as wide as its texts.
+    classTree->header()->setStretchLastSection(false);
+    classTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     platform::keepUntranslated(classTree);  // labels and counts
     connect(classTree, &QTreeWidget::currentItemChanged, this,
             guarded(this, &TFrameClassification::classTreeChange));
@@ -120,7 +123,8 @@ QWidget* TFrameClassification::buildDisplayPanel(QWidget* display, QLabel*& stat
     status = new QLabel(panel);
     status->setFrameShape(QFrame::Panel);
     status->setFrameShadow(QFrame::Sunken);
-    status->setMinimumWidth(1);  // a long status line never widens the panel
+    status->setMinimumWidth(1);  // a long status line wraps, never widens the panel
+    status->setWordWrap(true);
     platform::keepUntranslated(status);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
@@ -174,7 +178,18 @@ void TFrameClassification::setStudy(THolterStudy* newStudy) {
     beatsDisplay->setBeatClassification(classification);
     loadColorCodes();
     updateClassTree();
+    fitTreePanel();
     classTree->setCurrentItem(nodeAt(0));
+}
+
+void TFrameClassification::fitTreePanel() {
+    QList<int> sizes = splitter->sizes();
+    classTree->resizeColumnToContents(0);
+    const int wanted = classTree->columnWidth(0) + 2 * classTree->frameWidth() + 4;
+    if (sizes.size() != 3 || wanted <= sizes[0]) return;
+    sizes[2] = std::max(sizes[2] - (wanted - sizes[0]), 0);
+    sizes[0] = wanted;
+    splitter->setSizes(sizes);
 }
 
 void TFrameClassification::detachStudy() {

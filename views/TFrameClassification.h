@@ -108,6 +108,8 @@ private:
                              int label = -1);
     QTreeWidgetItem* findNode(NodeKind kind, int label) const;
     void showClassPanel(bool shown);
+    // Widens the tree column to its texts when it is narrower.
+    void fitTreePanel();
     void loadColorCodes();
     // The gallery's class for the grid's selected class: none when the grid
     // shows no class (the gallery's -1 would be the false beats).
