@@ -380,3 +380,34 @@ TEST(FrameClassificationBinding, TheDestroyedPageIsNoLongerCalled) {
     }
     fixture.study.setModified();
 }
+
+TEST_F(FrameClassificationTest, AHundredLabelsNeverPassForTheOtherNodes) {
+    for (int i = 0; i < 100; ++i) classes().addSubtypeLabel(1, "t" + std::to_string(i));
+    frame.updateClassTree();
+    const int last = classes().getLabelCount();  // node of label index 105
+    ASSERT_EQ(frame.nodeAt(last + 1)->text(0), "Latidos no clasificados  [0]");
+    selectNode(last);
+    EXPECT_EQ(frame.classDisplay->getSelectedTypeLabel(), "V/t99");
+    EXPECT_FALSE(frame.panelClass->isHidden());
+    EXPECT_EQ(frame.nodeKind(*frame.nodeAt(last)), TFrameClassification::kLabel);
+    EXPECT_EQ(frame.nodeLabel(*frame.nodeAt(last)), last - 1);
+}
+
+TEST(FrameClassificationBinding, AStudyWithoutClassesCountsZero) {
+    StudyFixture fixture{"X X", 5.0};
+    TFrameClassification frame;
+    frame.setStudy(&fixture.study);
+    const std::vector<std::string> expected = {"Latidos clasificados  [0]",
+                                               "N   [0]",
+                                               "V   [0]",
+                                               "F   [0]",
+                                               "S   [0]",
+                                               "P   [0]",
+                                               "U   [0]",
+                                               "Latidos no clasificados  [0]",
+                                               "Falsos latidos  [2]"};
+    EXPECT_EQ(nodeTexts(frame), expected);
+    EXPECT_TRUE(frame.classDisplay->getClassIds().empty());
+    EXPECT_EQ(frame.beatsDisplay->getSelectedClass(), nullptr);
+    EXPECT_EQ(qtText::toStdString(frame.statusBeats->text()), "");
+}
