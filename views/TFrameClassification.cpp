@@ -69,7 +69,6 @@ TFrameClassification::TFrameClassification(QWidget* parent) : QWidget(parent) {
     splitter->addWidget(panelClass);
     splitter->addWidget(panelBeats);
     splitter->setStretchFactor(2, 1);
-    splitter->setSizes({169, 248, 400});
     classDisplay->setCellSize(50);
     beatsDisplay->setCellSize(50);
     connect(classDisplay, &TBeatClassDisplay::selectClass, this,
@@ -182,14 +181,29 @@ void TFrameClassification::setStudy(THolterStudy* newStudy) {
     classTree->setCurrentItem(nodeAt(0));
 }
 
-void TFrameClassification::fitTreePanel() {
-    QList<int> sizes = splitter->sizes();
+int TFrameClassification::treeTextWidth() const {
     classTree->resizeColumnToContents(0);
-    const int wanted = classTree->columnWidth(0) + 2 * classTree->frameWidth() + 4;
+    return classTree->columnWidth(0) + 2 * classTree->frameWidth() + 4;
+}
+
+void TFrameClassification::fitTreePanel() {
+    if (!columnsPlaced) return;  // the first showing places the columns
+    QList<int> sizes = splitter->sizes();
+    const int wanted = treeTextWidth();
     if (sizes.size() != 3 || wanted <= sizes[0]) return;
-    sizes[2] = std::max(sizes[2] - (wanted - sizes[0]), 0);
+    sizes[2] = std::max(sizes[2] - (wanted - sizes[0]), 1);
     sizes[0] = wanted;
     splitter->setSizes(sizes);
+}
+
+// A splitter divides its width only once it is shown: the tree and the grid
+// get their widths then and the gallery the rest.
+void TFrameClassification::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (columnsPlaced) return;
+    columnsPlaced = true;
+    const int tree = std::max(169, treeTextWidth());
+    splitter->setSizes({tree, 248, std::max(splitter->width() - tree - 248, 1)});
 }
 
 void TFrameClassification::detachStudy() {
@@ -526,5 +540,6 @@ void TFrameClassification::ActionAddSubclassExecute() {
     if (!reviewDialogs().createSubclass(draft)) return;
     classification->addSubtypeLabel(draft.typeIndex, draft.subtypeLabel);
     updateClassTree();
+    fitTreePanel();
     classTree->setCurrentItem(nodeAt(0));
 }

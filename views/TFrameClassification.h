@@ -110,6 +110,8 @@ private:
     void showClassPanel(bool shown);
     // Widens the tree column to its texts when it is narrower.
     void fitTreePanel();
+    int treeTextWidth() const;
+    void showEvent(QShowEvent* event) override;
     void loadColorCodes();
     // The gallery's class for the grid's selected class: none when the grid
     // shows no class (the gallery's -1 would be the false beats).
@@ -123,4 +125,5 @@ private:
     THolterStudy* study = nullptr;
     TBeatClassification* classification = nullptr;
     std::unique_ptr<TBeatsChangedObserver> observer;
+    bool columnsPlaced = false;
 };
