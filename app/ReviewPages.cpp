@@ -1,6 +1,8 @@
 #include "app/ReviewPages.h"
 
+#include "app/TFrameClassificationPage.h"
 #include "app/TFrameCompressedECGPage.h"
+#include "app/TFrameDataPage.h"
 #include "app/TFrameECGPage.h"
 #include "app/TFrameTablesPage.h"
 #include "app/TStudyPageRegistry.h"
@@ -22,4 +24,6 @@ void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("ecg", pageOf<TFrameECGPage>());
     registry.add("compressedEcg", pageOf<TFrameCompressedECGPage>());
     registry.add("tables", pageOf<TFrameTablesPage>());
+    registry.add("data", pageOf<TFrameDataPage>());
+    registry.add("classification", pageOf<TFrameClassificationPage>());
 }

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/EcgColorGroup.h"
-#include "app/PrintfTemplate.h"
 #include "app/TAcquireThread.h"
 #include "components/TLinearEcgDisplay.h"
 #include "devices/TSource.h"
@@ -16,6 +15,7 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/QtText.h"

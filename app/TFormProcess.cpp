@@ -17,7 +17,6 @@
 #include <cmath>
 
 #include "app/EcgColorGroup.h"
-#include "app/PrintfTemplate.h"
 #include "app/RecordingStart.h"
 #include "components/TLinearEcgDisplay.h"
 #include "engine/detection/TProcessingRun.h"
@@ -27,6 +26,7 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/QtText.h"

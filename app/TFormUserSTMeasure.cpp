@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/PrintfTemplate.h"
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/QtText.h"

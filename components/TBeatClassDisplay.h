@@ -23,6 +23,7 @@ public:
     void setBeatClassification(TBeatClassification* classification);
     // Empty shows every class; compared with whole labels, ignoring case.
     void setSelectedTypeLabel(const std::string& label);
+    const std::string& getSelectedTypeLabel() const { return typeLabel; }
     // Selects the cell of that class when one is shown (no scrolling).
     void setSelectedClassId(int id);
     // -1 when no class is shown.

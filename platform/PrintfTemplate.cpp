@@ -1,4 +1,4 @@
-#include "app/PrintfTemplate.h"
+#include "platform/PrintfTemplate.h"
 
 #include <cctype>
 #include <cstring>

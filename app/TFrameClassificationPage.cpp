@@ -1,0 +1,8 @@
+#include "app/TFrameClassificationPage.h"
+
+TFrameClassificationPage::TFrameClassificationPage(QWidget* parent, IStudyPageEvents& events)
+    : frame(new TFrameClassification(parent)) {
+    frame->OnSelectBeat = [&events](QObject*) {
+        events.pageEvent("classification", TPageEvent::SelectBeat);
+    };
+}

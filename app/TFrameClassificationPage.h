@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPointer>
+
+#include "app/TStudyPage.h"
+#include "views/TFrameClassification.h"
+
+// The beat-class page of the study window (view "classification"): a beat
+// picked in its gallery is a SelectBeat event, which the window shows in the
+// strip; a double click in the strip shows the beat here. The page owns the
+// frame and stops it observing the study when it goes.
+class TFrameClassificationPage : public TStudyPage {
+public:
+    TFrameClassificationPage(QWidget* parent, IStudyPageEvents& events);
+    ~TFrameClassificationPage() override { delete frame.data(); }
+
+    QWidget* widget() override { return frame; }
+    void setStudy(THolterStudy* study) override { frame->setStudy(study); }
+    int selectedBeatId() const override { return frame->selectedBeatId; }
+    void selectBeat(int beatId) override { frame->selectBeat(beatId); }
+
+private:
+    QPointer<TFrameClassification> frame;
+};

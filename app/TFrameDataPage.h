@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+
+#include "app/TStudyPage.h"
+#include "views/TFrameData.h"
+
+// The beat data panel beside the page area (view "data"): the window hands it
+// the beat selected in the ECG strip. The page owns the frame and stops it
+// observing the study when it goes.
+class TFrameDataPage : public TStudyPage {
+public:
+    TFrameDataPage(QWidget* parent, IStudyPageEvents&) : frame(new TFrameData(parent)) {}
+    ~TFrameDataPage() override { delete frame.data(); }
+
+    QWidget* widget() override { return frame; }
+    void setStudy(THolterStudy* study) override { frame->setStudy(study); }
+    void selectBeat(int beatId) override { frame->selectBeat(beatId); }
+
+private:
+    QPointer<TFrameData> frame;
+};
