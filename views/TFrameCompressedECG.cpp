@@ -29,7 +29,8 @@ double pointNumber(const QString& text) {
 
 }  // namespace
 
-TFrameCompressedECG::TFrameCompressedECG(QWidget* parent) : QWidget(parent) {
+TFrameCompressedECG::TFrameCompressedECG(QWidget* parent, THolterDatabase* settings)
+    : QWidget(parent), settings(settings) {
     ecgDisplay = new TCompressedEcgDisplay(this);
     connect(ecgDisplay, &TCompressedEcgDisplay::selectBeat, this,
             [this] { ecgDisplaySelectBeat(); });
@@ -78,7 +79,7 @@ void TFrameCompressedECG::setStudy(THolterStudy* newStudy) {
     observer = std::make_unique<TBeatsChangedObserver>([this] { ecgDisplay->updateGraphic(); });
     study->addObserver(observer.get());
     pacemakerFinder = makePacemakerFinder(study->signal);
-    bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart);
+    bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart, settings);
     channelButtons->setChannelCount(study->signal->getChannelCount());
 }
 
