@@ -1,5 +1,6 @@
 #include "app/ReviewPages.h"
 
+#include "app/TFrameAveragePage.h"
 #include "app/TFrameCompressedECGPage.h"
 #include "app/TFrameECGPage.h"
 #include "app/TStudyPageRegistry.h"
@@ -20,4 +21,5 @@ TStudyPageRegistry::Factory pageOf() {
 void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("ecg", pageOf<TFrameECGPage>());
     registry.add("compressedEcg", pageOf<TFrameCompressedECGPage>());
+    registry.add("average", pageOf<TFrameAveragePage>());
 }
