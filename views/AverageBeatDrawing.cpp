@@ -95,8 +95,11 @@ void drawAverageSignal(GdiCanvas& canvas, QRect plot, const AverageBeatScene& sc
     canvas.painter().setClipping(false);
 }
 
+// The ST group's labels stand one line above the wave labels: at their
+// starting places J is 10 ms from QRSf and the ST point 10 ms from T.
 void drawAverageCursors(GdiCanvas& canvas, QRect plot, const AverageBeatScene& scene) {
     const int w = plot.width(), h = plot.height();
+    constexpr int kLabelLine = 15;
     QFont font = canvas.painter().font();
     for (int i = 0; i < kCursorCount; ++i) {
         const AverageCursorData& cursor = (*scene.cursors)[static_cast<std::size_t>(i)];
@@ -108,7 +111,8 @@ void drawAverageCursors(GdiCanvas& canvas, QRect plot, const AverageBeatScene& s
         font.setBold(selected);
         canvas.setFont(font);
         canvas.setTextColor(toQColor(cursor.color));
-        canvas.textOut(x + 2, plot.top() + h - 20, qtText::toQString(cursor.label));
+        const int raised = i >= kFirstSTCursor ? kLabelLine : 0;
+        canvas.textOut(x + 2, plot.top() + h - 20 - raised, qtText::toQString(cursor.label));
     }
 }
 

@@ -45,6 +45,10 @@ TFrameAverage::TFrameAverage(QWidget* parent, THolterDatabase* settings)
       cursors(defaultAverageCursors()),
       measurements(defaultAverageMeasurements()) {
     pbAverageBeat = new QWidget(this);
+    // Small enough that the measurement rows, 15 px apart, fit their box.
+    QFont font = pbAverageBeat->font();
+    font.setPixelSize(11);
+    pbAverageBeat->setFont(font);
     pbAverageBeat->setMouseTracking(true);
     pbAverageBeat->setAttribute(Qt::WA_OpaquePaintEvent);
     pbAverageBeat->installEventFilter(this);
