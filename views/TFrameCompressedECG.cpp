@@ -38,7 +38,13 @@ TFrameCompressedECG::TFrameCompressedECG(QWidget* parent, THolterDatabase* setti
     platform::translateWidgetTree(this);
 }
 
-TFrameCompressedECG::~TFrameCompressedECG() { detachStudy(); }
+// The display draws with the pacemaker finder (and the strip with the
+// filtered signal), which die with the frame's members before the child
+// widgets would: it goes first.
+TFrameCompressedECG::~TFrameCompressedECG() {
+    detachStudy();
+    delete ecgDisplay;
+}
 
 void TFrameCompressedECG::buildToolBar() {
     auto* bar = new QWidget(this);

@@ -68,7 +68,13 @@ TFrameECG::TFrameECG(QWidget* parent, THolterDatabase* settings)
                               platform::translate("mm."));
 }
 
-TFrameECG::~TFrameECG() { detachStudy(); }
+// The display draws with the pacemaker finder (and the strip with the
+// filtered signal), which die with the frame's members before the child
+// widgets would: it goes first.
+TFrameECG::~TFrameECG() {
+    detachStudy();
+    delete ecgDisplay;
+}
 
 void TFrameECG::buildToolBar() {
     auto* bar = new QWidget(this);

@@ -278,3 +278,18 @@ TEST(FrameECGSettings, TheColourGroupAndFilterSettingsApply) {
     EXPECT_NE(filtered.ecgDisplay->paintParams().signal, fixture.signal.get());
     EXPECT_EQ(filtered.ecgDisplay->paintParams().color("Background"), 0xFFFFFF);
 }
+
+TEST(FrameECGLifetime, AShownWindowWithPacemakerMarksClosesCleanly) {
+    StudyFixture fixture{"N P N P N", 10.0};
+    fixture.signal->setPacemaker(true);
+    fixture.signal->setMarkerValue(-128);
+    auto frame = std::make_unique<TFrameECG>();
+    frame->resize(800, 300);
+    frame->setStudy(&fixture.study);
+    frame->show();
+    frame->sbFilteredECG->setChecked(true);
+    frame->checkFilteredECG();
+    QApplication::processEvents();
+    frame.reset();  // closing the window redraws nothing with freed parts
+    fixture.study.setModified();
+}
