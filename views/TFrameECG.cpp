@@ -227,7 +227,10 @@ void TFrameECG::btSaveEventClick() {
 void TFrameECG::PopupMenu1Popup() {
     ActionDeleteRRUpdate();
     ActionRestoreRRUpdate();
-    if (study == nullptr) return PopupMenu1->prepare({});
+    if (study == nullptr) {
+        PopupMenu1->prepare({});
+        return;
+    }
     const auto state = TStripBeatMenu::stateFor(*study->beats, ecgDisplay->getSelectedBeats(),
                                                 ecgDisplay->getSelectedBeatId());
     PopupMenu1->prepare(state);
