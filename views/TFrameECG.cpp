@@ -6,10 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
-#include <cmath>
 
 #include "components/TLinearEcgDisplay.h"
-#include "engine/detection/TDisplayFilterSettings.h"
 #include "engine/detection/TECGFilter.h"
 #include "model/TBeat.h"
 #include "model/TBeatClassification.h"
@@ -227,7 +225,7 @@ void TFrameECG::btSaveEventClick() {
 void TFrameECG::PopupMenu1Popup() {
     ActionDeleteRRUpdate();
     ActionRestoreRRUpdate();
-    if (study == nullptr) {
+    if (!editable()) {
         PopupMenu1->prepare({});
         return;
     }
@@ -247,55 +245,57 @@ void TFrameECG::PopupMenu1Popup() {
                              guarded(&TFrameECG::miReclassifyBeatClick));
 }
 
+bool TFrameECG::editable() const {
+    return study != nullptr && study->beats != nullptr && study->classification != nullptr;
+}
+
 std::string TFrameECG::labelOf(int tag) const { return study->classification->getLabel(tag); }
 
 // A copy: the edits redraw the display, which owns the selection.
 std::set<int> TFrameECG::selection() const { return ecgDisplay->getSelectedBeats(); }
 
 void TFrameECG::miReclassifyClassClick(int tag) {
-    if (study == nullptr) return;
+    if (!editable()) return;
     const platform::WaitCursor wait;
     stripEdits::reclassifyClass(*study, ecgDisplay->getSelectedBeatId(), labelOf(tag));
 }
 
 void TFrameECG::miReclassifyBeatClick(int tag) {
-    if (study == nullptr) return;
+    if (!editable()) return;
     const platform::WaitCursor wait;
     stripEdits::reclassifyBeats(*study, selection(), labelOf(tag));
 }
 
 void TFrameECG::ActionDeleteBeatExecute() {
-    if (study == nullptr) return;
+    if (!editable()) return;
     const platform::WaitCursor wait;
     stripEdits::deleteBeats(*study, selection());
 }
 
 void TFrameECG::ActionUndeleteBeatExecute() {
-    if (study == nullptr) return;
+    if (!editable()) return;
     const platform::WaitCursor wait;
     stripEdits::undeleteBeats(*study, selection());
 }
 
 void TFrameECG::ActionDeleteRRUpdate() {
     PopupMenu1->ActionDeleteRR->setEnabled(
-        study != nullptr &&
-        stripEdits::canDeleteRR(*study->beats, ecgDisplay->getSelectedBeatId()));
+        editable() && stripEdits::canDeleteRR(*study->beats, ecgDisplay->getSelectedBeatId()));
 }
 
 void TFrameECG::ActionRestoreRRUpdate() {
     PopupMenu1->ActionRestoreRR->setEnabled(
-        study != nullptr &&
-        stripEdits::canRestoreRR(*study->beats, ecgDisplay->getSelectedBeatId()));
+        editable() && stripEdits::canRestoreRR(*study->beats, ecgDisplay->getSelectedBeatId()));
 }
 
 void TFrameECG::ActionDeleteRRExecute() {
-    if (study == nullptr) return;
+    if (!editable()) return;
     const platform::WaitCursor wait;
     study->deleteRR(ecgDisplay->getSelectedBeatId(), true);
 }
 
 void TFrameECG::ActionRestoreRRExecute() {
-    if (study == nullptr) return;
+    if (!editable()) return;
     const platform::WaitCursor wait;
     study->restoreRR(ecgDisplay->getSelectedBeatId());
 }

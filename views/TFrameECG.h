@@ -92,6 +92,8 @@ private:
                         void (TFrameECG::*handler)());
     void buildPopupMenu();
     void ecgDisplayKeyDown(int key);
+    // A study with beats and classes is bound.
+    bool editable() const;
     std::string labelOf(int tag) const;
     std::set<int> selection() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
