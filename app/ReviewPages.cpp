@@ -1,5 +1,6 @@
 #include "app/ReviewPages.h"
 
+#include "app/TFrameAveragePage.h"
 #include "app/TFrameClassificationPage.h"
 #include "app/TFrameCompressedECGPage.h"
 #include "app/TFrameDataPage.h"
@@ -26,4 +27,5 @@ void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("tables", pageOf<TFrameTablesPage>());
     registry.add("data", pageOf<TFrameDataPage>());
     registry.add("classification", pageOf<TFrameClassificationPage>());
+    registry.add("average", pageOf<TFrameAveragePage>());
 }

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/EcgColorGroup.h"
 #include "app/TAcquireThread.h"
 #include "components/TLinearEcgDisplay.h"
 #include "devices/TSource.h"
@@ -20,6 +19,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "views/EcgColorGroup.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/EcgColorGroup.h"
 #include "app/RecordingStart.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
@@ -27,6 +26,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
+#include "views/EcgColorGroup.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/EcgColorGroup.h"
 #include "app/RecordingStart.h"
 #include "components/TLinearEcgDisplay.h"
 #include "engine/detection/TProcessingRun.h"
@@ -32,6 +31,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "views/EcgColorGroup.h"
 
 namespace {
 

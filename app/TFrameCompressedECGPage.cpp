@@ -1,7 +1,7 @@
 #include "app/TFrameCompressedECGPage.h"
 
 TFrameCompressedECGPage::TFrameCompressedECGPage(QWidget* parent, IStudyPageEvents& events)
-    : frame(new TFrameCompressedECG(parent)) {
+    : frame(new TFrameCompressedECG(parent, events.settingsStore())) {
     frame->OnSelectBeat = [&events](QObject*) {
         events.pageEvent("compressedEcg", TPageEvent::SelectBeat);
     };

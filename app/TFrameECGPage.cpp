@@ -3,8 +3,9 @@
 #include "components/TLinearEcgDisplay.h"
 
 TFrameECGPage::TFrameECGPage(QWidget* parent, IStudyPageEvents& events)
-    : frame(new TFrameECG(parent)) {
+    : frame(new TFrameECG(parent, events.settingsStore())) {
     frame->OnSelectBeat = [&events](QObject*) { events.pageEvent("ecg", TPageEvent::SelectBeat); };
+    frame->OnSaveEvent = [&events](QObject*) { events.pageEvent("ecg", TPageEvent::SaveEvent); };
     frame->OnDblClickBeat = [&events](QObject*) {
         events.pageEvent("ecg", TPageEvent::DblClickBeat);
     };

@@ -65,6 +65,7 @@ private:
     void showPage(const std::string& name);
     void showReport();
     void pageEvent(const std::string& viewName, TPageEvent event) override;
+    THolterDatabase* settingsStore() override { return &database; }
     void beatSelectedInStrip();
     void moveStripToStudyEvent();
     void moveStripToRhythmEvent();

@@ -4,6 +4,7 @@
 #include <string>
 
 class QWidget;
+class THolterDatabase;
 class THolterStudy;
 
 // What a page of the study window raises; the study window wires each to the
@@ -23,6 +24,9 @@ class IStudyPageEvents {
 public:
     virtual ~IStudyPageEvents() = default;
     virtual void pageEvent(const std::string& viewName, TPageEvent event) = 0;
+    // The settings store the pages read (colour group, display filter); it
+    // outlives the pages. Null gives them the built-in defaults.
+    virtual THolterDatabase* settingsStore() { return nullptr; }
 };
 
 // One page (frame) of the study window as the window sees it: a widget made

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/THolterStudy.h"
+#include "views/EcgColorGroup.h"
 #include "views/TChannelButtons.h"
 #include "views/TJumpToTimeBox.h"
 
@@ -41,10 +42,12 @@ QHBoxLayout* toolBarRow(QWidget* bar, TChannelButtons* channels);
 // The finder of the signal's pacemaker marks; null without marks.
 std::unique_ptr<TPacemakerFinder> makePacemakerFinder(TSignal* signal);
 
-// Binds the study's signal, beats and classes with beat selection on.
+// Binds the study's signal, beats and classes with beat selection on, in the
+// colours of the current colour group (the display's own without `settings`).
 template <class Display>
 void bindStudyDisplay(Display& display, THolterStudy& study, TPacemakerFinder* finder,
-                      double recordingStart) {
+                      double recordingStart, THolterDatabase* settings) {
+    if (settings != nullptr) loadCurrentColorGroup(*settings, display);
     display.setSignal(study.signal);
     display.setBeatList(study.beats);
     display.setBeatClassification(study.classification);

@@ -29,7 +29,8 @@ double pointNumber(const QString& text) {
 
 }  // namespace
 
-TFrameCompressedECG::TFrameCompressedECG(QWidget* parent) : QWidget(parent) {
+TFrameCompressedECG::TFrameCompressedECG(QWidget* parent, THolterDatabase* settings)
+    : QWidget(parent), settings(settings) {
     ecgDisplay = new TCompressedEcgDisplay(this);
     connect(ecgDisplay, &TCompressedEcgDisplay::selectBeat, this,
             [this] { ecgDisplaySelectBeat(); });
@@ -37,7 +38,13 @@ TFrameCompressedECG::TFrameCompressedECG(QWidget* parent) : QWidget(parent) {
     platform::translateWidgetTree(this);
 }
 
-TFrameCompressedECG::~TFrameCompressedECG() { detachStudy(); }
+// The display draws with the pacemaker finder (and the strip with the
+// filtered signal), which die with the frame's members before the child
+// widgets would: it goes first.
+TFrameCompressedECG::~TFrameCompressedECG() {
+    detachStudy();
+    delete ecgDisplay;
+}
 
 void TFrameCompressedECG::buildToolBar() {
     auto* bar = new QWidget(this);
@@ -78,7 +85,7 @@ void TFrameCompressedECG::setStudy(THolterStudy* newStudy) {
     observer = std::make_unique<TBeatsChangedObserver>([this] { ecgDisplay->updateGraphic(); });
     study->addObserver(observer.get());
     pacemakerFinder = makePacemakerFinder(study->signal);
-    bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart);
+    bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart, settings);
     channelButtons->setChannelCount(study->signal->getChannelCount());
 }
 

@@ -9,6 +9,7 @@ class QHBoxLayout;
 class TBeatsChangedObserver;
 class TChannelButtons;
 class TCompressedEcgDisplay;
+class THolterDatabase;
 class THolterStudy;
 class TJumpToTimeBox;
 class TPacemakerFinder;
@@ -18,12 +19,13 @@ class TPacemakerFinder;
 // to a time of day, lines per page, seconds per line and an amplitude factor.
 // A beat picked with the left button is reported through OnSelectBeat with
 // selectedBeatId set. A recording start that does not parse leaves the page
-// empty. UI thread only.
+// empty. `settings` (not owned, may be null) gives the current colour group
+// in setStudy. UI thread only.
 class TFrameCompressedECG : public QWidget {
 public:
     using FrameEvent = std::function<void(QObject* sender)>;
 
-    explicit TFrameCompressedECG(QWidget* parent = nullptr);
+    explicit TFrameCompressedECG(QWidget* parent = nullptr, THolterDatabase* settings = nullptr);
     ~TFrameCompressedECG() override;
 
     void setStudy(THolterStudy* study);
@@ -52,6 +54,7 @@ private:
     void buildToolBar();
     QComboBox* addChoice(QHBoxLayout& row, const char* caption, const QStringList& items);
 
+    THolterDatabase* settings;
     THolterStudy* study = nullptr;
     std::unique_ptr<TPacemakerFinder> pacemakerFinder;
     std::unique_ptr<TBeatsChangedObserver> observer;

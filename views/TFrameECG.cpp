@@ -4,25 +4,35 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "components/TLinearEcgDisplay.h"
-#include "engine/detection/TDisplayFilterSettings.h"
 #include "engine/detection/TECGFilter.h"
 #include "model/TBeat.h"
+#include "model/TBeatClassification.h"
 #include "model/TBeatList.h"
+#include "model/THolterEvent.h"
+#include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
+#include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
+#include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "views/EcgPageParts.h"
+#include "views/IReviewDialogs.h"
 #include "views/RecordingStartValue.h"
+#include "views/StripBeatEdits.h"
 #include "views/TBeatsChangedObserver.h"
 #include "views/TChannelButtons.h"
 #include "views/TJumpToTimeBox.h"
+#include "views/TSettingsReader.h"
+#include "views/TStripBeatMenu.h"
 
 namespace {
 
@@ -31,20 +41,38 @@ double scaleValue(const QComboBox& box) {
     return platform::parseDouble(qtText::toStdString(box.currentText())).value_or(0.0);
 }
 
+// Whole seconds of a span, saturated to the int range.
+int wholeSeconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return seconds >= 2147483647.0 ? 2147483647 : static_cast<int>(seconds);
+}
+
+constexpr double kSecondsPerDay = 86400.0;
+
 }  // namespace
 
-TFrameECG::TFrameECG(QWidget* parent) : QWidget(parent) {
+TFrameECG::TFrameECG(QWidget* parent, THolterDatabase* settings)
+    : QWidget(parent), settings(settings) {
     ecgDisplay = new TLinearEcgDisplay(this);
     ecgDisplay->setFocusPolicy(Qt::StrongFocus);
     ecgDisplay->installEventFilter(this);
     connect(ecgDisplay, &TLinearEcgDisplay::selectBeat, this, [this] { ecgDisplaySelectBeat(); });
+    connect(ecgDisplay, &TLinearEcgDisplay::keyPressed, this,
+            [this](int key) { platform::guardSlot([this, key] { ecgDisplayKeyDown(key); }); });
     buildToolBar();
+    buildPopupMenu();
     platform::translateWidgetTree(this);
     ecgDisplay->setUnitLabels(platform::translate("seg."), platform::translate("mV."),
                               platform::translate("mm."));
 }
 
-TFrameECG::~TFrameECG() { detachStudy(); }
+// The display draws with the pacemaker finder (and the strip with the
+// filtered signal), which die with the frame's members before the child
+// widgets would: it goes first.
+TFrameECG::~TFrameECG() {
+    detachStudy();
+    delete ecgDisplay;
+}
 
 void TFrameECG::buildToolBar() {
     auto* bar = new QWidget(this);
@@ -58,8 +86,31 @@ void TFrameECG::buildToolBar() {
     sbAnnotations = addToggle(*row, "Anotaciones", true, &TFrameECG::checkAnnotationsClick);
     sbFilteredECG = addToggle(*row, "ECG Filtrado", false, &TFrameECG::checkFilteredECG);
     sbCalibrator = addToggle(*row, "Referencia", true, &TFrameECG::sbCalibratorClick);
+    btSaveEvent = new QPushButton(QStringLiteral("Guardar evento..."), bar);
+    row->addWidget(btSaveEvent);
+    connect(btSaveEvent, &QPushButton::clicked, this,
+            [this] { platform::guardSlot([this] { btSaveEventClick(); }); });
     row->addStretch(1);
     stackPage(this, bar, ecgDisplay, *channelButtons);
+}
+
+// The menu replaces the display's plain channel menu; each item's handler
+// runs behind the exception boundary.
+void TFrameECG::buildPopupMenu() {
+    PopupMenu1 = new TStripBeatMenu(this, channelButtons->actions);
+    const auto bind = [this](QAction* item, void (TFrameECG::*handler)()) {
+        connect(item, &QAction::triggered, this,
+                [this, handler] { platform::guardSlot([this, handler] { (this->*handler)(); }); });
+    };
+    bind(PopupMenu1->miDelete, &TFrameECG::ActionDeleteBeatExecute);
+    bind(PopupMenu1->miUndelete, &TFrameECG::ActionUndeleteBeatExecute);
+    bind(PopupMenu1->ActionDeleteRR, &TFrameECG::ActionDeleteRRExecute);
+    bind(PopupMenu1->ActionRestoreRR, &TFrameECG::ActionRestoreRRExecute);
+    ecgDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ecgDisplay, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(ecgDisplay->mapToGlobal(at));
+    });
 }
 
 QComboBox* TFrameECG::addScale(QHBoxLayout& row, const QStringList& items, const char* unit,
@@ -91,12 +142,12 @@ void TFrameECG::setStudy(THolterStudy* newStudy) {
     study = newStudy;
     recordingStart = *start;
     TSignal* signal = study->signal;
-    ecgFilter = std::make_unique<TECGFilter>(signal, TDisplayFilterSettings{});
+    ecgFilter = std::make_unique<TECGFilter>(signal, TSettingsReader(settings));
     pacemakerFinder = makePacemakerFinder(signal);
     sbFilteredECG->setChecked(signal->getSampleRate() != 250);
     observer = std::make_unique<TBeatsChangedObserver>([this] { ecgDisplay->updateGraphic(); });
     study->addObserver(observer.get());
-    bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart);
+    bindStudyDisplay(*ecgDisplay, *study, pacemakerFinder.get(), recordingStart, settings);
     channelButtons->setChannelCount(study->signal->getChannelCount());
 }
 
@@ -146,6 +197,107 @@ void TFrameECG::ecgDisplaySelectBeat() {
 void TFrameECG::ecgDisplayDblClick() {
     selectedBeatId = ecgDisplay->getSelectedBeatId();
     if (OnDblClickBeat) OnDblClickBeat(this);
+}
+
+void TFrameECG::ecgDisplayKeyDown(int key) {
+    if (key == Qt::Key_Delete) ActionDeleteBeatExecute();
+}
+
+void TFrameECG::btSaveEventClick() {
+    if (study == nullptr || study->events == nullptr) return;
+    TEventDraft draft;
+    draft.recordingStart = recordingStart;
+    draft.recordingLength = wholeSeconds(recordingDuration());
+    draft.eventStart = recordingStart + ecgDisplay->getStartTime() / kSecondsPerDay;
+    draft.eventLength = wholeSeconds(ecgDisplay->getVisibleTime());
+    draft.showInReport = true;
+    draft.historyFolder = platform::databaseFolder();
+    if (!reviewDialogs().editEvent(draft)) return;
+    THolterEvent* event = study->events->addEvent();
+    event->start = (draft.eventStart - recordingStart) * kSecondsPerDay;
+    event->duration = draft.eventLength;
+    event->text = draft.eventText;
+    event->inReport = draft.showInReport;
+    study->events->save();
+    if (OnSaveEvent) OnSaveEvent(this);
+}
+
+void TFrameECG::PopupMenu1Popup() {
+    ActionDeleteRRUpdate();
+    ActionRestoreRRUpdate();
+    if (!editable()) {
+        PopupMenu1->prepare({});
+        return;
+    }
+    const auto state = TStripBeatMenu::stateFor(*study->beats, ecgDisplay->getSelectedBeats(),
+                                                ecgDisplay->getSelectedBeatId());
+    PopupMenu1->prepare(state);
+    if (!state.anySelected) return;
+    std::vector<std::string> labels;
+    for (int i = 0; i < study->classification->getLabelCount(); ++i)
+        labels.push_back(study->classification->getLabel(i));
+    const auto guarded = [this](void (TFrameECG::*handler)(int)) {
+        return [this, handler](int tag) {
+            platform::guardSlot([this, handler, tag] { (this->*handler)(tag); });
+        };
+    };
+    PopupMenu1->refillLabels(labels, guarded(&TFrameECG::miReclassifyClassClick),
+                             guarded(&TFrameECG::miReclassifyBeatClick));
+}
+
+bool TFrameECG::editable() const {
+    return study != nullptr && study->beats != nullptr && study->classification != nullptr;
+}
+
+std::string TFrameECG::labelOf(int tag) const { return study->classification->getLabel(tag); }
+
+// A copy: the edits redraw the display, which owns the selection.
+std::set<int> TFrameECG::selection() const { return ecgDisplay->getSelectedBeats(); }
+
+void TFrameECG::miReclassifyClassClick(int tag) {
+    if (!editable()) return;
+    const platform::WaitCursor wait;
+    stripEdits::reclassifyClass(*study, ecgDisplay->getSelectedBeatId(), labelOf(tag));
+}
+
+void TFrameECG::miReclassifyBeatClick(int tag) {
+    if (!editable()) return;
+    const platform::WaitCursor wait;
+    stripEdits::reclassifyBeats(*study, selection(), labelOf(tag));
+}
+
+void TFrameECG::ActionDeleteBeatExecute() {
+    if (!editable()) return;
+    const platform::WaitCursor wait;
+    stripEdits::deleteBeats(*study, selection());
+}
+
+void TFrameECG::ActionUndeleteBeatExecute() {
+    if (!editable()) return;
+    const platform::WaitCursor wait;
+    stripEdits::undeleteBeats(*study, selection());
+}
+
+void TFrameECG::ActionDeleteRRUpdate() {
+    PopupMenu1->ActionDeleteRR->setEnabled(
+        editable() && stripEdits::canDeleteRR(*study->beats, ecgDisplay->getSelectedBeatId()));
+}
+
+void TFrameECG::ActionRestoreRRUpdate() {
+    PopupMenu1->ActionRestoreRR->setEnabled(
+        editable() && stripEdits::canRestoreRR(*study->beats, ecgDisplay->getSelectedBeatId()));
+}
+
+void TFrameECG::ActionDeleteRRExecute() {
+    if (!editable()) return;
+    const platform::WaitCursor wait;
+    study->deleteRR(ecgDisplay->getSelectedBeatId(), true);
+}
+
+void TFrameECG::ActionRestoreRRExecute() {
+    if (!editable()) return;
+    const platform::WaitCursor wait;
+    study->restoreRR(ecgDisplay->getSelectedBeatId());
 }
 
 bool TFrameECG::eventFilter(QObject* watched, QEvent* event) {

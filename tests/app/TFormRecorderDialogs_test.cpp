@@ -15,7 +15,6 @@
 #include "app/TFormConnectRecorder.h"
 #include "app/TFormDumpRecorderEvents.h"
 #include "app/TFormSourceConfig.h"
-#include "app/support/MemoryEventList.h"
 #include "app/support/SettingsDatabase.h"
 #include "devices/MemoryCardFormat.h"
 #include "devices/TMemoryCardHolterDevice.h"
@@ -26,6 +25,7 @@
 #include "devices/UsbProtocol.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "tests/support/MemoryEventList.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

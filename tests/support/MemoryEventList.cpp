@@ -1,4 +1,4 @@
-#include "app/support/MemoryEventList.h"
+#include "tests/support/MemoryEventList.h"
 
 THolterEvent* MemoryEventList::addEvent() {
     events.push_back(std::make_unique<THolterEvent>(getCount(), nullptr));
