@@ -6,14 +6,15 @@
 
 class QScrollArea;
 class QSplitter;
-class QVBoxLayout;
+class TGraphRows;
 
 // The graphics page (view "graphics"): trends of the heart rate, the averaged
 // RR interval, the ventricular and supraventricular events per minute and the
 // ST level per minute of each channel, beside histograms of the RR intervals
-// and of each channel's ST levels. Built once by setStudy and refreshed in
-// place after every analysis run; a result the study lacks gives an empty
-// graphic. Picking a time on a trend reports it through OnSelectTime.
+// and of each channel's ST levels. Built by setStudy (a later call rebinds
+// the same graphics) and refreshed in place after every analysis run; a
+// result the study lacks gives an empty graphic. Picking a time on a trend
+// reports it through OnSelectTime.
 class TFrameGraphics : public TResultGraphicsPage {
 public:
     explicit TFrameGraphics(QWidget* parent = nullptr);
@@ -42,10 +43,19 @@ private:
     void createSTHistogram(int channel);
     void createSTTrend(int channel);
 
-    TTrendGraphic* addTrend(const TrendLook& look, const std::string& title, const TTrend* trend);
-    THistogramGraphic* addHistogram(const TTrend* trend, double minimum, double maximum,
-                                    double binSize, int color, const std::string& title);
+    struct HistogramLook {
+        double minimum;
+        double maximum;
+        double binSize;
+        int color;  // 0x00BBGGRR
+    };
 
-    QVBoxLayout* histogramColumn = nullptr;
-    QVBoxLayout* trendColumn = nullptr;
+    // Makes the graphic on first use, then binds it to the trend.
+    void bindTrend(TTrendGraphic*& graphic, const TrendLook& look, const std::string& title,
+                   const TTrend* trend);
+    void bindHistogram(THistogramGraphic*& graphic, const HistogramLook& look,
+                       const std::string& title, const TTrend* trend);
+
+    TGraphRows* histogramRows = nullptr;
+    TGraphRows* trendRows = nullptr;
 };

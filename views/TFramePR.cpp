@@ -18,17 +18,8 @@ constexpr int kRow = 200;
 }  // namespace
 
 TFramePR::TFramePR(QWidget* parent) : TResultGraphicsPage(parent) {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    auto* toolBar = new QWidget(this);
-    toolBar->setFixedHeight(29);
-    page->addWidget(toolBar);
-    scrollBox = new QScrollArea(this);
-    scrollBox->setWidgetResizable(true);
-    rows = new TGraphRows(scrollBox);
-    scrollBox->setWidget(rows);
-    page->addWidget(scrollBox, 1);
+    scrollBox = rowsScrollBox(this, rows);
+    pageLayout->addWidget(scrollBox, 1);
     platform::translateWidgetTree(this);
 }
 

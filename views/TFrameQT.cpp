@@ -23,24 +23,18 @@ constexpr int kTrendHeight = 180;
 }  // namespace
 
 TFrameQT::TFrameQT(QWidget* parent) : TResultGraphicsPage(parent) {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    auto* toolBar = new QWidget(this);
-    toolBar->setFixedHeight(29);
-    page->addWidget(toolBar);
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
     body->addWidget(buildButtons());
     auto* panelRight = new QWidget(this);
     auto* place = new QGridLayout(panelRight);
     place->setContentsMargins(0, 0, 0, 0);
-    scrollBoxQT = addScrollBox(panelRight, rowsQT);
-    scrollBoxQTc = addScrollBox(panelRight, rowsQTc);
+    scrollBoxQT = rowsScrollBox(panelRight, rowsQT);
+    scrollBoxQTc = rowsScrollBox(panelRight, rowsQTc);
     place->addWidget(scrollBoxQT, 0, 0);
     place->addWidget(scrollBoxQTc, 0, 0);
     body->addWidget(panelRight, 1);
-    page->addLayout(body, 1);
+    pageLayout->addLayout(body, 1);
     platform::translateWidgetTree(this);
 }
 
@@ -66,14 +60,6 @@ QToolButton* TFrameQT::addButton(QWidget* panel, const char* caption, int top,
     button->setGeometry(0, top, 153, 40);
     connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
     return button;
-}
-
-QScrollArea* TFrameQT::addScrollBox(QWidget* parent, TGraphRows*& rows) {
-    auto* box = new QScrollArea(parent);
-    box->setWidgetResizable(true);
-    rows = new TGraphRows(box);
-    box->setWidget(rows);
-    return box;
 }
 
 void TFrameQT::setStudy(THolterStudy* newStudy) {

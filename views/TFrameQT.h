@@ -56,7 +56,6 @@ private:
     QWidget* buildButtons();
     QToolButton* addButton(QWidget* panel, const char* caption, int top,
                            void (TFrameQT::*handler)());
-    QScrollArea* addScrollBox(QWidget* parent, TGraphRows*& rows);
     void bindSet(const GraphSet& set, const TTrend* rr);
     TPlotGraphic* newPlot(TGraphRows* rows, int channel, const char* title);
     TTrendGraphic* newRowTrend(TGraphRows* rows, int row, double maximum, const std::string& title);

@@ -15,6 +15,10 @@ void TGraphRows::placeStretched(QWidget* graphic, QRect bounds, int rightMargin)
     fit(stretched.back());
 }
 
+void TGraphRows::stack(QWidget* graphic, int height) {
+    placeStretched(graphic, QRect(0, minimumHeight(), 0, height), 0);
+}
+
 void TGraphRows::fit(const Stretched& row) {
     QRect bounds = row.graphic->geometry();
     bounds.setWidth(std::max(width() - bounds.left() - row.rightMargin, 50));

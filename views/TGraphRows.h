@@ -14,6 +14,8 @@ public:
     void place(QWidget* graphic, QRect bounds);
     // Width = this width - bounds.left() - rightMargin, following resizes.
     void placeStretched(QWidget* graphic, QRect bounds, int rightMargin);
+    // Below everything placed so far, as wide as this.
+    void stack(QWidget* graphic, int height);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

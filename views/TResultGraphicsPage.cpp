@@ -1,5 +1,8 @@
 #include "views/TResultGraphicsPage.h"
 
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include "components/THistogramGraphic.h"
 #include "components/THistogramGraphicValues.h"
 #include "components/TTrendGraphic.h"
@@ -8,6 +11,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "views/RecordingStartValue.h"
+#include "views/TGraphRows.h"
 
 namespace {
 
@@ -15,7 +19,22 @@ constexpr double kHalfHour = 1.0 / 48;  // days
 
 }  // namespace
 
-TResultGraphicsPage::TResultGraphicsPage(QWidget* parent) : QWidget(parent) {}
+TResultGraphicsPage::TResultGraphicsPage(QWidget* parent)
+    : QWidget(parent), pageLayout(new QVBoxLayout(this)) {
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    auto* toolBar = new QWidget(this);
+    toolBar->setFixedHeight(29);
+    pageLayout->addWidget(toolBar);
+}
+
+QScrollArea* TResultGraphicsPage::rowsScrollBox(QWidget* parent, TGraphRows*& rows) {
+    auto* box = new QScrollArea(parent);
+    box->setWidgetResizable(true);
+    rows = new TGraphRows(box);
+    box->setWidget(rows);
+    return box;
+}
 
 TResultGraphicsPage::~TResultGraphicsPage() { detachStudy(); }
 
@@ -53,6 +72,7 @@ void TResultGraphicsPage::attach(TTrendGraphic& graphic, const TTrend* trend) {
     trendValues.push_back(std::make_unique<TTrendGraphicValues>(trend, recordingStart));
     graphic.setValues(trendValues.back().get());
     graphic.setTimeLimits(recordingStart, recordingStart + hours / 24.0);
+    graphic.updateGraphic();  // setValues drew it over the samples' own span
 }
 
 void TResultGraphicsPage::attach(THistogramGraphic& graphic, const TTrend* trend) {

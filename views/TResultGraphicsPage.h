@@ -9,7 +9,10 @@
 #include "components/TrendRenderer.h"
 #include "model/IHolterStudyObserver.h"
 
+class QScrollArea;
+class QVBoxLayout;
 class TGraphPanel;
+class TGraphRows;
 class THistogramGraphic;
 class THistogramGraphicValues;
 class THolterStudy;
@@ -58,7 +61,11 @@ protected:
         std::string numberFormat = "0.0";
     };
 
+    // Lays the page out as an empty tool bar above its body (pageLayout).
     explicit TResultGraphicsPage(QWidget* parent);
+
+    // A scroll box over graphic rows (TGraphRows) that follow its width.
+    static QScrollArea* rowsScrollBox(QWidget* parent, TGraphRows*& rows);
 
     // Keeps the study, observes its analysis runs and reads its recording
     // start and hour count; false (page left as it was) when the start text
@@ -79,6 +86,7 @@ protected:
     std::string channelName(int channel) const;
     int channelCount() const;
 
+    QVBoxLayout* pageLayout = nullptr;
     THolterStudy* study = nullptr;
     int hours = 0;
 

@@ -35,12 +35,8 @@ struct GraphicsResults : ResultsStudy {
     TChannelResult<TTrend>* stLevels;
 };
 
-struct GraphicsPage {
-    explicit GraphicsPage(THolterStudy& study) {
-        frame.resize(608, 387);
-        frame.setStudy(&study);
-    }
-    TFrameGraphics frame;
+struct GraphicsPage : BoundPage<TFrameGraphics> {
+    explicit GraphicsPage(THolterStudy& study) : BoundPage(study, QSize(608, 387)) {}
 };
 
 std::vector<std::string> titlesIn(QScrollArea* box) {
@@ -69,6 +65,7 @@ TEST(FrameGraphicsTest, BuildsOneGraphicPerResultAndChannelInOrder) {
     EXPECT_EQ(titlesIn(page.frame.panelTrends), trends);
     EXPECT_EQ(titlesIn(page.frame.panelHistograms), histograms);
     EXPECT_EQ(page.frame.stTrends[3], nullptr);
+    EXPECT_EQ(page.frame.stHistograms[2]->toolTip().toStdString(), histograms[3]);
 }
 
 TEST(FrameGraphicsTest, GraphicsStackDownwardsAsWideAsTheirBox) {
@@ -85,6 +82,8 @@ TEST(FrameGraphicsTest, GraphicsStackDownwardsAsWideAsTheirBox) {
     EXPECT_EQ(f.rrHistogram->height(), 150);
     EXPECT_EQ(f.heartRateTrend->width(), f.panelTrends->viewport()->width());
     EXPECT_EQ(f.rrHistogram->width(), f.panelHistograms->viewport()->width());
+    EXPECT_EQ(f.panelTrends->widget()->height(), 1000);  // scrolls to the last trend
+    EXPECT_EQ(f.panelHistograms->widget()->height(), f.panelHistograms->viewport()->height());
 }
 
 TEST(FrameGraphicsTest, TrendsGetTheirRangesColoursAndTheBeatHours) {

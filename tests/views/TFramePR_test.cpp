@@ -22,13 +22,8 @@ struct PRResults : ResultsStudy {
     TChannelResult<TAvgGroupTrend>* perMinute;
 };
 
-struct PRPage {
-    explicit PRPage(THolterStudy& study) {
-        frame.resize(611, 416);
-        frame.show();
-        frame.setStudy(&study);
-    }
-    TFramePR frame;
+struct PRPage : BoundPage<TFramePR> {
+    explicit PRPage(THolterStudy& study) : BoundPage(study, QSize(611, 416)) {}
 };
 
 }  // namespace

@@ -26,13 +26,8 @@ struct QTResults : ResultsStudy {
     TChannelResult<TAvgGroupTrend>* qtc;
 };
 
-struct QTPage {
-    explicit QTPage(THolterStudy& study) {
-        frame.resize(900, 600);
-        frame.show();
-        frame.setStudy(&study);
-    }
-    TFrameQT frame;
+struct QTPage : BoundPage<TFrameQT> {
+    explicit QTPage(THolterStudy& study) : BoundPage(study, QSize(900, 600)) {}
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,4 +52,15 @@ struct ResultsStudy {
     std::map<std::string, std::unique_ptr<HandFilledAnalysis>> analyses;
     StudyFixture fixture;
     THolterStudy& study;
+};
+
+// A result page shown at `size` and bound to the study.
+template <class Frame>
+struct BoundPage {
+    BoundPage(THolterStudy& study, QSize size) {
+        frame.resize(size);
+        frame.show();
+        frame.setStudy(&study);
+    }
+    Frame frame;
 };
