@@ -113,3 +113,27 @@ TEST(FrameQTTest, MissingResultsGiveEmptyGraphics) {
     bare.study.notifyAnalyzed();
     EXPECT_TRUE(page.frame.btGraphicsQT->isChecked());
 }
+
+namespace {
+
+int greyPixels(TPlotGraphic& plot) {
+    const QImage& image = plot.image();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(128, 128, 128);
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(FrameQTTest, AnAnalysisRunShowsItsMinutesOnThePlots) {
+    QTResults results(1);
+    QTPage page(results.study);
+    TPlotGraphic& plot = *page.frame.qtPlots[0];
+    const int before = greyPixels(plot);
+    results.rr->add(120, 1.0);
+    results.qt->channels[0]->add(120, 0.4);
+    results.study.notifyAnalyzed();
+    EXPECT_GT(greyPixels(plot), before);
+}
