@@ -6,7 +6,11 @@
 #include "app/TFrameDataPage.h"
 #include "app/TFrameECGPage.h"
 #include "app/TFrameTablesPage.h"
+#include "app/TResultGraphicsStudyPage.h"
 #include "app/TStudyPageRegistry.h"
+#include "views/TFrameGraphics.h"
+#include "views/TFramePR.h"
+#include "views/TFrameQT.h"
 
 namespace {
 
@@ -19,8 +23,7 @@ TStudyPageRegistry::Factory pageOf() {
 
 }  // namespace
 
-// One line per page, e.g.
-//   registry.add("graphics", TStudyPageRegistry::plain<TFrameGraphics>());
+// Every review page under its view name.
 void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("ecg", pageOf<TFrameECGPage>());
     registry.add("compressedEcg", pageOf<TFrameCompressedECGPage>());
@@ -28,4 +31,7 @@ void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("data", pageOf<TFrameDataPage>());
     registry.add("classification", pageOf<TFrameClassificationPage>());
     registry.add("average", pageOf<TFrameAveragePage>());
+    registry.add("graphics", TResultGraphicsStudyPage::of<TFrameGraphics>("graphics"));
+    registry.add("pr", TResultGraphicsStudyPage::of<TFramePR>("pr"));
+    registry.add("qt", TResultGraphicsStudyPage::of<TFrameQT>("qt"));
 }
