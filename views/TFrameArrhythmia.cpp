@@ -1,6 +1,6 @@
 #include "views/TFrameArrhythmia.h"
 
-#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -70,6 +70,9 @@ TFrameArrhythmia::TFrameArrhythmia(QWidget* parent) : QWidget(parent) {
     treeArrhythmia->setHeaderHidden(true);
     treeArrhythmia->setIndentation(19);
     treeArrhythmia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Node texts wider than the tree scroll instead of losing their counts.
+    treeArrhythmia->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    treeArrhythmia->header()->setStretchLastSection(false);
     listArrhythmia = new QListWidget(this);
     listArrhythmia->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listArrhythmia->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -28,6 +28,7 @@
 namespace {
 
 constexpr double secondsPerDay = 86400.0;
+constexpr int startTimeWidth = 120;
 
 // The text order of the text columns: a to z folded to A to Z, every other
 // byte by its code, a prefix first.
@@ -94,7 +95,7 @@ void TFrameEvents::buildList() {
     listEvents->setHeaderLabels(
         {"#", QString::fromUtf8("Descripción"), QString::fromUtf8("Fecha/hora Inicio"),
          QString::fromUtf8("Duración (seg.)"), QString::fromUtf8("En informe?")});
-    const int widths[] = {30, 200, 120, 100, 80};
+    const int widths[] = {30, 200, startTimeWidth, 100, 80};
     for (int column = 0; column < 5; ++column) listEvents->setColumnWidth(column, widths[column]);
     listEvents->header()->setSectionsClickable(true);
     connect(listEvents->header(), &QHeaderView::sectionClicked, this,
@@ -123,6 +124,10 @@ int TFrameEvents::updateEvents() {
         for (int i = 0; i < count; ++i) rows.append(makeRow(i));
         listEvents->addTopLevelItems(rows);
     }
+    // The start column grows to show whole dates in the user's formats.
+    listEvents->resizeColumnToContents(startTime);
+    if (listEvents->columnWidth(startTime) < startTimeWidth)
+        listEvents->setColumnWidth(startTime, startTimeWidth);
     updateActions();
     return listEvents->topLevelItemCount();
 }
