@@ -1,7 +1,9 @@
 #include "app/ReviewPages.h"
 
+#include "app/TFrameArrhythmiaPage.h"
 #include "app/TFrameCompressedECGPage.h"
 #include "app/TFrameECGPage.h"
+#include "app/TFrameEventsPage.h"
 #include "app/TStudyPageRegistry.h"
 
 namespace {
@@ -20,4 +22,6 @@ TStudyPageRegistry::Factory pageOf() {
 void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("ecg", pageOf<TFrameECGPage>());
     registry.add("compressedEcg", pageOf<TFrameCompressedECGPage>());
+    registry.add("events", pageOf<TFrameEventsPage>());
+    registry.add("arrhythmia", pageOf<TFrameArrhythmiaPage>());
 }
