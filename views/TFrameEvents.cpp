@@ -189,12 +189,13 @@ void TFrameEvents::ActionEditExecute() {
 void TFrameEvents::editEvent(int index, bool isNew) {
     TEventDraft draft{recordingStart, recordingLength(),         recordingStart, 10, "",
                       true,           platform::databaseFolder()};
-    if (!isNew) {
-        const THolterEvent& event = *study->events->getEvent(index);
-        draft.eventStart = recordingStart + event.start / secondsPerDay;
-        draft.eventLength = platform::truncToInt(event.duration);
-        draft.eventText = event.text;
-        draft.showInReport = event.inReport;
+    const THolterEvent* listed = isNew ? nullptr : study->events->getEvent(index);
+    if (!isNew && listed == nullptr) return;
+    if (listed != nullptr) {
+        draft.eventStart = recordingStart + listed->start / secondsPerDay;
+        draft.eventLength = platform::truncToInt(listed->duration);
+        draft.eventText = listed->text;
+        draft.showInReport = listed->inReport;
     }
     if (!reviewDialogs().editEvent(draft)) return;
     THolterEvent& event = isNew ? *study->events->addEvent() : *study->events->getEvent(index);
