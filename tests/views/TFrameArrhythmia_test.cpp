@@ -292,3 +292,17 @@ TEST_F(FrameArrhythmiaTest, DeleteDoesNothingWithoutSelectionOrOutsideDeletableK
     EXPECT_EQ(analyses.events("PVC", "PAIR_EVENTS").events.size(), 1U);
     EXPECT_EQ(counter.beats, 0);
 }
+
+TEST(FrameArrhythmiaStart, AStartTextThatDoesNotParseShowsElapsedTimes) {
+    StudyFixture fixture{"N N N N", 10.0, 250, 1, "2024xx05100000"};
+    RhythmAnalyses analyses;
+    analyses.registerIn(fixture.study);
+    analyses.events("PAUSE", "PAUSE_EVENTS").events.push_back(RhythmAnalyses::event(3725, 2, 2));
+    TFrameArrhythmia frame;
+    frame.setStudy(&fixture.study);
+    QTreeWidgetItemIterator node(frame.treeArrhythmia);
+    for (int i = 0; i < 10; ++i) ++node;
+    frame.treeArrhythmia->setCurrentItem(*node);
+    ASSERT_EQ(frame.listArrhythmia->count(), 1);
+    EXPECT_EQ(frame.listArrhythmia->item(0)->text().toStdString(), "01:02:05  (2.0 seg.)");
+}
