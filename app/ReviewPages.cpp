@@ -2,11 +2,13 @@
 
 #include "app/TFrameAveragePage.h"
 #include "app/TFrameClassificationPage.h"
+#include "app/TFrameArrhythmiaPage.h"
 #include "app/TFrameCompressedECGPage.h"
 #include "app/TFrameDataPage.h"
 #include "app/TFrameECGPage.h"
 #include "app/TFrameTablesPage.h"
 #include "app/TResultGraphicsStudyPage.h"
+#include "app/TFrameEventsPage.h"
 #include "app/TStudyPageRegistry.h"
 #include "views/TFrameGraphics.h"
 #include "views/TFramePR.h"
@@ -34,4 +36,6 @@ void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("graphics", TResultGraphicsStudyPage::of<TFrameGraphics>("graphics"));
     registry.add("pr", TResultGraphicsStudyPage::of<TFramePR>("pr"));
     registry.add("qt", TResultGraphicsStudyPage::of<TFrameQT>("qt"));
+    registry.add("events", pageOf<TFrameEventsPage>());
+    registry.add("arrhythmia", pageOf<TFrameArrhythmiaPage>());
 }

@@ -24,6 +24,8 @@ public:
 
     // The bradycardia limit the analysis was built with, bpm.
     int getBradycardiaLimit() const { return bradycardiaLimit; }
+    // The tachycardia limit the analysis was built with, bpm.
+    int getTachycardiaLimit() const { return tachycardiaLimit; }
 
 private:
     enum State { NONE = 0, BRADYCARDIA = 1, TACHYCARDIA = 2 };

@@ -1,0 +1,8 @@
+#include "app/TFrameArrhythmiaPage.h"
+
+TFrameArrhythmiaPage::TFrameArrhythmiaPage(QWidget* parent, IStudyPageEvents& events)
+    : frame(new TFrameArrhythmia(parent)) {
+    frame->OnSelectEvent = [&events](QObject*) {
+        events.pageEvent("arrhythmia", TPageEvent::SelectEvent);
+    };
+}

@@ -1,0 +1,8 @@
+#include "app/TFrameEventsPage.h"
+
+TFrameEventsPage::TFrameEventsPage(QWidget* parent, IStudyPageEvents& events)
+    : frame(new TFrameEvents(parent)) {
+    frame->OnSelectEvent = [&events](QObject*) {
+        events.pageEvent("events", TPageEvent::SelectEvent);
+    };
+}

@@ -1,0 +1,7 @@
+#include "views/TFrameArrhythmiaHolterStudyObserver.h"
+
+#include "views/TFrameArrhythmia.h"
+
+void TFrameArrhythmiaHolterStudyObserver::resultsChanged(THolterStudy*) {
+    frame->updateEventTree();
+}
