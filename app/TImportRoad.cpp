@@ -9,6 +9,7 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "storage/TLegacyRecordingHeader.h"
@@ -38,11 +39,11 @@ THolterDatabase::StudyData legacyStudy(const Legacy& header, int patientId) {
     study.institutionName = header.field(Legacy::institution);
     study.doctorName = header.field(Legacy::doctor);
     study.ECGSampleFormat = "signed char";
-    study.ECGChannels = "3";
-    study.ECGSamplingRate = "100";
-    study.ECGResolution = "8";
-    study.ECGGainMin = "-4";
-    study.ECGGainMax = "+4";
+    study.ECGChannels = platform::formatInt(Legacy::kChannels);
+    study.ECGSamplingRate = platform::formatInt(Legacy::kSamplingRate);
+    study.ECGResolution = platform::formatInt(Legacy::kResolution);
+    study.ECGGainMin = platform::formatInt(-Legacy::kRange);
+    study.ECGGainMax = "+" + platform::formatInt(Legacy::kRange);
     return study;
 }
 

@@ -73,15 +73,12 @@ void TRecordingListForm::showEvent(QShowEvent* event) {
 
 void TRecordingListForm::FormShow() {
     const std::string home = qtText::toStdString(QDir::homePath());
-    labelImportDir->setText(
-        qtText::toQString(platform::WindowOptions().readString(section, "LastLocation", home)));
-    searchFiles(folder());
+    searchFiles(platform::WindowOptions().readString(section, "LastLocation", home));
 }
 
 void TRecordingListForm::btSearchClick() {
     const auto chosen = platform::userPrompt().chooseFolder(platform::translate(browseCaption), {});
     if (!chosen) return;
-    labelImportDir->setText(qtText::toQString(*chosen));
     searchFiles(*chosen);
     platform::WindowOptions().writeString(section, "LastLocation", *chosen);
 }
@@ -98,6 +95,7 @@ std::string TRecordingListForm::pathOf(const QTreeWidgetItem& row) const {
 // that cannot be read gets no row.
 void TRecordingListForm::searchFiles(const std::string& listed) {
     const platform::WaitCursor cursor;
+    labelImportDir->setText(qtText::toQString(listed));
     fileList->clear();
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(listed, error)) {

@@ -25,7 +25,7 @@ public:
     void btImportClick();
     void fileListDblClick() { btImportClick(); }
 
-    // Refills the list from `folder`.
+    // Makes `folder` the dialog's folder and refills the list from it.
     void searchFiles(const std::string& folder);
     // The folder every operation reads back from the label.
     std::string folder() const;

@@ -32,6 +32,8 @@ public:
     static constexpr std::int64_t kSampleOffset = 2700;
     static constexpr int kChannels = 3;
     static constexpr int kSamplingRate = 100;
+    static constexpr int kResolution = 8;
+    static constexpr int kRange = 4;  // millivolts either side of zero
 
     // The header of the file; nullopt only when the file cannot be opened (a
     // short file leaves the rest zero).

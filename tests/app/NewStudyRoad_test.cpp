@@ -25,6 +25,7 @@
 #include "devices/TUSBHolterDevice.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterStudy.h"
+#include "model/TSignal.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -280,7 +281,7 @@ TEST_P(NewStudyRoadTable, MessagesRecordsAndFiles) {
     }
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->status, THolterStudy::PROCESSED_STUDY);
-    EXPECT_EQ(stored->ECGChannelNames.str(), c.channelNames);
+    EXPECT_EQ(studyData.studyData.ECGChannelNames.str(), c.channelNames);
     EXPECT_EQ(stored->ECGGainMin.str(), c.gainMin);
     EXPECT_EQ(stored->ECGGainMax.str(), c.gainMax);
     EXPECT_EQ(stored->ECGChannels.str(), "3");

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
+#include "model/TSignal.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/TempFolder.h"

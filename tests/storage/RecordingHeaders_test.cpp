@@ -21,7 +21,7 @@ std::filesystem::path writeEcg(const TempFolder& folder, const std::string& head
 }
 
 std::string header(const std::string& ecg, const std::string& rest = "") {
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><holterFile version=\"1\">" + rest +
+    return "<holterFile version=\"1\">" + rest +
            "<ecg>" + ecg + "</ecg></holterFile>";
 }
 

@@ -103,7 +103,8 @@ std::map<std::string, std::string> recorderFields(int rate) {
 }
 
 void putField(std::array<std::uint8_t, TLegacyRecordingHeader::kSize>& header,
-              TLegacyRecordingHeader::FieldIndex index, const std::string& text) {
+              TLegacyRecordingHeader::FieldIndex index, const std::string& utf8) {
+    const std::string text = platform::utf8ToLatin1(utf8);
     const std::size_t room = TLegacyRecordingHeader::lengthOf(index) - 1;
     std::copy_n(
         text.begin(), std::min(room, text.size()),
@@ -172,8 +173,8 @@ void TRecordingFiles::writeLegacy(const fs::path& path) const {
     putField(header, Header::name, name);
     putField(header, Header::institution, "Hospital de prueba");
     putField(header, Header::age, "64");
-    std::vector<std::uint8_t> head(header.begin(), header.end());
-    head.resize(static_cast<std::size_t>(Header::kSampleOffset), 0);
+    std::vector<std::uint8_t> head(static_cast<std::size_t>(Header::kSampleOffset), 0);
+    std::copy(header.begin(), header.end(), head.begin());
     writeFile(path, head, resampledTo(Header::kSamplingRate));
 }
 
