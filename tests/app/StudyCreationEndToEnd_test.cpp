@@ -132,6 +132,12 @@ protected:
         });
     }
 
+    // Closed windows go at once, before the database they close their study in.
+    void closeStudyWindows() {
+        window->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     TempDatabase data;
     TempFolder folder;
     TRecordingFiles files = shortRecording();
@@ -162,13 +168,12 @@ TEST_P(EndToEnd, NewStudyReachesItsWindowAndReopensWithTheSameBeats) {
     EXPECT_LT(before.size(), 170u);
     EXPECT_NE(study.getAnalysis("HEART_RATE"), nullptr);
 
-    window->mdiArea()->closeAllSubWindows();
-    QTest::qWait(10);
+    closeStudyWindows();
     ASSERT_EQ(window->activeChild(), nullptr);
     window->openStudyNumber(1);
     ASSERT_NE(window->activeChild(), nullptr);
     EXPECT_EQ(beatTimes(*window->activeChild()->study()), before);
-    window->mdiArea()->closeAllSubWindows();
+    closeStudyWindows();
 }
 
 INSTANTIATE_TEST_SUITE_P(Origins, EndToEnd,
