@@ -9,6 +9,7 @@
 // Usage: study_creation_screens <out folder> <recordings folder>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QTreeWidget>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ReviewPages.h"
 #include "app/TDialogCommands.h"
 #include "app/TFormAcquire.h"
 #include "app/TFormImport.h"
@@ -29,10 +31,12 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/TStartup.h"
+#include "app/TStudyPageRegistry.h"
 #include "app/TStudyRunDialogs.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/LocaleFormat.h"
 #include "platform/qt/ModalDialogs.h"
 #include "storage/TRawFileHolterDatabase.h"
 
@@ -97,18 +101,21 @@ private:
         if (name == "TFormStudyData") return studyData(static_cast<TFormStudyData&>(dialog));
         if (name == "TFormAcquire") {
             auto& form = static_cast<TFormAcquire&>(dialog);
+            form.FormShow();
             form.btStartClick();
             waitFor([&form] { return form.isAcquisitionEnded(); });
             return form.result();
         }
         if (name == "TFormPreProcess") {
             auto& form = static_cast<TFormPreProcess&>(dialog);
+            form.FormShow();
             form.btStartClick();
             form.btContinueClick();
             return form.result();
         }
         if (name == "TFormProcess") {
             auto& form = static_cast<TFormProcess&>(dialog);
+            form.FormShow();
             form.btStartClick();
             return form.result();
         }
@@ -120,6 +127,7 @@ private:
             form.btImportClick();
             return 2;
         }
+        // exec() readies the three dialogs above; here FormShow does.
         // Connection prompt, recorder events and erase, ST measurement.
         return name == "TFormConnectRecorder" ? 1 : 7;
     }
@@ -132,6 +140,12 @@ private:
         return form.result();
     }
 };
+
+// Closed windows go at once, before the database they close their study in.
+void closeStudyWindows(TMainForm& window) {
+    window.mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void road(TMainForm& window, Answers& answers, const char* action, const std::string& source,
           const std::string& folder) {
@@ -153,13 +167,13 @@ void road(TMainForm& window, Answers& answers, const char* action, const std::st
     number = child->study()->id;
     const int beats = child->study()->beats->getCount();
     photograph(window, std::string(action) + "-study");
-    window.mdiArea()->closeAllSubWindows();
-    QCoreApplication::processEvents();
+    closeStudyWindows(window);
     window.openStudyNumber(number);
     child = window.activeChild();
     std::printf("study %d: %d beats, reopened with %d\n", number, beats,
                 child ? child->study()->beats->getCount() : -1);
-    window.mdiArea()->closeAllSubWindows();
+    std::fflush(stdout);
+    closeStudyWindows(window);
 }
 
 }  // namespace
@@ -175,6 +189,7 @@ int main(int argc, char** argv) {
     ::setenv("RERIDAVO_RECORDER", ("sim:" + (recordings / "sim").string()).c_str(), 1);
     ::setenv("RERIDAVO_CARD", (recordings / "card").c_str(), 1);
     QApplication application(argc, argv);
+    platform::applyUserLocale();
     Answers answers;
     const platform::ScopedUserPrompt prompt(answers);
     Hands hands;
@@ -182,6 +197,7 @@ int main(int argc, char** argv) {
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
     TStartup::setBeatLabels();
+    registerReviewPages(TStudyPageRegistry::instance());
     TStudyRunDialogs studyRun(ownDatabase);
     TMainForm window(std::move(database), studyRun);
     studyRun.setMainWindow(&window);
