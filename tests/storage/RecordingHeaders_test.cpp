@@ -21,8 +21,7 @@ std::filesystem::path writeEcg(const TempFolder& folder, const std::string& head
 }
 
 std::string header(const std::string& ecg, const std::string& rest = "") {
-    return "<holterFile version=\"1\">" + rest +
-           "<ecg>" + ecg + "</ecg></holterFile>";
+    return "<holterFile version=\"1\">" + rest + "<ecg>" + ecg + "</ecg></holterFile>";
 }
 
 const std::string kGoodEcg =
