@@ -56,7 +56,9 @@ TEST(RecordingHeaderImport, ReadsRecordsUnderBothNames) {
     EXPECT_EQ(read.deviceProperties.at("model"), "R3");
     const auto listed = TRecordingHeaderImport::list(path);
     ASSERT_TRUE(listed.has_value());
-    EXPECT_EQ(listed->patient, std::string(60, 'a') + " Pérez");
+    std::string expected(60, 'a');
+    expected.append(" Pérez");
+    EXPECT_EQ(listed->patient, expected);
 }
 
 TEST(RecordingHeaderImport, RefusesHeadersThatDescribeNoSignal) {
