@@ -1,6 +1,7 @@
 #include "app/TDialogCommands.h"
 
 #include "app/SettingsCommands.h"
+#include "app/StudyCreationCommands.h"
 #include "app/StudyDataCommand.h"
 #include "app/TFormAnalysisConfig.h"
 #include "app/TFormAuxConfig.h"
@@ -46,6 +47,7 @@ std::optional<std::string> editPickList(TMainForm& window, const QString& title,
 
 void plugStudyRecords(TMainForm& window, THolterDatabase& database) {
     auto* studyData = new TFormStudyData(database, &window);
+    studyCreationCommands::plugInto(window, *studyData);
     studyData->setStudyChooser([&window] { return chooseStudy(window.chooser()); });
     studyData->setPickListEditor([&window](const QString& title, std::vector<std::string>& list) {
         return editPickList(window, title, list);

@@ -53,6 +53,8 @@ public:
     QToolBar* toolbar() const { return toolBar; }
     const std::filesystem::path& helpFile() const { return helpFilePath; }
     TFormOpenStudy& chooser() const { return *studyChooser; }
+    // The roads from a study to its window, for the study-creation commands.
+    TStudyRoads& studyRoads() { return roads; }
 
     // Plugs in the handler of a command whose dialog another part provides
     // ("FileNew", "FileOrganizer", "StudyData", "ConfigECGGain", ...).

@@ -1,6 +1,7 @@
 #include "app/TStudyRoads.h"
 
 #include "app/IStudyRunDialogs.h"
+#include "app/TMainForm.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
@@ -53,11 +54,7 @@ void TStudyRoads::open(int number) {
         case THolterStudy::NEW_STUDY:
             throw EHolterError("Esta función aún no está implementada.");
         case THolterStudy::ACQUIRED_STUDY:
-            if (!platform::userPrompt().askYesNo(
-                    platform::translate("A continuación se procesará el ECG. Si lo desea puede "
-                                        "dejar esta etapa para un momento "
-                                        "posterior ¿Desea procesar el ECG ahora?")))
-                return;
+            if (!askProcessNow()) return;
             study.reset(processingRoad(study.release()));
             if (study.get() == nullptr) return;
             break;
@@ -69,6 +66,25 @@ void TStudyRoads::open(int number) {
     analyseAndShow(opened);
 }
 
+bool TStudyRoads::askProcessNow() {
+    return platform::userPrompt().askYesNo(
+        platform::translate("A continuación se procesará el ECG. Si lo desea puede dejar esta "
+                            "etapa para un momento posterior ¿Desea procesar el ECG ahora?"));
+}
+
+void TStudyRoads::continueNewStudy(THolterStudy* study) {
+    StudyCloser closer(database, study);
+    if (!askProcessNow()) return;
+    THolterStudy* processed = processingRoad(closer.release());
+    if (processed != nullptr) analyseAndShow(*processed, true);
+}
+
+void TStudyRoads::processImported(THolterStudy* study) {
+    StudyCloser closer(database, study);
+    if (!askProcessNow()) return;
+    closer.reset(processToStored(closer.release()));
+}
+
 void TStudyRoads::reprocess(int number) {
     THolterStudy* study = processingRoad(&openStudy(number));
     if (study != nullptr) analyseAndShow(*study);
@@ -78,10 +94,11 @@ bool TStudyRoads::measureSTAgain(THolterStudy& study) { return dialogs.measureST
 
 // Hands the study on only when its window exists; before that, a failure
 // deletes the analyses (the set's destructor) and closes the study.
-void TStudyRoads::analyseAndShow(THolterStudy& study) {
+void TStudyRoads::analyseAndShow(THolterStudy& study, bool newStudy) {
     StudyCloser closer(database, &study);
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
     hooks.updateResults(study);
+    if (newStudy) TMainForm::createMinMaxEvent(study);
     closer.release();
     try {
         hooks.showStudy(study, std::move(analyses));
@@ -97,6 +114,13 @@ std::unique_ptr<TAnalysisSet> TStudyRoads::createAnalyses(THolterStudy& study) {
 }
 
 THolterStudy* TStudyRoads::processingRoad(THolterStudy* study) {
+    StudyCloser closer(database, processToStored(study));
+    if (closer.get() == nullptr) return nullptr;
+    dialogs.measureST(*closer.get());
+    return closer.release();
+}
+
+THolterStudy* TStudyRoads::processToStored(THolterStudy* study) {
     StudyCloser closer(database, study);
     THolterStudy* filtered = preProcess(closer.release());
     if (filtered == nullptr) return nullptr;
@@ -104,7 +128,6 @@ THolterStudy* TStudyRoads::processingRoad(THolterStudy* study) {
     if (!process(*filtered)) return nullptr;
     filtered->status = THolterStudy::PROCESSED_STUDY;
     database.saveStudy(filtered);
-    dialogs.measureST(*filtered);
     return closer.release();
 }
 

@@ -36,6 +36,14 @@ public:
     // caller after `study` was saved as acquired) and along the processing
     // road again.
     void reprocess(int number);
+    // The road of a study just acquired (it passes to the road): the
+    // processing question, the processing road, the analyses, the heart-rate
+    // extremes as events, its window.
+    void continueNewStudy(THolterStudy* study);
+    // The road of an imported study just acquired (it passes to the road):
+    // the processing question and the processing road without ST
+    // measurement; the study ends processed, saved and closed.
+    void processImported(THolterStudy* study);
     // ST again on an open study: true when the user measured (the caller then
     // updates the results).
     bool measureSTAgain(THolterStudy& study);
@@ -47,9 +55,12 @@ private:
     // Takes an acquired study along the road; null when the road ended the
     // command (the study is closed then).
     THolterStudy* processingRoad(THolterStudy* study);
+    // The processing road up to the stored processed study (no ST).
+    THolterStudy* processToStored(THolterStudy* study);
+    static bool askProcessNow();
     THolterStudy* preProcess(THolterStudy* study);
     bool process(THolterStudy& study);
-    void analyseAndShow(THolterStudy& study);
+    void analyseAndShow(THolterStudy& study, bool newStudy = false);
     THolterStudy& openStudy(int number);
 
     THolterDatabase& database;

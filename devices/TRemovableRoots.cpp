@@ -1,6 +1,7 @@
 #include "devices/TRemovableRoots.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,6 +59,8 @@ std::vector<TRemovableRoots::Mount> TRemovableRoots::parseMountInfo(std::string_
 }
 
 std::vector<std::string> TRemovableRoots::list() const {
+    if (const char* card = std::getenv("RERIDAVO_CARD"); card != nullptr && *card != '\0')
+        return {card};
     std::ifstream file(mountInfoPath);
     if (!file) throw EHolterError("GetLogicalDriveStrings() failed");
     std::ostringstream text;

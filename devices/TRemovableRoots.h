@@ -19,7 +19,8 @@ public:
                              std::string sysPath = "/sys");
     virtual ~TRemovableRoots() = default;
 
-    // Mount points in mount-table order, each once. Throws EHolterError
+    // Mount points in mount-table order, each once; only the folder in
+    // $RERIDAVO_CARD when that is set (a card copied to disk, for hand checks). Throws EHolterError
     // "GetLogicalDriveStrings() failed" when the mount table cannot be read.
     virtual std::vector<std::string> list() const;
 

@@ -1,0 +1,40 @@
+#include "app/StudyCreationSteps.h"
+
+#include <QDateTime>
+
+#include "app/TFormAcquire.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
+#include "storage/TRecordingHeaderImport.h"
+
+namespace studyCreation {
+
+bool guard(const std::function<void()>& body) {
+    return platform::guardSlot(body,
+                               {platform::translate("Error al crear estudio: "),
+                                platform::translate("Error no especificado al crear estudio")});
+}
+
+int acquire(THolterDatabase& database, THolterStudy& study, std::shared_ptr<TSource> source,
+            QWidget* parent) {
+    TFormAcquire form(database, parent);
+    form.setStudy(&study);
+    form.setSource(std::move(source));
+    return platform::showModal(form);
+}
+
+std::string replaceInvalidDate() {
+    platform::userPrompt().information(
+        platform::translate("Advertencia: La fecha/hora de la grabación no es válida.\nDeberá "
+                            "ingresarla manualmente una vez que haya importado el estudio."));
+    return TRecordingHeaderImport::kUnknownDateTime;
+}
+
+std::string nowText() {
+    return qtText::toStdString(QDateTime::currentDateTime().toString("yyyyMMddHHmmss"));
+}
+
+}  // namespace studyCreation

@@ -1,0 +1,28 @@
+#include "app/TCreatedStudy.h"
+
+#include <exception>
+#include <utility>
+
+#include "model/THolterDatabase.h"
+#include "model/THolterStudy.h"
+#include "platform/Log.h"
+
+// May run while an error unwinds: a failed clean-up is logged, not thrown.
+TCreatedStudy::~TCreatedStudy() {
+    try {
+        if (study != nullptr) {
+            const int id = study->id;
+            database.closeStudy(study);
+            if (!keep) database.deleteStudy(id);
+        } else if (patient != 0 && !keep) {
+            database.deletePatient(patient);
+        }
+    } catch (const std::exception& error) {
+        platform::logError("app", error.what());
+    }
+}
+
+THolterStudy* TCreatedStudy::release() {
+    patient = 0;
+    return std::exchange(study, nullptr);
+}

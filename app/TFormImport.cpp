@@ -1,0 +1,81 @@
+#include "app/TFormImport.h"
+
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "app/TImportRoad.h"
+#include "model/THolterDatabase.h"
+#include "platform/Formatting.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
+#include "platform/qt/WaitCursor.h"
+#include "platform/qt/WidgetTranslation.h"
+#include "storage/TRecordingHeaderImport.h"
+
+namespace {
+
+// The recording start in the user's short date and time, empty when the
+// text holds no valid date and time.
+std::string listedDateTime(const std::string& text) {
+    const auto value = TRecordingHeaderImport::dateTimeValue(text);
+    if (!value) return {};
+    const platform::FormatSettings& settings = platform::formatSettings();
+    return platform::formatDateTime(settings.shortDateFormat + " " + settings.shortTimeFormat,
+                                    *value);
+}
+
+bool hasEcgExtension(const std::string& name) {
+    const std::string extension = std::filesystem::path(name).extension().string();
+    return extension.size() == 4 && QString::fromStdString(extension).toLower() == ".ecg";
+}
+
+}  // namespace
+
+TFormImport::TFormImport(THolterDatabase& database, TImportRoad& road, QWidget* parent)
+    : TRecordingListForm("FormImport",
+                         "Seleccione la carpeta con las grabaciones de Reridavo Zuvoru", parent),
+      database(database),
+      road(road) {
+    setWindowTitle(QStringLiteral("Importar grabaciones de Reridavo Zuvoru 3"));
+    platform::translateWidgetTree(this);
+}
+
+bool TFormImport::isCandidate(const std::string& fileName) const {
+    return hasEcgExtension(fileName);
+}
+
+bool TFormImport::listFile(const std::string& path, QTreeWidgetItem& row) {
+    const auto listing = TRecordingHeaderImport::list(path);
+    if (!listing) return false;
+    row.setText(1, qtText::toQString(listing->patient));
+    row.setText(2, qtText::toQString(listedDateTime(listing->recordingDateTime)));
+    return true;
+}
+
+void TFormImport::importRows(const std::vector<QTreeWidgetItem*>& rows) {
+    std::string failed;
+    for (QTreeWidgetItem* row : rows) {
+        const std::string path = pathOf(*row);
+        const bool done = copyMode
+                              ? copyAndLoad(std::filesystem::path(path).replace_extension(".*"))
+                              : road.importFile(path);
+        if (!done) failed += (failed.empty() ? "" : ", ") + qtText::toStdString(row->text(0));
+        row->setSelected(false);
+    }
+    if (failed.empty())
+        platform::userPrompt().information(platform::translate("Los estudios han sido importados"));
+    else
+        platform::userPrompt().information(
+            platform::translate("No se pudieron importar los estudios de: ") + failed);
+    fileList->setFocus();
+}
+
+bool TFormImport::copyAndLoad(const std::string& mask) {
+    const platform::WaitCursor cursor;
+    return platform::guardSlot(
+        [this, &mask] { database.importStudyFiles(mask); },
+        {platform::translate("Error al cargar estudio de archivo: "),
+         platform::translate("Error no especificado al cargar estudio de archivo")});
+}

@@ -1,0 +1,30 @@
+#include "app/TFormImportLegacy.h"
+
+#include <QTreeWidget>
+
+#include "app/TImportRoad.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/WidgetTranslation.h"
+#include "storage/TLegacyRecordingHeader.h"
+
+TFormImportLegacy::TFormImportLegacy(TImportRoad& road, QWidget* parent)
+    : TRecordingListForm("FormImportLegacy",
+                         "Seleccione la carpeta con las grabaciones de Reridavo Zuvoru 2.xx",
+                         parent),
+      road(road) {
+    setWindowTitle(QStringLiteral("Importar grabaciones de Reridavo Zuvoru 2.xx"));
+    fileList->setSelectionMode(QAbstractItemView::SingleSelection);
+    platform::translateWidgetTree(this);
+}
+
+bool TFormImportLegacy::listFile(const std::string& path, QTreeWidgetItem& row) {
+    const auto header = TLegacyRecordingHeader::read(path);
+    if (!header) return false;
+    row.setText(1, qtText::toQString(header->listedPatient()));
+    row.setText(2, qtText::toQString(header->listedDateTime()));
+    return true;
+}
+
+void TFormImportLegacy::importRows(const std::vector<QTreeWidgetItem*>& rows) {
+    road.importLegacyFile(pathOf(*rows.front()));
+}

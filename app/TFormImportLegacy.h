@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "app/TRecordingListForm.h"
+
+class TImportRoad;
+
+// "Importar grabaciones de Reridavo Zuvoru 2.xx": lists every file of a
+// folder with the patient and the date and time its 2.xx header holds, and
+// imports the one selected file. No final message; the row stays selected.
+// UI thread only.
+class TFormImportLegacy : public TRecordingListForm {
+    Q_OBJECT
+
+public:
+    explicit TFormImportLegacy(TImportRoad& road, QWidget* parent = nullptr);
+
+protected:
+    bool listFile(const std::string& path, QTreeWidgetItem& row) override;
+    bool isCandidate(const std::string&) const override { return true; }
+    void importRows(const std::vector<QTreeWidgetItem*>& rows) override;
+
+private:
+    TImportRoad& road;
+};

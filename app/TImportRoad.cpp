@@ -1,0 +1,106 @@
+#include "app/TImportRoad.h"
+
+#include <memory>
+
+#include "app/StudyCreationSteps.h"
+#include "app/TCreatedStudy.h"
+#include "app/TStudyRoads.h"
+#include "devices/TRawFileSource.h"
+#include "model/THolterDatabase.h"
+#include "model/THolterStudy.h"
+#include "platform/Errors.h"
+#include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "storage/TLegacyRecordingHeader.h"
+#include "storage/TRecordingHeaderImport.h"
+
+namespace {
+
+using Legacy = TLegacyRecordingHeader;
+
+THolterDatabase::PatientData legacyPatient(const Legacy& header) {
+    THolterDatabase::PatientData patient;
+    patient.name = header.field(Legacy::name);
+    patient.address = header.field(Legacy::address);
+    patient.city = header.field(Legacy::city);
+    patient.phoneNumber = header.field(Legacy::phoneNumber);
+    patient.hospitalID = header.field(Legacy::hospitalID);
+    patient.gender = header.field(Legacy::gender);
+    return patient;
+}
+
+// The fixed signal of every 2.xx recording and the texts its header holds.
+THolterDatabase::StudyData legacyStudy(const Legacy& header, int patientId) {
+    THolterDatabase::StudyData study;
+    study.patientId = patientId;
+    study.patientAge = header.field(Legacy::age);
+    study.patientWeight = header.field(Legacy::weight);
+    study.institutionName = header.field(Legacy::institution);
+    study.doctorName = header.field(Legacy::doctor);
+    study.ECGSampleFormat = "signed char";
+    study.ECGChannels = platform::formatInt(Legacy::kChannels);
+    study.ECGSamplingRate = platform::formatInt(Legacy::kSamplingRate);
+    study.ECGResolution = platform::formatInt(Legacy::kResolution);
+    study.ECGGainMin = platform::formatInt(-Legacy::kRange);
+    study.ECGGainMax = "+" + platform::formatInt(Legacy::kRange);
+    return study;
+}
+
+}  // namespace
+
+bool TImportRoad::importFile(const std::string& path) {
+    return studyCreation::guard([this, &path] { importCurrent(path); });
+}
+
+bool TImportRoad::importLegacyFile(const std::string& path) {
+    return studyCreation::guard([this, &path] { importLegacy(path); });
+}
+
+void TImportRoad::importCurrent(const std::string& path) {
+    TRecordingHeaderImport::Recording recording = TRecordingHeaderImport::read(path);
+    if (!TRecordingHeaderImport::isValidDateTime(recording.study.recordingDateTime))
+        recording.study.recordingDateTime = studyCreation::replaceInvalidDate();
+    TCreatedStudy created(database);
+    database.addPatient(recording.patient);
+    created.setPatient(recording.patient.id);
+    created.setStudy(database.createStudy(recording.study));
+    created.get()->patientId = recording.study.id;
+    for (const auto& [key, value] : recording.deviceProperties)
+        created.get()->deviceProperties[key] = value;
+    acquireAndProcess(created, path, recording.channels, recording.samplingRate, 4096);
+}
+
+// The patient is stored before the date is checked, as the 2.xx import
+// always did; a file that cannot be read creates nothing.
+void TImportRoad::importLegacy(const std::string& path) {
+    const auto header = Legacy::read(path);
+    if (!header) throw EHolterError("Los datos del estudio seleccionado no son válidos");
+    TCreatedStudy created(database);
+    THolterDatabase::PatientData patient = legacyPatient(*header);
+    database.addPatient(patient);
+    created.setPatient(patient.id);
+    THolterDatabase::StudyData study = legacyStudy(*header, patient.id);
+    study.recordingDateTime = header->recordingDateTime();
+    if (!TRecordingHeaderImport::isValidDateTime(study.recordingDateTime))
+        study.recordingDateTime = studyCreation::replaceInvalidDate();
+    study.studyDateTime = studyCreation::nowText();
+    created.setStudy(database.createStudy(study));
+    acquireAndProcess(created, path, Legacy::kChannels, Legacy::kSamplingRate,
+                      Legacy::kSampleOffset);
+}
+
+void TImportRoad::acquireAndProcess(TCreatedStudy& created, const std::string& path, int channels,
+                                    int samplingRate, std::int64_t headerOffset) {
+    THolterStudy& study = *created.get();
+    auto source = std::make_shared<TRawFileSource>(path, channels, samplingRate, headerOffset);
+    if (studyCreation::acquire(database, study, std::move(source), parent) != 1) {
+        platform::userPrompt().information(platform::translate(
+            "La adquisición no fue completada. Deberá re-importar el estudio en otro momento."));
+        return;
+    }
+    study.status = THolterStudy::ACQUIRED_STUDY;
+    database.saveStudy(&study);
+    created.acquired();
+    roads.processImported(created.release());
+}

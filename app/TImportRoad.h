@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+class TCreatedStudy;
+class THolterDatabase;
+class TStudyRoads;
+
+// The import of one recording file into a new study: the records from the
+// file's header, the study created, the samples read through the
+// acquisition dialog, then pre-processing and processing; the study ends
+// processed, saved and closed (or where the user stopped the road). Nothing
+// is created before the header is read and valid, a cancelled acquisition
+// leaves nothing behind, and every failure is shown behind "Error al crear
+// estudio: ". The collaborators are not owned. UI thread only.
+class TImportRoad {
+public:
+    TImportRoad(THolterDatabase& database, TStudyRoads& roads, QWidget* parent)
+        : database(database), roads(roads), parent(parent) {}
+
+    // A current-format ".ecg" file.
+    // Each gives false when a failure was shown.
+    bool importFile(const std::string& path);
+    // A 2.xx recording.
+    bool importLegacyFile(const std::string& path);
+
+private:
+    void importCurrent(const std::string& path);
+    void importLegacy(const std::string& path);
+    void acquireAndProcess(TCreatedStudy& created, const std::string& path, int channels,
+                           int samplingRate, std::int64_t headerOffset);
+
+    THolterDatabase& database;
+    TStudyRoads& roads;
+    QWidget* parent;
+};

@@ -1,0 +1,210 @@
+#include "app/TNewStudyRoad.h"
+
+#include <array>
+#include <cstdio>
+
+#include "app/PrintfTemplate.h"
+#include "app/StudyCreationSteps.h"
+#include "app/TCreatedStudy.h"
+#include "app/TFormClearRecorder.h"
+#include "app/TFormConnectRecorder.h"
+#include "app/TFormDumpRecorderEvents.h"
+#include "app/TFormSourceConfig.h"
+#include "app/TFormStudyData.h"
+#include "app/TStudyRoads.h"
+#include "devices/TMemoryCardHolterDevice.h"
+#include "devices/TMemoryCardSource.h"
+#include "devices/TUSBSource.h"
+#include "model/THolterDatabase.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
+#include "platform/Errors.h"
+#include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/QtText.h"
+
+namespace {
+
+constexpr const char* kMemoryCard = "memory card";
+
+// In the order the recorder's header is copied into the study.
+constexpr std::array<const char*, 14> kRecorderKeys = {"device_type",
+                                                       "version",
+                                                       "sampling_rate",
+                                                       "channel_count",
+                                                       "bits_per_sample",
+                                                       "resolution",
+                                                       "rf",
+                                                       "gain",
+                                                       "date",
+                                                       "serial_number",
+                                                       "model",
+                                                       "battery_factor",
+                                                       "battery_load",
+                                                       "recording_length"};
+
+// A configured lead name, with room for 19 characters; empty ones take the
+// channel's default name.
+std::string leadName(THolterDatabase& database, int lead) {
+    static constexpr std::array<const char*, 3> kDefaults = {"Canal 1", "Canal 2", "Canal 3"};
+    std::string name = database.readConfigValue("adquisition/lead" + platform::formatInt(lead));
+    if (name.empty()) name = platform::translate(kDefaults[static_cast<std::size_t>(lead - 1)]);
+    return TFixedText<20>(name).str();
+}
+
+QDateTime startOf(const std::string& text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(text.c_str(), "%4d%2d%2d%2d%2d%2d", &year, &month, &day, &hour, &minute,
+                    &second) != 6)
+        return {};
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+// At most one warning: the recording stopped, else a low battery.
+void showBatteryWarning(const TMemoryCardHolterDevice& device) {
+    const char* pattern = nullptr;
+    if (device.getRecordingStopped())
+        pattern =
+            "ADVERTENCIA: la grabación se detuvo a las %i:%2.2i horas\npor haberse agotado la "
+            "batería.";
+    else if (device.getLowBatteryTime() > 0)
+        pattern =
+            "ADVERTENCIA: la carga de la batería es reducida\n(1.4V a las %i:%2.2i horas de "
+            "grabación).";
+    if (pattern == nullptr) return;
+    const std::string time = TNewStudyRoad::hoursText(device.getLowBatteryTime());
+    const std::size_t colon = time.find(':');
+    platform::userPrompt().warning(fillPrintfTemplate(
+        platform::translate(pattern), {time.substr(0, colon), time.substr(colon + 1)}));
+}
+
+}  // namespace
+
+std::string TNewStudyRoad::hoursText(double seconds) {
+    const long long minutes = static_cast<long long>(seconds * (1.0 / 60.0));
+    return platform::formatInt(minutes / 60) + ":" + platform::formatIntPadded(minutes % 60, 2);
+}
+
+void TNewStudyRoad::run() {
+    const std::string sourceText = database.readConfigValue("adquisition/source");
+    if (sourceText.empty()) {
+        platform::userPrompt().information(platform::translate(
+            "Debe definir el origen de la grabación para poder adquirir la señal."));
+        TFormSourceConfig form(database, parent);
+        platform::showModal(form);
+        return;
+    }
+    const std::string connection = recorderConnection(database);
+    Recording recording;
+    if (connection == kMemoryCard && !readMemoryCard(recording)) return;
+    if (!askStudyData(sourceText, recording)) return;
+    if (connection != kMemoryCard) {
+        TFormConnectRecorder form(database, parent);
+        if (platform::showModal(form) != 1) return;
+    }
+    studyCreation::guard([this, &connection] { createAndAcquire(connection); });
+}
+
+bool TNewStudyRoad::readMemoryCard(Recording& recording) {
+    if (!platform::userPrompt().askYesNo(platform::translate(
+            "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar.")))
+        return false;
+    if (repaintHome) repaintHome();
+    try {
+        readCardDevice(recording);
+    } catch (const EHolterError& error) {
+        platform::userPrompt().error(platform::translate("Error: ") + error.what());
+        return false;
+    }
+    return true;
+}
+
+void TNewStudyRoad::readCardDevice(Recording& recording) {
+    const std::unique_ptr<TMemoryCardHolterDevice> device = devices.openMemoryCard();
+    const QDateTime start = startOf(device->getStartTime());
+    if (start.isValid()) recording.start = start;
+    recording.battery = qtText::toQString(device->getParameter("battery_load"));
+    showBatteryWarning(*device);
+    recording.length = qtText::toQString(device->getParameter("recording_length"));
+}
+
+bool TNewStudyRoad::askStudyData(const std::string& sourceText, const Recording& recording) {
+    studyData.newStudyMode = true;
+    studyData.recordingStart = recording.start;
+    studyData.recordingLength = recording.length;
+    studyData.recordingSource = qtText::toQString(sourceText);
+    studyData.recordingBattery = recording.battery;
+    return platform::showModal(studyData) == 1;
+}
+
+void TNewStudyRoad::createAndAcquire(const std::string& connection) {
+    studyData.studyData.studyDateTime = studyCreation::nowText();
+    std::shared_ptr<TSource> source = openSource(connection);
+    fillRecord(*source);
+    TCreatedStudy created(database);
+    THolterDatabase::PatientData& patient = studyData.patientData;
+    database.addPatient(patient);
+    created.setPatient(patient.id);
+    THolterDatabase::StudyData& record = studyData.studyData;
+    created.setStudy(database.createStudy(record));
+    record.patientId = record.id;
+    THolterStudy& study = *created.get();
+    study.patientId = record.patientId;
+    copyRecorderProperties(study, *source);
+    if (!acquire(created, std::move(source))) return;
+    study.status = THolterStudy::ACQUIRED_STUDY;
+    database.saveStudy(&study);
+    created.acquired();
+    TFormDumpRecorderEvents dump(database, devices, parent);
+    dump.setStudy(&study);
+    platform::showModal(dump);
+    TFormClearRecorder clear(database, devices, parent);
+    platform::showModal(clear);
+    roads.continueNewStudy(created.release());
+}
+
+std::shared_ptr<TSource> TNewStudyRoad::openSource(const std::string& connection) {
+    if (connection == "usb") return std::make_shared<TUSBSource>(devices.openUsb());
+    if (connection == kMemoryCard)
+        return std::make_shared<TMemoryCardSource>(devices.openMemoryCard());
+    throw EHolterError("El origen de grabación definido no es válido");
+}
+
+void TNewStudyRoad::fillRecord(const TSource& source) {
+    THolterDatabase::StudyData& record = studyData.studyData;
+    record.ECGSampleFormat = "signed char";
+    record.ECGChannels = platform::formatInt(source.getChannelCount());
+    record.ECGSamplingRate = platform::formatInt(source.getSamplingRate());
+    record.ECGResolution = platform::formatInt(source.getBitsPerSample());
+    double low = source.getMinValue(), high = source.getMaxValue();
+    if (platform::leadingInt(database.readConfigValue("adquisition/userDefinedECGGain")) != 0) {
+        high = platform::leadingDouble(database.readConfigValue("adquisition/ECGGain"));
+        low = -high;
+    }
+    record.ECGGainMin = platform::formatNumber(low, 2);
+    record.ECGGainMax = platform::formatNumber(high, 2);
+    record.ECGChannelNames = "0=" + leadName(database, 1) + ";1=" + leadName(database, 2) +
+                             ";2=" + leadName(database, 3);
+}
+
+void TNewStudyRoad::copyRecorderProperties(THolterStudy& study, const TSource& source) {
+    for (const char* key : kRecorderKeys) study.deviceProperties[key] = source.getParameter(key);
+    database.saveStudy(&study);
+    try {
+        study.signal->setMarkerFromVersion(study.deviceProperties["version"]);
+    } catch (...) {
+        study.signal->setMarkerFromVersion("1");
+    }
+}
+
+// False when the recording is incomplete and the user chose not to go on.
+bool TNewStudyRoad::acquire(TCreatedStudy& created, std::shared_ptr<TSource> source) {
+    if (studyCreation::acquire(database, *created.get(), std::move(source), parent) != 2)
+        return true;
+    return platform::userPrompt().askYesNo(platform::translate(
+        "La adquisición no fue completada. Puede re-adquirir el ECG en otro momento, o bien "
+        "continuar con el ECG incompleto.\n ¿Desea proseguir el estudio con el ECG "
+        "incompleto?"));
+}

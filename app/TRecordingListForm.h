@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+
+#include "app/ModalForm.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The layout and handlers the two import dialogs share: a folder chosen with
+// "Buscar archivos en..." and remembered as "LastLocation" in the dialog's
+// own section of the window options (the home folder at first), the folder
+// listed in a three-column list (file, patient, date and time), and
+// "Importar" (or a double click) for the selected rows. Subclasses fill the
+// rows and import one path. UI thread only.
+class TRecordingListForm : public ModalForm {
+    Q_OBJECT
+
+public:
+    // Handlers, public so that tests drive the dialog as the user would.
+    void FormShow();
+    void btSearchClick();
+    void btImportClick();
+    void fileListDblClick() { btImportClick(); }
+
+    // Makes `folder` the dialog's folder and refills the list from it.
+    void searchFiles(const std::string& folder);
+    // The folder every operation reads back from the label.
+    std::string folder() const;
+
+    QPushButton* btSearch;
+    QLabel* labelImportDir;
+    QTreeWidget* fileList;
+    QPushButton* btImport;
+    QPushButton* btClose;
+
+protected:
+    // `section` of the window options; `browseCaption` the folder dialog's
+    // title (a msgid). Subclasses translate the widget tree when built.
+    TRecordingListForm(std::string section, std::string browseCaption, QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+
+    // The row of one file, or false when the file gets none.
+    virtual bool listFile(const std::string& path, QTreeWidgetItem& row) = 0;
+    // The names of the folder to try, in listing order.
+    virtual bool isCandidate(const std::string& fileName) const = 0;
+    // Imports the selected rows (their paths in list order).
+    virtual void importRows(const std::vector<QTreeWidgetItem*>& rows) = 0;
+
+    std::string pathOf(const QTreeWidgetItem& row) const;
+
+private:
+    std::string section;
+    std::string browseCaption;
+};

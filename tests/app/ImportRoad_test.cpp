@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/TFormAcquire.h"
+#include "app/TFormImport.h"
+#include "app/TFormImportLegacy.h"
+#include "app/TImportRoad.h"
+#include "app/TStudyRoads.h"
+#include "app/support/AppFixtures.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
+#include "support/qt/ScriptedModalRunner.h"
+#include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/TempFolder.h"
+#include "tools/recordings/TRecordingFiles.h"
+
+using platform::PromptAnswer;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kAskProcess =
+    "A continuación se procesará el ECG. Si lo desea puede dejar esta etapa para un momento "
+    "posterior ¿Desea procesar el ECG ahora?";
+const char* const kBadDate =
+    "Advertencia: La fecha/hora de la grabación no es válida.\nDeberá ingresarla manualmente una "
+    "vez que haya importado el estudio.";
+const char* const kInvalid =
+    "Error al crear estudio: Los datos del estudio seleccionado no son válidos";
+const char* const kNotAcquired =
+    "La adquisición no fue completada. Deberá re-importar el estudio en otro momento.";
+
+std::vector<std::int8_t> fiveSeconds() {
+    std::vector<std::int8_t> samples(3 * 1250);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int8_t>(i % 40 - 20);
+    return samples;
+}
+
+TRecordingFiles recordingOf(RecordingTexts texts) {
+    return TRecordingFiles(fiveSeconds(), 3, 250, std::move(texts));
+}
+
+int acquireForReal(TFormAcquire& form) {
+    form.FormShow();
+    form.btStartClick();
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isAcquisitionEnded(); }, 20000));
+    return form.result();
+}
+
+// The imports over a real database in a temporary folder with scripted
+// dialogs and answers; recordings are written into `files`.
+class ImportRoadTest : public ::testing::Test {
+protected:
+    ImportRoadTest() {
+        modals.script<TFormAcquire>([this](TFormAcquire& form) {
+            return acquisition == 0 ? acquireForReal(form) : acquisition;
+        });
+    }
+    std::optional<THolterDatabase::StudyData> record(int id) {
+        THolterDatabase::StudyData row;
+        for (bool more = data.db->getFirstStudy(row); more; more = data.db->getNextStudy(row))
+            if (row.id == id) return row;
+        return std::nullopt;
+    }
+    std::string path(const std::string& name) const { return (files.path() / name).string(); }
+    void expectNothingCreated() {
+        EXPECT_FALSE(record(1).has_value());
+        THolterDatabase::PatientData patient;
+        EXPECT_FALSE(data.db->findPatient(1, patient));
+        EXPECT_FALSE(fs::exists(data.file(1, "ecg")));
+    }
+
+    int acquisition = 0;  // 0: the source is read, else the dialog's result
+    TempDatabase data;
+    TempFolder files;
+    ScriptedRun steps;
+    ScriptedUserPrompt prompt;
+    ScriptedModalRunner modals;
+    TStudyRoads roads{*data.db, steps, {[](THolterStudy&) {}, {}}};
+    TImportRoad road{*data.db, roads, nullptr};
+};
+
+TEST_F(ImportRoadTest, CurrentFormatBecomesAProcessedClosedStudy) {
+    RecordingTexts texts;
+    texts.name = std::string(60, 'n');
+    recordingOf(texts).writeCurrentFormat(path("a.ecg"));
+    prompt.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(road.importFile(path("a.ecg")));
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kAskProcess});
+    EXPECT_EQ(modals.shown(), std::vector<std::string>{"TFormAcquire"});
+    const auto stored = record(1);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->status, THolterStudy::PROCESSED_STUDY);
+    EXPECT_EQ(stored->ECGChannelNames.str(), "0=I;1=II;2=III;");  // as the database stores it
+    EXPECT_EQ(stored->recordingDateTime.str(), "20260310083000");
+    EXPECT_EQ(stored->institutionName.str(), "Hospital de prueba");
+    EXPECT_EQ(stored->patientAge.str(), "64");
+    THolterDatabase::PatientData patient;
+    ASSERT_TRUE(data.db->findPatient(1, patient));
+    EXPECT_EQ(patient.name.str().substr(0, 10), std::string(10, 'n'));
+    EXPECT_FALSE(data.db->isStudyOpen(1));
+    THolterStudy* study = data.db->openStudy(1);
+    EXPECT_EQ(study->signal->getSampleCount(), 1250);
+    EXPECT_EQ(study->deviceProperties["serial_number"], "SIM0001");
+    data.db->closeStudy(study);
+    EXPECT_EQ(steps.steps, (std::vector<std::string>{"preProcess", "process"}));
+}
+
+// (header start, file kind) -> (messages in order, stored start).
+TEST_F(ImportRoadTest, RecordingDatesAreCheckedAndReplaced) {
+    struct Row {
+        const char* start;
+        bool legacy;
+        std::vector<std::string> messages;
+        const char* stored;
+    };
+    const Row rows[] = {
+        {"20150314093005", false, {kAskProcess}, "20150314093005"},
+        {"20151314093005", false, {kBadDate, kAskProcess}, "20010101000000"},
+        {"20150230093005", false, {kBadDate, kAskProcess}, "20010101000000"},
+        {"20150305093000", true, {kAskProcess}, "20150305093000"},
+        {"20150231093000", true, {kBadDate, kAskProcess}, "20010101000000"},
+    };
+    int id = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.start);
+        RecordingTexts texts;
+        texts.start = row.start;
+        const std::string file = path(std::string(row.start) + (row.legacy ? ".dat" : ".ecg"));
+        if (row.legacy)
+            recordingOf(texts).writeLegacy(file);
+        else
+            recordingOf(texts).writeCurrentFormat(file);
+        const std::size_t before = prompt.texts().size();
+        prompt.answer(PromptAnswer::No);
+        EXPECT_TRUE(row.legacy ? road.importLegacyFile(file) : road.importFile(file));
+        const std::vector<std::string> all = prompt.texts();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                  row.messages);
+        const auto stored = record(++id);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->recordingDateTime.str(), row.stored);
+        EXPECT_EQ(stored->status, THolterStudy::ACQUIRED_STUDY);
+    }
+}
+
+TEST_F(ImportRoadTest, LegacyRecordingTakesItsFixedSignal) {
+    recordingOf({}).writeLegacy(path("old.dat"));
+    prompt.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(road.importLegacyFile(path("old.dat")));
+    const auto stored = record(1);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->ECGChannels.str(), "3");
+    EXPECT_EQ(stored->ECGSamplingRate.str(), "100");
+    EXPECT_EQ(stored->institutionName.str(), "Hospital de prueba");
+    THolterStudy* study = data.db->openStudy(1);
+    EXPECT_EQ(study->signal->getSampleCount(), 500);
+    data.db->closeStudy(study);
+}
+
+// Files that cannot give a study: a message after the prefix, nothing stored.
+TEST_F(ImportRoadTest, InvalidFilesCreateNothing) {
+    std::ofstream(path("text.ecg")) << "not a recording";
+    recordingOf({}).writeCurrentFormat(path("zero.ecg"));
+    {
+        std::fstream file(path("zero.ecg"), std::ios::in | std::ios::out | std::ios::binary);
+        std::string head(4096, '\0');
+        file.read(head.data(), 4096);
+        const std::size_t at = head.find("<channels>3</channels>");
+        ASSERT_NE(at, std::string::npos);
+        file.seekp(static_cast<std::streamoff>(at + 10));
+        file.put('0');
+    }
+    EXPECT_FALSE(road.importFile(path("text.ecg")));
+    EXPECT_FALSE(road.importFile(path("zero.ecg")));
+    EXPECT_FALSE(road.importFile(path("missing.ecg")));
+    EXPECT_FALSE(road.importLegacyFile(path("missing.dat")));
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>(4, kInvalid));
+    EXPECT_TRUE(modals.shown().empty());
+    expectNothingCreated();
+}
+
+TEST_F(ImportRoadTest, CancelledAcquisitionLeavesNothing) {
+    recordingOf({}).writeCurrentFormat(path("a.ecg"));
+    acquisition = 2;
+    EXPECT_TRUE(road.importFile(path("a.ecg")));
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kNotAcquired});
+    expectNothingCreated();
+}
+
+// The dialogs: folder listing, several imports in a row, copy mode.
+class ImportDialogTest : public ImportRoadTest {
+protected:
+    void selectAll(QTreeWidget* list) {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            list->topLevelItem(i)->setSelected(true);
+    }
+    std::vector<std::string> rows(QTreeWidget* list) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = list->topLevelItem(i);
+            out.push_back((row->text(0) + "|" + row->text(1) + "|" + row->text(2)).toStdString());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(ImportDialogTest, ListsRecordingsAndImportsEverySelectedRow) {
+    recordingOf({}).writeCurrentFormat(path("a.ecg"));
+    RecordingTexts noDate;
+    noDate.start = "";
+    recordingOf(noDate).writeCurrentFormat(path("b.ECG"));
+    std::ofstream(path("c.ecg")) << "<holterStudy/>";
+    recordingOf({}).writeCurrentFormat(path("d.txt"));
+    TFormImport form(*data.db, road);
+    prompt.choosePath(files.path().string());
+    form.btSearchClick();
+    EXPECT_EQ(rows(form.fileList),
+              (std::vector<std::string>{"a.ecg|Registro Prueba|10/03/2026 08:30",
+                                        "b.ECG|Registro Prueba|"}));
+    const std::size_t shown = prompt.texts().size();
+    form.btImportClick();  // nothing selected: nothing happens
+    EXPECT_EQ(prompt.texts().size(), shown);
+    selectAll(form.fileList);
+    prompt.answer(PromptAnswer::No);
+    prompt.answer(PromptAnswer::No);
+    form.fileListDblClick();
+    EXPECT_EQ(prompt.texts().back(), "Los estudios han sido importados");
+    EXPECT_TRUE(record(1).has_value());
+    EXPECT_TRUE(record(2).has_value());
+    EXPECT_TRUE(form.fileList->selectedItems().isEmpty());
+    EXPECT_EQ(form.fileList->topLevelItemCount(), 2);
+
+    TFormImport again(*data.db, road);
+    again.FormShow();  // the folder was remembered
+    EXPECT_EQ(again.folder(), files.path().string());
+}
+
+TEST_F(ImportDialogTest, AFailedImportIsNamedAtTheEnd) {
+    recordingOf({}).writeCurrentFormat(path("a.ecg"));
+    TFormImport form(*data.db, road);
+    form.searchFiles(files.path().string());
+    selectAll(form.fileList);
+    fs::remove(path("a.ecg"));
+    form.btImportClick();
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{
+                                  kInvalid, "No se pudieron importar los estudios de: a.ecg"}));
+}
+
+TEST_F(ImportDialogTest, CopyModeRegistersTheStudyWithoutAcquisition) {
+    const int source = data.addStudy(THolterStudy::PROCESSED_STUDY, 5);
+    const fs::path copy = files.path() / "copia";
+    fs::create_directories(copy);
+    for (const char* extension : {"ecg", "study", "beats", "class", "events"})
+        fs::copy_file(data.file(source, extension), copy / data.file(source, extension).filename());
+    TFormImport form(*data.db, road);
+    form.copyMode = true;
+    form.searchFiles(copy.string());
+    ASSERT_EQ(form.fileList->topLevelItemCount(), 1);
+    selectAll(form.fileList);
+    form.btImportClick();
+    EXPECT_TRUE(modals.shown().empty());
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Los estudios han sido importados"});
+    const auto stored = record(source + 1);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->status, THolterStudy::PROCESSED_STUDY);
+}
+
+TEST_F(ImportDialogTest, LegacyListShowsEveryFileAndImportsTheSelectedOne) {
+    RecordingTexts texts;
+    texts.start = "20150305093000";
+    texts.surname = "  Gómez";
+    recordingOf(texts).writeLegacy(path("PAC001"));
+    std::ofstream(path("notes.txt")) << "hola";
+    TFormImportLegacy form(road);
+    form.searchFiles(files.path().string());
+    EXPECT_EQ(
+        rows(form.fileList),
+        (std::vector<std::string>{"PAC001|Gómez Registro|05-03-2015 09:30", "notes.txt||hola "}));
+    for (int i = 0; i < 2; ++i)
+        if (form.fileList->topLevelItem(i)->text(0) == "PAC001")
+            form.fileList->topLevelItem(i)->setSelected(true);
+    prompt.answer(PromptAnswer::No);
+    form.btImportClick();
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kAskProcess});
+    const auto stored = record(1);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->recordingDateTime.str(), "20150305093000");
+    THolterDatabase::PatientData patient;
+    ASSERT_TRUE(data.db->findPatient(1, patient));
+    EXPECT_EQ(patient.name.str(), "  Gómez Registro");
+}
+
+}  // namespace

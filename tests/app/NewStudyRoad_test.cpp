@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/TFormAcquire.h"
+#include "app/TFormClearRecorder.h"
+#include "app/TFormConnectRecorder.h"
+#include "app/TFormDumpRecorderEvents.h"
+#include "app/TFormSourceConfig.h"
+#include "app/TFormStudyData.h"
+#include "app/TNewStudyRoad.h"
+#include "app/TStudyRoads.h"
+#include "app/support/AppFixtures.h"
+#include "devices/MemoryCardFormat.h"
+#include "devices/TMemoryCardHolterDevice.h"
+#include "devices/TRemovableRoots.h"
+#include "devices/TSimulatedDriver.h"
+#include "devices/TSimulatedRecorder.h"
+#include "devices/TUSBHolterDevice.h"
+#include "engine/analyses/TAnalysisSet.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
+#include "support/qt/ScriptedModalRunner.h"
+#include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/TempFolder.h"
+#include "tools/recordings/TRecordingFiles.h"
+
+using platform::PromptAnswer;
+
+namespace {
+
+const char* const kCardPrompt =
+    "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar.";
+const char* const kAskProcess =
+    "A continuación se procesará el ECG. Si lo desea puede dejar esta etapa para un momento "
+    "posterior ¿Desea procesar el ECG ahora?";
+const char* const kAskIncomplete =
+    "La adquisición no fue completada. Puede re-adquirir el ECG en otro momento, o bien "
+    "continuar con el ECG incompleto.\n ¿Desea proseguir el estudio con el ECG incompleto?";
+
+class CardRoot : public TRemovableRoots {
+public:
+    explicit CardRoot(std::string root) : root(std::move(root)) {}
+    std::vector<std::string> list() const override { return {root}; }
+
+private:
+    std::string root;
+};
+
+// Ten seconds of a three-channel recording at 250 Hz.
+std::vector<std::int8_t> tenSeconds() {
+    std::vector<std::int8_t> samples(3 * 2500);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int8_t>(i % 50 - 25);
+    return samples;
+}
+
+// Runs the acquisition dialog for real over the source it was given.
+int runAcquisition(TFormAcquire& form) {
+    form.FormShow();
+    form.btStartClick();
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isAcquisitionEnded(); }, 20000));
+    return form.result();
+}
+
+struct Case {
+    const char* name;
+    std::map<std::string, std::string> settings;
+    std::vector<std::uint32_t> cardMarks;  // card roads only
+    int acquisition;                       // 0: read the source, else the dialog's result
+    std::vector<PromptAnswer> answers;
+    std::vector<std::string> messages;
+    std::vector<std::string> dialogs;
+    int studyNumber;  // 0: nothing may be left
+    std::string channelNames, gainMin, gainMax;
+};
+
+// The road over a real database in a temporary folder, a simulated USB
+// recorder and a card folder, with scripted dialogs and answers.
+class NewStudyRoadTest : public ::testing::Test {
+protected:
+    NewStudyRoadTest() {
+        recorder.setHeader({{"version", "02"},
+                            {"sampling_rate", "250"},
+                            {"gain", "4"},
+                            {"serial_number", "SN0042"},
+                            {"model", "R3"}});
+        const auto samples = tenSeconds();
+        recorder.setRecording(std::vector<std::uint8_t>(samples.begin(), samples.end()));
+        modals.script<TFormStudyData>([](TFormStudyData& form) {
+            form.patientData.name = "Ana";
+            form.patientData.surname = "Pérez";
+            form.studyData.recordingDateTime = "20260310083000";
+            return 1;
+        });
+        modals.result<TFormConnectRecorder>(1);
+        modals.result<TFormSourceConfig>(1);
+        modals.result<TFormDumpRecorderEvents>(7);
+        modals.result<TFormClearRecorder>(7);
+    }
+    ~NewStudyRoadTest() override {
+        analyses.reset();
+        if (shown != nullptr) data.db->closeStudy(shown);
+    }
+
+    RecorderDevices devices() {
+        return {[this] {
+                    return std::make_unique<TUSBHolterDevice>(
+                        std::make_unique<TSimulatedDriver>(recorder), recorder.clock());
+                },
+                [this] {
+                    return std::make_unique<TMemoryCardHolterDevice>(
+                        CardRoot(card.path().string()),
+                        [](const std::string&) { return std::optional<std::time_t>(1706781845); });
+                }};
+    }
+
+    void writeCard(const std::vector<std::uint32_t>& marks) {
+        TRecordingFiles(tenSeconds(), 3, 250).writeMemoryCard(card.path());
+        const auto table = card_format::encodeEventTable(marks);
+        std::fstream file(card.path() / "HOLTER.ECG",
+                          std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(card_format::kEventTableOffset));
+        file.write(reinterpret_cast<const char*>(table.data()),
+                   static_cast<std::streamsize>(table.size()));
+    }
+
+    void run(const Case& c) {
+        for (const auto& [key, value] : c.settings) data.db->writeConfigValue(key, value);
+        if (c.settings.at("adquisition/source") == "Memory card") writeCard(c.cardMarks);
+        for (PromptAnswer answer : c.answers) prompt.answer(answer);
+        const int acquisition = c.acquisition;
+        modals.script<TFormAcquire>([acquisition](TFormAcquire& form) {
+            return acquisition == 0 ? runAcquisition(form) : acquisition;
+        });
+        road.run();
+    }
+
+    std::optional<THolterDatabase::StudyData> record(int id) {
+        THolterDatabase::StudyData row;
+        for (bool more = data.db->getFirstStudy(row); more; more = data.db->getNextStudy(row))
+            if (row.id == id) return row;
+        return std::nullopt;
+    }
+
+    TempDatabase data;
+    TSimulatedRecorder recorder;
+    TempFolder card;
+    ScriptedRun steps;
+    ScriptedUserPrompt prompt;
+    ScriptedModalRunner modals;
+    THolterStudy* shown = nullptr;
+    std::unique_ptr<TAnalysisSet> analyses;
+    TStudyRoads roads{*data.db,
+                      steps,
+                      {[](THolterStudy&) {},
+                       [this](THolterStudy& study, std::unique_ptr<TAnalysisSet> set) {
+                           shown = &study;
+                           analyses = std::move(set);
+                       }}};
+    TFormStudyData studyData{*data.db};
+    TNewStudyRoad road{*data.db, roads, studyData, devices(), nullptr};
+};
+
+const std::vector<std::string> kUsbDialogs = {"TFormStudyData", "TFormConnectRecorder",
+                                              "TFormAcquire", "TFormDumpRecorderEvents",
+                                              "TFormClearRecorder"};
+const std::vector<std::string> kCardDialogs = {"TFormStudyData", "TFormAcquire",
+                                               "TFormDumpRecorderEvents", "TFormClearRecorder"};
+
+const std::vector<Case> kCases = {
+    {"leads and recorder range",
+     {{"adquisition/source", "USB"},
+      {"adquisition/lead1", "I"},
+      {"adquisition/lead2", ""},
+      {"adquisition/lead3", "III"}},
+     {},
+     0,
+     {PromptAnswer::Yes},
+     {kAskProcess},
+     kUsbDialogs,
+     1,
+     "0=I;1=Canal 2;2=III",
+     "-4.00",
+     "4.00"},
+    {"user gain",
+     {{"adquisition/source", "usb"},
+      {"adquisition/userDefinedECGGain", "1"},
+      {"adquisition/ECGGain", "2.5"}},
+     {},
+     0,
+     {PromptAnswer::Yes},
+     {kAskProcess},
+     kUsbDialogs,
+     1,
+     "0=Canal 1;1=Canal 2;2=Canal 3",
+     "-2.50",
+     "2.50"},
+    {"parallel port",
+     {{"adquisition/source", "LPT1"}},
+     {},
+     0,
+     {},
+     {"Error al crear estudio: El origen de grabación definido no es válido"},
+     {"TFormStudyData", "TFormConnectRecorder"},
+     0,
+     "",
+     "",
+     ""},
+    {"card with a low battery",
+     {{"adquisition/source", "Memory card"}},
+     {0x80000000u | 232625u},
+     0,
+     {PromptAnswer::Yes, PromptAnswer::Yes},
+     {kCardPrompt,
+      "ADVERTENCIA: la carga de la batería es reducida\n(1.4V a las 0:15 horas de grabación).",
+      kAskProcess},
+     kCardDialogs,
+     1,
+     "0=Canal 1;1=Canal 2;2=Canal 3",
+     "-4.00",
+     "4.00"},
+    {"card stopped by the battery",
+     {{"adquisition/source", "Memory card"}},
+     {0xC0000000u | 179975u},
+     0,
+     {PromptAnswer::Yes, PromptAnswer::Yes},
+     {kCardPrompt,
+      "ADVERTENCIA: la grabación se detuvo a las 0:11 horas\npor haberse agotado la batería.",
+      kAskProcess},
+     kCardDialogs,
+     1,
+     "0=Canal 1;1=Canal 2;2=Canal 3",
+     "-4.00",
+     "4.00"},
+    {"card prompt declined",
+     {{"adquisition/source", "Memory card"}},
+     {},
+     0,
+     {PromptAnswer::No},
+     {kCardPrompt},
+     {},
+     0,
+     "",
+     "",
+     ""},
+    {"acquisition cancelled, not continued",
+     {{"adquisition/source", "USB"}},
+     {},
+     2,
+     {PromptAnswer::No},
+     {kAskIncomplete},
+     {"TFormStudyData", "TFormConnectRecorder", "TFormAcquire"},
+     0,
+     "",
+     "",
+     ""},
+};
+
+class NewStudyRoadTable : public NewStudyRoadTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(NewStudyRoadTable, MessagesRecordsAndFiles) {
+    const Case& c = GetParam();
+    run(c);
+    EXPECT_EQ(prompt.texts(), c.messages);
+    EXPECT_EQ(modals.shown(), c.dialogs);
+    const auto stored = record(1);
+    THolterDatabase::PatientData patient;
+    if (c.studyNumber == 0) {
+        EXPECT_FALSE(stored.has_value());
+        EXPECT_FALSE(data.db->findPatient(1, patient));
+        EXPECT_FALSE(std::filesystem::exists(data.file(1, "ecg")));
+        EXPECT_EQ(shown, nullptr);
+        return;
+    }
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->status, THolterStudy::PROCESSED_STUDY);
+    EXPECT_EQ(studyData.studyData.ECGChannelNames.str(), c.channelNames);
+    EXPECT_EQ(stored->ECGGainMin.str(), c.gainMin);
+    EXPECT_EQ(stored->ECGGainMax.str(), c.gainMax);
+    EXPECT_EQ(stored->ECGChannels.str(), "3");
+    EXPECT_EQ(stored->ECGSamplingRate.str(), "250");
+    EXPECT_EQ(stored->recordingDateTime.str(), "20260310083000");
+    ASSERT_TRUE(data.db->findPatient(1, patient));
+    EXPECT_EQ(patient.surname.str(), "Pérez");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->signal->getSampleCount(), 2500);
+    EXPECT_EQ(steps.steps, (std::vector<std::string>{"preProcess", "process", "measureST"}));
+    EXPECT_TRUE(std::filesystem::exists(data.file(1, "ecg")));
+    EXPECT_EQ(data.workingFiles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NewStudyRoadTable, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+TEST_F(NewStudyRoadTest, NumbersFollowTheHighestStudy) {
+    for (int i = 0; i < 7; ++i) data.addStudy(THolterStudy::PROCESSED_STUDY, 2);
+    for (int gone = 3; gone <= 6; ++gone) data.db->deleteStudy(gone);
+    run({"", {{"adquisition/source", "USB"}}, {}, 0, {PromptAnswer::Yes}, {}, {}, 8, "", "", ""});
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->id, 8);
+    EXPECT_EQ(shown->patientId, 8);
+    THolterDatabase::PatientData patient;
+    ASSERT_TRUE(data.db->findPatient(8, patient));
+    EXPECT_EQ(patient.name.str(), "Ana");
+    EXPECT_EQ(shown->deviceProperties["serial_number"], "SN0042");
+    EXPECT_EQ(shown->deviceProperties["device_type"], "usb");
+}
+
+TEST(NewStudyRoadHours, WholeMinutesAsHoursAndMinutes) {
+    EXPECT_EQ(TNewStudyRoad::hoursText(0.0), "0:00");
+    EXPECT_EQ(TNewStudyRoad::hoursText(179.9), "0:02");
+    EXPECT_EQ(TNewStudyRoad::hoursText(930.5), "0:15");
+    EXPECT_EQ(TNewStudyRoad::hoursText(125 * 60.0), "2:05");
+}
+
+}  // namespace

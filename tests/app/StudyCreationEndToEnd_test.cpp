@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/StudyCreationCommands.h"
+#include "app/TFormAcquire.h"
+#include "app/TFormClearRecorder.h"
+#include "app/TFormConnectRecorder.h"
+#include "app/TFormDumpRecorderEvents.h"
+#include "app/TFormImport.h"
+#include "app/TFormPreProcess.h"
+#include "app/TFormProcess.h"
+#include "app/TFormStudyData.h"
+#include "app/TFormUserSTMeasure.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "app/TStudyRunDialogs.h"
+#include "app/support/AppFixtures.h"
+#include "app/support/SynthRecording.h"
+#include "devices/TMemoryCardHolterDevice.h"
+#include "devices/TRemovableRoots.h"
+#include "devices/TSimulatedDriver.h"
+#include "devices/TSimulatedRecorder.h"
+#include "devices/TUSBHolterDevice.h"
+#include "model/TBeat.h"
+#include "model/TBeatList.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
+#include "support/qt/ScriptedModalRunner.h"
+#include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/TempFolder.h"
+#include "tools/recordings/TRecordingFiles.h"
+
+using platform::PromptAnswer;
+
+namespace {
+
+class FolderRoot : public TRemovableRoots {
+public:
+    explicit FolderRoot(std::string root) : root(std::move(root)) {}
+    std::vector<std::string> list() const override { return {root}; }
+
+private:
+    std::string root;
+};
+
+// Two minutes of a synthetic three-channel ECG at 250 Hz in every form.
+TRecordingFiles shortRecording() {
+    const TSyntheticEcg ecg(synthRecording(120.0, 250, 3));
+    std::vector<std::int8_t> samples(static_cast<std::size_t>(ecg.getSampleCount()) * 3);
+    ecg.renderFrames(0, ecg.getSampleCount(), reinterpret_cast<signed char*>(samples.data()));
+    return TRecordingFiles(samples, 3, 250);
+}
+
+std::vector<double> beatTimes(THolterStudy& study) {
+    std::vector<double> times;
+    TBeat beat;
+    for (int i = 0; i < study.beats->getCount(); ++i)
+        if (study.beats->getBeat(i, beat)) times.push_back(beat.time);
+    return times;
+}
+
+enum class Origin { recorder, card, file };
+
+// The program's own dialogs, each run as the user would press its buttons.
+class EndToEnd : public ::testing::TestWithParam<Origin> {
+protected:
+    EndToEnd() {
+        files.writeSimulatedRecorder(folder.path() / "sim");
+        files.writeMemoryCard(folder.path() / "card");
+        files.writeCurrentFormat(folder.path() / "recording.ecg");
+        recorder = TSimulatedRecorder::fromFolder((folder.path() / "sim").string());
+        recorder->setLogging(false);
+        window = std::make_unique<TMainForm>(std::move(data.db), run);
+        run.setMainWindow(window.get());
+        studyData = new TFormStudyData(window->database(), window.get());
+        studyCreationCommands::plugInto(*window, *studyData, devices());
+        scriptDialogs();
+    }
+    ~EndToEnd() override { window.reset(); }
+
+    RecorderDevices devices() {
+        return {[this] {
+                    return std::make_unique<TUSBHolterDevice>(
+                        std::make_unique<TSimulatedDriver>(*recorder), recorder->clock());
+                },
+                [this] {
+                    return std::make_unique<TMemoryCardHolterDevice>(
+                        FolderRoot((folder.path() / "card").string()));
+                }};
+    }
+
+    void scriptDialogs() {
+        modals.script<TFormStudyData>([](TFormStudyData& form) {
+            form.patientData.name = "Ana";
+            form.patientData.surname = "Sintética";
+            form.studyData.recordingDateTime = "20260310083000";
+            return 1;
+        });
+        modals.result<TFormConnectRecorder>(1);
+        modals.script<TFormAcquire>([](TFormAcquire& form) {
+            form.FormShow();
+            form.btStartClick();
+            EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isAcquisitionEnded(); }, 60000));
+            return form.result();
+        });
+        modals.result<TFormDumpRecorderEvents>(7);
+        modals.result<TFormClearRecorder>(7);
+        modals.script<TFormPreProcess>([](TFormPreProcess& form) {
+            form.FormShow();
+            form.btStartClick();
+            form.btContinueClick();
+            return form.result();
+        });
+        modals.script<TFormProcess>([](TFormProcess& form) {
+            form.FormShow();
+            form.btStartClick();
+            return form.result();
+        });
+        modals.result<TFormUserSTMeasure>(2);
+        modals.script<TFormImport>([this](TFormImport& form) {
+            form.searchFiles(folder.path().string());
+            form.fileList->topLevelItem(0)->setSelected(true);
+            form.btImportClick();
+            return 2;
+        });
+    }
+
+    // Closed windows go at once, before the database they close their study in.
+    void closeStudyWindows() {
+        window->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    TempDatabase data;
+    TempFolder folder;
+    TRecordingFiles files = shortRecording();
+    std::unique_ptr<TSimulatedRecorder> recorder;
+    TStudyRunDialogs run{*data.db};
+    ScriptedUserPrompt prompt;
+    ScriptedModalRunner modals;
+    std::unique_ptr<TMainForm> window;
+    TFormStudyData* studyData = nullptr;
+};
+
+TEST_P(EndToEnd, NewStudyReachesItsWindowAndReopensWithTheSameBeats) {
+    const Origin origin = GetParam();
+    window->database().writeConfigValue("adquisition/source",
+                                        origin == Origin::card ? "Memory card" : "USB");
+    if (origin == Origin::card) prompt.answer(PromptAnswer::Yes);
+    prompt.answer(PromptAnswer::Yes);
+    window->action(origin == Origin::file ? "FileImport" : "FileNew")->trigger();
+    if (origin == Origin::file) window->openStudyNumber(1);
+
+    TMDIChild* child = window->activeChild();
+    ASSERT_NE(child, nullptr) << ::testing::PrintToString(prompt.texts());
+    THolterStudy& study = *child->study();
+    EXPECT_EQ(study.status, THolterStudy::PROCESSED_STUDY);
+    EXPECT_EQ(study.signal->getSampleCount(), 120 * 250);
+    const std::vector<double> before = beatTimes(study);
+    EXPECT_GT(before.size(), 120u);  // 72 per minute
+    EXPECT_LT(before.size(), 170u);
+    EXPECT_NE(study.getAnalysis("HEART_RATE"), nullptr);
+
+    closeStudyWindows();
+    ASSERT_EQ(window->activeChild(), nullptr);
+    window->openStudyNumber(1);
+    ASSERT_NE(window->activeChild(), nullptr);
+    EXPECT_EQ(beatTimes(*window->activeChild()->study()), before);
+    closeStudyWindows();
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, EndToEnd,
+                         ::testing::Values(Origin::recorder, Origin::card, Origin::file));
+
+}  // namespace
