@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/DateTimeText.h"
+#include "platform/DateTimeText.h"
 #include "app/DialogParts.h"
 #include "platform/Folders.h"
 #include "platform/Formatting.h"

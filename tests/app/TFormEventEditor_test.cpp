@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "ScriptedUserPrompt.h"
-#include "app/DateTimeText.h"
+#include "platform/DateTimeText.h"
 #include "platform/DateTime.h"
 #include "platform/Formatting.h"
 #include "tests/support/TempFolder.h"
