@@ -161,3 +161,24 @@ TEST(HolterReportPagination, LongConclusionSplitsPageOneAndSheetNumbersRunOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HolterReportPagination, ReferenceStripIsDrawnOverItsGreySpan) {
+    HolterReportStudy s;
+    s.switchEverythingOff();
+    s.addEvent(60, 2);
+    auto form = s.boundForm();
+    report::PreparedReport sheets = form->prepare();
+    ASSERT_EQ(sheets.size(), 2u);
+    const auto& objects = sheets[1].objects;
+    auto indexOf = [&](auto match) {
+        return std::find_if(objects.begin(), objects.end(), match) - objects.begin();
+    };
+    const auto shape = indexOf([](auto& o) { return o->className() == "TfrxShapeView"; });
+    const auto strip = indexOf([](auto& o) { return o->name == "ReferenceStripGraphic"; });
+    EXPECT_LT(shape, strip);
+    EXPECT_LT(strip, static_cast<long>(objects.size()));
+}
+
+}  // namespace
