@@ -1,5 +1,6 @@
 #include "HolterReportStudy.h"
 
+#include "engine/analyses/TPRAnalysis.h"
 #include "model/TBeat.h"
 #include "support/MemoryBeatList.h"
 #include "support/MemorySignal.h"
@@ -21,7 +22,8 @@ constexpr int kRate = 10;
 HolterReportStudy::HolterReportStudy(int hours, int channels)
     : ReportVariablesStudy(hours),
       signal(std::make_unique<MemorySignal>(kRate, channels)),
-      beats(std::make_unique<MemoryBeatList>(signal.get())) {
+      beats(std::make_unique<MemoryBeatList>(signal.get())),
+      pr(std::make_unique<TPRAnalysis>()) {
     const int frames = hours * 3600 * kRate;
     std::vector<signed char> samples(static_cast<std::size_t>(frames * channels), 0);
     signal->appendSamples(samples.data(), static_cast<int>(samples.size()));
@@ -35,6 +37,9 @@ HolterReportStudy::HolterReportStudy(int hours, int channels)
     beats->addBeat(last);
     study.signal = signal.get();
     study.beats = beats.get();
+    pr->setHours(hours);
+    pr->begin();
+    study.addAnalysis("PR", pr.get());
     for (int i = 0; i < 14; ++i) setOption(kPrintSwitches[i], "true");
     setOption("printCompleteEvent", "false");
     setOption("printFullDisclosure", "false");
@@ -43,6 +48,7 @@ HolterReportStudy::HolterReportStudy(int hours, int channels)
 }
 
 HolterReportStudy::~HolterReportStudy() {
+    study.analyses.erase("PR");
     study.signal = nullptr;
     study.beats = nullptr;
 }
@@ -63,8 +69,8 @@ void HolterReportStudy::switchEverythingOff() {
     for (const char* key : kPrintSwitches) setOption(key, "false");
 }
 
-std::unique_ptr<report::TFormHolterReport> HolterReportStudy::boundForm() {
-    report::HolterReportHost host;
+std::unique_ptr<report::TFormHolterReport> HolterReportStudy::boundForm(
+    report::HolterReportHost host) {
     host.settings = &settings;
     host.uiLanguage = "es";
     auto form = std::make_unique<report::TFormHolterReport>(host);

@@ -9,6 +9,7 @@
 #include "report/TFormHolterReport.h"
 
 class MemoryBeatList;
+class TPRAnalysis;
 class MemorySignal;
 
 namespace holter_report_test {
@@ -23,7 +24,7 @@ public:
     std::map<std::string, std::string> values;
 };
 
-// A study for the report form suites: the report's analyses, a recording of
+// A study for the report form suites: the report's analyses (PR too), a recording of
 // `channels` channels at 10 Hz covering `hours` hours (beats to its end, so
 // beatHours() is `hours`), started 14/03/2015 09:30:05, no events. Print
 // options read the report data's built-in defaults unless set.
@@ -41,14 +42,16 @@ public:
     void switchEverythingOn();
     void switchEverythingOff();
 
-    // A form bound to the study (setStudy done), in Spanish.
-    std::unique_ptr<report::TFormHolterReport> boundForm();
+    // A form bound to the study (setStudy done), in Spanish, over `host`
+    // with the study's settings.
+    std::unique_ptr<report::TFormHolterReport> boundForm(report::HolterReportHost host = {});
 
     MapSettings settings;
 
 private:
     std::unique_ptr<MemorySignal> signal;
     std::unique_ptr<MemoryBeatList> beats;
+    std::unique_ptr<TPRAnalysis> pr;
 };
 
 // The print switches of the report, by key.
