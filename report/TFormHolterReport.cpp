@@ -82,69 +82,48 @@ void TFormHolterReport::configurePages() {
               {"bandSummaryTableHeader", "bandSummaryTableDetail", "bandSummaryTableDetail48"});
     tableRule(o.printBradyTable,
               {"bandBradyTableHeader", "bandBradyTableDetail", "bandBradyTableDetail48"});
-    if (o.printBPMGraphic)
-        placeView("memoBPMTrend", "TfrxTrendView", "BPMTrendGraphic");
-    else
-        hideBand("bandBPMGraphic");
-    if (o.printRRGraphic) {
-        placeView("MemoRRHistogram", "TfrxHistogramView", "RRHistogramGraphic");
-        placeView("memoRRAvgTrend", "TfrxTrendView", "RRAvgTrendGraphic");
-    } else {
-        hideBand("bandRRGraphic");
-    }
-    if (o.printPVCGraphic)
-        placeView("memoPVCTrend", "TfrxTrendView", "PVCTrendGraphic");
-    else
-        hideBand("bandPVCGraphic");
-    if (o.printPSVCGraphic)
-        placeView("memoPSVCTrend", "TfrxTrendView", "PSVCTrendGraphic");
-    else
-        hideBand("bandPSVCGraphic");
-    if (o.printSTGraphic) {
-        placeFamily("MemoSTHistogram", "TfrxHistogramView", "STHistogramGraphic");
-        placeFamily("memoSTTrend", "TfrxTrendView", "STTrendGraphic");
-    } else {
-        hideBand("bandSTGraphic");
-    }
+    graphicRule(o.printBPMGraphic, "bandBPMGraphic",
+                {{"memoBPMTrend", "TfrxTrendView", "BPMTrendGraphic"}});
+    graphicRule(o.printRRGraphic, "bandRRGraphic",
+                {{"MemoRRHistogram", "TfrxHistogramView", "RRHistogramGraphic"},
+                 {"memoRRAvgTrend", "TfrxTrendView", "RRAvgTrendGraphic"}});
+    graphicRule(o.printPVCGraphic, "bandPVCGraphic",
+                {{"memoPVCTrend", "TfrxTrendView", "PVCTrendGraphic"}});
+    graphicRule(o.printPSVCGraphic, "bandPSVCGraphic",
+                {{"memoPSVCTrend", "TfrxTrendView", "PSVCTrendGraphic"}});
+    graphicRule(o.printSTGraphic, "bandSTGraphic",
+                {{"MemoSTHistogram", "TfrxHistogramView", "STHistogramGraphic", true},
+                 {"memoSTTrend", "TfrxTrendView", "STTrendGraphic", true}});
     tableRule(o.printSTTable, {"bandSTTableHeader", "bandSTTableDetail", "bandSTTableDetail48"});
-    if (o.printHRVTimeGraphic) {
-        static constexpr std::pair<const char*, const char*> views[] = {
-            {"NNHist", "TfrxHistogramView"},   {"NNDiffHist", "TfrxHistogramView"},
-            {"SDNN24Trend", "TfrxTrendView"},  {"RMSSD24Trend", "TfrxTrendView"},
-            {"PNN5024Trend", "TfrxTrendView"}, {"AVGNN5Trend", "TfrxTrendView"},
-            {"SDNN5Trend", "TfrxTrendView"},   {"LorenzPlot", "TfrxPlotView"}};
-        for (const auto& [view, kind] : views) placeView(std::string("Memo") + view, kind, view);
-    } else {
-        hideBand("bandHRVTimeGraphic");
-    }
+    graphicRule(o.printHRVTimeGraphic, "bandHRVTimeGraphic",
+                {{"MemoNNHist", "TfrxHistogramView", "NNHist"},
+                 {"MemoNNDiffHist", "TfrxHistogramView", "NNDiffHist"},
+                 {"MemoSDNN24Trend", "TfrxTrendView", "SDNN24Trend"},
+                 {"MemoRMSSD24Trend", "TfrxTrendView", "RMSSD24Trend"},
+                 {"MemoPNN5024Trend", "TfrxTrendView", "PNN5024Trend"},
+                 {"MemoAVGNN5Trend", "TfrxTrendView", "AVGNN5Trend"},
+                 {"MemoSDNN5Trend", "TfrxTrendView", "SDNN5Trend"},
+                 {"MemoLorenzPlot", "TfrxPlotView", "LorenzPlot"}});
     tableRule(o.printHRVTimeTable, {"bandHRVTimeTableHeader", "bandHRVTimeTableDetail",
                                     "bandHRVTimeTableDetail48", "bandHRVTimeTableFooter"});
-    if (o.printHRVFreqGraphic) {
-        static constexpr std::pair<const char*, const char*> views[] = {
-            {"PSDPlot", "TfrxPlotView"},       {"PSDAwakePlot", "TfrxPlotView"},
-            {"PSDAsleepPlot", "TfrxPlotView"}, {"VLFPowerTrend", "TfrxTrendView"},
-            {"LFPowerTrend", "TfrxTrendView"}, {"HFPowerTrend", "TfrxTrendView"},
-            {"PSD3DPlot", "TfrxPlot3DView"}};
-        for (const auto& [view, kind] : views) placeView(std::string("Memo") + view, kind, view);
-    } else {
-        hideBand("bandHRVFreqGraphic");
-    }
+    graphicRule(o.printHRVFreqGraphic, "bandHRVFreqGraphic",
+                {{"MemoPSDPlot", "TfrxPlotView", "PSDPlot"},
+                 {"MemoPSDAwakePlot", "TfrxPlotView", "PSDAwakePlot"},
+                 {"MemoPSDAsleepPlot", "TfrxPlotView", "PSDAsleepPlot"},
+                 {"MemoVLFPowerTrend", "TfrxTrendView", "VLFPowerTrend"},
+                 {"MemoLFPowerTrend", "TfrxTrendView", "LFPowerTrend"},
+                 {"MemoHFPowerTrend", "TfrxTrendView", "HFPowerTrend"},
+                 {"MemoPSD3DPlot", "TfrxPlot3DView", "PSD3DPlot"}});
     tableRule(o.printHRVFreqTable, {"bandHRVFreqTableHeader", "bandHRVFreqTableDetail",
                                     "bandHRVFreqTableDetail48", "bandHRVFreqTableFooter"});
-    if (o.printQTGraphic) {
-        placeFamily("MemoQTvsRRPlot", "TfrxPlotView", "QTvsRRPlotGraphic");
-        placeFamily("MemoQTTrend", "TfrxTrendView", "QTTrendGraphic");
-        placeFamily("MemoQTcvsRRPlot", "TfrxPlotView", "QTcvsRRPlotGraphic");
-        placeFamily("MemoQTcTrend", "TfrxTrendView", "QTcTrendGraphic");
-    } else {
-        hideBand("bandQTGraphic");
-    }
-    if (o.printPRGraphic) {
-        placeFamily("MemoPRHistogram", "TfrxHistogramView", "PRHistogramGraphic");
-        placeFamily("memoPRTrend", "TfrxTrendView", "PRTrendGraphic");
-    } else {
-        hideBand("bandPRGraphic");
-    }
+    graphicRule(o.printQTGraphic, "bandQTGraphic",
+                {{"MemoQTvsRRPlot", "TfrxPlotView", "QTvsRRPlotGraphic", true},
+                 {"MemoQTTrend", "TfrxTrendView", "QTTrendGraphic", true},
+                 {"MemoQTcvsRRPlot", "TfrxPlotView", "QTcvsRRPlotGraphic", true},
+                 {"MemoQTcTrend", "TfrxTrendView", "QTcTrendGraphic", true}});
+    graphicRule(o.printPRGraphic, "bandPRGraphic",
+                {{"MemoPRHistogram", "TfrxHistogramView", "PRHistogramGraphic", true},
+                 {"memoPRTrend", "TfrxTrendView", "PRTrendGraphic", true}});
     placeView("memoEventStrip", "TfrxSignalView", "EventStripGraphic");
     placeView("memoReferenceStrip", "TfrxEcgView", "ReferenceStripGraphic");
     if (o.printCompleteEvent)
@@ -155,6 +134,22 @@ void TFormHolterReport::configurePages() {
     hidePages();
 }
 
+void TFormHolterReport::graphicRule(bool on, const char* band,
+                                    std::initializer_list<Placement> views) {
+    if (!on) {
+        hideBand(band);
+        return;
+    }
+    for (const Placement& p : views) {
+        if (!p.family) {
+            placeView(p.placeholder, p.className, p.view);
+            continue;
+        }
+        for (int i = 1; i <= 3; ++i)
+            placeView(p.placeholder + std::to_string(i), p.className, p.view + std::to_string(i));
+    }
+}
+
 void TFormHolterReport::tableRule(bool on, std::initializer_list<const char*> bands) {
     for (const char* name : bands) {
         const bool secondDay = std::string_view(name).ends_with("48");
@@ -163,12 +158,6 @@ void TFormHolterReport::tableRule(bool on, std::initializer_list<const char*> ba
 }
 
 void TFormHolterReport::hideBand(const char* name) { layout->findBand(name)->visible = false; }
-
-void TFormHolterReport::placeFamily(const char* placeholder, const char* className,
-                                    const char* view) {
-    for (int i = 1; i <= 3; ++i)
-        placeView(placeholder + std::to_string(i), className, view + std::to_string(i));
-}
 
 void TFormHolterReport::placeView(const std::string& placeholder, const std::string& className,
                                   const std::string& viewName) {

@@ -70,7 +70,14 @@ private:
     void bindEvents();
     void tableRule(bool on, std::initializer_list<const char*> bands);
     void hideBand(const char* name);
-    void placeFamily(const char* placeholder, const char* className, const char* view);
+    // A view over a placeholder; a family takes the numbers 1 to 3 on both names.
+    struct Placement {
+        const char* placeholder;
+        const char* className;
+        const char* view;
+        bool family = false;
+    };
+    void graphicRule(bool on, const char* band, std::initializer_list<Placement> views);
     void hidePages();
     bool eventStripsEnd() const;
     void skipExcludedEvents();
