@@ -72,6 +72,7 @@ private:
         page->topMarginMm = number("topMargin", 10);
         page->bottomMarginMm = number("bottomMargin", 10);
         page->visible = !flag("data");
+        page->topFrame = flag("topFrame");
         while (in.readNextStartElement()) readBand(*page);
         report.add(std::move(page));
     }

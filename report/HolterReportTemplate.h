@@ -11,7 +11,7 @@ namespace report {
 // reader that turns such XML into a report without handlers or datasets.
 //
 // Elements: <report> holds <page name leftMargin rightMargin topMargin
-// bottomMargin data>; a page holds <band name type top height dataset stretch
+// bottomMargin data topFrame>; a page holds <band name type top height dataset stretch
 // split firstSheet withoutDetails>, type one of title, header, footer, master,
 // detail; a band holds <text>, <line>, <shape>, <picture> and <rich>, each
 // with name and l, t, w, h in report units (a line runs from (l, t) to

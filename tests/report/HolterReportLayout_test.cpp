@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 #include "report/HolterReportTemplate.h"
@@ -158,6 +159,16 @@ TEST(HolterReportPagination, LongConclusionSplitsPageOneAndSheetNumbersRunOn) {
                 text && text->text.starts_with("Hoja "))
                 sheetNumbers += text->text + ";";
     EXPECT_EQ(sheetNumbers, "Hoja 1;Hoja 2;Hoja 3;");
+    // Page 1 has its top frame on both of its sheets, page 2 none.
+    const double margin = 10 * report::ReportPage::kUnitsPerMm;
+    for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
+        const auto& objects = sheets[sheet].objects;
+        const bool framed = std::any_of(objects.begin(), objects.end(), [&](auto& o) {
+            return o->className() == "TfrxLineView" && std::abs(o->absTop - margin) < 1e-9 &&
+                   std::abs(o->width - 180 * report::ReportPage::kUnitsPerMm) < 1e-9;
+        });
+        EXPECT_EQ(framed, sheet < 2) << sheet;
+    }
 }
 
 }  // namespace
