@@ -261,6 +261,9 @@ double TFormHolterReport::eventDuration() const {
 void TFormHolterReport::bindEvents() {
     layout->events.getValue = [this](const std::string& name) { return reportGetValue(name); };
     layout->events.beforePrint = [this](ReportObject& object) { reportBeforePrint(object); };
+    if (!host.progress) return;
+    progress = std::make_unique<ReportProgressHandlers>(*host.progress);
+    progress->bind(layout->events);
 }
 
 ReportValue TFormHolterReport::reportGetValue(const std::string& name) {

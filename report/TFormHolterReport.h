@@ -8,6 +8,7 @@
 #include "report/HolterReportHost.h"
 #include "report/PreparedSheet.h"
 #include "report/Report.h"
+#include "report/ReportProgressHandlers.h"
 #include "report/ReportValueContext.h"
 #include "report/TReportVariables.h"
 
@@ -87,6 +88,7 @@ private:
 
     HolterReportHost host;
     std::unique_ptr<Report> layout;
+    std::unique_ptr<ReportProgressHandlers> progress;
     ReportValueContext context;
     TReportVariables variables{context};
     std::string language;

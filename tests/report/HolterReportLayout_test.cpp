@@ -9,6 +9,7 @@
 #include <map>
 
 #include "report/HolterReportTemplate.h"
+#include "report/IReportProgress.h"
 #include "report/ReportText.h"
 #include "support/HolterReportStudy.h"
 
@@ -190,6 +191,29 @@ TEST(HolterReportPagination, ReferenceStripIsDrawnOverItsGreySpan) {
     const auto strip = indexOf([](auto& o) { return o->name == "ReferenceStripGraphic"; });
     EXPECT_LT(shape, strip);
     EXPECT_LT(strip, static_cast<long>(objects.size()));
+}
+
+}  // namespace
+
+namespace {
+
+class RecordedProgress : public report::IReportProgress {
+public:
+    void setPageText(const std::string& text) override { calls += text + ";"; }
+    void showProgress() override { calls += "show;"; }
+    void hideProgress() override { calls += "hide;"; }
+    std::string calls;
+};
+
+TEST(HolterReportPagination, ProgressWindowShowsThePageBeingPrepared) {
+    HolterReportStudy s;
+    s.switchEverythingOff();
+    RecordedProgress window;
+    report::HolterReportHost host;
+    host.progress = &window;
+    auto form = s.boundForm(host);
+    form->prepare();
+    EXPECT_EQ(window.calls, "1;show;1;hide;");
 }
 
 }  // namespace
