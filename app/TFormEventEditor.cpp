@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/DateTimeText.h"
 #include "app/DialogParts.h"
+#include "platform/DateTimeText.h"
 #include "platform/Folders.h"
 #include "platform/Formatting.h"
 #include "platform/NumberText.h"

@@ -57,6 +57,11 @@ public:
         else
             domainLanguages[std::string(domain)] = language;
     }
+    std::string domainLanguage(std::string_view domain) {
+        std::lock_guard lock(mutex_);
+        const auto it = domainLanguages_.find(domain);
+        return it != domainLanguages_.end() ? it->second : std::string();
+    }
     void setFolder(const fs::path& folder) {
         std::lock_guard lock(guard);
         catalogueFolder = folder;
@@ -122,6 +127,8 @@ std::string language() { return registry().language(); }
 void setDomainLanguage(std::string_view domain, std::string_view language) {
     registry().setDomainLanguage(domain, language);
 }
+
+std::string domainLanguage(std::string_view domain) { return registry().domainLanguage(domain); }
 
 void setLocaleFolder(const fs::path& folder) { registry().setFolder(folder); }
 

@@ -31,6 +31,8 @@ std::string language();
 // A language for one domain only (the report language for "HolterReport");
 // "" returns the domain to the application language.
 void setDomainLanguage(std::string_view domain, std::string_view language);
+// The language set for the domain alone, "" when it follows the application.
+std::string domainLanguage(std::string_view domain);
 
 // The folder that holds <lang>/LC_MESSAGES/. By default
 // $RERIDAVO_LOCALE_DIR when set, else the first existing of <exe dir>/../locale,

@@ -12,15 +12,19 @@ BandLayout::BandLayout(const ReportBand& band, const ReportEvents& events, int s
     growObjects();
     shiftObjects();
     extendToBandBottom();
+    restoreDrawingOrder();
     if (band.stretch && !items.empty()) bandHeight = lowestBottom();
 }
 
 void BandLayout::copyObjects(const ReportBand& band, const ReportEvents& events, int sheetNumber) {
     VariableText substitute(events.getValue, sheetNumber);
-    std::vector<const ReportObject*> order;
-    for (const auto& object : band.objects) order.push_back(object.get());
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->top < b->top; });
-    for (const ReportObject* source : order) {
+    std::vector<std::size_t> order(band.objects.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return band.objects[a]->top < band.objects[b]->top;
+    });
+    for (std::size_t index : order) {
+        const ReportObject* source = band.objects[index].get();
         if (!source->visible) continue;
         auto copy = source->clone();
         if (events.beforePrint) events.beforePrint(*copy);
@@ -28,6 +32,7 @@ void BandLayout::copyObjects(const ReportBand& band, const ReportEvents& events,
         copy->substituteVariables(substitute);
         originalTop.push_back(copy->top);
         originalBottom.push_back(copy->top + copy->height);
+        bandIndex.push_back(index);
         items.push_back(std::move(copy));
     }
 }
@@ -63,6 +68,18 @@ void BandLayout::extendToBandBottom() {
     double bottom = lowestBottom();
     for (auto& object : items)
         if (object->grow == GrowMode::GrowsToBandBottom) object->height = bottom - object->top;
+}
+
+// Objects are drawn in the band's order, whatever their tops: a view placed
+// over a shape later in the band still covers it.
+void BandLayout::restoreDrawingOrder() {
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return bandIndex[a] < bandIndex[b]; });
+    std::vector<std::unique_ptr<ReportObject>> drawn;
+    for (std::size_t i : order) drawn.push_back(std::move(items[i]));
+    items = std::move(drawn);
 }
 
 double BandLayout::lowestBottom() const {

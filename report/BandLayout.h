@@ -31,10 +31,13 @@ private:
     void growObjects();
     void shiftObjects();
     void extendToBandBottom();
+    void restoreDrawingOrder();
     double lowestBottom() const;
 
     std::vector<std::unique_ptr<ReportObject>> items;
     std::vector<double> originalTop, originalBottom;
+    // Position of each item's template object in its band.
+    std::vector<std::size_t> bandIndex;
     double bandHeight = 0;
     bool splittable = false;
 };

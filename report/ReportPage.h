@@ -27,6 +27,8 @@ public:
 
     std::string name;
     bool visible = true;
+    // A thin line along the top edge of the printable area of every sheet.
+    bool topFrame = false;
     double paperWidthMm = 210, paperHeightMm = 297;
     double leftMarginMm = 10, topMarginMm = 10, rightMarginMm = 10, bottomMarginMm = 10;
     std::vector<std::unique_ptr<ReportBand>> bands;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "report/ReportLine.h"
+
 namespace report {
 
 ReportPreparer::ReportPreparer(const Report& r) : report(r) {}
@@ -90,10 +92,19 @@ void ReportPreparer::startSheet() {
     const ReportBand* footer = bandOfType(BandType::PageFooter);
     footerTop = footer ? bottom - footer->height : bottom;
     sheetHasData = false;
+    if (page->topFrame) drawTopFrame();
     const ReportBand* header = bandOfType(BandType::PageHeader);
     if (header && (header->printOnFirstSheet || !firstSheetOfPage)) placeBand(*header);
     firstSheetOfPage = false;
     sheetHasData = false;
+}
+
+void ReportPreparer::drawTopFrame() {
+    auto line = std::make_unique<ReportLine>();
+    line->width = page->bandWidthUnits();
+    line->absLeft = page->leftMarginMm * ReportPage::kUnitsPerMm;
+    line->absTop = cursorY;
+    sheets.back().objects.push_back(std::move(line));
 }
 
 void ReportPreparer::finishSheet() {

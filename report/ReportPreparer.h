@@ -30,6 +30,7 @@ private:
     void printRecords(const ReportBand& band);
     void startSheet();
     void finishSheet();
+    void drawTopFrame();
     void placeBand(const ReportBand& band);
     void place(BandLayout& layout);
     const ReportBand* bandOfType(BandType type) const;

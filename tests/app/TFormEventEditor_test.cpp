@@ -6,8 +6,8 @@
 #include <QLineEdit>
 
 #include "ScriptedUserPrompt.h"
-#include "app/DateTimeText.h"
 #include "platform/DateTime.h"
+#include "platform/DateTimeText.h"
 #include "platform/Formatting.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "app/DateTimeText.h"
+#include "platform/DateTimeText.h"
 
 #include <cctype>
 

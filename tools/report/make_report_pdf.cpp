@@ -1,0 +1,83 @@
+// Writes the Holter report of a study in the study database
+// ($RERIDAVO_DATA_DIR) as a PDF file, with every table and graphic, complete
+// events and the full disclosure of every channel switched on, for manual
+// checks of the printed report. Events may be added, each as start and
+// duration in seconds (the study's event list keeps them).
+//
+//   make-report-pdf <study number> <out.pdf> [<start> <duration>]...
+#include <QApplication>
+#include <cstdio>
+#include <string>
+
+#include "engine/analyses/TAnalysisSet.h"
+#include "engine/detection/IConfigReader.h"
+#include "model/TBeatClassification.h"
+#include "model/THolterEvent.h"
+#include "model/THolterEventList.h"
+#include "model/THolterReportData.h"
+#include "model/THolterStudy.h"
+#include "platform/NumberText.h"
+#include "report/TFormHolterReport.h"
+#include "storage/TRawFileHolterDatabase.h"
+
+namespace {
+
+class DatabaseSettings : public IConfigReader {
+public:
+    explicit DatabaseSettings(THolterDatabase& database) : database(database) {}
+    std::string readConfigValue(const std::string& key) const override {
+        return database.readConfigValue(key);
+    }
+
+private:
+    THolterDatabase& database;
+};
+
+void switchEverythingOn(THolterReportData& data) {
+    for (const char* key : {"printCompleteEvent", "printFullDisclosure"})
+        data.setOption(key, "true");
+    for (int channel = 0; channel < 4; ++channel)
+        data.setOption("fullDisclosurePrintChannel(" + std::to_string(channel) + ")", "true");
+}
+
+void addEvents(THolterEventList& events, int argc, char** argv) {
+    for (int i = 3; i + 1 < argc; i += 2) {
+        THolterEvent* event = events.addEvent();
+        event->start = platform::leadingDouble(argv[i]);
+        event->duration = platform::leadingDouble(argv[i + 1]);
+        event->inReport = true;
+        event->setText("Evento");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <study> <out.pdf> [<start> <duration>]...\n", argv[0]);
+        return 2;
+    }
+    QApplication application(argc, argv);
+    try {
+        for (int type = 0; type <= 5; ++type)
+            TBeatClassification::setBasicTypeLabel(type, typeLabel(type));
+        TRawFileHolterDatabase database;
+        THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));
+        if (!study) throw std::runtime_error("no such study");
+        TAnalysisSet analyses(*study, database);
+        study->analyze(nullptr);
+        switchEverythingOn(*study->reportData);
+        addEvents(*study->events, argc, argv);
+        DatabaseSettings settings(database);
+        report::HolterReportHost host;
+        host.settings = &settings;
+        host.warn = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+        report::TFormHolterReport form(host);
+        form.setStudy(study);
+        form.writePdf(QString::fromLocal8Bit(argv[2]));
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make-report-pdf: %s\n", error.what());
+        return 1;
+    }
+}
