@@ -1,0 +1,111 @@
+#include "report/ReportKeys.h"
+
+#include <array>
+
+namespace report {
+
+namespace {
+
+constexpr std::array<ReportValueKey, 66> kValueKeys = {{
+    {"HEART_RATE/avgBPMvalue", "Frecuencia cardíaca promedio 24 hs."},
+    {"HEART_RATE/minBPMvalue", "Mínima frecuencia cardíaca 24 hs."},
+    {"HEART_RATE/minBPMtimestamp", "Instante de mínima frecuencia cardíaca 24 hs."},
+    {"HEART_RATE/maxBPMvalue", "Máxima frecuencia cardíaca 24 hs."},
+    {"HEART_RATE/maxBPMtimestamp", "Instante de máxima frecuencia cardíaca 24 hs."},
+    {"HEART_RATE/totalBeatCount", "Cantidad total de latidos"},
+    {"ST/STLEVEL_AVG(0)", "Nivel ST promedio (canal 1)"},
+    {"ST/STLEVEL_AVG(1)", "Nivel ST promedio (canal 2)"},
+    {"ST/STLEVEL_AVG(2)", "Nivel ST promedio (canal 3)"},
+    {"QT/QTINTERVAL_AVG(0)", "Intervalo QT promedio (canal 1)"},
+    {"QT/QTINTERVAL_AVG(1)", "Intervalo QT promedio (canal 2)"},
+    {"QT/QTINTERVAL_AVG(2)", "Intervalo QT promedio (canal 3)"},
+    {"PVC/TotalCount", "Cantidad total de latidos ventriculares"},
+    {"PVC/PairCount", "Cantidad total de pares ventriculares"},
+    {"PVC/RunCount", "Cantidad total de taquicardias ventriculares"},
+    {"PVC/MaxRunValue", "Taquicardia ventricular más extensa - cantidad de latidos"},
+    {"PVC/MaxRunTimestamp", "Taquicardia ventricular más extensa - instante de ocurrencia"},
+    {"PVC/TripletCount", "Cantidad tripletas ventriculares"},
+    {"PVC/BigeminyCount", "Cantidad total de bigeminismos"},
+    {"PVC/TrigeminyCount", "Cantidad total de trigeminismos"},
+    {"PSVC/TotalCount", "Cantidad total de latidos supraventriculares"},
+    {"PSVC/PairCount", "Cantidad total de pares supraventriculares"},
+    {"PSVC/RunCount", "Cantidad total de taquicardias supraventriculares"},
+    {"PSVC/MaxRunValue", "Taquicardia supraventricular más extensa - cantidad de latidos"},
+    {"PSVC/MaxRunTimestamp", "Taquicardia supraventricular más extensa - instante de ocurrencia"},
+    {"PSVC/TripletCount", "Cantidad tripletas supraventriculares"},
+    {"ARRHYTHMIA/BRADY_COUNT", "Cantidad total de bradicardias"},
+    {"PAUSE/PAUSE_COUNT", "Cantidad total de pausas"},
+    {"PAUSE/PAUSE_MAX", "Pausa más larga"},
+    {"HRV/SDNN", "SDNN 24 hs."},
+    {"HRV/SDNN_IDX", "SDNN index 24 hs."},
+    {"HRV/SDANN_IDX", "SDANN index 24 hs."},
+    {"HRV/RMSSD", "RMSSD 24 hs."},
+    {"HRV/PNN50", "PNN50 24 hs."},
+    {"HRV/HRV_INDEX", "HRV index"},
+    {"HRV/TINN_INDEX", "TINN index"},
+    {"HRV/SDNN_AWAKE", "SDNN vigilia"},
+    {"HRV/RMSSD_AWAKE", "RMSSD vigilia"},
+    {"HRV/PNN50_AWAKE", "PNN50 vigilia"},
+    {"HRV/SDNN_ASLEEP", "SDNN sueño"},
+    {"HRV/RMSSD_ASLEEP", "RMSSD sueño"},
+    {"HRV/PNN50_ASLEEP", "PNN50 sueño"},
+    {"HRV/TOTAL_POWER", "Potencia total 24 hs."},
+    {"HRV/ULF_POWER", "Potencia ULF 24 hs."},
+    {"HRV/VLF_POWER", "Potencia VLF 24 hs."},
+    {"HRV/LF_POWER", "Potencia LF 24 hs."},
+    {"HRV/HF_POWER", "Potencia HF 24 hs."},
+    {"HRV/LF_NORM", "LF normalizado 24 hs."},
+    {"HRV/HF_NORM", "HF normalizado 24 hs."},
+    {"HRV/LF_HF_RATIO", "Razón LF/HF 24 hs."},
+    {"HRV/TOTAL_POWER_AWAKE", "Potencia total vigilia"},
+    {"HRV/ULF_POWER_AWAKE", "Potencia ULF vigilia"},
+    {"HRV/VLF_POWER_AWAKE", "Potencia VLF vigilia"},
+    {"HRV/LF_POWER_AWAKE", "Potencia LF vigilia"},
+    {"HRV/HF_POWER_AWAKE", "Potencia HF vigilia"},
+    {"HRV/LF_NORM_AWAKE", "LF normalizado vigilia"},
+    {"HRV/HF_NORM_AWAKE", "HF normalizado vigilia"},
+    {"HRV/LF_HF_RATIO_AWAKE", "Razón LF/HF vigilia"},
+    {"HRV/TOTAL_POWER_ASLEEP", "Potencia total sueño"},
+    {"HRV/ULF_POWER_ASLEEP", "Potencia ULF sueño"},
+    {"HRV/VLF_POWER_ASLEEP", "Potencia VLF sueño"},
+    {"HRV/LF_POWER_ASLEEP", "Potencia LF sueño"},
+    {"HRV/HF_POWER_ASLEEP", "Potencia HF sueño"},
+    {"HRV/LF_NORM_ASLEEP", "LF normalizado sueño"},
+    {"HRV/HF_NORM_ASLEEP", "HF normalizado sueño"},
+    {"HRV/LF_HF_RATIO_ASLEEP", "Razón LF/HF sueño"},
+}};
+
+constexpr std::array<const char*, 24> kOptionKeys = {
+    "printSummaryTable",
+    "printBradyTable",
+    "printBPMGraphic",
+    "printRRGraphic",
+    "printPVCGraphic",
+    "printPSVCGraphic",
+    "printSTGraphic",
+    "printSTTable",
+    "printHRVTimeGraphic",
+    "printHRVTimeTable",
+    "printHRVFreqGraphic",
+    "printHRVFreqTable",
+    "printQTGraphic",
+    "printPRGraphic",
+    "printCompleteEvent",
+    "printFullDisclosure",
+    "fullDisclosureStartTime",
+    "fullDisclosureEndTime",
+    "fullDisclosureMinutesPerPage",
+    "fullDisclosureHeightFactor",
+    "fullDisclosurePrintChannel(0)",
+    "fullDisclosurePrintChannel(1)",
+    "fullDisclosurePrintChannel(2)",
+    "fullDisclosurePrintChannel(3)",
+};
+
+}  // namespace
+
+std::span<const ReportValueKey> reportValueKeys() { return kValueKeys; }
+
+std::span<const char* const> reportOptionKeys() { return kOptionKeys; }
+
+}  // namespace report
