@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -139,6 +140,8 @@ void TFrameConclusionView::buildActions() {
     });
     acNodeMoveDown = guarded("Bajar", [this] { movePhrase(1); });
     acNodeMoveUp = guarded("Subir", [this] { movePhrase(-1); });
+    acNodeMoveDown->setIconText("▼");
+    acNodeMoveUp->setIconText("▲");
     PopupMenu2->addAction(acAddNode);
     PopupMenu2->addAction(acEditNode);
     PopupMenu2->addAction(acDelNode);
@@ -264,19 +267,24 @@ void TFrameConclusionView::showSelectedPhrase() {
         {platform::translate("Error al copiar texto") + ": ", {}});
 }
 
+// The item is the view's while its editor closes: the library (and with it
+// the rebuilt tree) changes once the edit is over.
 void TFrameConclusionView::renameEdited(QTreeWidgetItem* item) {
     if (filling) return;
     const std::string label = qtText::toStdString(item->text(0));
     const int group = groupOf(item);
     const int phrase = phraseOf(item);
-    platform::guardSlot([&] {
-        if (phrase < 0) {
-            phrases->renameGroup(group, label);
-        } else {
-            report::Phrase renamed = phrases->groups()[group].phrases[phrase];
-            renamed.title = label;
-            phrases->replacePhrase(group, phrase, renamed);
-        }
+    QTimer::singleShot(0, this, [this, label, group, phrase] {
+        platform::guardSlot([&] {
+            if (phrase < 0) {
+                phrases->renameGroup(group, label);
+            } else if (group < int(phrases->groups().size()) &&
+                       phrase < int(phrases->groups()[group].phrases.size())) {
+                report::Phrase renamed = phrases->groups()[group].phrases[phrase];
+                renamed.title = label;
+                phrases->replacePhrase(group, phrase, renamed);
+            }
+        });
     });
 }
 

@@ -61,9 +61,10 @@ TFrameReport::TFrameReport(QWidget* parent, THolterDatabase& database,
 
 // Actions belong to the page, so their shortcuts act only while focus is
 // inside it; a hidden page has no focus.
-QAction* TFrameReport::action(const char* caption, const char* hint, std::function<void()> run,
-                              QKeySequence shortcut) {
+QAction* TFrameReport::action(const char* caption, const char* hint, const char* glyph,
+                              std::function<void()> run, QKeySequence shortcut) {
     auto* made = new QAction(caption, this);
+    if (*glyph != 0) made->setIconText(QString::fromUtf8(glyph));
     made->setToolTip(hint);
     made->setShortcut(shortcut);
     made->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -75,36 +76,37 @@ QAction* TFrameReport::action(const char* caption, const char* hint, std::functi
 void TFrameReport::buildActions() {
     ReportPreview* preview = frxPreview1;
     ActionFirst = action(
-        "Primera página", "Primera página", [preview] { preview->first(); }, Qt::Key_Home);
+        "Primera página", "Primera página", "|◀", [preview] { preview->first(); }, Qt::Key_Home);
     ActionLast = action(
-        "Última página", "Última página", [preview] { preview->last(); }, Qt::Key_End);
+        "Última página", "Última página", "▶|", [preview] { preview->last(); }, Qt::Key_End);
     ActionPrev = action(
-        "Página anterior", "Página anterior", [preview] { preview->prior(); }, Qt::Key_PageUp);
+        "Página anterior", "Página anterior", "◀", [preview] { preview->prior(); }, Qt::Key_PageUp);
     ActionNext = action(
-        "Página siguiente", "Página siguiente", [preview] { preview->next(); }, Qt::Key_PageDown);
+        "Página siguiente", "Página siguiente", "▶", [preview] { preview->next(); },
+        Qt::Key_PageDown);
     ActionZoomIn = action(
-        "Más zoom", "Más zoom", [preview] { preview->zoomIn(); },
+        "Más zoom", "Más zoom", "+", [preview] { preview->zoomIn(); },
         QKeySequence(Qt::KeypadModifier | Qt::Key_Plus));
     ActionZoomOut = action(
-        "Menos zoom", "Menos zoom", [preview] { preview->zoomOut(); },
+        "Menos zoom", "Menos zoom", "−", [preview] { preview->zoomOut(); },
         QKeySequence(Qt::KeypadModifier | Qt::Key_Minus));
-    ActionOnePage = action("Página completa", "Página completa",
+    ActionOnePage = action("Página completa", "Página completa", "▯",
                            [preview] { preview->setZoomMode(ReportPreview::ZoomMode::WholePage); });
-    ActionPageWidth = action("Ancho de página", "Ancho de página", [preview] {
+    ActionPageWidth = action("Ancho de página", "Ancho de página", "↔", [preview] {
         preview->setZoomMode(ReportPreview::ZoomMode::PageWidth);
     });
-    ActionZoomOriginal = action("Tamaño original", "Tamaño original", [preview] {
+    ActionZoomOriginal = action("Tamaño original", "Tamaño original", "1:1", [preview] {
         preview->setZoomMode(ReportPreview::ZoomMode::Default);
         preview->setZoom(1.0);
     });
-    ActionTwoPages = action("Dos páginas", "Dos páginas", [preview] {
+    ActionTwoPages = action("Dos páginas", "Dos páginas", "▯▯", [preview] {
         preview->setZoomMode(ReportPreview::ZoomMode::ManyPages);
     });
-    ActionPrint = action("Imprimir", "Imprimir informe", [this] { printReport(); });
-    ActionSave = action("Guardar", "Guardar informe", [this] { saveReport(); });
-    ActionEdit =
-        action("Modificar datos", "Modificar datos del informe", [this] { ActionEditExecute(); });
-    ActionOptions = action("Opciones avanzadas", "Opciones avanzadas de informe",
+    ActionPrint = action("Imprimir", "Imprimir informe", "", [this] { printReport(); });
+    ActionSave = action("Guardar", "Guardar informe", "", [this] { saveReport(); });
+    ActionEdit = action("Modificar datos", "Modificar datos del informe", "✎",
+                        [this] { ActionEditExecute(); });
+    ActionOptions = action("Opciones avanzadas", "Opciones avanzadas de informe", "⚙",
                            [this] { ActionOptionsExecute(); });
 }
 
@@ -125,7 +127,7 @@ void TFrameReport::buildToolbar() {
     ToolBar1->addAction(ActionSave);
     ToolBar1->addSeparator();
     ToolButton20 = new QToolButton(ToolBar1);
-    ToolButton20->setText("Mail");
+    ToolButton20->setText("✉");
     ToolButton20->setToolTip("Enviar por Mail");
     ToolBar1->addWidget(ToolButton20);
     connect(ToolButton20, &QToolButton::clicked, this,

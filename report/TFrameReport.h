@@ -74,8 +74,8 @@ public:
     QAction* ActionOptions;
 
 private:
-    QAction* action(const char* caption, const char* hint, std::function<void()> run,
-                    QKeySequence shortcut = {});
+    QAction* action(const char* caption, const char* hint, const char* glyph,
+                    std::function<void()> run, QKeySequence shortcut = {});
     void buildActions();
     void buildToolbar();
     void updateOutputActions();

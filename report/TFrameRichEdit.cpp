@@ -73,27 +73,29 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : QWidget(parent) {
     setModified(false);
 }
 
-QAction* TFrameRichEdit::action(const char* caption, const char* hint, bool checkable) {
+QAction* TFrameRichEdit::action(const char* caption, const char* hint, const char* glyph,
+                                bool checkable) {
     auto* made = new QAction(caption, this);
+    made->setIconText(QString::fromUtf8(glyph));
     made->setToolTip(hint);
     made->setCheckable(checkable);
     return made;
 }
 
 void TFrameRichEdit::buildActions() {
-    ActionSave = action("Guardar", "Guardar");
-    ActionUndo = action("Deshacer", "Deshacer");
-    ActionCut = action("Cortar", "Cortar");
-    ActionCopy = action("Copiar", "Copiar");
-    ActionPaste = action("Pegar", "Pegar");
-    ActionBold = action("Negrita", "Negrita", true);
-    ActionItalic = action("Itálica", "Itálica", true);
-    ActionUnderline = action("Subrayado", "Subrayado", true);
-    ActionLeftAlign = action("ActionLeftAlign", "Alinear a izquierda", true);
-    ActionCenterAlign = action("ActionCenterAlign", "Centrar", true);
-    ActionRightAlign = action("ActionRightAlign", "Alinear a derecha", true);
-    ActionBullets = action("ActionBullets", "Tópicos", true);
-    ActionColor = action("Paleta de colores", "Color de fuente");
+    ActionSave = action("Guardar", "Guardar", "⤓");
+    ActionUndo = action("Deshacer", "Deshacer", "↶");
+    ActionCut = action("Cortar", "Cortar", "✂");
+    ActionCopy = action("Copiar", "Copiar", "❐");
+    ActionPaste = action("Pegar", "Pegar", "▣");
+    ActionBold = action("Negrita", "Negrita", "B", true);
+    ActionItalic = action("Itálica", "Itálica", "I", true);
+    ActionUnderline = action("Subrayado", "Subrayado", "U", true);
+    ActionLeftAlign = action("ActionLeftAlign", "Alinear a izquierda", "⇤", true);
+    ActionCenterAlign = action("ActionCenterAlign", "Centrar", "↔", true);
+    ActionRightAlign = action("ActionRightAlign", "Alinear a derecha", "⇥", true);
+    ActionBullets = action("ActionBullets", "Tópicos", "•", true);
+    ActionColor = action("Paleta de colores", "Color de fuente", "A");
     auto* align = new QActionGroup(this);
     for (auto [made, code] :
          {std::pair{ActionLeftAlign, kAlignLeft}, std::pair{ActionCenterAlign, kAlignCenter},
@@ -135,7 +137,14 @@ void TFrameRichEdit::buildToolbar() {
     edFontSize->setToolTip("Font Size");
     tbPhrase->addWidget(edFontSize);
     tbPhrase->addSeparator();
-    for (QAction* made : {ActionBold, ActionItalic, ActionUnderline}) tbPhrase->addAction(made);
+    for (QAction* made : {ActionBold, ActionItalic, ActionUnderline}) {
+        tbPhrase->addAction(made);
+        QFont look = tbPhrase->widgetForAction(made)->font();
+        look.setBold(made == ActionBold);
+        look.setItalic(made == ActionItalic);
+        look.setUnderline(made == ActionUnderline);
+        tbPhrase->widgetForAction(made)->setFont(look);
+    }
     tbPhrase->addSeparator();
     for (QAction* made : {ActionLeftAlign, ActionCenterAlign, ActionRightAlign})
         tbPhrase->addAction(made);

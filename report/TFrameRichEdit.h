@@ -83,7 +83,8 @@ public slots:
 private:
     void buildActions();
     void buildToolbar();
-    QAction* action(const char* caption, const char* hint, bool checkable = false);
+    QAction* action(const char* caption, const char* hint, const char* glyph,
+                    bool checkable = false);
     void toggleStyle(QAction* action, int flag);
     void setAlignment(int code);
     void setBullets(bool on);

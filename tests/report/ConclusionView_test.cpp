@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTextEdit>
 #include <QToolButton>
@@ -182,6 +183,22 @@ TEST(ConclusionPage, PhraseActionsFollowTheSelectionAndDropsKeepTwoLevels) {
     fixture.prompt.answer(platform::PromptAnswer::Yes);
     page->acDelNode->trigger();
     EXPECT_EQ(page->library().groups().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConclusionPage, LabelsEditedInPlaceReachTheLibraryAfterTheEdit) {
+    ConclusionFixture fixture;
+    auto page = fixture.page();
+    page->acAddNode->trigger();
+    ASSERT_EQ(page->library().groups().size(), 1u);
+    page->tvPhrases->topLevelItem(0)->setText(0, "Ritmo");
+    EXPECT_EQ(page->library().groups()[0].label, "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->library().groups()[0].label, "Ritmo");
+    EXPECT_EQ(page->tvPhrases->topLevelItem(0)->text(0), QString("Ritmo"));
 }
 
 }  // namespace
