@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "model/LetterheadSettings.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/DateTime.h"
@@ -160,14 +161,7 @@ void TFrameReport::refreshHeadings() {
 
 void TFrameReport::cbHeadingsChange(int index) {
     if (index < 0 || index >= int(database.headings.size())) return;
-    const HeadingData heading = database.headings[index];
-    database.writeConfigValue("institution/name", heading.name);
-    database.writeConfigValue("institution/department", heading.department);
-    database.writeConfigValue("institution/data[0]", heading.data0);
-    database.writeConfigValue("institution/data[1]", heading.data1);
-    database.writeConfigValue("institution/logo", heading.logo);
-    database.writeConfigValue("institution/sign", heading.sign);
-    database.writeConfigValue("institution/printSign", heading.printSign);
+    writeLetterheadSettings(database, database.headings[index]);
     generateReport();
 }
 
