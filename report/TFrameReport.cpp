@@ -151,6 +151,12 @@ void TFrameReport::buildToolbar() {
 
 void TFrameReport::setStudy(THolterStudy* newStudy) { study = newStudy; }
 
+// The preview takes the focus, so the page's shortcuts work at once.
+void TFrameReport::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    frxPreview1->setFocus();
+}
+
 void TFrameReport::refreshHeadings() {
     cbHeadings->clear();
     for (const HeadingData& heading : database.headings)

@@ -73,6 +73,9 @@ public:
     QAction* ActionEdit;
     QAction* ActionOptions;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QAction* action(const char* caption, const char* hint, const char* glyph,
                     std::function<void()> run, QKeySequence shortcut = {});

@@ -128,7 +128,8 @@ void TFrameRichEdit::buildToolbar() {
     cbFontName->addItems(QFontDatabase::families());
     cbFontName->model()->sort(0);
     cbFontName->setCurrentIndex(cbFontName->findText("Times New Roman"));
-    cbFontName->setMinimumWidth(173);
+    cbFontName->setMinimumWidth(120);
+    cbFontName->setMaximumWidth(173);
     cbFontName->setToolTip("Fuente");
     tbPhrase->addWidget(cbFontName);
     edFontSize = new QSpinBox(tbPhrase);
