@@ -1,6 +1,5 @@
 #include "report/PhraseLibrary.h"
 
-#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 #include <fstream>
