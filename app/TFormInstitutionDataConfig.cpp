@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
+#include "model/LetterheadSettings.h"
 #include "model/THolterDatabase.h"
 #include "platform/Folders.h"
 #include "platform/Translation.h"
@@ -273,13 +274,7 @@ HeadingData TFormInstitutionDataConfig::recordFromFields() const {
 }
 
 void TFormInstitutionDataConfig::writeSettings(const HeadingData& record) {
-    database.writeConfigValue("institution/name", record.name);
-    database.writeConfigValue("institution/department", record.department);
-    database.writeConfigValue("institution/data[0]", record.data0);
-    database.writeConfigValue("institution/data[1]", record.data1);
-    database.writeConfigValue("institution/logo", record.logo);
-    database.writeConfigValue("institution/sign", record.sign);
-    database.writeConfigValue("institution/printSign", record.printSign);
+    writeLetterheadSettings(database, record);
 }
 
 void TFormInstitutionDataConfig::storeTable() {

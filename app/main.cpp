@@ -4,9 +4,11 @@
 #include <QLocale>
 #include <memory>
 
+#include "app/ReportPages.h"
 #include "app/ReviewPages.h"
 #include "app/TDialogCommands.h"
 #include "app/TMainForm.h"
+#include "app/TReportDialogs.h"
 #include "app/TReviewDialogs.h"
 #include "app/TScreenshots.h"
 #include "app/TSingleInstance.h"
@@ -29,6 +31,9 @@ int runMainWindow(QApplication& application) {
     TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name()));
     TStartup::setBeatLabels();
     registerReviewPages(TStudyPageRegistry::instance());
+    TReportDialogs reportDialogs(ownDatabase);
+    registerReportPages(TStudyPageRegistry::instance(), ownDatabase, reportDialogs);
+    addReportScreens(TScreenshots::instance());
     TStudyRunDialogs studyRun(ownDatabase);
     TMainForm window(std::move(database), studyRun);
     studyRun.setMainWindow(&window);

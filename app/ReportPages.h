@@ -1,0 +1,17 @@
+#pragma once
+
+class THolterDatabase;
+class TReportDialogs;
+class TStudyPageRegistry;
+
+// Registers the report editing pages: "report", "conclusion" and the
+// summary "dataView" beside it. The database and the dialogs outlive every
+// study window.
+void registerReportPages(TStudyPageRegistry& registry, THolterDatabase& database,
+                         TReportDialogs& dialogs);
+
+class TScreenshots;
+
+// The screenshot screens "conclusion" and "report": the active study
+// window's view of that name.
+void addReportScreens(TScreenshots& screenshots);

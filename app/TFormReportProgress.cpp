@@ -1,0 +1,38 @@
+#include "app/TFormReportProgress.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "platform/qt/QtText.h"
+#include "platform/qt/WidgetTranslation.h"
+
+TFormReportProgress::TFormReportProgress(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(" Preparando Informe");
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QFont big("Tahoma");
+    big.setPixelSize(16);
+    lbProcesando = new QLabel("Procesando página:", this);
+    lbProcesando->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbProcesando->setFixedSize(153, 19);
+    lbPage = new QLabel("0", this);
+    lbPage->setFixedSize(30, 19);
+    for (QLabel* label : {lbProcesando, lbPage}) label->setFont(big);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(lbProcesando);
+    layout->addWidget(lbPage);
+    setFixedSize(191, 76);
+    platform::keepUntranslated(this);
+}
+
+void TFormReportProgress::setPageText(const std::string& text) {
+    lbPage->setText(qtText::toQString(text));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFormReportProgress::showProgress() {
+    show();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TFormReportProgress::hideProgress() { hide(); }

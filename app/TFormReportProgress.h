@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+#include "report/IReportProgress.h"
+
+class QLabel;
+
+// " Preparando Informe": the page being prepared while a report is
+// generated, shown without being modal. Its texts stay Spanish in every
+// language.
+class TFormReportProgress : public QDialog, public report::IReportProgress {
+    Q_OBJECT
+public:
+    explicit TFormReportProgress(QWidget* parent = nullptr);
+
+    void setPageText(const std::string& text) override;
+    void showProgress() override;
+    void hideProgress() override;
+
+    QLabel* lbProcesando;
+    QLabel* lbPage;
+};

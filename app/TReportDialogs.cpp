@@ -1,0 +1,30 @@
+#include "app/TReportDialogs.h"
+
+#include "app/TFormPhraseEdit.h"
+#include "app/TFormReportDataEditor.h"
+#include "app/TFormReportOptions.h"
+#include "app/TFormReportProgress.h"
+#include "platform/qt/WidgetTranslation.h"
+
+TReportDialogs::TReportDialogs(THolterDatabase& database, QWidget* parent)
+    : formReportDataEditor(std::make_unique<TFormReportDataEditor>(parent)),
+      formReportOptions(std::make_unique<TFormReportOptions>(database, parent)),
+      formPhraseEdit(std::make_unique<TFormPhraseEdit>(parent)),
+      formReportProgress(std::make_unique<TFormReportProgress>(parent)) {
+    platform::translateWidgetTree(formReportDataEditor.get());
+    platform::translateWidgetTree(formReportOptions.get());
+}
+
+TReportDialogs::~TReportDialogs() = default;
+
+bool TReportDialogs::editReportValues(THolterReportData& data) {
+    formReportDataEditor->setReportData(&data);
+    return formReportDataEditor->exec() == 1;
+}
+
+bool TReportDialogs::editReportOptions(THolterReportData& data, double recordingStart) {
+    formReportOptions->setReportData(&data, recordingStart);
+    return formReportOptions->exec() == 1;
+}
+
+bool TReportDialogs::editPhrase(report::PhraseDraft& draft) { return formPhraseEdit->run(draft); }

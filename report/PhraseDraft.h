@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace report {
+
+// One phrase as the phrase dialog edits it: its title and its RTF text. A new
+// phrase starts empty and takes the last formatting the dialog recorded.
+struct PhraseDraft {
+    std::string title;
+    std::string rtf;
+    bool isNew = false;
+};
+
+// Runs the phrase dialog modally on `draft`; true (draft updated) when the
+// user accepted. The program gives the real dialog, tests a script.
+using PhraseEditor = std::function<bool(PhraseDraft& draft)>;
+
+}  // namespace report

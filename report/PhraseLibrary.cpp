@@ -1,0 +1,217 @@
+#include "report/PhraseLibrary.h"
+
+#include <QSaveFile>
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/Xml.h"
+#include "platform/qt/IUserPrompt.h"
+
+namespace report {
+
+namespace {
+
+std::string readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void writeWhole(const std::filesystem::path& path, const std::string& bytes) {
+    QSaveFile file(QString::fromStdString(path.string()));
+    const bool written = file.open(QIODevice::WriteOnly) &&
+                         file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
+                         file.commit();
+    if (!written) throw EHolterError("error writing file " + path.string());
+}
+
+std::string attribute(pugi::xml_node node, const char* name) {
+    return node.attribute(name).value();
+}
+
+bool isItem(pugi::xml_node node) {
+    return node.type() == pugi::node_element && std::string_view(node.name()) == "item";
+}
+
+// Items below a phrase (older files nested deeper) become phrases of the
+// same group, so the library keeps its two levels.
+void readPhrases(pugi::xml_node parent, PhraseGroup& group) {
+    for (pugi::xml_node item = parent.first_child(); item; item = item.next_sibling()) {
+        if (!isItem(item)) continue;
+        group.phrases.push_back({attribute(item, "label"), attribute(item, "phrase"),
+                                 platform::leadingInt(attribute(item, "imageIndex"))});
+        readPhrases(item, group);
+    }
+}
+
+pugi::xml_node appendItem(pugi::xml_node parent, const std::string& label, int imageIndex) {
+    pugi::xml_node item = parent.append_child("item");
+    item.append_attribute("label") = label.c_str();
+    item.append_attribute("imageIndex") = imageIndex;
+    return item;
+}
+
+}  // namespace
+
+PhraseLibrary::PhraseLibrary(std::filesystem::path folder, std::string languageCode)
+    : folder(std::move(folder)), languageCode(std::move(languageCode)) {}
+
+std::string PhraseLibrary::languageCodeOf(const std::string& languageSetting) {
+    static const std::regex code("[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})?");
+    return std::regex_match(languageSetting, code) ? languageSetting : "ES";
+}
+
+std::shared_ptr<PhraseLibrary> PhraseLibrary::shared(const std::filesystem::path& folder,
+                                                     const std::string& languageSetting) {
+    static std::map<std::filesystem::path, std::weak_ptr<PhraseLibrary>> open;
+    const std::string code = languageCodeOf(languageSetting);
+    std::weak_ptr<PhraseLibrary>& slot = open[folder / code];
+    if (auto library = slot.lock()) return library;
+    auto library = std::make_shared<PhraseLibrary>(folder, code);
+    library->load();
+    slot = library;
+    return library;
+}
+
+std::filesystem::path PhraseLibrary::mainPath() const {
+    return folder / ("SENTENCES." + languageCode);
+}
+
+std::filesystem::path PhraseLibrary::copyPath() const {
+    return folder / ("SENTENCES2." + languageCode);
+}
+
+std::vector<PhraseGroup> PhraseLibrary::readFile(const std::filesystem::path& path) {
+    return parse(readWhole(path));
+}
+
+void PhraseLibrary::load() {
+    groupList.clear();
+    for (const auto& path : {mainPath(), copyPath()}) {
+        if (!platform::fileExists(path)) continue;
+        try {
+            groupList = readFile(path);
+            return;
+        } catch (const std::exception& error) {
+            platform::userPrompt().error(
+                platform::translate("No se pudo leer la biblioteca de frases: ") + error.what());
+        }
+    }
+    if (!platform::fileExists(mainPath())) {
+        platform::createFolder(folder);
+        writeWhole(mainPath(), write({}));
+    }
+}
+
+void PhraseLibrary::save() const {
+    const std::string bytes = write(groupList);
+    writeWhole(mainPath(), bytes);
+    writeWhole(copyPath(), bytes);
+}
+
+std::vector<PhraseGroup> PhraseLibrary::parse(const std::string& xml) {
+    auto document = platform::parseXmlText(xml);
+    std::vector<PhraseGroup> groups;
+    for (pugi::xml_node item = document->document_element().first_child(); item;
+         item = item.next_sibling()) {
+        if (!isItem(item)) continue;
+        PhraseGroup group{
+            attribute(item, "label"), platform::leadingInt(attribute(item, "imageIndex")), {}};
+        readPhrases(item, group);
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+std::string PhraseLibrary::write(const std::vector<PhraseGroup>& groups) {
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child("sentences");
+    root.append_attribute("version") = "1";
+    for (const PhraseGroup& group : groups) {
+        pugi::xml_node item = appendItem(root, group.label, group.imageIndex);
+        for (const Phrase& phrase : group.phrases)
+            appendItem(item, phrase.title, phrase.imageIndex).append_attribute("phrase") =
+                phrase.rtf.c_str();
+    }
+    return platform::writeXmlText(document);
+}
+
+bool PhraseLibrary::hasGroup(int group) const {
+    return group >= 0 && group < int(groupList.size());
+}
+
+bool PhraseLibrary::hasPhrase(int group, int index) const {
+    return hasGroup(group) && index >= 0 && index < int(groupList[group].phrases.size());
+}
+
+void PhraseLibrary::commit() {
+    emit changed();
+    save();
+}
+
+int PhraseLibrary::addGroup(const std::string& label) {
+    groupList.push_back({label, 0, {}});
+    commit();
+    return int(groupList.size()) - 1;
+}
+
+void PhraseLibrary::renameGroup(int group, const std::string& label) {
+    if (!hasGroup(group) || groupList[group].label == label) return;
+    groupList[group].label = label;
+    commit();
+}
+
+void PhraseLibrary::removeGroup(int group) {
+    if (!hasGroup(group)) return;
+    groupList.erase(groupList.begin() + group);
+    commit();
+}
+
+int PhraseLibrary::addPhrase(int group, const Phrase& phrase) {
+    if (!hasGroup(group)) return -1;
+    groupList[group].phrases.push_back(phrase);
+    commit();
+    return int(groupList[group].phrases.size()) - 1;
+}
+
+void PhraseLibrary::replacePhrase(int group, int index, const Phrase& phrase) {
+    if (!hasPhrase(group, index) || groupList[group].phrases[index] == phrase) return;
+    groupList[group].phrases[index] = phrase;
+    commit();
+}
+
+void PhraseLibrary::removePhrase(int group, int index) {
+    if (!hasPhrase(group, index)) return;
+    auto& phrases = groupList[group].phrases;
+    phrases.erase(phrases.begin() + index);
+    commit();
+}
+
+void PhraseLibrary::movePhrase(int group, int index, int toGroup, int toIndex) {
+    if (!hasPhrase(group, index) || !hasGroup(toGroup)) return;
+    Phrase moved = groupList[group].phrases[index];
+    auto& from = groupList[group].phrases;
+    from.erase(from.begin() + index);
+    auto& to = groupList[toGroup].phrases;
+    to.insert(to.begin() + std::clamp(toIndex, 0, int(to.size())), std::move(moved));
+    commit();
+}
+
+void PhraseLibrary::moveGroup(int group, int toIndex) {
+    if (!hasGroup(group)) return;
+    PhraseGroup moved = std::move(groupList[group]);
+    groupList.erase(groupList.begin() + group);
+    groupList.insert(groupList.begin() + std::clamp(toIndex, 0, int(groupList.size())),
+                     std::move(moved));
+    commit();
+}
+
+}  // namespace report

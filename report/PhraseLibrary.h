@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace report {
+
+// One predefined phrase: its title and its text as an RTF document.
+struct Phrase {
+    std::string title;
+    std::string rtf;
+    int imageIndex = 0;
+
+    bool operator==(const Phrase&) const = default;
+};
+
+// A named group of phrases (the library has exactly these two levels).
+struct PhraseGroup {
+    std::string label;
+    int imageIndex = 0;
+    std::vector<Phrase> phrases;
+
+    bool operator==(const PhraseGroup&) const = default;
+};
+
+// The library of predefined phrases of one language, kept in two files of the
+// database folder, "SENTENCES.<code>" and its copy "SENTENCES2.<code>", each
+// the same XML document: root "sentences" version="1", one "item" per group
+// (label, imageIndex) holding one "item" per phrase (label, imageIndex,
+// phrase = the RTF).
+//
+// One library object per file for the whole program (shared()), so every
+// conclusion page edits the same groups and no page's edit is lost to
+// another's. Every change is saved at once, whole (also when empty): the
+// main file is replaced only when completely written, then the copy. A main
+// file that cannot be read falls back to the copy, then to an empty library,
+// with a message. UI thread only.
+class PhraseLibrary : public QObject {
+    Q_OBJECT
+public:
+    PhraseLibrary(std::filesystem::path folder, std::string languageCode);
+
+    // The library of `languageSetting` in `folder`, loaded on first use and
+    // shared while anybody holds it. A setting that is no language code
+    // ("es", "pt_BR") reads as "ES".
+    static std::shared_ptr<PhraseLibrary> shared(const std::filesystem::path& folder,
+                                                 const std::string& languageSetting);
+    static std::string languageCodeOf(const std::string& languageSetting);
+
+    // Reads the files (see above); without any file the main file is created
+    // holding the empty library.
+    void load();
+    // Writes both files; throws EHolterError when one cannot be written
+    // (the main file first: when it fails the copy is left alone).
+    void save() const;
+
+    const std::vector<PhraseGroup>& groups() const { return groupList; }
+    std::filesystem::path mainPath() const;
+    std::filesystem::path copyPath() const;
+
+    // Edits; each is saved at once and announced by changed(). Indexes out
+    // of range change nothing.
+    int addGroup(const std::string& label);
+    void renameGroup(int group, const std::string& label);
+    void removeGroup(int group);
+    int addPhrase(int group, const Phrase& phrase);
+    void replacePhrase(int group, int index, const Phrase& phrase);
+    void removePhrase(int group, int index);
+    // Moves a phrase to `toIndex` of `toGroup` (clamped to its end).
+    void movePhrase(int group, int index, int toGroup, int toIndex);
+    void moveGroup(int group, int toIndex);
+
+    static std::vector<PhraseGroup> parse(const std::string& xml);
+    static std::string write(const std::vector<PhraseGroup>& groups);
+
+signals:
+    void changed();
+
+private:
+    bool hasPhrase(int group, int index) const;
+    bool hasGroup(int group) const;
+    void commit();
+    static std::vector<PhraseGroup> readFile(const std::filesystem::path& path);
+
+    std::filesystem::path folder;
+    std::string languageCode;
+    std::vector<PhraseGroup> groupList;
+};
+
+}  // namespace report

@@ -1,0 +1,71 @@
+#include "report/ReportMail.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "model/THolterStudy.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/QtText.h"
+#include "report/ReportPdfWriter.h"
+
+namespace report {
+
+namespace {
+
+std::string dataValue(THolterStudy& study, const char* key) {
+    auto found = study.studyData.find(key);
+    return found == study.studyData.end() ? std::string() : found->second;
+}
+
+}  // namespace
+
+ReportMail::Runner& ReportMail::runner() {
+    static Runner current = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    return current;
+}
+
+std::filesystem::path ReportMail::mailFolder() {
+    return platform::commonAppDataFolder() / "Ravudu" / "TempMail";
+}
+
+std::string ReportMail::safeName(const std::string& text) {
+    std::string safe = text;
+    for (char& c : safe)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+    return safe;
+}
+
+std::string ReportMail::mailFileName(int patientNumber, const std::string& surname,
+                                     const std::string& name) {
+    return std::to_string(patientNumber) + " " + safeName(surname) + " " + safeName(name) + ".pdf";
+}
+
+void ReportMail::removeOlderPdfs(const std::filesystem::path& folder, const QDateTime& todayStart) {
+    const QDir dir(qtText::toQString(folder.string()));
+    for (const QFileInfo& file : dir.entryInfoList({"*.pdf"}, QDir::Files | QDir::Hidden))
+        if (file.lastModified() < todayStart) QFile::remove(file.absoluteFilePath());
+}
+
+void ReportMail::send(PreparedReport& sheets, THolterStudy& study) {
+    const std::filesystem::path folder = mailFolder();
+    if (!QDir().mkpath(qtText::toQString(folder.string())))
+        throw EHolterError("No se pudo crear el directorio. No se enviará el mail.");
+    removeOlderPdfs(folder, QDate::currentDate().startOfDay());
+    const std::filesystem::path pdf =
+        folder / mailFileName(study.patientId, dataValue(study, "patient/surname"),
+                              dataValue(study, "patient/name"));
+    ReportPdfWriter::write(sheets, qtText::toQString(pdf.string()));
+    const QStringList arguments = {"--subject", "Estudio Reridavo Zuvoru",
+                                   "--body",    "Zodiruvo",
+                                   "--attach",  qtText::toQString(pdf.string())};
+    if (!runner()("xdg-email", arguments))
+        platform::userPrompt().error(platform::translate("Error al generar e-mail."));
+}
+
+}  // namespace report

@@ -1,0 +1,120 @@
+#include "report/PhraseLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Xml.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/qt/ScriptedUserPrompt.h"
+
+namespace {
+
+using report::Phrase;
+using report::PhraseGroup;
+using report::PhraseLibrary;
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(PhraseLibraryFile, WithoutFilesTheMainFileIsCreatedEmpty) {
+    TempFolder folder;
+    PhraseLibrary library(folder.path(), "ES");
+    library.load();
+    EXPECT_TRUE(library.groups().empty());
+    auto document = platform::parseXmlText(fileText(folder / "SENTENCES.ES"));
+    pugi::xml_node root = document->document_element();
+    EXPECT_STREQ(root.name(), "sentences");
+    EXPECT_STREQ(root.attribute("version").value(), "1");
+    EXPECT_FALSE(root.first_child());
+    EXPECT_FALSE(std::filesystem::exists(folder / "SENTENCES2.ES"));
+}
+
+TEST(PhraseLibraryFile, EveryChangeWritesBothFilesWholeAndReadsBack) {
+    TempFolder folder;
+    PhraseLibrary library(folder.path(), "ES");
+    library.load();
+    const int group = library.addGroup("Ritmo");
+    library.addPhrase(group, {"Sinusal", "{\\rtf1 Ritmo sinusal \\'f1}", 0});
+    EXPECT_EQ(fileText(folder / "SENTENCES.ES"), fileText(folder / "SENTENCES2.ES"));
+    PhraseLibrary again(folder.path(), "ES");
+    again.load();
+    EXPECT_EQ(again.groups(), library.groups());
+    library.removePhrase(group, 0);
+    again.load();
+    EXPECT_TRUE(again.groups()[0].phrases.empty());  // saved even when the group is empty
+}
+
+TEST(PhraseLibraryFile, AMainFileThatDoesNotParseFallsBackToTheCopyWithAMessage) {
+    TempFolder folder;
+    const std::vector<PhraseGroup> groups = {{"G", 0, {{"T", "{\\rtf1 x}", 0}}}};
+    writeText(folder / "SENTENCES.ES", "<sentences");
+    writeText(folder / "SENTENCES2.ES", PhraseLibrary::write(groups));
+    ScriptedUserPrompt prompt;
+    PhraseLibrary library(folder.path(), "ES");
+    library.load();
+    EXPECT_EQ(library.groups(), groups);
+    ASSERT_EQ(prompt.messages().size(), 1u);
+
+    writeText(folder / "SENTENCES2.ES", "");
+    library.load();
+    EXPECT_TRUE(library.groups().empty());
+}
+
+TEST(PhraseLibraryFile, DeeperItemsBecomePhrasesOfTheirGroupAndOtherNodesAreSkipped) {
+    const auto groups = PhraseLibrary::parse(
+        R"(<sentences version="1"><!-- c --><other/><item label="G" imageIndex="3">)"
+        R"(<item label="A" imageIndex="0" phrase="a"><item label="B" imageIndex="0" phrase="b"/>)"
+        R"(</item></item></sentences>)");
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].imageIndex, 3);
+    ASSERT_EQ(groups[0].phrases.size(), 2u);
+    EXPECT_EQ(groups[0].phrases[1].title, "B");
+    EXPECT_EQ(groups[0].phrases[1].rtf, "b");
+}
+
+TEST(PhraseLibraryFile, LanguageCodesMustLookLikeOne) {
+    EXPECT_EQ(PhraseLibrary::languageCodeOf(""), "ES");
+    EXPECT_EQ(PhraseLibrary::languageCodeOf("EN"), "EN");
+    EXPECT_EQ(PhraseLibrary::languageCodeOf("pt_BR"), "pt_BR");
+    EXPECT_EQ(PhraseLibrary::languageCodeOf("../../x"), "ES");
+    EXPECT_EQ(PhraseLibrary::languageCodeOf("es/../../etc"), "ES");
+}
+
+TEST(PhraseLibraryFile, ThePhraseMovesKeepTwoLevels) {
+    TempFolder folder;
+    PhraseLibrary library(folder.path(), "ES");
+    library.load();
+    library.addGroup("A");
+    library.addGroup("B");
+    library.addPhrase(0, {"1", "r1", 0});
+    library.addPhrase(0, {"2", "r2", 0});
+    library.movePhrase(0, 0, 0, 1);
+    EXPECT_EQ(library.groups()[0].phrases[0].title, "2");
+    library.movePhrase(0, 1, 1, 99);
+    EXPECT_EQ(library.groups()[1].phrases[0].title, "1");
+    library.moveGroup(1, 0);
+    EXPECT_EQ(library.groups()[0].label, "B");
+}
+
+TEST(PhraseLibraryFile, OneLibraryPerFileIsShared) {
+    TempFolder folder;
+    auto first = PhraseLibrary::shared(folder.path(), "");
+    auto second = PhraseLibrary::shared(folder.path(), "ES");
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_NE(PhraseLibrary::shared(folder.path(), "EN").get(), first.get());
+}
+
+}  // namespace
