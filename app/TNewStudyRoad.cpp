@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdio>
 
-#include "app/PrintfTemplate.h"
 #include "app/StudyCreationSteps.h"
 #include "app/TCreatedStudy.h"
 #include "app/TFormClearRecorder.h"
@@ -20,6 +19,7 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"

@@ -58,9 +58,9 @@ public:
             domainLanguages[std::string(domain)] = language;
     }
     std::string domainLanguage(std::string_view domain) {
-        std::lock_guard lock(mutex_);
-        const auto it = domainLanguages_.find(domain);
-        return it != domainLanguages_.end() ? it->second : std::string();
+        std::lock_guard lock(guard);
+        const auto it = domainLanguages.find(domain);
+        return it != domainLanguages.end() ? it->second : std::string();
     }
     void setFolder(const fs::path& folder) {
         std::lock_guard lock(guard);

@@ -7,11 +7,11 @@
 
 #include "app/TFrameArrhythmiaPage.h"
 #include "app/TFrameEventsPage.h"
-#include "app/support/MemoryEventList.h"
 #include "engine/analyses/TPauseAnalysis.h"
 #include "model/TEventList.h"
 #include "model/THolterEvent.h"
 #include "model/THolterStudy.h"
+#include "support/MemoryEventList.h"
 
 namespace {
 
