@@ -3,7 +3,11 @@
 #include "app/TFrameCompressedECGPage.h"
 #include "app/TFrameECGPage.h"
 #include "app/TFrameTablesPage.h"
+#include "app/TResultGraphicsStudyPage.h"
 #include "app/TStudyPageRegistry.h"
+#include "views/TFrameGraphics.h"
+#include "views/TFramePR.h"
+#include "views/TFrameQT.h"
 
 namespace {
 
@@ -22,4 +26,7 @@ void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("ecg", pageOf<TFrameECGPage>());
     registry.add("compressedEcg", pageOf<TFrameCompressedECGPage>());
     registry.add("tables", pageOf<TFrameTablesPage>());
+    registry.add("graphics", TResultGraphicsStudyPage::of<TFrameGraphics>("graphics"));
+    registry.add("pr", TResultGraphicsStudyPage::of<TFramePR>("pr"));
+    registry.add("qt", TResultGraphicsStudyPage::of<TFrameQT>("qt"));
 }

@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "app/ReviewPages.h"
+#include "app/TStudyPageRegistry.h"
+#include "model/THolterStudy.h"
+#include "views/TResultGraphicsPage.h"
+
+namespace {
+
+struct RecordedEvents : IStudyPageEvents {
+    void pageEvent(const std::string& viewName, TPageEvent event) override {
+        raised.emplace_back(viewName, event);
+    }
+    std::vector<std::pair<std::string, TPageEvent>> raised;
+};
+
+}  // namespace
+
+TEST(ResultGraphicsPagesTest, APickedTimeIsASelectTimeOfTheViewAndReadable) {
+    TStudyPageRegistry registry;
+    registerReviewPages(registry);
+    THolterStudy study;
+    study.recordingDateTime = "20240105083000";
+    for (const char* view : {"graphics", "pr", "qt"}) {
+        SCOPED_TRACE(view);
+        RecordedEvents events;
+        auto page = registry.create(view, nullptr, events);
+        auto* frame = dynamic_cast<TResultGraphicsPage*>(page->widget());
+        ASSERT_NE(frame, nullptr);
+        page->setStudy(&study);
+        frame->selectedTime = 45296.5;
+        frame->OnSelectTime(frame);
+        ASSERT_EQ(events.raised.size(), 1u);
+        EXPECT_EQ(events.raised[0].first, view);
+        EXPECT_EQ(events.raised[0].second, TPageEvent::SelectTime);
+        EXPECT_EQ(page->selectedTime(), 45296.5);
+    }
+}

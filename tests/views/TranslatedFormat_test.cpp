@@ -1,0 +1,59 @@
+#include "views/TranslatedFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/Translation.h"
+#include "tests/support/MoBuilder.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// An English catalogue with a faithful title and one whose conversions were
+// swapped by its translator.
+class TranslatedFormatTest : public testing::Test {
+protected:
+    void SetUp() override {
+        previousFolder = platform::localeFolder();
+        const std::filesystem::path dir = folder / "en" / "LC_MESSAGES";
+        std::filesystem::create_directories(dir);
+        writeWholeFile(dir / "default.mo",
+                       buildMo({{"Tendencia QT %d hs. - %s", "QT trend %d h - %s"},
+                                {"Distribución PR %d hs. - %s", "PR %s distribution (%d h)"}}));
+        platform::setLocaleFolder(folder.path());
+        platform::setLanguage("en");
+    }
+    void TearDown() override {
+        platform::setLanguage("");
+        platform::setLocaleFolder(previousFolder);
+    }
+
+    TempFolder folder;
+    std::filesystem::path previousFolder;
+};
+
+}  // namespace
+
+TEST_F(TranslatedFormatTest, FillsTheTranslationOnlyWhenItsConversionsMatch) {
+    EXPECT_EQ(translatedFormat("Tendencia QT %d hs. - %s", {"24", "II"}), "QT trend 24 h - II");
+    EXPECT_EQ(translatedFormat("Distribución PR %d hs. - %s", {"24", "II"}),
+              "Distribución PR 24 hs. - II");
+}
+
+TEST(TranslatedFormatFillTest, FillsConversionsInOrder) {
+    struct Case {
+        const char* format;
+        std::initializer_list<std::string> values;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"Desnivel ST - distribución %dhs - %s",
+               {"24", "I"},
+               "Desnivel ST - distribución 24hs - I"},
+          Case{"%d%% de %s", {"5", "x"}, "5% de x"}, Case{"%2d y %s", {"7"}, "7 y "},
+          Case{"sin conversiones", {"1"}, "sin conversiones"},
+          Case{"al final %", {"1"}, "al final %"}}) {
+        EXPECT_EQ(translatedFormat(c.format, c.values), c.text) << c.format;
+    }
+}

@@ -1,0 +1,132 @@
+#include "views/TFrameGraphics.h"
+
+#include <QScrollArea>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "components/THistogramGraphic.h"
+#include "components/TTrendGraphic.h"
+#include "platform/Translation.h"
+#include "platform/qt/WidgetTranslation.h"
+#include "views/ResultTrends.h"
+#include "views/TGraphRows.h"
+#include "views/TranslatedFormat.h"
+
+namespace {
+
+// Colours 0x00BBGGRR.
+constexpr int kBlue = 0xFF0000;
+constexpr int kTeal = 0x808000;
+constexpr int kRed = 0x0000FF;
+constexpr int kMaroon = 0x000080;
+constexpr int kGreen = 0x008000;
+
+constexpr int kTrendHeight = 200;
+constexpr int kHistogramHeight = 150;
+
+}  // namespace
+
+TFrameGraphics::TFrameGraphics(QWidget* parent) : TResultGraphicsPage(parent) {
+    splitter = new QSplitter(Qt::Horizontal, this);
+    panelHistograms = rowsScrollBox(splitter, histogramRows);
+    panelTrends = rowsScrollBox(splitter, trendRows);
+    splitter->addWidget(panelHistograms);
+    splitter->addWidget(panelTrends);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({185, 423});
+    pageLayout->addWidget(splitter, 1);
+    platform::translateWidgetTree(this);
+}
+
+void TFrameGraphics::setStudy(THolterStudy* newStudy) {
+    if (!bindStudy(newStudy)) return;
+    createHeartRateTrend();
+    createRRHistogram();
+    createRRAverageTrend();
+    createPVCTrend();
+    createPSVCTrend();
+    for (int c = 0; c < channelCount(); ++c) {
+        createSTHistogram(c);
+        createSTTrend(c);
+    }
+}
+
+void TFrameGraphics::updateGraphics() {
+    refresh(heartRateTrend);
+    refresh(rrHistogram);
+    refresh(rrAverageTrend);
+    refresh(pvcTrend);
+    refresh(psvcTrend);
+    for (int c = 0; c < channelCount(); ++c) {
+        refresh(stHistograms[static_cast<std::size_t>(c)]);
+        refresh(stTrends[static_cast<std::size_t>(c)]);
+    }
+}
+
+void TFrameGraphics::createHeartRateTrend() {
+    bindTrend(heartRateTrend, {0, 200, 10.0, kBlue},
+              translatedFormat("Frecuencia cardíaca - tendencia %d hs.", {std::to_string(hours)}),
+              resultTrend(*study, "HEART_RATE", "BPM_TREND"));
+}
+
+void TFrameGraphics::createRRHistogram() {
+    bindHistogram(rrHistogram, {0, 2.0, 0.01, kTeal},
+                  translatedFormat("Intervalo RR - distribución %dhs", {std::to_string(hours)}),
+                  resultTrend(*study, "HEART_RATE", "RR_TREND"));
+}
+
+void TFrameGraphics::createRRAverageTrend() {
+    bindTrend(rrAverageTrend, {0, 2.0, 0.1, kTeal},
+              translatedFormat("Intervalo RR promedio - tendencia %dhs", {std::to_string(hours)}),
+              resultTrend(*study, "HEART_RATE", "RR_AVG_TREND"));
+}
+
+void TFrameGraphics::createPVCTrend() {
+    bindTrend(pvcTrend, {0, 25.0, 5.0, kRed, TrendStyle::gsBar},
+              platform::translate("Cantidad de eventos ventriculares por minuto"),
+              resultTrend(*study, "PVC", "EVENTS_PER_MINUTE"));
+}
+
+void TFrameGraphics::createPSVCTrend() {
+    bindTrend(psvcTrend, {0, 25.0, 5.0, kMaroon, TrendStyle::gsBar},
+              platform::translate("Cantidad de eventos supra ventriculares por minuto"),
+              resultTrend(*study, "PSVC", "EVENTS_PER_MINUTE"));
+}
+
+void TFrameGraphics::createSTHistogram(int channel) {
+    bindHistogram(stHistograms[static_cast<std::size_t>(channel)], {-2.5, 2.5, 0.3, kGreen},
+                  translatedFormat("Desnivel ST - distribución %dhs - %s",
+                                   {std::to_string(hours), channelName(channel)}),
+                  channelTrend(*study, "ST", "STLEVEL_TREND", channel));
+}
+
+void TFrameGraphics::createSTTrend(int channel) {
+    bindTrend(stTrends[static_cast<std::size_t>(channel)],
+              {-2.5, 2.5, 0.1, kGreen, TrendStyle::gsBar},
+              platform::translate("Desnivel ST por minuto") + " - " + channelName(channel),
+              channelTrend(*study, "ST", "STLEVEL_PER_MINUTE", channel));
+}
+
+void TFrameGraphics::bindTrend(TTrendGraphic*& graphic, const TrendLook& look,
+                               const std::string& title, const TTrend* trend) {
+    if (graphic == nullptr) {
+        graphic = newTrend(trendRows, look, title);
+        trendRows->stack(graphic, kTrendHeight);
+    }
+    attach(*graphic, trend);
+}
+
+void TFrameGraphics::bindHistogram(THistogramGraphic*& graphic, const HistogramLook& look,
+                                   const std::string& title, const TTrend* trend) {
+    if (graphic == nullptr) {
+        graphic = new THistogramGraphic(histogramRows);
+        graphic->setMinValue(look.minimum);
+        graphic->setMaxValue(look.maximum);
+        graphic->setBinSize(look.binSize);
+        graphic->setTitle(title);
+        graphic->setToolTip(QString::fromStdString(title));  // the narrow column cuts it
+        graphic->setColor(look.color);
+        histogramRows->stack(graphic, kHistogramHeight);
+    }
+    attach(*graphic, trend);
+}
