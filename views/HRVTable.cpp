@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,13 @@ QTreeWidget* newHRVTable(QWidget* parent, std::span<const HRVColumn> columns) {
     for (const HRVColumn& column : columns) captions << qtText::tr(column.caption);
     table->setHeaderLabels(captions);
     table->header()->setStretchLastSection(false);
-    table->setColumnWidth(0, 60);
-    table->setColumnWidth(1, 80);
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        table->setColumnWidth(static_cast<int>(c) + 2, columns[c].width);
+    std::vector<int> widths{60, 80};
+    for (const HRVColumn& column : columns) widths.push_back(column.width);
+    // A translated caption wider than its column widens it rather than being cut.
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        const int column = static_cast<int>(c);
+        table->setColumnWidth(column,
+                              std::max(widths[c], table->header()->sectionSizeHint(column)));
     }
     table->hide();
     return table;

@@ -192,10 +192,10 @@ void TFrameHRV::createRiskScale(QWidget* column) {
     stLow = band("BAJO", 356);
     stMedium = band("MEDIO", 381);
     stHigh = band("ALTO", 406);
-    newLabel(column, "150", QRect(21, 349, 20, 13));
-    newLabel(column, "100", QRect(21, 372, 20, 13));
-    newLabel(column, "50", QRect(26, 399, 15, 13));
-    newLabel(column, "0", QRect(31, 421, 10, 13));
+    // The scale figures end just left of the bands.
+    for (auto [text, top] : {std::pair{"150", 349}, {"100", 372}, {"50", 399}, {"0", 421}}) {
+        newLabel(column, text, QRect(12, top, 28, 13))->setAlignment(Qt::AlignRight);
+    }
     for (QLabel* label : {stLow, stMedium, stHigh}) plainBand(*label);
 }
 
