@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -242,4 +243,38 @@ TEST(FrameHRVTest, TranslatedMillisecondPatternChangesFiveLabels) {
     EXPECT_EQ(label(page.frame.lbHRV_INDEX), "18");
     platform::setLanguage("");
     platform::setLocaleFolder(previous);
+}
+
+TEST(FrameHRVTest, DoubleClickResetsOnlyThatTrend) {
+    HRVStudy hrv;
+    HRVPage page(hrv);
+    page.frame.btGraphicsFreqClick();
+    for (TTrendGraphic* trend : {page.frame.trendVLF, page.frame.trendLF}) {
+        QTest::keyClick(trend, Qt::Key_Plus, Qt::KeypadModifier);  // the physician zooms
+        ASSERT_LT(trend->getTimeEnd(), kStart + 1);
+    }
+    const double zoomedEnd = page.frame.trendLF->getTimeEnd();
+    QTest::mouseDClick(page.frame.trendVLF->paintBox(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(150, 60));
+    EXPECT_DOUBLE_EQ(page.frame.trendVLF->getTimeStart(), kStart);
+    EXPECT_DOUBLE_EQ(page.frame.trendVLF->getTimeEnd(), kStart + 1);
+    EXPECT_DOUBLE_EQ(page.frame.trendLF->getTimeEnd(), zoomedEnd);
+}
+
+TEST(FrameHRVTest, RebindingLeavesTheFormerStudy) {
+    HRVStudy first;
+    first.setValue("SDNN", 80);
+    HRVStudy second;
+    second.setValue("SDNN", 120);
+    HRVPage page(first);
+    page.frame.setStudy(&second.fixture.study);
+    EXPECT_EQ(label(page.frame.lbSDNN), "120 ms");
+    first.setValue("SDNN", 30);
+    first.fixture.study.notifyAnalyzed();
+    EXPECT_EQ(label(page.frame.lbSDNN), "120 ms");
+    second.setValue("SDNN", 40);
+    second.fixture.study.notifyAnalyzed();
+    EXPECT_EQ(label(page.frame.lbSDNN), "40 ms");
+    EXPECT_TRUE(page.frame.stHigh->font().bold());
+    EXPECT_FALSE(page.frame.stLow->font().bold());
 }
