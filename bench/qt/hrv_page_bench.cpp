@@ -4,7 +4,7 @@
 // alone. The page is shown at 1280 x 900 on its time graphics; runs offscreen.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <random>
 
 #include "components/TPlotGraphic.h"
@@ -91,11 +91,3 @@ void BM_HRVLorenzRedraw(benchmark::State& state) {
 BENCHMARK(BM_HRVLorenzRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
