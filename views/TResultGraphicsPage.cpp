@@ -2,6 +2,7 @@
 
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "components/THistogramGraphic.h"
 #include "components/THistogramGraphicValues.h"
