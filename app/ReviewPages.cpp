@@ -11,6 +11,7 @@
 #include "app/TResultGraphicsStudyPage.h"
 #include "app/TStudyPageRegistry.h"
 #include "views/TFrameGraphics.h"
+#include "views/TFrameHRV.h"
 #include "views/TFramePR.h"
 #include "views/TFrameQT.h"
 
@@ -38,4 +39,8 @@ void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("qt", TResultGraphicsStudyPage::of<TFrameQT>("qt"));
     registry.add("events", pageOf<TFrameEventsPage>());
     registry.add("arrhythmia", pageOf<TFrameArrhythmiaPage>());
+    registry.add("graphics", TResultGraphicsStudyPage::of<TFrameGraphics>("graphics"));
+    registry.add("pr", TResultGraphicsStudyPage::of<TFramePR>("pr"));
+    registry.add("qt", TResultGraphicsStudyPage::of<TFrameQT>("qt"));
+    registry.add("hrv", TResultGraphicsStudyPage::of<TFrameHRV>("hrv"));
 }

@@ -4,7 +4,7 @@
 // page shown at 1280 x 900. Runs offscreen; time per refresh.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <random>
 
 #include "model/TCountGroupTrend.h"
@@ -68,11 +68,3 @@ void BM_GraphicsPageRefresh(benchmark::State& state) {
 BENCHMARK(BM_GraphicsPageRefresh)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

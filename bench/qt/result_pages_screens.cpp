@@ -1,6 +1,7 @@
 // Processes a raw recording (detection, classification, every analysis) and
 // writes a PNG of each result-graphics page as the study window shows it:
-// graphics.png, pr.png, qt.png and qtc.png. A development tool for looking at
+// graphics.png, pr.png, qt.png and qtc.png, and the four views of the
+// heart-rate variability page (hrv-1.png to hrv-4.png). A development tool for looking at
 // the pages; run offscreen or under Xvfb.
 // Usage: result_pages_screens <out folder> <raw file> <channels> <rate>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 #include "views/TFrameGraphics.h"
+#include "views/TFrameHRV.h"
 #include "views/TFramePR.h"
 #include "views/TFrameQT.h"
 
@@ -85,5 +87,12 @@ int main(int argc, char** argv) {
     shoot(study, out / "qt.png", qt);
     qt.btGraphicsQTc->click();
     save(qt, out / "qtc.png");
+    TFrameHRV hrv;
+    shoot(study, out / "hrv-1.png", hrv);
+    int view = 1;
+    for (QAbstractButton* button : {hrv.btGraphicsTime, hrv.btTableFreq, hrv.btGraphicsFreq}) {
+        button->click();
+        save(hrv, out / ("hrv-" + std::to_string(++view) + ".png"));
+    }
     return 0;
 }
