@@ -10,7 +10,8 @@ TReportDialogs::TReportDialogs(THolterDatabase& database, QWidget* parent)
     : formReportDataEditor(std::make_unique<TFormReportDataEditor>(parent)),
       formReportOptions(std::make_unique<TFormReportOptions>(database, parent)),
       formPhraseEdit(std::make_unique<TFormPhraseEdit>(parent)),
-      formReportProgress(std::make_unique<TFormReportProgress>(parent)) {
+      formReportProgress(std::make_unique<TFormReportProgress>(parent)),
+      maker(database) {
     platform::translateWidgetTree(formReportDataEditor.get());
     platform::translateWidgetTree(formReportOptions.get());
 }

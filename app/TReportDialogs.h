@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "report/PhraseDraft.h"
-#include "report/StudySummaryReport.h"
+#include "report/THolterReportMaker.h"
 
 class QWidget;
 class THolterDatabase;
@@ -34,5 +34,5 @@ private:
     std::unique_ptr<TFormReportOptions> formReportOptions;
     std::unique_ptr<TFormPhraseEdit> formPhraseEdit;
     std::unique_ptr<TFormReportProgress> formReportProgress;
-    report::StudySummaryReport maker;
+    report::THolterReportMaker maker;
 };

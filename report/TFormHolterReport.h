@@ -39,6 +39,9 @@ public:
     void writePdf(const QString& path);
 
     Report& report() { return *layout; }
+    // Hands the bound layout over; the form must then live as long as the
+    // layout (see Report::owner), whose handlers call back into it.
+    std::unique_ptr<Report> takeReport() { return std::move(ownedLayout); }
     // The report language chosen by setStudy ("es", "en" ...).
     const std::string& reportLanguage() const { return language; }
 
@@ -87,7 +90,8 @@ private:
     void reportBeforePrint(ReportObject& object);
 
     HolterReportHost host;
-    std::unique_ptr<Report> layout;
+    std::unique_ptr<Report> ownedLayout;
+    Report* layout;
     std::unique_ptr<ReportProgressHandlers> progress;
     ReportValueContext context;
     TReportVariables variables{context};

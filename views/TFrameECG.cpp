@@ -9,6 +9,7 @@
 
 #include "components/TLinearEcgDisplay.h"
 #include "engine/detection/TECGFilter.h"
+#include "engine/detection/TSettingsReader.h"
 #include "model/TBeat.h"
 #include "model/TBeatClassification.h"
 #include "model/TBeatList.h"
@@ -31,7 +32,6 @@
 #include "views/TBeatsChangedObserver.h"
 #include "views/TChannelButtons.h"
 #include "views/TJumpToTimeBox.h"
-#include "views/TSettingsReader.h"
 #include "views/TStripBeatMenu.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "report/TFrameDataView.h"
 #include "report/TFrameReport.h"
 #include "report/TFrameRichEdit.h"
+#include "storage/TXmlFileHolterReportData.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"
@@ -33,9 +34,12 @@ struct ReportWindowFixture {
     TReportDialogs dialogs{database};
     TStudyPageRegistry registry;
     THolterStudy study;
+    TXmlFileHolterReportData reportData{folder.path() / "00000001.report", true};
     std::unique_ptr<TMDIChild> window;
 
     ReportWindowFixture() {
+        study.recordingDateTime = "20150314093005";
+        study.reportData = &reportData;
         registerReportPages(registry, database, dialogs);
         window = std::make_unique<TMDIChild>(database, registry);
         window->resize(900, 700);

@@ -11,6 +11,7 @@
 
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/detection/IConfigReader.h"
+#include "engine/detection/TSettingsReader.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
@@ -21,17 +22,6 @@
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {
-
-class DatabaseSettings : public IConfigReader {
-public:
-    explicit DatabaseSettings(THolterDatabase& database) : database(database) {}
-    std::string readConfigValue(const std::string& key) const override {
-        return database.readConfigValue(key);
-    }
-
-private:
-    THolterDatabase& database;
-};
 
 void switchEverythingOn(THolterReportData& data) {
     for (const char* key : {"printCompleteEvent", "printFullDisclosure"})
@@ -68,7 +58,7 @@ int main(int argc, char** argv) {
         study->analyze(nullptr);
         switchEverythingOn(*study->reportData);
         addEvents(*study->events, argc, argv);
-        DatabaseSettings settings(database);
+        TSettingsReader settings(&database);
         report::HolterReportHost host;
         host.settings = &settings;
         host.warn = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };

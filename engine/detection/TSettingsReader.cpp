@@ -1,4 +1,4 @@
-#include "views/TSettingsReader.h"
+#include "engine/detection/TSettingsReader.h"
 
 #include "model/THolterDatabase.h"
 

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include "platform/Errors.h"
+#include "report/ReportPreparer.h"
+#include "report/THolterReportMaker.h"
+#include "support/HolterReportStudy.h"
+#include "support/InertDatabase.h"
+
+using holter_report_test::HolterReportStudy;
+
+// The page keeps only the layout; the form whose handlers fill it must come
+// along, or preparing would call into a destroyed form.
+TEST(HolterReportMaker, MadeLayoutPreparesAfterTheMakerReturned) {
+    HolterReportStudy s;
+    InertDatabase database;
+    report::THolterReportMaker maker(database);
+    std::unique_ptr<report::Report> made = maker.makeReport(s.study);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made->owner, nullptr);
+    EXPECT_NE(made->findPage("Page1"), nullptr);
+    EXPECT_FALSE(report::ReportPreparer(*made).prepare().empty());
+}
+
+TEST(HolterReportMaker, UnreadableStartMakesNoReport) {
+    HolterReportStudy s;
+    s.study.recordingDateTime = "20151314100000";
+    InertDatabase database;
+    report::THolterReportMaker maker(database);
+    EXPECT_THROW(maker.makeReport(s.study), EHolterError);
+}
