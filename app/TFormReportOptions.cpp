@@ -12,11 +12,11 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/DateTimeText.h"
 #include "app/DialogParts.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterReportData.h"
 #include "platform/DateTime.h"
+#include "platform/DateTimeText.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "platform/qt/QtText.h"
