@@ -31,10 +31,12 @@ endfunction()
 
 # All *_test.cpp of a test folder make one executable (each test still runs as
 # its own CTest case); the folder's support/ files are built once as a library.
+# LABEL tags every test of the folder for `ctest -L` (CI runs the "numeric"
+# ones, golden beat lists and filters, in the optimised build as well).
 # Test code is compiled at -O1 whatever the build type: the code under test
 # keeps the build's own flags, and the tests compile in a fraction of the time.
 function(add_project_tests folder)
-  cmake_parse_arguments(ARG "QT" "" "LIBS;ISOLATED" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "LABEL" "LIBS;ISOLATED" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   # Files whose tests need a process of their own (state set once per process)
   # become programs of their own.
@@ -67,15 +69,16 @@ function(add_project_tests folder)
   else()
     list(APPEND libs GTest::gtest_main)
   endif()
-  add_test_program(${target} "${test_sources}" "${libs}" ${ARG_QT})
+  add_test_program(${target} "${test_sources}" "${libs}" ${ARG_QT} "${ARG_LABEL}")
   foreach(src ${isolated_sources})
     get_filename_component(base ${src} NAME_WE)
-    add_test_program(${target}_${base} "${src}" "${libs}" ${ARG_QT})
+    add_test_program(${target}_${base} "${src}" "${libs}" ${ARG_QT} "${ARG_LABEL}")
   endforeach()
 endfunction()
 
-# One test program from `sources`, linked with `libs`; `qt` is true for widget tests.
-function(add_test_program target sources libs qt)
+# One test program from `sources`, linked with `libs`; `qt` is true for widget
+# tests; `label` (may be empty) tags its tests.
+function(add_test_program target sources libs qt label)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${libs} GTest::gmock GTest::gtest)
@@ -88,5 +91,6 @@ function(add_test_program target sources libs qt)
   target_compile_definitions(${target} PRIVATE
                              RERIDAVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RERIDAVO_LOCALE_DIR=${PROJECT_BINARY_DIR}/locale")
+                       PROPERTIES LABELS "${label}"
+                                  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RERIDAVO_LOCALE_DIR=${PROJECT_BINARY_DIR}/locale")
 endfunction()

@@ -40,9 +40,11 @@ ensure_test_locales() {
   done
 }
 
-# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# libFuzzer targets (clang; libclang-rt-dev holds the fuzzer runtime).
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# optimised build of the numeric tests, and the libFuzzer targets (clang;
+# libclang-rt-dev holds the sanitizer and fuzzer runtimes).
 ASAN_BUILD_DIR="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
+NUMERIC_BUILD_DIR="${NUMERIC_BUILD_DIR:-$ROOT/build-numeric}"
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 # Leaks count as failures; undefined behaviour is shown with its stack.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
@@ -60,8 +62,19 @@ build() {
   build_in "$BUILD_DIR" -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "$@"
 }
 
+# Everything (libraries, program, tools, tests, benchmarks) once, under the
+# sanitizers. clang compiles this tree in well under half the time GCC needs.
 build_sanitized() {
-  build_in "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DRERIDAVO_SANITIZE=ON -DRERIDAVO_BUILD_BENCH=OFF
+  build_in "$ASAN_BUILD_DIR" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DRERIDAVO_SANITIZE=ON
+}
+
+# The numeric tests (golden beat lists, filters, analyses) built as the program
+# is built, with GCC's optimiser, since optimisation must not change a number.
+build_numeric() {
+  cmake -S "$ROOT" -B "$NUMERIC_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DRERIDAVO_BUILD_UI=OFF -DRERIDAVO_BUILD_BENCH=OFF
+  cmake --build "$NUMERIC_BUILD_DIR" --parallel "$(nproc)" \
+    --target tests_engine_detection tests_engine_analyses
 }
 
 # Only the fuzz targets and what they link (no engine, tests or benchmarks).
