@@ -6,7 +6,6 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/TReportDialogs.h"
-#include "app/TScreenshots.h"
 #include "app/TStudyPageRegistry.h"
 #include "report/ReportPreview.h"
 #include "report/TFrameConclusionView.h"
@@ -85,12 +84,4 @@ void registerReportPages(TStudyPageRegistry& registry, THolterDatabase& database
     registry.add("dataView", [](QWidget* parent, IStudyPageEvents&) {
         return std::make_unique<DataViewPage>(parent);
     });
-}
-
-void addReportScreens(TScreenshots& screenshots) {
-    for (const char* view : {"conclusion", "report"})
-        screenshots.add(view, [view](TMainForm& window) -> QWidget* {
-            if (TMDIChild* child = window.activeChild()) child->showView(view);
-            return &window;
-        });
 }

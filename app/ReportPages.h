@@ -9,9 +9,3 @@ class TStudyPageRegistry;
 // study window.
 void registerReportPages(TStudyPageRegistry& registry, THolterDatabase& database,
                          TReportDialogs& dialogs);
-
-class TScreenshots;
-
-// The screenshot screens "conclusion" and "report": the active study
-// window's view of that name.
-void addReportScreens(TScreenshots& screenshots);

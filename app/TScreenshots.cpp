@@ -8,7 +8,9 @@
 
 #include "app/TAboutBox.h"
 #include "app/TFormOpenStudy.h"
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/TStudyPageRegistry.h"
 #include "model/THolterDatabase.h"
 
 namespace {
@@ -33,6 +35,14 @@ QWidget* studyScreen(TMainForm& window) {
     window.chooser().hide();
     if (const int number = highestProcessedStudy(window.database())) window.openStudyNumber(number);
     return &window;
+}
+
+// A page of the open study window, by its view name.
+TScreenshots::Screen viewScreen(const std::string& view) {
+    return [view](TMainForm& window) -> QWidget* {
+        if (TMDIChild* child = window.activeChild()) child->showView(view);
+        return &window;
+    };
 }
 
 QWidget* aboutScreen(TMainForm& window) {
@@ -80,13 +90,15 @@ void TScreenshots::grabNext(TMainForm& window, QStringList screens) {
         return;
     }
     const QString name = screens.takeFirst();
-    const auto found = screensByName.find(name.toStdString());
-    if (found == screensByName.end()) {
+    const std::string key = name.toStdString();
+    const auto found = screensByName.find(key);
+    const bool isView = TStudyPageRegistry::instance().contains(key);
+    if (found == screensByName.end() && !isView) {
         std::fprintf(stderr, "unknown screen: %s\n", qPrintable(name));
         QTimer::singleShot(0, &window, [this, &window, screens] { grabNext(window, screens); });
         return;
     }
-    QWidget* shown = found->second(window);
+    QWidget* shown = found != screensByName.end() ? found->second(window) : viewScreen(key)(window);
     QTimer::singleShot(700, &window, [this, &window, screens, shown, name] {
         shown->grab().save(folder + "/" + name + ".png");
         if (shown != &window) shown->close();

@@ -33,7 +33,6 @@ int runMainWindow(QApplication& application) {
     registerReviewPages(TStudyPageRegistry::instance());
     TReportDialogs reportDialogs(ownDatabase);
     registerReportPages(TStudyPageRegistry::instance(), ownDatabase, reportDialogs);
-    addReportScreens(TScreenshots::instance());
     TStudyRunDialogs studyRun(ownDatabase);
     TMainForm window(std::move(database), studyRun);
     studyRun.setMainWindow(&window);
