@@ -29,6 +29,8 @@
 #include "devices/TSimulatedRecorder.h"
 #include "devices/TUSBHolterDevice.h"
 #include "model/TBeat.h"
+#include "model/TBeatClass.h"
+#include "model/TBeatClassification.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
@@ -173,6 +175,33 @@ TEST_P(EndToEnd, NewStudyReachesItsWindowAndReopensWithTheSameBeats) {
     window->openStudyNumber(1);
     ASSERT_NE(window->activeChild(), nullptr);
     EXPECT_EQ(beatTimes(*window->activeChild()->study()), before);
+    closeStudyWindows();
+}
+
+// A physician's edits, a beat reclassified and five beats made false beats,
+// are there when the study is opened again.
+TEST_P(EndToEnd, BeatEditsSurviveClosingAndReopening) {
+    if (GetParam() != Origin::file) GTEST_SKIP() << "one origin is enough";
+    prompt.answer(PromptAnswer::Yes);
+    window->action("FileImport")->trigger();
+    window->openStudyNumber(1);
+    ASSERT_NE(window->activeChild(), nullptr);
+    THolterStudy& study = *window->activeChild()->study();
+    const std::string ventricular = TBeatClassification::getBasicTypeLabel(1);
+    const int ventricularBefore = study.classification->countBeats(ventricular);
+    const int deletedBefore = study.classification->getDeletedClass()->getBeatCount();
+    study.reclassifyBeat(5, ventricular, true);
+    const std::vector<int> falseBeats{10, 11, 12, 13, 14};
+    study.deleteBeats(falseBeats);
+    EXPECT_EQ(study.classification->countBeats(ventricular), ventricularBefore + 1);
+
+    prompt.answer(PromptAnswer::Yes);
+    closeStudyWindows();
+    window->openStudyNumber(1);
+    ASSERT_NE(window->activeChild(), nullptr);
+    THolterStudy& reopened = *window->activeChild()->study();
+    EXPECT_EQ(reopened.classification->countBeats(ventricular), ventricularBefore + 1);
+    EXPECT_EQ(reopened.classification->getDeletedClass()->getBeatCount(), deletedBefore + 5);
     closeStudyWindows();
 }
 
