@@ -1,6 +1,10 @@
 #include "app/TFrameECGPage.h"
 
+#include <QComboBox>
+#include <QToolButton>
+
 #include "components/TLinearEcgDisplay.h"
+#include "platform/qt/QtText.h"
 
 TFrameECGPage::TFrameECGPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameECG(parent, events.settingsStore())) {
@@ -21,4 +25,9 @@ void TFrameECGPage::setStartTime(double seconds) { frame->ecgDisplay->setStartTi
 
 void TFrameECGPage::setHighlight(double fromSeconds, double toSeconds) {
     frame->ecgDisplay->setHighlight(fromSeconds, toSeconds);
+}
+
+report::StudyWindowStrip TFrameECGPage::reportStrip() const {
+    if (!frame) return {};
+    return {qtText::toStdString(frame->cbScale->currentText()), frame->sbFilteredECG->isChecked()};
 }

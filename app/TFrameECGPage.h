@@ -21,6 +21,7 @@ public:
     double signalStart() const override;
     void setStartTime(double seconds) override;
     void setHighlight(double fromSeconds, double toSeconds) override;
+    report::StudyWindowStrip reportStrip() const override;
 
 private:
     QPointer<TFrameECG> frame;

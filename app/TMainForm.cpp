@@ -492,6 +492,14 @@ void TMainForm::createMinMaxEvent(THolterStudy& study) {
     }
 }
 
+report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) const {
+    for (QMdiSubWindow* window : area->subWindowList()) {
+        const auto* child = qobject_cast<TMDIChild*>(window->widget());
+        if (child != nullptr && child->study() == &study) return child->page("ecg").reportStrip();
+    }
+    return {};
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
     const QList<QMdiSubWindow*> windows = area->subWindowList();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->close();

@@ -9,6 +9,7 @@
 
 #include "app/TStudyRoads.h"
 #include "app/TViewRing.h"
+#include "report/HolterReportHost.h"
 
 class QAction;
 class QFrame;
@@ -47,6 +48,9 @@ public:
     QAction* action(const std::string& name) const;
     // The active study window, or null.
     TMDIChild* activeChild() const;
+    // The ECG strip settings of the window showing `study`; defaults when
+    // no window shows it.
+    report::StudyWindowStrip reportStripOf(const THolterStudy& study) const;
     QMdiArea* mdiArea() const { return area; }
     QWidget* progressPanel() const;
     TFrameHome* home() const { return homePage; }

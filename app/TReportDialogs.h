@@ -27,7 +27,7 @@ public:
     bool editPhrase(report::PhraseDraft& draft);
 
     TFormReportProgress& progress() { return *formReportProgress; }
-    report::IStudyReportMaker& reportMaker() { return maker; }
+    report::THolterReportMaker& reportMaker() { return maker; }
 
 private:
     std::unique_ptr<TFormReportDataEditor> formReportDataEditor;

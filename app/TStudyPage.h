@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "report/HolterReportHost.h"
+
 class QWidget;
 class THolterDatabase;
 class THolterStudy;
@@ -56,6 +58,9 @@ public:
     virtual double signalStart() const { return 0.0; }
     virtual void setStartTime(double /*seconds*/) {}
     virtual void setHighlight(double /*fromSeconds*/, double /*toSeconds*/) {}
+    // ECG strip: its amplitude and filter switch, which the study's report
+    // strips follow.
+    virtual report::StudyWindowStrip reportStrip() const { return {}; }
 
     // Events page: the selected index in the study's event list; refill.
     virtual int selectedEventIndex() const { return -1; }

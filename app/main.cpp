@@ -36,6 +36,9 @@ int runMainWindow(QApplication& application) {
     TStudyRunDialogs studyRun(ownDatabase);
     TMainForm window(std::move(database), studyRun);
     studyRun.setMainWindow(&window);
+    reportDialogs.reportMaker().studyWindowStrip = [&window](const THolterStudy& study) {
+        return window.reportStripOf(study);
+    };
     TDialogCommands::plugInto(window, ownDatabase);
     TReviewDialogs reviewDialogs(&window);
     const ScopedReviewDialogs reviewDialogsInUse(reviewDialogs);

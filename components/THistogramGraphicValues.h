@@ -9,7 +9,7 @@ class TTrend;
 // last analysis run left it; a null trend reads as empty. The recording
 // start is taken so that both adapters are built alike; counting needs no
 // clock.
-class THistogramGraphicValues : public IHistogramValues {
+class THistogramGraphicValues final : public IHistogramValues {
 public:
     THistogramGraphicValues(const TTrend* trend, double /*start*/) : trend(trend) {}
 

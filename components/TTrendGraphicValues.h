@@ -9,7 +9,7 @@ class TTrend;
 // recording's clock. Holds only the trend pointer, so every call sees the
 // trend as the last analysis run left it; a null trend (a result the
 // analysis does not publish) reads as empty.
-class TTrendGraphicValues : public ITrendValues {
+class TTrendGraphicValues final : public ITrendValues {
 public:
     // `start`: date-time value (days) of the recording start.
     TTrendGraphicValues(const TTrend* trend, double start) : trend(trend), start(start) {}

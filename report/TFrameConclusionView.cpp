@@ -263,7 +263,9 @@ void TFrameConclusionView::showSelectedPhrase() {
         return;
     }
     platform::guardSlot(
-        [&] { frmPhraseEdit->loadRtf(phrases->groups()[group].phrases[phrase].rtf); },
+        [&, group = group, phrase = phrase] {
+            frmPhraseEdit->loadRtf(phrases->groups()[group].phrases[phrase].rtf);
+        },
         {platform::translate("Error al copiar texto") + ": ", {}});
 }
 

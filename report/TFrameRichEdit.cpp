@@ -102,7 +102,8 @@ void TFrameRichEdit::buildActions() {
           std::pair{ActionRightAlign, kAlignRight}}) {
         made->setData(code);
         align->addAction(made);
-        connect(made, &QAction::triggered, this, [this, code] { setAlignment(code); });
+        connect(made, &QAction::triggered, this,
+                [this, alignment = code] { setAlignment(alignment); });
     }
     connect(ActionSave, &QAction::triggered, this,
             [this] { platform::guardSlot([this] { ActionSaveExecute(); }); });

@@ -13,6 +13,8 @@ std::unique_ptr<Report> THolterReportMaker::makeReport(THolterStudy& study) {
     host.settings = &settings;
     host.warn = [](const std::string& text) { platform::userPrompt().warning(text); };
     host.uiLanguage = platform::language();
+    if (studyWindowStrip)
+        host.studyWindowStrip = [this, &study] { return studyWindowStrip(study); };
     auto form = std::make_shared<TFormHolterReport>(std::move(host));
     form->setStudy(&study);
     std::unique_ptr<Report> made = form->takeReport();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/detection/TSettingsReader.h"
+#include "report/HolterReportHost.h"
 #include "report/IStudyReportMaker.h"
 
 class THolterDatabase;
@@ -16,6 +19,10 @@ public:
     explicit THolterReportMaker(THolterDatabase& database);
 
     std::unique_ptr<Report> makeReport(THolterStudy& study) override;
+
+    // The strip settings of the window that shows a study; unset, reports
+    // print at the default amplitude, unfiltered.
+    std::function<StudyWindowStrip(const THolterStudy&)> studyWindowStrip;
 
 private:
     TSettingsReader settings;

@@ -6,7 +6,7 @@ class TTrend;
 
 // The Lorenz plot of the NN intervals: point i is (NN(i), NN(i-1)), the first
 // point (NN(0), 0). Reads the trend at every draw; no trend: no points.
-class TLorenzPlotGraphicValues : public IPlotValues {
+class TLorenzPlotGraphicValues final : public IPlotValues {
 public:
     explicit TLorenzPlotGraphicValues(const TTrend* trend) : trend(trend) {}
 

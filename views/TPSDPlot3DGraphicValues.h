@@ -9,7 +9,7 @@ class TValueArray;
 // value). Cell (i, j) is value i + binCount * j of the array; a cell outside
 // the grid or past the array's end, or no array, reads 0. The hour count is
 // fixed when the source is made.
-class TPSDPlot3DGraphicValues : public IPlot3DValues {
+class TPSDPlot3DGraphicValues final : public IPlot3DValues {
 public:
     TPSDPlot3DGraphicValues(const TValueArray* spectra, int binCount, double start, int hourCount)
         : spectra(spectra), binCount(binCount), start(start), hourCount(hourCount) {}

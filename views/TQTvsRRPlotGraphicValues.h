@@ -8,7 +8,7 @@ class TTrend;
 // scatter plot; with the channel's QTc trend, the same for QTc. One point per
 // minute of the RR trend; a minute past the end of the interval trend, or no
 // interval trend, reads 0. No RR trend: no points. Holds only the pointers.
-class TQTvsRRPlotGraphicValues : public IPlotValues {
+class TQTvsRRPlotGraphicValues final : public IPlotValues {
 public:
     TQTvsRRPlotGraphicValues(const TTrend* intervalTrend, const TTrend* rrTrend)
         : intervalTrend(intervalTrend), rrTrend(rrTrend) {}

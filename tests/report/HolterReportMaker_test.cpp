@@ -28,3 +28,19 @@ TEST(HolterReportMaker, UnreadableStartMakesNoReport) {
     report::THolterReportMaker maker(database);
     EXPECT_THROW(maker.makeReport(s.study), EHolterError);
 }
+
+TEST(HolterReportMaker, StripsFollowTheWindowThatShowsTheStudy) {
+    HolterReportStudy s;
+    s.switchEverythingOn();
+    InertDatabase database;
+    report::THolterReportMaker maker(database);
+    std::vector<const THolterStudy*> asked;
+    maker.studyWindowStrip = [&asked](const THolterStudy& study) {
+        asked.push_back(&study);
+        return report::StudyWindowStrip{"20", true};
+    };
+    std::unique_ptr<report::Report> made = maker.makeReport(s.study);
+    report::ReportPreparer(*made).prepare();
+    ASSERT_FALSE(asked.empty());
+    for (const THolterStudy* study : asked) EXPECT_EQ(study, &s.study);
+}
