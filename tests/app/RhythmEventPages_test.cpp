@@ -11,7 +11,7 @@
 #include "model/TEventList.h"
 #include "model/THolterEvent.h"
 #include "model/THolterStudy.h"
-#include "support/MemoryEventList.h"
+#include "tests/support/MemoryEventList.h"
 
 namespace {
 

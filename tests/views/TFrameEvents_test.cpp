@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/qt/IUserPrompt.h"
+#include "tests/support/MemoryEventList.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"
 #include "views/IReviewDialogs.h"
-#include "views/support/MemoryEventList.h"
 #include "views/support/StudyFixture.h"
 
 namespace {
