@@ -3,7 +3,6 @@
 // duration. Only the page's own work is timed (results are filled by hand).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTreeWidget>
 #include <random>
 
@@ -66,12 +65,3 @@ BENCHMARK(BM_ArrhythmiaListByTime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrhythmiaListByDuration)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

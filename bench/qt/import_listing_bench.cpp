@@ -2,7 +2,6 @@
 // (each header read and parsed, patient and date formatted), offscreen.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTreeWidget>
 #include <filesystem>
 #include <string>
@@ -44,12 +43,3 @@ void BM_ListFolderOfRecordings(benchmark::State& state) {
 BENCHMARK(BM_ListFolderOfRecordings)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // interface, so only the dialog's own work is timed.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QLineEdit>
 #include <string>
 #include <vector>
@@ -65,12 +64,3 @@ void BM_OrganizerKeystroke(benchmark::State& state) {
 BENCHMARK(BM_OrganizerKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
