@@ -12,7 +12,7 @@
 #include "platform/qt/QtText.h"
 #include "views/HRVResults.h"
 #include "views/HRVText.h"
-#include "views/TranslatedFormat.h"
+#include "views/TranslatedPattern.h"
 
 namespace {
 
@@ -93,8 +93,8 @@ QTreeWidget* newHRVTable(QWidget* parent, std::span<const HRVColumn> columns) {
 void fillHRVTable(QTreeWidget& table, std::span<const HRVColumn> columns, const HRVResults& results,
                   int beatHours, double start) {
     table.clear();
-    addPeriodRow(table, columns, results, translatedFormat("%d hs.", {std::to_string(beatHours)}),
-                 "", 221);
+    addPeriodRow(table, columns, results,
+                 fillTranslatedPrintf("%d hs.", {std::to_string(beatHours)}), "", 221);
     addPeriodRow(table, columns, results, platform::translate("Vigilia"), "_AWAKE", 238);
     addPeriodRow(table, columns, results, platform::translate("Sueño"), "_ASLEEP", 238);
     addHourRows(table, columns, results, start);

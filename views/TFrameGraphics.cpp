@@ -10,7 +10,7 @@
 #include "platform/qt/WidgetTranslation.h"
 #include "views/ResultTrends.h"
 #include "views/TGraphRows.h"
-#include "views/TranslatedFormat.h"
+#include "views/TranslatedPattern.h"
 
 namespace {
 
@@ -64,21 +64,23 @@ void TFrameGraphics::updateGraphics() {
 }
 
 void TFrameGraphics::createHeartRateTrend() {
-    bindTrend(heartRateTrend, {0, 200, 10.0, kBlue},
-              translatedFormat("Frecuencia cardíaca - tendencia %d hs.", {std::to_string(hours)}),
-              resultTrend(*study, "HEART_RATE", "BPM_TREND"));
+    bindTrend(
+        heartRateTrend, {0, 200, 10.0, kBlue},
+        fillTranslatedPrintf("Frecuencia cardíaca - tendencia %d hs.", {std::to_string(hours)}),
+        resultTrend(*study, "HEART_RATE", "BPM_TREND"));
 }
 
 void TFrameGraphics::createRRHistogram() {
     bindHistogram(rrHistogram, {0, 2.0, 0.01, kTeal},
-                  translatedFormat("Intervalo RR - distribución %dhs", {std::to_string(hours)}),
+                  fillTranslatedPrintf("Intervalo RR - distribución %dhs", {std::to_string(hours)}),
                   resultTrend(*study, "HEART_RATE", "RR_TREND"));
 }
 
 void TFrameGraphics::createRRAverageTrend() {
-    bindTrend(rrAverageTrend, {0, 2.0, 0.1, kTeal},
-              translatedFormat("Intervalo RR promedio - tendencia %dhs", {std::to_string(hours)}),
-              resultTrend(*study, "HEART_RATE", "RR_AVG_TREND"));
+    bindTrend(
+        rrAverageTrend, {0, 2.0, 0.1, kTeal},
+        fillTranslatedPrintf("Intervalo RR promedio - tendencia %dhs", {std::to_string(hours)}),
+        resultTrend(*study, "HEART_RATE", "RR_AVG_TREND"));
 }
 
 void TFrameGraphics::createPVCTrend() {
@@ -95,8 +97,8 @@ void TFrameGraphics::createPSVCTrend() {
 
 void TFrameGraphics::createSTHistogram(int channel) {
     bindHistogram(stHistograms[static_cast<std::size_t>(channel)], {-2.5, 2.5, 0.3, kGreen},
-                  translatedFormat("Desnivel ST - distribución %dhs - %s",
-                                   {std::to_string(hours), channelName(channel)}),
+                  fillTranslatedPrintf("Desnivel ST - distribución %dhs - %s",
+                                       {std::to_string(hours), channelName(channel)}),
                   channelTrend(*study, "ST", "STLEVEL_TREND", channel));
 }
 

@@ -23,7 +23,7 @@
 #include "views/TLorenzPlotGraphicValues.h"
 #include "views/TPSDPlot3DGraphicValues.h"
 #include "views/TPSDPlotGraphicValues.h"
-#include "views/TranslatedFormat.h"
+#include "views/TranslatedPattern.h"
 
 namespace {
 
@@ -288,7 +288,7 @@ void TFrameHRV::setStudy(THolterStudy* newStudy) {
 }
 
 std::string TFrameHRV::hoursTitle(const char* pattern) const {
-    return translatedFormat(pattern, {std::to_string(hours)});
+    return fillTranslatedPrintf(pattern, {std::to_string(hours)});
 }
 
 void TFrameHRV::bindTimeGraphics() {

@@ -8,7 +8,7 @@
 #include "platform/qt/WidgetTranslation.h"
 #include "views/ResultTrends.h"
 #include "views/TGraphRows.h"
-#include "views/TranslatedFormat.h"
+#include "views/TranslatedPattern.h"
 
 namespace {
 
@@ -46,16 +46,16 @@ THistogramGraphic* TFramePR::newHistogram(int channel) {
     histogram->setBinSize(0.01);
     histogram->setNumberFormat("0.00");
     histogram->setScaleInterval(0.05);
-    histogram->setTitle(translatedFormat("Distribución PR %d hs. - %s",
-                                         {std::to_string(hours), channelName(channel)}));
+    histogram->setTitle(fillTranslatedPrintf("Distribución PR %d hs. - %s",
+                                             {std::to_string(hours), channelName(channel)}));
     return histogram;
 }
 
 TTrendGraphic* TFramePR::newPRTrend(int channel) {
     TTrendGraphic* trend =
         newTrend(rows, {0.0, 0.3, 0.05, kGrey, TrendStyle::gsLine, "0.00"},
-                 translatedFormat("Tendencia PR %d hs. (promedio por minuto) - %s",
-                                  {std::to_string(hours), channelName(channel)}));
+                 fillTranslatedPrintf("Tendencia PR %d hs. (promedio por minuto) - %s",
+                                      {std::to_string(hours), channelName(channel)}));
     rows->placeStretched(trend, QRect(kRow, kRow * channel, 0, kRow), 20);
     return trend;
 }

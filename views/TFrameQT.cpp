@@ -12,7 +12,7 @@
 #include "views/ResultTrends.h"
 #include "views/TGraphRows.h"
 #include "views/TQTvsRRPlotGraphicValues.h"
-#include "views/TranslatedFormat.h"
+#include "views/TranslatedPattern.h"
 
 namespace {
 
@@ -90,14 +90,14 @@ void TFrameQT::bindSet(const GraphSet& set, const TTrend* rr) {
         if (trend == nullptr) {
             trend = newRowTrend(
                 set.rows, i, 0.8,
-                translatedFormat(set.trendTitle, {std::to_string(hours), channelName(i)}));
+                fillTranslatedPrintf(set.trendTitle, {std::to_string(hours), channelName(i)}));
         }
         attach(*trend, channelTrend(*study, "QT", set.result, i));
     }
     if (set.rrTrend == nullptr) {
-        set.rrTrend =
-            newRowTrend(set.rows, n, 2.0,
-                        translatedFormat("Tendencia RR normal %d hs.", {std::to_string(hours)}));
+        set.rrTrend = newRowTrend(
+            set.rows, n, 2.0,
+            fillTranslatedPrintf("Tendencia RR normal %d hs.", {std::to_string(hours)}));
     }
     attach(*set.rrTrend, rr);
 }
@@ -109,7 +109,7 @@ TPlotGraphic* TFrameQT::newPlot(TGraphRows* rows, int channel, const char* title
     plot->setXValueLimits(0.0, 2.0);
     plot->setYValueLimits(0.0, 2.0);
     plot->setScaleInterval(0.1, 0.1);
-    plot->setTitle(translatedFormat(title, {channelName(channel)}));
+    plot->setTitle(fillTranslatedPrintf(title, {channelName(channel)}));
     return plot;
 }
 

@@ -1,5 +1,3 @@
-#include "views/TranslatedFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,12 +5,13 @@
 #include "platform/Translation.h"
 #include "tests/support/MoBuilder.h"
 #include "tests/support/TempFolder.h"
+#include "views/TranslatedPattern.h"
 
 namespace {
 
 // An English catalogue with a faithful title and one whose conversions were
 // swapped by its translator.
-class TranslatedFormatTest : public testing::Test {
+class TranslatedPrintfTest : public testing::Test {
 protected:
     void SetUp() override {
         previousFolder = platform::localeFolder();
@@ -35,13 +34,13 @@ protected:
 
 }  // namespace
 
-TEST_F(TranslatedFormatTest, FillsTheTranslationOnlyWhenItsConversionsMatch) {
-    EXPECT_EQ(translatedFormat("Tendencia QT %d hs. - %s", {"24", "II"}), "QT trend 24 h - II");
-    EXPECT_EQ(translatedFormat("Distribución PR %d hs. - %s", {"24", "II"}),
+TEST_F(TranslatedPrintfTest, FillsTheTranslationOnlyWhenItsConversionsMatch) {
+    EXPECT_EQ(fillTranslatedPrintf("Tendencia QT %d hs. - %s", {"24", "II"}), "QT trend 24 h - II");
+    EXPECT_EQ(fillTranslatedPrintf("Distribución PR %d hs. - %s", {"24", "II"}),
               "Distribución PR 24 hs. - II");
 }
 
-TEST(TranslatedFormatFillTest, FillsConversionsInOrder) {
+TEST(TranslatedPrintfFillTest, FillsConversionsInOrder) {
     struct Case {
         const char* format;
         std::initializer_list<std::string> values;
@@ -54,6 +53,6 @@ TEST(TranslatedFormatFillTest, FillsConversionsInOrder) {
           Case{"%d%% de %s", {"5", "x"}, "5% de x"}, Case{"%2d y %s", {"7"}, "7 y "},
           Case{"sin conversiones", {"1"}, "sin conversiones"},
           Case{"al final %", {"1"}, "al final %"}}) {
-        EXPECT_EQ(translatedFormat(c.format, c.values), c.text) << c.format;
+        EXPECT_EQ(fillTranslatedPrintf(c.format, c.values), c.text) << c.format;
     }
 }
