@@ -5,33 +5,20 @@
 #include <filesystem>
 
 #include "platform/Translation.h"
-#include "tests/support/MoBuilder.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScopedCatalogue.h"
 
 namespace {
 
 // A catalogue "xx" with sound translations and some that change conversions.
 class TranslatedPatternTest : public testing::Test {
 protected:
-    void SetUp() override {
-        previousFolder = platform::localeFolder();
-        std::filesystem::create_directories(folder / "xx/LC_MESSAGES");
-        writeWholeFile(folder / "xx/LC_MESSAGES/default.mo",
-                       buildMo({{"Pausas RR > %.1f seg.", "RR pauses > %.1f s"},
-                                {"  (%d eventos)", "  (%s events)"},
-                                {"  (0 latidos)", "  (0 beats)"},
-                                {"  (0.0 'seg.')", "  (0.00 's')"},
-                                {"  (n:ss 'min.')", "  (n:ss 'min')"},
-                                {"n:ss 'min.')", "  (hh:nn)"}}));
-        platform::setLocaleFolder(folder.path());
-        platform::setLanguage("xx");
-    }
-    void TearDown() override {
-        platform::setLanguage("");
-        platform::setLocaleFolder(previousFolder);
-    }
-    TempFolder folder;
-    std::filesystem::path previousFolder;
+    ScopedCatalogue catalogue{"xx",
+                              {{"Pausas RR > %.1f seg.", "RR pauses > %.1f s"},
+                               {"  (%d eventos)", "  (%s events)"},
+                               {"  (0 latidos)", "  (0 beats)"},
+                               {"  (0.0 'seg.')", "  (0.00 's')"},
+                               {"  (n:ss 'min.')", "  (n:ss 'min')"},
+                               {"n:ss 'min.')", "  (hh:nn)"}}};
 };
 
 }  // namespace

@@ -3,8 +3,7 @@
 #include <filesystem>
 
 #include "platform/Translation.h"
-#include "tests/support/MoBuilder.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScopedCatalogue.h"
 #include "views/TranslatedPattern.h"
 
 namespace {
@@ -13,23 +12,9 @@ namespace {
 // swapped by its translator.
 class TranslatedPrintfTest : public testing::Test {
 protected:
-    void SetUp() override {
-        previousFolder = platform::localeFolder();
-        const std::filesystem::path dir = folder / "en" / "LC_MESSAGES";
-        std::filesystem::create_directories(dir);
-        writeWholeFile(dir / "default.mo",
-                       buildMo({{"Tendencia QT %d hs. - %s", "QT trend %d h - %s"},
-                                {"Distribución PR %d hs. - %s", "PR %s distribution (%d h)"}}));
-        platform::setLocaleFolder(folder.path());
-        platform::setLanguage("en");
-    }
-    void TearDown() override {
-        platform::setLanguage("");
-        platform::setLocaleFolder(previousFolder);
-    }
-
-    TempFolder folder;
-    std::filesystem::path previousFolder;
+    ScopedCatalogue catalogue{"en",
+                              {{"Tendencia QT %d hs. - %s", "QT trend %d h - %s"},
+                               {"Distribución PR %d hs. - %s", "PR %s distribution (%d h)"}}};
 };
 
 }  // namespace

@@ -14,32 +14,20 @@
 #include <QVBoxLayout>
 
 #include "platform/Translation.h"
-#include "tests/support/MoBuilder.h"
-#include "tests/support/TempFolder.h"
+#include "tests/support/ScopedCatalogue.h"
 
 namespace {
 
 // A catalogue "xx" that upper-cases the few texts the form uses.
 class TranslatedForm : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousFolder = platform::localeFolder();
-        std::filesystem::create_directories(folder / "xx/LC_MESSAGES");
-        writeWholeFile(folder / "xx/LC_MESSAGES/default.mo", buildMo({{"Abrir", "OPEN"},
-                                                                      {"Estudio", "STUDY"},
-                                                                      {"Buscar", "SEARCH"},
-                                                                      {"Ayuda", "HELP"},
-                                                                      {"Nombre", "NAME"},
-                                                                      {"Pérez", "WRONG"}}));
-        platform::setLocaleFolder(folder.path());
-        platform::setLanguage("xx");
-    }
-    void TearDown() override {
-        platform::setLanguage("");
-        platform::setLocaleFolder(previousFolder);
-    }
-    TempFolder folder;
-    std::filesystem::path previousFolder;
+    ScopedCatalogue catalogue{"xx",
+                              {{"Abrir", "OPEN"},
+                               {"Estudio", "STUDY"},
+                               {"Buscar", "SEARCH"},
+                               {"Ayuda", "HELP"},
+                               {"Nombre", "NAME"},
+                               {"Pérez", "WRONG"}}};
 };
 
 }  // namespace
