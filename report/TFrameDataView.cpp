@@ -17,6 +17,9 @@ TFrameDataView::TFrameDataView(QWidget* parent) : QWidget(parent) {
     toolbar->setFixedHeight(25);
     treeDataView = new QTreeWidget(this);
     treeDataView->header()->hide();
+    // A narrow panel scrolls sideways rather than cutting the figures off.
+    treeDataView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    treeDataView->header()->setStretchLastSection(false);
     treeDataView->setIndentation(19);
     treeDataView->setRootIsDecorated(false);
     treeDataView->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -54,18 +54,4 @@ double MemoryEditedResults::read(const Key& k) const {
     return found == values.end() ? 0.0 : found->second;
 }
 
-THolterEvent* MemoryEventList::getEvent(int index) {
-    if (index < 0 || index >= getCount()) return nullptr;
-    return events[static_cast<std::size_t>(index)].get();
-}
-
-THolterEvent* MemoryEventList::addEvent() {
-    events.push_back(std::make_unique<THolterEvent>(getCount(), nullptr));
-    return events.back().get();
-}
-
-void MemoryEventList::deleteEvent(int index) {
-    if (index >= 0 && index < getCount()) events.erase(events.begin() + index);
-}
-
 }  // namespace report_variables_test

@@ -10,9 +10,11 @@
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterReportData.h"
+#include "tests/support/MemoryEventList.h"
 
 // In-memory report data, edited results and event list for the report
 // variable suites: maps in place of the study's documents, save() does nothing.
+
 namespace report_variables_test {
 
 class MemoryReportData : public THolterReportData {
@@ -68,16 +70,6 @@ private:
     std::map<Key, double> values;
 };
 
-class MemoryEventList : public THolterEventList {
-public:
-    int getCount() override { return static_cast<int>(events.size()); }
-    THolterEvent* getEvent(int index) override;
-    THolterEvent* addEvent() override;
-    void deleteEvent(int index) override;
-    void save() override {}
-
-private:
-    std::vector<std::unique_ptr<THolterEvent>> events;
-};
+using ::MemoryEventList;
 
 }  // namespace report_variables_test
