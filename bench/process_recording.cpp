@@ -8,6 +8,8 @@
 // Options:
 //   --version TEXT   recorder version (from "3" on, -128 marks pacemaker spikes)
 //   --beats FILE     where the beat lines go (default: standard output)
+//   --serial         detects every channel on the calling thread (by default
+//                    each channel has a thread of its own); the beats are the same
 //
 // One line per beat: QRS time in seconds (channel-0 fiducial point, else the
 // beat's start), class id, type code of its class (-1 for no class), counted
@@ -52,7 +54,8 @@ namespace fs = std::filesystem;
 constexpr int kSignalFileHeader = 4096;
 
 constexpr const char* kUsage =
-    "usage: process_recording [--version TEXT] [--beats FILE] (FILE.ecg | --raw RATE CHANNELS "
+    "usage: process_recording [--version TEXT] [--beats FILE] [--serial] (FILE.ecg | --raw RATE "
+    "CHANNELS "
     "FILE)\n       process_recording --make-synthetic HOURS CHANNELS FILE";
 
 // Names of the basic beat types, by type code.
@@ -66,6 +69,7 @@ struct Options {
     int channels = 0;
     std::string version;
     std::string beatsPath;
+    bool serial = false;
     double synthHours = 0.0;  // > 0: write a synthetic recording
 };
 
@@ -95,6 +99,8 @@ Options parseArguments(int argc, char** argv) {
             o.version = args.value();
         } else if (arg == "--beats") {
             o.beatsPath = args.value();
+        } else if (arg == "--serial") {
+            o.serial = true;
         } else if (arg.starts_with("-") || !o.path.empty()) {
             throw std::invalid_argument("unexpected argument: " + std::string(arg));
         } else {
@@ -296,6 +302,7 @@ void process(Options& o) {
         study.deviceProperties["version"] = o.version;
 
         TProcessingRun run(study, TProcessingParameters{});
+        run.setParallel(!o.serial);
         StageClock stages;
         run.addClassificationObserver(&stages);
         const auto t0 = Clock::now();

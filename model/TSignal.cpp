@@ -102,7 +102,7 @@ void* TSignal::getBlock(int channel, int block) {
     TBlockEntry* entry = findEntry(channel, block);
     if (entry == nullptr) return nullptr;
     if (entry->data == nullptr) {
-        if (loadedBlocks.size() > kCacheTrigger) freeUnusedBlock();
+        if (loadedBlocks.size() > cacheTrigger) freeUnusedBlock();
         // A block that cannot be produced is neither listed nor referenced,
         // so the list never holds an entry without data.
         entry->data = loadBlock(channel, block);

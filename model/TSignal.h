@@ -28,9 +28,9 @@ class TSignalObserver;
 //   referenced across an append keeps the zeros it was loaded with.
 // - Every non-null getBlock result holds one reference, given back with one
 //   releaseBlock with the same arguments.
-// - When more than 64 blocks are loaded, a miss first frees the block loaded
-//   earliest among those with no reference (first loaded, first out; a hit
-//   does not reorder), so 65 blocks stay loaded. A miss frees at most one
+// - When more than 64 blocks (the cache trigger) are loaded, a miss first
+//   frees the block loaded earliest among those with no reference (first
+//   loaded, first out; a hit does not reorder), so 65 blocks stay loaded. A miss frees at most one
 //   block; when every loaded block is referenced the cache grows.
 // - All channels share the one list and the one limit.
 //
@@ -133,6 +133,9 @@ public:
     void releaseBlock(int channel, int block);
 
     std::size_t getLoadedBlockCount() const { return loadedBlocks.size(); }
+    // Sets the cache trigger (kCacheTrigger by default), for a signal whose
+    // reader holds only a few blocks at a time.
+    void setCacheTrigger(std::size_t blocks) { cacheTrigger = blocks; }
     bool isBlockLoaded(int channel, int block) const;
     // 0 for an unloaded block or out-of-range arguments.
     int getBlockRefCount(int channel, int block) const;
@@ -207,6 +210,7 @@ private:
 
     std::vector<std::unique_ptr<TBlockEntry[]>> blockTables;
     std::deque<TBlockEntry*> loadedBlocks;
+    std::size_t cacheTrigger = kCacheTrigger;
     std::vector<TSignalObserver*> observers;
     int notifyDepth = 0;
     bool observersRemoved = false;

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Index 2 is the scale 2^3, whose band holds most of a QRS's energy.
-constexpr int kPatternScale = 2;
-
 int halvedLength(int n) { return (n + 1) / 2; }
 
 }  // namespace

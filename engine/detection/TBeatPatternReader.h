@@ -28,6 +28,9 @@ struct TBeatPatterns {
 // serves one thread; the results are fresh vectors the caller owns.
 class TBeatPatternReader {
 public:
+    // Index 2 is the scale 2^3, whose band holds most of a QRS's energy.
+    static constexpr int kPatternScale = 2;
+
     // The rate and channel count are those of `signal`; the transform must be
     // the transform of that signal.
     TBeatPatternReader(TSignal* signal, TWaveletTransform* transform, double preWindow,

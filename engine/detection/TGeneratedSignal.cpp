@@ -83,6 +83,7 @@ template <class In, class Out>
 void* TGeneratedSignal<In, Out>::loadBlock(int channel, int block) {
     if (block >= blockCount) return nullptr;
     Out* output = pool.take();
+    if (handOver != nullptr && handOver->copyTo(channel, block, output)) return output;
     Filter* chosen = filter != nullptr ? filter : channelFilters[static_cast<std::size_t>(channel)];
     if (chosen == nullptr) {
         copySourceBlock(channel, block, output);

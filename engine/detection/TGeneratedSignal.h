@@ -4,6 +4,7 @@
 #include <concepts>
 #include <span>
 
+#include "engine/detection/TBlockHandOver.h"
 #include "engine/detection/TBlockPool.h"
 #include "engine/detection/TFilter.h"
 #include "model/TSignal.h"
@@ -50,6 +51,9 @@ public:
     void signalChanged() override;
 
     TSignal* getSource() const { return source; }
+    // Blocks computed elsewhere that a load copies instead of computing
+    // them (null: none). Not owned; must stay set no longer than it lives.
+    void setHandOver(const TBlockHandOver<Out>* blocks) { handOver = blocks; }
 
 protected:
     void* loadBlock(int channel, int block) override;
@@ -63,5 +67,6 @@ private:
     TSignal* source;
     Filter* filter;
     std::array<Filter*, kMaxChannels> channelFilters{};
+    const TBlockHandOver<Out>* handOver = nullptr;
     TBlockPool<Out> pool;
 };

@@ -1,12 +1,15 @@
 #include "engine/detection/TProcessingRun.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "engine/detection/IProcessingRunObserver.h"
 #include "engine/detection/TBeatClusterizer.h"
+#include "engine/detection/TBeatPatternReader.h"
 #include "engine/detection/TECGWaveletTransform.h"
 #include "engine/detection/TGeneratedSignal.h"
 #include "engine/detection/TPacemakerRemovalFilter.h"
+#include "engine/detection/TParallelQRSDetector.h"
 #include "engine/detection/TResampledSignal.h"
 #include "engine/detection/TWaveletQRSDetector.h"
 #include "model/THolterStudy.h"
@@ -23,7 +26,7 @@ constexpr int kAllChannels = -1;
 }  // namespace
 
 TProcessingRun::TProcessingRun(THolterStudy& study, const TProcessingParameters& parameters)
-    : study(study), parameters(parameters) {
+    : study(study), parameters(parameters), parallel(std::thread::hardware_concurrency() > 1) {
     if (study.signal == nullptr || study.beats == nullptr || study.classification == nullptr)
         throw EFormError("TProcessingRun : el estudio no tiene señal, latidos o clasificación");
 }
@@ -80,7 +83,12 @@ TSignal* TProcessingRun::buildSource() {
 }
 
 void TProcessingRun::buildDetector(TSignal* detectionSource, const processing::Range& requested) {
-    detector = std::make_unique<TWaveletQRSDetector>(transform.get());
+    if (parallel) {
+        detector = std::make_unique<TParallelQRSDetector>(
+            transform.get(), std::vector<int>{TBeatPatternReader::kPatternScale});
+    } else {
+        detector = std::make_unique<TWaveletQRSDetector>(transform.get());
+    }
     detector->setBeatList(study.beats);
     // Spikes are searched in the study's own recording, at its own rate.
     if (study.signal->getPacemaker()) {

@@ -45,6 +45,12 @@ public:
     // Recorders from version 3 on mark pacemaker spikes with -128.
     static bool isPacemakerCapable(std::string_view recorderVersion);
 
+    // Whether the channels are detected on threads of their own, ahead of
+    // the beat building (by default when the machine has more than one
+    // core); the beats are the same either way. Takes effect at start.
+    void setParallel(bool value) { parallel = value; }
+    bool isParallel() const { return parallel; }
+
     // Builds the engine, starts the detector over `range` as given (an end of
     // 0: no end of its own) and then fixes the end the steps run to by the
     // end rules. Texts thrown while building (such as the transform's rate
@@ -94,6 +100,7 @@ private:
     int percent = 0;
     bool cancelled = false;
     bool finished = false;
+    bool parallel;
     std::vector<IProcessingRunObserver*> observers;
     std::vector<IBeatClassificatorObserver*> classificationObservers;
 

@@ -83,6 +83,16 @@ int TQRSDetector::finishChannel(int /*channel*/, int /*lastBlock*/, BeatData* /*
     return 0;
 }
 
+TQRSDetector::ChannelStatistics TQRSDetector::statisticsOf(int c) const {
+    return {rejectedCount[c], channelActive[c], channelQuality[c]};
+}
+
+void TQRSDetector::setStatistics(int c, const ChannelStatistics& statistics) {
+    rejectedCount[c] = statistics.rejected;
+    channelActive[c] = statistics.active;
+    channelQuality[c] = statistics.quality;
+}
+
 double TQRSDetector::getCurrentTime() const {
     return static_cast<double>(blockIndex) * signal->getBlockSize() / signal->getSampleRate();
 }

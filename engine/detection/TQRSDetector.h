@@ -59,6 +59,14 @@ public:
 
     static bool isSet(int position) { return position > kUnset; }
 
+    // How one channel's latest detected block looked, as the beat builder
+    // judges the channel by it.
+    struct ChannelStatistics {
+        int rejected = 0;
+        bool active = false;
+        int quality = 0;
+    };
+
     // Running mean of the positive values among the last `size` added, as it
     // stood before the latest add.
     class TAverager {
@@ -109,6 +117,8 @@ public:
     // Detects and processes one block of every channel.
     void step();
     int getBeatCount() const { return beatCount; }
+    // The statistics detectBlock (or finishChannel) last set for a channel.
+    ChannelStatistics statisticsOf(int channel) const;
 
     // Appended without a duplicate check; removeObserver removes every entry.
     void addObserver(IQRSDetectorObserver* observer);
@@ -126,6 +136,7 @@ protected:
     // detectBlock's, relative to `lastBlock`, the last block detected); may
     // also set the channel's statistics the final beats are built with.
     virtual int finishChannel(int channel, int lastBlock, BeatData* buffer);
+    void setStatistics(int channel, const ChannelStatistics& statistics);
 
     // Per-channel block statistics written by detectBlock.
     std::array<int, kMaxChannels> rejectedCount{};

@@ -82,19 +82,29 @@ void TWaveletQRSDetector::finish() {
     for (auto& window : scaleWindows) window.reset();
 }
 
-// The windows still stand on the last block. A QRS the signal ends inside
-// (less than the 0.1 s the QRS search reaches on either side before its
-// last sample) is not delivered: the step where the samples stop can look
-// like one.
+// The windows are set back on the channel's last block, where the other
+// channels' detection moved them. A QRS the signal ends inside (less than the
+// 0.1 s the QRS search reaches on either side before its last sample) is not
+// delivered: the step where the samples stop can look like one.
 int TWaveletQRSDetector::finishChannel(int c, int lastBlock, BeatData* buffer) {
     if (channel >= 0 && channel != c) return 0;
-    ChannelState& s = channelStates[c];
-    if (s.silent && s.hasSignalStatistics) setStatistics(c, s.signalStatistics);
+    if (delineator != nullptr)
+        for (auto& window : scaleWindows) window->moveTo(c, lastBlock);
+    ChannelStatistics statistics = statisticsOf(c);
+    const int count = owedRecords(c, lastBlock, buffer, statistics);
+    setStatistics(c, statistics);
+    channelStates[c].hasLastQRS = false;
+    return count;
+}
+
+int TWaveletQRSDetector::owedRecords(int c, int lastBlock, BeatData* buffer,
+                                     ChannelStatistics& statistics) const {
+    if (channel >= 0 && channel != c) return 0;
+    const ChannelState& s = channelStates[c];
+    if (s.silent && s.hasSignalStatistics) statistics = s.signalStatistics;
     if (!s.hasLastQRS || delineator == nullptr) return 0;
     const int end = signal->getSampleCount() - lastBlock * s.blockLength;
-    const int count = s.lastQRS + 0.1 * s.rate <= end ? deliverLastQRS(s, end, buffer) : 0;
-    s.hasLastQRS = false;
-    return count;
+    return s.lastQRS + 0.1 * s.rate <= end ? deliverLastQRS(s, end, buffer) : 0;
 }
 
 int TWaveletQRSDetector::detectBlock(int c, int block, BeatData* buffer) {
@@ -107,10 +117,10 @@ int TWaveletQRSDetector::detectBlock(int c, int block, BeatData* buffer) {
     return count;
 }
 
-TWaveletQRSDetector::BlockStatistics TWaveletQRSDetector::blockStatistics(const ChannelState& s,
-                                                                          int count) const {
+TQRSDetector::ChannelStatistics TWaveletQRSDetector::blockStatistics(const ChannelState& s,
+                                                                     int count) const {
     const int m = s.removedMarks;
-    BlockStatistics result;
+    ChannelStatistics result;
     result.rejected = std::max(m - count, 0);
     result.active = count > 4;
     if (count >= 4) {
@@ -118,12 +128,6 @@ TWaveletQRSDetector::BlockStatistics TWaveletQRSDetector::blockStatistics(const 
         result.quality = x < 10.0 ? 3 : (x < 20.0 ? 2 : 1);
     }
     return result;
-}
-
-void TWaveletQRSDetector::setStatistics(int c, const BlockStatistics& statistics) {
-    rejectedCount[c] = statistics.rejected;
-    channelActive[c] = statistics.active;
-    channelQuality[c] = statistics.quality;
 }
 
 // A whole block with signal is remembered; a partial last block with signal
@@ -138,7 +142,7 @@ void TWaveletQRSDetector::keepStatistics(int c, int block, int count) {
     const bool whole =
         static_cast<long long>(block + 1) * s.blockLength <= signal->getSampleCount();
     if (whole) {
-        s.signalStatistics = {rejectedCount[c], channelActive[c], channelQuality[c]};
+        s.signalStatistics = statisticsOf(c);
         s.hasSignalStatistics = true;
     } else if (s.hasSignalStatistics) {
         setStatistics(c, s.signalStatistics);
@@ -147,10 +151,11 @@ void TWaveletQRSDetector::keepStatistics(int c, int block, int count) {
 
 // Delivers lastQRS as if the next QRS stood at `end` (where the signal stops),
 // with the thresholds of the block it was found in. Positions are relative
-// to the block the windows stand on.
-int TWaveletQRSDetector::deliverLastQRS(ChannelState& s, int end, BeatData* buffer) const {
-    delineator->delineateBeat(s.lastTEnd, s.lastThr2, s.lastThr4, s.lastQRS, end, s.meanRR,
-                              buffer[0]);
+// to the block the windows stand on. No QRS follows it, so the T-wave end it
+// would leave for its successor is not kept.
+int TWaveletQRSDetector::deliverLastQRS(const ChannelState& s, int end, BeatData* buffer) const {
+    TWaveDelineator::TEndState tEnd = s.lastTEnd;
+    delineator->delineateBeat(tEnd, s.lastThr2, s.lastThr4, s.lastQRS, end, s.meanRR, buffer[0]);
     return 1;
 }
 

@@ -30,6 +30,12 @@ public:
     TSignal* getMeasurementSignal() override;
     void start(TSignal* signal, double from, double to, int channel) override;
     void finish() override;
+    // The records channel `channel` would still owe if the run ended now,
+    // after block `lastBlock` (the windows still standing on that block of
+    // that channel), and the statistics its final beats would be built with,
+    // given the current ones in `statistics`. Changes nothing.
+    int owedRecords(int channel, int lastBlock, BeatData* buffer,
+                    ChannelStatistics& statistics) const;
 
     // Modulus-maxima marks of one channel over the previous, current and next
     // block (positions -n .. 2n - 1); +1, -1 or 0. Outside that range reads
@@ -49,13 +55,6 @@ public:
     private:
         int length;
         std::vector<signed char> marks;  // 3 * length: previous, current, next
-    };
-
-    // A block's channel statistics as the beat builder reads them.
-    struct BlockStatistics {
-        int rejected = 0;
-        bool active = false;
-        int quality = 0;
     };
 
     struct ChannelState {
@@ -82,7 +81,7 @@ public:
         // block, or a silent one at the end, has too few beats to judge the
         // channel by.
         bool hasSignalStatistics = false;
-        BlockStatistics signalStatistics;
+        ChannelStatistics signalStatistics;
     };
 
 protected:
@@ -123,10 +122,9 @@ private:
     bool extremum(int scale, int i, int d) const;
     Thresholds blockThresholds(int n) const;
     int detectChannelBlock(ChannelState& s, BeatData* buffer);
-    BlockStatistics blockStatistics(const ChannelState& s, int count) const;
-    void setStatistics(int channel, const BlockStatistics& statistics);
+    ChannelStatistics blockStatistics(const ChannelState& s, int count) const;
     void keepStatistics(int channel, int block, int count);
-    int deliverLastQRS(ChannelState& s, int end, BeatData* buffer) const;
+    int deliverLastQRS(const ChannelState& s, int end, BeatData* buffer) const;
     int pairMarks(ChannelState& s, const Thresholds& thr, BeatData* buffer);
     int qrsPosition(const ChannelState& s, int a, int b) const;
     void advance(ChannelState& s, int from) const;

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -133,7 +134,9 @@ std::vector<std::string> processedBeatLines(const GoldenCase& c) {
 }
 
 std::string goldenPath(const GoldenCase& c) {
-    return std::string(RERIDAVO_TEST_DATA_DIR) + "/golden/" + c.name + ".txt";
+    return (std::filesystem::path(RERIDAVO_TEST_DATA_DIR) / "golden" /
+            (std::string(c.name) + ".txt"))
+        .string();
 }
 
 bool updateRequested() {
