@@ -45,10 +45,12 @@ ensure_test_locales() {
 # libclang-rt-dev holds the sanitizer and fuzzer runtimes).
 ASAN_BUILD_DIR="${ASAN_BUILD_DIR:-$ROOT/build-asan}"
 NUMERIC_BUILD_DIR="${NUMERIC_BUILD_DIR:-$ROOT/build-numeric}"
+THREAD_BUILD_DIR="${THREAD_BUILD_DIR:-$ROOT/build-tsan}"
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 # Leaks count as failures; undefined behaviour is shown with its stack.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
 
 # build_in DIR [cmake options...]: configures and builds one build folder.
 build_in() {
@@ -75,6 +77,14 @@ build_numeric() {
     -DRERIDAVO_BUILD_UI=OFF -DRERIDAVO_BUILD_BENCH=OFF
   cmake --build "$NUMERIC_BUILD_DIR" --parallel "$(nproc)" \
     --target tests_engine_detection tests_engine_analyses
+}
+
+# The detection tests under ThreadSanitizer: detection runs each channel on a
+# worker thread of its own.
+build_threaded() {
+  cmake -S "$ROOT" -B "$THREAD_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DRERIDAVO_SANITIZE_THREAD=ON -DRERIDAVO_BUILD_UI=OFF -DRERIDAVO_BUILD_BENCH=OFF
+  cmake --build "$THREAD_BUILD_DIR" --parallel "$(nproc)" --target tests_engine_detection
 }
 
 # Only the fuzz targets and what they link (no engine, tests or benchmarks).

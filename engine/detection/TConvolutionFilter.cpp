@@ -40,14 +40,27 @@ namespace {
 
 constexpr int kLanes = 32;
 
+// ThreadSanitizer instruments the clones' resolver, which the loader runs
+// before the sanitizer is set up; its builds keep the portable code only.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define RERIDAVO_NO_CLONES
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(RERIDAVO_NO_CLONES)
+#define RERIDAVO_VECTOR_CLONES
+#else
+#define RERIDAVO_VECTOR_CLONES __attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+
 // sums[i] = sum over j = 0 .. count - 1, in that order, of taps[j] * x[i + count - 1 - j],
 // for i in [0, length). The outputs are computed kLanes at a time, tap by tap,
 // so the inner loop runs over contiguous outputs while each output still adds
 // its terms in tap order. Built for the widest vector unit the processor has
 // (the clones differ only in register width; -ffp-contract=off keeps every
 // product rounded before its addition, so all clones give the same bits).
-__attribute__((target_clones("avx512f", "avx2", "default"))) void convolveSums(
-    const double* taps, int count, const double* x, int length, double* sums) {
+RERIDAVO_VECTOR_CLONES void convolveSums(const double* taps, int count, const double* x, int length,
+                                         double* sums) {
     int i = 0;
     for (; i + kLanes <= length; i += kLanes) {
         double lanes[kLanes] = {};

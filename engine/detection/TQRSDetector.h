@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "model/TBeat.h"
+#include "model/VectorPropio.h"
 
 class IQRSDetectorObserver;
 class TBeatList;
 class TPacemakerFinder;
 class TSignal;
-class VectorPropio;
 
 // Base of the QRS detectors: walks a signal one block (of every channel) per
 // step, lets the concrete detector find QRS candidates per channel, merges
@@ -195,6 +195,11 @@ private:
     int lastRRUpdate = 0;
     std::array<TAverager, kMaxChannels> energyAverager{TAverager(10), TAverager(10), TAverager(10),
                                                        TAverager(10)};
+
+    // Read buffers of the beat building, kept from beat to beat.
+    VectorPropio clipWindow;
+    VectorPropio measuredWindow;
+    VectorPropio energyWindow;
 
     std::vector<IQRSDetectorObserver*> observers;
     int notifyDepth = 0;

@@ -21,8 +21,10 @@ int truncated(double v) {
     return static_cast<int>(v);
 }
 
-VectorPropio readWindow(TSignal* source, int c, int start, int length) {
-    VectorPropio window(length);
+// Reads into `window`, made `length` long first when it is not.
+const VectorPropio& readWindow(TSignal* source, int c, int start, int length,
+                               VectorPropio& window) {
+    if (window.count() != length) window = VectorPropio(length);
     source->readSamples(c, start, length, window.data());
     return window;
 }
@@ -59,15 +61,17 @@ RailRuns countRailRuns(const VectorPropio& v, AtRail atRail) {
 
 // ------------------------------------------------------------------ helpers
 
+// Plain comparisons (no NaN reaches here), which the compiler vectorises.
 void TQRSDetector::minMax(const VectorPropio& v, double& min, double& max) {
-    min = max = v[0];
+    const double* x = v.data();
+    double low = x[0];
+    double high = x[0];
     for (int i = 1; i < v.count(); ++i) {
-        if (v[i] > max) {
-            max = v[i];
-        } else if (v[i] < min) {
-            min = v[i];
-        }
+        low = x[i] < low ? x[i] : low;
+        high = x[i] > high ? x[i] : high;
     }
+    min = low;
+    max = high;
 }
 
 // Runs are counted at the rails of the recorder's range, not at the window's
@@ -77,6 +81,10 @@ bool TQRSDetector::isClipped(const VectorPropio& samples, int rate, int bits) {
     const double margin = std::ldexp(2.0, bits - 8);
     const double low = -std::ldexp(1.0, bits - 1) + margin;
     const double high = std::ldexp(1.0, bits - 1) - 1.0 - margin;
+    double min = 0.0;
+    double max = 0.0;
+    if (samples.count() > 0) minMax(samples, min, max);
+    if (min > low && max < high) return false;  // nothing at a rail
     const RailRuns lows = countRailRuns(samples, [low](double x) { return x <= low; });
     const RailRuns highs = countRailRuns(samples, [high](double x) { return x >= high; });
     const int limit = (rate * 35) / 100;
@@ -178,12 +186,13 @@ bool TQRSDetector::channelUnusable(int c, double t) {
     const int rate = signal->getSampleRate();
     const int resolution = signal->getResolutionBits();
     if (signal->getSampleBits() == 8 && resolution == 8) {
-        const VectorPropio window =
-            readWindow(signal, c, truncated((t - 0.5) * rate), truncated(1.0 * rate));
+        const VectorPropio& window =
+            readWindow(signal, c, truncated((t - 0.5) * rate), truncated(1.0 * rate), clipWindow);
         if (isClipped(window, rate, resolution)) return true;
     }
-    const VectorPropio measured =
-        readWindow(getMeasurementSignal(), c, truncated((t - 2.0) * rate), truncated(3.0 * rate));
+    const VectorPropio& measured =
+        readWindow(getMeasurementSignal(), c, truncated((t - 2.0) * rate), truncated(3.0 * rate),
+                   measuredWindow);
     double min = 0.0;
     double max = 0.0;
     minMax(measured, min, max);
@@ -371,7 +380,7 @@ double TQRSDetector::qrsEnergy(int c, const BeatData& r) {
         return 0.0;
     }
     if (to - from <= 0) return 0.0;
-    return readWindow(getMeasurementSignal(), c, from, to - from).squaredNorm();
+    return readWindow(getMeasurementSignal(), c, from, to - from, energyWindow).squaredNorm();
 }
 
 void TQRSDetector::addRRCandidate(std::vector<double>& list, int c, double t,
