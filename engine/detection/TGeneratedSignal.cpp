@@ -79,20 +79,31 @@ void TGeneratedSignal<In, Out>::followSource() {
     setSampleCount(source->getSampleCount());
 }
 
+// A source that fails to give its block leaves the buffer in the pool.
 template <class In, class Out>
 void* TGeneratedSignal<In, Out>::loadBlock(int channel, int block) {
     if (block >= blockCount) return nullptr;
     Out* output = pool.take();
-    if (handOver != nullptr && handOver->copyTo(channel, block, output)) return output;
+    try {
+        computeBlock(channel, block, output);
+    } catch (...) {
+        pool.give(output);
+        throw;
+    }
+    return output;
+}
+
+template <class In, class Out>
+void TGeneratedSignal<In, Out>::computeBlock(int channel, int block, Out* output) {
+    if (handOver != nullptr && handOver->copyTo(channel, block, output)) return;
     Filter* chosen = filter != nullptr ? filter : channelFilters[static_cast<std::size_t>(channel)];
     if (chosen == nullptr) {
         copySourceBlock(channel, block, output);
-    } else {
-        TFilterWindow<In> window(source);
-        window.moveTo(channel, block);
-        chosen->apply(window, output);
+        return;
     }
-    return output;
+    TFilterWindow<In> window(source);
+    window.moveTo(channel, block);
+    chosen->apply(window, output);
 }
 
 template <class In, class Out>

@@ -61,6 +61,7 @@ protected:
 
 private:
     void copyFormatFromSource();
+    void computeBlock(int channel, int block, Out* output);
     void copySourceBlock(int channel, int block, Out* output);
     void followSource();
 
