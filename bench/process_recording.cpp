@@ -9,7 +9,8 @@
 //   --version TEXT   recorder version (from "3" on, -128 marks pacemaker spikes)
 //   --beats FILE     where the beat lines go (default: standard output)
 //   --serial         detects every channel on the calling thread (by default
-//                    each channel has a thread of its own); the beats are the same
+//                    each channel has a thread of its own when the process may
+//                    run on more than one core); the beats are the same
 //
 // One line per beat: QRS time in seconds (channel-0 fiducial point, else the
 // beat's start), class id, type code of its class (-1 for no class), counted
@@ -302,7 +303,7 @@ void process(Options& o) {
         study.deviceProperties["version"] = o.version;
 
         TProcessingRun run(study, TProcessingParameters{});
-        run.setParallel(!o.serial);
+        if (o.serial) run.setParallel(false);
         StageClock stages;
         run.addClassificationObserver(&stages);
         const auto t0 = Clock::now();

@@ -1,7 +1,6 @@
 #include "engine/detection/TProcessingRun.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "engine/detection/IProcessingRunObserver.h"
 #include "engine/detection/TBeatClusterizer.h"
@@ -16,6 +15,7 @@
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/Processors.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int kAllChannels = -1;
 }  // namespace
 
 TProcessingRun::TProcessingRun(THolterStudy& study, const TProcessingParameters& parameters)
-    : study(study), parameters(parameters), parallel(std::thread::hardware_concurrency() > 1) {
+    : study(study), parameters(parameters), parallel(platform::usableProcessors() > 1) {
     if (study.signal == nullptr || study.beats == nullptr || study.classification == nullptr)
         throw EFormError("TProcessingRun : el estudio no tiene señal, latidos o clasificación");
 }

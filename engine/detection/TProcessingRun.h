@@ -46,8 +46,8 @@ public:
     static bool isPacemakerCapable(std::string_view recorderVersion);
 
     // Whether the channels are detected on threads of their own, ahead of
-    // the beat building (by default when the machine has more than one
-    // core); the beats are the same either way. Takes effect at start.
+    // the beat building (by default when the process may run on more than
+    // one core); the beats are the same either way. Takes effect at start.
     void setParallel(bool value) { parallel = value; }
     bool isParallel() const { return parallel; }
 
