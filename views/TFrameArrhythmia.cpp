@@ -26,6 +26,12 @@
 
 namespace {
 
+// The tree's width in the page layout, and the list's share beside it.
+constexpr int kTreeWidth = 233;
+constexpr int kListWidth = 600;
+// Room beside the longest node text for the frame and the scroll bar.
+constexpr int kTreeMargin = 24;
+
 // A list row with its own copy of the listed event. Rows order by the page's
 // sort mode (start or duration), equal keys by their place in the result, so
 // the order is strict and the same on every refill.
@@ -81,7 +87,7 @@ TFrameArrhythmia::TFrameArrhythmia(QWidget* parent) : QWidget(parent) {
     Splitter1->addWidget(treeArrhythmia);
     Splitter1->addWidget(listArrhythmia);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({233, 600});
+    Splitter1->setSizes({kTreeWidth, kListWidth});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -148,6 +154,19 @@ void TFrameArrhythmia::setStudy(THolterStudy* newStudy) {
     study->addObserver(observer.get());
     recordingStart = parseRecordingStart(study->recordingDateTime).value_or(0.0);
     updateEventTree();
+    fitTreeToItsTexts();
+}
+
+// At the layout's width the counts at the end of the node texts were cut off,
+// so the first build widens the tree to its longest text; the user's later
+// dragging of the splitter is left alone.
+void TFrameArrhythmia::fitTreeToItsTexts() {
+    const QAbstractItemView* view = treeArrhythmia;  // the tree's own hint, with indentation
+    const int needed = view->sizeHintForColumn(0) + kTreeMargin;
+    const QList<int> sizes = Splitter1->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    const int tree = std::max(kTreeWidth, needed);
+    Splitter1->setSizes({tree, std::max(total - tree, kListWidth)});
 }
 
 void TFrameArrhythmia::detachStudy() {

@@ -78,6 +78,7 @@ private:
     void buildToolBar();
     void buildPopupMenu();
     void buildTree();
+    void fitTreeToItsTexts();
     void sortList();
     std::vector<int> selectedRows() const;
     void deleteRows(const std::vector<int>& rows, int kind);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <vector>
 
 #include "model/IHolterStudyObserver.h"
@@ -99,6 +101,19 @@ TEST_F(FrameArrhythmiaTest, TreeCaptionsCountTheEventsOfEachCategory) {
     EXPECT_TRUE(nodeAt(0)->isExpanded());
     EXPECT_TRUE(nodeAt(6)->isExpanded());
     EXPECT_EQ(frame.listArrhythmia->count(), 0);  // a group node lists nothing
+}
+
+TEST_F(FrameArrhythmiaTest, TheTreeIsWideEnoughForItsLongestNodeText) {
+    frame.setStudy(&fixture.study);
+    frame.show();
+    QApplication::processEvents();
+    int longest = 0;
+    for (int i = 0; i < 13; ++i)
+        longest = std::max(
+            longest, frame.treeArrhythmia->visualItemRect(nodeAt(i)).left() +
+                         frame.treeArrhythmia->fontMetrics().horizontalAdvance(nodeAt(i)->text(0)));
+    EXPECT_GE(frame.treeArrhythmia->viewport()->width(), longest);
+    EXPECT_GT(frame.listArrhythmia->width(), 200);  // the list keeps the rest
 }
 
 TEST_F(FrameArrhythmiaTest, RebuildKeepsTheSelectedPositionAndExpandsBothGroups) {
