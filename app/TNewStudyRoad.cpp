@@ -24,26 +24,11 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
+#include "storage/RecorderPropertyNames.h"
 
 namespace {
 
 constexpr const char* kMemoryCard = "memory card";
-
-// In the order the recorder's header is copied into the study.
-constexpr std::array<const char*, 14> kRecorderKeys = {"device_type",
-                                                       "version",
-                                                       "sampling_rate",
-                                                       "channel_count",
-                                                       "bits_per_sample",
-                                                       "resolution",
-                                                       "rf",
-                                                       "gain",
-                                                       "date",
-                                                       "serial_number",
-                                                       "model",
-                                                       "battery_factor",
-                                                       "battery_load",
-                                                       "recording_length"};
 
 // A configured lead name, with room for 19 characters; empty ones take the
 // channel's default name.
@@ -190,7 +175,11 @@ void TNewStudyRoad::fillRecord(const TSource& source) {
 }
 
 void TNewStudyRoad::copyRecorderProperties(THolterStudy& study, const TSource& source) {
-    for (const char* key : kRecorderKeys) study.deviceProperties[key] = source.getParameter(key);
+    for (std::string_view name : storage::kRecorderPropertyNames) {
+        const std::string key(name);
+        study.deviceProperties[key] = source.getParameter(key);
+    }
+    study.deviceProperties["date"] = source.getParameter("date");
     database.saveStudy(&study);
     try {
         study.signal->setMarkerFromVersion(study.deviceProperties["version"]);

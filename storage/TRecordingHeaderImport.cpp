@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "platform/Xml.h"
+#include "storage/RecorderPropertyNames.h"
 #include "storage/TSignalFileHeaderReader.h"
 
 namespace {
@@ -54,20 +55,6 @@ constexpr std::array<Field, 12> kStudyFields{{
     {"indication", [](Recording& r, std::string_view t) { r.study.indication = t; }},
     {"comments", [](Recording& r, std::string_view t) { r.study.comments = t; }},
 }};
-
-constexpr std::array<std::string_view, 13> kDeviceKeys = {"device_type",
-                                                          "version",
-                                                          "sampling_rate",
-                                                          "channel_count",
-                                                          "bits_per_sample",
-                                                          "resolution",
-                                                          "rf",
-                                                          "gain",
-                                                          "serial_number",
-                                                          "model",
-                                                          "battery_load",
-                                                          "battery_factor",
-                                                          "recording_length"};
 
 const char* const kInvalid = "Los datos del estudio seleccionado no son válidos";
 
@@ -121,7 +108,7 @@ void readSignalFormat(pugi::xml_node ecg, Recording& out) {
 
 void readDevice(pugi::xml_node device, Recording& out) {
     for (pugi::xml_node child = device.first_child(); child; child = child.next_sibling())
-        for (std::string_view key : kDeviceKeys)
+        for (std::string_view key : storage::kRecorderPropertyNames)
             if (key == child.name())
                 out.deviceProperties[std::string(key)] = platform::textContent(child);
 }

@@ -9,6 +9,7 @@
 #include "platform/NumberText.h"
 #include "platform/Xml.h"
 #include "storage/RecordElements.h"
+#include "storage/RecorderPropertyNames.h"
 #include "storage/TRawFileSignal.h"
 
 namespace {
@@ -17,20 +18,6 @@ constexpr std::array<std::string_view, 15> kPatientFields = {
     "name",    "surname",   "gender",   "age",         "weight",
     "height",  "birthDate", "personID", "hospitalID",  "socialSecurity",
     "address", "city",      "state",    "phoneNumber", "paceMakerModel"};
-
-constexpr std::array<std::string_view, 13> kDeviceFields = {"device_type",
-                                                            "version",
-                                                            "sampling_rate",
-                                                            "channel_count",
-                                                            "bits_per_sample",
-                                                            "resolution",
-                                                            "rf",
-                                                            "gain",
-                                                            "serial_number",
-                                                            "model",
-                                                            "battery_factor",
-                                                            "battery_load",
-                                                            "recording_length"};
 
 constexpr std::array<std::string_view, 9> kAnalysisParams = {"arrhythmia/tachycardiaBPMLimit",
                                                              "arrhythmia/bradycardiaBPMLimit",
@@ -97,7 +84,7 @@ void appendApplication(pugi::xml_node root, THolterStudy& study) {
     pugi::xml_node application = root.append_child("application");
     application.append_attribute("name") = "Reridavo Zuvoru";
     pugi::xml_node device = application.append_child("device");
-    for (std::string_view field : kDeviceFields)
+    for (std::string_view field : storage::kRecorderPropertyNames)
         appendTrimmed(device, field, lookup(study.deviceProperties, field));
     pugi::xml_node params = application.append_child("analysisParams");
     for (std::string_view key : kAnalysisParams) {

@@ -8,29 +8,15 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/Xml.h"
+#include "storage/RecorderPropertyNames.h"
 #include "storage/TSignalFileHeaderReader.h"
 
 namespace {
 
-constexpr std::array<std::string_view, TStudyHeaderProperties::kDevicePropertyCount>
-    kDeviceProperties = {"device_type",
-                         "version",
-                         "sampling_rate",
-                         "channel_count",
-                         "bits_per_sample",
-                         "resolution",
-                         "rf",
-                         "gain",
-                         "serial_number",
-                         "model",
-                         "battery_factor",
-                         "battery_load",
-                         "recording_length"};
-
 // A property element is found at any depth below "device"; a missing one is
 // stored empty, so all 13 keys are present once "device" was found.
 void readDeviceProperties(pugi::xml_node device, THolterStudy::TextMap& properties) {
-    for (std::string_view name : kDeviceProperties)
+    for (std::string_view name : storage::kRecorderPropertyNames)
         properties[std::string(name)] =
             platform::textContent(platform::firstDescendant(device, name));
 }

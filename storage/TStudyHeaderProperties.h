@@ -11,8 +11,6 @@ class THolterStudy;
 // signal's pacemaker marker from the recorder's "version".
 class TStudyHeaderProperties {
 public:
-    static constexpr int kDevicePropertyCount = 13;
-
     // For a study that is not new, reads the header of the signal file at
     // `signalPath` into the study's recorder-property and analysis-parameter
     // maps; a header that cannot be read or parsed, or lacks "application" or
