@@ -6,29 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
-#include <memory>
 
-#include "model/THolterStudy.h"
-#include "tools/components_demo/SyntheticStudy.h"
+#include "bench/qt/ReviewBenchStudy.h"
 #include "views/TFrameClassification.h"
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir folder;
-    std::unique_ptr<SyntheticStudy> synthetic;
-    THolterStudy study;
+struct Fixture : ReviewBenchStudy {
     TFrameClassification frame;
 
     Fixture() {
-        useColourGroupTypeLabels();
-        SyntheticStudy::Options options;
-        options.classCount = 200;
-        synthetic = std::make_unique<SyntheticStudy>(folder.path().toStdString(), options);
-        study.signal = &synthetic->signal();
-        study.beats = &synthetic->beats();
-        study.classification = &synthetic->classes();
         frame.resize(1280, 800);
         frame.show();
         frame.setStudy(&study);

@@ -7,33 +7,20 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QTemporaryDir>
-#include <memory>
 
+#include "bench/qt/ReviewBenchStudy.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "tools/components_demo/SyntheticStudy.h"
 #include "views/TFrameAverage.h"
 #include "views/TFrameECG.h"
 
 namespace {
 
-struct Fixture {
-    QTemporaryDir folder;
-    std::unique_ptr<SyntheticStudy> synthetic;
-    THolterStudy study;
-
+struct Fixture : ReviewBenchStudy {
     Fixture() {
-        useColourGroupTypeLabels();
-        SyntheticStudy::Options options;
-        options.classCount = 200;
-        synthetic = std::make_unique<SyntheticStudy>(folder.path().toStdString(), options);
-        study.signal = &synthetic->signal();
-        study.beats = &synthetic->beats();
-        study.classification = &synthetic->classes();
         study.recordingDateTime = "20261201080003";
         markUprightBeats(24 * 3600.0 - 40, 24 * 3600.0 + 10);
     }
