@@ -96,29 +96,37 @@ QCheckBox* TFormReportOptions::flagBox(QWidget* parent, const char* caption, con
     return box;
 }
 
+QGroupBox* TFormReportOptions::flagGroup(QWidget* parent, const char* title,
+                                         std::span<const FlagCaption> flags) {
+    auto* group = new QGroupBox(title, parent);
+    new QVBoxLayout(group);
+    for (const FlagCaption& flag : flags) flagBox(group, flag.caption, flag.key);
+    return group;
+}
+
 QWidget* TFormReportOptions::buildTables() {
+    static constexpr FlagCaption kTables[] = {
+        {"Sumario 24 hs.", "printSummaryTable"},
+        {"Bradicardia / pausas", "printBradyTable"},
+        {"Análisis ST", "printSTTable"},
+        {"Análisis VFC (tiempo)", "printHRVTimeTable"},
+        {"Análisis VFC (frecuencia)", "printHRVFreqTable"},
+    };
+    static constexpr FlagCaption kGraphics[] = {
+        {"Frecuencia cardíaca - tendencia 24 hs.", "printBPMGraphic"},
+        {"Intervalo RR - distribución / tendencia 24 hs.", "printRRGraphic"},
+        {"Eventos ventriculares por minuto", "printPVCGraphic"},
+        {"Eventos supraventriculares por minuto", "printPSVCGraphic"},
+        {"Análisis ST", "printSTGraphic"},
+        {"Análisis VFC (tiempo)", "printHRVTimeGraphic"},
+        {"Análisis VFC (frecuencia)", "printHRVFreqGraphic"},
+        {"Análisis QT", "printQTGraphic"},
+        {"Análisis PR", "printPRGraphic"},
+    };
     auto* column = new QWidget(this);
     auto* layout = new QVBoxLayout(column);
-    auto* tables = new QGroupBox("Imprimir tablas", column);
-    new QVBoxLayout(tables);
-    flagBox(tables, "Sumario 24 hs.", "printSummaryTable");
-    flagBox(tables, "Bradicardia / pausas", "printBradyTable");
-    flagBox(tables, "Análisis ST", "printSTTable");
-    flagBox(tables, "Análisis VFC (tiempo)", "printHRVTimeTable");
-    flagBox(tables, "Análisis VFC (frecuencia)", "printHRVFreqTable");
-    auto* graphics = new QGroupBox("Imprimir gráficos", column);
-    new QVBoxLayout(graphics);
-    flagBox(graphics, "Frecuencia cardíaca - tendencia 24 hs.", "printBPMGraphic");
-    flagBox(graphics, "Intervalo RR - distribución / tendencia 24 hs.", "printRRGraphic");
-    flagBox(graphics, "Eventos ventriculares por minuto", "printPVCGraphic");
-    flagBox(graphics, "Eventos supraventriculares por minuto", "printPSVCGraphic");
-    flagBox(graphics, "Análisis ST", "printSTGraphic");
-    flagBox(graphics, "Análisis VFC (tiempo)", "printHRVTimeGraphic");
-    flagBox(graphics, "Análisis VFC (frecuencia)", "printHRVFreqGraphic");
-    flagBox(graphics, "Análisis QT", "printQTGraphic");
-    flagBox(graphics, "Análisis PR", "printPRGraphic");
-    layout->addWidget(tables);
-    layout->addWidget(graphics);
+    layout->addWidget(flagGroup(column, "Imprimir tablas", kTables));
+    layout->addWidget(flagGroup(column, "Imprimir gráficos", kGraphics));
     layout->addStretch(1);
     return column;
 }

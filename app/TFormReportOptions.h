@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "app/ModalForm.h"
 
 class QCheckBox;
+class QGroupBox;
 class QComboBox;
 class QDateEdit;
 class QPushButton;
@@ -63,6 +65,12 @@ private:
     QWidget* buildEvents();
     QWidget* buildFullDisclosure();
     QCheckBox* flagBox(QWidget* parent, const char* caption, const char* key);
+    // A check box per flag, in a titled group.
+    struct FlagCaption {
+        const char* caption;
+        const char* key;
+    };
+    QGroupBox* flagGroup(QWidget* parent, const char* title, std::span<const FlagCaption> flags);
     bool flag(const char* key) const;
     void showWindowEnd(const char* key, const char* olderKey, QDateEdit* date, QTimeEdit* time,
                        double whenEmpty);
