@@ -177,6 +177,18 @@ void TSignal::setFormat(int channels, int rate, int bitsPerSample, int resolutio
     allocBlockTable();
 }
 
+void TSignal::deriveFormat(const TSignal& source, int rate, int first, int count) {
+    blockSize = source.getBlockSize();
+    setFormat(count, rate, source.getSampleBits(), source.getResolutionBits());
+    for (int c = 0; c < channelCount; ++c) {
+        const TChannel* from = source.getChannel(first + c);
+        TChannel* to = getChannel(c);
+        to->setName(from->getName());
+        to->setRange(from->getMin(), from->getMax());
+    }
+    setMarkerValue(source.getMarkerValue());
+}
+
 void TSignal::allocBlockTable() {
     blockTables.clear();
     for (int c = 0; c < channelCount; ++c)

@@ -169,6 +169,10 @@ protected:
     // Sets the format and creates the channels and block tables. Throws
     // EHolterError for a channel count outside [1, 4] or a rate below 1.
     void setFormat(int channels, int rate, int bitsPerSample, int resolution);
+    // For a signal computed from `source`: its block size, sample and
+    // resolution bits and marker, and `count` of its channels from `first`
+    // on (names and ranges), at `rate`. Throws as setFormat.
+    void deriveFormat(const TSignal& source, int rate, int first, int count);
     // Sets sampleCount and blockCount. Throws EHolterError, changing nothing,
     // when the count is negative or needs more than kMaxBlocksPerChannel
     // whole blocks; implementations call requireCapacity before they store

@@ -6,12 +6,7 @@
 
 TBlockFeedSignal::TBlockFeedSignal(const TSignal& format, int channel)
     : pool(static_cast<std::size_t>(format.getBlockSize())) {
-    blockSize = format.getBlockSize();
-    setFormat(1, format.getSampleRate(), format.getSampleBits(), format.getResolutionBits());
-    const TChannel* from = format.getChannel(channel);
-    getChannel(0)->setName(from->getName());
-    getChannel(0)->setRange(from->getMin(), from->getMax());
-    setMarkerValue(format.getMarkerValue());
+    deriveFormat(format, format.getSampleRate(), channel, 1);
     setServesTail(format.getServesTail());
     setSampleCount(format.getSampleCount());
 }

@@ -36,16 +36,7 @@ TGeneratedSignal<In, Out>::TGeneratedSignal(
 
 template <class In, class Out>
 void TGeneratedSignal<In, Out>::copyFormatFromSource() {
-    blockSize = source->getBlockSize();
-    setFormat(source->getChannelCount(), source->getSampleRate(), source->getSampleBits(),
-              source->getResolutionBits());
-    for (int c = 0; c < channelCount; ++c) {
-        const TChannel* from = source->getChannel(c);
-        TChannel* to = getChannel(c);
-        to->setName(from->getName());
-        to->setRange(from->getMin(), from->getMax());
-    }
-    setMarkerValue(source->getMarkerValue());
+    deriveFormat(*source, source->getSampleRate(), 0, source->getChannelCount());
     followSource();
     source->addObserver(this);
 }

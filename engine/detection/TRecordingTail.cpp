@@ -4,16 +4,9 @@
 #include <cstring>
 
 TRecordingTail::TRecordingTail(TSignal& recording) {
-    setFormat(recording.getChannelCount(), recording.getSampleRate(), recording.getSampleBits(),
-              recording.getResolutionBits());
-    setMarkerValue(recording.getMarkerValue());
+    deriveFormat(recording, recording.getSampleRate(), 0, recording.getChannelCount());
     samples.resize(static_cast<std::size_t>(channelCount));
-    for (int c = 0; c < channelCount; ++c) {
-        const TChannel* source = recording.getChannel(c);
-        getChannel(c)->setName(source->getName());
-        getChannel(c)->setRange(source->getMin(), source->getMax());
-        copyBlocks(recording, c);
-    }
+    for (int c = 0; c < channelCount; ++c) copyBlocks(recording, c);
     setSampleCount(3LL * blockSize);
 }
 

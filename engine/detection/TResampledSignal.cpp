@@ -23,16 +23,7 @@ TResampledSignal<T>::TResampledSignal(TSignal* sourceSignal, int rate)
       ratio(static_cast<double>(rate) / sourceSignal->getSampleRate()),
       step(1.0 / ratio),
       pool(static_cast<std::size_t>(sourceSignal->getBlockSize())) {
-    blockSize = source->getBlockSize();
-    setFormat(source->getChannelCount(), targetRate, source->getSampleBits(),
-              source->getResolutionBits());
-    for (int c = 0; c < channelCount; ++c) {
-        const TChannel* from = source->getChannel(c);
-        TChannel* to = getChannel(c);
-        to->setName(from->getName());
-        to->setRange(from->getMin(), from->getMax());
-    }
-    setMarkerValue(source->getMarkerValue());
+    deriveFormat(*source, targetRate, 0, source->getChannelCount());
     followSourceCount();
     source->addObserver(this);
 }
