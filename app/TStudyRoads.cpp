@@ -52,7 +52,10 @@ void TStudyRoads::open(int number) {
     StudyCloser study(database, &openStudy(number));
     switch (study.get()->status) {
         case THolterStudy::NEW_STUDY:
-            throw EHolterError("Esta función aún no está implementada.");
+            // The open keeps a usable recording as acquired: a study still
+            // new here was cut short before it recorded anything usable.
+            offerToDeleteInterrupted(study.release());
+            return;
         case THolterStudy::ACQUIRED_STUDY:
             if (!askProcessNow()) return;
             study.reset(processingRoad(study.release()));
@@ -64,6 +67,15 @@ void TStudyRoads::open(int number) {
     THolterStudy& opened = *study.get();
     study.release();
     analyseAndShow(opened);
+}
+
+void TStudyRoads::offerToDeleteInterrupted(THolterStudy* study) {
+    const int id = study->id;
+    database.closeStudy(study);
+    if (platform::userPrompt().askYesNo(platform::translate(
+            "La adquisición de este estudio se interrumpió antes de grabar una señal utilizable. "
+            "¿Desea borrar el estudio?")))
+        database.deleteStudy(id);
 }
 
 bool TStudyRoads::askProcessNow() {
