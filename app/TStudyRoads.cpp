@@ -44,7 +44,7 @@ TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, H
 
 THolterStudy& TStudyRoads::openStudy(int number) {
     THolterStudy* study = database.openStudy(number);
-    if (study == nullptr) throw EHolterError("error opening file");
+    if (study == nullptr) throw EHolterError("study not found: " + std::to_string(number));
     return *study;
 }
 

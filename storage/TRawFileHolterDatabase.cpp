@@ -359,7 +359,7 @@ int TRawFileHolterDatabase::claimWorkingNumber() {
 
 std::unique_ptr<TSignal> TRawFileHolterDatabase::openSignalFile(int number) {
     const fs::path path = studyFilePath(number, "ecg");
-    if (!platform::fileExists(path)) throw EHolterError("error opening file");
+    if (!platform::fileExists(path)) throw EHolterError("error opening file: " + path.string());
     StudyData study;
     PatientData patient;
     TSignalFileHeaderReader::readStudyAndPatient(path, study, patient);
@@ -565,9 +565,13 @@ void TRawFileHolterDatabase::writeConfigValue(const std::string& key, const std:
 
 // --- default report options ---
 
+// Written at once, so that a database that cannot be written says so to the
+// caller instead of losing the option unseen at its end.
 void TRawFileHolterDatabase::setDefaultReportOption(const std::string& key,
                                                     const std::string& value) {
+    if (defaultReportOptions->get(key) == value) return;
     defaultReportOptions->set(key, value);
+    defaultReportOptions->save();
 }
 
 std::string TRawFileHolterDatabase::getDefaultReportOption(const std::string& key) {

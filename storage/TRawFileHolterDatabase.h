@@ -35,8 +35,7 @@ class TRawFileSignal;
 // The object composes one collaborator per table and forwards the interface
 // to them. Every change of a table writes it at once through an atomic
 // replace; a table that does not parse is moved aside under a dated name and
-// rebuilt as if missing, never overwritten. Only the default report options
-// are kept in memory until destruction (or resetDefaultReportOptions).
+// rebuilt as if missing, never overwritten.
 //
 // Objects returned by the factories belong to the caller. Studies handed out
 // by study open or creation belong to the database until closeStudy, which
@@ -183,6 +182,9 @@ public:
     void writeConfigValue(const std::string& key, const std::string& value) override;
 
     // --- default report options ---
+
+    // A changed option is written at once: EHolterError("error writing file:
+    // <path>") when it cannot be, the options then as the file holds them.
 
     void setDefaultReportOption(const std::string& key, const std::string& value) override;
     std::string getDefaultReportOption(const std::string& key) override;

@@ -42,17 +42,23 @@ std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName) 
     return document;
 }
 
-std::unique_ptr<pugi::xml_document> parseTableFile(const fs::path& path) {
+std::unique_ptr<pugi::xml_document> parseTableFile(const fs::path& path,
+                                                   std::string_view rootName) {
     std::error_code error;
     if (!fs::exists(path, error) && !error) return nullptr;
+    std::string damage;
     try {
-        return platform::parseXmlFile(path);
+        auto document = platform::parseXmlFile(path);
+        const std::string root = document->document_element().name();
+        if (rootName.empty() || root == rootName) return document;
+        damage = path.string() + ": its root element is \"" + root + "\", not \"" +
+                 std::string(rootName) + "\"";
     } catch (const platform::XmlParseError& parseError) {
-        const fs::path aside = moveDamagedFileAside(path);
-        platform::logWarning("storage", std::string(parseError.what()) + "; kept as " +
-                                            aside.string() + " and rebuilt");
-        return nullptr;
+        damage = parseError.what();
     }
+    const fs::path aside = moveDamagedFileAside(path);
+    platform::logWarning("storage", damage + "; kept as " + aside.string() + " and rebuilt");
+    return nullptr;
 }
 
 fs::path moveDamagedFileAside(const fs::path& path) {
@@ -61,6 +67,16 @@ fs::path moveDamagedFileAside(const fs::path& path) {
     fs::rename(path, aside, error);
     if (error) throw EHolterError("error renaming file: " + path.string());
     return aside;
+}
+
+void keepCopyAside(const fs::path& path, const std::string& why) {
+    const fs::path copy = freeDamagedName(path);
+    std::error_code error;
+    fs::copy_file(path, copy, error);
+    if (error)
+        platform::logError("storage", why + "; no copy kept: " + error.message());
+    else
+        platform::logWarning("storage", why + "; the whole file is kept as " + copy.string());
 }
 
 void saveTableFile(const pugi::xml_document& document, const fs::path& path) {

@@ -21,18 +21,24 @@ std::string getElementText(pugi::xml_node element, std::string_view name);
 std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName);
 
 // The parsed table file, or null when the table must be treated as missing:
-// no file at `path`, or a file that does not parse. A file that does not
-// parse is never left to be overwritten: it is first moved aside under a
-// dated name (moveDamagedFileAside) and a warning is logged. Throws
-// EHolterError when a damaged file cannot be moved aside (it then stays
-// untouched).
-std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& path);
+// no file at `path`, or a file that does not parse or, with `rootName`, whose
+// root element has another name (it is some other document). Such a file is
+// never left to be overwritten: it is first moved aside under a dated name
+// (moveDamagedFileAside) and a warning is logged. Throws EHolterError when a
+// damaged file cannot be moved aside (it then stays untouched).
+std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& path,
+                                                   std::string_view rootName = {});
 
 // Renames `path` to "<path>.damaged-yyyymmddhhnnss" (local time; "-2", "-3"
 // ... appended when that name is taken) and returns the new path. Never
 // replaces an existing file. Throws EHolterError("error renaming file: <path>")
 // when the rename fails.
 std::filesystem::path moveDamagedFileAside(const std::filesystem::path& path);
+
+// Copies `path` to a dated name as moveDamagedFileAside names it and logs
+// `why`: the file stays in use, the copy keeps what the next save of it will
+// not write again. A copy that fails is logged.
+void keepCopyAside(const std::filesystem::path& path, const std::string& why);
 
 // Writes the document to `path` through the atomic replace (the old file stays
 // intact on failure; EHolterError is thrown).

@@ -15,7 +15,9 @@
 // The records of every direct child element of the root named exactly
 // `elementName`, in document order (other nodes are passed over). `read`
 // fills a blank record and answers false for a record to skip, which is
-// logged with its position and not fatal to the rest.
+// logged with its position and not fatal to the rest; the file is then
+// copied aside (keepCopyAside), so that the next save, which writes only
+// the records read, loses nothing.
 template <class Record, class Read>
 std::vector<Record> readTableRecords(const pugi::xml_document& document, const char* elementName,
                                      const std::filesystem::path& path, Read&& read) {
@@ -31,6 +33,8 @@ std::vector<Record> readTableRecords(const pugi::xml_document& document, const c
                                                 platform::formatInt(position) +
                                                 " skipped, its \"id\" is not a number");
     }
+    if (records.size() != static_cast<std::size_t>(position))
+        keepCopyAside(path, path.string() + ": records skipped");
     return records;
 }
 

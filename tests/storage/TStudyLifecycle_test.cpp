@@ -358,7 +358,7 @@ TEST_F(StudyLifecycleTest, AProcessedStudyWithoutItsBeatFileFailsAndStaysClosed)
         db->openStudy(n);
         FAIL();
     } catch (const EHolterError& error) {
-        EXPECT_EQ(std::string(error.what()), "error opening file");
+        EXPECT_EQ(std::string(error.what()), "error opening file: " + file(n, "beats").string());
     }
     EXPECT_FALSE(db->isStudyOpen(n));
 }
