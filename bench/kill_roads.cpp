@@ -2,17 +2,17 @@
 // database, and counts what a database opened afterwards finds. A measuring
 // tool for the recovery of interrupted work.
 //
-//   kill_roads [KILLS] [SEED] [SPAN_MS]
+//   kill_roads [KILLS] [SEED]
 //
 // For each road (create, import, acquisition, pre-processing, delete): KILLS
 // times (default 100) a fresh database folder, a child running the road over
-// and over, killed after a delay drawn from [0, SPAN_MS] ms (default 150)
-// with SEED (default 34), then the database opened and checked: every listed
+// and over, killed after a delay drawn with SEED (default 34) from the time of
+// one run of the road, then the database opened and checked: every listed
 // study opens, every patient and per-study file belongs to a study, no
 // working signal file, temporary or pending mark is left. One line per road
-// with the counts; every problem found goes to standard error. Exits with 1
+// with the counts, and the studies left new whose recording was kept as
+// acquired; every problem found goes to standard error. Exits with 1
 // when a problem was found, with 2 on bad arguments.
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -22,6 +22,7 @@
 #include "tests/storage/support/KilledRoads.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/TestTypeLabels.h"
 
 namespace {
 
@@ -37,26 +38,25 @@ std::optional<int> argument(int argc, char** argv, int index, int fallback) {
 int main(int argc, char** argv) {
     const auto kills = argument(argc, argv, 1, 100);
     const auto seed = argument(argc, argv, 2, 34);
-    const auto span = argument(argc, argv, 3, 150);
-    if (!kills || !seed || !span || argc > 4) {
-        std::cerr << "usage: kill_roads [KILLS] [SEED] [SPAN_MS]\n";
+    if (!kills || !seed || argc > 3) {
+        std::cerr << "usage: kill_roads [KILLS] [SEED]\n";
         return 2;
     }
     using killedRoads::Road;
+    useTestTypeLabels();
     TempFolder temp;
     ScopedEnv dataDir("RERIDAVO_DATA_DIR", (temp.path() / "db").string());
     ScopedEnv configDir("RERIDAVO_CONFIG_DIR", (temp.path() / "config").string());
     bool clean = true;
-    std::printf("%-15s %6s %11s %15s %13s %13s %10s\n", "road", "kills", "unopenable",
-                "orphan patients", "orphan files", "working files", "leftovers");
+    std::printf("%-15s %6s %11s %15s %13s %13s %10s %16s\n", "road", "kills", "unopenable",
+                "orphan patients", "orphan files", "working files", "leftovers", "kept recordings");
     for (const Road road :
          {Road::Create, Road::Import, Road::Acquisition, Road::PreProcessing, Road::Delete}) {
         const killedRoads::Tally tally = killedRoads::killDuring(
-            road, *kills, static_cast<unsigned>(*seed), std::chrono::milliseconds(*span),
-            temp.path() / "recording.ecg");
-        std::printf("%-15s %6d %11d %15d %13d %13d %10d\n", killedRoads::nameOf(road), tally.kills,
-                    tally.unopenableStudies, tally.orphanPatients, tally.orphanFiles,
-                    tally.workingFiles, tally.leftovers);
+            road, *kills, static_cast<unsigned>(*seed), temp.path() / "recording.ecg");
+        std::printf("%-15s %6d %11d %15d %13d %13d %10d %16d\n", killedRoads::nameOf(road),
+                    tally.kills, tally.unopenableStudies, tally.orphanPatients, tally.orphanFiles,
+                    tally.workingFiles, tally.leftovers, tally.keptRecordings);
         std::fflush(stdout);
         for (const std::string& problem : tally.problems) std::cerr << problem << "\n";
         clean = clean && tally.clean();

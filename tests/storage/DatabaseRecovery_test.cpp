@@ -264,7 +264,7 @@ TEST_P(KilledRoadTest, LeavesEveryStudyOpenableAndNothingOrphaned) {
     constexpr int kKills = 16;
     const killedRoads::Tally tally =
         killedRoads::killDuring(GetParam(), kKills, 3400u + static_cast<unsigned>(GetParam()),
-                                std::chrono::milliseconds(150), temp.path() / "recording.ecg");
+                                temp.path() / "recording.ecg");
     EXPECT_EQ(tally.kills, kKills);
     for (const std::string& problem : tally.problems) ADD_FAILURE() << problem;
 }

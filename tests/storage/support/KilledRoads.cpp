@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -30,7 +31,10 @@ constexpr int kChannels = 3;
 constexpr int kRate = 250;
 constexpr int kPreparedStudy = 1;
 constexpr int kPreparedSeconds = 60;
-constexpr int kAcquisitionSeconds = 600;
+constexpr int kAcquisitionSeconds = 300;
+// A recorder gives its recording at its own pace: the acquisition road waits
+// this long between seconds, so that most of its time goes on appending.
+constexpr std::chrono::microseconds kAcquisitionPace(250);
 
 StudyData newRecord() {
     StudyData record;
@@ -41,11 +45,14 @@ StudyData newRecord() {
     return record;
 }
 
-void appendSeconds(TSignal& signal, int seconds) {
+void appendSeconds(TSignal& signal, int seconds,
+                   std::chrono::microseconds pace = std::chrono::microseconds(0)) {
     std::vector<signed char> second(static_cast<std::size_t>(kRate) * kChannels);
     for (std::size_t i = 0; i < second.size(); ++i) second[i] = static_cast<signed char>(i % 97);
-    for (int s = 0; s < seconds; ++s)
+    for (int s = 0; s < seconds; ++s) {
         signal.appendSamples(second.data(), static_cast<int>(second.size()));
+        if (pace.count() > 0) std::this_thread::sleep_for(pace);
+    }
 }
 
 // As the program's creation roads do: until the study is saved as acquired,
@@ -66,13 +73,14 @@ int acquireAndSave(TRawFileHolterDatabase& db, THolterStudy* study,
     return number;
 }
 
-int createAcquired(TRawFileHolterDatabase& db, int seconds) {
+int createAcquired(TRawFileHolterDatabase& db, int seconds,
+                   std::chrono::microseconds pace = std::chrono::microseconds(0)) {
     PatientData patient;
     patient.surname = "Ruiz";
     StudyData record = newRecord();
     return acquireAndSave(
         db, db.createStudyWithPatient(record, patient),
-        [seconds](THolterStudy& study) { appendSeconds(*study.signal, seconds); });
+        [seconds, pace](THolterStudy& study) { appendSeconds(*study.signal, seconds, pace); });
 }
 
 int import(TRawFileHolterDatabase& db, const fs::path& file) {
@@ -124,7 +132,7 @@ void runRoad(TRawFileHolterDatabase& db, Road road, const fs::path& recordingFil
             import(db, recordingFile);
             break;
         case Road::Acquisition:
-            createAcquired(db, kAcquisitionSeconds);
+            createAcquired(db, kAcquisitionSeconds, kAcquisitionPace);
             break;
         case Road::PreProcessing:
             preProcess(db);
@@ -165,13 +173,18 @@ void check(const std::string& context, Tally& tally) {
     }
     TRawFileHolterDatabase& db = *opened;
     std::set<int> studies;
+    std::set<int> newStudies;
     StudyData record;
-    for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record))
+    for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record)) {
         studies.insert(record.id);
+        if (record.status == THolterStudy::NEW_STUDY) newStudies.insert(record.id);
+    }
     for (const int number : studies) {
         try {
             THolterStudy* study = db.openStudy(number);
             if (study == nullptr) throw std::runtime_error("not found");
+            tally.keptRecordings +=
+                newStudies.count(number) == 1 && study->status == THolterStudy::ACQUIRED_STUDY;
             db.closeStudy(study);
         } catch (const std::exception& error) {
             report(tally, tally.unopenableStudies, context,
@@ -214,11 +227,22 @@ void runOnce(Road road, const fs::path& recordingFile) {
     runRoad(db, road, recordingFile);
 }
 
-Tally killDuring(Road road, int kills, unsigned seed, std::chrono::microseconds span,
-                 const fs::path& recordingFile) {
+// The time of one run of the road, its database's open included, on this
+// machine now.
+std::chrono::microseconds timeOfOneRun(Road road, const fs::path& recordingFile) {
+    prepare(road, recordingFile);
+    const auto start = std::chrono::steady_clock::now();
+    runOnce(road, recordingFile);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+Tally killDuring(Road road, int kills, unsigned seed, const fs::path& recordingFile) {
     Tally tally;
     std::mt19937 generator(seed);
-    std::uniform_int_distribution<long long> draw(0, span.count());
+    // Over one whole run and the start of the next.
+    std::uniform_int_distribution<long long> draw(
+        0, timeOfOneRun(road, recordingFile).count() * 5 / 4);
     for (int i = 0; i < kills; ++i) {
         prepare(road, recordingFile);
         const std::chrono::microseconds delay(draw(generator));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,6 +28,9 @@ struct Tally {
     int orphanFiles = 0;
     int workingFiles = 0;
     int leftovers = 0;  // temporaries, staged files, pending marks
+    // Not a problem: studies listed as new whose cut-short recording opened
+    // as acquired.
+    int keptRecordings = 0;
     std::vector<std::string> problems;
 
     bool clean() const { return problems.empty(); }
@@ -48,10 +50,10 @@ void prepare(Road road, const std::filesystem::path& recordingFile);
 void runOnce(Road road, const std::filesystem::path& recordingFile);
 
 // `kills` times: prepares the folder, runs `road` over and over in a child
-// killed after a delay drawn from [0, span] by a generator seeded with
-// `seed`, and checks the database.
-Tally killDuring(Road road, int kills, unsigned seed, std::chrono::microseconds span,
-                 const std::filesystem::path& recordingFile);
+// killed after a delay drawn by a generator seeded with `seed` from the time
+// of one run of the road measured first (and a quarter more), and checks the
+// database.
+Tally killDuring(Road road, int kills, unsigned seed, const std::filesystem::path& recordingFile);
 
 // A current-format recording file of `seconds` of 3-channel samples at 250 Hz
 // with a patient in its header, for the import road.
