@@ -42,7 +42,7 @@ THolterDatabase::StudyData legacyStudy(const Legacy& header) {
     study.ECGSamplingRate = platform::formatInt(Legacy::kSamplingRate);
     study.ECGResolution = platform::formatInt(Legacy::kResolution);
     study.ECGGainMin = platform::formatInt(-Legacy::kRange);
-    study.ECGGainMax = "+" + platform::formatInt(Legacy::kRange);
+    study.ECGGainMax = std::string("+").append(platform::formatInt(Legacy::kRange));
     return study;
 }
 

@@ -161,11 +161,10 @@ void TRawFileHolterDatabase::removeLeftovers() {
         if (!isWorkingNumber(number) || name != TStudyArchive::fileName(number, "ecg") ||
             pending.heldByRunningProcess(number))
             continue;
-        if (deleteSignalFile(number))
-            platform::logWarning(kLogModule,
-                                 "working file of an interrupted pre-processing, "
-                                 "removed: " +
-                                     name);
+        if (!deleteSignalFile(number)) continue;
+        const std::string path = (rootFolder / name).string();
+        platform::logWarning(kLogModule,
+                             "left over by an interrupted pre-processing, removed: " + path);
     }
 }
 

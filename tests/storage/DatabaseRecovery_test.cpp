@@ -179,6 +179,25 @@ TEST_F(DatabaseRecoveryTest, TemporaryFilesOfEndedProcessesAreRemovedOnOpen) {
     EXPECT_TRUE(fs::is_empty(folder / "temp"));
 }
 
+// A working signal file goes at open unless a running process holds its mark
+// (one of an earlier version has no mark at all).
+TEST_F(DatabaseRecoveryTest, WorkingFilesNoRunningProcessHoldsAreRemovedOnOpen) {
+    TRawFileHolterDatabase{};
+    fs::create_directories(folder / "temp");
+    writeWholeFile(folder / "12345678.ecg", std::string(5000, '\0'));
+    writeWholeFile(folder / "12345679.ecg", std::string(5000, '\0'));
+    writeWholeFile(folder / "temp" / "12345679.pending", std::to_string(::getpid()));
+    writeWholeFile(folder / "12345680.ecg", std::string(5000, '\0'));
+    writeWholeFile(folder / "temp" / "12345680.pending", std::to_string(endedProcessId()));
+
+    TRawFileHolterDatabase db;
+
+    EXPECT_FALSE(fs::exists(folder / "12345678.ecg"));
+    EXPECT_TRUE(fs::exists(folder / "12345679.ecg"));
+    EXPECT_FALSE(fs::exists(folder / "12345680.ecg"));
+    EXPECT_FALSE(fs::exists(folder / "temp" / "12345680.pending"));
+}
+
 // Creation and deletion of studies, killed at random points.
 TEST_F(DatabaseRecoveryTest, KilledCreationsAndDeletionsLeaveNoHalfStudy) {
     killDuring(
