@@ -22,6 +22,7 @@
 #include "views/ArrhythmiaCategories.h"
 #include "views/ArrhythmiaRowCaption.h"
 #include "views/RecordingStartValue.h"
+#include "views/StudyObserving.h"
 #include "views/TFrameArrhythmiaHolterStudyObserver.h"
 
 namespace {
@@ -170,8 +171,7 @@ void TFrameArrhythmia::fitTreeToItsTexts() {
 }
 
 void TFrameArrhythmia::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
+    stopObserving(study, observer.get());
 }
 
 void TFrameArrhythmia::updateEventTree() {

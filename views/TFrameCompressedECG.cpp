@@ -14,6 +14,7 @@
 #include "platform/qt/WidgetTranslation.h"
 #include "views/EcgPageParts.h"
 #include "views/RecordingStartValue.h"
+#include "views/StudyObserving.h"
 #include "views/TBeatsChangedObserver.h"
 #include "views/TChannelButtons.h"
 #include "views/TJumpToTimeBox.h"
@@ -90,8 +91,7 @@ void TFrameCompressedECG::setStudy(THolterStudy* newStudy) {
 }
 
 void TFrameCompressedECG::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
+    stopObserving(study, observer.get());
 }
 
 void TFrameCompressedECG::cbLinesChange() {

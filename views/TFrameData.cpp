@@ -8,6 +8,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "views/BeatDataTree.h"
+#include "views/StudyObserving.h"
 #include "views/TBeatsChangedObserver.h"
 
 namespace {
@@ -51,8 +52,7 @@ void TFrameData::setStudy(THolterStudy* newStudy) {
 }
 
 void TFrameData::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
+    stopObserving(study, observer.get());
 }
 
 void TFrameData::selectBeat(int beatId) {

@@ -29,6 +29,7 @@
 #include "views/IReviewDialogs.h"
 #include "views/RecordingStartValue.h"
 #include "views/StripBeatEdits.h"
+#include "views/StudyObserving.h"
 #include "views/TBeatsChangedObserver.h"
 #include "views/TChannelButtons.h"
 #include "views/TJumpToTimeBox.h"
@@ -152,8 +153,7 @@ void TFrameECG::setStudy(THolterStudy* newStudy) {
 }
 
 void TFrameECG::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
+    stopObserving(study, observer.get());
 }
 
 double TFrameECG::recordingDuration() const {

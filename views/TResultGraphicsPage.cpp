@@ -12,6 +12,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "views/RecordingStartValue.h"
+#include "views/StudyObserving.h"
 #include "views/TGraphRows.h"
 
 namespace {
@@ -40,8 +41,7 @@ QScrollArea* TResultGraphicsPage::rowsScrollBox(QWidget* parent, TGraphRows*& ro
 TResultGraphicsPage::~TResultGraphicsPage() { detachStudy(); }
 
 void TResultGraphicsPage::detachStudy() {
-    if (study != nullptr) study->removeObserver(&observer);
-    study = nullptr;
+    stopObserving(study, &observer);
 }
 
 bool TResultGraphicsPage::bindStudy(THolterStudy* newStudy) {
