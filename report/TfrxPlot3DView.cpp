@@ -1,5 +1,6 @@
 #include "report/TfrxPlot3DView.h"
 
+#include "components/GraphScales.h"
 #include "report/ViewColor.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
@@ -71,7 +72,7 @@ void TfrxPlot3DView::drawZGrid(ViewPainter& p, double zScale, int t1) const {
         p.lineTo(plotRect.left, Z);
         p.lineTo(plotRect.left + depthX, Z - depthY);
         p.lineTo(plotRect.right, Z - depthY);
-        p.textOut(zScaleRect.left + wz / 4, Z - t1 / 2, ViewMath::axisLabel(zNumberFormat, v));
+        p.textOut(zScaleRect.left + wz / 4, Z - t1 / 2, graph::axisLabel(zNumberFormat, v));
         return true;
     });
 }
@@ -86,7 +87,7 @@ void TfrxPlot3DView::drawXGrid(ViewPainter& p, double xScale, int t1) const {
         p.lineTo(X, plotRect.bottom);
         p.lineTo(X + depthX, plotRect.bottom - depthY);
         p.lineTo(X + depthX, plotRect.top);
-        p.textOut(X - wx / 2, xScaleRect.bottom - t1, ViewMath::axisLabel(xNumberFormat, u));
+        p.textOut(X - wx / 2, xScaleRect.bottom - t1, graph::axisLabel(xNumberFormat, u));
         return true;
     });
 }
@@ -100,7 +101,7 @@ void TfrxPlot3DView::drawYGrid(ViewPainter& p, double yDown, double yLeft, int t
         p.moveTo(plotRect.right, Yp);
         p.lineTo(plotRect.left + depthX - E, Yp);
         p.lineTo(plotRect.left + depthX - E, plotRect.top);
-        p.textOut(plotRect.right - E, Yp - t1 / 2, ViewMath::axisLabel(yNumberFormat, c));
+        p.textOut(plotRect.right - E, Yp - t1 / 2, graph::axisLabel(yNumberFormat, c));
         return true;
     });
 }
