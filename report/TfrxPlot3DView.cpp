@@ -64,8 +64,8 @@ void TfrxPlot3DView::drawScales(ViewPainter& p) const {
 
 void TfrxPlot3DView::drawZGrid(ViewPainter& p, double zScale, int t1) const {
     int wz = p.textWidth(zNumberFormat);
-    double s = ViewMath::labelStep(1.5 * t1, -zScale, zInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minZ, s), s, [&](double v) {
+    double s = graph::drawnStep(1.5 * t1, -zScale, zInterval);
+    ViewMath::forEachStep(graph::firstTick(minZ, s), s, [&](double v) {
         int Z = plotRect.bottom + ViewMath::trunc((v - minZ) * zScale + 0.5);
         if (Z <= plotRect.top) return false;
         p.moveTo(plotRect.left - 10, Z);
@@ -79,8 +79,8 @@ void TfrxPlot3DView::drawZGrid(ViewPainter& p, double zScale, int t1) const {
 
 void TfrxPlot3DView::drawXGrid(ViewPainter& p, double xScale, int t1) const {
     int wx = p.textWidth(xNumberFormat);
-    double S = ViewMath::labelStep(1.5 * wx, xScale, xInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minX, S), S, [&](double u) {
+    double S = graph::drawnStep(1.5 * wx, xScale, xInterval);
+    ViewMath::forEachStep(graph::firstTick(minX, S), S, [&](double u) {
         int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
         if (X >= xScaleRect.right) return false;
         p.moveTo(X, plotRect.bottom + 10);
@@ -93,8 +93,8 @@ void TfrxPlot3DView::drawXGrid(ViewPainter& p, double xScale, int t1) const {
 }
 
 void TfrxPlot3DView::drawYGrid(ViewPainter& p, double yDown, double yLeft, int t1) const {
-    double S = ViewMath::labelStep(1.5 * t1, yDown, yInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minY, S), S, [&](double c) {
+    double S = graph::drawnStep(1.5 * t1, yDown, yInterval);
+    ViewMath::forEachStep(graph::firstTick(minY, S), S, [&](double c) {
         int Yp = plotRect.bottom - depthY + ViewMath::trunc((c - minY) * yDown + 0.5);
         int E = ViewMath::trunc((c - minY) * yLeft + 0.5);
         if (Yp > plotRect.bottom) return false;

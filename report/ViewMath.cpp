@@ -10,15 +10,6 @@ int ViewMath::trunc(double value) { return platform::truncToInt(value); }
 
 int ViewMath::shiftOf(int bits) { return bits < 0 ? 0 : bits > 31 ? 31 : bits; }
 
-double ViewMath::labelStep(double space, double pixelsPerUnit, double interval) {
-    return (std::trunc(space / (pixelsPerUnit * interval)) + 1) * interval;
-}
-
-double ViewMath::firstLabel(double minimum, double step) {
-    double v = std::trunc(minimum / step) * step;
-    return v < minimum ? v + step : v;
-}
-
 bool ViewMath::splitMantissaExponent(double value, double& mantissa, int& exponent) {
     if (!std::isfinite(value) || value <= 0) return false;
     exponent = static_cast<int>(std::floor(std::log10(value)));

@@ -6,7 +6,7 @@
 namespace report {
 
 // Small numeric rules of the report views that the display controls do not
-// share; clock texts, axis labels and the strips' label steps are the
+// share; clock texts, axis labels, label steps and first ticks are the
 // controls' own (components/LabelText.h, components/GraphScales.h).
 class ViewMath {
 public:
@@ -20,12 +20,6 @@ public:
     // A shift count kept to 0..31 (a data text may carry any resolution).
     static int shiftOf(int bits);
 
-    // The label step of an axis: the smallest multiple of interval whose
-    // pixels exceed space, (trunc(space / (pixelsPerUnit * interval)) + 1) *
-    // interval.
-    static double labelStep(double space, double pixelsPerUnit, double interval);
-    // The first multiple of step at or above minimum (from trunc(min / step)).
-    static double firstLabel(double minimum, double step);
     // value = m * 10^e with 1 <= m < 10; false for values not finite and > 0.
     static bool splitMantissaExponent(double value, double& mantissa, int& exponent);
 
