@@ -21,7 +21,7 @@ enum class StudyView {
     hrv,
     qt,
     pr,
-    dataView,  // the report data summary beside the conclusion page
+    dataView,  // the report data summary beside the conclusion page; stays last
 };
 
 // "ecg", "data", "compressedEcg", ...

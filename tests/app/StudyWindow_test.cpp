@@ -7,26 +7,14 @@
 
 namespace {
 
-const std::vector<StudyView> kViews = {StudyView::ecg,
-                                       StudyView::data,
-                                       StudyView::report,
-                                       StudyView::compressedEcg,
-                                       StudyView::classification,
-                                       StudyView::graphics,
-                                       StudyView::events,
-                                       StudyView::tables,
-                                       StudyView::conclusion,
-                                       StudyView::arrhythmia,
-                                       StudyView::average,
-                                       StudyView::hrv,
-                                       StudyView::qt,
-                                       StudyView::pr};
-
-// The names of the visible views of a window, in kViews order.
+// The names of the visible views of a window, in StudyView order; the report
+// summary beside the conclusion page is left out.
 std::vector<std::string> visibleViews(const TMDIChild& window) {
     std::vector<std::string> visible;
-    for (StudyView view : kViews)
+    for (int i = 0; i < static_cast<int>(StudyView::dataView); ++i) {
+        const auto view = static_cast<StudyView>(i);
         if (window.isViewVisible(view)) visible.push_back(std::string(viewName(view)));
+    }
     return visible;
 }
 
