@@ -170,9 +170,7 @@ void TFrameArrhythmia::fitTreeToItsTexts() {
     Splitter1->setSizes({tree, std::max(total - tree, kListWidth)});
 }
 
-void TFrameArrhythmia::detachStudy() {
-    stopObserving(study, observer.get());
-}
+void TFrameArrhythmia::detachStudy() { stopObserving(study, observer.get()); }
 
 void TFrameArrhythmia::updateEventTree() {
     if (study == nullptr) return;

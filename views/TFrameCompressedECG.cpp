@@ -90,9 +90,7 @@ void TFrameCompressedECG::setStudy(THolterStudy* newStudy) {
     channelButtons->setChannelCount(study->signal->getChannelCount());
 }
 
-void TFrameCompressedECG::detachStudy() {
-    stopObserving(study, observer.get());
-}
+void TFrameCompressedECG::detachStudy() { stopObserving(study, observer.get()); }
 
 void TFrameCompressedECG::cbLinesChange() {
     ecgDisplay->setLineCount(platform::leadingInt(qtText::toStdString(cbLines->currentText())));

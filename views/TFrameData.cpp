@@ -51,9 +51,7 @@ void TFrameData::setStudy(THolterStudy* newStudy) {
     study->addObserver(observer.get());
 }
 
-void TFrameData::detachStudy() {
-    stopObserving(study, observer.get());
-}
+void TFrameData::detachStudy() { stopObserving(study, observer.get()); }
 
 void TFrameData::selectBeat(int beatId) {
     if (shownBeatId == beatId) return;

@@ -152,9 +152,7 @@ void TFrameECG::setStudy(THolterStudy* newStudy) {
     channelButtons->setChannelCount(study->signal->getChannelCount());
 }
 
-void TFrameECG::detachStudy() {
-    stopObserving(study, observer.get());
-}
+void TFrameECG::detachStudy() { stopObserving(study, observer.get()); }
 
 double TFrameECG::recordingDuration() const {
     return study != nullptr ? study->signal->getDuration() : 0.0;

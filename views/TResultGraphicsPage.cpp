@@ -40,9 +40,7 @@ QScrollArea* TResultGraphicsPage::rowsScrollBox(QWidget* parent, TGraphRows*& ro
 
 TResultGraphicsPage::~TResultGraphicsPage() { detachStudy(); }
 
-void TResultGraphicsPage::detachStudy() {
-    stopObserving(study, &observer);
-}
+void TResultGraphicsPage::detachStudy() { stopObserving(study, &observer); }
 
 bool TResultGraphicsPage::bindStudy(THolterStudy* newStudy) {
     const auto start = parseRecordingStart(newStudy->recordingDateTime);
