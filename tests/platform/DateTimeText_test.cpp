@@ -47,6 +47,8 @@ TEST(DateTimeText, MonthAndDayNamesMustBeNamesOfTheSettings) {
     for (const auto& c : cases) {
         const auto value = dateTimeText::parseDateTime(c.text, c.pattern, english);
         EXPECT_EQ(value.has_value(), c.readable) << c.text;
-        if (value && c.readable) EXPECT_EQ(*value, first) << c.text;
+        if (value) {
+            EXPECT_EQ(*value, first) << c.text;
+        }
     }
 }
