@@ -54,7 +54,8 @@ void TfrxPlotView::drawScales(ViewPainter& p, const QRect& r) const {
         int Y = plotRect.bottom + ViewMath::trunc((v - minY) * yScale + 0.5);
         if (Y <= plotRect.top) return false;
         p.line(plotRect.left - 10, Y, plotRect.right, Y);
-        p.textOut(yScaleRect.left + wy / 4, Y - t1 / 2, ViewMath::axisLabel(yNumberFormat, v));
+        p.textOut(yScaleRect.left + wy / 4, ViewMath::labelTop(Y, t1, yScaleRect.top),
+                  ViewMath::axisLabel(yNumberFormat, v));
         return true;
     });
     double S = ViewMath::labelStep(1.5 * wx, xScale, xInterval);

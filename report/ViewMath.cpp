@@ -1,5 +1,6 @@
 #include "report/ViewMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Formatting.h"
@@ -28,6 +29,10 @@ std::string ViewMath::axisLabel(std::string_view pattern, double value) {
 
 double ViewMath::labelStep(double space, double pixelsPerUnit, double interval) {
     return (std::trunc(space / (pixelsPerUnit * interval)) + 1) * interval;
+}
+
+int ViewMath::labelTop(int y, int textHeight, int scaleTop) {
+    return std::max(scaleTop, y - textHeight / 2);
 }
 
 double ViewMath::firstLabel(double minimum, double step) {

@@ -31,6 +31,9 @@ public:
     // pixels exceed space, (trunc(space / (pixelsPerUnit * interval)) + 1) *
     // interval.
     static double labelStep(double space, double pixelsPerUnit, double interval);
+    // The top of a value label centred on its grid line at y, kept below the
+    // top of its scale so that the highest label is not cut by the view.
+    static int labelTop(int y, int textHeight, int scaleTop);
     // The first multiple of step at or above minimum (from trunc(min / step)).
     static double firstLabel(double minimum, double step);
     // value = m * 10^e with 1 <= m < 10; false for values not finite and > 0.
