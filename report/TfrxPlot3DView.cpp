@@ -71,7 +71,7 @@ void TfrxPlot3DView::drawZGrid(ViewPainter& p, double zScale, int t1) const {
         p.lineTo(plotRect.left, Z);
         p.lineTo(plotRect.left + depthX, Z - depthY);
         p.lineTo(plotRect.right, Z - depthY);
-        p.textOut(zScaleRect.left + wz / 4, ViewMath::labelTop(Z, t1, zScaleRect.top),
+        p.textOut(zScaleRect.left + wz / 4, ViewMath::labelStart(Z, t1, zScaleRect.top),
                   ViewMath::axisLabel(zNumberFormat, v));
         return true;
     });

@@ -54,7 +54,7 @@ void TfrxPlotView::drawScales(ViewPainter& p, const QRect& r) const {
         int Y = plotRect.bottom + ViewMath::trunc((v - minY) * yScale + 0.5);
         if (Y <= plotRect.top) return false;
         p.line(plotRect.left - 10, Y, plotRect.right, Y);
-        p.textOut(yScaleRect.left + wy / 4, ViewMath::labelTop(Y, t1, yScaleRect.top),
+        p.textOut(yScaleRect.left + wy / 4, ViewMath::labelStart(Y, t1, yScaleRect.top),
                   ViewMath::axisLabel(yNumberFormat, v));
         return true;
     });

@@ -70,7 +70,7 @@ void TfrxTrendView::drawValueGrid(ViewPainter& p, double yScale) {
         int Y = plotRect.bottom + ViewMath::trunc((v - minValue) * yScale + 0.5);
         if (Y <= plotRect.top) return false;
         p.line(plotRect.left - 10, Y, plotRect.right, Y);
-        p.textOut(valueScaleRect.left + w5 / 4, ViewMath::labelTop(Y, t1, valueScaleRect.top),
+        p.textOut(valueScaleRect.left + w5 / 4, ViewMath::labelStart(Y, t1, valueScaleRect.top),
                   platform::formatFloat(numberFormat, v));
         return true;
     });

@@ -31,8 +31,8 @@ double ViewMath::labelStep(double space, double pixelsPerUnit, double interval) 
     return (std::trunc(space / (pixelsPerUnit * interval)) + 1) * interval;
 }
 
-int ViewMath::labelTop(int y, int textHeight, int scaleTop) {
-    return std::max(scaleTop, y - textHeight / 2);
+int ViewMath::labelStart(int centre, int size, int first) {
+    return std::max(first, centre - size / 2);
 }
 
 double ViewMath::firstLabel(double minimum, double step) {

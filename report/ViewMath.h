@@ -31,9 +31,10 @@ public:
     // pixels exceed space, (trunc(space / (pixelsPerUnit * interval)) + 1) *
     // interval.
     static double labelStep(double space, double pixelsPerUnit, double interval);
-    // The top of a value label centred on its grid line at y, kept below the
-    // top of its scale so that the highest label is not cut by the view.
-    static int labelTop(int y, int textHeight, int scaleTop);
+    // Where a label of `size` pixels centred on its grid line at `centre`
+    // starts, kept at or after `first` so that the label at the edge of the
+    // view (the highest value, the leftmost bin) is not cut.
+    static int labelStart(int centre, int size, int first);
     // The first multiple of step at or above minimum (from trunc(min / step)).
     static double firstLabel(double minimum, double step);
     // value = m * 10^e with 1 <= m < 10; false for values not finite and > 0.

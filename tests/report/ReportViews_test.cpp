@@ -53,7 +53,7 @@ std::vector<std::unique_ptr<TfrxCustomGraphicView>> everyView() {
 
 TEST(ViewScales, AValueLabelNearTheTopStaysInsideItsScale) {
     for (const auto& [y, top] : std::vector<std::pair<int, int>>{{100, 92}, {25, 20}, {21, 20}})
-        EXPECT_EQ(report::ViewMath::labelTop(y, 17, 20), top) << y;
+        EXPECT_EQ(report::ViewMath::labelStart(y, 17, 20), top) << y;
 }
 
 TEST(HistogramView, BinCountsInExtendedPrecision) {
