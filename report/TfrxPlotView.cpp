@@ -63,7 +63,9 @@ void TfrxPlotView::drawScales(ViewPainter& p, const QRect& r) const {
         int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
         if (X >= xScaleRect.right) return false;
         p.line(X, plotRect.top, X, plotRect.bottom + 10);
-        p.textOut(X - wx / 2, xScaleRect.bottom - t1, ViewMath::axisLabel(xNumberFormat, u));
+        const std::string label = ViewMath::axisLabel(xNumberFormat, u);
+        if (ViewMath::labelFits(X - wx / 2, p.textWidth(label), r.x(), r.x() + r.width()))
+            p.textOut(X - wx / 2, xScaleRect.bottom - t1, label);
         return true;
     });
     p.setPen(Qt::black, 2, Qt::SolidLine);

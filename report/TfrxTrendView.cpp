@@ -92,8 +92,10 @@ void TfrxTrendView::drawTimeGrid(ViewPainter& p, double xScale) {
         if (X >= timeScaleRect.right) return false;
         p.line(X, plotRect.top, X, plotRect.bottom + 10);
         // Only the time of day is shown; the day is dropped first.
-        p.textOut(X - wt / 2, timeScaleRect.bottom - t1,
-                  platform::formatDateTime("hh:nn:ss", t - std::floor(t)));
+        const std::string label = platform::formatDateTime("hh:nn:ss", t - std::floor(t));
+        if (ViewMath::labelFits(X - wt / 2, p.textWidth(label), timeScaleRect.left - wt / 2,
+                                timeScaleRect.right))
+            p.textOut(X - wt / 2, timeScaleRect.bottom - t1, label);
         return true;
     });
 }

@@ -35,6 +35,10 @@ int ViewMath::labelStart(int centre, int size, int first) {
     return std::max(first, centre - size / 2);
 }
 
+bool ViewMath::labelFits(int start, int size, int first, int last) {
+    return start >= first && start + size <= last;
+}
+
 double ViewMath::firstLabel(double minimum, double step) {
     double v = std::trunc(minimum / step) * step;
     return v < minimum ? v + step : v;

@@ -35,6 +35,10 @@ public:
     // starts, kept at or after `first` so that the label at the edge of the
     // view (the highest value, the leftmost bin) is not cut.
     static int labelStart(int centre, int size, int first);
+    // Whether a label from `start`, `size` pixels long, lies within
+    // [first, last]: a scale's label at the edge of the view that would be cut
+    // is left out.
+    static bool labelFits(int start, int size, int first, int last);
     // The first multiple of step at or above minimum (from trunc(min / step)).
     static double firstLabel(double minimum, double step);
     // value = m * 10^e with 1 <= m < 10; false for values not finite and > 0.

@@ -54,6 +54,9 @@ std::vector<std::unique_ptr<TfrxCustomGraphicView>> everyView() {
 TEST(ViewScales, AValueLabelNearTheTopStaysInsideItsScale) {
     for (const auto& [y, top] : std::vector<std::pair<int, int>>{{100, 92}, {25, 20}, {21, 20}})
         EXPECT_EQ(report::ViewMath::labelStart(y, 17, 20), top) << y;
+    EXPECT_TRUE(report::ViewMath::labelFits(10, 40, 10, 50));
+    EXPECT_FALSE(report::ViewMath::labelFits(9, 40, 10, 50));
+    EXPECT_FALSE(report::ViewMath::labelFits(11, 40, 10, 50));
 }
 
 TEST(HistogramView, BinCountsInExtendedPrecision) {
