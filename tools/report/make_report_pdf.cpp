@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     try {
         platform::applyUserLocale();
         TRawFileHolterDatabase database;
-        TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name()));
+        platform::applyInterfaceLanguage(
+            TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name())));
         TStartup::setBeatLabels();
         THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));
         if (!study) throw std::runtime_error("no such study");
