@@ -349,7 +349,8 @@ void TFormColorCodeConfig::sbColorListClClick(bool confirm) {
 
 void TFormColorCodeConfig::SpeedButton3Click() {
     if (!platform::userPrompt().askYesNo(
-            platform::translate("Desea eliminar esta configuración de colores?")))
+            platform::translate("Desea eliminar esta configuración de colores?"),
+            platform::attention(platform::PromptIcon::Question)))
         return;
     if (cbGroupName->count() <= 1) return;
     int index = cbGroupName->currentIndex();

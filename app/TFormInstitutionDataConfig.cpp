@@ -343,7 +343,8 @@ void TFormInstitutionDataConfig::btDefaultClick() {
 void TFormInstitutionDataConfig::btDelClick() {
     QTreeWidgetItem* item = lvHeadings->currentItem();
     if (!item || !item->isSelected()) return;
-    if (!platform::userPrompt().askYesNo(platform::translate("Desea eliminar este rótulo?")))
+    if (!platform::userPrompt().askYesNo(platform::translate("Desea eliminar este rótulo?"),
+                                         platform::attention(platform::PromptIcon::Question)))
         return;
     if (rowRecord(item).selected == "true") writeSettings({"", "", "", "", "0", "", "", ""});
     delete item;

@@ -94,8 +94,10 @@ void TNewStudyRoad::run() {
 }
 
 bool TNewStudyRoad::readMemoryCard(Recording& recording) {
-    if (!platform::userPrompt().askYesNo(platform::translate(
-            "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar.")))
+    if (!platform::userPrompt().askOkCancel(
+            platform::translate(
+                "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar."),
+            {{}, platform::PromptIcon::Information}))
         return false;
     if (repaintHome) repaintHome();
     try {

@@ -81,8 +81,9 @@ void TfrxHistogramView::drawGrid(ViewPainter& p, const QRect& r, int left, int r
         int X = r.x() + ViewMath::trunc((v - minValue) * xScale + 0.5);
         if (X >= r.x() + r.width()) return false;
         p.line(X, top, X, bottom + 5);
-        p.textOut(X - tw / 2, r.y() + r.height() - (3 * th) / 4,
-                  platform::formatFloat(numberFormat, v));
+        const std::string label = platform::formatFloat(numberFormat, v);
+        if (ViewMath::labelFits(X - tw / 2, p.textWidth(label), r.x(), r.x() + r.width()))
+            p.textOut(X - tw / 2, r.y() + r.height() - (3 * th) / 4, label);
         return true;
     });
 }

@@ -72,7 +72,8 @@ void TfrxPlot3DView::drawZGrid(ViewPainter& p, double zScale, int t1) const {
         p.lineTo(plotRect.left, Z);
         p.lineTo(plotRect.left + depthX, Z - depthY);
         p.lineTo(plotRect.right, Z - depthY);
-        p.textOut(zScaleRect.left + wz / 4, Z - t1 / 2, graph::axisLabel(zNumberFormat, v));
+        p.textOut(zScaleRect.left + wz / 4, ViewMath::labelStart(Z, t1, zScaleRect.top),
+                  graph::axisLabel(zNumberFormat, v));
         return true;
     });
 }

@@ -55,7 +55,8 @@ void TfrxPlotView::drawScales(ViewPainter& p, const QRect& r) const {
         int Y = plotRect.bottom + ViewMath::trunc((v - minY) * yScale + 0.5);
         if (Y <= plotRect.top) return false;
         p.line(plotRect.left - 10, Y, plotRect.right, Y);
-        p.textOut(yScaleRect.left + wy / 4, Y - t1 / 2, graph::axisLabel(yNumberFormat, v));
+        p.textOut(yScaleRect.left + wy / 4, ViewMath::labelStart(Y, t1, yScaleRect.top),
+                  graph::axisLabel(yNumberFormat, v));
         return true;
     });
     double S = graph::drawnStep(1.5 * wx, xScale, xInterval);
@@ -63,7 +64,9 @@ void TfrxPlotView::drawScales(ViewPainter& p, const QRect& r) const {
         int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
         if (X >= xScaleRect.right) return false;
         p.line(X, plotRect.top, X, plotRect.bottom + 10);
-        p.textOut(X - wx / 2, xScaleRect.bottom - t1, graph::axisLabel(xNumberFormat, u));
+        const std::string label = graph::axisLabel(xNumberFormat, u);
+        if (ViewMath::labelFits(X - wx / 2, p.textWidth(label), r.x(), r.x() + r.width()))
+            p.textOut(X - wx / 2, xScaleRect.bottom - t1, label);
         return true;
     });
     p.setPen(Qt::black, 2, Qt::SolidLine);

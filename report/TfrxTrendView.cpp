@@ -71,7 +71,8 @@ void TfrxTrendView::drawValueGrid(ViewPainter& p, double yScale) {
         int Y = plotRect.bottom + ViewMath::trunc((v - minValue) * yScale + 0.5);
         if (Y <= plotRect.top) return false;
         p.line(plotRect.left - 10, Y, plotRect.right, Y);
-        p.textOut(valueScaleRect.left + w5 / 4, Y - t1 / 2, platform::formatFloat(numberFormat, v));
+        p.textOut(valueScaleRect.left + w5 / 4, ViewMath::labelStart(Y, t1, valueScaleRect.top),
+                  platform::formatFloat(numberFormat, v));
         return true;
     });
 }
@@ -92,8 +93,10 @@ void TfrxTrendView::drawTimeGrid(ViewPainter& p, double xScale) {
         if (X >= timeScaleRect.right) return false;
         p.line(X, plotRect.top, X, plotRect.bottom + 10);
         // Only the time of day is shown; the day is dropped first.
-        p.textOut(X - wt / 2, timeScaleRect.bottom - t1,
-                  platform::formatDateTime("hh:nn:ss", t - std::floor(t)));
+        const std::string label = platform::formatDateTime("hh:nn:ss", t - std::floor(t));
+        if (ViewMath::labelFits(X - wt / 2, p.textWidth(label), timeScaleRect.left - wt / 2,
+                                timeScaleRect.right))
+            p.textOut(X - wt / 2, timeScaleRect.bottom - t1, label);
         return true;
     });
 }

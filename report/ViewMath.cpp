@@ -1,5 +1,6 @@
 #include "report/ViewMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/NumberText.h"
@@ -9,6 +10,14 @@ namespace report {
 int ViewMath::trunc(double value) { return platform::truncToInt(value); }
 
 int ViewMath::shiftOf(int bits) { return bits < 0 ? 0 : bits > 31 ? 31 : bits; }
+
+int ViewMath::labelStart(int centre, int size, int first) {
+    return std::max(first, centre - size / 2);
+}
+
+bool ViewMath::labelFits(int start, int size, int first, int last) {
+    return start >= first && start + size <= last;
+}
 
 bool ViewMath::splitMantissaExponent(double value, double& mantissa, int& exponent) {
     if (!std::isfinite(value) || value <= 0) return false;

@@ -20,6 +20,14 @@ public:
     // A shift count kept to 0..31 (a data text may carry any resolution).
     static int shiftOf(int bits);
 
+    // Where a label of `size` pixels centred on its grid line at `centre`
+    // starts, kept at or after `first` so that the label at the edge of the
+    // view (the highest value, the leftmost bin) is not cut.
+    static int labelStart(int centre, int size, int first);
+    // Whether a label from `start`, `size` pixels long, lies within
+    // [first, last]: a scale's label at the edge of the view that would be cut
+    // is left out.
+    static bool labelFits(int start, int size, int first, int last);
     // value = m * 10^e with 1 <= m < 10; false for values not finite and > 0.
     static bool splitMantissaExponent(double value, double& mantissa, int& exponent);
 
