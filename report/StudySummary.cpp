@@ -26,8 +26,10 @@ struct Figure {
     const char* unit;
 };
 
+// The unit (" lpm", " latidos" ...) in the interface language.
 std::string written(double value, int decimals, const char* unit) {
-    return platform::formatFloat(decimals == 0 ? "0" : "0.0", value) + unit;
+    return platform::formatFloat(decimals == 0 ? "0" : "0.0", value) +
+           (*unit != '\0' ? translate(unit) : std::string());
 }
 
 std::string row(const THolterStudy& study, const Figure& figure) {

@@ -5,6 +5,7 @@
 #include "model/TChannelResult.h"
 #include "model/TEventList.h"
 #include "model/TValue.h"
+#include "platform/Translation.h"
 #include "support/ReportVariablesStudy.h"
 
 namespace {
@@ -63,6 +64,21 @@ TEST(StudySummaryValues, SectionsWriteEditedAndComputedFigures) {
     EXPECT_EQ(qtRows[1], "Canal 2: 400 ms");
     EXPECT_EQ(rowsOf(sections, "Bradicardias - Pausas").back(), "Pausa más larga: 0.0 seg.");
     EXPECT_EQ(rowsOf(sections, "Desnivel ST").size(), 3u);
+}
+
+// Labels and units alike follow the interface language.
+TEST(StudySummaryValues, UnitsAreWrittenInTheInterfaceLanguage) {
+    ReportVariablesStudy fixture;
+    fixture.reportData.setUserData("HEART_RATE/avgBPMvalue", "62");
+    fixture.reportData.setUserData("PVC/TotalCount", "442");
+    platform::setLanguage("en");
+    const auto sections = StudySummary::sections(fixture.study);
+    platform::setLanguage("");
+    ASSERT_EQ(sections.size(), 8u);
+    EXPECT_EQ(sections[0].rows[0], "Mean: 62 bpm");
+    EXPECT_EQ(sections[2].rows[0], "Total: 442 beats");
+    EXPECT_EQ(sections[2].rows[1], "Couplets: 0 events");
+    EXPECT_EQ(sections[7].rows.back(), "Longest pause: 0.0 s");
 }
 
 }  // namespace
