@@ -39,8 +39,5 @@ void registerReviewPages(TStudyPageRegistry& registry) {
     registry.add("qt", TResultGraphicsStudyPage::of<TFrameQT>("qt"));
     registry.add("events", pageOf<TFrameEventsPage>());
     registry.add("arrhythmia", pageOf<TFrameArrhythmiaPage>());
-    registry.add("graphics", TResultGraphicsStudyPage::of<TFrameGraphics>("graphics"));
-    registry.add("pr", TResultGraphicsStudyPage::of<TFramePR>("pr"));
-    registry.add("qt", TResultGraphicsStudyPage::of<TFrameQT>("qt"));
     registry.add("hrv", TResultGraphicsStudyPage::of<TFrameHRV>("hrv"));
 }
