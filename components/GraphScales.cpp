@@ -1,5 +1,6 @@
 #include "components/GraphScales.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/GdiCanvas.h"
@@ -23,6 +24,10 @@ double firstTick(double minimum, double step) {
     double first = std::floor(minimum / step) * step;
     if (first < minimum) first += step;
     return first;
+}
+
+int labelStart(int centre, int size, int low, int high) {
+    return std::max(low, std::min(centre - size / 2, high - size));
 }
 
 bool isClockFormat(std::string_view format) {
