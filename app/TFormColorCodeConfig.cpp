@@ -26,6 +26,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "storage/EcgColorData.h"
@@ -93,7 +94,7 @@ TFormColorCodeConfig::TFormColorCodeConfig(THolterDatabase& database, GroupNames
         ->insertWidget(1, btApply);
     connect(btOK, &QPushButton::clicked, this, [this] {
         btOKClick();
-        done(1);
+        done(platform::kModalOk);
     });
     connect(btApply, &QPushButton::clicked, this, &TFormColorCodeConfig::btOKClick);
     platform::translateWidgetTree(this);

@@ -12,6 +12,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -63,9 +64,9 @@ TFormPhraseEdit::TFormPhraseEdit(QWidget* parent) : ModalForm(parent) {
     connect(btOk, &QPushButton::clicked, this, [this] {
         bool accepted = false;
         platform::guardSlot([&] { accepted = btOkClick(); });
-        if (accepted) done(1);
+        if (accepted) done(platform::kModalOk);
     });
-    connect(btCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(btCancel, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
     resize(657, 303);
     platform::keepUntranslated(this);
     frmEdit->setTitle(qtText::tr("Frase"));
@@ -73,7 +74,7 @@ TFormPhraseEdit::TFormPhraseEdit(QWidget* parent) : ModalForm(parent) {
 
 bool TFormPhraseEdit::run(report::PhraseDraft& draft) {
     load(draft);
-    if (exec() != 1) return false;
+    if (exec() != platform::kModalOk) return false;
     draft.title = qtText::toStdString(edPhraseTitle->text());
     draft.rtf = frmEdit->saveRtf();
     return true;

@@ -23,6 +23,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "storage/RecorderPropertyNames.h"
 
@@ -87,7 +88,7 @@ void TNewStudyRoad::run() {
     if (!askStudyData(sourceText, recording)) return;
     if (connection != kMemoryCard) {
         TFormConnectRecorder form(database, parent);
-        if (platform::showModal(form) != 1) return;
+        if (platform::showModal(form) != platform::kModalOk) return;
     }
     studyCreation::guard([this, &connection] { createAndAcquire(connection); });
 }
@@ -127,7 +128,7 @@ bool TNewStudyRoad::askStudyData(const std::string& sourceText, const Recording&
     studyData.recordingLength = recording.length;
     studyData.recordingSource = qtText::toQString(sourceText);
     studyData.recordingBattery = recording.battery;
-    return platform::showModal(studyData) == 1;
+    return platform::showModal(studyData) == platform::kModalOk;
 }
 
 void TNewStudyRoad::createAndAcquire(const std::string& connection) {

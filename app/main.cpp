@@ -29,8 +29,10 @@ int runMainWindow(QApplication& application) {
     platform::applyUserLocale();
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
-    platform::installQtTranslations(
-        TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name())));
+    const std::string language =
+        TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name()));
+    platform::applyInterfaceLanguage(language);
+    platform::installQtTranslations(language);
     TStartup::setBeatLabels();
     registerReviewPages(TStudyPageRegistry::instance());
     TReportDialogs reportDialogs(ownDatabase);

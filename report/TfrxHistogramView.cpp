@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "components/GraphScales.h"
 #include "model/TTrend.h"
 #include "platform/Formatting.h"
 #include "report/ViewMath.h"
@@ -75,8 +76,8 @@ void TfrxHistogramView::drawGrid(ViewPainter& p, const QRect& r, int left, int r
     int tw = ViewMath::trunc(1.5 * p.textWidth(numberFormat));
     int th = ViewMath::trunc(1.5 * p.textHeight("1"));
     double xScale = (right - left) / (maxValue - minValue);
-    double s = ViewMath::labelStep(tw, xScale, scaleInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minValue, s), s, [&](double v) {
+    double s = graph::drawnStep(tw, xScale, scaleInterval);
+    ViewMath::forEachStep(graph::firstTick(minValue, s), s, [&](double v) {
         int X = r.x() + ViewMath::trunc((v - minValue) * xScale + 0.5);
         if (X >= r.x() + r.width()) return false;
         p.line(X, top, X, bottom + 5);
