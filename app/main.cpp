@@ -20,6 +20,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/LocaleFormat.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtTranslations.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {
@@ -28,8 +29,10 @@ int runMainWindow(QApplication& application) {
     platform::applyUserLocale();
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
-    platform::applyInterfaceLanguage(
-        TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name())));
+    const std::string language =
+        TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name()));
+    platform::applyInterfaceLanguage(language);
+    platform::installQtTranslations(language);
     TStartup::setBeatLabels();
     registerReviewPages(TStudyPageRegistry::instance());
     TReportDialogs reportDialogs(ownDatabase);
@@ -59,8 +62,10 @@ int main(int argc, char** argv) {
     const TSingleInstance instance;
     if (instance.anotherRunning()) {
         // Before any language is chosen: the user's locale's, as at start-up.
-        platform::setLanguage(
-            TStartup::applicationLanguage("", qtText::toStdString(QLocale().name())));
+        const std::string language =
+            TStartup::applicationLanguage("", qtText::toStdString(QLocale().name()));
+        platform::setLanguage(language);
+        platform::installQtTranslations(language);
         platform::userPrompt().information(
             platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
         return 0;

@@ -177,7 +177,8 @@ std::vector<int> TRawFileBeatClassification::beatsOfTheList(std::vector<int> ids
 void TRawFileBeatClassification::applyStoredLabel(TBeatClass& target, const char (&field)[64]) {
     // A field without its terminator is cut at 63 characters.
     const std::size_t length = strnlen(field, kLabelField - 1);
-    const StoredLabel label = parseLabel(platform::latin1ToUtf8(std::string_view(field, length)));
+    StoredLabel label = parseLabel(platform::latin1ToUtf8(std::string_view(field, length)));
+    label.subtype = currentSubtypeLabel(label.subtype);
     // The label list must hold every subtype label in use.
     if (!label.subtype.empty()) addSubtypeLabel(label.type, label.subtype);
     target.setLabel(label.type, label.subtype);
