@@ -190,7 +190,7 @@ TEST_F(StudyLifecycleTest, CreateAcquireSaveFilterRenameReopenProcessAndClose) {
     TBeat beat;
     beat.time = 1.0;
     study->beats->addBeat(beat);
-    study->status = THolterStudy::ACQUIRED_STUDY;
+    study->status = THolterStudy::PROCESSED_STUDY;
     db->saveStudy(study);
     db->closeStudy(study);
 
@@ -329,7 +329,7 @@ TEST_F(StudyLifecycleTest, AStudyWithoutItsPatientOpensWithEmptyPatientTexts) {
 TEST_F(StudyLifecycleTest, AProcessedStudyWithoutItsBeatFileFailsAndStaysClosed) {
     THolterStudy* study = createWithPatient("Ruiz");
     const int n = study->id;
-    study->status = THolterStudy::ACQUIRED_STUDY;
+    study->status = THolterStudy::PROCESSED_STUDY;
     db->saveStudy(study);
     db->closeStudy(study);
     fs::remove(file(n, "beats"));
