@@ -19,9 +19,13 @@ class TSignal;
 // and when the list is destroyed, so the bytes of the file are those one
 // write per beat would have left. A rewrite (setBeat, deleteBeat,
 // undeleteBeat) of a record in the file is written at once, as an edit must
-// survive a crash, and kept in the window. The file must not be changed by
-// anything else while the list is open, and holds the appended beats for
-// other readers only after flush() or the list's end. The record size follows
+// survive a crash, and kept in the window. Between holdRewrites() and
+// releaseRewrites() (a bulk pass such as filling a run's classes) the
+// rewrites of records in the window are only kept there, and written in one
+// piece when the window moves, by flush(), by releaseRewrites() and when the
+// list is destroyed. The file must not be changed by anything else while the
+// list is open, and holds the appended beats and kept rewrites for other
+// readers only after flush() or the list's end. The record size follows
 // the signal's channel count, which the file does not store: the signal must
 // be the one the file was written with, and must outlive the list.
 //
@@ -48,11 +52,13 @@ public:
     void setBeat(const TBeat& beat) override;
     void deleteBeat(int index) override;
     void undeleteBeat(int index) override;
+    void holdRewrites() override { holding = true; }
+    void releaseRewrites() override;
 
     TSignal* getSignal() const { return signal; }
     const std::string& getPath() const { return path; }
     int getRecordSize() const { return recordSize; }
-    // Writes the held appended records to the file.
+    // Writes the held appended records and the kept rewrites to the file.
     void flush() const;
 
 protected:
@@ -81,8 +87,11 @@ private:
     // Where the bytes at `offset` are held among the appended records; null
     // when n bytes from there are not held whole.
     unsigned char* heldBytes(long long offset, std::size_t n);
-    // Writes bytes of a record in the file and keeps the window equal to it.
+    // Writes bytes of a record in the file and keeps the window equal to it;
+    // while rewrites are held, only keeps them in the window when it holds them.
     void rewrite(long long offset, const unsigned char* bytes, std::size_t n);
+    // Writes the window's kept rewrites, from the first to the last changed byte.
+    void writeKeptRewrites() const;
 
     TSignal* signal;
     std::string path;
@@ -95,6 +104,10 @@ private:
     mutable std::vector<unsigned char> window;
     mutable int windowFirst = 0;
     mutable int windowCount = 0;
+    bool holding = false;
+    // Byte range of the window changed by kept rewrites; empty when equal.
+    mutable std::size_t keptFrom = 0;
+    mutable std::size_t keptTo = 0;
     // Records [count - appended, count), not yet in the file.
     mutable std::vector<unsigned char> appendedRecords;
     mutable int appended = 0;
