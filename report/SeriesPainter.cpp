@@ -66,7 +66,7 @@ void SeriesPainter::drawLine(ViewPainter& p, const QColor& color) const {
             p.setPixel(X(i), Y(low), color);
         else
             p.line(X(i), Y(low), X(i), Y(high));
-        i = j - 1;
+        i = std::max(j - 1, i + 1);  // a time that compares with none (NaN) still moves on
     }
 }
 
@@ -88,7 +88,7 @@ void SeriesPainter::drawBars(ViewPainter& p, const QColor& color) const {
         high = std::max(high, 0.0);
         p.line(X(i), y0, X(i), Y(low));
         p.line(X(i), y0, X(i), Y(high));
-        i = j - 1;
+        i = std::max(j - 1, i + 1);  // a time that compares with none (NaN) still moves on
     }
 }
 

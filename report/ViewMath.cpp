@@ -1,5 +1,6 @@
 #include "report/ViewMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Formatting.h"
@@ -7,7 +8,9 @@
 
 namespace report {
 
-int ViewMath::trunc(double value) { return platform::truncToInt(value); }
+int ViewMath::trunc(double value) {
+    return std::clamp(platform::truncToInt(value), -kTruncLimit, kTruncLimit);
+}
 
 int ViewMath::shiftOf(int bits) { return bits < 0 ? 0 : bits > 31 ? 31 : bits; }
 
