@@ -13,6 +13,7 @@
 #include "model/THolterDatabase.h"
 #include "platform/NumberText.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -91,7 +92,8 @@ TFormAnalysisConfig::TFormAnalysisConfig(THolterDatabase& database, QWidget* par
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormAnalysisConfig::btOKClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormAnalysisConfig::btOKClick));
     platform::translateWidgetTree(this);
 }
 

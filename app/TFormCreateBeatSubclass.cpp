@@ -10,6 +10,7 @@
 #include "app/DialogParts.h"
 #include "model/TBeatClassification.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TFormCreateBeatSubclass::TFormCreateBeatSubclass(QWidget* parent) : ModalForm(parent) {
@@ -26,7 +27,8 @@ TFormCreateBeatSubclass::TFormCreateBeatSubclass(QWidget* parent) : ModalForm(pa
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormCreateBeatSubclass::btOKClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormCreateBeatSubclass::btOKClick));
     platform::translateWidgetTree(this);
 }
 

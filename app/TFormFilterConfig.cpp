@@ -13,6 +13,7 @@
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TFormFilterConfig::TFormFilterConfig(THolterDatabase& database, QWidget* parent)
@@ -50,8 +51,10 @@ TFormFilterConfig::TFormFilterConfig(THolterDatabase& database, QWidget* parent)
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormFilterConfig::btOKClick);
-    connect(checkFilter, &QCheckBox::toggled, this, &TFormFilterConfig::checkFilterClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormFilterConfig::btOKClick));
+    connect(checkFilter, &QCheckBox::toggled, this,
+            platform::guarded(this, &TFormFilterConfig::checkFilterClick));
     checkFilterClick();
     platform::translateWidgetTree(this);
 }

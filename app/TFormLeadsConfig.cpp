@@ -10,6 +10,7 @@
 #include "app/DialogParts.h"
 #include "model/THolterDatabase.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -63,7 +64,8 @@ TFormLeadsConfig::TFormLeadsConfig(THolterDatabase& database, QWidget* parent)
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormLeadsConfig::btOKClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormLeadsConfig::btOKClick));
     platform::translateWidgetTree(this);
 }
 
