@@ -16,6 +16,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
@@ -115,7 +116,7 @@ void TFormOpenStudy::buildControls() {
     connect(rebuild, &QPushButton::clicked, this, &TFormOpenStudy::Button1Click);
     connect(btOK, &QPushButton::clicked, this,
             platform::guarded(this, &TFormOpenStudy::ActionOKExecute));
-    connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
 }
 
 int TFormOpenStudy::execute() {
@@ -129,7 +130,7 @@ void TFormOpenStudy::FormShow() {
     edSearchFilter->blockSignals(false);
     fillStudyList(QString());
     chosenStudyId = 0;
-    setResult(0);
+    setResult(platform::kModalNone);
     edSearchFilter->setFocus();
 }
 
@@ -217,7 +218,7 @@ void TFormOpenStudy::ActionOKExecute() {
             platform::translate("El estudio seleccionado ya se encuentra abierto en edición"));
         return;
     }
-    done(1);
+    done(platform::kModalOk);
 }
 
 void TFormOpenStudy::listStudiesColumnClick(int column) {

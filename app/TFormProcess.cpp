@@ -28,6 +28,7 @@
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
@@ -556,7 +557,7 @@ void TFormProcess::closeEvent(QCloseEvent* event) {
 }
 
 void TFormProcess::reject() {
-    if (!running) done(2);
+    if (!running) done(platform::kModalCancel);
 }
 
 void TFormProcess::done(int result) {

@@ -19,6 +19,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "storage/TXmlFileHolterReportData.h"
@@ -85,7 +86,7 @@ TFormReportOptions::TFormReportOptions(THolterDatabase& database, QWidget* paren
     connect(btOK, &QPushButton::clicked, this, [this] {
         bool stored = false;
         platform::guardSlot([&] { stored = btOKClick(); });
-        if (stored) done(1);
+        if (stored) done(platform::kModalOk);
     });
 }
 

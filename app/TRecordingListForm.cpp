@@ -12,6 +12,7 @@
 
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
@@ -65,7 +66,7 @@ TRecordingListForm::TRecordingListForm(std::string section, std::string browseCa
             platform::guarded(this, &TRecordingListForm::btSearchClick));
     connect(btImport, &QPushButton::clicked, this,
             platform::guarded(this, &TRecordingListForm::btImportClick));
-    connect(btClose, &QPushButton::clicked, this, [this] { done(2); });
+    connect(btClose, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
     connect(fileList, &QTreeWidget::itemDoubleClicked, this, [this] { fileListDblClick(); });
 }
 
