@@ -82,7 +82,7 @@ TFormReportOptions::TFormReportOptions(THolterDatabase& database, QWidget* paren
     btOK = buttons.ok;
     btCancel = buttons.cancel;
     connect(checkPrintFullDisclosure, &QCheckBox::toggled, this,
-            &TFormReportOptions::enableFullDisclosure);
+            platform::guarded(this, &TFormReportOptions::enableFullDisclosure));
     connect(btOK, &QPushButton::clicked, this, [this] {
         bool stored = false;
         platform::guardSlot([&] { stored = btOKClick(); });

@@ -107,9 +107,11 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
     setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
     helpFilePath = TStartup::helpFile();
     updateTimer = new QTimer(this);
-    connect(updateTimer, &QTimer::timeout, this, &TMainForm::updateActions);
+    connect(updateTimer, &QTimer::timeout, this,
+            platform::guarded(this, &TMainForm::updateActions));
     updateTimer->start(100);
-    connect(area, &QMdiArea::subWindowActivated, this, &TMainForm::updateActions);
+    connect(area, &QMdiArea::subWindowActivated, this,
+            platform::guarded(this, &TMainForm::updateActions));
     updateActions();
 }
 

@@ -17,6 +17,7 @@
 #include "app/TStudyRunDialogs.h"
 #include "app/TUnattendedPrompt.h"
 #include "platform/Translation.h"
+#include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/LocaleFormat.h"
 #include "platform/qt/QtText.h"
@@ -54,7 +55,7 @@ int runMainWindow(QApplication& application) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    platform::GuardedApplication application(argc, argv);
     TUnattendedPrompt unattended;
     std::unique_ptr<platform::ScopedUserPrompt> scope;
     if (!qEnvironmentVariableIsEmpty("RERIDAVO_UNATTENDED"))

@@ -21,7 +21,8 @@ std::string getElementText(pugi::xml_node element, std::string_view name);
 std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName);
 
 // The parsed table file, or null when the table must be treated as missing:
-// no file at `path`, or a file that does not parse. A file that does not
+// no file at `path`, or a file that does not parse (also one past
+// platform::kMaxXmlFileBytes or nested too deep). A file that does not
 // parse is never left to be overwritten: it is first moved aside under a
 // dated name (moveDamagedFileAside) and a warning is logged. Throws
 // EHolterError when a damaged file cannot be moved aside (it then stays

@@ -58,7 +58,8 @@ TFrameECG::TFrameECG(QWidget* parent, THolterDatabase* settings)
     ecgDisplay = new TLinearEcgDisplay(this);
     ecgDisplay->setFocusPolicy(Qt::StrongFocus);
     ecgDisplay->installEventFilter(this);
-    connect(ecgDisplay, &TLinearEcgDisplay::selectBeat, this, [this] { ecgDisplaySelectBeat(); });
+    connect(ecgDisplay, &TLinearEcgDisplay::selectBeat, this,
+            platform::guarded(this, &TFrameECG::ecgDisplaySelectBeat));
     connect(ecgDisplay, &TLinearEcgDisplay::keyPressed, this,
             [this](int key) { platform::guardSlot([this, key] { ecgDisplayKeyDown(key); }); });
     buildToolBar();

@@ -27,6 +27,7 @@
 #include "platform/Xml.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileHolterDatabase.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
@@ -346,34 +347,39 @@ TEST_F(StudyLifecycleTest, AProcessedStudyWithoutItsBeatFileFailsAndStaysClosed)
 // A damaged document is kept aside under a dated name; the study opens with
 // a new one and its recording and beats as they were.
 TEST_F(StudyLifecycleTest, ADamagedDocumentIsSetAsideAndTheStudyStillOpens) {
-    for (const char* extension : {"report", "results"}) {
-        THolterStudy* study = createWithPatient(extension);
-        const int n = study->id;
-        const std::string samples = frames(300, n);
-        study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
-                                     static_cast<int>(samples.size()));
-        study->reportData->setUserData("PVC/TotalCount", "7");
-        study->reportData->save();
-        study->status = THolterStudy::PROCESSED_STUDY;
-        db->saveStudy(study);
-        db->closeStudy(study);
-        writeWholeFile(file(n, extension), "<holterReport><userData");
+    // Cut short, nested too deep for any reader, and past the size limit.
+    const std::string damaged[] = {"<holterReport><userData", nestedXml(300000),
+                                   nestedXml(1000000)};
+    for (const char* extension : {"report", "results"})
+        for (const std::string& text : damaged) {
+            THolterStudy* study = createWithPatient(extension);
+            const int n = study->id;
+            const std::string samples = frames(300, n);
+            study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                         static_cast<int>(samples.size()));
+            study->reportData->setUserData("PVC/TotalCount", "7");
+            study->reportData->save();
+            study->status = THolterStudy::PROCESSED_STUDY;
+            db->saveStudy(study);
+            db->closeStudy(study);
+            writeWholeFile(file(n, extension), text);
 
-        study = db->openStudy(n);
-        ASSERT_NE(study, nullptr) << extension;
-        EXPECT_EQ(study->signal->getSampleCount(), 300) << extension;
-        const std::vector<fs::path> aside = db->takeSetAsideFiles();
-        ASSERT_EQ(aside.size(), 1u) << extension;
-        const std::string name = aside[0].filename().string();
-        const std::string prefix = file(n, extension).filename().string() + ".damaged-";
-        EXPECT_TRUE(name.starts_with(prefix) && name.size() == prefix.size() + 14) << name;
-        EXPECT_EQ(readWholeFile(aside[0]), "<holterReport><userData");
-        EXPECT_TRUE(platform::parseXmlFile(file(n, extension))) << "a new document in its place";
-        const bool reportLost = std::string(extension) == "report";
-        EXPECT_EQ(study->reportData->hasUserData("PVC/TotalCount"), !reportLost) << extension;
-        EXPECT_TRUE(db->takeSetAsideFiles().empty()) << "each set-aside file is told once";
-        db->closeStudy(study);
-    }
+            study = db->openStudy(n);
+            ASSERT_NE(study, nullptr) << extension;
+            EXPECT_EQ(study->signal->getSampleCount(), 300) << extension;
+            const std::vector<fs::path> aside = db->takeSetAsideFiles();
+            ASSERT_EQ(aside.size(), 1u) << extension;
+            const std::string name = aside[0].filename().string();
+            const std::string prefix = file(n, extension).filename().string() + ".damaged-";
+            EXPECT_TRUE(name.starts_with(prefix) && name.size() == prefix.size() + 14) << name;
+            EXPECT_EQ(fs::file_size(aside[0]), text.size());
+            EXPECT_TRUE(platform::parseXmlFile(file(n, extension)))
+                << "a new document in its place";
+            const bool reportLost = std::string(extension) == "report";
+            EXPECT_EQ(study->reportData->hasUserData("PVC/TotalCount"), !reportLost) << extension;
+            EXPECT_TRUE(db->takeSetAsideFiles().empty()) << "each set-aside file is told once";
+            db->closeStudy(study);
+        }
 }
 
 // --- creation ---
