@@ -28,7 +28,8 @@ int runMainWindow(QApplication& application) {
     platform::applyUserLocale();
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
-    TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name()));
+    platform::applyInterfaceLanguage(
+        TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name())));
     TStartup::setBeatLabels();
     registerReviewPages(TStudyPageRegistry::instance());
     TReportDialogs reportDialogs(ownDatabase);

@@ -1,5 +1,6 @@
 #include "platform/DateTimeText.h"
 
+#include <array>
 #include <cctype>
 
 #include "platform/DateTime.h"
@@ -50,6 +51,32 @@ int* fieldFor(char letter, bool afterHour, platform::DateTimeParts& parts) {
     }
 }
 
+bool sameLetters(std::string_view text, std::string_view name) {
+    if (text.size() != name.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// The number (from 1) of the longest short or long name that `text` holds at
+// `pos`, ASCII letter case ignored; `pos` moves past it.
+template <std::size_t N>
+std::optional<int> readName(std::string_view text, std::size_t& pos,
+                            const std::array<std::string, N>& shortNames,
+                            const std::array<std::string, N>& longNames) {
+    std::size_t length = 0;
+    int number = 0;
+    for (std::size_t i = 0; i < N; ++i)
+        for (const std::string* name : {&shortNames[i], &longNames[i]})
+            if (name->size() > length && sameLetters(text.substr(pos, name->size()), *name))
+                length = name->size(), number = static_cast<int>(i) + 1;
+    if (length == 0) return std::nullopt;
+    pos += length;
+    return number;
+}
+
 int fullYear(int year, std::size_t digits) {
     if (digits > 2) return year;
     return year < 50 ? 2000 + year : 1900 + year;
@@ -73,7 +100,18 @@ std::optional<double> parseDateTime(std::string_view text, std::string_view patt
         while (p + run < pattern.size() &&
                std::tolower(static_cast<unsigned char>(pattern[p + run])) == letter)
             ++run;
-        if (int* field = fieldFor(letter, afterHour, parts)) {
+        if (letter == 'm' && run >= 3) {
+            const auto month =
+                readName(text, pos, settings.shortMonthNames, settings.longMonthNames);
+            if (!month) return std::nullopt;
+            parts.month = *month;
+            afterHour = false;
+        } else if (letter == 'd' && run >= 3) {
+            // The day of the week follows from the date: it only has to be there.
+            if (!readName(text, pos, settings.shortDayNames, settings.longDayNames))
+                return std::nullopt;
+            afterHour = false;
+        } else if (int* field = fieldFor(letter, afterHour, parts)) {
             std::size_t start = pos;
             auto value = readDigits(text, pos, letter == 'y' ? 4 : 2);
             if (!value) return std::nullopt;

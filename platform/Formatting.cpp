@@ -251,6 +251,12 @@ std::string twoDigits(int value) {
     return text;
 }
 
+// 0 for Sunday; day 0, 1899-12-30, was a Saturday.
+std::size_t weekday(const DateTimeParts& parts) {
+    const double day = encodeDate(parts.year, parts.month, parts.day).value_or(0.0);
+    return static_cast<std::size_t>((static_cast<int>(day) % 7 + 6) % 7);
+}
+
 std::size_t runLength(std::string_view pattern, std::size_t i) {
     const int c = std::tolower(static_cast<unsigned char>(pattern[i]));
     std::size_t n = 1;
@@ -296,25 +302,37 @@ private:
         }
     }
 
+    void writeDay(std::size_t n) {
+        if (n <= 2)
+            number(parts.day, n == 2);
+        else if (n == 3)
+            out += settings.shortDayNames[weekday(parts)];
+        else if (n == 4)
+            out += settings.longDayNames[weekday(parts)];
+        else
+            nested(n == 5 ? settings.shortDateFormat : settings.longDateFormat);
+    }
+
+    void writeMonth(std::size_t n) {
+        const auto month = static_cast<std::size_t>(parts.month - 1);
+        if (n <= 2)
+            number(parts.month, n == 2);
+        else
+            out += n == 3 ? settings.shortMonthNames[month] : settings.longMonthNames[month];
+    }
+
     void writeToken(char c, std::size_t n, std::string_view text) {
         const bool minuteByHour = afterHour;
         afterHour = afterHour && !std::isalpha(static_cast<unsigned char>(c));
         switch (c) {
             case 'd':
-                if (n <= 2)
-                    number(parts.day, n == 2);
-                else if (n >= 5)
-                    nested(settings.shortDateFormat);
-                else
-                    out += text;
+                writeDay(n);
                 break;
             case 'm':
-                if (minuteByHour)
-                    number(parts.minute, n >= 2);
-                else if (n <= 2)
-                    number(parts.month, n == 2);
+                if (minuteByHour && n <= 2)
+                    number(parts.minute, n == 2);
                 else
-                    out += text;
+                    writeMonth(n);
                 break;
             case 'y':
                 out += n <= 2 ? twoDigits(parts.year % 100) : std::to_string(parts.year);

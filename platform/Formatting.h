@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,18 @@ struct FormatSettings {
     std::string dateSeparator = "/";
     std::string timeSeparator = ":";
     std::string shortDateFormat = "dd/mm/yyyy";
+    std::string longDateFormat = "dddd, d mmmm yyyy";
     std::string shortTimeFormat = "hh:nn";
     std::string longTimeFormat = "hh:nn:ss";
+    // Names in the interface language, January and Sunday first.
+    std::array<std::string, 12> shortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::array<std::string, 12> longMonthNames = {"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
+    std::array<std::string, 7> shortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::array<std::string, 7> longDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                               "Thursday", "Friday", "Saturday"};
 };
 
 // The current settings (defaults as above until set). Set before threads
@@ -48,14 +59,15 @@ std::string floatToText(double value);
 
 // Date-time value (DateTime.h) by pattern, case-insensitive specifiers:
 //   d dd      day;            m mm   month, or minutes right after h/hh;
+//   ddd dddd  short and long day name;   mmm mmmm  short and long month name;
 //   yy yyyy   year;           h hh   hour 0-23;   n nn  minutes;
 //   s ss      seconds;        z zzz  milliseconds;
-//   ddddd     short date format;  t  short time format;  tt  long time format;
+//   ddddd     short date format;  dddddd  long date format;
+//   t         short time format;  tt  long time format;
 //   c         short date, and when the time is not 00:00:00 a blank and the
 //             long time;
 //   /  :      date and time separators;  'x' "x" quoted text; others copied
-//             (names of days and months, "ddd" "mmm", and am/pm are not
-//             supported and are copied as written).
+//             (am/pm is not supported: hours are of the 24-hour clock).
 // The value is taken to the nearest millisecond.
 std::string formatDateTime(std::string_view pattern, double value, const FormatSettings& settings);
 std::string formatDateTime(std::string_view pattern, double value);

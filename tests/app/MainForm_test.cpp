@@ -195,6 +195,18 @@ TEST_F(MainWindow, StudyWindowGetsItsCaptionAndViewCommandsFollowIt) {
     EXPECT_EQ(window->activeChild(), nullptr);
 }
 
+TEST_F(MainWindow, StudyCaptionNamesTheMonthWhenTheShortDateDoes) {
+    AnalysableStudy fixture;
+    const platform::FormatSettings before = platform::formatSettings();
+    platform::FormatSettings settings;
+    settings.shortDateFormat = "d mmm yyyy";
+    settings.shortMonthNames[11] = "dic";
+    platform::setFormatSettings(settings);
+    TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
+    EXPECT_EQ(child.windowTitle().toStdString(), "Estudio: Ana García - 31 dic 2026");
+    platform::setFormatSettings(before);
+}
+
 // Stale results are updated when a results page is visible, not for the
 // classification page, and never under a modal dialog.
 TEST_F(MainWindow, AutomaticUpdateRunsOnlyWhereResultsAreShown) {

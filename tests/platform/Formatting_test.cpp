@@ -123,12 +123,39 @@ TEST(Formatting, FormatDateTimeByPattern) {
         {"ddddd t", "31/01/2024 23:59", "31-01-2024 23.59"},
         {"tt", "23:59:58", "23.59.58"},
         {"c", "31/01/2024 23:59:58", "31-01-2024 23.59.58"},
+        {"ddd d mmm yyyy", "Wed 31 Jan 2024", "Wed 31 Jan 2024"},
+        {"dddd, d 'de' MMMM", "Wednesday, 31 de January", "Wednesday, 31 de January"},
+        {"dddddd", "Wednesday, 31 January 2024", "Wednesday, 31 January 2024"},
+        {"hh mmm", "23 Jan", "23 Jan"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatDateTime(c.pattern, v, pointSettings()), c.point) << c.pattern;
         EXPECT_EQ(formatDateTime(c.pattern, v, commaSettings()), c.comma) << c.pattern;
     }
     EXPECT_EQ(formatDateTime("c", at(2024, 1, 31, 0, 0, 0), pointSettings()), "31/01/2024");
+}
+
+TEST(Formatting, NamesOfDaysAndMonthsComeFromTheSettings) {
+    FormatSettings spanish;
+    spanish.shortMonthNames[11] = "dic";
+    spanish.longMonthNames[11] = "diciembre";
+    spanish.shortDayNames = {"dom", "lun", "mar", "mié", "jue", "vie", "sáb"};
+    spanish.longDayNames[2] = "martes";
+    spanish.longDateFormat = "dddd, d 'de' mmmm 'de' yyyy";
+    const double tuesday = at(2026, 12, 1, 6, 41, 5);
+    EXPECT_EQ(formatDateTime("d mmm yyyy", tuesday, spanish), "1 dic 2026");
+    EXPECT_EQ(formatDateTime("dddddd", tuesday, spanish), "martes, 1 de diciembre de 2026");
+    // Every weekday, before and after day 0 (1899-12-30, a Saturday).
+    const struct {
+        double day;
+        const char* name;
+    } days[] = {
+        {at(1899, 12, 30, 0, 0, 0), "sáb"}, {at(1899, 12, 29, 6, 0, 0), "vie"},
+        {at(1899, 12, 24, 0, 0, 0), "dom"}, {at(1900, 1, 1, 0, 0, 0), "lun"},
+        {at(2000, 2, 29, 0, 0, 0), "mar"},  {at(2026, 12, 2, 23, 0, 0), "mié"},
+        {at(2026, 12, 3, 0, 0, 0), "jue"},
+    };
+    for (const auto& d : days) EXPECT_EQ(formatDateTime("ddd", d.day, spanish), d.name) << d.day;
 }
 
 TEST(Formatting, DurationsAndClockTimes) {
