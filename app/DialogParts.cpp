@@ -9,6 +9,7 @@
 
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 
 namespace dialogParts {
 
@@ -22,7 +23,8 @@ OkCancel addOkCancel(QDialog& dialog, QBoxLayout& layout) {
     row->addWidget(buttons.ok);
     row->addWidget(buttons.cancel);
     layout.addLayout(row);
-    QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, [&dialog] { dialog.done(2); });
+    QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog,
+                     [&dialog] { dialog.done(platform::kModalCancel); });
     return buttons;
 }
 

@@ -1,7 +1,8 @@
 #include "app/ModalForm.h"
 
+#include "platform/qt/ModalResult.h"
 ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-void ModalForm::reject() { done(2); }
+void ModalForm::reject() { done(platform::kModalCancel); }

@@ -2,6 +2,7 @@
 
 #include "app/ModalForm.h"
 #include "app/RecorderDevices.h"
+#include "platform/qt/ModalResult.h"
 
 class QLabel;
 class QPushButton;
@@ -13,8 +14,8 @@ class THolterDatabase;
 class RecorderQuestionForm : public ModalForm {
     Q_OBJECT
 public:
-    static constexpr int resultYes = 6;
-    static constexpr int resultNo = 7;
+    static constexpr int resultYes = platform::kModalYes;
+    static constexpr int resultNo = platform::kModalNo;
 
     RecorderQuestionForm(THolterDatabase& database, RecorderDevices devices, const char* title,
                          const char* question, QWidget* parent);

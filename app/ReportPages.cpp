@@ -48,7 +48,7 @@ public:
               return dialogs.editPhrase(draft);
           })) {
         frame->onDataToggled = [&events] {
-            events.pageEvent("conclusion", TPageEvent::DataToggled);
+            events.pageEvent(StudyView::conclusion, TPageEvent::DataToggled);
         };
     }
     QWidget* widget() override { return frame; }
@@ -75,13 +75,14 @@ private:
 
 void registerReportPages(TStudyPageRegistry& registry, THolterDatabase& database,
                          TReportDialogs& dialogs) {
-    registry.add("report", [&database, &dialogs](QWidget* parent, IStudyPageEvents&) {
+    registry.add(StudyView::report, [&database, &dialogs](QWidget* parent, IStudyPageEvents&) {
         return std::make_unique<ReportPage>(parent, database, dialogs);
     });
-    registry.add("conclusion", [&database, &dialogs](QWidget* parent, IStudyPageEvents& events) {
-        return std::make_unique<ConclusionPage>(parent, events, database, dialogs);
-    });
-    registry.add("dataView", [](QWidget* parent, IStudyPageEvents&) {
+    registry.add(StudyView::conclusion,
+                 [&database, &dialogs](QWidget* parent, IStudyPageEvents& events) {
+                     return std::make_unique<ConclusionPage>(parent, events, database, dialogs);
+                 });
+    registry.add(StudyView::dataView, [](QWidget* parent, IStudyPageEvents&) {
         return std::make_unique<DataViewPage>(parent);
     });
 }

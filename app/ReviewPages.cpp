@@ -28,19 +28,17 @@ TStudyPageRegistry::Factory pageOf() {
 
 // Every review page under its view name.
 void registerReviewPages(TStudyPageRegistry& registry) {
-    registry.add("ecg", pageOf<TFrameECGPage>());
-    registry.add("compressedEcg", pageOf<TFrameCompressedECGPage>());
-    registry.add("tables", pageOf<TFrameTablesPage>());
-    registry.add("data", pageOf<TFrameDataPage>());
-    registry.add("classification", pageOf<TFrameClassificationPage>());
-    registry.add("average", pageOf<TFrameAveragePage>());
-    registry.add("graphics", TResultGraphicsStudyPage::of<TFrameGraphics>("graphics"));
-    registry.add("pr", TResultGraphicsStudyPage::of<TFramePR>("pr"));
-    registry.add("qt", TResultGraphicsStudyPage::of<TFrameQT>("qt"));
-    registry.add("events", pageOf<TFrameEventsPage>());
-    registry.add("arrhythmia", pageOf<TFrameArrhythmiaPage>());
-    registry.add("graphics", TResultGraphicsStudyPage::of<TFrameGraphics>("graphics"));
-    registry.add("pr", TResultGraphicsStudyPage::of<TFramePR>("pr"));
-    registry.add("qt", TResultGraphicsStudyPage::of<TFrameQT>("qt"));
-    registry.add("hrv", TResultGraphicsStudyPage::of<TFrameHRV>("hrv"));
+    registry.add(StudyView::ecg, pageOf<TFrameECGPage>());
+    registry.add(StudyView::compressedEcg, pageOf<TFrameCompressedECGPage>());
+    registry.add(StudyView::tables, pageOf<TFrameTablesPage>());
+    registry.add(StudyView::data, pageOf<TFrameDataPage>());
+    registry.add(StudyView::classification, pageOf<TFrameClassificationPage>());
+    registry.add(StudyView::average, pageOf<TFrameAveragePage>());
+    registry.add(StudyView::graphics,
+                 TResultGraphicsStudyPage::of<TFrameGraphics>(StudyView::graphics));
+    registry.add(StudyView::pr, TResultGraphicsStudyPage::of<TFramePR>(StudyView::pr));
+    registry.add(StudyView::qt, TResultGraphicsStudyPage::of<TFrameQT>(StudyView::qt));
+    registry.add(StudyView::events, pageOf<TFrameEventsPage>());
+    registry.add(StudyView::arrhythmia, pageOf<TFrameArrhythmiaPage>());
+    registry.add(StudyView::hrv, TResultGraphicsStudyPage::of<TFrameHRV>(StudyView::hrv));
 }

@@ -6,6 +6,7 @@
 #include "model/THolterStudy.h"
 #include "platform/Translation.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 
@@ -67,7 +68,7 @@ void copyIntoStudy(const TFormStudyData& form, THolterStudy& study) {
 bool runStudyDataCommand(THolterDatabase& database, THolterStudy* study, TFormStudyData& form) {
     if (study == nullptr) return false;
     copyIntoForm(*study, form);
-    if (platform::showModal(form) != 1) return false;
+    if (platform::showModal(form) != platform::kModalOk) return false;
     copyIntoStudy(form, *study);
     return platform::guardSlot([&] { database.saveStudy(study); },
                                {platform::translate("Error al guardar estudio: "),

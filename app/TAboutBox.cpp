@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/Translation.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -86,7 +87,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new LinkLabel(kWebSite, QUrl(kWebSite), this), 4, 1);
     auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, [this] { done(1); });
+    connect(close, &QPushButton::clicked, this, [this] { done(platform::kModalOk); });
     grid->addWidget(close, 5, 1, Qt::AlignRight);
     platform::translateWidgetTree(this);
     productVersion->setText(

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/qt/ModalResult.h"
+
 class QLabel;
 
 // The "Acerca de..." dialog: product name, version, support note and two
@@ -22,7 +24,7 @@ public:
 
     QLabel* productVersionLabel() const { return productVersion; }
     // Escape closes like "Cerrar".
-    void reject() override { done(1); }
+    void reject() override { done(platform::kModalOk); }
 
 private:
     QLabel* productVersion;

@@ -6,6 +6,7 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/qt/ModalResult.h"
 
 int TChannelCommands::channelsOf(const THolterStudy& study) {
     return study.signal == nullptr ? 0 : std::min(3, study.signal->getChannelCount());
@@ -20,7 +21,7 @@ std::vector<double> TChannelCommands::gainsOf(const THolterStudy& study) {
 
 void TChannelCommands::applyGains(THolterStudy& study, const std::vector<double>& gains,
                                   int modalResult, THolterDatabase& database) {
-    if (modalResult != 1) return;
+    if (modalResult != platform::kModalOk) return;
     const int count = std::min(channelsOf(study), static_cast<int>(gains.size()));
     for (int i = 0; i < count; ++i) study.signal->getChannel(i)->setRange(-gains[i], gains[i]);
     database.saveStudy(&study);
@@ -35,7 +36,7 @@ std::vector<std::string> TChannelCommands::leadsOf(const THolterStudy& study) {
 
 void TChannelCommands::applyLeads(THolterStudy& study, const std::vector<std::string>& leads,
                                   int modalResult, THolterDatabase& database) {
-    if (modalResult != 1) return;
+    if (modalResult != platform::kModalOk) return;
     const int count = std::min(channelsOf(study), static_cast<int>(leads.size()));
     bool changed = false;
     for (int i = 0; i < count; ++i)

@@ -20,6 +20,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "storage/TRawFileHolterDatabase.h"
 
@@ -32,14 +33,14 @@ THolterStudy* activeStudy(const TMainForm& window) {
 
 // The study picked in the chooser, for copying its patient.
 std::optional<int> chooseStudy(TFormOpenStudy& chooser) {
-    if (chooser.execute() != 1) return std::nullopt;
+    if (chooser.execute() != platform::kModalOk) return std::nullopt;
     return chooser.selectedStudyId();
 }
 
 std::optional<std::string> editPickList(TMainForm& window, const QString& title,
                                         std::vector<std::string>& list) {
     TFormAuxConfig editor(&window, qtText::toStdString(title), list);
-    if (platform::showModal(editor) != 1) return std::nullopt;
+    if (platform::showModal(editor) != platform::kModalOk) return std::nullopt;
     const int row = editor.selectedIndex();
     if (row < 0 || row >= static_cast<int>(list.size())) return std::nullopt;
     return list[static_cast<std::size_t>(row)];

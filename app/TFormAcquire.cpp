@@ -17,6 +17,7 @@
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "views/EcgColorGroup.h"
@@ -95,7 +96,7 @@ void TFormAcquire::FormShow() {
     progress = 0;
     appendError.clear();
     acquisitionEnded = false;
-    setResult(0);
+    setResult(platform::kModalNone);
     lbStatus->setText(trText("Presione <Iniciar> para comenzar"));
 }
 
@@ -181,7 +182,7 @@ void TFormAcquire::acquireThreadTerminate() {
     if (!finished && !errorText.empty())
         platform::userPrompt().error(platform::translate("Error durante la adquisición: ") +
                                      errorText);
-    endWith(finished ? QDialog::Accepted : 2);
+    endWith(finished ? platform::kModalOk : platform::kModalCancel);
 }
 
 // The worker is left to end by itself: its pending read is cancelled and it
@@ -194,7 +195,7 @@ void TFormAcquire::btAbortClick() {
     }
     stripTimer.stop();
     platform::userPrompt().error(platform::translate("Error durante la adquisición"));
-    endWith(2);
+    endWith(platform::kModalCancel);
 }
 
 void TFormAcquire::endWith(int result) {
@@ -212,7 +213,8 @@ bool TFormAcquire::FormCloseQuery() {
 }
 
 void TFormAcquire::reject() {
-    if (FormCloseQuery()) done(result() != 0 ? result() : 2);
+    if (FormCloseQuery())
+        done(result() != platform::kModalNone ? result() : platform::kModalCancel);
 }
 
 void TFormAcquire::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,7 @@
 #include "app/DialogParts.h"
 #include "model/THolterDatabase.h"
 #include "platform/NumberText.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -169,10 +170,10 @@ void TFormAnalysisConfig::btOKClick() {
             *texts[row] = fieldText(row, studyEdits[row]);
         }
     }
-    done(1);
+    done(platform::kModalOk);
 }
 
-void TFormAnalysisConfig::btCancelClick() { done(2); }
+void TFormAnalysisConfig::btCancelClick() { done(platform::kModalCancel); }
 
 bool isTimeOfDay(const std::string& text) {
     static const std::regex pattern(R"(^ ?([0-9]{1,2}):([0-9]{2})$)");

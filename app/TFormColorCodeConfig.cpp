@@ -26,6 +26,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "storage/EcgColorData.h"
@@ -93,7 +94,7 @@ TFormColorCodeConfig::TFormColorCodeConfig(THolterDatabase& database, GroupNames
         ->insertWidget(1, btApply);
     connect(btOK, &QPushButton::clicked, this, [this] {
         btOKClick();
-        done(1);
+        done(platform::kModalOk);
     });
     connect(btApply, &QPushButton::clicked, this, &TFormColorCodeConfig::btOKClick);
     platform::translateWidgetTree(this);
@@ -348,7 +349,8 @@ void TFormColorCodeConfig::sbColorListClClick(bool confirm) {
 
 void TFormColorCodeConfig::SpeedButton3Click() {
     if (!platform::userPrompt().askYesNo(
-            platform::translate("Desea eliminar esta configuración de colores?")))
+            platform::translate("Desea eliminar esta configuración de colores?"),
+            platform::attention(platform::PromptIcon::Question)))
         return;
     if (cbGroupName->count() <= 1) return;
     int index = cbGroupName->currentIndex();

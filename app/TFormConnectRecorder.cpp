@@ -7,6 +7,7 @@
 
 #include "app/DialogParts.h"
 #include "app/RecorderDevices.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TFormConnectRecorder::TFormConnectRecorder(THolterDatabase& database, QWidget* parent)
@@ -23,7 +24,7 @@ TFormConnectRecorder::TFormConnectRecorder(THolterDatabase& database, QWidget* p
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, [this] { done(1); });
+    connect(btOK, &QPushButton::clicked, this, [this] { done(platform::kModalOk); });
     setMinimumWidth(320);
     platform::translateWidgetTree(this);
 }

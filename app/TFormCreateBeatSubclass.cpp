@@ -9,6 +9,7 @@
 
 #include "app/DialogParts.h"
 #include "model/TBeatClassification.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -57,5 +58,5 @@ void TFormCreateBeatSubclass::btOKClick() {
         dialogParts::refuseField(edSubtype, "Debe ingresar una etiqueta de subtipo");
         return;
     }
-    done(1);
+    done(platform::kModalOk);
 }

@@ -18,6 +18,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -162,5 +163,5 @@ void TFormEventEditor::btOKClick() {
     showInReport = checkReport->isChecked();
     if (!readStart() || !startWithinRecording() || !readLength()) return;
     rememberDescription();
-    done(1);
+    done(platform::kModalOk);
 }

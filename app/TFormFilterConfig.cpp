@@ -13,6 +13,7 @@
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TFormFilterConfig::TFormFilterConfig(THolterDatabase& database, QWidget* parent)
@@ -96,7 +97,7 @@ void TFormFilterConfig::btOKClick() {
             platform::translate("Debe seleccionar un tipo de filtro"));
         return;
     }
-    done(1);
+    done(platform::kModalOk);
 }
 
-void TFormFilterConfig::btCancelClick() { done(2); }
+void TFormFilterConfig::btCancelClick() { done(platform::kModalCancel); }

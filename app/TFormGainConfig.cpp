@@ -11,6 +11,7 @@
 #include "app/DialogParts.h"
 #include "model/THolterDatabase.h"
 #include "platform/NumberText.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -139,7 +140,7 @@ void TFormGainConfig::btOKClick() {
         }
         studyGains = typed;
     }
-    done(1);
+    done(platform::kModalOk);
 }
 
-void TFormGainConfig::btCancelClick() { done(2); }
+void TFormGainConfig::btCancelClick() { done(platform::kModalCancel); }

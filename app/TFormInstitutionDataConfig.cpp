@@ -18,6 +18,7 @@
 #include "platform/Folders.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -69,7 +70,7 @@ TFormInstitutionDataConfig::TFormInstitutionDataConfig(THolterDatabase& database
     btClose = new QPushButton(QStringLiteral("Cerrar"), this);
     closeRow->addWidget(btClose);
     layout->addLayout(closeRow);
-    connect(btClose, &QPushButton::clicked, this, [this] { done(2); });
+    connect(btClose, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
     platform::translateWidgetTree(this);
     setEditMode(false);
 }
@@ -342,7 +343,8 @@ void TFormInstitutionDataConfig::btDefaultClick() {
 void TFormInstitutionDataConfig::btDelClick() {
     QTreeWidgetItem* item = lvHeadings->currentItem();
     if (!item || !item->isSelected()) return;
-    if (!platform::userPrompt().askYesNo(platform::translate("Desea eliminar este rótulo?")))
+    if (!platform::userPrompt().askYesNo(platform::translate("Desea eliminar este rótulo?"),
+                                         platform::attention(platform::PromptIcon::Question)))
         return;
     if (rowRecord(item).selected == "true") writeSettings({"", "", "", "", "0", "", "", ""});
     delete item;

@@ -9,6 +9,7 @@
 #include "app/DialogParts.h"
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -98,7 +99,7 @@ void TFormLanguageConfig::btOKClick() {
                               selectedCode(cbAppLanguage, appLanguageCodes));
     database.writeConfigValue("language/report",
                               selectedCode(cbReportLanguage, reportLanguageCodes));
-    done(1);
+    done(platform::kModalOk);
 }
 
-void TFormLanguageConfig::btCancelClick() { done(2); }
+void TFormLanguageConfig::btCancelClick() { done(platform::kModalCancel); }

@@ -9,6 +9,7 @@
 
 #include "app/DialogParts.h"
 #include "model/THolterDatabase.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -110,7 +111,7 @@ void TFormLeadsConfig::btOKClick() {
         if (!acceptName(edCurrLead[lead])) return;
         studyLeads[lead] = qtText::toStdString(edCurrLead[lead]->currentText());
     }
-    done(1);
+    done(platform::kModalOk);
 }
 
-void TFormLeadsConfig::btCancelClick() { done(2); }
+void TFormLeadsConfig::btCancelClick() { done(platform::kModalCancel); }

@@ -16,6 +16,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -109,7 +110,7 @@ void TFormOpenStudy::buildControls() {
     connect(organizer, &QPushButton::clicked, this, &TFormOpenStudy::ActionOrganizerExecute);
     connect(rebuild, &QPushButton::clicked, this, &TFormOpenStudy::Button1Click);
     connect(btOK, &QPushButton::clicked, this, &TFormOpenStudy::ActionOKExecute);
-    connect(cancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
 }
 
 int TFormOpenStudy::execute() {
@@ -123,7 +124,7 @@ void TFormOpenStudy::FormShow() {
     edSearchFilter->blockSignals(false);
     fillStudyList(QString());
     chosenStudyId = 0;
-    setResult(0);
+    setResult(platform::kModalNone);
     edSearchFilter->setFocus();
 }
 
@@ -211,7 +212,7 @@ void TFormOpenStudy::ActionOKExecute() {
             platform::translate("El estudio seleccionado ya se encuentra abierto en edición"));
         return;
     }
-    done(1);
+    done(platform::kModalOk);
 }
 
 void TFormOpenStudy::listStudiesColumnClick(int column) {

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "app/RecordText.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -84,7 +85,7 @@ TFormPatientData::TFormPatientData(QWidget* parent) : QDialog(parent) {
     platform::translateWidgetTree(this);
 }
 
-void TFormPatientData::reject() { done(2); }
+void TFormPatientData::reject() { done(platform::kModalCancel); }
 
 void TFormPatientData::showEvent(QShowEvent* event) {
     formShow();
@@ -101,5 +102,5 @@ void TFormPatientData::btOKClick() {
     visitFields(patientData, [this](std::size_t i, auto& field) {
         field = qtText::toStdString(edits[i]->text());
     });
-    done(1);
+    done(platform::kModalOk);
 }

@@ -16,6 +16,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -80,7 +81,7 @@ TFormPatientList::TFormPatientList(THolterDatabase& database, TFormPatientData& 
     updateActions();
 }
 
-void TFormPatientList::reject() { done(2); }
+void TFormPatientList::reject() { done(platform::kModalCancel); }
 
 void TFormPatientList::showEvent(QShowEvent* event) {
     formShow();
@@ -125,12 +126,12 @@ void TFormPatientList::actionOK() {
     patientSurname = row->text(1);
     patientName = row->text(2);
     patientHospitalID = row->text(3);
-    done(1);
+    done(platform::kModalOk);
 }
 
 void TFormPatientList::actionNew() {
     patientForm.newPatientMode = true;
-    if (platform::showModal(patientForm) != 1) return;
+    if (platform::showModal(patientForm) != platform::kModalOk) return;
     database.addPatient(patientForm.patientData);
     fillPatientList();
 }
@@ -139,7 +140,7 @@ void TFormPatientList::actionEdit() {
     if (listPatients->selectedItems().isEmpty()) return;
     patientForm.newPatientMode = false;
     database.findPatient(selectedNumber(), patientForm.patientData);
-    if (platform::showModal(patientForm) != 1) return;
+    if (platform::showModal(patientForm) != platform::kModalOk) return;
     database.updatePatient(patientForm.patientData);
     fillPatientList();
 }

@@ -12,6 +12,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -63,9 +64,9 @@ TFormPhraseEdit::TFormPhraseEdit(QWidget* parent) : ModalForm(parent) {
     connect(btOk, &QPushButton::clicked, this, [this] {
         bool accepted = false;
         platform::guardSlot([&] { accepted = btOkClick(); });
-        if (accepted) done(1);
+        if (accepted) done(platform::kModalOk);
     });
-    connect(btCancel, &QPushButton::clicked, this, [this] { done(2); });
+    connect(btCancel, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
     resize(657, 303);
     platform::keepUntranslated(this);
     frmEdit->setTitle(qtText::tr("Frase"));
@@ -73,7 +74,7 @@ TFormPhraseEdit::TFormPhraseEdit(QWidget* parent) : ModalForm(parent) {
 
 bool TFormPhraseEdit::run(report::PhraseDraft& draft) {
     load(draft);
-    if (exec() != 1) return false;
+    if (exec() != platform::kModalOk) return false;
     draft.title = qtText::toStdString(edPhraseTitle->text());
     draft.rtf = frmEdit->saveRtf();
     return true;
@@ -83,7 +84,7 @@ void TFormPhraseEdit::load(const report::PhraseDraft& draft) {
     edPhraseTitle->setText(qtText::toQString(draft.title));
     frmEdit->setEnabled(true);
     frmEdit->loadRtf(draft.rtf);
-    if (draft.isNew) applyLastFormat();
+    if (draft.isNew) applyLastFormat(draft.firstNewOfPage);
     frmEdit->setModified(false);
 }
 
@@ -118,19 +119,21 @@ void TFormPhraseEdit::writeLastFormat() const {
 
 // A recorded font position of 0 counts as nothing recorded; a position the
 // list does not have keeps the font but applies the rest.
-void TFormPhraseEdit::applyLastFormat() {
+void TFormPhraseEdit::applyLastFormat(bool withColour) {
     const platform::IniFile ini = registry();
     const int font = platform::leadingInt(ini.readString(kSection, "Font", "0"));
-    if (font == 0) return;
+    if (font == 0 && !withColour) return;
     QTextCharFormat format;
-    if (font > 0 && font < frmEdit->cbFontName->count())
-        format.setFontFamilies({frmEdit->cbFontName->itemText(font)});
-    const int size = platform::leadingInt(ini.readString(kSection, "Size", "8"));
-    if (size >= 1) format.setFontPointSize(size);
     format.setForeground(colorOf(platform::leadingInt(ini.readString(kSection, "Color", "0"))));
-    format.setFontWeight(ini.readString(kSection, "Bold", "0") == "1" ? QFont::Bold
-                                                                      : QFont::Normal);
-    format.setFontItalic(ini.readString(kSection, "Italic", "0") == "1");
-    format.setFontUnderline(ini.readString(kSection, "Underline", "0") == "1");
+    if (font != 0) {
+        if (font > 0 && font < frmEdit->cbFontName->count())
+            format.setFontFamilies({frmEdit->cbFontName->itemText(font)});
+        const int size = platform::leadingInt(ini.readString(kSection, "Size", "8"));
+        if (size >= 1) format.setFontPointSize(size);
+        format.setFontWeight(ini.readString(kSection, "Bold", "0") == "1" ? QFont::Bold
+                                                                          : QFont::Normal);
+        format.setFontItalic(ini.readString(kSection, "Italic", "0") == "1");
+        format.setFontUnderline(ini.readString(kSection, "Underline", "0") == "1");
+    }
     frmEdit->richEditText->setCurrentCharFormat(format);
 }

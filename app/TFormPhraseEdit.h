@@ -29,7 +29,9 @@ public:
     // and the text are given (the dialog may close with 1).
     bool btOkClick();
     void writeLastFormat() const;
-    void applyLastFormat();
+    // The recorded formatting at the caret; with `withColour` the recorded
+    // colour also when no font was recorded.
+    void applyLastFormat(bool withColour);
 
     QLineEdit* edPhraseTitle;
     TFrameRichEdit* frmEdit;

@@ -23,6 +23,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
@@ -197,7 +198,7 @@ void TFormPreProcess::FormShow() {
     btCancel->setEnabled(false);
     gaugeProgress->setValue(0);
     saved = false;
-    setResult(0);
+    setResult(platform::kModalNone);
     enableOptions(true);
     resetOptions();
     ecgDisplay->setPacemakerFinder(nullptr);
@@ -342,7 +343,7 @@ void TFormPreProcess::btStartClick() {
     saving = false;
     btContinue->setEnabled(true);
     if (!saved) {
-        done(2);
+        done(platform::kModalCancel);
         return;
     }
     lbStatus->setText(qtText::tr(
@@ -369,7 +370,7 @@ void TFormPreProcess::btContinueClick() { done(saved ? 1 : 5); }
 
 void TFormPreProcess::btCancelClick() {
     if (saved) {
-        done(2);
+        done(platform::kModalCancel);
     } else {
         stopRequested = true;
     }
@@ -379,7 +380,7 @@ void TFormPreProcess::reject() {
     if (saving) {
         stopRequested = true;
     } else {
-        done(2);
+        done(platform::kModalCancel);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -546,7 +547,7 @@ void TFormProcess::closeEvent(QCloseEvent* event) {
 }
 
 void TFormProcess::reject() {
-    if (!running) done(2);
+    if (!running) done(platform::kModalCancel);
 }
 
 void TFormProcess::done(int result) {

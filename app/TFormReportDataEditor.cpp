@@ -10,6 +10,7 @@
 #include "app/DialogParts.h"
 #include "model/THolterReportData.h"
 #include "platform/Errors.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "report/ReportKeys.h"
@@ -47,7 +48,7 @@ TFormReportDataEditor::TFormReportDataEditor(QWidget* parent) : ModalForm(parent
     btCancel = buttons.cancel;
     connect(btOK, &QPushButton::clicked, this, [this] {
         platform::guardSlot([this] { btOKClick(); });
-        done(1);
+        done(platform::kModalOk);
     });
     resize(441, 345);
 }

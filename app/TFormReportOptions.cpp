@@ -19,6 +19,7 @@
 #include "platform/Errors.h"
 #include "platform/Formatting.h"
 #include "platform/NumberText.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "report/HolterPrintOptions.h"
@@ -87,7 +88,7 @@ TFormReportOptions::TFormReportOptions(THolterDatabase& database, QWidget* paren
     connect(btOK, &QPushButton::clicked, this, [this] {
         bool stored = false;
         platform::guardSlot([&] { stored = btOKClick(); });
-        if (stored) done(1);
+        if (stored) done(platform::kModalOk);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TFormSourceConfig::TFormSourceConfig(THolterDatabase& database, QWidget* parent)
@@ -93,7 +94,7 @@ void TFormSourceConfig::btOKClick() {
         return;
     }
     database.writeConfigValue("adquisition/source", value);
-    done(1);
+    done(platform::kModalOk);
 }
 
-void TFormSourceConfig::btCancelClick() { done(2); }
+void TFormSourceConfig::btCancelClick() { done(platform::kModalCancel); }

@@ -19,6 +19,7 @@
 #include "app/RecordDates.h"
 #include "app/RecordText.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -92,8 +93,8 @@ TFormStudyData::TFormStudyData(THolterDatabase& database, QWidget* parent)
     QPushButton* btOK = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     btOK->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(1); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(2); });
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(platform::kModalOk); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(platform::kModalCancel); });
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     platform::translateWidgetTree(this);
@@ -383,7 +384,7 @@ bool TFormStudyData::isRecordingDateTimeValid() {
 }
 
 void TFormStudyData::done(int result) {
-    if (result == 1) {
+    if (result == platform::kModalOk) {
         if (!isRecordingDateTimeValid()) return;
         copyControlsToRecords();
     }

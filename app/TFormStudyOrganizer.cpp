@@ -18,6 +18,7 @@
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
@@ -116,7 +117,7 @@ TFormStudyOrganizer::TFormStudyOrganizer(THolterDatabase& database, QWidget* par
     updateActions();
 }
 
-void TFormStudyOrganizer::reject() { done(2); }
+void TFormStudyOrganizer::reject() { done(platform::kModalCancel); }
 
 void TFormStudyOrganizer::showEvent(QShowEvent* event) {
     formShow();

@@ -20,6 +20,7 @@
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
@@ -160,7 +161,7 @@ void TFormUserSTMeasure::FormShow() {
     btCancel->setEnabled(true);
     btCancel->setFocus();
     started = false;
-    setResult(0);
+    setResult(platform::kModalNone);
     lbStatus->setText(qtText::tr("Presione <Iniciar> para comenzar"));
     for (int c = 0; c < kLabelledChannels; ++c)
         caliperGroups[static_cast<std::size_t>(c)]->setVisible(c <

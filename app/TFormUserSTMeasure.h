@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/detection/TManualSTMeasure.h"
+#include "platform/qt/ModalResult.h"
 
 class QLabel;
 class QPainter;
@@ -42,7 +43,7 @@ public:
     void btStartClick();
     void btPauseClick();
     void btStopClick() { stopRequested = true; }
-    void btCancelClick() { done(2); }
+    void btCancelClick() { done(platform::kModalCancel); }
     void caliperClick(int channel, TManualSTMeasure::Caliper caliper, int delta);
     void rbSTLevelRelativeToSTClick();
     void rbSTLevelRelativeToJClick();

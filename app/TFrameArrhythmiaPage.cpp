@@ -3,6 +3,6 @@
 TFrameArrhythmiaPage::TFrameArrhythmiaPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameArrhythmia(parent)) {
     frame->OnSelectEvent = [&events](QObject*) {
-        events.pageEvent("arrhythmia", TPageEvent::SelectEvent);
+        events.pageEvent(StudyView::arrhythmia, TPageEvent::SelectEvent);
     };
 }

@@ -6,7 +6,7 @@
 #include "views/TFrameArrhythmia.h"
 
 // The arrhythmia page of the study window: a focused rhythm event is a
-// SelectEvent of view "arrhythmia", which the window answers by centring the
+// SelectEvent of view StudyView::arrhythmia, which the window answers by centring the
 // strip on the event's span. The page owns the frame, which stops observing
 // the study when it goes.
 class TFrameArrhythmiaPage : public TStudyPage {

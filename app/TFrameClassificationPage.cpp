@@ -3,6 +3,6 @@
 TFrameClassificationPage::TFrameClassificationPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameClassification(parent)) {
     frame->OnSelectBeat = [&events](QObject*) {
-        events.pageEvent("classification", TPageEvent::SelectBeat);
+        events.pageEvent(StudyView::classification, TPageEvent::SelectBeat);
     };
 }

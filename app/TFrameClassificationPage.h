@@ -5,7 +5,7 @@
 #include "app/TStudyPage.h"
 #include "views/TFrameClassification.h"
 
-// The beat-class page of the study window (view "classification"): a beat
+// The beat-class page of the study window (StudyView::classification): a beat
 // picked in its gallery is a SelectBeat event, which the window shows in the
 // strip; a double click in the strip shows the beat here. The page owns the
 // frame and stops it observing the study when it goes.

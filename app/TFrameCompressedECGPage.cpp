@@ -3,6 +3,6 @@
 TFrameCompressedECGPage::TFrameCompressedECGPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameCompressedECG(parent, events.settingsStore())) {
     frame->OnSelectBeat = [&events](QObject*) {
-        events.pageEvent("compressedEcg", TPageEvent::SelectBeat);
+        events.pageEvent(StudyView::compressedEcg, TPageEvent::SelectBeat);
     };
 }

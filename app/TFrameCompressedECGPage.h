@@ -6,7 +6,7 @@
 #include "views/TFrameCompressedECG.h"
 
 // The full-disclosure page of the study window: a beat picked on it is a
-// SelectBeat event of view "compressedEcg", which the window shows in the
+// SelectBeat event of view StudyView::compressedEcg, which the window shows in the
 // strip. The page owns the frame and stops it observing the study when it goes.
 class TFrameCompressedECGPage : public TStudyPage {
 public:

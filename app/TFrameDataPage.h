@@ -5,7 +5,7 @@
 #include "app/TStudyPage.h"
 #include "views/TFrameData.h"
 
-// The beat data panel beside the page area (view "data"): the window hands it
+// The beat data panel beside the page area (StudyView::data): the window hands it
 // the beat selected in the ECG strip. The page owns the frame and stops it
 // observing the study when it goes.
 class TFrameDataPage : public TStudyPage {

@@ -8,10 +8,14 @@
 
 TFrameECGPage::TFrameECGPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameECG(parent, events.settingsStore())) {
-    frame->OnSelectBeat = [&events](QObject*) { events.pageEvent("ecg", TPageEvent::SelectBeat); };
-    frame->OnSaveEvent = [&events](QObject*) { events.pageEvent("ecg", TPageEvent::SaveEvent); };
+    frame->OnSelectBeat = [&events](QObject*) {
+        events.pageEvent(StudyView::ecg, TPageEvent::SelectBeat);
+    };
+    frame->OnSaveEvent = [&events](QObject*) {
+        events.pageEvent(StudyView::ecg, TPageEvent::SaveEvent);
+    };
     frame->OnDblClickBeat = [&events](QObject*) {
-        events.pageEvent("ecg", TPageEvent::DblClickBeat);
+        events.pageEvent(StudyView::ecg, TPageEvent::DblClickBeat);
     };
 }
 

@@ -6,7 +6,7 @@
 #include "views/TFrameECG.h"
 
 // The ECG strip as a page of the study window: its frame events become page
-// events of view "ecg", and the window moves the strip through it. The page
+// events of view StudyView::ecg, and the window moves the strip through it. The page
 // owns the frame and stops it observing the study when it goes.
 class TFrameECGPage : public TStudyPage {
 public:

@@ -3,6 +3,6 @@
 TFrameEventsPage::TFrameEventsPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameEvents(parent)) {
     frame->OnSelectEvent = [&events](QObject*) {
-        events.pageEvent("events", TPageEvent::SelectEvent);
+        events.pageEvent(StudyView::events, TPageEvent::SelectEvent);
     };
 }

@@ -6,7 +6,7 @@
 #include "views/TFrameEvents.h"
 
 // The events page of the study window: a selected row is a SelectEvent of
-// view "events", which the window answers by moving the strip to the event;
+// view StudyView::events, which the window answers by moving the strip to the event;
 // the window refills the page after events change elsewhere. The page owns
 // the frame.
 class TFrameEventsPage : public TStudyPage {

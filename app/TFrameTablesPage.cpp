@@ -3,7 +3,7 @@
 TFrameTablesPage::TFrameTablesPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameTables(parent)) {
     frame->OnSelectTime = [&events](QObject*) {
-        events.pageEvent("tables", TPageEvent::SelectTime);
+        events.pageEvent(StudyView::tables, TPageEvent::SelectTime);
     };
 }
 

@@ -6,7 +6,7 @@
 #include "views/TFrameTables.h"
 
 // The hourly tables as a page of the study window: a selected row becomes
-// the page event SelectTime of view "tables", and the window starts the ECG
+// the page event SelectTime of view StudyView::tables, and the window starts the ECG
 // strip at selectedTime. The page owns the frame and stops it observing the
 // study when it goes.
 class TFrameTablesPage : public TStudyPage {

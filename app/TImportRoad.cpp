@@ -43,7 +43,7 @@ THolterDatabase::StudyData legacyStudy(const Legacy& header, int patientId) {
     study.ECGSamplingRate = platform::formatInt(Legacy::kSamplingRate);
     study.ECGResolution = platform::formatInt(Legacy::kResolution);
     study.ECGGainMin = platform::formatInt(-Legacy::kRange);
-    study.ECGGainMax = "+" + platform::formatInt(Legacy::kRange);
+    study.ECGGainMax = std::string("+").append(platform::formatInt(Legacy::kRange));
     return study;
 }
 

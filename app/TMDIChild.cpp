@@ -18,18 +18,38 @@
 namespace {
 
 // The pages of the page area, in the order showView makes them visible.
-constexpr std::array<const char*, 12> kPageNames = {
-    "report",     "compressedEcg", "classification", "graphics", "events", "tables",
-    "conclusion", "arrhythmia",    "average",        "hrv",      "qt",     "pr"};
+constexpr std::array<StudyView, 12> kPageNames = {StudyView::report,
+                                                  StudyView::compressedEcg,
+                                                  StudyView::classification,
+                                                  StudyView::graphics,
+                                                  StudyView::events,
+                                                  StudyView::tables,
+                                                  StudyView::conclusion,
+                                                  StudyView::arrhythmia,
+                                                  StudyView::average,
+                                                  StudyView::hrv,
+                                                  StudyView::qt,
+                                                  StudyView::pr};
 
 // Every registry name, in the order the pages get the study.
-constexpr std::array<const char*, 15> kStudyOrder = {
-    "ecg",      "data",       "compressedEcg", "graphics",   "classification", "events", "tables",
-    "dataView", "conclusion", "report",        "arrhythmia", "average",        "pr",     "hrv",
-    "qt"};
+constexpr std::array<StudyView, 15> kStudyOrder = {StudyView::ecg,
+                                                   StudyView::data,
+                                                   StudyView::compressedEcg,
+                                                   StudyView::graphics,
+                                                   StudyView::classification,
+                                                   StudyView::events,
+                                                   StudyView::tables,
+                                                   StudyView::dataView,
+                                                   StudyView::conclusion,
+                                                   StudyView::report,
+                                                   StudyView::arrhythmia,
+                                                   StudyView::average,
+                                                   StudyView::pr,
+                                                   StudyView::hrv,
+                                                   StudyView::qt};
 
-bool isPageName(const std::string& name) {
-    for (const char* page : kPageNames)
+bool isPageName(StudyView name) {
+    for (StudyView page : kPageNames)
         if (name == page) return true;
     return false;
 }
@@ -68,28 +88,28 @@ TMDIChild::TMDIChild(THolterDatabase& database, const TStudyPageRegistry& pages,
 TMDIChild::~TMDIChild() { closeStudy(); }
 
 void TMDIChild::createPages(const TStudyPageRegistry& pages) {
-    for (const char* name : kStudyOrder) {
-        QWidget* host = name == std::string("ecg")    ? panelECG
-                        : name == std::string("data") ? panelData
-                                                      : panelView;
+    for (StudyView name : kStudyOrder) {
+        QWidget* host = name == StudyView::ecg    ? panelECG
+                        : name == StudyView::data ? panelData
+                                                  : panelView;
         auto page = pages.create(name, host, *this);
         host->layout()->addWidget(page->widget());
-        const bool visible = name == std::string("ecg") || name == std::string("data") ||
-                             name == std::string("dataView");
+        const bool visible =
+            name == StudyView::ecg || name == StudyView::data || name == StudyView::dataView;
         page->widget()->setVisible(visible);
         studyPages[name] = std::move(page);
     }
     // The summary sits at the right of the conclusion page.
-    panelView->layout()->removeWidget(page("dataView").widget());
-    panelView->layout()->addWidget(page("dataView").widget());
+    panelView->layout()->removeWidget(page(StudyView::dataView).widget());
+    panelView->layout()->addWidget(page(StudyView::dataView).widget());
 }
 
-TStudyPage& TMDIChild::page(const std::string& name) const { return *studyPages.at(name); }
+TStudyPage& TMDIChild::page(StudyView name) const { return *studyPages.at(name); }
 
 // The study is the window's to close only once every page has it; a page that
 // throws leaves it to the caller.
 void TMDIChild::setStudy(THolterStudy* study) {
-    for (const char* name : kStudyOrder) page(name).setStudy(study);
+    for (StudyView name : kStudyOrder) page(name).setStudy(study);
     boundStudy = study;
     panelView->hide();
     letEcgFill();
@@ -99,11 +119,11 @@ void TMDIChild::takeAnalyses(std::unique_ptr<TAnalysisSet> analyses) {
     analysisSet = std::move(analyses);
 }
 
-void TMDIChild::showView(const std::string& name) {
-    if (name == "report") showReport();
-    if (name == "ecg") {
+void TMDIChild::showView(StudyView name) {
+    if (name == StudyView::report) showReport();
+    if (name == StudyView::ecg) {
         panelECG->show();
-    } else if (name == "data") {
+    } else if (name == StudyView::data) {
         panelData->show();
     } else {
         showPage(name);
@@ -111,37 +131,38 @@ void TMDIChild::showView(const std::string& name) {
 }
 
 void TMDIChild::showReport() {
-    hideView("conclusion");
-    hideView("ecg");
-    hideView("data");
-    TStudyPage& report = page("report");
+    hideView(StudyView::conclusion);
+    hideView(StudyView::ecg);
+    hideView(StudyView::data);
+    TStudyPage& report = page(StudyView::report);
     report.widget()->show();
     report.refreshHeadings();
     report.generateReport();
 }
 
-void TMDIChild::showPage(const std::string& name) {
+void TMDIChild::showPage(StudyView name) {
     panelView->show();
-    for (const char* pageName : kPageNames) page(pageName).widget()->setVisible(name == pageName);
-    if (name == "average") page("average").selectBeat(page("ecg").selectedBeatId());
+    for (StudyView pageName : kPageNames) page(pageName).widget()->setVisible(name == pageName);
+    if (name == StudyView::average)
+        page(StudyView::average).selectBeat(page(StudyView::ecg).selectedBeatId());
     dockEcgBelowPage();
-    TStudyPage& summary = page("dataView");
-    if (name == "conclusion") {
-        page("conclusion").widget()->setFocus();
+    TStudyPage& summary = page(StudyView::dataView);
+    if (name == StudyView::conclusion) {
+        page(StudyView::conclusion).widget()->setFocus();
         summary.updateView();
         summary.widget()->show();
-        page("conclusion").setDataButtonDown(true);
+        page(StudyView::conclusion).setDataButtonDown(true);
     } else {
         summary.widget()->hide();
     }
 }
 
-void TMDIChild::hideView(const std::string& name) {
-    if (name == "ecg") {
+void TMDIChild::hideView(StudyView name) {
+    if (name == StudyView::ecg) {
         panelECG->hide();
-    } else if (name == "data") {
+    } else if (name == StudyView::data) {
         panelData->hide();
-    } else if (name == "report") {
+    } else if (name == StudyView::report) {
         panelView->hide();
         panelECG->show();
         letEcgFill();
@@ -151,17 +172,25 @@ void TMDIChild::hideView(const std::string& name) {
     }
 }
 
-bool TMDIChild::isViewVisible(const std::string& name) const {
-    if (name == "ecg") return !panelECG->isHidden();
-    if (name == "data") return !panelData->isHidden();
+bool TMDIChild::isViewVisible(StudyView name) const {
+    if (name == StudyView::ecg) return !panelECG->isHidden();
+    if (name == StudyView::data) return !panelData->isHidden();
     if (!isPageName(name)) return false;
     return !panelView->isHidden() && !page(name).widget()->isHidden();
 }
 
-void TMDIChild::executeCommand(const std::string& name) {
-    if (name == "saveReport") page("report").saveReport();
-    if (name == "printReport") page("report").printReport();
-    if (name == "updateEvents") page("events").updateEvents();
+void TMDIChild::executeCommand(Command command) {
+    switch (command) {
+        case Command::saveReport:
+            page(StudyView::report).saveReport();
+            break;
+        case Command::printReport:
+            page(StudyView::report).printReport();
+            break;
+        case Command::updateEvents:
+            page(StudyView::events).updateEvents();
+            break;
+    }
 }
 
 void TMDIChild::dockEcgBelowPage() {
@@ -179,28 +208,28 @@ void TMDIChild::splitterECGMoved() {
 }
 
 void TMDIChild::wheelEvent(QWheelEvent* event) {
-    if (isViewVisible("report") && !isViewVisible("ecg"))
-        page("report").scrollVertically(event->angleDelta().y());
+    if (isViewVisible(StudyView::report) && !isViewVisible(StudyView::ecg))
+        page(StudyView::report).scrollVertically(event->angleDelta().y());
     QWidget::wheelEvent(event);
 }
 
-void TMDIChild::pageEvent(const std::string& viewName, TPageEvent event) {
+void TMDIChild::pageEvent(StudyView viewName, TPageEvent event) {
     switch (event) {
         case TPageEvent::SelectBeat:
-            if (viewName == "ecg")
+            if (viewName == StudyView::ecg)
                 beatSelectedInStrip();
             else
-                page("ecg").showBeat(page(viewName).selectedBeatId());
+                page(StudyView::ecg).showBeat(page(viewName).selectedBeatId());
             break;
         case TPageEvent::DblClickBeat:
-            showView("classification");
-            page("classification").selectBeat(page("ecg").selectedBeatId());
+            showView(StudyView::classification);
+            page(StudyView::classification).selectBeat(page(StudyView::ecg).selectedBeatId());
             break;
         case TPageEvent::SaveEvent:
-            page("events").updateEvents();
+            page(StudyView::events).updateEvents();
             break;
         case TPageEvent::SelectEvent:
-            if (viewName == "events")
+            if (viewName == StudyView::events)
                 moveStripToStudyEvent();
             else
                 moveStripToRhythmEvent();
@@ -209,25 +238,27 @@ void TMDIChild::pageEvent(const std::string& viewName, TPageEvent event) {
             moveStripToTime(viewName);
             break;
         case TPageEvent::DataToggled:
-            page("dataView").widget()->setVisible(page("conclusion").isDataButtonDown());
-            page("dataView").updateView();
+            page(StudyView::dataView)
+                .widget()
+                ->setVisible(page(StudyView::conclusion).isDataButtonDown());
+            page(StudyView::dataView).updateView();
             break;
     }
 }
 
 void TMDIChild::beatSelectedInStrip() {
-    const int beat = page("ecg").selectedBeatId();
-    page("data").selectBeat(beat);
-    if (isViewVisible("average")) page("average").selectBeat(beat);
+    const int beat = page(StudyView::ecg).selectedBeatId();
+    page(StudyView::data).selectBeat(beat);
+    if (isViewVisible(StudyView::average)) page(StudyView::average).selectBeat(beat);
 }
 
 void TMDIChild::moveStripToStudyEvent() {
     if (boundStudy == nullptr || boundStudy->events == nullptr) return;
-    const int index = page("events").selectedEventIndex();
+    const int index = page(StudyView::events).selectedEventIndex();
     if (index < 0 || index >= boundStudy->events->getCount()) return;
     const THolterEvent* event = boundStudy->events->getEvent(index);
     if (event == nullptr) return;
-    TStudyPage& strip = page("ecg");
+    TStudyPage& strip = page(StudyView::ecg);
     const double start = event->drawnStart();
     const double duration = event->drawnDuration();
     strip.setStartTime(TStripMoves::forStudyEvent(start, duration, strip.visibleSpan()));
@@ -235,18 +266,18 @@ void TMDIChild::moveStripToStudyEvent() {
 }
 
 void TMDIChild::moveStripToRhythmEvent() {
-    const double start = page("arrhythmia").selectedEventStart();
-    const double end = page("arrhythmia").selectedEventEnd();
-    TStudyPage& strip = page("ecg");
+    const double start = page(StudyView::arrhythmia).selectedEventStart();
+    const double end = page(StudyView::arrhythmia).selectedEventEnd();
+    TStudyPage& strip = page(StudyView::ecg);
     strip.setStartTime(TStripMoves::forRhythmEvent(start, end, strip.visibleSpan()));
     strip.setHighlight(start, end);
 }
 
-void TMDIChild::moveStripToTime(const std::string& viewName) {
-    TStudyPage& strip = page("ecg");
+void TMDIChild::moveStripToTime(StudyView viewName) {
+    TStudyPage& strip = page(StudyView::ecg);
     strip.setStartTime(TStripMoves::forSelectedTime(page(viewName).selectedTime(),
                                                     strip.signalStart(), strip.visibleSpan(),
-                                                    viewName == "graphics"));
+                                                    viewName == StudyView::graphics));
 }
 
 // The pages go first, their widgets before them (a widget may observe the

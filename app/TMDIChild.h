@@ -16,8 +16,8 @@ class TStudyPageRegistry;
 
 // The window of one open study inside the main window: the ECG strip panel
 // at the bottom, the beat data panel at the right and the page area holding
-// one page at a time, each page made through the page registry by view name.
-// It lays the pages out by view name, runs the named commands and wires the
+// one page at a time, each page made through the page registry by view.
+// It lays the pages out by view, runs the study commands and wires the
 // pages' selections to the ECG strip.
 //
 // Ownership: the window owns its pages and, once handed over, the study's
@@ -39,19 +39,21 @@ public:
     void takeAnalyses(std::unique_ptr<TAnalysisSet> analyses);
     THolterStudy* study() const { return boundStudy; }
 
-    // Views by name: "ecg" and "data" are panels beside the page area; the
-    // twelve pages fill the page area one at a time; any other name shows the
-    // page area empty. Names compare exactly.
-    void showView(const std::string& name);
-    void hideView(const std::string& name);
-    bool isViewVisible(const std::string& name) const;
-    // "saveReport", "printReport", "updateEvents"; any other name does nothing.
-    void executeCommand(const std::string& name);
+    // The ECG strip and the beat data are panels beside the page area; the
+    // twelve other views fill the page area one at a time, and the report
+    // summary shows beside the conclusion page.
+    void showView(StudyView name);
+    void hideView(StudyView name);
+    bool isViewVisible(StudyView name) const;
+
+    // What the main window asks of the pages it does not reach by itself.
+    enum class Command { saveReport, printReport, updateEvents };
+    void executeCommand(Command command);
 
     // The height the ECG panel takes while a page is shown, pixels.
     int ecgPanelHeight() const { return ecgHeight; }
-    // The page made for a view name (tests and the wiring).
-    TStudyPage& page(const std::string& name) const;
+    // The page made for a view (tests and the wiring).
+    TStudyPage& page(StudyView name) const;
 
     void splitterECGMoved();
 
@@ -62,14 +64,14 @@ private:
     void createPages(const TStudyPageRegistry& pages);
     void dockEcgBelowPage();
     void letEcgFill();
-    void showPage(const std::string& name);
+    void showPage(StudyView name);
     void showReport();
-    void pageEvent(const std::string& viewName, TPageEvent event) override;
+    void pageEvent(StudyView viewName, TPageEvent event) override;
     THolterDatabase* settingsStore() override { return &database; }
     void beatSelectedInStrip();
     void moveStripToStudyEvent();
     void moveStripToRhythmEvent();
-    void moveStripToTime(const std::string& viewName);
+    void moveStripToTime(StudyView viewName);
     void closeStudy();
 
     THolterDatabase& database;
@@ -80,6 +82,6 @@ private:
     QWidget* panelView;
     QWidget* panelECG;
     QWidget* panelData;
-    std::map<std::string, std::unique_ptr<TStudyPage>> studyPages;
+    std::map<StudyView, std::unique_ptr<TStudyPage>> studyPages;
     int ecgHeight = 198;
 };

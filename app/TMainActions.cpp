@@ -102,20 +102,20 @@ const std::vector<TActionSpec>& TMainActions::actions() {
 
 const std::vector<TViewCommand>& TMainActions::viewCommands() {
     static const std::vector<TViewCommand> commands = {
-        {"ShowECG", "ecg", false},
-        {"ShowData", "data", false},
-        {"ShowCompressedECG", "compressedEcg", false},
-        {"ShowClassification", "classification", false},
-        {"ShowArrhythmia", "arrhythmia", true},
-        {"ShowAverage", "average", true},
-        {"ShowGraphics", "graphics", true},
-        {"ShowTables", "tables", true},
-        {"ShowEvents", "events", false},
-        {"ShowConclusion", "conclusion", false},
-        {"ShowPR", "pr", true},
-        {"ShowHRV", "hrv", true},
-        {"ShowQT", "qt", true},
-        {"ShowReport", "report", false},
+        {"ShowECG", StudyView::ecg, false},
+        {"ShowData", StudyView::data, false},
+        {"ShowCompressedECG", StudyView::compressedEcg, false},
+        {"ShowClassification", StudyView::classification, false},
+        {"ShowArrhythmia", StudyView::arrhythmia, true},
+        {"ShowAverage", StudyView::average, true},
+        {"ShowGraphics", StudyView::graphics, true},
+        {"ShowTables", StudyView::tables, true},
+        {"ShowEvents", StudyView::events, false},
+        {"ShowConclusion", StudyView::conclusion, false},
+        {"ShowPR", StudyView::pr, true},
+        {"ShowHRV", StudyView::hrv, true},
+        {"ShowQT", StudyView::qt, true},
+        {"ShowReport", StudyView::report, false},
     };
     return commands;
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/StudyView.h"
+
 // The forty-five commands of the main window as data: name, caption,
 // category, shortcut (Qt's portable text), short hint (tool tip) and long
 // hint (status bar; the short one when the Part gives none), and for the
@@ -19,7 +21,7 @@ struct TActionSpec {
 
 struct TViewCommand {
     const char* action;
-    const char* view;
+    StudyView view;
     bool autoUpdate;
 };
 

@@ -35,6 +35,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
@@ -262,14 +263,14 @@ void TMainForm::connectCommands() {
         updateActions();
     });
     for (const TViewCommand& view : TMainActions::viewCommands()) {
-        const std::string name = view.view;
+        const StudyView shown = view.view;
         connect(action(view.action), &QAction::triggered, this,
-                [this, name] { runCommand([this, name] { viewCommand(name); }); });
+                [this, shown] { runCommand([this, shown] { viewCommand(shown); }); });
     }
     connect(action("FileSaveReport"), &QAction::triggered, this,
-            [this] { runCommand([this] { reportCommand("saveReport"); }); });
+            [this] { runCommand([this] { reportCommand(TMDIChild::Command::saveReport); }); });
     connect(action("FilePrintReport"), &QAction::triggered, this,
-            [this] { runCommand([this] { reportCommand("printReport"); }); });
+            [this] { runCommand([this] { reportCommand(TMDIChild::Command::printReport); }); });
     for (const char* name :
          {"FileNew", "FileOrganizer", "FileImport", "FileImportLegacy", "FileCopyAndLoad",
           "StudyData", "ConfigAnalysis", "ConfigInstitutionData", "ConfigRecordingSource",
@@ -343,23 +344,24 @@ void TMainForm::autoUpdate(TMDIChild& child) {
     updating = false;
 }
 
-void TMainForm::viewCommand(const std::string& view) {
+void TMainForm::viewCommand(StudyView view) {
     TMDIChild* child = activeChild();
     if (child == nullptr) return;
     if (child->isViewVisible(view)) {
         child->hideView(view);
         return;
     }
-    if (view == "report" && !child->study()->resultsUpToDate) updateResults(*child->study());
+    if (view == StudyView::report && !child->study()->resultsUpToDate)
+        updateResults(*child->study());
     child->showView(view);
 }
 
-void TMainForm::reportCommand(const std::string& command) {
+void TMainForm::reportCommand(TMDIChild::Command command) {
     TMDIChild* child = activeChild();
     if (child == nullptr) return;
-    if (!child->isViewVisible("report")) {
+    if (!child->isViewVisible(StudyView::report)) {
         if (!child->study()->resultsUpToDate) updateResults(*child->study());
-        child->showView("report");
+        child->showView(StudyView::report);
     }
     child->executeCommand(command);
 }
@@ -371,8 +373,7 @@ void TMainForm::ActionPreviousViewExecute() { stepViewRing(&TViewRing::previous)
 void TMainForm::stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&)) {
     TMDIChild* child = activeChild();
     if (child == nullptr) return;
-    const TViewRing::Step next =
-        step([child](std::string_view v) { return child->isViewVisible(std::string(v)); });
+    const TViewRing::Step next = step([child](StudyView v) { return child->isViewVisible(v); });
     if (next.show)
         child->showView(next.view);
     else
@@ -380,7 +381,7 @@ void TMainForm::stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&
 }
 
 void TMainForm::FileOpenExecute() {
-    if (studyChooser->execute() != 1) return;
+    if (studyChooser->execute() != platform::kModalOk) return;
     homePage->repaint();
     openStudyNumber(studyChooser->selectedStudyId());
 }
@@ -418,9 +419,9 @@ void TMainForm::StudyUpdateResultsExecute() {
 
 void TMainForm::recorderEventsDumped(int modalResult) {
     TMDIChild* child = activeChild();
-    if (child == nullptr || modalResult != 6) return;
-    child->executeCommand("updateEvents");
-    child->showView("events");
+    if (child == nullptr || modalResult != platform::kModalYes) return;
+    child->executeCommand(TMDIChild::Command::updateEvents);
+    child->showView(StudyView::events);
 }
 
 void TMainForm::HelpAboutExecute() {
@@ -495,7 +496,8 @@ void TMainForm::createMinMaxEvent(THolterStudy& study) {
 report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) const {
     for (QMdiSubWindow* window : area->subWindowList()) {
         const auto* child = qobject_cast<TMDIChild*>(window->widget());
-        if (child != nullptr && child->study() == &study) return child->page("ecg").reportStrip();
+        if (child != nullptr && child->study() == &study)
+            return child->page(StudyView::ecg).reportStrip();
     }
     return {};
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/TMDIChild.h"
 #include "app/TStudyRoads.h"
 #include "app/TViewRing.h"
 #include "report/HolterReportHost.h"
@@ -111,8 +112,8 @@ private:
     void connectCommands();
     void onCommand(const char* actionName, void (TMainForm::*handler)());
     void runCommand(const std::function<void()>& body);
-    void viewCommand(const std::string& view);
-    void reportCommand(const std::string& command);
+    void viewCommand(StudyView view);
+    void reportCommand(TMDIChild::Command command);
     void pluggedCommand(const std::string& actionName);
     void helpContents();
     void stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&));

@@ -23,6 +23,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "storage/RecorderPropertyNames.h"
 
@@ -87,14 +88,16 @@ void TNewStudyRoad::run() {
     if (!askStudyData(sourceText, recording)) return;
     if (connection != kMemoryCard) {
         TFormConnectRecorder form(database, parent);
-        if (platform::showModal(form) != 1) return;
+        if (platform::showModal(form) != platform::kModalOk) return;
     }
     studyCreation::guard([this, &connection] { createAndAcquire(connection); });
 }
 
 bool TNewStudyRoad::readMemoryCard(Recording& recording) {
-    if (!platform::userPrompt().askYesNo(platform::translate(
-            "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar.")))
+    if (!platform::userPrompt().askOkCancel(
+            platform::translate(
+                "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar."),
+            {{}, platform::PromptIcon::Information}))
         return false;
     if (repaintHome) repaintHome();
     try {
@@ -121,7 +124,7 @@ bool TNewStudyRoad::askStudyData(const std::string& sourceText, const Recording&
     studyData.recordingLength = recording.length;
     studyData.recordingSource = qtText::toQString(sourceText);
     studyData.recordingBattery = recording.battery;
-    return platform::showModal(studyData) == 1;
+    return platform::showModal(studyData) == platform::kModalOk;
 }
 
 void TNewStudyRoad::createAndAcquire(const std::string& connection) {

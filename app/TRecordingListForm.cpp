@@ -12,6 +12,7 @@
 
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -62,7 +63,7 @@ TRecordingListForm::TRecordingListForm(std::string section, std::string browseCa
     resize(463, 280);
     connect(btSearch, &QPushButton::clicked, this, [this] { btSearchClick(); });
     connect(btImport, &QPushButton::clicked, this, [this] { btImportClick(); });
-    connect(btClose, &QPushButton::clicked, this, [this] { done(2); });
+    connect(btClose, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
     connect(fileList, &QTreeWidget::itemDoubleClicked, this, [this] { fileListDblClick(); });
 }
 

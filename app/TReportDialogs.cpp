@@ -4,6 +4,7 @@
 #include "app/TFormReportDataEditor.h"
 #include "app/TFormReportOptions.h"
 #include "app/TFormReportProgress.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TReportDialogs::TReportDialogs(THolterDatabase& database, QWidget* parent)
@@ -20,12 +21,12 @@ TReportDialogs::~TReportDialogs() = default;
 
 bool TReportDialogs::editReportValues(THolterReportData& data) {
     formReportDataEditor->setReportData(&data);
-    return formReportDataEditor->exec() == 1;
+    return formReportDataEditor->exec() == platform::kModalOk;
 }
 
 bool TReportDialogs::editReportOptions(THolterReportData& data, double recordingStart) {
     formReportOptions->setReportData(&data, recordingStart);
-    return formReportOptions->exec() == 1;
+    return formReportOptions->exec() == platform::kModalOk;
 }
 
 bool TReportDialogs::editPhrase(report::PhraseDraft& draft) { return formPhraseEdit->run(draft); }

@@ -1,10 +1,10 @@
 #include "app/TResultGraphicsStudyPage.h"
 
 TResultGraphicsStudyPage::TResultGraphicsStudyPage(TResultGraphicsPage* frame,
-                                                   IStudyPageEvents& events, std::string viewName)
+                                                   IStudyPageEvents& events, StudyView view)
     : frame(frame) {
-    frame->OnSelectTime = [&events, viewName = std::move(viewName)](QObject*) {
-        events.pageEvent(viewName, TPageEvent::SelectTime);
+    frame->OnSelectTime = [&events, view](QObject*) {
+        events.pageEvent(view, TPageEvent::SelectTime);
     };
 }
 

@@ -12,19 +12,18 @@
 // page's view name. The page owns the frame.
 class TResultGraphicsStudyPage : public TStudyPage {
 public:
-    TResultGraphicsStudyPage(TResultGraphicsPage* frame, IStudyPageEvents& events,
-                             std::string viewName);
+    TResultGraphicsStudyPage(TResultGraphicsPage* frame, IStudyPageEvents& events, StudyView view);
     ~TResultGraphicsStudyPage() override;
 
     QWidget* widget() override { return frame; }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
     double selectedTime() const override { return frame->selectedTime; }
 
-    // The factory of a Frame page registered under `viewName`.
+    // The factory of a Frame page registered under `view`.
     template <class Frame>
-    static TStudyPageRegistry::Factory of(std::string viewName) {
-        return [viewName](QWidget* parent, IStudyPageEvents& events) {
-            return std::make_unique<TResultGraphicsStudyPage>(new Frame(parent), events, viewName);
+    static TStudyPageRegistry::Factory of(StudyView view) {
+        return [view](QWidget* parent, IStudyPageEvents& events) {
+            return std::make_unique<TResultGraphicsStudyPage>(new Frame(parent), events, view);
         };
     }
 

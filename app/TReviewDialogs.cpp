@@ -3,6 +3,7 @@
 #include "app/TFormCreateBeatSubclass.h"
 #include "app/TFormEventEditor.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qt/ModalResult.h"
 
 TReviewDialogs::TReviewDialogs(QWidget* parent) : parent(parent) {}
 
@@ -15,7 +16,7 @@ bool TReviewDialogs::editEvent(TEventDraft& draft) {
     form.eventText = draft.eventText;
     form.showInReport = draft.showInReport;
     form.historyFolder = draft.historyFolder;
-    if (platform::showModal(form) != 1) return false;
+    if (platform::showModal(form) != platform::kModalOk) return false;
     draft.eventStart = form.eventStart;
     draft.eventLength = form.eventLength;
     draft.eventText = form.eventText;
@@ -25,7 +26,7 @@ bool TReviewDialogs::editEvent(TEventDraft& draft) {
 
 bool TReviewDialogs::createSubclass(TSubclassDraft& draft) {
     TFormCreateBeatSubclass form(parent);
-    if (platform::showModal(form) != 1) return false;
+    if (platform::showModal(form) != platform::kModalOk) return false;
     draft.typeIndex = form.typeIndex;
     draft.subtypeLabel = form.subtypeLabel;
     return true;

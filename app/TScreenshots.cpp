@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <optional>
 
 #include "app/TAboutBox.h"
 #include "app/TFormOpenStudy.h"
@@ -37,8 +38,8 @@ QWidget* studyScreen(TMainForm& window) {
     return &window;
 }
 
-// A page of the open study window, by its view name.
-TScreenshots::Screen viewScreen(const std::string& view) {
+// A page of the open study window.
+TScreenshots::Screen viewScreen(StudyView view) {
     return [view](TMainForm& window) -> QWidget* {
         if (TMDIChild* child = window.activeChild()) child->showView(view);
         return &window;
@@ -92,13 +93,15 @@ void TScreenshots::grabNext(TMainForm& window, QStringList screens) {
     const QString name = screens.takeFirst();
     const std::string key = name.toStdString();
     const auto found = screensByName.find(key);
-    const bool isView = TStudyPageRegistry::instance().contains(key);
+    const std::optional<StudyView> view = viewNamed(key);
+    const bool isView = view && TStudyPageRegistry::instance().contains(*view);
     if (found == screensByName.end() && !isView) {
         std::fprintf(stderr, "unknown screen: %s\n", qPrintable(name));
         QTimer::singleShot(0, &window, [this, &window, screens] { grabNext(window, screens); });
         return;
     }
-    QWidget* shown = found != screensByName.end() ? found->second(window) : viewScreen(key)(window);
+    QWidget* shown =
+        found != screensByName.end() ? found->second(window) : viewScreen(*view)(window);
     QTimer::singleShot(700, &window, [this, &window, screens, shown, name] {
         shown->grab().save(folder + "/" + name + ".png");
         if (shown != &window) shown->close();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/StudyView.h"
 #include "report/HolterReportHost.h"
 
 class QWidget;
@@ -20,12 +21,12 @@ enum class TPageEvent {
     DataToggled,   // the conclusion editor's "Datos" button changed
 };
 
-// The study window's side of the page events. `viewName` is the name the
+// The study window's side of the page events. `view` is the view the
 // raising page was registered under.
 class IStudyPageEvents {
 public:
     virtual ~IStudyPageEvents() = default;
-    virtual void pageEvent(const std::string& viewName, TPageEvent event) = 0;
+    virtual void pageEvent(StudyView view, TPageEvent event) = 0;
     // The settings store the pages read (colour group, display filter); it
     // outlives the pages. Null gives them the built-in defaults.
     virtual THolterDatabase* settingsStore() { return nullptr; }

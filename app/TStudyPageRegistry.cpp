@@ -22,17 +22,17 @@ TStudyPageRegistry& TStudyPageRegistry::instance() {
     return registry;
 }
 
-void TStudyPageRegistry::add(const std::string& viewName, Factory factory) {
+void TStudyPageRegistry::add(StudyView viewName, Factory factory) {
     factories[viewName] = std::move(factory);
 }
 
-void TStudyPageRegistry::remove(const std::string& viewName) { factories.erase(viewName); }
+void TStudyPageRegistry::remove(StudyView viewName) { factories.erase(viewName); }
 
-bool TStudyPageRegistry::contains(const std::string& viewName) const {
+bool TStudyPageRegistry::contains(StudyView viewName) const {
     return factories.count(viewName) != 0;
 }
 
-std::unique_ptr<TStudyPage> TStudyPageRegistry::create(const std::string& viewName, QWidget* parent,
+std::unique_ptr<TStudyPage> TStudyPageRegistry::create(StudyView viewName, QWidget* parent,
                                                        IStudyPageEvents& events) const {
     const auto found = factories.find(viewName);
     if (found == factories.end()) return std::make_unique<TEmptyStudyPage>(parent);

@@ -5,22 +5,20 @@
 #include <memory>
 #include <string>
 
+#include "app/StudyView.h"
 #include "app/TStudyPage.h"
 
 class QWidget;
 
 // Where the pages of the study window come from. A page is registered once,
-// at start-up, under its view name ("ecg", "data", "compressedEcg",
-// "classification", "graphics", "report", "events", "tables", "conclusion",
-// "arrhythmia", "average", "hrv", "qt", "pr", and "dataView" for the report
-// data summary beside the conclusion page). Each study window then asks the
-// registry for one page per name; a name nobody registered gives an empty
+// at start-up, under its view (StudyView). Each study window then asks the
+// registry for one page per view; a view nobody registered gives an empty
 // page, so the window works before every page exists.
 //
 // Plugging a review page in is one line in registerReviewPages()
 // (ReviewPages.cpp), e.g. for a frame with setStudy(THolterStudy*):
 //
-//   registry.add("graphics", TStudyPageRegistry::plain<TFrameGraphics>());
+//   registry.add(StudyView::graphics, TStudyPageRegistry::plain<TFrameGraphics>());
 //
 // or a factory of its own when the page raises events or answers queries
 // (subclass TStudyPage, call events.pageEvent(viewName, ...) from its signals).
@@ -36,12 +34,12 @@ public:
     static TStudyPageRegistry& instance();
 
     // Registers or replaces the factory of a view name.
-    void add(const std::string& viewName, Factory factory);
-    void remove(const std::string& viewName);
-    bool contains(const std::string& viewName) const;
+    void add(StudyView viewName, Factory factory);
+    void remove(StudyView viewName);
+    bool contains(StudyView viewName) const;
 
     // A new page for `viewName`; an empty page when none is registered.
-    std::unique_ptr<TStudyPage> create(const std::string& viewName, QWidget* parent,
+    std::unique_ptr<TStudyPage> create(StudyView viewName, QWidget* parent,
                                        IStudyPageEvents& events) const;
 
     // A factory for a widget class that needs nothing but setStudy.
@@ -49,7 +47,7 @@ public:
     static Factory plain();
 
 private:
-    std::map<std::string, Factory> factories;
+    std::map<StudyView, Factory> factories;
 };
 
 // A page that is a widget of class Frame with setStudy(THolterStudy*) only.

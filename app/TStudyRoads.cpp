@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
         throw;
     }
     database.closeSignal(std::move(output));
-    if (result == 1) {
+    if (result == platform::kModalOk) {
         const int id = study->id;
         database.saveStudy(study);
         database.closeStudy(closer.release());

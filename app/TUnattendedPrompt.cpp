@@ -10,20 +10,32 @@ void print(const char* kind, const std::string& text) {
 
 }  // namespace
 
-void TUnattendedPrompt::information(const std::string& text) { print("information", text); }
+void TUnattendedPrompt::information(const std::string& text, const platform::PromptLook&) {
+    print("information", text);
+}
 
-void TUnattendedPrompt::warning(const std::string& text) { print("warning", text); }
+void TUnattendedPrompt::warning(const std::string& text, const platform::PromptLook&) {
+    print("warning", text);
+}
 
-void TUnattendedPrompt::error(const std::string& text) { print("error", text); }
+void TUnattendedPrompt::error(const std::string& text, const platform::PromptLook&) {
+    print("error", text);
+}
 
-bool TUnattendedPrompt::askYesNo(const std::string& text) {
+bool TUnattendedPrompt::askYesNo(const std::string& text, const platform::PromptLook&) {
     print("question", text);
     return false;
 }
 
-platform::PromptAnswer TUnattendedPrompt::askYesNoCancel(const std::string& text) {
+platform::PromptAnswer TUnattendedPrompt::askYesNoCancel(const std::string& text,
+                                                         const platform::PromptLook&) {
     print("question", text);
     return platform::PromptAnswer::Cancel;
+}
+
+bool TUnattendedPrompt::askOkCancel(const std::string& text, const platform::PromptLook&) {
+    print("question", text);
+    return false;
 }
 
 std::optional<std::string> TUnattendedPrompt::openFile(const platform::FileDialogRequest& request) {

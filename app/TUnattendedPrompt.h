@@ -8,11 +8,13 @@
 // where there is one), file dialogs are cancelled.
 class TUnattendedPrompt : public platform::IUserPrompt {
 public:
-    void information(const std::string& text) override;
-    void warning(const std::string& text) override;
-    void error(const std::string& text) override;
-    bool askYesNo(const std::string& text) override;
-    platform::PromptAnswer askYesNoCancel(const std::string& text) override;
+    void information(const std::string& text, const platform::PromptLook& look) override;
+    void warning(const std::string& text, const platform::PromptLook& look) override;
+    void error(const std::string& text, const platform::PromptLook& look) override;
+    bool askYesNo(const std::string& text, const platform::PromptLook& look) override;
+    platform::PromptAnswer askYesNoCancel(const std::string& text,
+                                          const platform::PromptLook& look) override;
+    bool askOkCancel(const std::string& text, const platform::PromptLook& look) override;
     std::optional<std::string> openFile(const platform::FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const platform::FileDialogRequest& request) override;
     std::optional<std::string> chooseFolder(const std::string& title,

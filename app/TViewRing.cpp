@@ -4,9 +4,17 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kRing = {
-    "compressedEcg", "classification", "arrhythmia", "average", "graphics", "tables",
-    "events",        "conclusion",     "pr",         "hrv",     "qt"};
+constexpr std::array<StudyView, 11> kRing = {StudyView::compressedEcg,
+                                             StudyView::classification,
+                                             StudyView::arrhythmia,
+                                             StudyView::average,
+                                             StudyView::graphics,
+                                             StudyView::tables,
+                                             StudyView::events,
+                                             StudyView::conclusion,
+                                             StudyView::pr,
+                                             StudyView::hrv,
+                                             StudyView::qt};
 
 // Index of the first visible ring page, or -1.
 int firstVisible(const TViewRing::IsVisible& isVisible) {
@@ -15,20 +23,20 @@ int firstVisible(const TViewRing::IsVisible& isVisible) {
     return -1;
 }
 
-TViewRing::Step show(std::size_t index) { return {true, std::string(kRing[index])}; }
+TViewRing::Step show(std::size_t index) { return {true, kRing[index]}; }
 
 }  // namespace
 
 TViewRing::Step TViewRing::next(const IsVisible& isVisible) {
     const int at = firstVisible(isVisible);
     if (at < 0) return show(0);
-    if (at + 1 == static_cast<int>(kRing.size())) return {false, std::string(kRing.back())};
+    if (at + 1 == static_cast<int>(kRing.size())) return {false, kRing.back()};
     return show(static_cast<std::size_t>(at + 1));
 }
 
 TViewRing::Step TViewRing::previous(const IsVisible& isVisible) {
     const int at = firstVisible(isVisible);
     if (at < 0) return show(kRing.size() - 1);
-    if (at == 0) return {false, std::string(kRing.front())};
+    if (at == 0) return {false, kRing.front()};
     return show(static_cast<std::size_t>(at - 1));
 }

@@ -58,17 +58,29 @@ void waitFor(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-// Answers every box with Yes and every folder dialog with the next folder.
+// Answers every box with Yes (or OK) and every folder dialog with the next folder.
 class Answers : public platform::IUserPrompt {
 public:
     std::string folder;
-    void information(const std::string& text) override { log("information", text); }
-    void warning(const std::string& text) override { log("warning", text); }
-    void error(const std::string& text) override { log("error", text); }
-    bool askYesNo(const std::string& text) override { return log("question", text), true; }
-    platform::PromptAnswer askYesNoCancel(const std::string& text) override {
+    void information(const std::string& text, const platform::PromptLook&) override {
+        log("information", text);
+    }
+    void warning(const std::string& text, const platform::PromptLook&) override {
+        log("warning", text);
+    }
+    void error(const std::string& text, const platform::PromptLook&) override {
+        log("error", text);
+    }
+    bool askYesNo(const std::string& text, const platform::PromptLook&) override {
+        return log("question", text), true;
+    }
+    platform::PromptAnswer askYesNoCancel(const std::string& text,
+                                          const platform::PromptLook&) override {
         log("question", text);
         return platform::PromptAnswer::Yes;
+    }
+    bool askOkCancel(const std::string& text, const platform::PromptLook&) override {
+        return log("question", text), true;
     }
     std::optional<std::string> openFile(const platform::FileDialogRequest&) override { return {}; }
     std::optional<std::string> saveFile(const platform::FileDialogRequest&) override { return {}; }

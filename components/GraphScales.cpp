@@ -1,5 +1,6 @@
 #include "components/GraphScales.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/GdiCanvas.h"
@@ -38,6 +39,10 @@ QFont labelFont() {
     QFont font("MS Sans Serif");
     font.setPointSize(8);
     return font;
+}
+
+int verticalLabelTop(const Area& scale, int y, int labelHeight) {
+    return std::max(scale.top, y - labelHeight / 2);
 }
 
 void shadeVertical(GdiCanvas& canvas, const Area& area) {

@@ -51,6 +51,9 @@ std::string axisLabel(std::string_view format, double value);
 
 // The font of all scale labels.
 QFont labelFont();
+// The top of a vertical scale's label centred on its tick at `y`, kept
+// inside the scale: a tick near the top keeps its label whole.
+int verticalLabelTop(const Area& scale, int y, int labelHeight);
 // Shading of the scale areas: lines every 2 pixels darkening toward the plot.
 void shadeVertical(GdiCanvas& canvas, const Area& area);
 void shadeHorizontal(GdiCanvas& canvas, const Area& area, int lastY);

@@ -52,7 +52,7 @@ void PlotRenderer::drawScales(GdiCanvas& canvas, const graph::Layout& l, const P
     for (double t : graph::ticks(graph::firstTick(p.yMin, yStep), yStep,
                                  [&](double t) { return yOf(t) > l.verticalScale.top; })) {
         canvas.line(l.plot.left - 10, yOf(t), l.plot.right, yOf(t));
-        canvas.textOut(l.verticalScale.left, yOf(t) - lh / 2,
+        canvas.textOut(l.verticalScale.left, graph::verticalLabelTop(l.verticalScale, yOf(t), lh),
                        qtText::toQString(graph::axisLabel(p.yFormat, t)));
     }
     const double xStep = graph::drawnStep(lw, kx, p.xTick);

@@ -87,7 +87,7 @@ TrendTicks TrendRenderer::drawScales(GdiCanvas& canvas, const graph::Layout& l,
     for (double t : graph::ticks(graph::firstTick(p.minValue, valueStep), valueStep,
                                  [&](double t) { return s.y(t) > l.verticalScale.top; })) {
         canvas.line(l.plot.left - 10, s.y(t), l.plot.right, s.y(t));
-        canvas.textOut(l.verticalScale.left, s.y(t) - lh / 2,
+        canvas.textOut(l.verticalScale.left, graph::verticalLabelTop(l.verticalScale, s.y(t), lh),
                        qtText::toQString(platform::formatFloat(p.numberFormat, t)));
     }
     const int lw = canvas.textWidth("00:00:00") + 10;

@@ -93,6 +93,7 @@ std::unique_ptr<BandLayout> BandLayout::splitAt(double available) {
         return nullptr;
     std::unique_ptr<BandLayout> rest(new BandLayout);
     rest->splittable = splittable;
+    std::vector<Growth> growths;
     std::vector<std::unique_ptr<ReportObject>> kept;
     for (auto& object : items) {
         if (object->top >= available) {
@@ -100,16 +101,46 @@ std::unique_ptr<BandLayout> BandLayout::splitAt(double available) {
             rest->items.push_back(std::move(object));
             continue;
         }
-        if (object->top + object->height > available) {
-            if (auto tail = object->splitAt(available - object->top))
+        const double restBottom = object->top + object->height - available;
+        if (restBottom > 0) {
+            if (auto tail = object->splitAt(available - object->top)) {
+                growths.push_back({*tail, restBottom, tail->height});
                 rest->items.push_back(std::move(tail));
+            } else if (object->top > 0) {
+                // What cannot be cut would run into the footer: it goes whole
+                // to the next sheet (where, at its top, it stays).
+                object->top = 0;
+                growths.push_back({*object, restBottom, object->height});
+                rest->items.push_back(std::move(object));
+                continue;
+            }
         }
         kept.push_back(std::move(object));
     }
     items = std::move(kept);
+    rest->pushBelow(growths);
+    rest->extendToBandBottom();
     rest->bandHeight = std::max(bandHeight - available, rest->lowestBottom());
     bandHeight = available;
     return rest;
+}
+
+// A tail starts at a line, so it may need more room than was left of its
+// object below the cut; what lay below it and moves with growth moves down
+// as far, the signature below a conclusion for one.
+void BandLayout::pushBelow(const std::vector<Growth>& growths) {
+    for (auto& object : items) {
+        if (object->shift == ShiftMode::Fixed) continue;
+        double move = 0;
+        for (const Growth& grown : growths) {
+            const ReportObject& above = grown.object;
+            const bool overlapsX = above.left < object->left + object->width &&
+                                   object->left < above.left + above.width;
+            if (&above == object.get() || !overlapsX || object->top < grown.oldBottom) continue;
+            move = std::max(move, grown.newBottom - grown.oldBottom);
+        }
+        object->top += move;
+    }
 }
 
 }  // namespace report

@@ -21,12 +21,23 @@ public:
     std::vector<std::unique_ptr<ReportObject>>& objects() { return items; }
 
     // Cuts the band `available` units below its top: what lies above stays
-    // here (texts cut at a line), the rest is returned, moved up to start at
-    // 0. Nullptr when nothing would stay above the cut.
+    // here (texts cut at a line, boxes that reach the band bottom closed
+    // there), the rest is returned, moved up to start at 0; an object across
+    // the cut that cannot be cut starts the rest. Nullptr when nothing would
+    // stay above the cut.
     std::unique_ptr<BandLayout> splitAt(double available);
 
 private:
+    // An object continued on the next sheet: where the band's rest expected
+    // it to end, and where it ends.
+    struct Growth {
+        const ReportObject& object;
+        double oldBottom;
+        double newBottom;
+    };
+
     BandLayout() = default;
+    void pushBelow(const std::vector<Growth>& growths);
     void copyObjects(const ReportBand& band, const ReportEvents& events, int sheetNumber);
     void growObjects();
     void shiftObjects();

@@ -6,7 +6,7 @@ class THolterStudy;
 
 namespace report {
 
-class Report;
+class IBoundReport;
 
 // Makes the report layout of one study, bound to it (its variables, print
 // options, pages and language), ready to be prepared. The report page asks
@@ -17,7 +17,7 @@ class Report;
 class IStudyReportMaker {
 public:
     virtual ~IStudyReportMaker() = default;
-    virtual std::unique_ptr<Report> makeReport(THolterStudy& study) = 0;
+    virtual std::unique_ptr<IBoundReport> makeReport(THolterStudy& study) = 0;
 };
 
 }  // namespace report

@@ -2,6 +2,7 @@
 
 #include <QSaveFile>
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -59,10 +60,30 @@ pugi::xml_node appendItem(pugi::xml_node parent, const std::string& label, int i
     return item;
 }
 
+std::string upperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// `name` upper-cased, unless only a file whose name differs from it in
+// letter case is there (written under the code as it was stored).
+std::filesystem::path libraryFile(const std::filesystem::path& folder, const std::string& name) {
+    const std::string wanted = upperCase(name);
+    if (platform::fileExists(folder / wanted)) return folder / wanted;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (upperCase(entry.path().filename().string()) == wanted && entry.is_regular_file(error))
+            return entry.path();
+    return folder / wanted;
+}
+
 }  // namespace
 
-PhraseLibrary::PhraseLibrary(std::filesystem::path folder, std::string languageCode)
-    : folder(std::move(folder)), languageCode(std::move(languageCode)) {}
+PhraseLibrary::PhraseLibrary(std::filesystem::path folder, const std::string& languageCode)
+    : folder(std::move(folder)),
+      mainFile(libraryFile(this->folder, "SENTENCES." + languageCode)),
+      copyFile(libraryFile(this->folder, "SENTENCES2." + languageCode)) {}
 
 std::string PhraseLibrary::languageCodeOf(const std::string& languageSetting) {
     static const std::regex code("[A-Za-z]{2,3}([_-][A-Za-z0-9]{2,8})?");
@@ -73,7 +94,7 @@ std::shared_ptr<PhraseLibrary> PhraseLibrary::shared(const std::filesystem::path
                                                      const std::string& languageSetting) {
     static std::map<std::filesystem::path, std::weak_ptr<PhraseLibrary>> open;
     const std::string code = languageCodeOf(languageSetting);
-    std::weak_ptr<PhraseLibrary>& slot = open[folder / code];
+    std::weak_ptr<PhraseLibrary>& slot = open[folder / upperCase(code)];
     if (auto library = slot.lock()) return library;
     auto library = std::make_shared<PhraseLibrary>(folder, code);
     library->load();
@@ -81,13 +102,9 @@ std::shared_ptr<PhraseLibrary> PhraseLibrary::shared(const std::filesystem::path
     return library;
 }
 
-std::filesystem::path PhraseLibrary::mainPath() const {
-    return folder / ("SENTENCES." + languageCode);
-}
+std::filesystem::path PhraseLibrary::mainPath() const { return mainFile; }
 
-std::filesystem::path PhraseLibrary::copyPath() const {
-    return folder / ("SENTENCES2." + languageCode);
-}
+std::filesystem::path PhraseLibrary::copyPath() const { return copyFile; }
 
 std::vector<PhraseGroup> PhraseLibrary::readFile(const std::filesystem::path& path) {
     return parse(readWhole(path));

@@ -27,7 +27,9 @@ struct PhraseGroup {
 };
 
 // The library of predefined phrases of one language, kept in two files of the
-// database folder, "SENTENCES.<code>" and its copy "SENTENCES2.<code>", each
+// database folder, "SENTENCES.<CODE>" and its copy "SENTENCES2.<CODE>" (the
+// code upper-cased, so "es" and "ES" name one library; a file already there
+// under the code in other letter case is still used), each
 // the same XML document: root "sentences" version="1", one "item" per group
 // (label, imageIndex) holding one "item" per phrase (label, imageIndex,
 // phrase = the RTF).
@@ -41,7 +43,7 @@ struct PhraseGroup {
 class PhraseLibrary : public QObject {
     Q_OBJECT
 public:
-    PhraseLibrary(std::filesystem::path folder, std::string languageCode);
+    PhraseLibrary(std::filesystem::path folder, const std::string& languageCode);
 
     // The library of `languageSetting` in `folder`, loaded on first use and
     // shared while anybody holds it. A setting that is no language code
@@ -86,7 +88,8 @@ private:
     static std::vector<PhraseGroup> readFile(const std::filesystem::path& path);
 
     std::filesystem::path folder;
-    std::string languageCode;
+    std::filesystem::path mainFile;
+    std::filesystem::path copyFile;
     std::vector<PhraseGroup> groupList;
 };
 

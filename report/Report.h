@@ -31,11 +31,6 @@ public:
 
 private:
     std::map<std::string, ReportDataset> datasets;
-
-public:
-    // What the events and datasets refer to (the form that bound them).
-    // Declared last, so it goes first, while the layout is still whole.
-    std::shared_ptr<void> owner;
 };
 
 }  // namespace report

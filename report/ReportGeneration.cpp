@@ -5,9 +5,9 @@
 
 namespace report {
 
-void ReportGeneration::generate(std::unique_ptr<Report> report, ReportPreview& preview) {
+void ReportGeneration::generate(std::unique_ptr<IBoundReport> report, ReportPreview& preview) {
     auto next = std::make_unique<Generation>();
-    next->sheets = ReportPreparer(*report).prepare();
+    next->sheets = ReportPreparer(report->report()).prepare();
     next->report = std::move(report);
     preview.setSheets(&next->sheets);
     newest = std::move(next);

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "report/IBoundReport.h"
 #include "report/PreparedSheet.h"
-#include "report/Report.h"
 
 namespace report {
 
@@ -18,13 +18,13 @@ class ReportPreview;
 class ReportGeneration {
 public:
     struct Generation {
-        std::unique_ptr<Report> report;
+        std::unique_ptr<IBoundReport> report;
         PreparedReport sheets;
     };
 
     // Prepares the report (its handlers run now) and shows it; an exception
     // from the preparation leaves the previous generation shown.
-    void generate(std::unique_ptr<Report> report, ReportPreview& preview);
+    void generate(std::unique_ptr<IBoundReport> report, ReportPreview& preview);
 
     // Null before the first generation.
     Generation* current() { return newest.get(); }

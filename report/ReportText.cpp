@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/qt/QtText.h"
@@ -23,7 +25,25 @@ QFont ReportText::font() const {
     f.setBold(bold);
     f.setItalic(italic);
     f.setUnderline(underline);
+    const double widest = widestUnbreakable(f);
+    const double room = layoutWidth();
+    if (widest > room && room > 0) {
+        const int fitted = static_cast<int>(std::floor(f.pixelSize() * room / widest));
+        f.setPixelSize(std::max({1, fitted, static_cast<int>(f.pixelSize() * kSmallestFit)}));
+    }
     return f;
+}
+
+// What cannot go on another line: each line of an unwrapped text, each word
+// of a wrapped one.
+double ReportText::widestUnbreakable(const QFont& f) const {
+    const QFontMetricsF metrics(f);
+    const QString all = qtText::toQString(text);
+    const QStringList pieces =
+        wordWrap ? all.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts) : all.split('\n');
+    double widest = 0;
+    for (const QString& piece : pieces) widest = std::max(widest, metrics.horizontalAdvance(piece));
+    return widest;
 }
 
 double ReportText::lineHeight() const { return QFontMetricsF(font()).height() + kLineGap; }
@@ -63,7 +83,12 @@ std::unique_ptr<ReportObject> ReportText::splitAt(double available) {
     if (rotation != 0) return nullptr;
     QStringList all = lines();
     int fit = static_cast<int>(std::floor((available - 2 * kGapY) / lineHeight()));
-    if (fit <= 0 || fit >= all.size()) return nullptr;
+    // A box drawn down to its band's bottom (a frame around what grew inside
+    // it) is closed here and goes on, empty, on the next sheet.
+    if (grow == GrowMode::GrowsToBandBottom && fit >= all.size())
+        fit = all.size();
+    else if (fit <= 0 || fit >= all.size())
+        return nullptr;
     auto rest = std::make_unique<ReportText>(*this);
     rest->text = qtText::toStdString(all.mid(fit).join('\n'));
     rest->top = 0;

@@ -12,12 +12,15 @@ namespace report {
 // A text field. Its text may hold bracketed variable names, replaced once
 // when its band prints. The text sits inside gaps of 2 units left and right
 // and 1 unit top and bottom, with 2 units of extra space between lines; it
-// wraps at word boundaries unless told not to, and is clipped to the box.
+// wraps at word boundaries unless told not to, and is clipped to the box. A
+// word (or an unwrapped line) wider than the box is written in a smaller font,
+// down to half the size, so that a fixed layout shows its texts whole.
 // fontHeight is the character height in units (pixels at 96 dpi). Rotation
 // is 0, 90, 180 or 270 degrees, counter-clockwise; a rotated text never grows.
 class ReportText : public ReportObject {
 public:
     static constexpr double kGapX = 2, kGapY = 1, kLineGap = 2;
+    static constexpr double kSmallestFit = 0.5;
 
     std::unique_ptr<ReportObject> clone() const override;
     std::string className() const override { return "TfrxMemoView"; }
@@ -45,6 +48,7 @@ protected:
 
 private:
     double layoutWidth() const;
+    double widestUnbreakable(const QFont& font) const;
     void drawLines(QPainter& painter, const QStringList& lines, double boxWidth,
                    double boxHeight) const;
 };

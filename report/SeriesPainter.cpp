@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/SeriesWalk.h"
 #include "report/ViewMath.h"
 
 namespace report {
@@ -28,68 +29,45 @@ int SeriesPainter::Y(double v) const {
     return axes.plot.bottom + ViewMath::trunc((v - axes.minValue) * yScale + 0.5);
 }
 
-int SeriesPainter::firstIndex() const {
-    int count = static_cast<int>(times.size());
-    int i = 0;
-    while (i < count - 1 && times[i + 1] < axes.minTime) ++i;
-    return i;
-}
-
-int SeriesPainter::run(int i, double& low, double& high) const {
-    int count = static_cast<int>(times.size());
-    low = high = values[i];
-    int j = i + 1;
-    for (; j < count && times[j] - times[i] < px; ++j) {
-        low = std::min(low, values[j]);
-        high = std::max(high, values[j]);
-    }
-    return j;
+template <class Segment, class Stroke>
+void SeriesPainter::walk(Segment segment, Stroke stroke) const {
+    walkThinned(
+        static_cast<int>(times.size()), [this](int k) { return times[k]; },
+        [this](int k) { return values[k]; }, axes.minTime, axes.maxTime, px, segment, stroke);
 }
 
 void SeriesPainter::drawLine(ViewPainter& p, const QColor& color) const {
     if (!usable()) return;
     p.setPen(color, 1);
-    int count = static_cast<int>(times.size());
-    for (int i = firstIndex(); i < count - 1 && times[i] < axes.maxTime;) {
-        if (times[i + 1] - times[i] >= px) {
-            QPoint a(X(i), Y(values[i])), b(X(i + 1), Y(values[i + 1]));
+    walk(
+        [&](int i, int j) {
+            QPoint a(X(i), Y(values[i])), b(X(j), Y(values[j]));
             if (a == b)
                 p.setPixel(a.x(), a.y(), color);
             else
                 p.line(a.x(), a.y(), b.x(), b.y());
-            ++i;
-            continue;
-        }
-        double low, high;
-        int j = run(i, low, high);
-        if (Y(low) == Y(high))
-            p.setPixel(X(i), Y(low), color);
-        else
-            p.line(X(i), Y(low), X(i), Y(high));
-        i = j - 1;
-    }
+        },
+        [&](int i, double low, double high) {
+            if (Y(low) == Y(high))
+                p.setPixel(X(i), Y(low), color);
+            else
+                p.line(X(i), Y(low), X(i), Y(high));
+        });
 }
 
 void SeriesPainter::drawBars(ViewPainter& p, const QColor& color) const {
     if (!usable()) return;
     p.setPen(color, 1);
     p.setBrush(color);
-    int count = static_cast<int>(times.size());
-    int y0 = Y(0);
-    for (int i = firstIndex(); i < count - 1 && times[i] < axes.maxTime;) {
-        if (times[i + 1] - times[i] >= px) {
-            p.fillRect(X(i), std::min(y0, Y(values[i])), X(i + 1), std::max(y0, Y(values[i])));
-            ++i;
-            continue;
-        }
-        double low, high;
-        int j = run(i, low, high);
-        low = std::min(low, 0.0);
-        high = std::max(high, 0.0);
-        p.line(X(i), y0, X(i), Y(low));
-        p.line(X(i), y0, X(i), Y(high));
-        i = j - 1;
-    }
+    const int y0 = Y(0);
+    walk(
+        [&](int i, int j) {
+            p.fillRect(X(i), std::min(y0, Y(values[i])), X(j), std::max(y0, Y(values[i])));
+        },
+        [&](int i, double low, double high) {
+            p.line(X(i), y0, X(i), Y(std::min(low, 0.0)));
+            p.line(X(i), y0, X(i), Y(std::max(high, 0.0)));
+        });
 }
 
 }  // namespace report

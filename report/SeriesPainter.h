@@ -17,9 +17,10 @@ struct PlotRect {
 // Draws a series of (time, value) samples, times ascending, into a plot
 // rectangle, as a polyline or as bars from the zero line; samples closer than
 // one pixel in time collapse into one vertical minimum-to-maximum line, so
-// the work is about one line per pixel column. Drawing starts at the last
-// sample before minTime and stops after the segment that starts at the last
-// sample before maxTime; only the caller's clip cuts what reaches outside.
+// the work is about one line per pixel column. The walk is the display
+// controls' own (components/SeriesWalk.h): drawing starts at the last sample
+// before minTime and stops after the segment that starts at the last sample
+// before maxTime; only the caller's clip cuts what reaches outside.
 class SeriesPainter {
 public:
     struct Axes {
@@ -35,12 +36,12 @@ public:
 
 private:
     bool usable() const;
-    int firstIndex() const;
     int X(int k) const;
     int Y(double v) const;
-    // The run of samples within one pixel of sample i: its end (exclusive)
-    // and the range of its values.
-    int run(int i, double& low, double& high) const;
+    // The display controls' thinning walk (walkThinned) over the samples,
+    // one pixel column of time wide.
+    template <class Segment, class Stroke>
+    void walk(Segment segment, Stroke stroke) const;
 
     Axes axes;
     const std::vector<double>& times;

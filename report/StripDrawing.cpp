@@ -1,6 +1,6 @@
 #include "report/StripDrawing.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "platform/Formatting.h"
 #include "report/ViewMath.h"
@@ -62,21 +62,8 @@ void StripDrawing::calibration(ViewPainter& p, int x, double startX, double D, d
     }
 }
 
-int StripDrawing::labelStep(double s) {
-    if (s <= 1) return 1;
-    if (s <= 5) return 5;
-    if (s <= 10) return 10;
-    if (s <= 30) return 30;
-    return 60;
-}
-
 void StripDrawing::dateLabel(ViewPainter& p, int x, int y, double dateTime) {
     p.textOut(x, y, platform::formatDateTime("ddddd", dateTime));
-}
-
-long long StripDrawing::firstLabel(double t0, int step) {
-    long long whole = ViewMath::trunc(std::floor(t0));
-    return (whole + step - 1) / step * step;
 }
 
 }  // namespace report

@@ -26,8 +26,10 @@ struct Figure {
     const char* unit;
 };
 
+// The unit in the interface's language (" lpm" is " bpm" in English).
 std::string written(double value, int decimals, const char* unit) {
-    return platform::formatFloat(decimals == 0 ? "0" : "0.0", value) + unit;
+    const std::string number = platform::formatFloat(decimals == 0 ? "0" : "0.0", value);
+    return *unit == '\0' ? number : number + translate(unit);
 }
 
 std::string row(const THolterStudy& study, const Figure& figure) {

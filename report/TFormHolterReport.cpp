@@ -24,7 +24,7 @@ constexpr double kPaperSpeed = 25;
 }  // namespace
 
 TFormHolterReport::TFormHolterReport(HolterReportHost host)
-    : host(std::move(host)), ownedLayout(HolterReportTemplate::load()), layout(ownedLayout.get()) {
+    : host(std::move(host)), layout(HolterReportTemplate::load()) {
     registerReportViews();
     bindDatasets();
     bindEvents();

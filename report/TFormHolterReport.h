@@ -6,6 +6,7 @@
 
 #include "report/HolterPrintOptions.h"
 #include "report/HolterReportHost.h"
+#include "report/IBoundReport.h"
 #include "report/PreparedSheet.h"
 #include "report/Report.h"
 #include "report/ReportProgressHandlers.h"
@@ -20,11 +21,12 @@ namespace report {
 // datasets and handlers. One form serves one generation: make it, call
 // setStudy once, then prepare (or writePdf). The study is borrowed and must
 // stay open while the form prepares; a prepared report no longer needs it.
-// UI thread only.
-class TFormHolterReport {
+// The form owns its layout, whose handlers call back into the form, so the
+// two are handed on together as one bound report. UI thread only.
+class TFormHolterReport : public IBoundReport {
 public:
     explicit TFormHolterReport(HolterReportHost host = {});
-    ~TFormHolterReport();
+    ~TFormHolterReport() override;
     TFormHolterReport(const TFormHolterReport&) = delete;
     TFormHolterReport& operator=(const TFormHolterReport&) = delete;
 
@@ -38,10 +40,7 @@ public:
     // prepare() written as a PDF file (see ReportPdfWriter).
     void writePdf(const QString& path);
 
-    Report& report() { return *layout; }
-    // Hands the bound layout over; the form must then live as long as the
-    // layout (see Report::owner), whose handlers call back into it.
-    std::unique_ptr<Report> takeReport() { return std::move(ownedLayout); }
+    Report& report() override { return *layout; }
     // The report language chosen by setStudy ("es", "en" ...).
     const std::string& reportLanguage() const { return language; }
 
@@ -90,8 +89,7 @@ private:
     void reportBeforePrint(ReportObject& object);
 
     HolterReportHost host;
-    std::unique_ptr<Report> ownedLayout;
-    Report* layout;
+    std::unique_ptr<Report> layout;
     std::unique_ptr<ReportProgressHandlers> progress;
     ReportValueContext context;
     TReportVariables variables{context};

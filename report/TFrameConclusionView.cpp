@@ -40,6 +40,11 @@ QTreeWidgetItem* newItem(const std::string& label, int group, int phrase) {
 int groupOf(const QTreeWidgetItem* item) { return item ? item->data(0, kGroupRole).toInt() : -1; }
 int phraseOf(const QTreeWidgetItem* item) { return item ? item->data(0, kPhraseRole).toInt() : -1; }
 
+// How a failure to show, insert or add a phrase is reported.
+platform::ErrorTexts copyErrorTexts() {
+    return {platform::translate("Error al copiar texto") + ": ", {}};
+}
+
 }  // namespace
 
 TFrameConclusionView::TFrameConclusionView(QWidget* parent, THolterDatabase& database,
@@ -113,7 +118,7 @@ QWidget* TFrameConclusionView::buildPhrasePanel() {
     });
     connect(tvPhrases, &QTreeWidget::itemChanged, this, &TFrameConclusionView::renameEdited);
     connect(tvPhrases, &QTreeWidget::itemDoubleClicked, this,
-            [this] { platform::guardSlot([this] { insertSelectedPhrase(); }); });
+            [this] { platform::guardSlot([this] { insertSelectedPhrase(); }, copyErrorTexts()); });
     connect(tvPhrases, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         tvPhrases->setCurrentItem(tvPhrases->itemAt(at));
         PopupMenu2->popup(tvPhrases->viewport()->mapToGlobal(at));
@@ -162,18 +167,11 @@ void TFrameConclusionView::loadConclusion() {
     frmConclusionEdit->setTitle(qtText::tr("Conclusiones"));
 }
 
-// The map keeps the whole conclusion (the report prints it whole); the study
-// record keeps only its first bytes, so a longer one is reported and stays
-// modified instead of being cut without a word.
+// The database keeps the conclusion whole, however long.
 void TFrameConclusionView::frmConclusionEditActionSaveExecute() {
     if (study == nullptr) return;
-    const std::string rtf = frmConclusionEdit->saveRtf();
-    study->studyData["conclusion"] = rtf;
+    study->studyData["conclusion"] = frmConclusionEdit->saveRtf();
     database.saveStudy(study);
-    if (rtf.size() > kStoredConclusionBytes)
-        throw EHolterError(platform::translate(
-            "La conclusión es demasiado extensa para guardarse completa en el estudio; "
-            "acórtela o quite formato."));
 }
 
 void TFrameConclusionView::FrameEnter() {
@@ -184,7 +182,8 @@ void TFrameConclusionView::FrameEnter() {
 void TFrameConclusionView::FrameExit() {
     if (frmConclusionEdit->isModified()) {
         if (platform::userPrompt().askYesNo(
-                platform::translate("El informe ha sido modificado ¿Desea guardar los cambios?")))
+                platform::translate("El informe ha sido modificado ¿Desea guardar los cambios?"),
+                platform::attention(platform::PromptIcon::None)))
             frmConclusionEdit->ActionSaveExecute();
         else
             loadConclusion();
@@ -266,7 +265,7 @@ void TFrameConclusionView::showSelectedPhrase() {
         [&, group = group, phrase = phrase] {
             frmPhraseEdit->loadRtf(phrases->groups()[group].phrases[phrase].rtf);
         },
-        {platform::translate("Error al copiar texto") + ": ", {}});
+        copyErrorTexts());
 }
 
 // The item is the view's while its editor closes: the library (and with it
@@ -306,7 +305,8 @@ void TFrameConclusionView::deleteGroup() {
     const int group = selection().first;
     if (group < 0) return;
     if (platform::userPrompt().askYesNo(
-            platform::translate("Desea eliminar el grupo y sus frases?")))
+            platform::translate("Desea eliminar el grupo y sus frases?"),
+            platform::attention(platform::PromptIcon::None)))
         phrases->removeGroup(group);
 }
 
@@ -315,9 +315,14 @@ void TFrameConclusionView::addPhrase() {
     if (group < 0 || !phraseEditor) return;
     report::PhraseDraft draft;
     draft.isNew = true;
-    if (!phraseEditor(draft)) return;
-    const int phrase = phrases->addPhrase(group, {draft.title, draft.rtf, 0});
-    select(group, phrase);
+    draft.firstNewOfPage = !addDialogPrepared;
+    addDialogPrepared = true;
+    platform::guardSlot(
+        [&] {
+            if (!phraseEditor(draft)) return;
+            select(group, phrases->addPhrase(group, {draft.title, draft.rtf, 0}));
+        },
+        copyErrorTexts());
 }
 
 void TFrameConclusionView::editPhrase() {
@@ -325,8 +330,12 @@ void TFrameConclusionView::editPhrase() {
     if (phrase < 0 || !phraseEditor) return;
     const report::Phrase& stored = phrases->groups()[group].phrases[phrase];
     report::PhraseDraft draft{stored.title, stored.rtf, false};
-    if (!phraseEditor(draft)) return;
-    phrases->replacePhrase(group, phrase, {draft.title, draft.rtf, stored.imageIndex});
+    platform::guardSlot(
+        [&, group = group, phrase = phrase] {
+            if (!phraseEditor(draft)) return;
+            phrases->replacePhrase(group, phrase, {draft.title, draft.rtf, stored.imageIndex});
+        },
+        {platform::translate("Error al guardar frase.") + " ", {}});
     showSelectedPhrase();
 }
 
@@ -372,7 +381,8 @@ bool TFrameConclusionView::handleEditorDrop(QEvent* event) {
     if (drop->source() != tvPhrases) return false;
     drop->setDropAction(Qt::CopyAction);
     drop->accept();
-    if (event->type() == QEvent::Drop) platform::guardSlot([this] { insertSelectedPhrase(); });
+    if (event->type() == QEvent::Drop)
+        platform::guardSlot([this] { insertSelectedPhrase(); }, copyErrorTexts());
     return true;
 }
 

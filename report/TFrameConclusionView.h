@@ -29,9 +29,6 @@ class PhraseLibrary;
 class TFrameConclusionView : public QWidget {
     Q_OBJECT
 public:
-    // The study record keeps this many bytes of the conclusion.
-    static constexpr std::size_t kStoredConclusionBytes = 1999;
-
     TFrameConclusionView(QWidget* parent, THolterDatabase& database,
                          report::PhraseEditor editPhrase);
     ~TFrameConclusionView() override;
@@ -96,4 +93,6 @@ private:
     THolterStudy* study = nullptr;
     bool filling = false;
     bool entered = false;
+    // The page's first "Agregar Frase" presets the recorded colour.
+    bool addDialogPrepared = false;
 };

@@ -21,6 +21,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
+#include "report/IBoundReport.h"
 #include "report/IStudyReportMaker.h"
 #include "report/Report.h"
 #include "report/ReportMail.h"
@@ -178,8 +179,9 @@ void TFrameReport::generateReport() {
         const platform::WaitCursor wait;
         platform::guardSlot(
             [this] {
-                std::unique_ptr<report::Report> made = maker.makeReport(*study);
-                if (!made->events.progressStart) progressHandlers.bind(made->events);
+                std::unique_ptr<report::IBoundReport> made = maker.makeReport(*study);
+                report::ReportEvents& events = made->report().events;
+                if (!events.progressStart) progressHandlers.bind(events);
                 generation.generate(std::move(made), *frxPreview1);
             },
             {platform::translate("Error durante generación del informe: "),

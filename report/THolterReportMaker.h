@@ -18,7 +18,7 @@ class THolterReportMaker : public IStudyReportMaker {
 public:
     explicit THolterReportMaker(THolterDatabase& database);
 
-    std::unique_ptr<Report> makeReport(THolterStudy& study) override;
+    std::unique_ptr<IBoundReport> makeReport(THolterStudy& study) override;
 
     // The strip settings of the window that shows a study; unset, reports
     // print at the default amplitude, unfiltered.

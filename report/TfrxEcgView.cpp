@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/LabelText.h"
 #include "model/TSignal.h"
 #include "platform/Formatting.h"
 #include "report/StripDrawing.h"
@@ -98,7 +99,7 @@ void TfrxEcgView::drawTimeLabels(ViewPainter& p, const QRect& r) const {
     drawClockLabels(p, r, s, [&](long long t, double t0, int tw, int th) {
         int px = ViewMath::trunc(r.width() * 0.5 * (t - t0) / viewTime) - tw / 2;
         if (px < -20) return;
-        std::string text = ViewMath::clockText(t);
+        std::string text = clockText(t);
         p.textOut(r.x() + px, r.y() + r.height() - th - 5, text);
         p.textOut(r.x() + r.width() / 2 + px, r.y() + r.height() - th - 5, text);
     });

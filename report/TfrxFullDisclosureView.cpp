@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/LabelText.h"
 #include "model/TSignal.h"
 #include "report/StripData.h"
 #include "report/StripDrawing.h"
@@ -105,7 +106,7 @@ void TfrxFullDisclosureView::drawLabels(ViewPainter& p, const QRect& r) const {
     double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
     long long s = (static_cast<long long>(ViewMath::trunc(std::floor(t0))) + 9) / 10 * 10;
     for (int i = 0; i < lineCount && i < 10000; ++i) {
-        p.textOut(r.x() + 5, r.y() + ViewMath::trunc(i * Y), ViewMath::clockText(s));
+        p.textOut(r.x() + 5, r.y() + ViewMath::trunc(i * Y), clockText(s));
         s = static_cast<long long>(s + lineLength);
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "components/GraphScales.h"
 #include "model/TTrend.h"
 #include "platform/Formatting.h"
 #include "report/ViewMath.h"
@@ -75,13 +76,14 @@ void TfrxHistogramView::drawGrid(ViewPainter& p, const QRect& r, int left, int r
     int tw = ViewMath::trunc(1.5 * p.textWidth(numberFormat));
     int th = ViewMath::trunc(1.5 * p.textHeight("1"));
     double xScale = (right - left) / (maxValue - minValue);
-    double s = ViewMath::labelStep(tw, xScale, scaleInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minValue, s), s, [&](double v) {
+    double s = graph::drawnStep(tw, xScale, scaleInterval);
+    ViewMath::forEachStep(graph::firstTick(minValue, s), s, [&](double v) {
         int X = r.x() + ViewMath::trunc((v - minValue) * xScale + 0.5);
         if (X >= r.x() + r.width()) return false;
         p.line(X, top, X, bottom + 5);
-        p.textOut(X - tw / 2, r.y() + r.height() - (3 * th) / 4,
-                  platform::formatFloat(numberFormat, v));
+        const std::string label = platform::formatFloat(numberFormat, v);
+        if (ViewMath::labelFits(X - tw / 2, p.textWidth(label), r.x(), r.x() + r.width()))
+            p.textOut(X - tw / 2, r.y() + r.height() - (3 * th) / 4, label);
         return true;
     });
 }

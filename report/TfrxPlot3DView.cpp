@@ -1,5 +1,6 @@
 #include "report/TfrxPlot3DView.h"
 
+#include "components/GraphScales.h"
 #include "report/ViewColor.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
@@ -63,44 +64,45 @@ void TfrxPlot3DView::drawScales(ViewPainter& p) const {
 
 void TfrxPlot3DView::drawZGrid(ViewPainter& p, double zScale, int t1) const {
     int wz = p.textWidth(zNumberFormat);
-    double s = ViewMath::labelStep(1.5 * t1, -zScale, zInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minZ, s), s, [&](double v) {
+    double s = graph::drawnStep(1.5 * t1, -zScale, zInterval);
+    ViewMath::forEachStep(graph::firstTick(minZ, s), s, [&](double v) {
         int Z = plotRect.bottom + ViewMath::trunc((v - minZ) * zScale + 0.5);
         if (Z <= plotRect.top) return false;
         p.moveTo(plotRect.left - 10, Z);
         p.lineTo(plotRect.left, Z);
         p.lineTo(plotRect.left + depthX, Z - depthY);
         p.lineTo(plotRect.right, Z - depthY);
-        p.textOut(zScaleRect.left + wz / 4, Z - t1 / 2, ViewMath::axisLabel(zNumberFormat, v));
+        p.textOut(zScaleRect.left + wz / 4, ViewMath::labelStart(Z, t1, zScaleRect.top),
+                  graph::axisLabel(zNumberFormat, v));
         return true;
     });
 }
 
 void TfrxPlot3DView::drawXGrid(ViewPainter& p, double xScale, int t1) const {
     int wx = p.textWidth(xNumberFormat);
-    double S = ViewMath::labelStep(1.5 * wx, xScale, xInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minX, S), S, [&](double u) {
+    double S = graph::drawnStep(1.5 * wx, xScale, xInterval);
+    ViewMath::forEachStep(graph::firstTick(minX, S), S, [&](double u) {
         int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
         if (X >= xScaleRect.right) return false;
         p.moveTo(X, plotRect.bottom + 10);
         p.lineTo(X, plotRect.bottom);
         p.lineTo(X + depthX, plotRect.bottom - depthY);
         p.lineTo(X + depthX, plotRect.top);
-        p.textOut(X - wx / 2, xScaleRect.bottom - t1, ViewMath::axisLabel(xNumberFormat, u));
+        p.textOut(X - wx / 2, xScaleRect.bottom - t1, graph::axisLabel(xNumberFormat, u));
         return true;
     });
 }
 
 void TfrxPlot3DView::drawYGrid(ViewPainter& p, double yDown, double yLeft, int t1) const {
-    double S = ViewMath::labelStep(1.5 * t1, yDown, yInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minY, S), S, [&](double c) {
+    double S = graph::drawnStep(1.5 * t1, yDown, yInterval);
+    ViewMath::forEachStep(graph::firstTick(minY, S), S, [&](double c) {
         int Yp = plotRect.bottom - depthY + ViewMath::trunc((c - minY) * yDown + 0.5);
         int E = ViewMath::trunc((c - minY) * yLeft + 0.5);
         if (Yp > plotRect.bottom) return false;
         p.moveTo(plotRect.right, Yp);
         p.lineTo(plotRect.left + depthX - E, Yp);
         p.lineTo(plotRect.left + depthX - E, plotRect.top);
-        p.textOut(plotRect.right - E, Yp - t1 / 2, ViewMath::axisLabel(yNumberFormat, c));
+        p.textOut(plotRect.right - E, Yp - t1 / 2, graph::axisLabel(yNumberFormat, c));
         return true;
     });
 }

@@ -1,5 +1,6 @@
 #include "report/TfrxPlotView.h"
 
+#include "components/GraphScales.h"
 #include "report/ViewColor.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
@@ -49,20 +50,23 @@ void TfrxPlotView::drawScales(ViewPainter& p, const QRect& r) const {
     p.setFontStyle(false);
     p.setPen(Qt::black, 1, Qt::DotLine);
     int t1 = p.textHeight("1"), wy = p.textWidth(yNumberFormat), wx = p.textWidth(xNumberFormat);
-    double s = ViewMath::labelStep(1.5 * t1, -yScale, yInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minY, s), s, [&](double v) {
+    double s = graph::drawnStep(1.5 * t1, -yScale, yInterval);
+    ViewMath::forEachStep(graph::firstTick(minY, s), s, [&](double v) {
         int Y = plotRect.bottom + ViewMath::trunc((v - minY) * yScale + 0.5);
         if (Y <= plotRect.top) return false;
         p.line(plotRect.left - 10, Y, plotRect.right, Y);
-        p.textOut(yScaleRect.left + wy / 4, Y - t1 / 2, ViewMath::axisLabel(yNumberFormat, v));
+        p.textOut(yScaleRect.left + wy / 4, ViewMath::labelStart(Y, t1, yScaleRect.top),
+                  graph::axisLabel(yNumberFormat, v));
         return true;
     });
-    double S = ViewMath::labelStep(1.5 * wx, xScale, xInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minX, S), S, [&](double u) {
+    double S = graph::drawnStep(1.5 * wx, xScale, xInterval);
+    ViewMath::forEachStep(graph::firstTick(minX, S), S, [&](double u) {
         int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
         if (X >= xScaleRect.right) return false;
         p.line(X, plotRect.top, X, plotRect.bottom + 10);
-        p.textOut(X - wx / 2, xScaleRect.bottom - t1, ViewMath::axisLabel(xNumberFormat, u));
+        const std::string label = graph::axisLabel(xNumberFormat, u);
+        if (ViewMath::labelFits(X - wx / 2, p.textWidth(label), r.x(), r.x() + r.width()))
+            p.textOut(X - wx / 2, xScaleRect.bottom - t1, label);
         return true;
     });
     p.setPen(Qt::black, 2, Qt::SolidLine);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/LabelText.h"
 #include "model/TSignal.h"
 #include "platform/Formatting.h"
 #include "report/StripDrawing.h"
@@ -126,11 +127,11 @@ void TfrxSignalView::drawPacemakerMarks(ViewPainter& p, const QRect& r) const {
 
 void TfrxSignalView::drawTimeLabels(ViewPainter& p, const QRect& r) const {
     if (!(viewTime > 0) || r.width() <= 0) return;
-    drawClockLabels(
-        p, r, labelSpace(p) * viewTime / r.width(), [&](long long t, double t0, int tw, int th) {
-            int px = ViewMath::trunc(r.width() * (t - t0) / viewTime);
-            p.textOut(r.x() + px - tw / 2, r.y() + r.height() - th - 5, ViewMath::clockText(t));
-        });
+    drawClockLabels(p, r, labelSpace(p) * viewTime / r.width(),
+                    [&](long long t, double t0, int tw, int th) {
+                        int px = ViewMath::trunc(r.width() * (t - t0) / viewTime);
+                        p.textOut(r.x() + px - tw / 2, r.y() + r.height() - th - 5, clockText(t));
+                    });
 }
 
 void TfrxSignalView::drawNames(ViewPainter& p, const QRect& r) const {

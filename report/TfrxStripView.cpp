@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/LabelText.h"
 #include "report/StripDrawing.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
@@ -33,13 +34,13 @@ void TfrxStripView::drawClockLabels(ViewPainter& p, const QRect& r, double secon
                                     const LabelPlacer& place) const {
     p.setFontStyle(true, QColor(128, 128, 128));
     int tw = p.textWidth("00:00:00"), th = p.textHeight("00:00:00");
-    int step = StripDrawing::labelStep(secondsPerLabelWidth);
+    int step = labelStep(secondsPerLabelWidth);
     if (signalStart > 0)
         StripDrawing::dateLabel(p, r.x() + 5, r.y() + r.height() - 2 * th - 5,
                                 signalStart + startTime / 86400);
     double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
     long long last = ViewMath::trunc(std::floor(t0 + viewTime));
-    long long first = StripDrawing::firstLabel(t0, step);
+    long long first = roundUpToStep(ViewMath::trunc(std::floor(t0)), step);
     for (long long t = first; t <= last && t - first < 10000LL * step; t += step)
         place(t, t0, tw, th);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "components/GraphScales.h"
 #include "model/TTrend.h"
 #include "platform/Formatting.h"
 #include "report/ViewColor.h"
@@ -65,12 +66,13 @@ void TfrxTrendView::drawValueGrid(ViewPainter& p, double yScale) {
     if (!ViewMath::splitMantissaExponent(1.5 * t1 / -yScale, mantissa, exponent)) return;
     mantissa = mantissa <= 2 ? 2 : mantissa <= 5 ? 5 : 10;
     valueInterval = mantissa * std::pow(10.0, exponent);
-    double s = ViewMath::labelStep(1.5 * t1, -yScale, valueInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minValue, s), s, [&](double v) {
+    double s = graph::drawnStep(1.5 * t1, -yScale, valueInterval);
+    ViewMath::forEachStep(graph::firstTick(minValue, s), s, [&](double v) {
         int Y = plotRect.bottom + ViewMath::trunc((v - minValue) * yScale + 0.5);
         if (Y <= plotRect.top) return false;
         p.line(plotRect.left - 10, Y, plotRect.right, Y);
-        p.textOut(valueScaleRect.left + w5 / 4, Y - t1 / 2, platform::formatFloat(numberFormat, v));
+        p.textOut(valueScaleRect.left + w5 / 4, ViewMath::labelStart(Y, t1, valueScaleRect.top),
+                  platform::formatFloat(numberFormat, v));
         return true;
     });
 }
@@ -85,14 +87,16 @@ void TfrxTrendView::drawTimeGrid(ViewPainter& p, double xScale) {
             break;
         }
     timeInterval = chosen / 86400;
-    double S = ViewMath::labelStep(1.3 * wt, xScale, timeInterval);
-    ViewMath::forEachStep(ViewMath::firstLabel(minTime, S), S, [&](double t) {
+    double S = graph::drawnStep(1.3 * wt, xScale, timeInterval);
+    ViewMath::forEachStep(graph::firstTick(minTime, S), S, [&](double t) {
         int X = plotRect.left + ViewMath::trunc((t - minTime) * xScale + 0.5);
         if (X >= timeScaleRect.right) return false;
         p.line(X, plotRect.top, X, plotRect.bottom + 10);
         // Only the time of day is shown; the day is dropped first.
-        p.textOut(X - wt / 2, timeScaleRect.bottom - t1,
-                  platform::formatDateTime("hh:nn:ss", t - std::floor(t)));
+        const std::string label = platform::formatDateTime("hh:nn:ss", t - std::floor(t));
+        if (ViewMath::labelFits(X - wt / 2, p.textWidth(label), timeScaleRect.left - wt / 2,
+                                timeScaleRect.right))
+            p.textOut(X - wt / 2, timeScaleRect.bottom - t1, label);
         return true;
     });
 }

@@ -1,8 +1,8 @@
 #include "report/ViewMath.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "platform/Formatting.h"
 #include "platform/NumberText.h"
 
 namespace report {
@@ -11,28 +11,12 @@ int ViewMath::trunc(double value) { return platform::truncToInt(value); }
 
 int ViewMath::shiftOf(int bits) { return bits < 0 ? 0 : bits > 31 ? 31 : bits; }
 
-std::string ViewMath::clockText(long long seconds) {
-    long long t = ((seconds % 86400) + 86400) % 86400;
-    return platform::formatIntPadded(t / 3600, 2) + ":" +
-           platform::formatIntPadded(t / 60 % 60, 2) + ":" + platform::formatIntPadded(t % 60, 2);
+int ViewMath::labelStart(int centre, int size, int first) {
+    return std::max(first, centre - size / 2);
 }
 
-bool ViewMath::isDateTimePattern(std::string_view pattern) {
-    return !pattern.empty() && platform::formatDateTime(pattern, 1.0) != pattern;
-}
-
-std::string ViewMath::axisLabel(std::string_view pattern, double value) {
-    if (isDateTimePattern(pattern)) return platform::formatDateTime(pattern, value);
-    return platform::formatFloat(pattern, value);
-}
-
-double ViewMath::labelStep(double space, double pixelsPerUnit, double interval) {
-    return (std::trunc(space / (pixelsPerUnit * interval)) + 1) * interval;
-}
-
-double ViewMath::firstLabel(double minimum, double step) {
-    double v = std::trunc(minimum / step) * step;
-    return v < minimum ? v + step : v;
+bool ViewMath::labelFits(int start, int size, int first, int last) {
+    return start >= first && start + size <= last;
 }
 
 bool ViewMath::splitMantissaExponent(double value, double& mantissa, int& exponent) {

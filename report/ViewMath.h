@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <string_view>
 
 namespace report {
 
-// Small numeric rules shared by the report views.
+// Small numeric rules of the report views that the display controls do not
+// share; clock texts, axis labels, label steps and first ticks are the
+// controls' own (components/LabelText.h, components/GraphScales.h).
 class ViewMath {
 public:
     // Truncation toward zero, saturated to the int range (NaN gives 0).
@@ -20,19 +20,14 @@ public:
     // A shift count kept to 0..31 (a data text may carry any resolution).
     static int shiftOf(int bits);
 
-    // "hh:mm:ss" of a second of the day, the time reduced into one day first.
-    static std::string clockText(long long seconds);
-    // Not empty, and formatting the date-time 1.0 with it changes the text.
-    static bool isDateTimePattern(std::string_view pattern);
-    // A label of an axis value: date-time or number by the pattern.
-    static std::string axisLabel(std::string_view pattern, double value);
-
-    // The label step of an axis: the smallest multiple of interval whose
-    // pixels exceed space, (trunc(space / (pixelsPerUnit * interval)) + 1) *
-    // interval.
-    static double labelStep(double space, double pixelsPerUnit, double interval);
-    // The first multiple of step at or above minimum (from trunc(min / step)).
-    static double firstLabel(double minimum, double step);
+    // Where a label of `size` pixels centred on its grid line at `centre`
+    // starts, kept at or after `first` so that the label at the edge of the
+    // view (the highest value, the leftmost bin) is not cut.
+    static int labelStart(int centre, int size, int first);
+    // Whether a label from `start`, `size` pixels long, lies within
+    // [first, last]: a scale's label at the edge of the view that would be cut
+    // is left out.
+    static bool labelFits(int start, int size, int first, int last);
     // value = m * 10^e with 1 <= m < 10; false for values not finite and > 0.
     static bool splitMantissaExponent(double value, double& mantissa, int& exponent);
 

@@ -7,6 +7,7 @@
 #include "platform/NumberText.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TStudyConclusion.h"
 #include "storage/TStudyDataMap.h"
 #include "storage/TStudyFileChecks.h"
 #include "storage/TStudyHeaderProperties.h"
@@ -34,6 +35,7 @@ THolterStudy* TStudyOpener::open(int number) {
     study->studyDateTime = record.studyDateTime.str();
     study->recordingDateTime = record.recordingDateTime.str();
     TStudyDataMap::fill(*study, record, patient);
+    TStudyConclusion::restore(*study);
     TStudyHeaderProperties::read(*study, database.studyFilePath(number, "ecg"));
     if (study->status == THolterStudy::NEW_STUDY)
         TSignalFileHeaderWriter::store(*study, TStudyParts::fileSignal(*study));

@@ -13,6 +13,7 @@
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TStudyConclusion.h"
 #include "storage/TStudyDataMap.h"
 #include "storage/TStudyParts.h"
 #include "storage/TStudyTable.h"
@@ -75,6 +76,7 @@ void TStudySaver::save(THolterStudy& study) {
         patients.updatePatient(patient);
     else
         patients.appendPatient(patient);
+    TStudyConclusion::keep(study, record.conclusion.str());
 }
 
 TStudySaver::StudyData TStudySaver::studyRecordOf(THolterStudy& study) {

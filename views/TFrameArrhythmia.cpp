@@ -22,6 +22,7 @@
 #include "views/ArrhythmiaCategories.h"
 #include "views/ArrhythmiaRowCaption.h"
 #include "views/RecordingStartValue.h"
+#include "views/StudyObserving.h"
 #include "views/TFrameArrhythmiaHolterStudyObserver.h"
 
 namespace {
@@ -169,10 +170,7 @@ void TFrameArrhythmia::fitTreeToItsTexts() {
     Splitter1->setSizes({tree, std::max(total - tree, kListWidth)});
 }
 
-void TFrameArrhythmia::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
-}
+void TFrameArrhythmia::detachStudy() { stopObserving(study, observer.get()); }
 
 void TFrameArrhythmia::updateEventTree() {
     if (study == nullptr) return;

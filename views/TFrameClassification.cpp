@@ -30,6 +30,7 @@
 #include "platform/qt/WidgetTranslation.h"
 #include "storage/TSettingsStore.h"
 #include "views/IReviewDialogs.h"
+#include "views/StudyObserving.h"
 #include "views/TBeatsChangedObserver.h"
 
 namespace {
@@ -207,8 +208,12 @@ void TFrameClassification::showEvent(QShowEvent* event) {
 }
 
 void TFrameClassification::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
+    stopObserving(study, observer.get());
+    // The classification goes with the study: neither the page nor its
+    // displays may reach it once the study is closed.
+    classification = nullptr;
+    classDisplay->setBeatClassification(nullptr);
+    beatsDisplay->setBeatClassification(nullptr);
 }
 
 void TFrameClassification::loadColorCodes() {

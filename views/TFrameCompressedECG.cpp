@@ -14,6 +14,7 @@
 #include "platform/qt/WidgetTranslation.h"
 #include "views/EcgPageParts.h"
 #include "views/RecordingStartValue.h"
+#include "views/StudyObserving.h"
 #include "views/TBeatsChangedObserver.h"
 #include "views/TChannelButtons.h"
 #include "views/TJumpToTimeBox.h"
@@ -89,10 +90,7 @@ void TFrameCompressedECG::setStudy(THolterStudy* newStudy) {
     channelButtons->setChannelCount(study->signal->getChannelCount());
 }
 
-void TFrameCompressedECG::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
-}
+void TFrameCompressedECG::detachStudy() { stopObserving(study, observer.get()); }
 
 void TFrameCompressedECG::cbLinesChange() {
     ecgDisplay->setLineCount(platform::leadingInt(qtText::toStdString(cbLines->currentText())));

@@ -8,6 +8,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "views/BeatDataTree.h"
+#include "views/StudyObserving.h"
 #include "views/TBeatsChangedObserver.h"
 
 namespace {
@@ -50,10 +51,7 @@ void TFrameData::setStudy(THolterStudy* newStudy) {
     study->addObserver(observer.get());
 }
 
-void TFrameData::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
-}
+void TFrameData::detachStudy() { stopObserving(study, observer.get()); }
 
 void TFrameData::selectBeat(int beatId) {
     if (shownBeatId == beatId) return;

@@ -29,6 +29,7 @@
 #include "views/IReviewDialogs.h"
 #include "views/RecordingStartValue.h"
 #include "views/StripBeatEdits.h"
+#include "views/StudyObserving.h"
 #include "views/TBeatsChangedObserver.h"
 #include "views/TChannelButtons.h"
 #include "views/TJumpToTimeBox.h"
@@ -151,10 +152,7 @@ void TFrameECG::setStudy(THolterStudy* newStudy) {
     channelButtons->setChannelCount(study->signal->getChannelCount());
 }
 
-void TFrameECG::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
-}
+void TFrameECG::detachStudy() { stopObserving(study, observer.get()); }
 
 double TFrameECG::recordingDuration() const {
     return study != nullptr ? study->signal->getDuration() : 0.0;

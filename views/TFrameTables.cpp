@@ -17,6 +17,7 @@
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "views/RecordingStartValue.h"
+#include "views/StudyObserving.h"
 #include "views/TFrameTablesHolterStudyObserver.h"
 #include "views/THourlyEditGrid.h"
 #include "views/THourlyResults.h"
@@ -186,8 +187,7 @@ void TFrameTables::setStudy(THolterStudy* newStudy) {
 }
 
 void TFrameTables::detachStudy() {
-    if (study != nullptr && observer) study->removeObserver(observer.get());
-    study = nullptr;
+    stopObserving(study, observer.get());
     results.reset();
 }
 

@@ -12,6 +12,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "views/RecordingStartValue.h"
+#include "views/StudyObserving.h"
 #include "views/TGraphRows.h"
 
 namespace {
@@ -39,10 +40,7 @@ QScrollArea* TResultGraphicsPage::rowsScrollBox(QWidget* parent, TGraphRows*& ro
 
 TResultGraphicsPage::~TResultGraphicsPage() { detachStudy(); }
 
-void TResultGraphicsPage::detachStudy() {
-    if (study != nullptr) study->removeObserver(&observer);
-    study = nullptr;
-}
+void TResultGraphicsPage::detachStudy() { stopObserving(study, &observer); }
 
 bool TResultGraphicsPage::bindStudy(THolterStudy* newStudy) {
     const auto start = parseRecordingStart(newStudy->recordingDateTime);

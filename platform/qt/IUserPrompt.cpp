@@ -1,5 +1,6 @@
 #include "platform/qt/IUserPrompt.h"
 
+#include "platform/Translation.h"
 #include "platform/qt/QtUserPrompt.h"
 
 namespace platform {
@@ -9,6 +10,8 @@ namespace {
 IUserPrompt* replacement = nullptr;
 
 }  // namespace
+
+PromptLook attention(PromptIcon icon) { return {translate("Atención"), icon}; }
 
 IUserPrompt& userPrompt() {
     static QtUserPrompt production;

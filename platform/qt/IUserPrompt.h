@@ -14,6 +14,21 @@ namespace platform {
 
 enum class PromptAnswer { Yes, No, Cancel };
 
+enum class PromptIcon { None, Information, Warning, Error, Question };
+
+// A box's title bar and icon. An empty title is the program's name; without
+// an icon the box shows its kind's own (information, warning, error,
+// question).
+struct PromptLook {
+    std::string title;
+    std::optional<PromptIcon> icon;
+
+    bool operator==(const PromptLook&) const = default;
+};
+
+// The look of the questions and notices titled "Atención" (translated).
+PromptLook attention(PromptIcon icon);
+
 // What a file dialog starts with. `filter` uses Qt's form
 // ("Estudios (*.zip);;Todos (*)"); empty fields take the dialog's defaults.
 struct FileDialogRequest {
@@ -28,14 +43,17 @@ class IUserPrompt {
 public:
     virtual ~IUserPrompt() = default;
 
-    virtual void information(const std::string& text) = 0;
-    virtual void warning(const std::string& text) = 0;
-    virtual void error(const std::string& text) = 0;
+    virtual void information(const std::string& text, const PromptLook& look = {}) = 0;
+    virtual void warning(const std::string& text, const PromptLook& look = {}) = 0;
+    virtual void error(const std::string& text, const PromptLook& look = {}) = 0;
 
     // A Yes/No confirmation; true for Yes. Closing the box counts as No.
-    virtual bool askYesNo(const std::string& text) = 0;
+    virtual bool askYesNo(const std::string& text, const PromptLook& look = {}) = 0;
     // A Yes/No/Cancel question; closing the box counts as Cancel.
-    virtual PromptAnswer askYesNoCancel(const std::string& text) = 0;
+    virtual PromptAnswer askYesNoCancel(const std::string& text, const PromptLook& look = {}) = 0;
+    // An OK/Cancel request ("... y presione Aceptar."); true for OK. Closing
+    // the box counts as Cancel.
+    virtual bool askOkCancel(const std::string& text, const PromptLook& look = {}) = 0;
 
     // The chosen path, or nullopt when the user cancelled.
     virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;

@@ -8,9 +8,8 @@ class QDialog;
 // class without any event loop (and may fill the dialog's fields first), so a
 // whole workflow that opens dialog after dialog runs in a test.
 //
-// The result is the dialog's modal result as the forms define it: 1 accepted
-// or completed, 2 cancelled, and the forms' own values (5, 6, 7). UI thread
-// only.
+// The result is the dialog's modal result, one of ModalResult (accepted,
+// cancelled, yes, no). UI thread only.
 namespace platform {
 
 class IModalRunner {

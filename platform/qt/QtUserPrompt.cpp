@@ -11,13 +11,31 @@ namespace platform {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Reridavo Zuvoru");
+const QString kProgramName = QStringLiteral("Reridavo Zuvoru");
+
+QMessageBox::Icon boxIcon(PromptIcon icon) {
+    switch (icon) {
+        case PromptIcon::Information:
+            return QMessageBox::Information;
+        case PromptIcon::Warning:
+            return QMessageBox::Warning;
+        case PromptIcon::Error:
+            return QMessageBox::Critical;
+        case PromptIcon::Question:
+            return QMessageBox::Question;
+        case PromptIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
 
 // Boxes count as modal dialogs too, so the automatic work of the main window
-// waits while one is up.
-QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const std::string& text,
-                                    QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, kTitle, qtText::toQString(text), buttons, QApplication::activeWindow());
+// waits while one is up. `usual` is the kind's icon when the look names none.
+QMessageBox::StandardButton showBox(PromptIcon usual, const std::string& text,
+                                    const PromptLook& look, QMessageBox::StandardButtons buttons) {
+    const QString title = look.title.empty() ? kProgramName : qtText::toQString(look.title);
+    QMessageBox box(boxIcon(look.icon.value_or(usual)), title, qtText::toQString(text), buttons,
+                    QApplication::activeWindow());
     ModalDepthGuard depth;
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -49,25 +67,25 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request,
 
 }  // namespace
 
-void QtUserPrompt::information(const std::string& text) {
-    showBox(QMessageBox::Information, text, QMessageBox::Ok);
+void QtUserPrompt::information(const std::string& text, const PromptLook& look) {
+    showBox(PromptIcon::Information, text, look, QMessageBox::Ok);
 }
 
-void QtUserPrompt::warning(const std::string& text) {
-    showBox(QMessageBox::Warning, text, QMessageBox::Ok);
+void QtUserPrompt::warning(const std::string& text, const PromptLook& look) {
+    showBox(PromptIcon::Warning, text, look, QMessageBox::Ok);
 }
 
-void QtUserPrompt::error(const std::string& text) {
-    showBox(QMessageBox::Critical, text, QMessageBox::Ok);
+void QtUserPrompt::error(const std::string& text, const PromptLook& look) {
+    showBox(PromptIcon::Error, text, look, QMessageBox::Ok);
 }
 
-bool QtUserPrompt::askYesNo(const std::string& text) {
-    return showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+bool QtUserPrompt::askYesNo(const std::string& text, const PromptLook& look) {
+    return showBox(PromptIcon::Question, text, look, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
-PromptAnswer QtUserPrompt::askYesNoCancel(const std::string& text) {
-    switch (showBox(QMessageBox::Question, text,
+PromptAnswer QtUserPrompt::askYesNoCancel(const std::string& text, const PromptLook& look) {
+    switch (showBox(PromptIcon::Question, text, look,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
         case QMessageBox::Yes:
             return PromptAnswer::Yes;
@@ -76,6 +94,11 @@ PromptAnswer QtUserPrompt::askYesNoCancel(const std::string& text) {
         default:
             return PromptAnswer::Cancel;
     }
+}
+
+bool QtUserPrompt::askOkCancel(const std::string& text, const PromptLook& look) {
+    return showBox(PromptIcon::Question, text, look, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }
 
 std::optional<std::string> QtUserPrompt::openFile(const FileDialogRequest& request) {

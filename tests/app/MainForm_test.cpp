@@ -114,18 +114,18 @@ TEST_F(MainWindow, WithoutAStudyWindowOnlyTheStudyCommandsAreDisabled) {
 
 TEST(ViewRingSteps, TwelveNextStepsGoRoundAndPreviousFromNoPageShowsQT) {
     std::string visible = "compressedEcg";
-    auto isVisible = [&visible](std::string_view v) { return v == visible; };
+    auto isVisible = [&visible](StudyView v) { return viewName(v) == visible; };
     std::vector<std::string> seen;
     for (int i = 0; i < 12; ++i) {
         const TViewRing::Step step = TViewRing::next(isVisible);
-        visible = step.show ? step.view : "";
+        visible = step.show ? std::string(viewName(step.view)) : "";
         seen.push_back(visible.empty() ? "-" : visible);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"classification", "arrhythmia", "average", "graphics",
                                               "tables", "events", "conclusion", "pr", "hrv", "qt",
                                               "-", "compressedEcg"}));
     visible.clear();
-    EXPECT_EQ(TViewRing::previous(isVisible).view, "qt");
+    EXPECT_EQ(TViewRing::previous(isVisible).view, StudyView::qt);
     visible = "compressedEcg";
     EXPECT_FALSE(TViewRing::previous(isVisible).show);
 }
@@ -183,12 +183,12 @@ TEST_F(MainWindow, StudyWindowGetsItsCaptionAndViewCommandsFollowIt) {
     EXPECT_TRUE(window->home()->isHidden());
 
     window->action("ActionNextView")->trigger();
-    EXPECT_TRUE(child.isViewVisible("compressedEcg"));
+    EXPECT_TRUE(child.isViewVisible(StudyView::compressedEcg));
     window->action("ActionPreviousView")->trigger();
     window->action("ActionPreviousView")->trigger();
-    EXPECT_TRUE(child.isViewVisible("qt"));
+    EXPECT_TRUE(child.isViewVisible(StudyView::qt));
     window->action("ShowQT")->trigger();  // checked: hides
-    EXPECT_FALSE(child.isViewVisible("qt"));
+    EXPECT_FALSE(child.isViewVisible(StudyView::qt));
     window->action("FileClose")->trigger();
     QApplication::processEvents();
     window->updateActions();
@@ -213,11 +213,11 @@ TEST_F(MainWindow, AutomaticUpdateRunsOnlyWhereResultsAreShown) {
     AnalysableStudy fixture;
     TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
     fixture.study.resultsUpToDate = false;
-    child.showView("classification");
+    child.showView(StudyView::classification);
     window->updateActions();
     EXPECT_FALSE(fixture.study.resultsUpToDate);
     EXPECT_TRUE(enabled("StudyUpdateResults"));
-    child.showView("graphics");
+    child.showView(StudyView::graphics);
     {
         platform::ModalDepthGuard modal;
         window->updateActions();
@@ -268,7 +268,7 @@ TEST_F(MainWindow, RecorderEventsAddedRefillAndShowTheEventsPage) {
     AnalysableStudy fixture;
     TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
     window->recorderEventsDumped(7);
-    EXPECT_FALSE(child.isViewVisible("events"));
+    EXPECT_FALSE(child.isViewVisible(StudyView::events));
     window->recorderEventsDumped(6);
-    EXPECT_TRUE(child.isViewVisible("events"));
+    EXPECT_TRUE(child.isViewVisible(StudyView::events));
 }

@@ -269,6 +269,11 @@ TEST_P(NewStudyRoadTable, MessagesRecordsAndFiles) {
     const Case& c = GetParam();
     run(c);
     EXPECT_EQ(prompt.texts(), c.messages);
+    for (const auto& message : prompt.messages())
+        if (message.text == kCardPrompt) {
+            EXPECT_EQ(message.kind, ScriptedUserPrompt::Kind::OkCancelQuestion);
+            EXPECT_EQ(message.look.icon, platform::PromptIcon::Information);
+        }
     EXPECT_EQ(modals.shown(), c.dialogs);
     const auto stored = record(1);
     THolterDatabase::PatientData patient;

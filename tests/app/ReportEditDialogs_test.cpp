@@ -248,4 +248,19 @@ TEST(PhraseEditorDialog, ChecksTitleThenTextAndRecordsTheFormattingOnEveryOk) {
     EXPECT_EQ(prompt.messages().size(), 2u);
 }
 
+TEST(PhraseEditorDialog, ARecordedColourWithoutAFontIsPresetOnlyWhenAsked) {
+    TempFolder folder;
+    ScopedEnv config("RERIDAVO_CONFIG_DIR", folder.path().string());
+    platform::IniFile registry(platform::iniPathForKey(TFormPhraseEdit::kRegistryKey));
+    registry.writeString("FormPhraseEdit", "Font", "0");
+    registry.writeString("FormPhraseEdit", "Color", "255");
+    TFormPhraseEdit dialog;
+    for (const bool first : {true, false}) {
+        dialog.load({"", "", true, first});
+        const QColor colour =
+            dialog.frmEdit->richEditText->currentCharFormat().foreground().color();
+        EXPECT_EQ(colour == QColor(Qt::red), first);
+    }
+}
+
 }  // namespace

@@ -55,13 +55,13 @@ struct ReportWindowFixture {
 TEST(ReportPagesInTheStudyWindow, LeavingTheConclusionForTheReportAsksAndTheReportIsShown) {
     ReportWindowFixture fixture;
     fixture.study.studyData["conclusion"] = "{\\rtf1 Previa}";
-    fixture.window->showView("conclusion");
+    fixture.window->showView(StudyView::conclusion);
     auto& conclusion = fixture.frame<TFrameConclusionView>();
     EXPECT_EQ(conclusion.frmConclusionEdit->richEditText->toPlainText(), QString("Previa"));
     EXPECT_TRUE(fixture.frame<TFrameDataView>().isVisible());
     conclusion.frmConclusionEdit->richEditText->insertPlainText(" y nueva");
     fixture.prompt.answer(platform::PromptAnswer::Yes);
-    fixture.window->showView("report");
+    fixture.window->showView(StudyView::report);
     EXPECT_EQ(fixture.database.saves, 1);
     EXPECT_NE(fixture.study.studyData["conclusion"].find("nueva"), std::string::npos);
     EXPECT_TRUE(fixture.frame<TFrameReport>().hasReport());
@@ -70,7 +70,7 @@ TEST(ReportPagesInTheStudyWindow, LeavingTheConclusionForTheReportAsksAndTheRepo
 
 TEST(ReportPagesInTheStudyWindow, TheDataButtonShowsAndHidesTheSummary) {
     ReportWindowFixture fixture;
-    fixture.window->showView("conclusion");
+    fixture.window->showView(StudyView::conclusion);
     QToolButton* data = fixture.frame<TFrameConclusionView>().frmConclusionEdit->ToolButton4;
     data->click();
     EXPECT_FALSE(fixture.frame<TFrameDataView>().isVisible());

@@ -8,8 +8,8 @@
 namespace {
 
 struct RecordedEvents : IStudyPageEvents {
-    void pageEvent(const std::string& viewName, TPageEvent event) override {
-        raised.emplace_back(viewName, event);
+    void pageEvent(StudyView view, TPageEvent event) override {
+        raised.emplace_back(viewName(view), event);
     }
     std::vector<std::pair<std::string, TPageEvent>> raised;
 };
@@ -21,8 +21,8 @@ TEST(ResultGraphicsPagesTest, APickedTimeIsASelectTimeOfTheViewAndReadable) {
     registerReviewPages(registry);
     THolterStudy study;
     study.recordingDateTime = "20240105083000";
-    for (const char* view : {"graphics", "pr", "qt"}) {
-        SCOPED_TRACE(view);
+    for (StudyView view : {StudyView::graphics, StudyView::pr, StudyView::qt}) {
+        SCOPED_TRACE(viewName(view));
         RecordedEvents events;
         auto page = registry.create(view, nullptr, events);
         auto* frame = dynamic_cast<TResultGraphicsPage*>(page->widget());
@@ -31,7 +31,7 @@ TEST(ResultGraphicsPagesTest, APickedTimeIsASelectTimeOfTheViewAndReadable) {
         frame->selectedTime = 45296.5;
         frame->OnSelectTime(frame);
         ASSERT_EQ(events.raised.size(), 1u);
-        EXPECT_EQ(events.raised[0].first, view);
+        EXPECT_EQ(events.raised[0].first, viewName(view));
         EXPECT_EQ(events.raised[0].second, TPageEvent::SelectTime);
         EXPECT_EQ(page->selectedTime(), 45296.5);
     }

@@ -21,8 +21,8 @@ namespace {
 
 class PageEvents : public IStudyPageEvents {
 public:
-    void pageEvent(const std::string& viewName, TPageEvent event) override {
-        seen.emplace_back(viewName, event);
+    void pageEvent(StudyView view, TPageEvent event) override {
+        seen.emplace_back(viewName(view), event);
     }
     std::vector<std::pair<std::string, TPageEvent>> seen;
 };
@@ -49,8 +49,8 @@ TEST(ReviewPageAdapters, BeatClassAndBeatDataPagesServeTheStudyWindow) {
     registerReviewPages(registry);
     PageEvents events;
     QWidget host;
-    auto classes = registry.create("classification", &host, events);
-    auto data = registry.create("data", &host, events);
+    auto classes = registry.create(StudyView::classification, &host, events);
+    auto data = registry.create(StudyView::data, &host, events);
     classes->setStudy(&fixture.study);
     data->setStudy(&fixture.study);
 

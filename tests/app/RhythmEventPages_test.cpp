@@ -17,8 +17,8 @@ namespace {
 
 class PageEventLog : public IStudyPageEvents {
 public:
-    void pageEvent(const std::string& viewName, TPageEvent event) override {
-        raised.emplace_back(viewName, event);
+    void pageEvent(StudyView view, TPageEvent event) override {
+        raised.emplace_back(viewName(view), event);
     }
     std::vector<std::pair<std::string, TPageEvent>> raised;
 };

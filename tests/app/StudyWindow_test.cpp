@@ -7,16 +7,14 @@
 
 namespace {
 
-const std::vector<std::string> kViews = {
-    "ecg",    "data",   "report",     "compressedEcg", "classification", "graphics",
-    "events", "tables", "conclusion", "arrhythmia",    "average",        "hrv",
-    "qt",     "pr"};
-
-// The visible views of a window, in kViews order.
+// The names of the visible views of a window, in StudyView order; the report
+// summary beside the conclusion page is left out.
 std::vector<std::string> visibleViews(const TMDIChild& window) {
     std::vector<std::string> visible;
-    for (const std::string& view : kViews)
-        if (window.isViewVisible(view)) visible.push_back(view);
+    for (int i = 0; i < static_cast<int>(StudyView::dataView); ++i) {
+        const auto view = static_cast<StudyView>(i);
+        if (window.isViewVisible(view)) visible.push_back(std::string(viewName(view)));
+    }
     return visible;
 }
 
@@ -37,7 +35,7 @@ protected:
 }  // namespace
 
 TEST_F(StudyWindowLayout, EveryPageGetsTheStudyAndOnlyTheStripShowsAtFirst) {
-    for (auto& [name, page] : pages.made) EXPECT_EQ(page->study, &study) << name;
+    for (auto& [view, page] : pages.made) EXPECT_EQ(page->study, &study) << viewName(view);
     EXPECT_EQ(visibleViews(*window), (std::vector<std::string>{"ecg", "data"}));
 }
 
@@ -55,54 +53,53 @@ TEST_F(StudyWindowLayout, ViewSequencesGiveTheVisibleViews) {
         {{"-ecg", "+tables"}, {"data", "tables"}},
         {{"-ecg", "+tables", "+ecg"}, {"ecg", "data", "tables"}},
         {{"+conclusion", "+qt"}, {"ecg", "data", "qt"}},
-        {{"+nothing"}, {"ecg", "data"}},
         {{"-data", "+data"}, {"ecg", "data"}},
-        {{"+pr", "-nothing"}, {"ecg", "data", "pr"}},
+        {{"+pr"}, {"ecg", "data", "pr"}},
     };
     for (const auto& c : cases) {
         SetUp();
         for (const std::string& step : c.steps) {
+            const StudyView view = *viewNamed(step.substr(1));
             if (step[0] == '+')
-                window->showView(step.substr(1));
+                window->showView(view);
             else
-                window->hideView(step.substr(1));
+                window->hideView(view);
         }
         EXPECT_EQ(visibleViews(*window), c.visible) << ::testing::PrintToString(c.steps);
     }
 }
 
 TEST_F(StudyWindowLayout, ReportIsGeneratedOnEveryShowing) {
-    window->showView("report");
-    window->showView("report");
-    EXPECT_EQ(pages["report"].calls,
+    window->showView(StudyView::report);
+    window->showView(StudyView::report);
+    EXPECT_EQ(pages[StudyView::report].calls,
               (std::vector<std::string>{"generateReport", "generateReport"}));
-    window->executeCommand("saveReport");
-    window->executeCommand("printReport");
-    window->executeCommand("updateEvents");
-    window->executeCommand("other");
-    EXPECT_EQ(pages["report"].calls.back(), "printReport");
-    EXPECT_EQ(pages["events"].calls, std::vector<std::string>{"updateEvents"});
+    window->executeCommand(TMDIChild::Command::saveReport);
+    window->executeCommand(TMDIChild::Command::printReport);
+    window->executeCommand(TMDIChild::Command::updateEvents);
+    EXPECT_EQ(pages[StudyView::report].calls.back(), "printReport");
+    EXPECT_EQ(pages[StudyView::events].calls, std::vector<std::string>{"updateEvents"});
 }
 
 TEST_F(StudyWindowLayout, ConclusionShowsTheSummaryAndOtherPagesHideIt) {
-    window->showView("conclusion");
-    EXPECT_FALSE(pages["dataView"].widget()->isHidden());
-    EXPECT_TRUE(pages["conclusion"].dataDown);
-    pages["conclusion"].dataDown = false;
-    pages["conclusion"].raise(TPageEvent::DataToggled);
-    EXPECT_TRUE(pages["dataView"].widget()->isHidden());
-    window->showView("conclusion");
-    window->showView("events");
-    EXPECT_TRUE(pages["dataView"].widget()->isHidden());
+    window->showView(StudyView::conclusion);
+    EXPECT_FALSE(pages[StudyView::dataView].widget()->isHidden());
+    EXPECT_TRUE(pages[StudyView::conclusion].dataDown);
+    pages[StudyView::conclusion].dataDown = false;
+    pages[StudyView::conclusion].raise(TPageEvent::DataToggled);
+    EXPECT_TRUE(pages[StudyView::dataView].widget()->isHidden());
+    window->showView(StudyView::conclusion);
+    window->showView(StudyView::events);
+    EXPECT_TRUE(pages[StudyView::dataView].widget()->isHidden());
 }
 
 TEST_F(StudyWindowLayout, StripPanelKeepsTheHeightTheUserChose) {
-    window->showView("graphics");
+    window->showView(StudyView::graphics);
     EXPECT_EQ(window->ecgPanelHeight(), 198);
-    EXPECT_EQ(pages["ecg"].widget()->parentWidget()->height(), 198);
-    window->hideView("graphics");
-    window->showView("tables");
-    EXPECT_EQ(pages["ecg"].widget()->parentWidget()->height(), 198);
+    EXPECT_EQ(pages[StudyView::ecg].widget()->parentWidget()->height(), 198);
+    window->hideView(StudyView::graphics);
+    window->showView(StudyView::tables);
+    EXPECT_EQ(pages[StudyView::ecg].widget()->parentWidget()->height(), 198);
 }
 
 TEST(StripMoveArithmetic, TimesAndEventsPlaceTheStrip) {
@@ -115,35 +112,36 @@ TEST(StripMoveArithmetic, TimesAndEventsPlaceTheStrip) {
 }
 
 TEST_F(StudyWindowLayout, SelectionsOnPagesMoveTheStrip) {
-    RecordingPage& strip = pages["ecg"];
+    RecordingPage& strip = pages[StudyView::ecg];
     strip.start = 46000.0;
-    pages["graphics"].time = 46000.0 + 600.0 / 86400.0;
-    pages["graphics"].raise(TPageEvent::SelectTime);
+    pages[StudyView::graphics].time = 46000.0 + 600.0 / 86400.0;
+    pages[StudyView::graphics].raise(TPageEvent::SelectTime);
     EXPECT_NEAR(strip.startTime, 595.0, 1e-6);
-    pages["tables"].time = pages["graphics"].time;
-    pages["tables"].raise(TPageEvent::SelectTime);
+    pages[StudyView::tables].time = pages[StudyView::graphics].time;
+    pages[StudyView::tables].raise(TPageEvent::SelectTime);
     EXPECT_NEAR(strip.startTime, 600.0, 1e-6);
-    pages["arrhythmia"].eventStart = 100.0;
-    pages["arrhythmia"].eventEnd = 120.0;
-    pages["arrhythmia"].raise(TPageEvent::SelectEvent);
+    pages[StudyView::arrhythmia].eventStart = 100.0;
+    pages[StudyView::arrhythmia].eventEnd = 120.0;
+    pages[StudyView::arrhythmia].raise(TPageEvent::SelectEvent);
     EXPECT_DOUBLE_EQ(strip.startTime, 105.0);
     EXPECT_EQ(strip.highlight, (std::pair<double, double>{100.0, 120.0}));
-    pages["classification"].beatId = 7;
-    pages["classification"].raise(TPageEvent::SelectBeat);
+    pages[StudyView::classification].beatId = 7;
+    pages[StudyView::classification].raise(TPageEvent::SelectBeat);
     EXPECT_EQ(strip.calls.back(), "showBeat 7");
 }
 
 TEST_F(StudyWindowLayout, BeatSelectedInTheStripReachesDataAndVisibleAverage) {
-    pages["ecg"].beatId = 12;
-    pages["ecg"].raise(TPageEvent::SelectBeat);
-    EXPECT_EQ(pages["data"].calls, std::vector<std::string>{"selectBeat 12"});
-    EXPECT_TRUE(pages["average"].calls.empty());
-    window->showView("average");  // selects the strip's beat on showing
-    pages["ecg"].raise(TPageEvent::SelectBeat);
-    EXPECT_EQ(pages["average"].calls, (std::vector<std::string>{"selectBeat 12", "selectBeat 12"}));
-    pages["ecg"].raise(TPageEvent::DblClickBeat);
-    EXPECT_TRUE(window->isViewVisible("classification"));
-    EXPECT_EQ(pages["classification"].calls.back(), "selectBeat 12");
+    pages[StudyView::ecg].beatId = 12;
+    pages[StudyView::ecg].raise(TPageEvent::SelectBeat);
+    EXPECT_EQ(pages[StudyView::data].calls, std::vector<std::string>{"selectBeat 12"});
+    EXPECT_TRUE(pages[StudyView::average].calls.empty());
+    window->showView(StudyView::average);  // selects the strip's beat on showing
+    pages[StudyView::ecg].raise(TPageEvent::SelectBeat);
+    EXPECT_EQ(pages[StudyView::average].calls,
+              (std::vector<std::string>{"selectBeat 12", "selectBeat 12"}));
+    pages[StudyView::ecg].raise(TPageEvent::DblClickBeat);
+    EXPECT_TRUE(window->isViewVisible(StudyView::classification));
+    EXPECT_EQ(pages[StudyView::classification].calls.back(), "selectBeat 12");
 }
 
 TEST(StudyWindowClose, ClosingClosesTheStudyOnceAndUnregisteredNamesGetEmptyPages) {
@@ -153,8 +151,8 @@ TEST(StudyWindowClose, ClosingClosesTheStudyOnceAndUnregisteredNamesGetEmptyPage
     {
         TMDIChild window(database, empty);
         window.setStudy(&study);
-        window.showView("graphics");
-        EXPECT_TRUE(window.isViewVisible("graphics"));
+        window.showView(StudyView::graphics);
+        EXPECT_TRUE(window.isViewVisible(StudyView::graphics));
     }
     EXPECT_EQ(database.closed, std::vector<THolterStudy*>{&study});
 }

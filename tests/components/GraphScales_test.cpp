@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "components/TrendRenderer.h"
 
@@ -35,6 +37,12 @@ TEST(GraphScaleArithmetic, StepsAndFirstTicks) {
     EXPECT_DOUBLE_EQ(graph::firstTick(-1.5, 1), -1);
     EXPECT_DOUBLE_EQ(graph::firstTick(2, 1), 2);
     EXPECT_EQ(graph::ticks(0, 1e-300, [](double) { return true; }).size(), 10000u);
+}
+
+TEST(GraphScaleArithmetic, AVerticalLabelNearTheTopStaysInsideItsScale) {
+    const graph::Area scale = graph::layoutOf(300, 200).verticalScale;
+    for (const auto& [y, top] : std::vector<std::pair<int, int>>{{100, 92}, {8, 0}, {2, 0}, {0, 0}})
+        EXPECT_EQ(graph::verticalLabelTop(scale, y, 17), top) << y;
 }
 
 TEST(GraphScaleArithmetic, ClockFormatsAreThoseThatFormatADate) {

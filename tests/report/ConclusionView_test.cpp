@@ -5,6 +5,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <stdexcept>
 
 #include "model/THolterStudy.h"
 #include "report/PhraseLibrary.h"
@@ -30,10 +31,15 @@ struct ConclusionFixture {
     CountingDatabase database;
     THolterStudy study;
     std::vector<report::PhraseDraft> dialogAnswers;
+    // The drafts the dialog was given.
+    std::vector<report::PhraseDraft> dialogCalls;
+    std::string dialogFailure;
 
     std::unique_ptr<TFrameConclusionView> page() {
         auto made = std::make_unique<TFrameConclusionView>(
             nullptr, database, [this](report::PhraseDraft& draft) {
+                dialogCalls.push_back(draft);
+                if (!dialogFailure.empty()) throw std::runtime_error(dialogFailure);
                 if (dialogAnswers.empty()) return false;
                 draft = dialogAnswers.front();
                 dialogAnswers.erase(dialogAnswers.begin());
@@ -76,6 +82,8 @@ TEST(ConclusionPage, LeavingAsksOnlyWithChangesAndSavesOrReloads) {
     page->hide();
     EXPECT_EQ(fixture.prompt.texts().back(),
               "El informe ha sido modificado ¿Desea guardar los cambios?");
+    EXPECT_EQ(fixture.prompt.messages().back().look.title, "Atención");
+    EXPECT_EQ(fixture.prompt.messages().back().look.icon, platform::PromptIcon::None);
     EXPECT_EQ(fixture.database.saves, 1);
     EXPECT_NE(fixture.study.studyData["conclusion"].find("Normal"), std::string::npos);
     EXPECT_FALSE(page->frmConclusionEdit->ActionSave->isEnabled());
@@ -100,18 +108,18 @@ TEST(ConclusionPage, ClosingTheWindowWithChangesAsksToo) {
     EXPECT_NE(fixture.study.studyData["conclusion"].find("Sin cambios"), std::string::npos);
 }
 
-TEST(ConclusionPage, ATooLongConclusionIsKeptWholeReportedAndStaysModified) {
+TEST(ConclusionPage, ALongConclusionIsSavedWholeWithoutAWordAndLeavesThePageSaved) {
     ConclusionFixture fixture;
     auto page = fixture.page();
     page->show();
-    typeInto(*page->frmConclusionEdit, QString(2500, 'x'));
+    typeInto(*page->frmConclusionEdit, QString(5000, 'x'));
     page->frmConclusionEdit->ActionSave->trigger();
     EXPECT_EQ(fixture.database.saves, 1);
-    EXPECT_GT(fixture.study.studyData["conclusion"].size(), 2500u);
-    EXPECT_TRUE(page->frmConclusionEdit->isModified());
-    ASSERT_EQ(fixture.prompt.messages().size(), 1u);
-    EXPECT_EQ(fixture.prompt.messages()[0].kind, ScriptedUserPrompt::Kind::Error);
-    fixture.prompt.answer(platform::PromptAnswer::No);
+    EXPECT_GT(fixture.study.studyData["conclusion"].size(), 5000u);
+    EXPECT_FALSE(page->frmConclusionEdit->isModified());
+    EXPECT_TRUE(fixture.prompt.messages().empty());
+    page->hide();
+    EXPECT_TRUE(fixture.prompt.messages().empty());
 }
 
 TEST(ConclusionPage, ADoubleClickedPhraseGoesToTheConclusionsSelection) {
@@ -183,11 +191,48 @@ TEST(ConclusionPage, PhraseActionsFollowTheSelectionAndDropsKeepTwoLevels) {
     fixture.prompt.answer(platform::PromptAnswer::Yes);
     page->acDelNode->trigger();
     EXPECT_EQ(page->library().groups().size(), 1u);
+    EXPECT_EQ(fixture.prompt.messages().back().text, "Desea eliminar el grupo y sus frases?");
+    EXPECT_EQ(fixture.prompt.messages().back().look,
+              (platform::PromptLook{"Atención", platform::PromptIcon::None}));
 }
 
 }  // namespace
 
 namespace {
+
+TEST(ConclusionPage, PhraseFailuresAreReportedWithTheirActionsText) {
+    ConclusionFixture fixture;
+    auto page = fixture.page();
+    page->library().addGroup("A");
+    page->library().addPhrase(0, {"a1", "{\\rtf1 a1}", 0});
+    fixture.dialogFailure = "sin memoria";
+    page->select(0, -1);
+    page->acAddItem->trigger();
+    page->select(0, 0);
+    page->acEditItem->trigger();
+    EXPECT_EQ(fixture.prompt.texts(),
+              (std::vector<std::string>{"Error al copiar texto: sin memoria",
+                                        "Error al guardar frase. sin memoria"}));
+    EXPECT_EQ(page->library().groups()[0].phrases.size(), 1u);
+    EXPECT_EQ(page->frmPhraseEdit->richEditText->toPlainText(), QString("a1"));
+}
+
+TEST(ConclusionPage, OnlyThePagesFirstNewPhraseTakesTheRecordedColourAlone) {
+    ConclusionFixture fixture;
+    auto page = fixture.page();
+    page->library().addGroup("A");
+    page->select(0, -1);
+    page->acAddItem->trigger();
+    page->acAddItem->trigger();
+    page->select(0, -1);
+    page->library().addPhrase(0, {"a1", "{\\rtf1 a1}", 0});
+    page->select(0, 0);
+    page->acEditItem->trigger();
+    ASSERT_EQ(fixture.dialogCalls.size(), 3u);
+    EXPECT_TRUE(fixture.dialogCalls[0].isNew && fixture.dialogCalls[0].firstNewOfPage);
+    EXPECT_TRUE(fixture.dialogCalls[1].isNew && !fixture.dialogCalls[1].firstNewOfPage);
+    EXPECT_FALSE(fixture.dialogCalls[2].isNew || fixture.dialogCalls[2].firstNewOfPage);
+}
 
 TEST(ConclusionPage, LabelsEditedInPlaceReachTheLibraryAfterTheEdit) {
     ConclusionFixture fixture;

@@ -12,6 +12,7 @@
 #include "report/ReportPreview.h"
 #include "report/ReportText.h"
 #include "report/TFrameReport.h"
+#include "support/LayoutOnlyReport.h"
 #include "support/ReportVariablesStandIns.h"
 #include "tests/support/InertDatabase.h"
 #include "tests/support/TempFolder.h"
@@ -30,7 +31,7 @@ public:
 // A report of `pages` sheets, one text on each.
 class PagesMaker : public report::IStudyReportMaker {
 public:
-    std::unique_ptr<report::Report> makeReport(THolterStudy&) override {
+    std::unique_ptr<report::IBoundReport> makeReport(THolterStudy&) override {
         ++made;
         if (fail) throw EHolterError("sin datos");
         auto made = std::make_unique<report::Report>();
@@ -45,7 +46,7 @@ public:
             band.add(std::move(text));
             made->add(std::move(page));
         }
-        return made;
+        return std::make_unique<LayoutOnlyReport>(std::move(made));
     }
     int pages = 3;
     int made = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -9,6 +10,7 @@
 #include "model/TTrend.h"
 #include "model/TValue.h"
 #include "model/TValueArray.h"
+#include "platform/Translation.h"
 #include "report/ReportPicture.h"
 #include "report/ReportRichText.h"
 #include "report/ReportText.h"
@@ -180,6 +182,27 @@ TEST(HolterReportFill, PicturesFollowTheInstitutionSettings) {
         EXPECT_EQ(static_cast<int>(warnings.size()), c.warnings) << c.logo << c.sign;
         for (const std::string& warning : warnings) EXPECT_TRUE(warning.ends_with(missing));
     }
+}
+
+TEST(HolterReportFill, PictureWarningsAreInTheInterfaceLanguage) {
+    QTemporaryDir dir;
+    const QString notAnImage = dir.filePath("logo.png");
+    QFile file(notAnImage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+    platform::setLanguage("en");
+    HolterReportStudy s;
+    s.settings.values = {{"institution/logo", notAnImage.toStdString()},
+                         {"institution/printSign", "1"},
+                         {"institution/sign", notAnImage.toStdString()}};
+    std::vector<std::string> warnings;
+    report::HolterReportHost host;
+    host.warn = [&](const std::string& text) { warnings.push_back(text); };
+    s.boundForm(host)->prepare();
+    platform::setLanguage("");
+    ASSERT_EQ(warnings.size(), 2u);
+    for (const std::string& warning : warnings) EXPECT_TRUE(warning.starts_with("Warning: "));
 }
 
 TEST(HolterReportFill, ConclusionComesFromTheStudyData) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,7 +12,9 @@
 
 #include "report/HolterReportTemplate.h"
 #include "report/IReportProgress.h"
+#include "report/ReportRichText.h"
 #include "report/ReportText.h"
+#include "report/RtfCodec.h"
 #include "support/HolterReportStudy.h"
 
 namespace {
@@ -169,6 +173,72 @@ TEST(HolterReportPagination, LongConclusionSplitsPageOneAndSheetNumbersRunOn) {
                    std::abs(o->width - 180 * report::ReportPage::kUnitsPerMm) < 1e-9;
         });
         EXPECT_EQ(framed, sheet < 2) << sheet;
+    }
+}
+
+std::string conclusionOfLines(int count) {
+    std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Tahoma;}}\\f0\\fs16 ";
+    for (int i = 0; i < count; ++i)
+        rtf += "Linea de conclusion numero " + std::to_string(i) + "\\par ";
+    return rtf + "}";
+}
+
+double bottomOf(const report::ReportObject& object) { return object.absTop + object.height; }
+
+// Page 1's sheets: every object above the footer, the conclusion whole over
+// them in order, the page header on every sheet but the first, and the
+// signature after the conclusion's last line.
+TEST(HolterReportPagination, ALongConclusionContinuesOnNewSheetsAndTheSignatureFollowsIt) {
+    QTemporaryDir dir;
+    const QString sign = dir.filePath("sign.png");
+    QImage(50, 16, QImage::Format_RGB32).save(sign);
+    for (const auto& [lines, sheetCount] :
+         std::vector<std::pair<int, std::size_t>>{{0, 1u}, {14, 2u}, {60, 2u}, {140, 3u}}) {
+        HolterReportStudy s;
+        s.switchEverythingOff();
+        s.settings.values = {{"institution/printSign", "1"},
+                             {"institution/sign", sign.toStdString()}};
+        s.study.studyData["conclusion"] = conclusionOfLines(lines);
+        auto form = s.boundForm();
+        report::PreparedReport sheets = form->prepare();
+        ASSERT_EQ(sheets.size(), sheetCount) << lines;
+        QString conclusion;
+        double conclusionEnd = 0;
+        std::size_t conclusionSheet = 0, signSheet = 0;
+        double signTop = 0;
+        for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
+            const auto& objects = sheets[sheet].objects;
+            const auto footer = std::find_if(objects.begin(), objects.end(), [](auto& o) {
+                auto* text = dynamic_cast<report::ReportText*>(o.get());
+                return text && text->text.starts_with("Hoja ");
+            });
+            ASSERT_NE(footer, objects.end()) << lines << " " << sheet;
+            const double footerTop = (*footer)->absTop - 12;
+            bool header = false;
+            for (const auto& object : objects) {
+                if (object->absTop >= footerTop) continue;
+                EXPECT_LE(bottomOf(*object), footerTop + 1e-6)
+                    << lines << " sheet " << sheet << " " << object->className();
+                if (auto* text = dynamic_cast<report::ReportText*>(object.get()))
+                    header = header || text->text.starts_with("Estudio: ");
+                if (auto* rich = dynamic_cast<report::ReportRichText*>(object.get())) {
+                    QTextDocument document;
+                    report::RtfCodec::read(rich->rtf, document);
+                    conclusion += document.toPlainText() + "\n";
+                    conclusionSheet = sheet;
+                    conclusionEnd = bottomOf(*object);
+                }
+                if (object->name == "PictureSign") {
+                    signSheet = sheet;
+                    signTop = object->absTop;
+                }
+            }
+            EXPECT_EQ(header, sheet > 0) << lines << " sheet " << sheet;
+        }
+        EXPECT_EQ(conclusion.count("Linea de conclusion numero"), lines);
+        EXPECT_TRUE(conclusion.contains(QString("numero %1\n").arg(lines - 1)) || lines == 0);
+        EXPECT_GE(signSheet, conclusionSheet) << lines;
+        if (signSheet == conclusionSheet) EXPECT_GE(signTop + 1e-6, conclusionEnd) << lines;
     }
 }
 

@@ -8,17 +8,16 @@
 
 using holter_report_test::HolterReportStudy;
 
-// The page keeps only the layout; the form whose handlers fill it must come
-// along, or preparing would call into a destroyed form.
+// The layout comes with the form whose handlers fill it, or preparing would
+// call into a destroyed form.
 TEST(HolterReportMaker, MadeLayoutPreparesAfterTheMakerReturned) {
     HolterReportStudy s;
     InertDatabase database;
     report::THolterReportMaker maker(database);
-    std::unique_ptr<report::Report> made = maker.makeReport(s.study);
+    std::unique_ptr<report::IBoundReport> made = maker.makeReport(s.study);
     ASSERT_NE(made, nullptr);
-    EXPECT_NE(made->owner, nullptr);
-    EXPECT_NE(made->findPage("Page1"), nullptr);
-    EXPECT_FALSE(report::ReportPreparer(*made).prepare().empty());
+    EXPECT_NE(made->report().findPage("Page1"), nullptr);
+    EXPECT_FALSE(report::ReportPreparer(made->report()).prepare().empty());
 }
 
 TEST(HolterReportMaker, UnreadableStartMakesNoReport) {
@@ -39,8 +38,8 @@ TEST(HolterReportMaker, StripsFollowTheWindowThatShowsTheStudy) {
         asked.push_back(&study);
         return report::StudyWindowStrip{"20", true};
     };
-    std::unique_ptr<report::Report> made = maker.makeReport(s.study);
-    report::ReportPreparer(*made).prepare();
+    std::unique_ptr<report::IBoundReport> made = maker.makeReport(s.study);
+    report::ReportPreparer(made->report()).prepare();
     ASSERT_FALSE(asked.empty());
     for (const THolterStudy* study : asked) EXPECT_EQ(study, &s.study);
 }

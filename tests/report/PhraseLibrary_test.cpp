@@ -4,6 +4,7 @@
 
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -93,6 +94,47 @@ TEST(PhraseLibraryFile, LanguageCodesMustLookLikeOne) {
     EXPECT_EQ(PhraseLibrary::languageCodeOf("es/../../etc"), "ES");
 }
 
+// The stored setting, the library files already in the folder, and the main
+// and copy files the library then reads and writes.
+struct FileCase {
+    std::string setting;
+    std::vector<std::string> existing;
+    std::string main;
+    std::string copy;
+};
+
+TEST(PhraseLibraryFile, TheCodeIsUpperCasedInTheFileNameAndFilesInOtherCaseAreStillFound) {
+    const std::vector<FileCase> cases = {
+        {"", {}, "SENTENCES.ES", "SENTENCES2.ES"},
+        {"es", {}, "SENTENCES.ES", "SENTENCES2.ES"},
+        {"es", {"SENTENCES.ES", "SENTENCES2.ES"}, "SENTENCES.ES", "SENTENCES2.ES"},
+        {"ES", {"SENTENCES.es"}, "SENTENCES.es", "SENTENCES2.ES"},
+        {"es", {"SENTENCES.es", "SENTENCES2.es"}, "SENTENCES.es", "SENTENCES2.es"},
+        {"es", {"SENTENCES.Es", "SENTENCES.ES"}, "SENTENCES.ES", "SENTENCES2.ES"},
+        {"en", {"SENTENCES.ES"}, "SENTENCES.EN", "SENTENCES2.EN"},
+        {"pt_BR", {}, "SENTENCES.PT_BR", "SENTENCES2.PT_BR"},
+        {"pt_BR", {"SENTENCES2.pt_BR"}, "SENTENCES.PT_BR", "SENTENCES2.pt_BR"},
+    };
+    for (const FileCase& c : cases) {
+        TempFolder folder;
+        for (const std::string& name : c.existing)
+            writeText(folder / name, PhraseLibrary::write({{name, 0, {}}}));
+        auto library = PhraseLibrary::shared(folder.path(), c.setting);
+        const std::string context = c.setting + " with " + std::to_string(c.existing.size());
+        EXPECT_EQ(library->mainPath().filename(), c.main) << context;
+        EXPECT_EQ(library->copyPath().filename(), c.copy) << context;
+        auto there = [&](const std::string& name) {
+            return std::find(c.existing.begin(), c.existing.end(), name) != c.existing.end();
+        };
+        const std::string expected = there(c.main) ? c.main : there(c.copy) ? c.copy : "";
+        const std::string read = library->groups().empty() ? "" : library->groups()[0].label;
+        EXPECT_EQ(read, expected) << context;
+        library->addGroup("new");
+        EXPECT_TRUE(std::filesystem::exists(folder / c.main)) << context;
+        EXPECT_TRUE(std::filesystem::exists(folder / c.copy)) << context;
+    }
+}
+
 TEST(PhraseLibraryFile, ThePhraseMovesKeepTwoLevels) {
     TempFolder folder;
     PhraseLibrary library(folder.path(), "ES");
@@ -114,6 +156,7 @@ TEST(PhraseLibraryFile, OneLibraryPerFileIsShared) {
     auto first = PhraseLibrary::shared(folder.path(), "");
     auto second = PhraseLibrary::shared(folder.path(), "ES");
     EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(PhraseLibrary::shared(folder.path(), "es").get(), first.get());
     EXPECT_NE(PhraseLibrary::shared(folder.path(), "EN").get(), first.get());
 }
 

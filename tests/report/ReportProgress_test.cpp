@@ -4,6 +4,7 @@
 #include "report/ReportPreview.h"
 #include "report/ReportProgressHandlers.h"
 #include "report/ReportText.h"
+#include "support/LayoutOnlyReport.h"
 
 namespace report {
 namespace {
@@ -15,7 +16,7 @@ struct RecordingProgress : IReportProgress {
     void hideProgress() override { calls.push_back("hide"); }
 };
 
-std::unique_ptr<Report> reportOfSheets(int sheets) {
+std::unique_ptr<LayoutOnlyReport> reportOfSheets(int sheets) {
     auto report = std::make_unique<Report>();
     ReportPage& page = report->add(std::make_unique<ReportPage>("Page1"));
     auto& band = page.add(std::make_unique<ReportBand>("Data", BandType::MasterData, 0, 1000));
@@ -26,7 +27,7 @@ std::unique_ptr<Report> reportOfSheets(int sheets) {
     auto text = std::make_unique<ReportText>();
     text->width = text->height = 10;
     band.add(std::move(text));
-    return report;
+    return std::make_unique<LayoutOnlyReport>(std::move(report));
 }
 
 TEST(ReportProgressHandlers, StartShowsOneMoreThenEachValueThenHides) {
@@ -34,7 +35,7 @@ TEST(ReportProgressHandlers, StartShowsOneMoreThenEachValueThenHides) {
     ReportProgressHandlers handlers(window);
     for (int run = 0; run < 2; ++run) {
         auto report = reportOfSheets(3);
-        handlers.bind(report->events);
+        handlers.bind(report->report().events);
         ReportPreview preview;
         ReportGeneration generation;
         generation.generate(std::move(report), preview);
@@ -54,7 +55,9 @@ TEST(ReportGeneration, OnlyTheNewestGenerationStaysAlive) {
         auto report = reportOfSheets(1);
         auto marker = std::make_shared<int>(7);
         probe = marker;
-        report->events.getValue = [marker](const std::string&) -> ReportValue { return {}; };
+        report->report().events.getValue = [marker](const std::string&) -> ReportValue {
+            return {};
+        };
         generation.generate(std::move(report), preview);
     }
     EXPECT_FALSE(probe.expired());

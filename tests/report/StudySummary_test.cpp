@@ -6,6 +6,7 @@
 #include "model/TEventList.h"
 #include "model/TValue.h"
 #include "support/ReportVariablesStudy.h"
+#include "tests/support/ScopedCatalogue.h"
 
 namespace {
 
@@ -63,6 +64,25 @@ TEST(StudySummaryValues, SectionsWriteEditedAndComputedFigures) {
     EXPECT_EQ(qtRows[1], "Canal 2: 400 ms");
     EXPECT_EQ(rowsOf(sections, "Bradicardias - Pausas").back(), "Pausa más larga: 0.0 seg.");
     EXPECT_EQ(rowsOf(sections, "Desnivel ST").size(), 3u);
+}
+
+TEST(StudySummaryValues, UnitsAreWrittenInTheInterfaceLanguage) {
+    ScopedCatalogue english("en", {{"Media: ", "Mean: "},
+                                   {"Total: ", "Total: "},
+                                   {" lpm", " bpm"},
+                                   {" latidos", " beats"},
+                                   {" eventos", " events"},
+                                   {" seg.", " s"},
+                                   {"Pausa más larga: ", "Longest pause: "}});
+    ReportVariablesStudy fixture;
+    fixture.reportData.setUserData("HEART_RATE/avgBPMvalue", "85");
+    fixture.reportData.setUserData("PVC/TotalCount", "12");
+    const auto sections = StudySummary::sections(fixture.study);
+    ASSERT_EQ(sections.size(), 8u);
+    EXPECT_EQ(sections[0].rows[0], "Mean: 85 bpm");
+    EXPECT_EQ(sections[2].rows[0], "Total: 12 beats");
+    EXPECT_EQ(sections[2].rows[1].substr(sections[2].rows[1].size() - 7), " events");
+    EXPECT_EQ(sections.back().rows.back(), "Longest pause: 0.0 s");
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(StudyLifecycleTest, CreateAcquireSaveFilterRenameReopenProcessAndClose) {
     TBeat beat;
     beat.time = 1.0;
     study->beats->addBeat(beat);
-    study->status = THolterStudy::PROCESSED_STUDY;
+    study->status = THolterStudy::ACQUIRED_STUDY;
     db->saveStudy(study);
     db->closeStudy(study);
 
@@ -331,7 +331,7 @@ TEST_F(StudyLifecycleTest, AStudyWithoutItsPatientOpensWithEmptyPatientTexts) {
 TEST_F(StudyLifecycleTest, AProcessedStudyWithoutItsBeatFileFailsAndStaysClosed) {
     THolterStudy* study = createWithPatient("Ruiz");
     const int n = study->id;
-    study->status = THolterStudy::PROCESSED_STUDY;
+    study->status = THolterStudy::ACQUIRED_STUDY;
     db->saveStudy(study);
     db->closeStudy(study);
     fs::remove(file(n, "beats"));
@@ -620,6 +620,49 @@ TEST_F(StudyLifecycleTest, SaveWritesTheRecordsFromTheSignalAndTheMap) {
 
     study = db->openStudy(n);
     EXPECT_DOUBLE_EQ(study->signal->getChannel(1)->getMax(), 1.0) << "reopens at the stored gain";
+    db->closeStudy(study);
+}
+
+TEST_F(StudyLifecycleTest, ALongConclusionIsKeptWholeBesideTheRecordsCut) {
+    THolterStudy* study = createWithPatient("Ruiz");
+    const int n = study->id;
+    study->status = THolterStudy::ACQUIRED_STUDY;  // its report document is kept
+    std::string whole;
+    for (int i = 0; whole.size() < 5000; ++i) whole += "Línea " + std::to_string(i) + "\\par ";
+    study->studyData["conclusion"] = whole;
+    db->saveStudy(study);
+    db->closeStudy(study);
+
+    StudyData record;
+    ASSERT_TRUE(db->getFirstStudy(record));
+    EXPECT_TRUE(whole.starts_with(record.conclusion.str()));
+    EXPECT_LT(record.conclusion.str().size(), whole.size()) << "the record's field as before";
+    study = db->openStudy(n);
+    EXPECT_EQ(study->studyData["conclusion"], whole);
+
+    // Shortened again: the record holds it all and the kept copy goes.
+    study->studyData["conclusion"] = "Normal";
+    db->saveStudy(study);
+    EXPECT_FALSE(study->reportData->hasUserData("study/conclusion"));
+    db->closeStudy(study);
+    study = db->openStudy(n);
+    EXPECT_EQ(study->studyData["conclusion"], "Normal");
+    db->closeStudy(study);
+}
+
+TEST_F(StudyLifecycleTest, ARecordChangedElsewhereWinsOverAnOlderKeptConclusion) {
+    THolterStudy* study = createWithPatient("Ruiz");
+    const int n = study->id;
+    study->status = THolterStudy::ACQUIRED_STUDY;
+    study->studyData["conclusion"] = std::string(3000, 'a');
+    db->saveStudy(study);
+    // As if a reader that knows only the record had changed its text: the
+    // kept copy no longer continues it.
+    study->reportData->setUserData("study/conclusion", std::string(3000, 'b'));
+    study->reportData->save();
+    db->closeStudy(study);
+    study = db->openStudy(n);
+    EXPECT_EQ(study->studyData["conclusion"], std::string(1999, 'a'));
     db->closeStudy(study);
 }
 

@@ -381,6 +381,25 @@ TEST(FrameClassificationBinding, TheDestroyedPageIsNoLongerCalled) {
     fixture.study.setModified();
 }
 
+// A detached page keeps nothing of the study: once the study is gone, the
+// commands and redraws that still reach the page do nothing.
+TEST(FrameClassificationBinding, TheDetachedPageForgetsTheClassification) {
+    SubclassAnswer dialogs;
+    dialogs.answer = TSubclassDraft{1, "bigeminado"};
+    ScopedReviewDialogs scope(dialogs);
+    TFrameClassification frame;
+    {
+        StudyFixture fixture{"N N V", 5.0};
+        frame.setStudy(&fixture.study);
+        frame.detachStudy();
+    }
+    frame.ActionAddSubclassExecute();
+    frame.updateView();
+    frame.classTreeChange();
+    EXPECT_EQ(dialogs.asked, 0);
+    EXPECT_TRUE(frame.classDisplay->getClassIds().empty());
+}
+
 TEST_F(FrameClassificationTest, AHundredLabelsNeverPassForTheOtherNodes) {
     for (int i = 0; i < 100; ++i) classes().addSubtypeLabel(1, "t" + std::to_string(i));
     frame.updateClassTree();

@@ -2,22 +2,26 @@
 // ($RERIDAVO_DATA_DIR) as a PDF file, with every table and graphic, complete
 // events and the full disclosure of every channel switched on, for manual
 // checks of the printed report. Events may be added, each as start and
-// duration in seconds (the study's event list keeps them).
+// duration in seconds (the study's event list keeps them). The language and
+// number formats are chosen as the program chooses them at start-up.
 //
 //   make-report-pdf <study number> <out.pdf> [<start> <duration>]...
 #include <QApplication>
+#include <QLocale>
 #include <cstdio>
 #include <string>
 
+#include "app/TStartup.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/detection/IConfigReader.h"
 #include "engine/detection/TSettingsReader.h"
-#include "model/TBeatClassification.h"
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "platform/NumberText.h"
+#include "platform/qt/LocaleFormat.h"
+#include "platform/qt/QtText.h"
 #include "report/TFormHolterReport.h"
 #include "storage/TRawFileHolterDatabase.h"
 
@@ -49,9 +53,11 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     try {
-        for (int type = 0; type <= 5; ++type)
-            TBeatClassification::setBasicTypeLabel(type, typeLabel(type));
+        platform::applyUserLocale();
         TRawFileHolterDatabase database;
+        platform::applyInterfaceLanguage(
+            TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name())));
+        TStartup::setBeatLabels();
         THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));
         if (!study) throw std::runtime_error("no such study");
         TAnalysisSet analyses(*study, database);

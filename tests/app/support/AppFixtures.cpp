@@ -8,10 +8,11 @@
 #include "tests/support/TestTypeLabels.h"
 
 RecordingPages::RecordingPages() {
-    for (const char* name :
-         {"ecg", "data", "compressedEcg", "graphics", "classification", "events", "tables",
-          "dataView", "conclusion", "report", "arrhythmia", "average", "pr", "hrv", "qt"}) {
-        const std::string view = name;
+    for (StudyView view :
+         {StudyView::ecg, StudyView::data, StudyView::compressedEcg, StudyView::graphics,
+          StudyView::classification, StudyView::events, StudyView::tables, StudyView::dataView,
+          StudyView::conclusion, StudyView::report, StudyView::arrhythmia, StudyView::average,
+          StudyView::pr, StudyView::hrv, StudyView::qt}) {
         registry.add(view, [this, view](QWidget* parent, IStudyPageEvents& events) {
             auto page = std::make_unique<RecordingPage>(view, parent, events);
             made[view] = page.get();

@@ -19,8 +19,8 @@
 // answers the strip queries with fixed values.
 class RecordingPage : public TStudyPage {
 public:
-    RecordingPage(std::string name, QWidget* parent, IStudyPageEvents& events)
-        : name(std::move(name)), pageWidget(new QWidget(parent)), events(events) {}
+    RecordingPage(StudyView name, QWidget* parent, IStudyPageEvents& events)
+        : name(name), pageWidget(new QWidget(parent)), events(events) {}
     QWidget* widget() override { return pageWidget; }
     void setStudy(THolterStudy* study) override { this->study = study; }
     int selectedBeatId() const override { return beatId; }
@@ -51,7 +51,7 @@ public:
     bool dataDown = false;
 
 private:
-    std::string name;
+    StudyView name;
     QWidget* pageWidget;
     IStudyPageEvents& events;
 };
@@ -62,9 +62,9 @@ class RecordingPages {
 public:
     RecordingPages();
     ~RecordingPages();
-    RecordingPage& operator[](const std::string& name) { return *made.at(name); }
+    RecordingPage& operator[](StudyView name) { return *made.at(name); }
     TStudyPageRegistry registry;
-    std::map<std::string, RecordingPage*> made;
+    std::map<StudyView, RecordingPage*> made;
 };
 
 // A database with a study list, patients and open studies held in memory.

@@ -57,12 +57,31 @@ TEST(UserPromptService, ScriptedServiceRecordsTextsAndAnswersInOrder) {
     EXPECT_EQ(prompt.texts(),
               (std::vector<std::string>{"uno", "¿dos?", "¿tres?", "Abrir", "Guardar"}));
     EXPECT_EQ(prompt.messages()[1].kind, ScriptedUserPrompt::Kind::Question);
+    EXPECT_EQ(prompt.messages()[1].look, platform::PromptLook{});
+}
+
+TEST(UserPromptService, ScriptedServiceRecordsEachLookAndTheOkCancelKind) {
+    ScriptedUserPrompt prompt;
+    prompt.answer(PromptAnswer::Yes);
+    prompt.answer(PromptAnswer::No);
+    EXPECT_TRUE(platform::userPrompt().askOkCancel("Presione Aceptar.",
+                                                   {{}, platform::PromptIcon::Information}));
+    EXPECT_FALSE(platform::userPrompt().askYesNo(
+        "¿Eliminar?", platform::attention(platform::PromptIcon::Question)));
+    platform::userPrompt().error("Falla", {"Título", platform::PromptIcon::Warning});
+    ASSERT_EQ(prompt.messages().size(), 3u);
+    EXPECT_EQ(prompt.messages()[0].kind, ScriptedUserPrompt::Kind::OkCancelQuestion);
+    EXPECT_EQ(prompt.messages()[0].look.icon, platform::PromptIcon::Information);
+    EXPECT_EQ(prompt.messages()[1].look,
+              (platform::PromptLook{"Atención", platform::PromptIcon::Question}));
+    EXPECT_EQ(prompt.messages()[2].look.title, "Título");
 }
 
 // The production service maps the box's buttons to the answers and counts the
 // box as a modal dialog while it is up.
 TEST(UserPromptService, QtBoxesMapButtonsToAnswers) {
-    platform::QtUserPrompt prompt;
+    platform::QtUserPrompt qtPrompt;
+    platform::IUserPrompt& prompt = qtPrompt;
     const struct {
         QMessageBox::StandardButton pressed;
         PromptAnswer expected;
@@ -79,4 +98,45 @@ TEST(UserPromptService, QtBoxesMapButtonsToAnswers) {
     pressWhenShown(QMessageBox::No, &modalSeen);
     EXPECT_FALSE(prompt.askYesNo("¿Seguro?"));
     EXPECT_FALSE(platform::isModalDialogShown());
+    for (const auto& [pressed, ok] :
+         {std::pair{QMessageBox::Ok, true}, {QMessageBox::Cancel, false}}) {
+        pressWhenShown(pressed, &modalSeen);
+        EXPECT_EQ(prompt.askOkCancel("Inserte y presione Aceptar."), ok);
+    }
+}
+
+// Each box takes the title and icon it is given, else the program's name and
+// its kind's icon.
+TEST(UserPromptService, QtBoxesShowTheirTitleAndIcon) {
+    platform::QtUserPrompt qtPrompt;
+    platform::IUserPrompt& prompt = qtPrompt;
+    struct Seen {
+        QString title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+    };
+    auto answerAndNote = [](Seen* seen) {
+        QTimer::singleShot(0, [seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            *seen = {box->windowTitle(), box->icon()};
+            box->buttons().first()->click();
+        });
+    };
+    Seen seen;
+    answerAndNote(&seen);
+    prompt.askYesNo("¿Guardar?", platform::attention(platform::PromptIcon::None));
+    EXPECT_EQ(seen.title, QString("Atención"));
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    answerAndNote(&seen);
+    prompt.askYesNo("¿Guardar?");
+    EXPECT_EQ(seen.title, QString("Reridavo Zuvoru"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    answerAndNote(&seen);
+    prompt.askOkCancel("Inserte", {{}, platform::PromptIcon::Information});
+    EXPECT_EQ(seen.title, QString("Reridavo Zuvoru"));
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    answerAndNote(&seen);
+    prompt.warning("Cuidado", {"Aviso", {}});
+    EXPECT_EQ(seen.title, QString("Aviso"));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
 }

@@ -14,24 +14,29 @@ std::vector<std::string> ScriptedUserPrompt::texts() const {
     return result;
 }
 
-void ScriptedUserPrompt::information(const std::string& text) {
-    messageLog.push_back({Kind::Information, text});
+void ScriptedUserPrompt::information(const std::string& text, const platform::PromptLook& look) {
+    messageLog.push_back({Kind::Information, text, look});
 }
 
-void ScriptedUserPrompt::warning(const std::string& text) {
-    messageLog.push_back({Kind::Warning, text});
+void ScriptedUserPrompt::warning(const std::string& text, const platform::PromptLook& look) {
+    messageLog.push_back({Kind::Warning, text, look});
 }
 
-void ScriptedUserPrompt::error(const std::string& text) {
-    messageLog.push_back({Kind::Error, text});
+void ScriptedUserPrompt::error(const std::string& text, const platform::PromptLook& look) {
+    messageLog.push_back({Kind::Error, text, look});
 }
 
-bool ScriptedUserPrompt::askYesNo(const std::string& text) {
-    return nextAnswer(text) == PromptAnswer::Yes;
+bool ScriptedUserPrompt::askYesNo(const std::string& text, const platform::PromptLook& look) {
+    return nextAnswer(Kind::Question, text, look) == PromptAnswer::Yes;
 }
 
-PromptAnswer ScriptedUserPrompt::askYesNoCancel(const std::string& text) {
-    return nextAnswer(text);
+PromptAnswer ScriptedUserPrompt::askYesNoCancel(const std::string& text,
+                                                const platform::PromptLook& look) {
+    return nextAnswer(Kind::Question, text, look);
+}
+
+bool ScriptedUserPrompt::askOkCancel(const std::string& text, const platform::PromptLook& look) {
+    return nextAnswer(Kind::OkCancelQuestion, text, look) == PromptAnswer::Yes;
 }
 
 std::optional<std::string> ScriptedUserPrompt::openFile(
@@ -52,8 +57,9 @@ std::optional<std::string> ScriptedUserPrompt::chooseFolder(const std::string& t
     return nextPath(Kind::Folder, title);
 }
 
-PromptAnswer ScriptedUserPrompt::nextAnswer(const std::string& text) {
-    messageLog.push_back({Kind::Question, text});
+PromptAnswer ScriptedUserPrompt::nextAnswer(Kind kind, const std::string& text,
+                                            const platform::PromptLook& look) {
+    messageLog.push_back({kind, text, look});
     if (answers.empty()) {
         ADD_FAILURE() << "unscripted question: " << text;
         return PromptAnswer::Cancel;
@@ -64,7 +70,7 @@ PromptAnswer ScriptedUserPrompt::nextAnswer(const std::string& text) {
 }
 
 std::optional<std::string> ScriptedUserPrompt::nextPath(Kind kind, const std::string& title) {
-    messageLog.push_back({kind, title});
+    messageLog.push_back({kind, title, {}});
     if (paths.empty()) {
         ADD_FAILURE() << "unscripted file dialog: " << title;
         return std::nullopt;

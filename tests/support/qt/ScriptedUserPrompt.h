@@ -8,21 +8,32 @@
 #include "platform/qt/IUserPrompt.h"
 
 // The message service of the widget tests: records every box, question and
-// file dialog as (kind, text) and answers from queues the test fills. A
+// file dialog as (kind, text, look) and answers from queues the test fills. A
 // question or dialog without a scripted answer fails the test (ADD_FAILURE)
 // and answers No / Cancel / nullopt. Installs itself for its own life.
 class ScriptedUserPrompt : public platform::IUserPrompt {
 public:
-    enum class Kind { Information, Warning, Error, Question, OpenFile, SaveFile, Folder };
+    enum class Kind {
+        Information,
+        Warning,
+        Error,
+        Question,
+        OkCancelQuestion,
+        OpenFile,
+        SaveFile,
+        Folder
+    };
     struct Message {
         Kind kind;
         std::string text;  // the box text, or the dialog's title
+        platform::PromptLook look;
     };
 
     ScriptedUserPrompt();
     ~ScriptedUserPrompt() override;
 
-    // Answers for the next questions (askYesNo takes Yes/No; Cancel counts as No).
+    // Answers for the next questions (askYesNo takes Yes/No, Cancel counting
+    // as No; askOkCancel takes Yes as OK, anything else as Cancel).
     void answer(platform::PromptAnswer next) { answers.push_back(next); }
     // Paths for the next file or folder dialogs; nullopt cancels.
     void choosePath(std::optional<std::string> next) { paths.push_back(std::move(next)); }
@@ -33,18 +44,21 @@ public:
     // The last file dialog request seen.
     const platform::FileDialogRequest& lastRequest() const { return latestRequest; }
 
-    void information(const std::string& text) override;
-    void warning(const std::string& text) override;
-    void error(const std::string& text) override;
-    bool askYesNo(const std::string& text) override;
-    platform::PromptAnswer askYesNoCancel(const std::string& text) override;
+    void information(const std::string& text, const platform::PromptLook& look) override;
+    void warning(const std::string& text, const platform::PromptLook& look) override;
+    void error(const std::string& text, const platform::PromptLook& look) override;
+    bool askYesNo(const std::string& text, const platform::PromptLook& look) override;
+    platform::PromptAnswer askYesNoCancel(const std::string& text,
+                                          const platform::PromptLook& look) override;
+    bool askOkCancel(const std::string& text, const platform::PromptLook& look) override;
     std::optional<std::string> openFile(const platform::FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const platform::FileDialogRequest& request) override;
     std::optional<std::string> chooseFolder(const std::string& title,
                                             const std::string& startFolder) override;
 
 private:
-    platform::PromptAnswer nextAnswer(const std::string& text);
+    platform::PromptAnswer nextAnswer(Kind kind, const std::string& text,
+                                      const platform::PromptLook& look);
     std::optional<std::string> nextPath(Kind kind, const std::string& title);
 
     std::vector<Message> messageLog;

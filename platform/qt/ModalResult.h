@@ -1,0 +1,16 @@
+#pragma once
+
+// The modal results of the program's forms: what showModal returns and what
+// the callers compare, named once so that no form or caller spells a number.
+// The values are those the forms have always closed with.
+namespace platform {
+
+enum ModalResult : int {
+    kModalNone = 0,    // still open, or closed without an answer yet
+    kModalOk = 1,      // accepted or completed
+    kModalCancel = 2,  // cancelled or closed
+    kModalYes = 6,     // "Sí" of a question form
+    kModalNo = 7,      // "No" of a question form
+};
+
+}  // namespace platform
