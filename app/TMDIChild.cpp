@@ -261,9 +261,10 @@ void TMDIChild::moveStripToStudyEvent() {
     const THolterEvent* event = boundStudy->events->getEvent(index);
     if (event == nullptr) return;
     TStudyPage& strip = page(StudyView::ecg);
-    strip.setStartTime(
-        TStripMoves::forStudyEvent(event->start, event->duration, strip.visibleSpan()));
-    strip.setHighlight(event->start, event->start + event->duration);
+    const double start = event->drawnStart();
+    const double duration = event->drawnDuration();
+    strip.setStartTime(TStripMoves::forStudyEvent(start, duration, strip.visibleSpan()));
+    strip.setHighlight(start, start + duration);
 }
 
 void TMDIChild::moveStripToRhythmEvent() {

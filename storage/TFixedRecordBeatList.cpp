@@ -65,8 +65,10 @@ void TFixedRecordBeatList::releaseRewrites() {
 
 void TFixedRecordBeatList::attach(storage::RawFile openFile) {
     file = std::move(openFile);
-    const long long records = std::max(0LL, (file.size() - headerSize) / recordSize);
+    const long long stored = std::max(0LL, file.size() - headerSize);
+    const long long records = stored / recordSize;
     count = static_cast<int>(std::min<long long>(records, INT_MAX));
+    partialRecord = stored % recordSize != 0;
     leaveOutBeatsPastTheSignal();
 }
 
@@ -84,6 +86,7 @@ void TFixedRecordBeatList::leaveOutBeatsPastTheSignal() {
         if (timeMs >= 0 && timeMs <= endMs) break;
         --count;
     }
+    leftOut = stored - count;
     if (count < stored)
         platform::logWarning("storage", path + ": " + platform::formatInt(stored - count) +
                                             " beats past the end of the signal left out");

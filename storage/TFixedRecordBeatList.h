@@ -60,6 +60,10 @@ public:
     int getRecordSize() const { return recordSize; }
     // Writes the held appended records and the kept rewrites to the file.
     void flush() const;
+    // What opening found of a file cut short: whether it ended inside a
+    // record, and how many trailing beats past the signal were left out.
+    bool endedInsideARecord() const { return partialRecord; }
+    int beatsLeftOut() const { return leftOut; }
 
 protected:
     // Throws "invalid open mode" for a mode other than 0 and 1, and
@@ -100,6 +104,8 @@ private:
     int recordSize;
     int headerSize;
     int count = 0;
+    bool partialRecord = false;
+    int leftOut = 0;
     std::vector<unsigned char> record;
     mutable std::vector<unsigned char> window;
     mutable int windowFirst = 0;

@@ -63,6 +63,14 @@ fs::path moveDamagedFileAside(const fs::path& path) {
     return aside;
 }
 
+fs::path copyDamagedFileAside(const fs::path& path) {
+    const fs::path aside = freeDamagedName(path);
+    std::error_code error;
+    fs::copy_file(path, aside, fs::copy_options::none, error);
+    if (error) throw EHolterError("error copying file: " + path.string());
+    return aside;
+}
+
 void saveTableFile(const pugi::xml_document& document, const fs::path& path) {
     platform::saveXmlFile(document, path);
 }

@@ -34,6 +34,10 @@ std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& 
 // replaces an existing file. Throws EHolterError("error renaming file: <path>")
 // when the rename fails.
 std::filesystem::path moveDamagedFileAside(const std::filesystem::path& path);
+// The same name for a copy of `path`, which stays in place: for a file that
+// read in part, whose reader goes on with what it read and will rewrite it.
+// Throws EHolterError("error copying file: <path>") when the copy fails.
+std::filesystem::path copyDamagedFileAside(const std::filesystem::path& path);
 
 // Writes the document to `path` through the atomic replace (the old file stays
 // intact on failure; EHolterError is thrown).
