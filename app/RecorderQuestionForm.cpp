@@ -31,7 +31,8 @@ RecorderQuestionForm::RecorderQuestionForm(THolterDatabase& database, RecorderDe
     layout->addLayout(row);
     connect(btYes, &QPushButton::clicked, this,
             [this] { platform::guardSlot([this] { btYesClick(); }); });
-    connect(btNo, &QPushButton::clicked, this, &RecorderQuestionForm::btNoClick);
+    connect(btNo, &QPushButton::clicked, this,
+            platform::guarded(this, &RecorderQuestionForm::btNoClick));
     setMinimumWidth(340);
     platform::translateWidgetTree(this);
 }

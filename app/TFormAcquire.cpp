@@ -19,6 +19,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "views/EcgColorGroup.h"
 
@@ -35,7 +36,8 @@ TFormAcquire::TFormAcquire(THolterDatabase& database, QWidget* parent)
     buildControls();
     stripTimer.setSingleShot(true);
     stripTimer.setInterval(kStripRedraw_ms);
-    connect(&stripTimer, &QTimer::timeout, this, &TFormAcquire::redrawStrip);
+    connect(&stripTimer, &QTimer::timeout, this,
+            platform::guarded(this, &TFormAcquire::redrawStrip));
     platform::translateWidgetTree(this);
 }
 
@@ -59,9 +61,12 @@ void TFormAcquire::buildControls() {
     btStart->setDefault(true);
     btCancel = new QPushButton("Cancelar", this);
     btAbort = new QPushButton("Abortar", this);
-    connect(btStart, &QPushButton::clicked, this, &TFormAcquire::btStartClick);
-    connect(btCancel, &QPushButton::clicked, this, &TFormAcquire::btCancelClick);
-    connect(btAbort, &QPushButton::clicked, this, &TFormAcquire::btAbortClick);
+    connect(btStart, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormAcquire::btStartClick));
+    connect(btCancel, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormAcquire::btCancelClick));
+    connect(btAbort, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormAcquire::btAbortClick));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btStart);
@@ -120,9 +125,10 @@ void TFormAcquire::startThread() {
                                      platform::translate("error no especificado")};
     auto* worker = new TAcquireThread(source, std::move(texts));
     thread = worker;
-    connect(worker, &TAcquireThread::blockRead, this, &TFormAcquire::appendBlock,
-            Qt::BlockingQueuedConnection);
-    connect(worker, &QThread::finished, this, &TFormAcquire::acquireThreadTerminate);
+    connect(worker, &TAcquireThread::blockRead, this,
+            platform::guarded(this, &TFormAcquire::appendBlock), Qt::BlockingQueuedConnection);
+    connect(worker, &QThread::finished, this,
+            platform::guarded(this, &TFormAcquire::acquireThreadTerminate));
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
 }

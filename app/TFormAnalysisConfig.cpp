@@ -14,6 +14,7 @@
 #include "platform/NumberText.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -92,7 +93,8 @@ TFormAnalysisConfig::TFormAnalysisConfig(THolterDatabase& database, QWidget* par
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormAnalysisConfig::btOKClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormAnalysisConfig::btOKClick));
     platform::translateWidgetTree(this);
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/DialogParts.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TFormAuxConfig::TFormAuxConfig(QWidget* parent) : ModalForm(parent) {
@@ -67,16 +68,21 @@ void TFormAuxConfig::build() {
     btCancel = buttons.cancel;
     btOK->setText(QStringLiteral("&Aceptar"));
     edAuxItem->setEnabled(false);
-    connect(lbAuxTable, &QListWidget::itemClicked, this, [this] { lbAuxTableClick(); });
+    connect(lbAuxTable, &QListWidget::itemClicked, this,
+            platform::guarded(this, &TFormAuxConfig::lbAuxTableClick));
     connect(btAdd, &QPushButton::clicked, this, [this] { acEditExecute("acAdd"); });
     connect(btEdit, &QPushButton::clicked, this, [this] { acEditExecute("acEdit"); });
-    connect(btDelete, &QPushButton::clicked, this, &TFormAuxConfig::btDeleteClick);
-    connect(sbCheck, &QToolButton::clicked, this, &TFormAuxConfig::sbCheckClick);
-    connect(sbCancel, &QToolButton::clicked, this, &TFormAuxConfig::sbCancelClick);
+    connect(btDelete, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormAuxConfig::btDeleteClick));
+    connect(sbCheck, &QToolButton::clicked, this,
+            platform::guarded(this, &TFormAuxConfig::sbCheckClick));
+    connect(sbCancel, &QToolButton::clicked, this,
+            platform::guarded(this, &TFormAuxConfig::sbCancelClick));
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormAuxConfig::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TFormAuxConfig::SpeedButton2Click);
-    connect(btOK, &QPushButton::clicked, this, &TFormAuxConfig::btOKClick);
-    connect(lbAuxTable, &QListWidget::currentRowChanged, this, [this] { acEditUpdate(); });
+    connect(btOK, &QPushButton::clicked, this, platform::guarded(this, &TFormAuxConfig::btOKClick));
+    connect(lbAuxTable, &QListWidget::currentRowChanged, this,
+            platform::guarded(this, &TFormAuxConfig::acEditUpdate));
     acEditUpdate();
 }
 

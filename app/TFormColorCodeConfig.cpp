@@ -28,6 +28,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "storage/EcgColorData.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -96,7 +97,8 @@ TFormColorCodeConfig::TFormColorCodeConfig(THolterDatabase& database, GroupNames
         btOKClick();
         done(platform::kModalOk);
     });
-    connect(btApply, &QPushButton::clicked, this, &TFormColorCodeConfig::btOKClick);
+    connect(btApply, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormColorCodeConfig::btOKClick));
     platform::translateWidgetTree(this);
 }
 
@@ -134,7 +136,8 @@ void TFormColorCodeConfig::buildNamePanel(QLayout* layout) {
     sbColorListOk->hide();
     sbColorListCl->hide();
     static_cast<QBoxLayout*>(layout)->addLayout(row);
-    connect(cbGroupName, &QComboBox::currentIndexChanged, this, [this] { cbGroupNameChange(); });
+    connect(cbGroupName, &QComboBox::currentIndexChanged, this,
+            platform::guarded(this, &TFormColorCodeConfig::cbGroupNameChange));
     connect(sbColorListEdit, &QToolButton::clicked, this, [this] { sbColorListEditClick(false); });
     connect(sbColorListAdd, &QToolButton::clicked, this, [this] { sbColorListEditClick(true); });
     connect(sbColorListOk, &QToolButton::clicked, this, [this] { sbColorListClClick(true); });
@@ -153,7 +156,7 @@ void TFormColorCodeConfig::buildPages(QLayout* layout) {
         platform::keepUntranslated(colorLists[page]);
         PageControl1->addTab(colorLists[page], QString::fromUtf8(pageTitles[page]));
         connect(colorLists[page], &QListWidget::itemDoubleClicked, this,
-                [this] { btChangeColorClick(); });
+                platform::guarded(this, &TFormColorCodeConfig::btChangeColorClick));
     }
     colorLists[0]->setToolTip(QString::fromUtf8(colorHint));
     auto* hint = new QLabel(QString::fromUtf8(colorHint), this);
@@ -172,7 +175,8 @@ void TFormColorCodeConfig::buildPages(QLayout* layout) {
     row->addLayout(left, 1);
     row->addWidget(strip, 2);
     static_cast<QBoxLayout*>(layout)->addLayout(row, 1);
-    connect(btChangeColor, &QPushButton::clicked, this, &TFormColorCodeConfig::btChangeColorClick);
+    connect(btChangeColor, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormColorCodeConfig::btChangeColorClick));
 }
 
 void TFormColorCodeConfig::showEvent(QShowEvent* event) {

@@ -11,6 +11,7 @@
 #include "model/TBeatClassification.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TFormCreateBeatSubclass::TFormCreateBeatSubclass(QWidget* parent) : ModalForm(parent) {
@@ -27,7 +28,8 @@ TFormCreateBeatSubclass::TFormCreateBeatSubclass(QWidget* parent) : ModalForm(pa
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormCreateBeatSubclass::btOKClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormCreateBeatSubclass::btOKClick));
     platform::translateWidgetTree(this);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -61,7 +62,8 @@ TFormEventEditor::TFormEventEditor(QWidget* parent)
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormEventEditor::btOKClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormEventEditor::btOKClick));
     setTabOrder(edStartTime, edLength);
     setTabOrder(edLength, checkReport);
     setTabOrder(checkReport, btOK);

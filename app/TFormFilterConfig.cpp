@@ -14,6 +14,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TFormFilterConfig::TFormFilterConfig(THolterDatabase& database, QWidget* parent)
@@ -51,8 +52,10 @@ TFormFilterConfig::TFormFilterConfig(THolterDatabase& database, QWidget* parent)
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormFilterConfig::btOKClick);
-    connect(checkFilter, &QCheckBox::toggled, this, &TFormFilterConfig::checkFilterClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormFilterConfig::btOKClick));
+    connect(checkFilter, &QCheckBox::toggled, this,
+            platform::guarded(this, &TFormFilterConfig::checkFilterClick));
     checkFilterClick();
     platform::translateWidgetTree(this);
 }

@@ -13,6 +13,7 @@
 #include "platform/NumberText.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -69,9 +70,12 @@ TFormGainConfig::TFormGainConfig(THolterDatabase& database, QWidget* parent)
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormGainConfig::btOKClick);
-    connect(rbDeviceGain, &QRadioButton::clicked, this, &TFormGainConfig::rbDeviceGainClick);
-    connect(rbUserGain, &QRadioButton::clicked, this, &TFormGainConfig::rbUserGainClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormGainConfig::btOKClick));
+    connect(rbDeviceGain, &QRadioButton::clicked, this,
+            platform::guarded(this, &TFormGainConfig::rbDeviceGainClick));
+    connect(rbUserGain, &QRadioButton::clicked, this,
+            platform::guarded(this, &TFormGainConfig::rbUserGainClick));
     platform::translateWidgetTree(this);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -102,11 +103,15 @@ void TFormInstitutionDataConfig::buildList(QWidget* panel) {
     QPushButton* buttons[] = {btAdd, btEdit, btDel, btDefault};
     for (int index = 0; index < 4; ++index) layout->addWidget(buttons[index], 2, index);
     connect(lvHeadings, &QTreeWidget::itemSelectionChanged, this,
-            &TFormInstitutionDataConfig::lvHeadingsSelectItem);
-    connect(btAdd, &QPushButton::clicked, this, &TFormInstitutionDataConfig::btAddClick);
-    connect(btEdit, &QPushButton::clicked, this, &TFormInstitutionDataConfig::btEditClick);
-    connect(btDel, &QPushButton::clicked, this, &TFormInstitutionDataConfig::btDelClick);
-    connect(btDefault, &QPushButton::clicked, this, &TFormInstitutionDataConfig::btDefaultClick);
+            platform::guarded(this, &TFormInstitutionDataConfig::lvHeadingsSelectItem));
+    connect(btAdd, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormInstitutionDataConfig::btAddClick));
+    connect(btEdit, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormInstitutionDataConfig::btEditClick));
+    connect(btDel, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormInstitutionDataConfig::btDelClick));
+    connect(btDefault, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormInstitutionDataConfig::btDefaultClick));
 }
 
 QLineEdit* TFormInstitutionDataConfig::pictureRow(QWidget* panel, const char* caption,
@@ -166,9 +171,11 @@ void TFormInstitutionDataConfig::buildEditPanel(QWidget* panel) {
     connect(logoChooser, &QPushButton::clicked, this, &TFormInstitutionDataConfig::Button1Click);
     connect(signChooser, &QPushButton::clicked, this, &TFormInstitutionDataConfig::Button2Click);
     connect(memoData, &QPlainTextEdit::textChanged, this,
-            &TFormInstitutionDataConfig::memoDataChange);
-    connect(btOK, &QPushButton::clicked, this, &TFormInstitutionDataConfig::btOKClick);
-    connect(btCancel, &QPushButton::clicked, this, &TFormInstitutionDataConfig::btCancelClick);
+            platform::guarded(this, &TFormInstitutionDataConfig::memoDataChange));
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormInstitutionDataConfig::btOKClick));
+    connect(btCancel, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormInstitutionDataConfig::btCancelClick));
 }
 
 void TFormInstitutionDataConfig::showEvent(QShowEvent* event) {

@@ -11,6 +11,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -76,7 +77,8 @@ TFormLanguageConfig::TFormLanguageConfig(THolterDatabase& database, QWidget* par
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormLanguageConfig::btOKClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormLanguageConfig::btOKClick));
     platform::translateWidgetTree(this);
     fillLanguages(cbAppLanguage, appLanguageCodes, "default");
     fillLanguages(cbReportLanguage, reportLanguageCodes, "HolterReport");

@@ -11,6 +11,7 @@
 #include "model/THolterDatabase.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -64,7 +65,8 @@ TFormLeadsConfig::TFormLeadsConfig(THolterDatabase& database, QWidget* parent)
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormLeadsConfig::btOKClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormLeadsConfig::btOKClick));
     platform::translateWidgetTree(this);
 }
 

@@ -18,6 +18,7 @@
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -99,17 +100,22 @@ void TFormOpenStudy::buildControls() {
     buttons->addStretch();
     for (QPushButton* b : {btOK, cancel}) buttons->addWidget(b);
     layout->addLayout(buttons);
-    connect(edSearchFilter, &QLineEdit::textChanged, this, &TFormOpenStudy::edSearchFilterChange);
-    connect(clear, &QPushButton::clicked, this, &TFormOpenStudy::btSearchClearClick);
+    connect(edSearchFilter, &QLineEdit::textChanged, this,
+            platform::guarded(this, &TFormOpenStudy::edSearchFilterChange));
+    connect(clear, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormOpenStudy::btSearchClearClick));
     connect(listStudies->header(), &QHeaderView::sectionClicked, this,
-            &TFormOpenStudy::listStudiesColumnClick);
-    connect(listStudies, &QTreeWidget::itemSelectionChanged, this, &TFormOpenStudy::updateOK);
+            platform::guarded(this, &TFormOpenStudy::listStudiesColumnClick));
+    connect(listStudies, &QTreeWidget::itemSelectionChanged, this,
+            platform::guarded(this, &TFormOpenStudy::updateOK));
     connect(listStudies, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (btOK->isEnabled()) ActionOKExecute();
     });
-    connect(organizer, &QPushButton::clicked, this, &TFormOpenStudy::ActionOrganizerExecute);
+    connect(organizer, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormOpenStudy::ActionOrganizerExecute));
     connect(rebuild, &QPushButton::clicked, this, &TFormOpenStudy::Button1Click);
-    connect(btOK, &QPushButton::clicked, this, &TFormOpenStudy::ActionOKExecute);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormOpenStudy::ActionOKExecute));
     connect(cancel, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
 }
 

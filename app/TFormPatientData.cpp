@@ -11,6 +11,7 @@
 #include "app/RecordText.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace limits = recordText::limits;
@@ -80,8 +81,10 @@ TFormPatientData::TFormPatientData(QWidget* parent) : QDialog(parent) {
     edName = edits[0], edSurname = edits[1], edGender = edits[2], edBirthDate = edits[3];
     edPersonID = edits[4], edHospitalID = edits[5], edSocialSecurity = edits[6];
     edAddress = edits[7], edCity = edits[8], edState = edits[9], edPhoneNumber = edits[10];
-    connect(btOK, &QPushButton::clicked, this, [this] { btOKClick(); });
-    connect(btCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormPatientData::btOKClick));
+    connect(btCancel, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormPatientData::reject));
     platform::translateWidgetTree(this);
 }
 

@@ -75,7 +75,8 @@ TFormPatientList::TFormPatientList(THolterDatabase& database, TFormPatientData& 
 
     connect(listPatients->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { listPatientsColumnClick(column); });
-    connect(listPatients, &QTreeWidget::itemSelectionChanged, this, [this] { updateActions(); });
+    connect(listPatients, &QTreeWidget::itemSelectionChanged, this,
+            platform::guarded(this, &TFormPatientList::updateActions));
     connect(listPatients, &QTreeWidget::itemDoubleClicked, ActionOK, &QAction::trigger);
     platform::translateWidgetTree(this);
     updateActions();

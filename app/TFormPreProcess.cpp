@@ -25,6 +25,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
 #include "views/EcgColorGroup.h"
@@ -82,9 +83,12 @@ void TFormPreProcess::buildControls() {
     btStart = new QPushButton("Guardar", this);
     btContinue = new QPushButton("Continuar", this);
     btCancel = new QPushButton("Cancelar", this);
-    connect(btStart, &QPushButton::clicked, this, &TFormPreProcess::btStartClick);
-    connect(btContinue, &QPushButton::clicked, this, &TFormPreProcess::btContinueClick);
-    connect(btCancel, &QPushButton::clicked, this, &TFormPreProcess::btCancelClick);
+    connect(btStart, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormPreProcess::btStartClick));
+    connect(btContinue, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormPreProcess::btContinueClick));
+    connect(btCancel, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormPreProcess::btCancelClick));
     auto* options = new QHBoxLayout;
     options->addWidget(buildChannelPanel());
     options->addWidget(buildFilterPanel());
@@ -115,8 +119,10 @@ QWidget* TFormPreProcess::buildChannelPanel() {
         edCurrGain[k] = new QLineEdit(panel);
         edCurrGain[k]->setFixedWidth(60);
         edCurrGain[k]->setAutoFillBackground(true);
-        connect(checkInvert[k], &QCheckBox::clicked, this, &TFormPreProcess::rebuildFilterPipeline);
-        connect(checkClear[k], &QCheckBox::clicked, this, &TFormPreProcess::rebuildFilterPipeline);
+        connect(checkInvert[k], &QCheckBox::clicked, this,
+                platform::guarded(this, &TFormPreProcess::rebuildFilterPipeline));
+        connect(checkClear[k], &QCheckBox::clicked, this,
+                platform::guarded(this, &TFormPreProcess::rebuildFilterPipeline));
         connect(edCurrGain[k], &QLineEdit::textChanged, this,
                 [this, c] { edCurrGainChannelChange(c); });
         grid->addWidget(checkInvert[k], c + 1, 0);
@@ -129,7 +135,8 @@ QWidget* TFormPreProcess::buildChannelPanel() {
     btGainReset = new QPushButton(panel);
     btGainReset->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     btGainReset->setToolTip("Revertir cambios");
-    connect(btGainReset, &QPushButton::clicked, this, &TFormPreProcess::btGainResetClick);
+    connect(btGainReset, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormPreProcess::btGainResetClick));
     grid->addWidget(btGainReset, kChannels, 6);
     return panel;
 }
@@ -142,10 +149,14 @@ QWidget* TFormPreProcess::buildFilterPanel() {
     cbPacemaker = new QCheckBox(panel);
     lbPacemaker = new QLabel("Análisis de marcapasos", panel);
     lbPacemaker->installEventFilter(this);
-    connect(checkDenoise, &QCheckBox::clicked, this, &TFormPreProcess::checkDenoiseClick);
-    connect(rbNotch50hz, &QRadioButton::clicked, this, &TFormPreProcess::rebuildFilterPipeline);
-    connect(rbNotch60hz, &QRadioButton::clicked, this, &TFormPreProcess::rebuildFilterPipeline);
-    connect(cbPacemaker, &QCheckBox::clicked, this, &TFormPreProcess::cbPacemakerClick);
+    connect(checkDenoise, &QCheckBox::clicked, this,
+            platform::guarded(this, &TFormPreProcess::checkDenoiseClick));
+    connect(rbNotch50hz, &QRadioButton::clicked, this,
+            platform::guarded(this, &TFormPreProcess::rebuildFilterPipeline));
+    connect(rbNotch60hz, &QRadioButton::clicked, this,
+            platform::guarded(this, &TFormPreProcess::rebuildFilterPipeline));
+    connect(cbPacemaker, &QCheckBox::clicked, this,
+            platform::guarded(this, &TFormPreProcess::cbPacemakerClick));
     auto* grid = new QGridLayout(panel);
     grid->addWidget(checkDenoise, 0, 0, 1, 2);
     grid->addWidget(rbNotch50hz, 1, 0);

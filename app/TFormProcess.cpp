@@ -30,6 +30,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "views/EcgColorGroup.h"
@@ -82,10 +83,14 @@ void TFormProcess::buildControls() {
     btCancel = new QPushButton("Cancelar", this);
     btBackground = new QPushButton("Segundo plano", this);
     btBackground->setToolTip("Procesar en segundo plano (libera CPU para otras aplicaciones)");
-    connect(checkAnotaciones, &QCheckBox::clicked, this, &TFormProcess::checkAnotacionesClick);
-    connect(btStart, &QPushButton::clicked, this, &TFormProcess::btStartClick);
-    connect(btCancel, &QPushButton::clicked, this, &TFormProcess::btCancelClick);
-    connect(btBackground, &QPushButton::clicked, this, &TFormProcess::btBackgroundClick);
+    connect(checkAnotaciones, &QCheckBox::clicked, this,
+            platform::guarded(this, &TFormProcess::checkAnotacionesClick));
+    connect(btStart, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormProcess::btStartClick));
+    connect(btCancel, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormProcess::btCancelClick));
+    connect(btBackground, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormProcess::btBackgroundClick));
 
     auto* rr = buildParameterPanel("Clasificación de intervalo RR respecto del promedio:");
     addField(rr, "edNormalRRRatio", "Normal si es mayor a", "%", ProcessFieldRule::WholePositive,
@@ -156,11 +161,16 @@ QGroupBox* TFormProcess::buildRangePanel() {
     btSeekEnd = new QPushButton("Final", panel);
     connect(rbSelect24, &QRadioButton::clicked, this, &TFormProcess::rbSelect24Click);
     connect(rbSelect48, &QRadioButton::clicked, this, &TFormProcess::rbSelect24Click);
-    connect(rbSelection, &QRadioButton::clicked, this, &TFormProcess::rbSelectionClick);
-    connect(btSelectStart, &QPushButton::clicked, this, &TFormProcess::btSelectStartClick);
-    connect(btSelectEnd, &QPushButton::clicked, this, &TFormProcess::btSelectEndClick);
-    connect(btSeekStart, &QPushButton::clicked, this, &TFormProcess::btSeekStartClick);
-    connect(btSeekEnd, &QPushButton::clicked, this, &TFormProcess::btSeekEndClick);
+    connect(rbSelection, &QRadioButton::clicked, this,
+            platform::guarded(this, &TFormProcess::rbSelectionClick));
+    connect(btSelectStart, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormProcess::btSelectStartClick));
+    connect(btSelectEnd, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormProcess::btSelectEndClick));
+    connect(btSeekStart, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormProcess::btSeekStartClick));
+    connect(btSeekEnd, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormProcess::btSeekEndClick));
     auto* grid = new QGridLayout(panel);
     grid->addWidget(rbSelect24, 0, 0);
     grid->addWidget(rbSelect48, 0, 1);

@@ -16,12 +16,14 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterReportData.h"
 #include "platform/DateTime.h"
-#include "platform/DateTimeText.h"
 #include "platform/Errors.h"
+#include "platform/Formatting.h"
 #include "platform/NumberText.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
+#include "report/HolterPrintOptions.h"
+#include "report/ReportDateText.h"
 #include "storage/TXmlFileHolterReportData.h"
 
 namespace {
@@ -82,7 +84,7 @@ TFormReportOptions::TFormReportOptions(THolterDatabase& database, QWidget* paren
     btOK = buttons.ok;
     btCancel = buttons.cancel;
     connect(checkPrintFullDisclosure, &QCheckBox::toggled, this,
-            &TFormReportOptions::enableFullDisclosure);
+            platform::guarded(this, &TFormReportOptions::enableFullDisclosure));
     connect(btOK, &QPushButton::clicked, this, [this] {
         bool stored = false;
         platform::guardSlot([&] { stored = btOKClick(); });
@@ -244,9 +246,8 @@ void TFormReportOptions::FormShow() {
 // A stored window end that cannot be read is shown like an empty one.
 void TFormReportOptions::showWindowEnd(const char* key, const char* olderKey, QDateEdit* date,
                                        QTimeEdit* time, double whenEmpty) {
-    const platform::FormatSettings& settings = platform::formatSettings();
-    const auto stored = dateTimeText::parseDateTime(
-        reportData->getOption(key), dateTimeText::dateTimePattern(settings), settings);
+    const auto stored = report::HolterPrintOptions::windowDateTime(reportData->getOption(key),
+                                                                   platform::formatSettings());
     const auto older = hoursAndMinutes(reportData->getOption(olderKey));
     double value = whenEmpty;
     if (stored)
@@ -303,12 +304,10 @@ void TFormReportOptions::store() {
     reportData->setOption("printCompleteEvent", flagText(rbPrintCompleteEventTrue->isChecked()));
     reportData->setOption("printFullDisclosure", flagText(checkPrintFullDisclosure->isChecked()));
     if (checkPrintFullDisclosure->isChecked()) {
-        const platform::FormatSettings& settings = platform::formatSettings();
-        const std::string pattern = dateTimeText::dateTimePattern(settings);
-        reportData->setOption("fullDisclosureStartDateTime",
-                              platform::formatDateTime(pattern, windowStart(), settings));
-        reportData->setOption("fullDisclosureEndDateTime",
-                              platform::formatDateTime(pattern, windowEnd(), settings));
+        // Stored free of the regional settings, which may change before the
+        // report is printed.
+        reportData->setOption("fullDisclosureStartDateTime", reportDateText::text(windowStart()));
+        reportData->setOption("fullDisclosureEndDateTime", reportDateText::text(windowEnd()));
         reportData->setOption("fullDisclosureMinutesPerPage",
                               qtText::toStdString(comboFullDisclosureMinPerPage->currentText()));
         for (int c = 0; c < 3; ++c)

@@ -15,6 +15,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 TFormSourceConfig::TFormSourceConfig(THolterDatabase& database, QWidget* parent)
@@ -44,10 +45,14 @@ TFormSourceConfig::TFormSourceConfig(THolterDatabase& database, QWidget* parent)
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, &TFormSourceConfig::btOKClick);
-    connect(rbUSBPort, &QRadioButton::clicked, this, &TFormSourceConfig::rbUSBPortClick);
-    connect(rbMemoryCard, &QRadioButton::clicked, this, &TFormSourceConfig::rbMemoryCardClick);
-    connect(rbLPTPort, &QRadioButton::clicked, this, &TFormSourceConfig::rbLPTPortClick);
+    connect(btOK, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormSourceConfig::btOKClick));
+    connect(rbUSBPort, &QRadioButton::clicked, this,
+            platform::guarded(this, &TFormSourceConfig::rbUSBPortClick));
+    connect(rbMemoryCard, &QRadioButton::clicked, this,
+            platform::guarded(this, &TFormSourceConfig::rbMemoryCardClick));
+    connect(rbLPTPort, &QRadioButton::clicked, this,
+            platform::guarded(this, &TFormSourceConfig::rbLPTPortClick));
     setMinimumWidth(300);
     platform::translateWidgetTree(this);
 }

@@ -21,6 +21,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 using qtText::toQString;
@@ -156,12 +157,15 @@ QWidget* TFormStudyData::buildPatientPanel() {
           edSocialSecurity, edPhoneNumber, edAddress, edState, edCity, edPaceMaker})
         platform::keepUntranslated(edit);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { copyPatientOfStudy(); });
-    connect(dtBirthDate, &QDateEdit::editingFinished, this, [this] { birthDateExit(); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            platform::guarded(this, &TFormStudyData::copyPatientOfStudy));
+    connect(dtBirthDate, &QDateEdit::editingFinished, this,
+            platform::guarded(this, &TFormStudyData::birthDateExit));
     connect(dtBirthDate, &QDateEdit::dateChanged, this, [this] {
         if (birthDateFollowsAge) birthDateExit();
     });
-    connect(edPatientAge, &QLineEdit::editingFinished, this, [this] { patientAgeExit(); });
+    connect(edPatientAge, &QLineEdit::editingFinished, this,
+            platform::guarded(this, &TFormStudyData::patientAgeExit));
     return panel;
 }
 
@@ -234,8 +238,10 @@ QWidget* TFormStudyData::buildRecordingPanel() {
     addRow(grid, 2, 0, "Origen: ", lbRecordingSource, 3);
     connect(SBRecordEdit, &QToolButton::toggled, this,
             [this](bool down) { recordEditToggled(down); });
-    connect(DTPRecordDate, &QDateEdit::dateChanged, this, [this] { recordDateChanged(); });
-    connect(DTPRecordTime, &QTimeEdit::timeChanged, this, [this] { recordDateChanged(); });
+    connect(DTPRecordDate, &QDateEdit::dateChanged, this,
+            platform::guarded(this, &TFormStudyData::recordDateChanged));
+    connect(DTPRecordTime, &QTimeEdit::timeChanged, this,
+            platform::guarded(this, &TFormStudyData::recordDateChanged));
     return panel;
 }
 

@@ -105,11 +105,14 @@ TFormStudyOrganizer::TFormStudyOrganizer(THolterDatabase& database, QWidget* par
     layout->addLayout(buttons);
     resize(620, 420);
 
-    connect(edSearchFilter, &QLineEdit::textEdited, this, [this] { searchFilterChanged(); });
-    connect(btClearSearch, &QPushButton::clicked, this, [this] { searchClear(); });
+    connect(edSearchFilter, &QLineEdit::textEdited, this,
+            platform::guarded(this, &TFormStudyOrganizer::searchFilterChanged));
+    connect(btClearSearch, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormStudyOrganizer::searchClear));
     connect(listStudies->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { listStudiesColumnClick(column); });
-    connect(listStudies, &QTreeWidget::itemSelectionChanged, this, [this] { updateActions(); });
+    connect(listStudies, &QTreeWidget::itemSelectionChanged, this,
+            platform::guarded(this, &TFormStudyOrganizer::updateActions));
     connect(listStudies, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         PopupMenu1->popup(listStudies->viewport()->mapToGlobal(at));
     });

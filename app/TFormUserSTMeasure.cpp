@@ -22,6 +22,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
 
@@ -64,16 +65,20 @@ void TFormUserSTMeasure::buildControls() {
     btPause = new QPushButton("Pausa", this);
     btStop = new QPushButton("Finalizar", this);
     btCancel = new QPushButton("Cancelar", this);
-    connect(btStart, &QPushButton::clicked, this, &TFormUserSTMeasure::btStartClick);
-    connect(btPause, &QPushButton::clicked, this, &TFormUserSTMeasure::btPauseClick);
-    connect(btStop, &QPushButton::clicked, this, &TFormUserSTMeasure::btStopClick);
-    connect(btCancel, &QPushButton::clicked, this, &TFormUserSTMeasure::btCancelClick);
+    connect(btStart, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormUserSTMeasure::btStartClick));
+    connect(btPause, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormUserSTMeasure::btPauseClick));
+    connect(btStop, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormUserSTMeasure::btStopClick));
+    connect(btCancel, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormUserSTMeasure::btCancelClick));
     rbSTLevelRelativeToST = new QRadioButton("Punto ST", this);
     rbSTLevelRelativeToJ = new QRadioButton("Punto J", this);
     connect(rbSTLevelRelativeToST, &QRadioButton::clicked, this,
-            &TFormUserSTMeasure::rbSTLevelRelativeToSTClick);
+            platform::guarded(this, &TFormUserSTMeasure::rbSTLevelRelativeToSTClick));
     connect(rbSTLevelRelativeToJ, &QRadioButton::clicked, this,
-            &TFormUserSTMeasure::rbSTLevelRelativeToJClick);
+            platform::guarded(this, &TFormUserSTMeasure::rbSTLevelRelativeToJClick));
     pbAverageBeatGrid = new QLabel(this);
     pbAverageBeatGrid->setFixedSize(720, 240);
     QFont bold = pbAverageBeatGrid->font();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -25,18 +26,6 @@ QLabel* titleLabel(const char* text, int pointSize, bool bold, QWidget* parent) 
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: #5a6470;"));
     return label;
-}
-
-// Follows the bound action: caption, tool tip, enabled state.
-void follow(QCommandLinkButton* button, QAction* action) {
-    auto sync = [button, action] {
-        button->setText(action->text());
-        button->setToolTip(action->toolTip());
-        button->setEnabled(action->isEnabled());
-    };
-    sync();
-    QObject::connect(action, &QAction::changed, button, sync);
-    QObject::connect(button, &QCommandLinkButton::clicked, action, &QAction::trigger);
 }
 
 }  // namespace
@@ -68,5 +57,29 @@ TFrameHome::TFrameHome(QWidget* parent) : QWidget(parent) {
 void TFrameHome::bind(QAction* fileNew, QAction* fileOpen, QAction* fileOrganizer,
                       QAction* fileExit) {
     QAction* actions[4] = {fileNew, fileOpen, fileOrganizer, fileExit};
-    for (int i = 0; i < 4; ++i) follow(buttons[i], actions[i]);
+    // Each button follows its action: caption, tool tip, enabled state.
+    for (int i = 0; i < 4; ++i) {
+        bound[i] = actions[i];
+        showCaption(i);
+        connect(actions[i], &QAction::changed, buttons[i], [this, i] { showCaption(i); });
+        connect(buttons[i], &QCommandLinkButton::clicked, actions[i], &QAction::trigger);
+    }
+}
+
+void TFrameHome::setMenuKeys(const QString& keys) {
+    menuKeys = keys;
+    for (int i = 0; i < 4; ++i)
+        if (bound[i] != nullptr) showCaption(i);
+}
+
+void TFrameHome::showCaption(int index) {
+    const QAction* action = bound[index];
+    QString caption = action->text();
+    const QChar key = qtText::acceleratorOf(caption);
+    if (!key.isNull() && menuKeys.contains(key))
+        caption.remove(qtText::acceleratorPosition(caption), 1);
+    buttons[index]->setText(caption);
+    if (!action->icon().isNull()) buttons[index]->setIcon(action->icon());
+    buttons[index]->setToolTip(action->toolTip());
+    buttons[index]->setEnabled(action->isEnabled());
 }

@@ -18,8 +18,17 @@ public:
     // Binds the buttons to the new, open, organizer and exit commands.
     void bind(QAction* fileNew, QAction* fileOpen, QAction* fileOrganizer, QAction* fileExit);
 
+    // The Alt keys the window's menu bar takes (lower case): a caption whose
+    // accelerator is one of them shows without it, so the key opens the menu
+    // rather than clashing with it.
+    void setMenuKeys(const QString& keys);
+
     QCommandLinkButton* button(int index) const { return buttons[index]; }
 
 private:
+    void showCaption(int index);
+
     QCommandLinkButton* buttons[4] = {};
+    QAction* bound[4] = {};
+    QString menuKeys;
 };

@@ -13,6 +13,7 @@
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
 #include "platform/Log.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
 namespace {
@@ -79,7 +80,8 @@ TMDIChild::TMDIChild(THolterDatabase& database, const TStudyPageRegistry& pages,
     splitterData->setStretchFactor(0, 1);
     splitterData->setStretchFactor(1, 0);
     layout->addWidget(splitterData);
-    connect(splitterECG, &QSplitter::splitterMoved, this, &TMDIChild::splitterECGMoved);
+    connect(splitterECG, &QSplitter::splitterMoved, this,
+            platform::guarded(this, &TMDIChild::splitterECGMoved));
     createPages(pages);
     platform::translateWidgetTree(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -259,9 +261,10 @@ void TMDIChild::moveStripToStudyEvent() {
     const THolterEvent* event = boundStudy->events->getEvent(index);
     if (event == nullptr) return;
     TStudyPage& strip = page(StudyView::ecg);
-    strip.setStartTime(
-        TStripMoves::forStudyEvent(event->start, event->duration, strip.visibleSpan()));
-    strip.setHighlight(event->start, event->start + event->duration);
+    const double start = event->drawnStart();
+    const double duration = event->drawnDuration();
+    strip.setStartTime(TStripMoves::forStudyEvent(start, duration, strip.visibleSpan()));
+    strip.setHighlight(start, start + duration);
 }
 
 void TMDIChild::moveStripToRhythmEvent() {

@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/ActionIcons.h"
 #include "app/TAboutBox.h"
 #include "app/TAnalysisProgress.h"
 #include "app/TFormOpenStudy.h"
@@ -96,15 +97,21 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
     readOptions();
     connectCommands();
     platform::translateWidgetTree(this);
+    QString menuKeys;
+    for (const QAction* menu : menuBar()->actions())
+        menuKeys += qtText::acceleratorOf(menu->text());
+    homePage->setMenuKeys(menuKeys);
     // The chooser translates itself.
     studyChooser = std::make_unique<TFormOpenStudy>(*ownDatabase, this);
     studyChooser->setOrganizer([this] { pluggedCommand("FileOrganizer"); });
     setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
     helpFilePath = TStartup::helpFile();
     updateTimer = new QTimer(this);
-    connect(updateTimer, &QTimer::timeout, this, &TMainForm::updateActions);
+    connect(updateTimer, &QTimer::timeout, this,
+            platform::guarded(this, &TMainForm::updateActions));
     updateTimer->start(100);
-    connect(area, &QMdiArea::subWindowActivated, this, &TMainForm::updateActions);
+    connect(area, &QMdiArea::subWindowActivated, this,
+            platform::guarded(this, &TMainForm::updateActions));
     updateActions();
 }
 
@@ -128,6 +135,7 @@ void TMainForm::createActions() {
         action->setShortcut(QKeySequence(QString::fromUtf8(spec.shortcut)));
         action->setToolTip(QString::fromUtf8(spec.shortHint));
         action->setStatusTip(QString::fromUtf8(spec.longHint));
+        action->setIcon(ActionIcons::of(spec.name));
         actionsByName[spec.name] = action;
     }
     for (const TViewCommand& view : TMainActions::viewCommands())
@@ -178,8 +186,9 @@ void TMainForm::createToolbar() {
     toolBar->setObjectName("sPanel1");
     toolBar->setMovable(false);
     toolBar->toggleViewAction()->setVisible(false);
-    // Sixteen captioned buttons fit a 1280-pixel window.
-    toolBar->setStyleSheet(QStringLiteral("QToolButton { padding: 1px 1px; font-size: 8pt; }"));
+    // Images with the short hint as tool tip, as the buttons of 44 by 40.
+    toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolBar->setIconSize(QSize(32, 32));
     setContextMenuPolicy(Qt::NoContextMenu);
     for (const std::string& name : TMainActions::toolbar()) {
         if (name == "-")

@@ -94,10 +94,15 @@ void TNewStudyRoad::run() {
 }
 
 bool TNewStudyRoad::readMemoryCard(Recording& recording) {
-    if (!platform::userPrompt().askOkCancel(
-            platform::translate(
-                "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar."),
-            {{}, platform::PromptIcon::Information}))
+    // The card is the source when none was chosen: say so, and where to change it.
+    const std::string prompt =
+        platform::translate(
+            "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar.") +
+        "\n\n" +
+        fillPrintfTemplate(platform::translate("Origen de la grabación: %s (se elige en "
+                                               "Configurar -> Origen de la grabación)."),
+                           {platform::translate("Tarjeta de memoria removible")});
+    if (!platform::userPrompt().askOkCancel(prompt, {{}, platform::PromptIcon::Information}))
         return false;
     if (repaintHome) repaintHome();
     try {

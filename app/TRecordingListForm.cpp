@@ -14,6 +14,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
@@ -61,8 +62,10 @@ TRecordingListForm::TRecordingListForm(std::string section, std::string browseCa
     bottom->addWidget(btClose);
     layout->addLayout(bottom);
     resize(463, 280);
-    connect(btSearch, &QPushButton::clicked, this, [this] { btSearchClick(); });
-    connect(btImport, &QPushButton::clicked, this, [this] { btImportClick(); });
+    connect(btSearch, &QPushButton::clicked, this,
+            platform::guarded(this, &TRecordingListForm::btSearchClick));
+    connect(btImport, &QPushButton::clicked, this,
+            platform::guarded(this, &TRecordingListForm::btImportClick));
     connect(btClose, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
     connect(fileList, &QTreeWidget::itemDoubleClicked, this, [this] { fileListDblClick(); });
 }

@@ -1,6 +1,7 @@
 #include "app/TStudyRoads.h"
 
 #include "app/IStudyRunDialogs.h"
+#include "app/StudyFileNoticeText.h"
 #include "app/TMainForm.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterDatabase.h"
@@ -46,6 +47,10 @@ TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, H
 THolterStudy& TStudyRoads::openStudy(int number) {
     THolterStudy* study = database.openStudy(number);
     if (study == nullptr) throw EHolterError("study not found: " + std::to_string(number));
+    // Told before anything else, so the user knows what the study lacks
+    // before working on it.
+    const std::string notices = studyFileNoticeText::message(database.takeOpenNotices());
+    if (!notices.empty()) platform::userPrompt().warning(notices);
     return *study;
 }
 

@@ -11,7 +11,8 @@ class THolterStudy;
 // The main window's roads from a stored study to its study window: opening
 // by state, the processing road (working signal file, pre-processing,
 // processing, ST measurement) and reprocessing. Messages go through the
-// message service, dialogs through `dialogs`.
+// message service, dialogs through `dialogs`; every open of a study first
+// tells, in one warning, what the database found wrong with its files.
 //
 // A study opened here is either handed to `showStudy` (which owns it from
 // then on: it deletes the analyses and closes the study when its window

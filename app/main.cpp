@@ -17,9 +17,11 @@
 #include "app/TStudyRunDialogs.h"
 #include "app/TUnattendedPrompt.h"
 #include "platform/Translation.h"
+#include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/LocaleFormat.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/QtTranslations.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {
@@ -28,8 +30,10 @@ int runMainWindow(QApplication& application) {
     platform::applyUserLocale();
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
-    platform::applyInterfaceLanguage(
-        TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name())));
+    const std::string language =
+        TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name()));
+    platform::applyInterfaceLanguage(language);
+    platform::installQtTranslations(language);
     TStartup::setBeatLabels();
     registerReviewPages(TStudyPageRegistry::instance());
     TReportDialogs reportDialogs(ownDatabase);
@@ -51,7 +55,7 @@ int runMainWindow(QApplication& application) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
+    platform::GuardedApplication application(argc, argv);
     TUnattendedPrompt unattended;
     std::unique_ptr<platform::ScopedUserPrompt> scope;
     if (!qEnvironmentVariableIsEmpty("RERIDAVO_UNATTENDED"))
@@ -59,8 +63,10 @@ int main(int argc, char** argv) {
     const TSingleInstance instance;
     if (instance.anotherRunning()) {
         // Before any language is chosen: the user's locale's, as at start-up.
-        platform::setLanguage(
-            TStartup::applicationLanguage("", qtText::toStdString(QLocale().name())));
+        const std::string language =
+            TStartup::applicationLanguage("", qtText::toStdString(QLocale().name()));
+        platform::setLanguage(language);
+        platform::installQtTranslations(language);
         platform::userPrompt().information(
             platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
         return 0;

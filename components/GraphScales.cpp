@@ -26,6 +26,10 @@ double firstTick(double minimum, double step) {
     return first;
 }
 
+int labelStart(int centre, int size, int low, int high) {
+    return std::max(low, std::min(centre - size / 2, high - size));
+}
+
 bool isClockFormat(std::string_view format) {
     return !format.empty() && platform::formatDateTime(format, 1.0) != format;
 }

@@ -29,6 +29,11 @@ Layout layoutOf(int width, int height);
 double drawnStep(double labelSize, double pixelsPerUnit, double tick);
 // The first multiple of step not below minimum.
 double firstTick(double minimum, double step);
+
+// Where a scale label of `size` pixels starts when centred on `centre`, moved
+// as little as keeps it whole within low .. high (a label at the first or last
+// tick would otherwise be cut by the picture's edge).
+int labelStart(int centre, int size, int low, int high);
 // Ticks first, first + step, ... (each computed as first + k * step so that a
 // tiny step cannot stall) while keep(tick) holds, at most 10,000 of them.
 template <class Keep>

@@ -69,8 +69,9 @@ void HistogramRenderer::drawBars(GdiCanvas& canvas, int w, int h, const Histogra
         canvas.setPen(QColor(208, 208, 208));
         for (double t : graph::ticks(first, step, [&](double t) { return tickX(t) < w; })) {
             canvas.line(tickX(t), 0, tickX(t), h - 20 + 5);
-            canvas.textOut(tickX(t) - lw / 2, h - lh,
-                           qtText::toQString(platform::formatFloat(p.numberFormat, t)));
+            const QString label = qtText::toQString(platform::formatFloat(p.numberFormat, t));
+            canvas.textOut(graph::labelStart(tickX(t), canvas.textWidth(label), 0, w), h - lh,
+                           label);
         }
         const double bw = static_cast<double>(w) / p.bins.size();
         const double cy = static_cast<double>(h - 20) / (fullest + 1);

@@ -103,10 +103,14 @@ void LinearEcgOverlays::drawTimeLabels(LinearEcgFrame& frame, GdiCanvas& canvas)
     canvas.setTextBackground(frame.marksDrawn ? toQColor(p.backgroundColor) : QColor());
     const int lw = canvas.textWidth("00:00:00");
     const int lh = canvas.textHeight("00:00:00");
+    // The date opens the row of the time labels (a line above, it ran into
+    // the name of the lowest channel on a short strip); labels start after it.
+    int firstFree = 0;
     if (p.signalStart > 0) {
         const double day = p.signalStart + p.startTime / 86400;
-        canvas.textOut(5, g.height - 2 * lh - 5,
-                       qtText::toQString(platform::formatDateTime("ddddd", day)));
+        const QString date = qtText::toQString(platform::formatDateTime("ddddd", day));
+        canvas.textOut(5, g.height - lh - 5, date);
+        firstFree = 5 + canvas.textWidth(date) + 10;
     }
     if (g.width <= 0 || p.visibleTime <= 0.0) return;
     const int step = labelStep((lw + 10) * p.visibleTime / g.width);
@@ -115,6 +119,8 @@ void LinearEcgOverlays::drawTimeLabels(LinearEcgFrame& frame, GdiCanvas& canvas)
     for (long long s = roundUpToStep(static_cast<long long>(std::floor(t0)), step); s <= last;
          s += step) {
         const int x = truncToInt(g.width * (s - t0) / p.visibleTime);
+        // Only whole labels: one centred too near an edge would be cut.
+        if (x - lw / 2 < firstFree || x - lw / 2 + lw > g.width) continue;
         canvas.textOut(x - lw / 2, g.height - lh - 5, qtText::toQString(clockText(s)));
     }
     canvas.setTextBackground(QColor());

@@ -8,7 +8,8 @@
 // further is a segment (segment(i, i + 1)); a run of points closer than dt to
 // the run's first point i is one stroke (stroke(i, min, max), min and max
 // over the run and point i), the walk going on from the run's last point.
-// Each point is visited a bounded number of times, so n points cost O(n).
+// Each point is visited a bounded number of times, so n points cost O(n),
+// whatever the keys hold.
 template <class Key, class Value, class Segment, class Stroke>
 void walkThinned(int n, Key key, Value value, double start, double end, double dt, Segment segment,
                  Stroke stroke) {
@@ -29,6 +30,7 @@ void walkThinned(int n, Key key, Value value, double start, double end, double d
             hi = std::max(hi, v);
         }
         stroke(i, lo, hi);
-        i = k - 1;
+        // A key that compares with none (NaN) ends no run: move on regardless.
+        i = std::max(k - 1, i + 1);
     }
 }

@@ -8,9 +8,11 @@
 #include <algorithm>
 
 #include "components/WheelDelta.h"
+#include "platform/qt/SlotGuard.h"
 
 TBeatGridDisplay::TBeatGridDisplay(QWidget* parent) : TScrolledPicture(Qt::Vertical, parent) {
-    connect(scrollBar(), &QScrollBar::valueChanged, this, &TBeatGridDisplay::scrollOnChange);
+    connect(scrollBar(), &QScrollBar::valueChanged, this,
+            platform::guarded(this, &TBeatGridDisplay::scrollOnChange));
 }
 
 CellGrid TBeatGridDisplay::grid() const {

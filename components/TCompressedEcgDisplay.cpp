@@ -13,6 +13,7 @@
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
 #include "platform/NumberText.h"
+#include "platform/qt/SlotGuard.h"
 
 using platform::truncToInt;
 
@@ -22,7 +23,8 @@ TCompressedEcgDisplay::TCompressedEcgDisplay(QWidget* parent)
     scroll->setRange(0, params.lineCount);
     scroll->setPageStep(params.lineCount);
     scroll->setSingleStep(1);
-    connect(scroll, &QScrollBar::valueChanged, this, &TCompressedEcgDisplay::scrollOnChange);
+    connect(scroll, &QScrollBar::valueChanged, this,
+            platform::guarded(this, &TCompressedEcgDisplay::scrollOnChange));
 }
 
 void TCompressedEcgDisplay::setSignal(TSignal* signal) {

@@ -12,12 +12,14 @@
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
 #include "platform/NumberText.h"
+#include "platform/qt/SlotGuard.h"
 
 using platform::truncToInt;
 
 TLinearEcgDisplay::TLinearEcgDisplay(QWidget* parent) : TScrolledPicture(Qt::Horizontal, parent) {
     setMouseTracking(true);
-    connect(scrollBar(), &QScrollBar::valueChanged, this, &TLinearEcgDisplay::scrollOnChange);
+    connect(scrollBar(), &QScrollBar::valueChanged, this,
+            platform::guarded(this, &TLinearEcgDisplay::scrollOnChange));
 }
 
 void TLinearEcgDisplay::setSignal(TSignal* signal) {

@@ -1,7 +1,8 @@
 // The ".events" file: every record held whole (and an incomplete last one
-// holding its start time) gives at most one event, each with a finite time
-// inside the recording; reading never changes the file while it is open, and
-// the file saved on close reads and saves again to the same bytes.
+// holding its start time) gives at most one event, each with a finite,
+// non-negative time; reading never changes the file while it is open (a file
+// not read whole is copied aside unchanged), and the file saved on close
+// reads and saves again to the same bytes.
 #include <cmath>
 
 #include "fuzz/support/FuzzFolder.h"
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         TRawFileHolterEventList events(signal, path.c_str(), 0);
         // A last record counts once its start time is there whole; records
-        // whose time is no finite number inside the recording are left out.
+        // whose time is no finite, non-negative number are left out.
         const std::size_t whole = size / TRawFileHolterEventList::kRecordSize;
         const std::size_t records =
             whole + (size % TRawFileHolterEventList::kRecordSize >= 8 ? 1 : 0);
@@ -47,9 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::require(event->text.size() <= 2 * 255, "an event text longer than its field");
             fuzz::require(std::isfinite(event->start) && std::isfinite(event->duration) &&
                               event->start >= 0.0 && event->duration >= 0.0,
-                          "an event whose time is no finite number inside the recording");
+                          "an event whose time is no finite, non-negative number");
         }
         fuzz::require(fuzz::readBytes(path) == original, "reading changed the file");
+        fuzz::require(
+            events.setAsideCopy().empty() || fuzz::readBytes(events.setAsideCopy()) == original,
+            "the copy set aside differs from the file");
     }
     const std::string saved = fuzz::readBytes(path);
     { TRawFileHolterEventList(signal, path.c_str(), 0); }

@@ -3,12 +3,21 @@
 // field order does; the rest is the text. Reading never fails hard, a count
 // never exceeds what the text left could describe (each counted array is
 // allocated as a view would), and every double read writes back to a text
-// that reads the same value again.
+// that reads the same value again. Then the view that the first byte picks
+// reads the text as its own, draws it onto an offscreen image and writes it
+// back: no fault, no hang, and no text written far beyond the one read.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/support/FuzzFolder.h"
+#include "report/ReportDrawContext.h"
+#include "report/TfrxCustomGraphicView.h"
+#include "report/ViewRegistry.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
 
@@ -57,6 +66,51 @@ bool readField(report::DataTextReader& reader, unsigned kind) {
     }
 }
 
+constexpr std::array<const char*, 7> kViews = {
+    "TfrxEcgView",  "TfrxSignalView", "TfrxFullDisclosureView", "TfrxHistogramView",
+    "TfrxPlotView", "TfrxPlot3DView", "TfrxTrendView"};
+
+}  // namespace
+
+// Fontconfig keeps what it allocates for its first font lookup out of every
+// pointer's reach for the life of the process; that is the library's, not a
+// leak of the readers under test.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+// One offscreen application for the process: views draw text, which needs it.
+void startGui() {
+    static int argc = 1;
+    static char name[] = "report_datatext_fuzz";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        report::registerReportViews();
+        return new QGuiApplication(argc, argv);
+    }();
+    (void)application;
+}
+
+// A fresh view of the class `name` with `text` as its data text, placed at
+// (10, 10) units, 300 x 200, drawn at one pixel per unit.
+std::unique_ptr<report::TfrxCustomGraphicView> drawnView(const char* name, std::string_view text) {
+    startGui();
+    auto object = report::ViewRegistry::create(name);
+    std::unique_ptr<report::TfrxCustomGraphicView> view(
+        dynamic_cast<report::TfrxCustomGraphicView*>(object.release()));
+    fuzz::require(view != nullptr, "a registered view is no graphic view");
+    view->Persistidor.assign(text);
+    view->absLeft = view->left = 10;
+    view->absTop = view->top = 10;
+    view->width = 300;
+    view->height = 200;
+    QImage image(400, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    view->draw(report::ReportDrawContext{painter, 1, 1, 0, 0, false});
+    return view;
+}
+
 }  // namespace
 
 void writeSeeds(const std::filesystem::path& folder) {
@@ -75,6 +129,14 @@ void writeSeeds(const std::filesystem::path& folder) {
     strip.writeInt(3);
     for (int s : {-5, 0, 7}) strip.writeInt(s);
     fuzz::writeSeed(folder, "strip", std::string("\x05\x03\x04\xA8", 4) + strip.text());
+    // Each view's own text as a fresh view writes it, picked by the first byte.
+    for (std::size_t i = 0; i < kViews.size(); ++i) {
+        const std::string text = drawnView(kViews[i], "")->Diff("");
+        const std::size_t open = text.find('"');
+        fuzz::writeSeed(folder, std::string("view-") + kViews[i],
+                        std::string(1, static_cast<char>(i)) + "\xA8" +
+                            text.substr(open + 1, text.size() - open - 2));
+    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,5 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          ++n) {
     }
     fuzz::require(!reader.ok() || reader.bytesLeft() >= 0, "the reader ran past its text");
+    const auto view =
+        drawnView(kViews[static_cast<unsigned char>(schema[0]) % kViews.size()], text);
+    fuzz::require(!view->EstaVacio, "a drawn view did not read its text");
+    fuzz::require(view->Diff("").size() <= 32 * text.size() + 1024,
+                  "a data text written back far larger than the one read");
     return 0;
 }

@@ -18,11 +18,15 @@ std::array<std::string, TBeatClassification::kTypeCount>& basicTypeLabels() {
     return labels;
 }
 
+constexpr std::array<std::string_view, TBeatClassification::kRRSubtypeCount> kRRSubtypeSources = {
+    "RR indeterminado", "RR prematuro", "RR compensatorio", "RR normal"};
+
 // Start as the Spanish source texts, so the engine labels classes without the
 // application; the application replaces them with their translations.
 std::array<std::string, TBeatClassification::kRRSubtypeCount>& rrSubtypeLabels() {
     static std::array<std::string, TBeatClassification::kRRSubtypeCount> labels = {
-        "RR indeterminado", "RR prematuro", "RR compensatorio", "RR normal"};
+        std::string(kRRSubtypeSources[0]), std::string(kRRSubtypeSources[1]),
+        std::string(kRRSubtypeSources[2]), std::string(kRRSubtypeSources[3])};
     return labels;
 }
 
@@ -80,6 +84,12 @@ void TBeatClassification::setRRSubtypeLabel(int which, std::string_view label) {
 
 std::string TBeatClassification::getRRSubtypeLabel(int which) {
     return which >= 0 && which < kRRSubtypeCount ? rrSubtypeLabels()[which] : std::string();
+}
+
+std::string TBeatClassification::currentSubtypeLabel(std::string_view stored) {
+    for (int which = 0; which < kRRSubtypeCount; ++which)
+        if (sameLabel(stored, kRRSubtypeSources[which])) return rrSubtypeLabels()[which];
+    return std::string(stored);
 }
 
 int TBeatClassification::countClasses(std::string_view label) {

@@ -100,6 +100,11 @@ public:
     // ignored / empty.
     static void setRRSubtypeLabel(int which, std::string_view label);
     static std::string getRRSubtypeLabel(int which);
+    // A stored subtype as the labels of this run name it: one of the RR
+    // subtypes' Spanish source texts (a study labelled before the labels were
+    // translated) becomes that subtype's label set now; any other subtype,
+    // also one the user made, comes back unchanged.
+    static std::string currentSubtypeLabel(std::string_view stored);
 
 protected:
     TSignal* signal;

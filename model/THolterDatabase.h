@@ -6,6 +6,7 @@
 
 #include "model/HeadingData.h"
 #include "model/TFixedText.h"
+#include "model/TStudyFileNotice.h"
 
 class THolterStudy;
 class TSignal;
@@ -89,6 +90,9 @@ public:
     virtual void closeStudy(THolterStudy* study) = 0;  // destroys the study and its parts
     virtual void deleteStudy(int number) = 0;          // an open study is left alone
     virtual bool isStudyOpen(int number) = 0;
+    // What the last openStudy found wrong with the study's files, each told
+    // once: the list starts empty again.
+    virtual std::vector<TStudyFileNotice> takeOpenNotices() { return {}; }
 
     // Working signal files and the parts of a study. Every signal returned
     // here is the caller's; closeSignal destroys it (null allowed).

@@ -16,6 +16,13 @@ public:
     // Replaces the description with a copy of `text`; null reads as empty.
     void setText(const char* text);
 
+    // The event as drawn over its owner's recording: an event may reach past
+    // the end (its length is never checked against the recording) and is
+    // stored so, but only the part inside the recording is shown. Without an
+    // owner holding samples the stored values.
+    double drawnStart() const;
+    double drawnDuration() const;
+
     int number;
     TSignal* owner;
     double start = 0.0;     // seconds from the start of the recording

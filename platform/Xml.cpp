@@ -1,8 +1,8 @@
 #include "platform/Xml.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
@@ -59,23 +59,38 @@ public:
     }
 };
 
+// Stops at the first element nested deeper than kMaxXmlDepth (the root
+// element is at depth 0 of the walk, so at nesting level 1).
+class DepthLimit : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        exceeded = node.type() == pugi::node_element && depth() >= kMaxXmlDepth;
+        return !exceeded;
+    }
+    bool exceeded = false;
+};
+
+std::string sourcePrefix(const std::string& source) {
+    return source.empty() ? std::string() : source + ": ";
+}
+
 std::unique_ptr<pugi::xml_document> parseBuffer(std::string_view text, const std::string& source) {
     auto doc = std::make_unique<pugi::xml_document>();
     const pugi::xml_parse_result result =
         doc->load_buffer(text.data(), text.size(), kParseFlags, pugi::encoding_auto);
-    if (!result) {
-        const std::string where = source.empty() ? std::string() : source + ": ";
-        throw XmlParseError(where + result.description() + " at offset " +
+    if (!result)
+        throw XmlParseError(sourcePrefix(source) + result.description() + " at offset " +
                             std::to_string(result.offset));
-    }
+    DepthLimit depthLimit;
+    doc->traverse(depthLimit);
+    if (depthLimit.exceeded)
+        throw XmlParseError(sourcePrefix(source) + "elements nested deeper than " +
+                            std::to_string(kMaxXmlDepth) + " levels");
     // pugixml accepts several top-level elements; a well-formed document has one.
     int rootElements = 0;
     for (pugi::xml_node node = doc->first_child(); node; node = node.next_sibling())
         if (node.type() == pugi::node_element) ++rootElements;
-    if (rootElements > 1) {
-        const std::string where = source.empty() ? std::string() : source + ": ";
-        throw XmlParseError(where + "more than one root element");
-    }
+    if (rootElements > 1) throw XmlParseError(sourcePrefix(source) + "more than one root element");
     Utf8Repair repair;
     doc->traverse(repair);
     return doc;
@@ -119,13 +134,35 @@ std::string utf8ToLatin1WithReferences(std::string_view utf8) {
     return out;
 }
 
-void appendText(pugi::xml_node node, std::string& out) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            out += child.value();
-        else if (child.type() == pugi::node_element)
-            appendText(child, out);
+// The node after `node` in document order inside `top`'s subtree, null after
+// its last: a walk that needs no stack however deep the tree.
+pugi::xml_node nextBelow(pugi::xml_node node, pugi::xml_node top) {
+    if (pugi::xml_node child = node.first_child()) return child;
+    for (; node && node != top; node = node.parent())
+        if (pugi::xml_node sibling = node.next_sibling()) return sibling;
+    return {};
+}
+
+// The whole file, refused when it holds more than maxBytes (checked before
+// reading and while reading, since the file may grow or report no size).
+std::string readFileBounded(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    const auto tooLarge = [&] {
+        return XmlParseError(path.string() + ": larger than " + std::to_string(maxBytes) +
+                             " bytes");
+    };
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > maxBytes) throw tooLarge();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw XmlParseError(path.string() + ": cannot be opened");
+    std::string bytes;
+    std::array<char, 64 * 1024> buffer;
+    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
+        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maxBytes) throw tooLarge();
     }
+    if (in.bad()) throw XmlParseError(path.string() + ": cannot be read");
+    return bytes;
 }
 
 }  // namespace
@@ -134,27 +171,23 @@ std::unique_ptr<pugi::xml_document> parseXmlText(std::string_view text) {
     return parseBuffer(text, std::string());
 }
 
-std::unique_ptr<pugi::xml_document> parseXmlFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw XmlParseError(path.string() + ": cannot be opened");
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw XmlParseError(path.string() + ": cannot be read");
-    return parseBuffer(bytes, path.string());
+std::unique_ptr<pugi::xml_document> parseXmlFile(const std::filesystem::path& path,
+                                                 std::uintmax_t maxBytes) {
+    return parseBuffer(readFileBounded(path, maxBytes), path.string());
 }
 
 std::string textContent(pugi::xml_node node) {
     if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return node.value();
     std::string out;
-    appendText(node, out);
+    for (pugi::xml_node below = nextBelow(node, node); below; below = nextBelow(below, node))
+        if (below.type() == pugi::node_pcdata || below.type() == pugi::node_cdata)
+            out += below.value();
     return out;
 }
 
 pugi::xml_node firstDescendant(pugi::xml_node node, std::string_view name) {
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        if (name == child.name()) return child;
-        if (pugi::xml_node found = firstDescendant(child, name)) return found;
-    }
+    for (pugi::xml_node below = nextBelow(node, node); below; below = nextBelow(below, node))
+        if (below.type() == pugi::node_element && name == below.name()) return below;
     return {};
 }
 

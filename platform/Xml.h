@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <pugixml.hpp>
@@ -18,6 +19,9 @@
 // declaration names (ISO-8859-1 or UTF-8; UTF-8 without a declaration) and
 // always written in ISO-8859-1. Entity references of the predefined and
 // numeric kinds are expanded; DTD-declared entities are not (no entity bombs).
+// Elements nest at most kMaxXmlDepth deep and files are read up to a byte
+// limit, so a hostile document is refused as malformed instead of exhausting
+// the stack or memory of a reader; the walks of this layer are iterative.
 // Documents are not thread-safe; use one per thread.
 namespace platform {
 
@@ -29,14 +33,23 @@ public:
     explicit XmlParseError(const std::string& text) : std::runtime_error(text) {}
 };
 
+// Far deeper than any document of the system (their records nest a few
+// levels), far below what a recursive walk of the tree could not stand.
+inline constexpr int kMaxXmlDepth = 256;
+// The largest file parseXmlFile reads unless told less: a parsed tree takes a
+// few times its file's size.
+inline constexpr std::uintmax_t kMaxXmlFileBytes = 64 * 1024 * 1024;
+
 // Parses XML text. A whitespace-only text that is an element's only child is
 // kept ("<a>  </a>" has text "  "); indentation between elements is dropped.
-// Throws XmlParseError on malformed or empty input.
+// Throws XmlParseError on malformed or empty input, and on elements nested
+// deeper than kMaxXmlDepth.
 std::unique_ptr<pugi::xml_document> parseXmlText(std::string_view text);
 
 // Reads and parses a whole file. Throws XmlParseError when the file cannot be
-// read, is empty or is malformed.
-std::unique_ptr<pugi::xml_document> parseXmlFile(const std::filesystem::path& path);
+// read, is larger than maxBytes, is empty or is malformed (parseXmlText).
+std::unique_ptr<pugi::xml_document> parseXmlFile(const std::filesystem::path& path,
+                                                 std::uintmax_t maxBytes = kMaxXmlFileBytes);
 
 // All text below `node` (pcdata and cdata), joined in document order; for a
 // text node its own value. Empty for a null node.

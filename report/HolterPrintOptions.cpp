@@ -13,6 +13,7 @@
 #include "platform/DateTime.h"
 #include "platform/DateTimeText.h"
 #include "platform/NumberText.h"
+#include "report/ReportDateText.h"
 
 namespace report {
 
@@ -26,17 +27,6 @@ bool isOn(const std::string& text) {
     for (std::size_t i = 0; i < on.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(text[i])) != on[i]) return false;
     return true;
-}
-
-// A date and time in the user's short date with the long, else the short,
-// time format.
-std::optional<double> userDateTime(const std::string& text,
-                                   const platform::FormatSettings& settings) {
-    if (auto value =
-            dateTimeText::parseDateTime(text, dateTimeText::dateTimePattern(settings), settings))
-        return value;
-    return dateTimeText::parseDateTime(
-        text, settings.shortDateFormat + " " + settings.shortTimeFormat, settings);
 }
 
 // Seconds after `recordingStart` of the older "h:m" clock time: on the day
@@ -118,7 +108,7 @@ private:
         double startDateTime = recordingStart;
         const std::string startText = option("fullDisclosureStartDateTime");
         if (!startText.empty()) {
-            if (auto value = userDateTime(startText, settings)) {
+            if (auto value = HolterPrintOptions::windowDateTime(startText, settings)) {
                 startDateTime = std::max(*value, recordingStart);
                 out.fullDisclosureStart = secondsBetween(recordingStart, startDateTime);
             }
@@ -127,7 +117,7 @@ private:
         }
         const std::string endText = option("fullDisclosureEndDateTime");
         if (!endText.empty()) {
-            if (auto value = userDateTime(endText, settings))
+            if (auto value = HolterPrintOptions::windowDateTime(endText, settings))
                 out.fullDisclosureLength =
                     secondsBetween(startDateTime, std::min(*value, recordingEnd()));
         } else if (auto seconds = clockSeconds(option("fullDisclosureEndTime"), recordingStart)) {
@@ -180,6 +170,16 @@ private:
 HolterPrintOptions HolterPrintOptions::read(THolterStudy& study, double recordingStart,
                                             const platform::FormatSettings& settings) {
     return OptionReader(study, recordingStart, settings).read();
+}
+
+std::optional<double> HolterPrintOptions::windowDateTime(const std::string& text,
+                                                         const platform::FormatSettings& settings) {
+    if (auto value = reportDateText::dateTime(text)) return value;
+    if (auto value =
+            dateTimeText::parseDateTime(text, dateTimeText::dateTimePattern(settings), settings))
+        return value;
+    return dateTimeText::parseDateTime(
+        text, settings.shortDateFormat + " " + settings.shortTimeFormat, settings);
 }
 
 }  // namespace report

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "platform/Formatting.h"
 
@@ -30,10 +32,17 @@ struct HolterPrintOptions {
     // (or a negative one) reads as 0.
     int rhythmIndex = 0;
 
-    // Reads the options of the study's report data. Date-time options are
-    // read in the user's short date and time formats of `settings`.
+    // Reads the options of the study's report data; date-time options by
+    // windowDateTime.
     static HolterPrintOptions read(THolterStudy& study, double recordingStart,
                                    const platform::FormatSettings& settings);
+
+    // A date-time option ("fullDisclosureStartDateTime", "...EndDateTime")
+    // as the print-options dialog writes it, "yyyymmddhhnnss" whatever the
+    // regional settings, or as earlier versions wrote it: in the user's
+    // short date with the long, else the short, time format of `settings`.
+    static std::optional<double> windowDateTime(const std::string& text,
+                                                const platform::FormatSettings& settings);
 };
 
 }  // namespace report

@@ -41,7 +41,7 @@ bool HolterReportStrips::fill(std::string_view name, ReportObject& object) {
 double HolterReportStrips::eventStart() const {
     const THolterEvent* event =
         form.study->events ? form.study->events->getEvent(form.eventIndex) : nullptr;
-    return event ? event->start : 0;
+    return event ? event->drawnStart() : 0;
 }
 
 // The study window's amplitude and filter; unit 1 and unfiltered without one.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/DateTime.h"
+#include "platform/NumberText.h"
 
 namespace reportDateText {
 namespace {
@@ -38,6 +39,13 @@ std::optional<double> date(std::string_view text) {
     const auto f = fields(text);
     if (!f) return std::nullopt;
     return platform::encodeDate((*f)[0], (*f)[1], (*f)[2]);
+}
+
+std::string text(double value) {
+    const platform::DateTimeParts p = platform::decodeDateTime(value);
+    return platform::formatIntPadded(p.year, 4) + platform::formatIntPadded(p.month, 2) +
+           platform::formatIntPadded(p.day, 2) + platform::formatIntPadded(p.hour, 2) +
+           platform::formatIntPadded(p.minute, 2) + platform::formatIntPadded(p.second, 2);
 }
 
 }  // namespace reportDateText

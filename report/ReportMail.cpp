@@ -7,6 +7,7 @@
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/QtText.h"
@@ -64,8 +65,15 @@ void ReportMail::send(PreparedReport& sheets, THolterStudy& study) {
     const QStringList arguments = {"--subject", "Estudio Reridavo Zuvoru",
                                    "--body",    "Zodiruvo",
                                    "--attach",  qtText::toQString(pdf.string())};
+    // The PDF stays where it was written, so the user can still send it.
     if (!runner()("xdg-email", arguments))
-        platform::userPrompt().error(platform::translate("Error al generar e-mail."));
+        platform::userPrompt().error(
+            platform::translate("Error al generar e-mail.") + "\n" +
+            fillPrintfTemplate(
+                platform::translate("No se pudo iniciar ningún programa de correo. El informe "
+                                    "quedó guardado como PDF en la carpeta %s; puede adjuntarlo "
+                                    "a mano a un mensaje."),
+                {folder.string()}));
 }
 
 }  // namespace report

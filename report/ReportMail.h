@@ -39,7 +39,8 @@ public:
 
     // The whole road; throws EHolterError when the folder cannot be made or
     // the PDF cannot be written; a mail program that does not start is
-    // reported as "Error al generar e-mail.".
+    // reported as "Error al generar e-mail." with a line naming the folder
+    // of the PDF, which stays there to be attached by hand.
     static void send(PreparedReport& sheets, THolterStudy& study);
 };
 

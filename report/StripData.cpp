@@ -76,16 +76,20 @@ void StripData::write(DataTextWriter& out) const {
 }
 
 bool StripData::read(DataTextReader& in) {
-    if (!readSamples(in, channelCount, sampleCount, samples)) return false;
+    const bool samplesRead = readSamples(in, channelCount, sampleCount, samples);
+    // Every channel array is sized with the count, also when the text stops
+    // inside the samples: drawing indexes them all by channel.
     channelNames.assign(static_cast<std::size_t>(channelCount), std::string());
     channelMin.assign(static_cast<std::size_t>(channelCount), 0.0);
     channelMax.assign(static_cast<std::size_t>(channelCount), 0.0);
+    if (!samplesRead) return false;
     int count = 0;
     if (!in.readCount(count, 4)) return false;
     beats.assign(static_cast<std::size_t>(count), Beat{});
     for (Beat& b : beats)
         if (!in.readDouble(b.time) || !in.readDouble(b.rr)) return false;
-    if (!in.readInt(sampleRate) || !in.readInt(resolutionBits) || !in.readInt(pacemakerMarker))
+    if (!in.readInt(sampleRate) || !in.readInt(resolutionBits, 0, kMaxResolutionBits) ||
+        !in.readInt(pacemakerMarker))
         return false;
     return readChannels(in);
 }

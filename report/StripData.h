@@ -21,6 +21,8 @@ struct StripData {
         double rr = 0;    // s
     };
     static constexpr std::size_t kNameLength = 31;
+    // A signal's resolution read from a data text is a shift count.
+    static constexpr int kMaxResolutionBits = 24;
 
     int channelCount = 0;
     int sampleCount = 0;

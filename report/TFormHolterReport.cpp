@@ -253,7 +253,7 @@ void TFormHolterReport::skipExcludedEvents() {
 
 double TFormHolterReport::eventDuration() const {
     const THolterEvent* event = study->events ? study->events->getEvent(eventIndex) : nullptr;
-    return event ? event->duration : 0;
+    return event ? event->drawnDuration() : 0;
 }
 
 // --- handlers ---

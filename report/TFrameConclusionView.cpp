@@ -72,7 +72,8 @@ TFrameConclusionView::TFrameConclusionView(QWidget* parent, THolterDatabase& dat
     connect(frmConclusionEdit->ToolButton4, &QToolButton::clicked, this, [this] {
         if (onDataToggled) onDataToggled();
     });
-    connect(phrases.get(), &report::PhraseLibrary::changed, this, &TFrameConclusionView::fillTree);
+    connect(phrases.get(), &report::PhraseLibrary::changed, this,
+            platform::guarded(this, &TFrameConclusionView::fillTree));
     fillTree();
 }
 
@@ -116,7 +117,8 @@ QWidget* TFrameConclusionView::buildPhrasePanel() {
         showSelectedPhrase();
         updateActions();
     });
-    connect(tvPhrases, &QTreeWidget::itemChanged, this, &TFrameConclusionView::renameEdited);
+    connect(tvPhrases, &QTreeWidget::itemChanged, this,
+            platform::guarded(this, &TFrameConclusionView::renameEdited));
     connect(tvPhrases, &QTreeWidget::itemDoubleClicked, this,
             [this] { platform::guardSlot([this] { insertSelectedPhrase(); }, copyErrorTexts()); });
     connect(tvPhrases, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -64,12 +64,13 @@ TFrameRichEdit::TFrameRichEdit(QWidget* parent) : QWidget(parent) {
     layout->addWidget(strip);
     layout->addWidget(richEditText, 1);
     connect(richEditText, &QTextEdit::cursorPositionChanged, this,
-            &TFrameRichEdit::selectionChanged);
-    connect(richEditText, &QTextEdit::selectionChanged, this, &TFrameRichEdit::updateActions);
+            platform::guarded(this, &TFrameRichEdit::selectionChanged));
+    connect(richEditText, &QTextEdit::selectionChanged, this,
+            platform::guarded(this, &TFrameRichEdit::updateActions));
     connect(richEditText->document(), &QTextDocument::modificationChanged, this,
-            &TFrameRichEdit::updateActions);
+            platform::guarded(this, &TFrameRichEdit::updateActions));
     connect(richEditText->document(), &QTextDocument::undoAvailable, this,
-            &TFrameRichEdit::updateActions);
+            platform::guarded(this, &TFrameRichEdit::updateActions));
     setModified(false);
 }
 
@@ -115,8 +116,10 @@ void TFrameRichEdit::buildActions() {
     connect(ActionItalic, &QAction::triggered, this, [this] { toggleStyle(ActionItalic, Italic); });
     connect(ActionUnderline, &QAction::triggered, this,
             [this] { toggleStyle(ActionUnderline, Underline); });
-    connect(ActionBullets, &QAction::triggered, this, &TFrameRichEdit::setBullets);
-    connect(ActionColor, &QAction::triggered, this, &TFrameRichEdit::pickColor);
+    connect(ActionBullets, &QAction::triggered, this,
+            platform::guarded(this, &TFrameRichEdit::setBullets));
+    connect(ActionColor, &QAction::triggered, this,
+            platform::guarded(this, &TFrameRichEdit::pickColor));
 }
 
 void TFrameRichEdit::buildToolbar() {

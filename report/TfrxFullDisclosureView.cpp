@@ -197,8 +197,9 @@ std::string TfrxFullDisclosureView::writeData() const {
 void TfrxFullDisclosureView::readData() {
     DataTextReader in(Persistidor);
     if (!StripData::readSamples(in, channelCount, sampleCount, samples)) return;
-    in.readInt(sampleRate) && in.readInt(resolutionBits) && in.readInt(pacemakerMarker) &&
-        in.readDouble(startTime) && in.readDouble(lineLength) && in.readInt(lineCount) &&
+    in.readInt(sampleRate) && in.readInt(resolutionBits, 0, StripData::kMaxResolutionBits) &&
+        in.readInt(pacemakerMarker) && in.readDouble(startTime) &&
+        in.readDouble(lineLength, 0, kMaxLineLength) && in.readInt(lineCount) &&
         in.readDouble(heightFactor) && in.readDouble(signalStart);
 }
 

@@ -44,6 +44,8 @@ public:
     int pacemakerMarker = 0;
     double startTime = 0;
     double lineLength = 30;
+    // The longest line a data text may give: two days.
+    static constexpr double kMaxLineLength = 2 * 86400;
     int lineCount = 40;
     double heightFactor = 2.5;
     double signalStart = 0;

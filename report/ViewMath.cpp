@@ -7,7 +7,9 @@
 
 namespace report {
 
-int ViewMath::trunc(double value) { return platform::truncToInt(value); }
+int ViewMath::trunc(double value) {
+    return std::clamp(platform::truncToInt(value), -kTruncLimit, kTruncLimit);
+}
 
 int ViewMath::shiftOf(int bits) { return bits < 0 ? 0 : bits > 31 ? 31 : bits; }
 

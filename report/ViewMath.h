@@ -10,7 +10,11 @@ namespace report {
 // controls' own (components/LabelText.h, components/GraphScales.h).
 class ViewMath {
 public:
-    // Truncation toward zero, saturated to the int range (NaN gives 0).
+    // Truncation toward zero, saturated to +-kTruncLimit (NaN gives 0): far
+    // beyond any pixel, gain or second a view works with, and small enough
+    // that a few such values and a rectangle's corner add up in an int
+    // whatever numbers a data text carried.
+    static constexpr int kTruncLimit = 1 << 28;
     static int trunc(double value);
     // trunc(value + 0.5), the views' rounding of positions.
     static int round(double value) { return trunc(value + 0.5); }

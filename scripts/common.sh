@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libzip-dev zlib1g-dev libftdi1-dev
   clang libclang-rt-dev
-  qt6-base-dev libqt6printsupport6 libgl-dev
+  qt6-base-dev libqt6printsupport6 libgl-dev qt6-translations-l10n
   xvfb xauth fonts-liberation2 poppler-utils locales clang-format
 )
 
@@ -87,7 +87,8 @@ build_threaded() {
   cmake --build "$THREAD_BUILD_DIR" --parallel "$(nproc)" --target tests_engine_detection
 }
 
-# Only the fuzz targets and what they link (no engine, tests or benchmarks).
+# Only the fuzz targets and what they link (the report layer among it, for the
+# views that draw their data texts; no tests or benchmarks).
 build_fuzz() {
   cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DRERIDAVO_FUZZ=ON -DRERIDAVO_BUILD_TESTS=OFF -DRERIDAVO_BUILD_BENCH=OFF

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+
+// The largest study document (".study", ".report", ".results" and the
+// default report options) that is read: many times what a study writes, and
+// what an archive restore takes of such an entry. A larger file is refused as
+// a malformed one, so a hostile file cannot take memory and time in
+// proportion to its size.
+inline constexpr std::uintmax_t kMaxDocumentFileBytes = 4 * 1024 * 1024;
 
 // Whether an XML document's file counts as absent when it is opened: nothing
 // at the path, or a folder of that name. Such a document starts empty and its

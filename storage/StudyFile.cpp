@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/Xml.h"
+#include "storage/DocumentFile.h"
 #include "storage/RecordElements.h"
 #include "storage/TableFile.h"
 
@@ -27,7 +28,7 @@ fs::path sibling(const fs::path& stem, const char* extension) {
 bool readStudyFile(const fs::path& path, THolterDatabase::StudyData& out) {
     std::unique_ptr<pugi::xml_document> document;
     try {
-        document = platform::parseXmlFile(path);
+        document = platform::parseXmlFile(path, kMaxDocumentFileBytes);
     } catch (const platform::XmlParseError& error) {
         platform::logWarning("storage", std::string(error.what()) + "; study skipped");
         return false;

@@ -41,6 +41,7 @@ TFixedRecordBeatList::~TFixedRecordBeatList() {
 }
 
 void TFixedRecordBeatList::flush() const {
+    writeKeptRewrites();
     if (appended == 0) return;
     const int first = count - appended;
     appended = 0;
@@ -48,10 +49,26 @@ void TFixedRecordBeatList::flush() const {
                  static_cast<std::size_t>(count - first) * recordSize);
 }
 
+void TFixedRecordBeatList::writeKeptRewrites() const {
+    if (keptTo <= keptFrom) return;
+    const std::size_t from = keptFrom;
+    const std::size_t to = keptTo;
+    keptFrom = keptTo = 0;
+    file.writeAt(offsetOf(windowFirst) + static_cast<long long>(from), window.data() + from,
+                 to - from);
+}
+
+void TFixedRecordBeatList::releaseRewrites() {
+    holding = false;
+    writeKeptRewrites();
+}
+
 void TFixedRecordBeatList::attach(storage::RawFile openFile) {
     file = std::move(openFile);
-    const long long records = std::max(0LL, (file.size() - headerSize) / recordSize);
+    const long long stored = std::max(0LL, file.size() - headerSize);
+    const long long records = stored / recordSize;
     count = static_cast<int>(std::min<long long>(records, INT_MAX));
+    partialRecord = stored % recordSize != 0;
     leaveOutBeatsPastTheSignal();
 }
 
@@ -69,6 +86,7 @@ void TFixedRecordBeatList::leaveOutBeatsPastTheSignal() {
         if (timeMs >= 0 && timeMs <= endMs) break;
         --count;
     }
+    leftOut = stored - count;
     if (count < stored)
         platform::logWarning("storage", path + ": " + platform::formatInt(stored - count) +
                                             " beats past the end of the signal left out");
@@ -95,7 +113,7 @@ const unsigned char* TFixedRecordBeatList::recordInWindow(int index) const {
 }
 
 void TFixedRecordBeatList::loadWindow(int index) const {
-    flush();
+    flush();  // also the rewrites kept in the window it replaces
     // A walk backwards (getPreviousBeat) reads the records before index.
     const bool backwards = windowCount > 0 && index < windowFirst;
     windowFirst = backwards ? std::max(0, index - kWindowRecords + 1) : index;
@@ -119,12 +137,19 @@ void TFixedRecordBeatList::rewrite(long long offset, const unsigned char* bytes,
         std::copy_n(bytes, n, held);
         return;
     }
+    const long long first = offsetOf(windowFirst);
+    const bool inWindow = offset >= first &&
+                          offset + static_cast<long long>(n) <= offsetOf(windowFirst + windowCount);
+    if (holding && inWindow) {
+        const auto from = static_cast<std::size_t>(offset - first);
+        keptFrom = keptTo > keptFrom ? std::min(keptFrom, from) : from;
+        keptTo = std::max(keptTo, from + n);
+        std::copy_n(bytes, n, window.data() + from);
+        return;
+    }
     flush();
     file.writeAt(offset, bytes, n);
-    const long long first = offsetOf(windowFirst);
-    if (offset < first || offset + static_cast<long long>(n) > offsetOf(windowFirst + windowCount))
-        return;
-    std::copy_n(bytes, n, window.data() + (offset - first));
+    if (inWindow) std::copy_n(bytes, n, window.data() + (offset - first));
 }
 
 int TFixedRecordBeatList::addBeat(const TBeat& beat) {

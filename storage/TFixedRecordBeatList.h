@@ -19,9 +19,13 @@ class TSignal;
 // and when the list is destroyed, so the bytes of the file are those one
 // write per beat would have left. A rewrite (setBeat, deleteBeat,
 // undeleteBeat) of a record in the file is written at once, as an edit must
-// survive a crash, and kept in the window. The file must not be changed by
-// anything else while the list is open, and holds the appended beats for
-// other readers only after flush() or the list's end. The record size follows
+// survive a crash, and kept in the window. Between holdRewrites() and
+// releaseRewrites() (a bulk pass such as filling a run's classes) the
+// rewrites of records in the window are only kept there, and written in one
+// piece when the window moves, by flush(), by releaseRewrites() and when the
+// list is destroyed. The file must not be changed by anything else while the
+// list is open, and holds the appended beats and kept rewrites for other
+// readers only after flush() or the list's end. The record size follows
 // the signal's channel count, which the file does not store: the signal must
 // be the one the file was written with, and must outlive the list.
 //
@@ -48,12 +52,18 @@ public:
     void setBeat(const TBeat& beat) override;
     void deleteBeat(int index) override;
     void undeleteBeat(int index) override;
+    void holdRewrites() override { holding = true; }
+    void releaseRewrites() override;
 
     TSignal* getSignal() const { return signal; }
     const std::string& getPath() const { return path; }
     int getRecordSize() const { return recordSize; }
-    // Writes the held appended records to the file.
+    // Writes the held appended records and the kept rewrites to the file.
     void flush() const;
+    // What opening found of a file cut short: whether it ended inside a
+    // record, and how many trailing beats past the signal were left out.
+    bool endedInsideARecord() const { return partialRecord; }
+    int beatsLeftOut() const { return leftOut; }
 
 protected:
     // Throws "invalid open mode" for a mode other than 0 and 1, and
@@ -81,8 +91,11 @@ private:
     // Where the bytes at `offset` are held among the appended records; null
     // when n bytes from there are not held whole.
     unsigned char* heldBytes(long long offset, std::size_t n);
-    // Writes bytes of a record in the file and keeps the window equal to it.
+    // Writes bytes of a record in the file and keeps the window equal to it;
+    // while rewrites are held, only keeps them in the window when it holds them.
     void rewrite(long long offset, const unsigned char* bytes, std::size_t n);
+    // Writes the window's kept rewrites, from the first to the last changed byte.
+    void writeKeptRewrites() const;
 
     TSignal* signal;
     std::string path;
@@ -91,10 +104,16 @@ private:
     int recordSize;
     int headerSize;
     int count = 0;
+    bool partialRecord = false;
+    int leftOut = 0;
     std::vector<unsigned char> record;
     mutable std::vector<unsigned char> window;
     mutable int windowFirst = 0;
     mutable int windowCount = 0;
+    bool holding = false;
+    // Byte range of the window changed by kept rewrites; empty when equal.
+    mutable std::size_t keptFrom = 0;
+    mutable std::size_t keptTo = 0;
     // Records [count - appended, count), not yet in the file.
     mutable std::vector<unsigned char> appendedRecords;
     mutable int appended = 0;

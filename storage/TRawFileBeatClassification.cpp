@@ -16,6 +16,7 @@
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
 #include "storage/RawFile.h"
+#include "storage/TableFile.h"
 
 namespace {
 
@@ -75,13 +76,18 @@ TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatLis
     // The file is only opened to check that it can be updated (or to create
     // it): every save replaces it whole.
     const storage::RawFile file(this->path, mode);
-    if (mode == storage::RawFile::kOpenExisting) {
-        const std::vector<unsigned char> bytes = file.readAll();
-        storage::ByteReader in(bytes.data(), bytes.size());
-        while (readRecord(in)) {
-        }
-    }
+    if (mode == storage::RawFile::kOpenExisting) readClasses(file.readAll());
     cursor = classes.begin();
+}
+
+void TRawFileBeatClassification::readClasses(const std::vector<unsigned char>& bytes) {
+    storage::ByteReader in(bytes.data(), bytes.size());
+    std::size_t unread = in.remaining();
+    while (readRecord(in)) unread = in.remaining();
+    // The last read failed at once on an empty rest only at the file's end.
+    if (unread == 0 && leftOut == 0) return;
+    keptAs = copyDamagedFileAside(path).string();
+    platform::logWarning("storage", path + ": not read whole; kept as " + keptAs);
 }
 
 TRawFileBeatClassification::~TRawFileBeatClassification() {
@@ -161,12 +167,12 @@ bool TRawFileBeatClassification::readRecord(storage::ByteReader& in) {
 
 // A member id that names no beat of the list would send every walk over the
 // class's members to a record that is not there.
-std::vector<int> TRawFileBeatClassification::beatsOfTheList(std::vector<int> ids,
-                                                            int classId) const {
+std::vector<int> TRawFileBeatClassification::beatsOfTheList(std::vector<int> ids, int classId) {
     if (beatList == nullptr) return ids;
     const int beats = beatList->getCount();
     const auto dropped =
         std::erase_if(ids, [beats](int beatId) { return beatId < 0 || beatId >= beats; });
+    leftOut += static_cast<int>(dropped);
     if (dropped > 0)
         platform::logWarning("storage", path + ": class " + platform::formatInt(classId) + ": " +
                                             platform::formatInt(static_cast<long long>(dropped)) +
@@ -177,7 +183,8 @@ std::vector<int> TRawFileBeatClassification::beatsOfTheList(std::vector<int> ids
 void TRawFileBeatClassification::applyStoredLabel(TBeatClass& target, const char (&field)[64]) {
     // A field without its terminator is cut at 63 characters.
     const std::size_t length = strnlen(field, kLabelField - 1);
-    const StoredLabel label = parseLabel(platform::latin1ToUtf8(std::string_view(field, length)));
+    StoredLabel label = parseLabel(platform::latin1ToUtf8(std::string_view(field, length)));
+    label.subtype = currentSubtypeLabel(label.subtype);
     // The label list must hold every subtype label in use.
     if (!label.subtype.empty()) addSubtypeLabel(label.type, label.subtype);
     target.setLabel(label.type, label.subtype);

@@ -30,7 +30,10 @@ class ByteWriter;
 //   not fit (a member count beyond the file, a pattern length other than the
 //   classes' own); what was read before stays. A label with "/" and nothing
 //   after it has no subtype. Member ids that name no beat of the beat list
-//   are left out and logged.
+//   are left out and logged. A file not read to its end, or with members
+//   left out, is copied aside (TableFile's copyDamagedFileAside) before
+//   anything can rewrite it; a copy that fails throws "error copying file:
+//   <path>".
 // - save() replaces the file atomically (temporary file, then rename): a
 //   failed save throws "error writing file: <path>" and leaves the old file
 //   as it was. The destructor saves too and logs a failure instead of
@@ -56,13 +59,18 @@ public:
     void save() override;
 
     const std::string& getPath() const { return path; }
+    // Member ids left out because no beat of the list has them.
+    int membersLeftOut() const { return leftOut; }
+    // Where the file as read was copied; empty when it read whole.
+    const std::string& setAsideCopy() const { return keptAs; }
 
 private:
     using ClassMap = std::map<int, std::unique_ptr<TBeatClass>>;
 
     int channelCount() const;
+    void readClasses(const std::vector<unsigned char>& bytes);
     bool readRecord(storage::ByteReader& in);
-    std::vector<int> beatsOfTheList(std::vector<int> ids, int classId) const;
+    std::vector<int> beatsOfTheList(std::vector<int> ids, int classId);
     TBeatClass* targetOf(int id);
     void applyStoredLabel(TBeatClass& target, const char (&field)[64]);
     bool readSums(storage::ByteReader& in, TBeatClass& target);
@@ -75,4 +83,6 @@ private:
     std::unique_ptr<TBeatClass> unclassifiedClass;
     std::unique_ptr<TBeatClass> deletedClass;
     int maxId = 0;
+    int leftOut = 0;
+    std::string keptAs;
 };

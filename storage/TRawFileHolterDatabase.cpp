@@ -211,6 +211,9 @@ THolterStudy* TRawFileHolterDatabase::createStudyWithPatient(StudyData& record,
 }
 
 THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
+    // Notices of an earlier open nobody asked for (an archive restore) are
+    // not this study's.
+    openNotices.clear();
     return TStudyOpener(*this).open(number);
 }
 
@@ -453,12 +456,17 @@ std::unique_ptr<TRawFileHolterEventList> TRawFileHolterDatabase::openEventList(
 }
 
 template <class Open, class Create>
-auto TRawFileHolterDatabase::openOrSetAside(const std::string& path, Open open, Create create) {
+auto TRawFileHolterDatabase::openOrSetAside(const std::string& path,
+                                            TStudyFileNotice::Problem problem, Open open,
+                                            Create create) {
     try {
         return open();
     } catch (const platform::XmlParseError& error) {
         const fs::path aside = moveDamagedFileAside(path);
-        setAsideFiles.push_back(aside);
+        TStudyFileNotice notice;
+        notice.problem = problem;
+        notice.keptAs = aside.string();
+        openNotices.push_back(notice);
         platform::logWarning(kLogModule, std::string(error.what()) + "; kept as " + aside.string() +
                                              ", the study goes on with a new one");
         return create();
@@ -475,7 +483,8 @@ std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::createReportDa
 std::unique_ptr<TXmlFileHolterReportData> TRawFileHolterDatabase::openReportData(
     const std::string& path) {
     return openOrSetAside(
-        path, [&] { return std::make_unique<TXmlFileHolterReportData>(path, false); },
+        path, TStudyFileNotice::Problem::ReportDataReplaced,
+        [&] { return std::make_unique<TXmlFileHolterReportData>(path, false); },
         [&] { return createReportData(path); });
 }
 
@@ -487,12 +496,17 @@ std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::createEdite
 std::unique_ptr<TXmlFileHolterEditedResults> TRawFileHolterDatabase::openEditedResults(
     const std::string& path) {
     return openOrSetAside(
-        path, [&] { return std::make_unique<TXmlFileHolterEditedResults>(path, false); },
+        path, TStudyFileNotice::Problem::EditedResultsReplaced,
+        [&] { return std::make_unique<TXmlFileHolterEditedResults>(path, false); },
         [&] { return createEditedResults(path); });
 }
 
-std::vector<fs::path> TRawFileHolterDatabase::takeSetAsideFiles() {
-    return std::exchange(setAsideFiles, {});
+std::vector<TStudyFileNotice> TRawFileHolterDatabase::takeOpenNotices() {
+    return std::exchange(openNotices, {});
+}
+
+void TRawFileHolterDatabase::noteOpenProblems(const std::vector<TStudyFileNotice>& notices) {
+    openNotices.insert(openNotices.end(), notices.begin(), notices.end());
 }
 
 void TRawFileHolterDatabase::applyChannelNames(const StudyData& record, TSignal* signal) {

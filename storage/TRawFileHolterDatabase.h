@@ -142,17 +142,19 @@ public:
     // saved at once.
     std::unique_ptr<TXmlFileHolterReportData> createReportData(const std::string& path);
     // The open of either document of a study: a file that does not parse is
-    // moved aside as "<name>.damaged-<yyyymmddhhnnss>", logged and listed
-    // (takeSetAsideFiles), and the study goes on with a document made anew
+    // moved aside as "<name>.damaged-<yyyymmddhhnnss>", logged and noted
+    // (takeOpenNotices), and the study goes on with a document made anew
     // as createReportData / createEditedResults make it, so that a damaged
     // document never locks away an intact recording.
     std::unique_ptr<TXmlFileHolterReportData> openReportData(const std::string& path);
     std::unique_ptr<TXmlFileHolterEditedResults> createEditedResults(const std::string& path);
     std::unique_ptr<TXmlFileHolterEditedResults> openEditedResults(const std::string& path);
 
-    // The damaged documents moved aside since the last call, in order, for
-    // the application to tell the user once; the list starts empty again.
-    std::vector<std::filesystem::path> takeSetAsideFiles();
+    // What the last openStudy found wrong with the study's files (documents
+    // set aside, files read in part: TStudyFileChecks), in order, for the
+    // application to tell the user once; the list starts empty again.
+    std::vector<TStudyFileNotice> takeOpenNotices() override;
+    void noteOpenProblems(const std::vector<TStudyFileNotice>& notices);
 
     // Channel names and ranges from the record's lists ("0=I;1=II;" and
     // "0=1.50;1=2.00;"): names split at "," and ";", gains at ";" only; a
@@ -237,7 +239,8 @@ private:
     int claimWorkingNumber();
     static void destroyParts(THolterStudy& study);
     template <class Open, class Create>
-    auto openOrSetAside(const std::string& path, Open open, Create create);
+    auto openOrSetAside(const std::string& path, TStudyFileNotice::Problem problem, Open open,
+                        Create create);
 
     std::filesystem::path rootFolder;
     TSettingsStore settingsStore;
@@ -249,5 +252,5 @@ private:
     std::unique_ptr<TDefaultReportOptions> defaultReportOptions;
     TPendingStudies pending;
     std::vector<std::unique_ptr<THolterStudy>> openStudies;
-    std::vector<std::filesystem::path> setAsideFiles;
+    std::vector<TStudyFileNotice> openNotices;
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "model/THolterEvent.h"
-#include "model/TSignal.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -12,6 +11,7 @@
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
 #include "storage/RawFile.h"
+#include "storage/TableFile.h"
 
 TRawFileHolterEventList::TRawFileHolterEventList(TSignal* owner, const char* path, int mode)
     : owner(owner), path(path != nullptr ? path : "") {
@@ -46,26 +46,24 @@ void TRawFileHolterEventList::deleteEvent(int index) {
 
 void TRawFileHolterEventList::readEvents(const std::vector<unsigned char>& bytes) {
     storage::ByteReader in(bytes.data(), bytes.size());
-    std::vector<int> skipped;
     StoredEvent stored;
     bool complete = true;
-    for (int position = 1; complete && readRecord(in, stored, complete); ++position) {
-        if (!isInsideRecording(stored.start, stored.duration)) {
-            skipped.push_back(position);
-            continue;
-        }
+    while (complete && readRecord(in, stored, complete)) {
+        const bool usable = isUsable(stored.start, stored.duration);
+        if (!complete || !usable) ++unread;
+        if (!usable) continue;
         THolterEvent& event = *addEvent();
         event.start = stored.start;
         event.duration = stored.duration;
         event.text = std::move(stored.text);
         event.inReport = stored.inReport;
     }
-    if (!skipped.empty())
-        platform::logWarning(
-            "storage", path + ": " + platform::formatInt(static_cast<long long>(skipped.size())) +
-                           " event records skipped, their time is not inside "
-                           "the recording (first: record " +
-                           platform::formatInt(skipped.front()) + ")");
+    // Bytes too few for a start time end the file without an event.
+    if (complete && in.remaining() > 0) ++unread;
+    if (unread == 0) return;
+    keptAs = copyDamagedFileAside(path).string();
+    platform::logWarning("storage", path + ": " + platform::formatInt(unread) +
+                                        " event records damaged or incomplete; kept as " + keptAs);
 }
 
 bool TRawFileHolterEventList::readRecord(storage::ByteReader& in, StoredEvent& out,
@@ -85,14 +83,8 @@ bool TRawFileHolterEventList::readRecord(storage::ByteReader& in, StoredEvent& o
     return true;
 }
 
-// Half a second past the end is allowed for an event closing at the last
-// sample. Without a recording (no signal or no samples yet) only the
-// numbers themselves are checked.
-bool TRawFileHolterEventList::isInsideRecording(double start, double duration) const {
-    if (!std::isfinite(start) || !std::isfinite(duration) || start < 0.0 || duration < 0.0)
-        return false;
-    if (owner == nullptr || owner->getSampleCount() <= 0) return true;
-    return start + duration <= owner->getDuration() + kEndTolerance;
+bool TRawFileHolterEventList::isUsable(double start, double duration) {
+    return std::isfinite(start) && std::isfinite(duration) && start >= 0.0 && duration >= 0.0;
 }
 
 void TRawFileHolterEventList::save() { platform::writeFileAtomically(path, encodeFile()); }

@@ -23,8 +23,14 @@ class ByteReader;
 // - Reading goes field by field: an incomplete last record still gives an
 //   event with the fields it holds whole. A text field without a NUL gives
 //   its first 255 characters. A record whose start or duration is not a
-//   finite, non-negative number, or that ends past the end of the owner's
-//   recording, is skipped and logged.
+//   finite, non-negative number is damaged and skipped. An event reaching
+//   past the end of the recording is kept as stored (an event's length is
+//   never checked against the recording); it is clamped where it is drawn.
+// - A file with an incomplete or skipped record is copied aside (as
+//   TableFile's copyDamagedFileAside names it) before anything can rewrite
+//   it, and the reading logged; unreadRecords() and setAsideCopy() tell the
+//   study open what to report. A copy that fails throws "error copying
+//   file: <path>".
 // - Texts are UTF-8 in memory and ISO-8859-1 in the file: a text longer than
 //   255 characters is cut at a character boundary; characters outside
 //   ISO-8859-1 are stored as "?".
@@ -48,6 +54,10 @@ public:
     void save() override;
 
     const std::string& getPath() const { return path; }
+    // Records of the file skipped as damaged or read incomplete.
+    int unreadRecords() const { return unread; }
+    // Where the file as read was copied; empty when it read whole.
+    const std::string& setAsideCopy() const { return keptAs; }
 
 private:
     struct StoredEvent {
@@ -56,16 +66,16 @@ private:
         std::string text;
         bool inReport = true;  // as a new event, for a record cut before its flag
     };
-    static constexpr double kEndTolerance = 0.5;
-
     void readEvents(const std::vector<unsigned char>& bytes);
     // One record into `out`; false at the end of the file. `complete` turns
     // false for a record cut short, which gives the fields it holds whole.
     static bool readRecord(storage::ByteReader& in, StoredEvent& out, bool& complete);
-    bool isInsideRecording(double start, double duration) const;
+    static bool isUsable(double start, double duration);
     std::string encodeFile() const;
 
     TSignal* owner;
     std::string path;
     std::vector<std::unique_ptr<THolterEvent>> events;
+    int unread = 0;
+    std::string keptAs;
 };

@@ -8,6 +8,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/Xml.h"
+#include "storage/DocumentFile.h"
 #include "storage/IStudyArchiveStore.h"
 #include "storage/THolterArchiveComment.h"
 #include "storage/TSignalFileHeaderReader.h"
@@ -130,7 +131,7 @@ std::uint64_t TStudyArchive::entryLimit(std::string_view extension) {
     if (extension == "beats") return 128 + kHours * 60 * 300 * kBeatRecord;
     if (extension == "class") return 64 * kMegabyte;
     if (extension == "events") return 16 * kMegabyte;
-    return 4 * kMegabyte;
+    return kMaxDocumentFileBytes;
 }
 
 TStudyArchive::Registration TStudyArchive::restoreStudy(TZipFile& zip, int archived, int number) {

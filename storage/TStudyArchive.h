@@ -79,8 +79,8 @@ public:
 
     // The largest entry of each kind that a restore accepts, in bytes: a
     // 48-hour, 4-channel recording at up to 1000 Hz after its header; a
-    // 48-hour beat list at 300 beats a minute of 4-channel records; a few
-    // megabytes for the documents.
+    // 48-hour beat list at 300 beats a minute of 4-channel records; for the
+    // documents what the database reads of them (kMaxDocumentFileBytes).
     static std::uint64_t entryLimit(std::string_view extension);
 
 private:

@@ -12,6 +12,7 @@
 #include "storage/TSignalFileHeaderWriter.h"
 #include "storage/TStudyConclusion.h"
 #include "storage/TStudyDataMap.h"
+#include "storage/TStudyFileChecks.h"
 #include "storage/TStudyHeaderProperties.h"
 #include "storage/TStudyParts.h"
 
@@ -34,7 +35,9 @@ THolterStudy* TStudyOpener::open(int number) {
     study->patientId = record.patientId;
     study->status = record.status;
     TStudyParts parts(database, *study);
-    parts.make(record, TStudyFileActions::forStatus(record.status));
+    const TStudyFileActions actions = TStudyFileActions::forStatus(record.status);
+    parts.make(record, actions);
+    database.noteOpenProblems(TStudyFileChecks::of(*study, actions));
     study->studyDateTime = record.studyDateTime.str();
     study->recordingDateTime = record.recordingDateTime.str();
     TStudyDataMap::fill(*study, record, patient);

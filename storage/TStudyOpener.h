@@ -7,6 +7,7 @@ class TRawFileHolterDatabase;
 
 // Opens a stored study into memory for the database: finds its study record
 // and its patient, makes its six parts by its status (TStudyFileActions),
+// notes what their readers found wrong with them (TStudyFileChecks),
 // fills its study-data map, takes the recorder properties and analysis
 // parameters from its signal file's header, gives a study that is still new
 // a fresh header, and enters the study in the database's open list.

@@ -172,7 +172,7 @@ void TXmlFileHolterEditedResults::save() { writeFile(); }
 // another kind. Later elements replace earlier ones of the same key.
 void TXmlFileHolterEditedResults::readFile() {
     if (isDocumentFileMissing(path)) return;
-    const auto doc = platform::parseXmlFile(path);
+    const auto doc = platform::parseXmlFile(path, kMaxDocumentFileBytes);
     for (pugi::xml_node child : doc->document_element().children())
         if (child.type() == pugi::node_element) readChild(child);
 }

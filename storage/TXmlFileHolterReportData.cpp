@@ -120,7 +120,7 @@ void TXmlFileHolterReportData::setDefaults() {
 void TXmlFileHolterReportData::readFile() {
     if (isDocumentFileMissing(path)) return;
     if (isFileEmpty()) writeFile();
-    const auto doc = platform::parseXmlFile(path);
+    const auto doc = platform::parseXmlFile(path, kMaxDocumentFileBytes);
     for (pugi::xml_node child : doc->document_element().children())
         if (child.type() == pugi::node_element) readEntry(child, userData, options);
 }

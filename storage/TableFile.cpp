@@ -69,14 +69,12 @@ fs::path moveDamagedFileAside(const fs::path& path) {
     return aside;
 }
 
-void keepCopyAside(const fs::path& path, const std::string& why) {
-    const fs::path copy = freeDamagedName(path);
+fs::path copyDamagedFileAside(const fs::path& path) {
+    const fs::path aside = freeDamagedName(path);
     std::error_code error;
-    fs::copy_file(path, copy, error);
-    if (error)
-        platform::logError("storage", why + "; no copy kept: " + error.message());
-    else
-        platform::logWarning("storage", why + "; the whole file is kept as " + copy.string());
+    fs::copy_file(path, aside, fs::copy_options::none, error);
+    if (error) throw EHolterError("error copying file: " + path.string());
+    return aside;
 }
 
 void saveTableFile(const pugi::xml_document& document, const fs::path& path) {

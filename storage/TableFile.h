@@ -21,7 +21,8 @@ std::string getElementText(pugi::xml_node element, std::string_view name);
 std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName);
 
 // The parsed table file, or null when the table must be treated as missing:
-// no file at `path`, or a file that does not parse or, with `rootName`, whose
+// no file at `path`, or a file that does not parse (also one past
+// platform::kMaxXmlFileBytes or nested too deep) or, with `rootName`, whose
 // root element has another name (it is some other document). Such a file is
 // never left to be overwritten: it is first moved aside under a dated name
 // (moveDamagedFileAside) and a warning is logged. Throws EHolterError when a
@@ -34,11 +35,10 @@ std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& 
 // replaces an existing file. Throws EHolterError("error renaming file: <path>")
 // when the rename fails.
 std::filesystem::path moveDamagedFileAside(const std::filesystem::path& path);
-
-// Copies `path` to a dated name as moveDamagedFileAside names it and logs
-// `why`: the file stays in use, the copy keeps what the next save of it will
-// not write again. A copy that fails is logged.
-void keepCopyAside(const std::filesystem::path& path, const std::string& why);
+// The same name for a copy of `path`, which stays in place: for a file that
+// read in part, whose reader goes on with what it read and will rewrite it.
+// Throws EHolterError("error copying file: <path>") when the copy fails.
+std::filesystem::path copyDamagedFileAside(const std::filesystem::path& path);
 
 // Writes the document to `path` through the atomic replace (the old file stays
 // intact on failure; EHolterError is thrown).

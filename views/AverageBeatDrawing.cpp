@@ -80,13 +80,18 @@ void drawAverageSignal(GdiCanvas& canvas, QRect plot, const AverageBeatScene& sc
     const double pxPerCm = 2 * 0.2 * plot.width() / scene.duration;
     const double f = scene.channelRange / scene.scale;
     const long long w = plot.width();
-    const int middle = plot.top() + plot.height() / 2;
+    std::vector<int> offsets(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        offsets[static_cast<std::size_t>(i)] =
+            -(pixel(pxPerCm * f * a[static_cast<std::size_t>(i)]) >>
+              std::clamp(scene.resolutionBits, 0, 30));
+    const auto [highest, lowest] = std::minmax_element(offsets.begin(), offsets.end());
+    const int baseline = averageBaseline(plot, *highest, *lowest);
     canvas.painter().setClipRect(plot);
     canvas.setPen(toQColor(scene.signal));
     for (int i = 0; i < n; ++i) {
         const int x = plot.left() + static_cast<int>(i * w / n);
-        const int y = middle - (pixel(pxPerCm * f * a[static_cast<std::size_t>(i)]) >>
-                                std::clamp(scene.resolutionBits, 0, 30));
+        const int y = baseline + offsets[static_cast<std::size_t>(i)];
         if (i == 0)
             canvas.moveTo(x, y);
         else
@@ -95,24 +100,69 @@ void drawAverageSignal(GdiCanvas& canvas, QRect plot, const AverageBeatScene& sc
     canvas.painter().setClipping(false);
 }
 
-// The ST group's labels stand one line above the wave labels: at their
-// starting places J is 10 ms from QRSf and the ST point 10 ms from T.
+int averageBaseline(QRect plot, int highest, int lowest) {
+    const int middle = plot.top() + plot.height() / 2;
+    // Taller than the plot: everything from the lowest point up, as much of
+    // the tallest wave as the plot holds, the baseline in view.
+    if (lowest - highest >= plot.height())
+        return std::clamp(plot.bottom() - lowest, plot.top(), plot.bottom());
+    // The shift that brings the top inside moves the bottom no further out.
+    if (middle + highest < plot.top()) return plot.top() - highest;
+    if (middle + lowest > plot.bottom()) return plot.bottom() - lowest;
+    return middle;
+}
+
+std::vector<int> averageLabelLines(const std::vector<std::pair<int, int>>& spans) {
+    constexpr int kGap = 4;
+    std::vector<int> lineEnds;  // right x of the last label on each line
+    std::vector<int> lines;
+    for (const auto& [left, right] : spans) {
+        std::size_t line = 0;
+        while (line < lineEnds.size() && left < lineEnds[line] + kGap) ++line;
+        if (line == lineEnds.size()) lineEnds.push_back(right);
+        lineEnds[line] = right;
+        lines.push_back(static_cast<int>(line));
+    }
+    return lines;
+}
+
+// Cursors lie close together (J 10 ms from QRSf at the start): a label that
+// would write over one to its left goes up a line.
 void drawAverageCursors(GdiCanvas& canvas, QRect plot, const AverageBeatScene& scene) {
     const int w = plot.width(), h = plot.height();
-    constexpr int kLabelLine = 15;
     QFont font = canvas.painter().font();
+    struct Placed {
+        int index, x;
+    };
+    std::vector<Placed> shown;
     for (int i = 0; i < kCursorCount; ++i) {
         const AverageCursorData& cursor = (*scene.cursors)[static_cast<std::size_t>(i)];
-        if (!cursor.visible) continue;
-        const bool selected = i == scene.selectedCursor;
-        const int x = plot.left() + pixel(w * cursor.time / scene.duration);
+        if (cursor.visible)
+            shown.push_back({i, plot.left() + pixel(w * cursor.time / scene.duration)});
+    }
+    std::stable_sort(shown.begin(), shown.end(),
+                     [](const Placed& a, const Placed& b) { return a.x < b.x; });
+    std::vector<std::pair<int, int>> spans;
+    for (const Placed& placed : shown) {
+        font.setBold(placed.index == scene.selectedCursor);
+        canvas.setFont(font);
+        const QString label =
+            qtText::toQString((*scene.cursors)[static_cast<std::size_t>(placed.index)].label);
+        spans.emplace_back(placed.x + 2, placed.x + 2 + canvas.textWidth(label));
+    }
+    const std::vector<int> lines = averageLabelLines(spans);
+    const int lineHeight = canvas.textHeight("Xg");
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const AverageCursorData& cursor =
+            (*scene.cursors)[static_cast<std::size_t>(shown[k].index)];
+        const bool selected = shown[k].index == scene.selectedCursor;
         canvas.setPen(toQColor(cursor.color), selected ? 2 : 1);
-        canvas.line(x, plot.top() + h, x, plot.top());
+        canvas.line(shown[k].x, plot.top() + h, shown[k].x, plot.top());
         font.setBold(selected);
         canvas.setFont(font);
         canvas.setTextColor(toQColor(cursor.color));
-        const int raised = i >= kFirstSTCursor ? kLabelLine : 0;
-        canvas.textOut(x + 2, plot.top() + h - 20 - raised, qtText::toQString(cursor.label));
+        canvas.textOut(shown[k].x + 2, plot.top() + h - 20 - lines[k] * lineHeight,
+                       qtText::toQString(cursor.label));
     }
 }
 

@@ -45,3 +45,14 @@ void drawAverageSignal(GdiCanvas& canvas, QRect plot, const AverageBeatScene& sc
 void drawAverageCursors(GdiCanvas& canvas, QRect plot, const AverageBeatScene& scene);
 void drawAverageMeasurements(QPainter& painter, QRect picture,
                              const AverageMeasurements& measurements);
+
+// The baseline of the trace: the plot's middle, moved up or down as little as
+// lets the whole beat show (`highest` and `lowest` are the trace's pixel
+// offsets from its baseline, up negative). A beat taller than the plot shows
+// from its lowest point up, its baseline kept in view.
+int averageBaseline(QRect plot, int highest, int lowest);
+
+// The line of each cursor label, counted up from the plot's foot: the lowest
+// line on which the label clears every label already placed on it. `spans`
+// are the labels' left and right x, in the order they are placed.
+std::vector<int> averageLabelLines(const std::vector<std::pair<int, int>>& spans);

@@ -17,6 +17,7 @@
 #include "model/THolterStudy.h"
 #include "model/TValue.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "views/ArrhythmiaCategories.h"
@@ -96,10 +97,11 @@ TFrameArrhythmia::TFrameArrhythmia(QWidget* parent) : QWidget(parent) {
     layout->addWidget(Splitter1, 1);
     buildPopupMenu();
     connect(treeArrhythmia, &QTreeWidget::currentItemChanged, this,
-            [this] { treeArrhythmiaChange(); });
+            platform::guarded(this, &TFrameArrhythmia::treeArrhythmiaChange));
     connect(listArrhythmia, &QListWidget::currentItemChanged, this,
-            [this] { listArrhythmiaChange(); });
-    connect(listArrhythmia, &QListWidget::itemSelectionChanged, this, [this] { updateActions(); });
+            platform::guarded(this, &TFrameArrhythmia::listArrhythmiaChange));
+    connect(listArrhythmia, &QListWidget::itemSelectionChanged, this,
+            platform::guarded(this, &TFrameArrhythmia::updateActions));
     platform::translateWidgetTree(this);
     updateActions();
 }
@@ -118,10 +120,12 @@ void TFrameArrhythmia::createActions() {
     ActionSortByDuration->setToolTip(QString::fromUtf8("Ordenar eventos por duración"));
     ActionSortByTime->setCheckable(true);
     ActionSortByDuration->setCheckable(true);
-    connect(ActionDelete, &QAction::triggered, this, [this] { ActionDeleteExecute(); });
-    connect(ActionSortByTime, &QAction::triggered, this, [this] { ActionSortByTimeExecute(); });
+    connect(ActionDelete, &QAction::triggered, this,
+            platform::guarded(this, &TFrameArrhythmia::ActionDeleteExecute));
+    connect(ActionSortByTime, &QAction::triggered, this,
+            platform::guarded(this, &TFrameArrhythmia::ActionSortByTimeExecute));
     connect(ActionSortByDuration, &QAction::triggered, this,
-            [this] { ActionSortByDurationExecute(); });
+            platform::guarded(this, &TFrameArrhythmia::ActionSortByDurationExecute));
 }
 
 void TFrameArrhythmia::buildToolBar() {
@@ -138,7 +142,8 @@ void TFrameArrhythmia::buildToolBar() {
 void TFrameArrhythmia::buildPopupMenu() {
     PopupMenu1 = new QMenu(this);
     miDeleteEvent = PopupMenu1->addAction(ActionDelete->icon(), ActionDelete->text());
-    connect(miDeleteEvent, &QAction::triggered, this, [this] { ActionDeleteExecute(); });
+    connect(miDeleteEvent, &QAction::triggered, this,
+            platform::guarded(this, &TFrameArrhythmia::ActionDeleteExecute));
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(ActionSortByTime);
     PopupMenu1->addAction(ActionSortByDuration);

@@ -11,6 +11,7 @@
 #include "model/TSignal.h"
 #include "platform/NumberText.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "views/EcgPageParts.h"
 #include "views/RecordingStartValue.h"
@@ -34,7 +35,7 @@ TFrameCompressedECG::TFrameCompressedECG(QWidget* parent, THolterDatabase* setti
     : QWidget(parent), settings(settings) {
     ecgDisplay = new TCompressedEcgDisplay(this);
     connect(ecgDisplay, &TCompressedEcgDisplay::selectBeat, this,
-            [this] { ecgDisplaySelectBeat(); });
+            platform::guarded(this, &TFrameCompressedECG::ecgDisplaySelectBeat));
     buildToolBar();
     platform::translateWidgetTree(this);
 }
@@ -61,9 +62,12 @@ void TFrameCompressedECG::buildToolBar() {
     cbHeightFactor->setEditable(true);
     cbHeightFactor->setCurrentIndex(-1);
     row->addStretch(1);
-    connect(cbLines, &QComboBox::currentIndexChanged, this, [this] { cbLinesChange(); });
-    connect(cbSecsLine, &QComboBox::currentIndexChanged, this, [this] { cbSecsLineChange(); });
-    connect(cbHeightFactor, &QComboBox::editTextChanged, this, [this] { cbHeightFactorChange(); });
+    connect(cbLines, &QComboBox::currentIndexChanged, this,
+            platform::guarded(this, &TFrameCompressedECG::cbLinesChange));
+    connect(cbSecsLine, &QComboBox::currentIndexChanged, this,
+            platform::guarded(this, &TFrameCompressedECG::cbSecsLineChange));
+    connect(cbHeightFactor, &QComboBox::editTextChanged, this,
+            platform::guarded(this, &TFrameCompressedECG::cbHeightFactorChange));
     stackPage(this, bar, ecgDisplay, *channelButtons);
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "components/TLinearEcgDisplay.h"
 #include "engine/detection/TECGFilter.h"
@@ -57,7 +58,8 @@ TFrameECG::TFrameECG(QWidget* parent, THolterDatabase* settings)
     ecgDisplay = new TLinearEcgDisplay(this);
     ecgDisplay->setFocusPolicy(Qt::StrongFocus);
     ecgDisplay->installEventFilter(this);
-    connect(ecgDisplay, &TLinearEcgDisplay::selectBeat, this, [this] { ecgDisplaySelectBeat(); });
+    connect(ecgDisplay, &TLinearEcgDisplay::selectBeat, this,
+            platform::guarded(this, &TFrameECG::ecgDisplaySelectBeat));
     connect(ecgDisplay, &TLinearEcgDisplay::keyPressed, this,
             [this](int key) { platform::guardSlot([this, key] { ecgDisplayKeyDown(key); }); });
     buildToolBar();
@@ -162,8 +164,10 @@ void TFrameECG::showBeat(int beatId) {
     TBeat beat;
     if (study == nullptr || study->beats == nullptr || !study->beats->getBeat(beatId, beat)) return;
     ecgDisplay->setSelectedBeatId(beatId);
-    ecgDisplay->setStartTime(beat.getChannelValue(0, TBeat::FIDUCIAL) -
-                             ecgDisplay->getVisibleTime() * 0.5);
+    // Centred, but never before the recording's start: the strip shows no
+    // time the recording does not have.
+    ecgDisplay->setStartTime(std::max(
+        0.0, beat.getChannelValue(0, TBeat::FIDUCIAL) - ecgDisplay->getVisibleTime() * 0.5));
 }
 
 void TFrameECG::cbScaleChange() {
@@ -206,7 +210,9 @@ void TFrameECG::btSaveEventClick() {
     TEventDraft draft;
     draft.recordingStart = recordingStart;
     draft.recordingLength = wholeSeconds(recordingDuration());
-    draft.eventStart = recordingStart + ecgDisplay->getStartTime() / kSecondsPerDay;
+    // The strip may start before the recording (an event centred on it);
+    // the event editor takes no start before the recording's.
+    draft.eventStart = recordingStart + std::max(0.0, ecgDisplay->getStartTime()) / kSecondsPerDay;
     draft.eventLength = wholeSeconds(ecgDisplay->getVisibleTime());
     draft.showInReport = true;
     draft.historyFolder = platform::databaseFolder();
@@ -296,6 +302,11 @@ void TFrameECG::ActionRestoreRRExecute() {
     if (!editable()) return;
     const platform::WaitCursor wait;
     study->restoreRR(ecgDisplay->getSelectedBeatId());
+}
+
+void TFrameECG::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ecgDisplay->setFocus(Qt::OtherFocusReason);
 }
 
 bool TFrameECG::eventFilter(QObject* watched, QEvent* event) {

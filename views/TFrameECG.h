@@ -97,6 +97,9 @@ private:
     std::string labelOf(int tag) const;
     std::set<int> selection() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The strip takes the keyboard whenever the page comes up, so the arrow
+    // keys move it without a click on the trace first.
+    void showEvent(QShowEvent* event) override;
 
     THolterDatabase* settings;
     THolterStudy* study = nullptr;

@@ -1,8 +1,11 @@
 #include "views/TFrameGraphics.h"
 
+#include <QFontMetrics>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "components/THistogramGraphic.h"
 #include "components/TTrendGraphic.h"
@@ -23,6 +26,7 @@ constexpr int kGreen = 0x008000;
 
 constexpr int kTrendHeight = 200;
 constexpr int kHistogramHeight = 150;
+constexpr int kTrendsWidth = 423;
 
 }  // namespace
 
@@ -33,7 +37,7 @@ TFrameGraphics::TFrameGraphics(QWidget* parent) : TResultGraphicsPage(parent) {
     splitter->addWidget(panelHistograms);
     splitter->addWidget(panelTrends);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({185, 423});
+    splitter->setSizes({185, kTrendsWidth});
     pageLayout->addWidget(splitter, 1);
     platform::translateWidgetTree(this);
 }
@@ -49,6 +53,23 @@ void TFrameGraphics::setStudy(THolterStudy* newStudy) {
         createSTHistogram(c);
         createSTTrend(c);
     }
+    widenHistogramsForTitles();
+}
+
+void TFrameGraphics::widenHistogramsForTitles() {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const THistogramGraphic* histogram : histogramRows->findChildren<THistogramGraphic*>())
+        widest = std::max(widest,
+                          metrics.horizontalAdvance(QString::fromStdString(histogram->getTitle())));
+    // The title's own margins on the panel, the panel's frame, the scroll bar.
+    const int wanted = widest + 16 + panelHistograms->verticalScrollBar()->sizeHint().width();
+    QList<int> sizes = splitter->sizes();
+    if (sizes.size() != 2 || sizes[0] >= wanted) return;
+    // A splitter not laid out yet reports no sizes: the trends keep their
+    // designed width then.
+    const int total = sizes[0] + sizes[1];
+    splitter->setSizes({wanted, std::max(total - wanted, kTrendsWidth)});
 }
 
 void TFrameGraphics::updateGraphics() {

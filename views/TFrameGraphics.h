@@ -42,6 +42,8 @@ private:
     void createPSVCTrend();
     void createSTHistogram(int channel);
     void createSTTrend(int channel);
+    // The histograms' column opens wide enough for their titles.
+    void widenHistogramsForTitles();
 
     struct HistogramLook {
         double minimum;

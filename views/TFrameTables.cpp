@@ -86,7 +86,8 @@ void TFrameTables::buildToolBar(QVBoxLayout& page) {
     ActionEdit = new QAction(QStringLiteral("Editar datos"), this);
     ActionEdit->setToolTip(QStringLiteral("Modificar los datos de la fila seleccionada"));
     ActionEdit->setEnabled(false);
-    connect(ActionEdit, &QAction::triggered, this, [this] { ActionEditExecute(); });
+    connect(ActionEdit, &QAction::triggered, this,
+            platform::guarded(this, &TFrameTables::ActionEditExecute));
     ToolBar1->addAction(ActionEdit);
     page.addWidget(ToolBar1);
 }
@@ -156,7 +157,8 @@ QTableWidget* TFrameTables::addTable(QVBoxLayout& column, THourlyTable kind) {
     column.addWidget(target, 1);
     connect(target, &QTableWidget::itemSelectionChanged, this,
             [this, target] { tableSelectItem(*target); });
-    connect(target, &QTableWidget::cellDoubleClicked, this, [this] { tableDblClick(); });
+    connect(target, &QTableWidget::cellDoubleClicked, this,
+            platform::guarded(this, &TFrameTables::tableDblClick));
     return target;
 }
 

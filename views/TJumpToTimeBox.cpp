@@ -8,6 +8,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/SlotGuard.h"
 #include "views/JumpToTime.h"
 
 TJumpToTimeBox::TJumpToTimeBox(QWidget* parent, std::function<View()> view,
@@ -27,8 +28,10 @@ TJumpToTimeBox::TJumpToTimeBox(QWidget* parent, std::function<View()> view,
     btJumpToTime->setFont(bold);
     btJumpToTime->setFixedWidth(btJumpToTime->fontMetrics().horizontalAdvance("->") + 24);
     layout->addWidget(btJumpToTime);
-    connect(btJumpToTime, &QPushButton::clicked, this, [this] { btJumpToTimeClick(); });
-    connect(edJumpToTime, &QLineEdit::returnPressed, this, [this] { btJumpToTimeClick(); });
+    connect(btJumpToTime, &QPushButton::clicked, this,
+            platform::guarded(this, &TJumpToTimeBox::btJumpToTimeClick));
+    connect(edJumpToTime, &QLineEdit::returnPressed, this,
+            platform::guarded(this, &TJumpToTimeBox::btJumpToTimeClick));
 }
 
 void TJumpToTimeBox::btJumpToTimeClick() {

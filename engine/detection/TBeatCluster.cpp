@@ -5,7 +5,6 @@
 
 #include "engine/detection/ConvolutionPeak.h"
 #include "model/TBeat.h"
-#include "model/TBeatClass.h"
 #include "model/TSignal.h"
 
 namespace {
@@ -141,10 +140,6 @@ void TBeatCluster::merge(const TBeatCluster& other) {
     std::set_union(beatIds.begin(), beatIds.end(), other.beatIds.begin(), other.beatIds.end(),
                    std::back_inserter(ids));
     beatIds = std::move(ids);
-}
-
-void TBeatCluster::fillClass(TBeatClass* beatClass) const {
-    for (int beatId : beatIds) beatClass->addBeat(beatId);
 }
 
 int TBeatCluster::getPolarity(int channel) const {

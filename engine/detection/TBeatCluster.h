@@ -7,7 +7,6 @@
 #include "model/VectorPropio.h"
 
 class TBeat;
-class TBeatClass;
 class TSignal;
 class TWaveletTransform;
 
@@ -79,8 +78,6 @@ public:
     // beat counts; keeps this cluster's id, polarities, paced flag and weight.
     // `other` is left unchanged.
     void merge(const TBeatCluster& other);
-    // TBeatClass::addBeat with every member id, ascending.
-    void fillClass(TBeatClass* beatClass) const;
 
     // --- fields read by the cluster distance and the tests ---
 

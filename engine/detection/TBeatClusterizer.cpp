@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/detection/ClassFilling.h"
 #include "engine/detection/TBeatCluster.h"
 #include "engine/detection/TBeatClusterGroup.h"
 #include "engine/detection/TClusterIdAllocator.h"
@@ -81,14 +82,13 @@ void TBeatClusterizer::mergeGroups() {
 }
 
 void TBeatClusterizer::fillClasses(TBeatClusterGroup& group) {
-    const int n = group.getClusterCount();
-    int k = 0;
+    std::vector<ClassMembers> members;
     for (TBeatCluster* cluster = group.getFirstCluster(); cluster != nullptr;
-         cluster = group.getNextCluster()) {
-        cluster->fillClass(classFor(cluster->getId()));
-        ++k;
-        notifyProgress("classes", static_cast<double>(k * 100 / n));
-    }
+         cluster = group.getNextCluster())
+        members.push_back({cluster->getId(), &cluster->getBeatIds()});
+    fillClassesInBeatOrder(*classification, members, [this](int filled, int total) {
+        notifyProgress("classes", static_cast<double>(filled * 100 / total));
+    });
 }
 
 // A class that absorbed others holds its beats in merge order, so its sums
@@ -96,13 +96,15 @@ void TBeatClusterizer::fillClasses(TBeatClusterGroup& group) {
 // refilling it gives the classes of a non-live run bit for bit.
 void TBeatClusterizer::refillMergedClasses(TBeatClusterGroup& group) {
     std::sort(mergedClassIds.begin(), mergedClassIds.end());
+    std::vector<ClassMembers> members;
     for (TBeatCluster* cluster = group.getFirstCluster(); cluster != nullptr;
          cluster = group.getNextCluster()) {
         const int id = cluster->getId();
         if (!std::binary_search(mergedClassIds.begin(), mergedClassIds.end(), id)) continue;
         classification->deleteClass(id);
-        cluster->fillClass(classification->createClass(id));
+        members.push_back({id, &cluster->getBeatIds()});
     }
+    fillClassesInBeatOrder(*classification, members, nullptr);
     mergedClassIds.clear();
 }
 

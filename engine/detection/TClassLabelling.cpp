@@ -135,7 +135,8 @@ int TClassLabelling::matchEarlierClass(int position) {
         const Entry& earlier = withPatterns(k);
         for (int c = 0; c < channelCount; ++c) {
             const auto ch = static_cast<std::size_t>(c);
-            if (peakCorrelation(earlier.reversedPatterns[ch], d.patterns[ch]) > kMatchCorrelation)
+            if (convolutionPeakAbove(earlier.reversedPatterns[ch], d.patterns[ch],
+                                     kMatchCorrelation))
                 return type;
         }
     }
@@ -153,7 +154,7 @@ TClassMeasures TClassLabelling::measure(int position) {
         m.maxQRSWidth = std::max(m.maxQRSWidth, d.beatClass->getMeanQRSWidth(c));
         if (reference.beatClass->getPolarity(c) != 0)
             m.maxCorrelation = std::max(
-                m.maxCorrelation, peakCorrelation(reference.reversedPatterns[ch], d.patterns[ch]));
+                m.maxCorrelation, convolutionPeak(reference.reversedPatterns[ch], d.patterns[ch]));
     }
     m.meanRR = d.meanRR;
     m.rrRatio = classRRRatio(d.meanRR, d.meanRRDeviation);
@@ -194,16 +195,12 @@ TClassLabelling::Entry& TClassLabelling::withPatterns(int position) {
     if (!e.patternsReady) {
         for (int c = 0; c < channelCount; ++c) {
             const auto ch = static_cast<std::size_t>(c);
-            e.patterns[ch] = e.beatClass->getAveragePattern(c);
+            e.patterns[ch] = PeakOperand(e.beatClass->getAveragePattern(c));
             e.reversedPatterns[ch] = e.patterns[ch].reversed();
         }
         e.patternsReady = true;
     }
     return e;
-}
-
-double TClassLabelling::peakCorrelation(const VectorPropio& reversedA, const VectorPropio& b) {
-    return convolve(reversedA, b).maxValue();
 }
 
 int TClassLabelling::singleBeatType(const TBeat& beat, const TBeatList& beatList,

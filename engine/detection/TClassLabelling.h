@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/detection/ClassDecisionTable.h"
+#include "engine/detection/ConvolutionPeak.h"
 #include "engine/detection/TLabellingParameters.h"
 #include "model/VectorPropio.h"
 
@@ -51,8 +52,8 @@ private:
         double meanRRDeviation = 0.0;
         bool paced = false;
         bool patternsReady = false;
-        std::array<VectorPropio, kMaxChannels> patterns;
-        std::array<VectorPropio, kMaxChannels> reversedPatterns;
+        std::array<PeakOperand, kMaxChannels> patterns;
+        std::array<PeakOperand, kMaxChannels> reversedPatterns;
     };
 
     void collectClasses();
@@ -63,8 +64,6 @@ private:
     void labelSingleBeatClasses();
     void labelRRSubtypes();
     Entry& withPatterns(int position);
-    // Largest cross-correlation of a (given reversed) and b over all lags.
-    static double peakCorrelation(const VectorPropio& reversedA, const VectorPropio& b);
 
     TBeatClassification& classification;
     const TBeatList* beatList;

@@ -67,6 +67,7 @@ void TQRSDetector::start(TSignal* source, double from, double to, int detectedCh
     channel = detectedChannel;
     hasLastBeat = false;
     hasHeldBeat = false;
+    prematurePending = false;
     for (auto& buffer : buffers)
         buffer.assign(static_cast<std::size_t>(signal->getBlockSize()), {});
 }

@@ -192,7 +192,13 @@ private:
     bool hasHeldBeat = false;
 
     TAverager rrAverager{8};
+    // The beat count at the averager's latest update, moved on past every
+    // premature beat and compensatory pause, which do not count toward its
+    // restart.
     int lastRRUpdate = 0;
+    // The latest interval ended a premature beat: the next one is its
+    // compensatory pause.
+    bool prematurePending = false;
     std::array<TAverager, kMaxChannels> energyAverager{TAverager(10), TAverager(10), TAverager(10),
                                                        TAverager(10)};
 

@@ -13,6 +13,10 @@
 
 namespace {
 
+// The reference RR takes the intervals between these fractions of itself.
+constexpr double kShortestRRRatio = 0.7;
+constexpr double kLongestRRRatio = 1.4;
+
 // Truncation toward zero without undefined behaviour outside the int range.
 int truncated(double v) {
     if (std::isnan(v)) return 0;
@@ -230,13 +234,29 @@ void TQRSDetector::decideHeldBeat(TBeat& beat, double rr) {
     notifyObservers(heldBeat);
 }
 
+// A running mean of the intervals within 0.7 to 1.4 of itself. An interval at
+// or below 0.7 of it ends a premature beat, and the interval after that one
+// is its compensatory pause: neither moves the mean, and the pair does not
+// count toward its restart. Were the pauses let in while the premature
+// intervals are kept out, the mean of a bigeminy would settle on the pauses,
+// twice the sinus interval.
 double TQRSDetector::referenceRR(double rr) {
+    const double current = rrAverager.getLastAverage();
+    const bool premature = current > 0.0 && rr > 0.0 && rr <= kShortestRRRatio * current;
+    if (prematurePending && rr > 0.0 && !premature) {
+        prematurePending = false;
+        lastRRUpdate += 2;  // the premature beat and this one
+        return current;
+    }
+    prematurePending = false;
     const bool inRange = rr > 0.0 && rr < 2.0;
     if (beatCount >= 8 && beatCount - lastRRUpdate <= 3) {
-        double ref = rrAverager.getLastAverage();
-        if (ref == 0.0 || (inRange && rr > 0.7 * ref && rr < 1.4 * ref)) {
+        double ref = current;
+        if (ref == 0.0 || (inRange && rr > kShortestRRRatio * ref && rr < kLongestRRRatio * ref)) {
             ref = rrAverager.add(rr);
             lastRRUpdate = beatCount;
+        } else {
+            prematurePending = premature;
         }
         return ref;
     }

@@ -15,4 +15,18 @@ std::string toStdString(const QString& text) {
 
 QString tr(std::string_view msgid) { return toQString(platform::translate(msgid)); }
 
+qsizetype acceleratorPosition(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return i;
+        ++i;
+    }
+    return -1;
+}
+
+QChar acceleratorOf(const QString& caption) {
+    const qsizetype marker = acceleratorPosition(caption);
+    return marker < 0 ? QChar() : caption[marker + 1].toLower();
+}
+
 }  // namespace qtText

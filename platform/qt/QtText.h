@@ -15,4 +15,10 @@ std::string toStdString(const QString& text);
 // catalogues, domain "default"), ready for a widget.
 QString tr(std::string_view msgid);
 
+// The position of a caption's accelerator marker ("&Archivo" is Alt+A), -1
+// when it has none; "&&" is a plain ampersand.
+qsizetype acceleratorPosition(const QString& caption);
+// The accelerator key of a caption in lower case, a null character when none.
+QChar acceleratorOf(const QString& caption);
+
 }  // namespace qtText

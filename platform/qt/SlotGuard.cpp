@@ -10,12 +10,20 @@ bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
     try {
         body();
         return true;
+    } catch (...) {
+        showCaughtError(texts);
+    }
+    return false;
+}
+
+void showCaughtError(const ErrorTexts& texts) {
+    try {
+        throw;
     } catch (const std::exception& error) {
         userPrompt().error(texts.prefix + error.what());
     } catch (...) {
         userPrompt().error(texts.unknown.empty() ? texts.prefix : texts.unknown);
     }
-    return false;
 }
 
 }  // namespace platform

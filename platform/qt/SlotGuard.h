@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 // The exception boundary of slots and event handlers: no exception may cross
 // Qt's event loop. guardSlot runs `body`; when it throws, the error is shown
@@ -20,5 +21,20 @@ struct ErrorTexts {
 };
 
 bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts = {});
+
+// Shows the exception being handled as guardSlot does; only inside a catch
+// block (for a boundary that cannot run its body as a std::function).
+void showCaughtError(const ErrorTexts& texts);
+
+// The member function `slot` of `receiver` as a callable for QObject::connect
+// that runs it behind guardSlot, taking the same arguments as the slot (so a
+// signal may pass more, as with a plain member connection):
+//   connect(btOK, &QPushButton::clicked, this, platform::guarded(this, &Form::btOKClick));
+template <class Object, class Base, class Result, class... Args>
+auto guarded(Object* receiver, Result (Base::*slot)(Args...), ErrorTexts texts = {}) {
+    return [receiver, slot, texts = std::move(texts)](Args... args) {
+        guardSlot([&] { (receiver->*slot)(args...); }, texts);
+    };
+}
 
 }  // namespace platform

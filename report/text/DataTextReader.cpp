@@ -38,6 +38,14 @@ bool DataTextReader::readInt(int& value) {
     return true;
 }
 
+bool DataTextReader::readInt(int& value, int minimum, int maximum) {
+    int parsed = 0;
+    if (!readInt(parsed)) return false;
+    if (parsed < minimum || parsed > maximum) return fail();
+    value = parsed;
+    return true;
+}
+
 bool DataTextReader::readInt16(std::int16_t& value) {
     int parsed = 0;
     if (!readInt(parsed)) return false;
@@ -66,6 +74,14 @@ bool DataTextReader::readDouble(double& value) {
     auto [ptr, ec] = std::from_chars(first, token->data() + token->size(), parsed);
     if (ec != std::errc() || ptr == first) return fail();
     pos = static_cast<std::size_t>(ptr - in.data());
+    value = parsed;
+    return true;
+}
+
+bool DataTextReader::readDouble(double& value, double minimum, double maximum) {
+    double parsed = 0;
+    if (!readDouble(parsed)) return false;
+    if (!(parsed >= minimum && parsed <= maximum)) return fail();
     value = parsed;
     return true;
 }

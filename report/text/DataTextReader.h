@@ -23,9 +23,15 @@ public:
 
     // Each sets value and returns true, or returns false and leaves it.
     bool readInt(int& value);
+    // An integer that means something only within [minimum, maximum] (a
+    // resolution in bits); one outside stops the reader as a bad field does.
+    bool readInt(int& value, int minimum, int maximum);
     bool readInt16(std::int16_t& value);
     bool readBool(bool& value);
     bool readDouble(double& value);
+    // A real that means something only within [minimum, maximum] (a length
+    // in seconds); NaN or one outside stops the reader as a bad field does.
+    bool readDouble(double& value, double minimum, double maximum);
     // Skips one character, then takes the bytes up to the terminator
     // (consumed), keeping at most maxLength of them. Stops the reader when no
     // terminator follows; value then becomes empty.

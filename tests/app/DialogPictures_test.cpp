@@ -1,4 +1,5 @@
-// Draws every settings and recorder dialog offscreen in Spanish and English.
+// Draws every settings and recorder dialog offscreen in each language, with
+// every caption whole and every accelerator taken once.
 // With RERIDAVO_DIALOG_PICTURES set to a folder, the pictures are written
 // there as PNG for a person to look at.
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@
 #include "app/TFormLanguageConfig.h"
 #include "app/TFormLeadsConfig.h"
 #include "app/TFormSourceConfig.h"
+#include "app/support/Accelerators.h"
+#include "app/support/CutTexts.h"
 #include "app/support/SettingsDatabase.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/TBeatList.h"
@@ -76,10 +79,14 @@ public:
     EcgColorData group;
 };
 
+// Lays the dialog out as shown, checks that every caption fits and every
+// accelerator is taken once, and keeps the picture when asked.
 void picture(QWidget& dialog, const std::string& name) {
     dialog.adjustSize();
     QImage image = dialog.grab().toImage();
     EXPECT_FALSE(image.isNull()) << name;
+    EXPECT_EQ(cutTexts(dialog), std::vector<std::string>{}) << name;
+    EXPECT_EQ(accelerators::windowClashes(dialog), std::vector<std::string>{}) << name;
     if (const char* folder = std::getenv("RERIDAVO_DIALOG_PICTURES"))
         image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
 }
@@ -92,7 +99,7 @@ protected:
         database.stored["adquisition/source"] = "USB";
     }
     void TearDown() override { platform::setLanguage(""); }
-    std::string suffix() const { return std::string("-") + (*GetParam() ? GetParam() : "es"); }
+    std::string suffix() const { return std::string("-") + GetParam(); }
 
     ScriptedUserPrompt prompt;
     PictureDatabase database;
@@ -157,7 +164,7 @@ TEST_P(DialogPictures, RecorderDialogs) {
     picture(dump, "dump-events" + suffix());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, DialogPictures, ::testing::Values("", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, DialogPictures, ::testing::Values("es", "en", "it", "pt"));
 
 }  // namespace
 

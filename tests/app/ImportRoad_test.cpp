@@ -4,6 +4,7 @@
 #include <QtTest/QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ class ImportRoadTest : public ::testing::Test {
 protected:
     ImportRoadTest() {
         modals.script<TFormAcquire>([this](TFormAcquire& form) {
+            if (beforeAcquisition) beforeAcquisition();
             return acquisition == 0 ? acquireForReal(form) : acquisition;
         });
     }
@@ -78,6 +80,7 @@ protected:
     }
 
     int acquisition = 0;  // 0: the source is read, else the dialog's result
+    std::function<void()> beforeAcquisition;
     TempDatabase data;
     TempFolder files;
     ScriptedRun steps;
@@ -91,6 +94,11 @@ TEST_F(ImportRoadTest, CurrentFormatBecomesAProcessedClosedStudy) {
     RecordingTexts texts;
     texts.name = std::string(60, 'n');
     recordingOf(texts).writeCurrentFormat(path("a.ecg"));
+    std::string addedName;  // the patient record as the import added it
+    beforeAcquisition = [&] {
+        THolterDatabase::PatientData added;
+        if (data.db->findPatient(1, added)) addedName = added.name.str();
+    };
     prompt.answer(PromptAnswer::Yes);
     EXPECT_TRUE(road.importFile(path("a.ecg")));
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{kAskProcess});
@@ -104,7 +112,10 @@ TEST_F(ImportRoadTest, CurrentFormatBecomesAProcessedClosedStudy) {
     EXPECT_EQ(stored->patientAge.str(), "64");
     THolterDatabase::PatientData patient;
     ASSERT_TRUE(data.db->findPatient(1, patient));
-    EXPECT_EQ(patient.name.str().substr(0, 10), std::string(10, 'n'));
+    // The import adds the header's name cut to the record's 49 characters;
+    // saving the study writes the study data's name back cut at 39.
+    EXPECT_EQ(addedName, std::string(49, 'n'));
+    EXPECT_EQ(patient.name.str(), std::string(39, 'n'));
     EXPECT_FALSE(data.db->isStudyOpen(1));
     THolterStudy* study = data.db->openStudy(1);
     EXPECT_EQ(study->signal->getSampleCount(), 1250);

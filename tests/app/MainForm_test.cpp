@@ -73,6 +73,18 @@ public:
 
 }  // namespace
 
+// Every toolbar button and the four file commands of the menus show an
+// image: the theme's, else the program's own.
+TEST_F(MainWindow, ToolbarAndFileCommandsShowImages) {
+    std::vector<std::string> pictured = {"FileNew", "FileOpen", "FileSaveReport",
+                                         "FilePrintReport"};
+    for (const std::string& name : TMainActions::toolbar())
+        if (name != "-") pictured.push_back(name);
+    for (const std::string& name : pictured)
+        EXPECT_FALSE(window->action(name)->icon().pixmap(32, 32).isNull()) << name;
+    EXPECT_EQ(window->toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
+}
+
 TEST_F(MainWindow, WithoutAStudyWindowOnlyTheStudyCommandsAreDisabled) {
     const std::set<std::string> needStudy = {"FileClose",
                                              "FileSaveReport",

@@ -35,8 +35,11 @@ using platform::PromptAnswer;
 
 namespace {
 
+// The prompt names the source in use and where it is chosen.
 const char* const kCardPrompt =
-    "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar.";
+    "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar.\n\n"
+    "Origen de la grabación: Tarjeta de memoria removible (se elige en Configurar -> Origen de "
+    "la grabación).";
 const char* const kAskProcess =
     "A continuación se procesará el ECG. Si lo desea puede dejar esta etapa para un momento "
     "posterior ¿Desea procesar el ECG ahora?";

@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -14,8 +15,12 @@
 #include "app/TFormReportDataEditor.h"
 #include "app/TFormReportOptions.h"
 #include "app/TFormReportProgress.h"
+#include "platform/DateTime.h"
+#include "platform/DateTimeText.h"
 #include "platform/Errors.h"
+#include "platform/Formatting.h"
 #include "platform/IniFile.h"
+#include "platform/qt/LocaleFormat.h"
 #include "report/ReportKeys.h"
 #include "report/TFrameRichEdit.h"
 #include "storage/TXmlFileHolterReportData.h"
@@ -136,6 +141,62 @@ TEST(ReportOptionsDialog, AcceptStoresSavesAndCopiesTheTwentyFourDefaults) {
     EXPECT_TRUE(again.checkPrintFullDisclosure->isChecked());
     EXPECT_EQ(again.dtpTimeEnd->time(), QTime(13, 0));
     EXPECT_EQ(again.comboRhythmIndex->currentIndex(), 2);
+}
+
+// The window is stored free of the regional settings: written under es_ES it
+// shows the same under en_US, and back.
+TEST(ReportOptionsDialog, TheWindowReadsTheSameUnderOtherRegionalSettings) {
+    const platform::FormatSettings saved = platform::formatSettings();
+    for (const auto& [writer, reader] :
+         {std::pair{"es_ES", "en_US"}, std::pair{"en_US", "es_ES"}}) {
+        ReportDataFixture fixture;
+        DefaultsDatabase database;
+        platform::setFormatSettings(platform::formatSettingsFor(QLocale(writer)));
+        TFormReportOptions options(database);
+        options.setReportData(&fixture.data, 42077.5);  // 14/03/2015 12:00
+        options.FormShow();
+        options.checkPrintFullDisclosure->setChecked(true);
+        options.channelBoxes[0]->setChecked(true);
+        options.dtpDateStart->setDate(QDate(2015, 3, 3));
+        options.dtpTimeStart->setTime(QTime(12, 30, 5));
+        options.dtpDateEnd->setDate(QDate(2015, 3, 11));
+        options.dtpTimeEnd->setTime(QTime(8, 0));
+        ASSERT_TRUE(options.btOKClick()) << writer;
+        EXPECT_EQ(fixture.data.getOption("fullDisclosureStartDateTime"), "20150303123005");
+        EXPECT_EQ(fixture.data.getOption("fullDisclosureEndDateTime"), "20150311080000");
+
+        platform::setFormatSettings(platform::formatSettingsFor(QLocale(reader)));
+        TFormReportOptions again(database);
+        again.setReportData(&fixture.data, 42077.5);
+        again.FormShow();
+        EXPECT_EQ(again.dtpDateStart->date(), QDate(2015, 3, 3)) << reader;
+        EXPECT_EQ(again.dtpTimeStart->time(), QTime(12, 30, 5)) << reader;
+        EXPECT_EQ(again.dtpDateEnd->date(), QDate(2015, 3, 11)) << reader;
+        EXPECT_EQ(again.dtpTimeEnd->time(), QTime(8, 0)) << reader;
+    }
+    platform::setFormatSettings(saved);
+}
+
+// A window an earlier version wrote in the user's formats (short date, a
+// blank, long time) still shows under those formats.
+TEST(ReportOptionsDialog, AWindowWrittenInTheUsersFormatsStillReads) {
+    const platform::FormatSettings saved = platform::formatSettings();
+    for (const char* locale : {"es_ES", "en_US"}) {
+        const platform::FormatSettings settings = platform::formatSettingsFor(QLocale(locale));
+        platform::setFormatSettings(settings);
+        ReportDataFixture fixture;
+        DefaultsDatabase database;
+        const double written = *platform::encodeDateTime({2026, 11, 3, 10, 0, 0, 0});
+        fixture.data.setOption(
+            "fullDisclosureStartDateTime",
+            platform::formatDateTime(dateTimeText::dateTimePattern(settings), written, settings));
+        TFormReportOptions options(database);
+        options.setReportData(&fixture.data, 42077.5);
+        options.FormShow();
+        EXPECT_EQ(options.dtpDateStart->date(), QDate(2026, 11, 3)) << locale;
+        EXPECT_EQ(options.dtpTimeStart->time(), QTime(10, 0)) << locale;
+    }
+    platform::setFormatSettings(saved);
 }
 
 TEST(ReportOptionsDialog, OlderClockTimesResolveToTheFirstAfterTheRecordingStart) {

@@ -48,7 +48,7 @@ TEST(AboutVersion, VersionTextFillsProductThenFileVersion) {
     EXPECT_EQ(TAboutBox::versionText("4.1.2.0", "4.1.2.0"), "versión 4.1.2.0 (4.1.2.0)");
     EXPECT_EQ(TAboutBox::versionText("", ""), "versión  ()");
     TAboutBox about;
-    EXPECT_TRUE(about.productVersionLabel()->text().startsWith(QString::fromUtf8("versión 3")));
+    EXPECT_EQ(about.productVersionLabel()->text(), QString::fromUtf8("versión 4.1.2.0 (4.1.2.0)"));
 }
 
 // A second process started while this one holds the lock tells so and ends

@@ -6,10 +6,13 @@
 #include "app/TStudyRoads.h"
 #include "app/support/AppFixtures.h"
 #include "engine/analyses/TAnalysisSet.h"
+#include "model/TBeat.h"
+#include "model/TBeatList.h"
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/Translation.h"
 #include "support/qt/ScriptedUserPrompt.h"
 
 using platform::PromptAnswer;
@@ -211,4 +214,100 @@ TEST_F(StudyRoad, MinAndMaxHeartRateBecomeReportedTenSecondEvents) {
         EXPECT_TRUE(event->inReport);
     }
     EXPECT_GT(std::filesystem::file_size(data.file(id, "events")), 0u);
+}
+
+namespace {
+
+// A processed study of 1806 s with 1000 beats evenly spread, no classes.
+int studyWithBeats(TempDatabase& data) {
+    const int id = data.addStudy(2, 1806);
+    THolterStudy* study = data.db->openStudy(id);
+    for (int i = 0; i < 1000; ++i) {
+        TBeat beat;
+        beat.time = 1806.0 * i / 1000;
+        beat.duration = 0.1;
+        study->beats->addBeat(beat);
+    }
+    data.db->closeStudy(study);
+    return id;
+}
+
+void cutFile(const std::filesystem::path& path, std::size_t size) {
+    writeWholeFile(path, readWholeFile(path).substr(0, size));
+}
+
+// The application language for a scope.
+class StudyRoadFileNoticesLanguage {
+public:
+    explicit StudyRoadFileNoticesLanguage(const char* language) { platform::setLanguage(language); }
+    ~StudyRoadFileNoticesLanguage() { platform::setLanguage(previous); }
+
+private:
+    std::string previous = platform::language();
+};
+
+const char* const kOpenProblems = "Al abrir el estudio se encontraron problemas en sus archivos:";
+
+}  // namespace
+
+// Each file the open found damaged, cut short or set aside is told in one
+// warning before the study is shown, with what was read and where the old
+// file lies; the next open tells nothing more.
+TEST(StudyRoadFileNotices, EachDamagedFileIsToldOnceWhenTheStudyOpens) {
+    const struct {
+        const char* extension;
+        std::string told;
+    } cases[] = {
+        {"beats",
+         "El archivo de latidos termina antes que la señal: se leyeron 400 latidos, hasta 0:12:01 "
+         "de una grabación de 0:30:06. Los resultados y el informe no abarcan el resto del "
+         "registro; puede reprocesar el estudio para volver a detectarlos."},
+        {"report",
+         "El documento del informe estaba dañado y se reemplazó por uno nuevo con las opciones "
+         "predeterminadas: se perdieron los valores escritos en el informe y las opciones de "
+         "impresión. El documento anterior se guardó en "},
+        {"results",
+         "El documento de resultados editados estaba dañado y se reemplazó por uno vacío: se "
+         "perdieron los resultados corregidos a mano. El documento anterior se guardó en "},
+    };
+    for (const auto& c : cases) {
+        struct Road : StudyRoad {
+            void TestBody() override {}
+        } road;
+        const int id = studyWithBeats(road.data);
+        const std::filesystem::path file = road.data.file(id, c.extension);
+        if (std::string(c.extension) == "beats")
+            cutFile(file, 128 + 400 * 180 + 50);  // in the middle of record 401
+        else
+            writeWholeFile(file, "<holterReport><userData");
+        road.roads.open(id);
+        ASSERT_EQ(road.prompt.messages().size(), 1u) << c.extension;
+        EXPECT_EQ(road.prompt.messages()[0].kind, ScriptedUserPrompt::Kind::Warning);
+        const std::string text = road.prompt.messages()[0].text;
+        const std::string expected = std::string(kOpenProblems) + "\n\n" + c.told;
+        EXPECT_EQ(text.substr(0, expected.size()), expected) << c.extension;
+        if (std::string(c.extension) != "beats") {
+            const std::string keptAs = text.substr(std::min(expected.size(), text.size()));
+            EXPECT_TRUE(keptAs.starts_with(file.string() + ".damaged-")) << keptAs;
+            EXPECT_TRUE(std::filesystem::exists(keptAs.substr(0, keptAs.size() - 1))) << keptAs;
+        }
+        EXPECT_EQ(road.steps, (std::vector<std::string>{"updateResults", "showStudy"}));
+    }
+}
+
+// The same message in the user's language.
+TEST(StudyRoadFileNotices, TheMessageIsTranslated) {
+    StudyRoadFileNoticesLanguage english("en");
+    struct Road : StudyRoad {
+        void TestBody() override {}
+    } road;
+    const int id = studyWithBeats(road.data);
+    cutFile(road.data.file(id, "beats"), 128 + 780 * 180);
+    road.roads.open(id);
+    ASSERT_EQ(road.prompt.texts().size(), 1u);
+    EXPECT_EQ(road.prompt.texts()[0],
+              "Problems were found in the study's files when it was opened:\n\nThe beat file ends "
+              "before the signal: 780 beats were read, up to 0:23:27 of a 0:30:06 recording. The "
+              "results and the report do not cover the rest of the recording; you can reprocess "
+              "the study to detect them again.");
 }

@@ -12,7 +12,11 @@
 
 #include "ScriptedUserPrompt.h"
 #include "app/support/SettingsDatabase.h"
+#include "platform/MoCatalogue.h"
+#include "platform/Translation.h"
 #include "storage/EcgColorData.h"
+#include "storage/TColorTable.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -152,6 +156,39 @@ TEST(ColorValueTest, StoredValuesRoundTrip) {
     EXPECT_EQ(colorFromStored(16711680), QColor(0, 0, 255));
     for (int value : {0, 255, 65280, 16711680, 0x123456})
         EXPECT_EQ(storedFromColor(colorFromStored(value)), value);
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in groups' entry names are stored in English (and "Indeterminado",
+// "Marcapasos"): every one is shown under a name of the interface language.
+TEST(ColorEntryNames, EveryBuiltInEntryHasANameInEveryLanguage) {
+    TempFolder temp;
+    TColorTable table(temp / "colors.xml");
+    table.load();
+    const EcgColorData* group = table.find("default");
+    ASSERT_NE(group, nullptr);
+    std::vector<std::string> names;
+    for (const TNameValueList* list : {&group->colorBase, &group->colorPoint, &group->colorClass})
+        for (const auto& [name, value] : list->entries()) names.push_back(name);
+    EXPECT_EQ(names.size(), 22u);
+    for (const char* language : {"es", "en", "it", "pt"}) {
+        const auto catalogue = platform::MoCatalogue::fromFile(platform::localeFolder() / language /
+                                                               "LC_MESSAGES" / "default.mo");
+        for (const std::string& name : names)
+            EXPECT_TRUE(catalogue.find(name).has_value()) << language << ": " << name;
+    }
+}
+
+TEST_F(ColorCodeTest, EntriesShowTheirTranslatedNames) {
+    database.groups.front().colorBase.setValue("WeakSignal", "0");
+    platform::setLanguage("en");
+    form.FormShow();
+    platform::setLanguage("");
+    ASSERT_EQ(form.colorLists[0]->count(), 3);
+    EXPECT_EQ(form.colorLists[0]->item(2)->text(), "Signal outside beats");
 }
 
 }  // namespace

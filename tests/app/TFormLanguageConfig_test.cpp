@@ -6,9 +6,11 @@
 #include <QPushButton>
 
 #include "app/support/SettingsDatabase.h"
+#include "platform/Errors.h"
 #include "platform/Translation.h"
 #include "tests/support/MoBuilder.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/qt/ScriptedUserPrompt.h"
 
 namespace {
 
@@ -67,6 +69,28 @@ TEST_F(LanguageConfigTest, CancelStoresNothing) {
     form.btCancel->click();
     EXPECT_EQ(form.result(), 2);
     EXPECT_TRUE(database.writtenKeys.empty());
+}
+
+// Settings whose file cannot be written, as on a full or read-only disk.
+class UnwritableSettings : public SettingsDatabase {
+public:
+    void writeConfigValue(const std::string& key, const std::string&) override {
+        throw EHolterError("error writing file: " + key);
+    }
+};
+
+// The OK button's failed write ends in a message and the dialog stays open;
+// nothing leaves through the event loop.
+TEST_F(LanguageConfigTest, AFailedWriteOfTheOKButtonIsShownAndTheDialogStays) {
+    ScriptedUserPrompt prompt;
+    UnwritableSettings unwritable;
+    TFormLanguageConfig form(unwritable);
+    form.FormShow();
+    form.btOK->click();
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"error writing file: language/application"});
+    EXPECT_EQ(form.result(), 0);
+    form.btCancel->click();
+    EXPECT_EQ(form.result(), 2);
 }
 
 }  // namespace

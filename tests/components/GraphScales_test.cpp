@@ -71,3 +71,10 @@ TEST(TrendScaleArithmetic, TimeToPixelRoundsHalvesToEven) {
     EXPECT_EQ(TrendRenderer::timeToX(40, 1, 0, 1), 42);
     EXPECT_EQ(TrendRenderer::timeToX(40, 2, 0, 1), 42);
 }
+
+TEST(GraphScaleArithmetic, LabelsStayWholeInsideTheirRange) {
+    const struct {
+        int centre, size, start;
+    } cases[] = {{50, 20, 40}, {0, 20, 0}, {5, 20, 0}, {100, 20, 80}, {95, 20, 80}};
+    for (const auto& c : cases) EXPECT_EQ(graph::labelStart(c.centre, c.size, 0, 100), c.start);
+}

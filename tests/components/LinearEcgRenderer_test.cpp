@@ -181,3 +181,31 @@ TEST(LinearEcgOverlaysDrawing, PacemakerSpikesAreMarkedOnEveryTrace) {
     EXPECT_EQ(rgbAt(image, 500, 260), 0x800000u);
     EXPECT_NE(rgbAt(image, 500, 40), 0x800000u);
 }
+
+// Ten seconds on 1000 columns label every second; those at 0 s and 10 s,
+// centred on the edges, would be cut and are left out.
+TEST(LinearEcgTimeLabels, OnlyWholeLabelsAreWritten) {
+    auto signal = flatSignal(250, 1, 100);
+    LinearEcgParams p = stripOf(signal.get(), 10.0);
+    p.visibleChannels = {false, false, false, false};
+    p.colorCode.setColor("TimeLabel", 0x0000FF);
+    const QImage image = renderStrip(p, 1000, 200);
+    const QRect labels(0, 150, 1000, 50);
+    EXPECT_TRUE(anyPixel(image, QRect(80, 150, 40, 50), 0xFF0000));    // 1 s, at column 100
+    EXPECT_FALSE(anyPixel(image, QRect(0, 150, 15, 50), 0xFF0000));    // 0 s
+    EXPECT_FALSE(anyPixel(image, QRect(985, 150, 15, 50), 0xFF0000));  // 10 s
+    EXPECT_TRUE(anyPixel(image, labels, 0xFF0000));
+}
+
+// The date opens the label row, and no time label writes over it.
+TEST(LinearEcgTimeLabels, TheDateOpensTheLabelRow) {
+    auto signal = flatSignal(250, 1, 100);
+    LinearEcgParams p = stripOf(signal.get(), 10.0);
+    p.visibleChannels = {false, false, false, false};
+    p.colorCode.setColor("TimeLabel", 0x0000FF);
+    p.signalStart = 46000.0;  // midnight: labels 00:00:01 to 00:00:09
+    const QImage image = renderStrip(p, 1000, 200);
+    EXPECT_TRUE(anyPixel(image, QRect(5, 170, 30, 30), 0xFF0000));     // the date
+    EXPECT_FALSE(anyPixel(image, QRect(0, 100, 1000, 70), 0xFF0000));  // nothing above the row
+    EXPECT_TRUE(anyPixel(image, QRect(880, 170, 40, 30), 0xFF0000));   // 9 s, at column 900
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Errors.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/TempFolder.h"
 
 using namespace platform;
@@ -69,6 +70,52 @@ TEST(Xml, FirstDescendantIsInDocumentOrderAndExcludesTheNode) {
     EXPECT_EQ(textContent(firstDescendant(root, "gain")), "deep");
     EXPECT_FALSE(firstDescendant(root, "missing"));
     EXPECT_FALSE(firstDescendant(firstDescendant(root, "gain"), "gain"));
+}
+
+TEST(Xml, NestingUpToTheLimitIsWalkedAndDeeperIsRefused) {
+    const auto doc = parseXmlText(nestedXml(kMaxXmlDepth - 1, "<b>inner</b>"));
+    EXPECT_EQ(textContent(doc->document_element()), "inner");
+    EXPECT_EQ(textContent(firstDescendant(*doc, "b")), "inner");
+    EXPECT_FALSE(firstDescendant(*doc, "missing"));
+    EXPECT_EQ(textContent(parseXmlText(writeXmlText(*doc))->document_element()), "inner");
+    for (int depth : {kMaxXmlDepth + 1, 300000, 1000000}) {
+        try {
+            parseXmlText(nestedXml(depth));
+            ADD_FAILURE() << depth;
+        } catch (const XmlParseError& error) {
+            EXPECT_NE(std::string(error.what()).find("nested deeper than 256"), std::string::npos);
+        }
+    }
+}
+
+// Doctype groups nested without end and entities declared in them are
+// skipped without recursion or expansion.
+TEST(Xml, DoctypeGroupsAndDeclaredEntitiesAreNeitherRecursedNorExpanded) {
+    std::string groups = "<!DOCTYPE a [";
+    for (int i = 0; i < 300000; ++i) groups += "<!x ";
+    EXPECT_THROW(parseXmlText(groups + "<a/>"), XmlParseError);
+    std::string ignored = "<!DOCTYPE a [";
+    for (int i = 0; i < 300000; ++i) ignored += "<![";
+    EXPECT_THROW(parseXmlText(ignored + "<a/>"), XmlParseError);
+    const auto bomb = parseXmlText(
+        "<!DOCTYPE a [<!ENTITY x \"xxxxxxxx\"><!ENTITY y \"&x;&x;&x;&x;&x;&x;&x;&x;\">]>"
+        "<a>&y;&y;</a>");
+    EXPECT_EQ(textContent(bomb->document_element()), "&y;&y;");
+}
+
+TEST(Xml, FileLargerThanItsLimitIsRefusedUnread) {
+    TempFolder dir;
+    const std::string text = "<a>" + std::string(100, 'x') + "</a>";
+    writeWholeFile(dir / "doc", text);
+    EXPECT_EQ(textContent(parseXmlFile(dir / "doc", text.size())->document_element()),
+              std::string(100, 'x'));
+    try {
+        parseXmlFile(dir / "doc", text.size() - 1);
+        FAIL();
+    } catch (const XmlParseError& error) {
+        EXPECT_NE(std::string(error.what()).find((dir / "doc").string() + ": larger than 106"),
+                  std::string::npos);
+    }
 }
 
 TEST(Xml, WritesLatin1WithDeclarationAndReferences) {

@@ -87,6 +87,39 @@ TEST(HolterReportOptions, DateTimeSpanIsKeptInsideTheRecording) {
     EXPECT_EQ(unreadable.boundForm()->options.fullDisclosureStart, 0);
 }
 
+// The dialog stores the window as "yyyymmddhhnnss", which reads the same
+// under any regional settings; a text an earlier version wrote in the
+// user's formats still reads under those formats.
+TEST(HolterReportOptions, TheStoredWindowReadsTheSameUnderAnyRegionalSettings) {
+    const platform::FormatSettings saved = platform::formatSettings();
+    platform::FormatSettings dayFirst;
+    platform::FormatSettings monthFirst;
+    monthFirst.shortDateFormat = "m/d/yyyy";
+    monthFirst.shortTimeFormat = "h:nn";
+    monthFirst.longTimeFormat = "h:nn:ss";
+    const struct {
+        const platform::FormatSettings* settings;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {&dayFirst, "20150314120000", "20150314130000"},
+        {&monthFirst, "20150314120000", "20150314130000"},
+        {&dayFirst, "14/03/2015 12:00:00", "14/03/2015 13:00"},
+        {&monthFirst, "3/14/2015 12:00:00", "3/14/2015 13:00"},
+    };
+    for (const auto& c : cases) {
+        platform::setFormatSettings(*c.settings);
+        HolterReportStudy s(24);
+        s.study.recordingDateTime = "20150314100000";
+        s.setOption("fullDisclosureStartDateTime", c.start);
+        s.setOption("fullDisclosureEndDateTime", c.end);
+        auto form = s.boundForm();
+        EXPECT_NEAR(form->options.fullDisclosureStart, 7200, 1e-3) << c.start;
+        EXPECT_NEAR(form->options.fullDisclosureLength, 3600, 1e-3) << c.end;
+    }
+    platform::setFormatSettings(saved);
+}
+
 TEST(HolterReportOptions, GeometryFactorAndRhythmChannel) {
     struct Case {
         const char* minutes;

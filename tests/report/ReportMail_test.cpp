@@ -84,7 +84,14 @@ TEST(ReportMailRoad, ThePdfIsWrittenAndHandedToTheMailProgramAsArguments) {
 TEST(ReportMailRoad, AMailProgramThatDoesNotStartIsReported) {
     MailFixture fixture(false);
     ReportMail::send(fixture.sheets, fixture.study);
-    EXPECT_EQ(fixture.prompt.texts().back(), "Error al generar e-mail.");
+    const auto mailFolder = fixture.folder / "Ravudu" / "TempMail";
+    ASSERT_EQ(fixture.prompt.messages().size(), 1u);
+    EXPECT_EQ(fixture.prompt.messages()[0].kind, ScriptedUserPrompt::Kind::Error);
+    EXPECT_EQ(fixture.prompt.texts().back(),
+              "Error al generar e-mail.\nNo se pudo iniciar ningún programa de correo. El informe "
+              "quedó guardado como PDF en la carpeta " +
+                  mailFolder.string() + "; puede adjuntarlo a mano a un mensaje.");
+    EXPECT_TRUE(std::filesystem::exists(mailFolder / "17 Pérez Ana.pdf"));
 }
 
 }  // namespace

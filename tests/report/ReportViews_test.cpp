@@ -205,6 +205,130 @@ TEST(ReportViews, DegenerateDataDrawsWithoutFailingAndRestoresTheClip) {
         }
 }
 
+// Every view with a little of everything it draws, so its data text has
+// each field.
+std::vector<std::unique_ptr<TfrxCustomGraphicView>> filledViews() {
+    std::vector<std::unique_ptr<TfrxCustomGraphicView>> out;
+    for (bool event : {false, true}) {
+        std::unique_ptr<TfrxStripView> strip;
+        if (event)
+            strip = std::make_unique<TfrxSignalView>();
+        else
+            strip = std::make_unique<TfrxEcgView>();
+        StripData& d = strip->data;
+        d.channelCount = 2;
+        d.sampleCount = 12;  // the ECG strip draws more than 10
+        d.samples.assign(2, std::vector<std::int16_t>(12, 3));
+        d.samples[1][5] = -8192;
+        d.pacemakerMarker = -8192;
+        d.beats = {{0.5, 0.8}, {1.3, 0.8}};
+        d.sampleRate = 250;
+        d.resolutionBits = 8;
+        d.channelNames = {"V1", "V5"};
+        d.channelMin = {-128, -128};
+        d.channelMax = {127, 127};
+        strip->setSignalStart(45000.25);
+        out.push_back(std::move(strip));
+    }
+    auto disclosure = std::make_unique<TfrxFullDisclosureView>();
+    disclosure->channelCount = 1;
+    disclosure->sampleCount = 12;
+    disclosure->samples.assign(1, std::vector<std::int16_t>(12, 5));
+    disclosure->setLineCount(4);
+    disclosure->setSignalStart(45000.25);
+    out.push_back(std::move(disclosure));
+    auto histogram = std::make_unique<TfrxHistogramView>();
+    histogram->setValues({0.1, 0.2, 0.2, 0.7});
+    out.push_back(std::move(histogram));
+    auto plot = std::make_unique<TfrxPlotView>();
+    std::vector<double> x = {0, 0.5, -0.5}, y = {0.25, -0.5, 0.75}, z(9, 0.5);
+    plot->setValues(3, x.data(), y.data());
+    out.push_back(std::move(plot));
+    auto plot3d = std::make_unique<TfrxPlot3DView>();
+    plot3d->setValues(3, 3, x.data(), y.data(), z.data());
+    out.push_back(std::move(plot3d));
+    auto trend = std::make_unique<TfrxTrendView>();
+    trend->times = {45000.5, 45000.6, 45000.7};
+    trend->values = {60, std::nan(""), 80};
+    trend->minTime = 45000.4;
+    trend->maxTime = 45000.8;
+    out.push_back(std::move(trend));
+    return out;
+}
+
+std::string dataTextOf(TfrxCustomGraphicView& view) {
+    view.Diff("");
+    return view.Persistidor;
+}
+
+// Hostile texts for any view: the one that brought the strips and plots
+// down, counts huge, negative and past the text, non-finite values and every
+// byte.
+std::vector<std::string> hostileTexts() {
+    std::vector<std::string> texts = {
+        "3 4 1e308 nan inf \xA8\xA8\xA8 7 7 7 7 7 7 7",
+        "2147483647 2147483647 1 1 1 1 ",
+        "1 2147483647 1 ",
+        "99999999999 5 ",
+        "-1 ",
+        "-2147483648 3 ",
+        "2 -3 1 1 1 ",
+        "1 1 1 -2147483648 1 ",
+        "4 2 1 1 1 1 1 1 1 1 2147483647 1 2147483647 2147483647 -2147483648 ",
+        "\xA8",
+        "1 1 1 0 250 8 0 \xA8\xA8\xA8\xA8 nan nan inf ",
+    };
+    for (const char* value : {"nan ", "inf ", "-inf ", "1e308 ", "-1e308 ", "4.9e-324 "}) {
+        std::string repeated;
+        for (int i = 0; i < 60; ++i) repeated += value;
+        texts.push_back(repeated);
+        texts.push_back("2 " + repeated);
+    }
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    texts.push_back(bytes);
+    for (int first = 0; first < 256; first += 16)
+        texts.push_back("1 1 " + bytes.substr(static_cast<std::size_t>(first), 16));
+    return texts;
+}
+
+// A view's own text cut before each field, and with each field in turn
+// replaced by an extreme.
+std::vector<std::string> mutatedTexts(const std::string& text) {
+    const char* extremes[] = {"nan", "-inf", "1e308", "-2147483648", "2147483647", "1e-300"};
+    std::vector<std::string> texts;
+    for (std::size_t start = 0, end; (end = text.find(' ', start)) != std::string::npos;
+         start = end + 1) {
+        texts.push_back(text.substr(0, start));
+        for (const char* extreme : extremes)
+            texts.push_back(text.substr(0, start) + extreme + text.substr(end));
+    }
+    return texts;
+}
+
+// Reads, draws and writes back `text` in a fresh view of class `name`.
+void readDrawAndWrite(const std::string& name, const std::string& text) {
+    SCOPED_TRACE(name + ": \"" + text + "\"");
+    auto object = ViewRegistry::create(name);
+    auto& copy = dynamic_cast<TfrxCustomGraphicView&>(*object);
+    copy.Persistidor = text;
+    render(copy);
+    EXPECT_FALSE(copy.EstaVacio);
+    EXPECT_LE(dataTextOf(copy).size(), 32 * text.size() + 1024);
+}
+
+// Reading, drawing and writing any data text ends: no fault, no hang, no
+// allocation beyond what the text describes, and the text written back stays
+// within a bounded multiple of the text read.
+TEST(ReportViews, HostileDataTextsReadDrawAndWriteSafely) {
+    const std::vector<std::string> texts = hostileTexts();
+    for (auto& view : everyView())
+        for (const std::string& text : texts) readDrawAndWrite(view->className(), text);
+    for (auto& view : filledViews())
+        for (const std::string& text : mutatedTexts(dataTextOf(*view)))
+            readDrawAndWrite(view->className(), text);
+}
+
 TEST(ReportViews, ZeroAndNanIntervalsDrawTheBackgroundWithoutHanging) {
     TfrxHistogramView histogram;
     histogram.bins = {1, 2, 3};

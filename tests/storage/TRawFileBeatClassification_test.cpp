@@ -332,3 +332,31 @@ TEST_F(ClassFileTest, AFailedSaveLeavesTheOldFileAndTheDestructorOnlyLogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A study labelled in Spanish and opened with translated labels: the RR
+// subtypes read as this run names them; the user's own subtypes stay.
+TEST_F(ClassFileTest, StoredRRSubtypesReadAsTheLabelsOfThisRun) {
+    TBeatClassification::setRRSubtypeLabel(TBeatClassification::RR_UNDEFINED, "Undetermined RR");
+    const std::pair<const char*, const char*> cases[] = {
+        {"%U/RR indeterminado", "Undetermined RR"},
+        {"%U/rr INDETERMINADO", "Undetermined RR"},
+        {"%U/RR prematuro", "RR prematuro"},
+        {"%V/Bigeminado", "Bigeminado"},
+    };
+    for (const auto& [stored, subtype] : cases) {
+        writeFile(record(6, stored));
+        auto classes = open();
+        EXPECT_EQ(classes->getClass(6)->getSubtype(), subtype) << stored;
+        const std::string label =
+            TBeatClassification::getBasicTypeLabel(classes->getClass(6)->getType()) + "/" + subtype;
+        bool listed = false;
+        for (int i = 0; i < classes->getLabelCount(); ++i)
+            listed = listed || classes->getLabel(i) == label;
+        EXPECT_TRUE(listed) << stored;
+    }
+    TBeatClassification::setRRSubtypeLabel(TBeatClassification::RR_UNDEFINED, "RR indeterminado");
+}
+
+}  // namespace

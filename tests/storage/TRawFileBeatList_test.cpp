@@ -506,6 +506,79 @@ TEST_F(BeatFileTest, AnEditOfAStoredBeatReachesTheFileAtOnce) {
     EXPECT_EQ(i32At(bytes, 128 + 2 * 128 + 20), -1);
 }
 
+// A pass that rewrites every stored beat with a class id, in index order, as
+// the filling of a run's classes does, and deletes some.
+void rewriteInOrder(TBeatList& list, int count) {
+    TBeat beat;
+    for (int id = 0; id < count; ++id) {
+        ASSERT_TRUE(list.getBeat(id, beat));
+        beat.classId = 1 + id % 3;
+        list.setBeat(beat);
+        if (id % 7 == 0) list.deleteBeat(id);
+    }
+}
+
+TEST_F(BeatFileTest, KeptRewritesLeaveTheBytesOfImmediateOnes) {
+    const std::string immediate = folder.file("immediate.beats");
+    for (const std::string& file : {immediate, path}) {
+        TRawFileBeatList list(&signal2, file.c_str(), 1);
+        for (int i = 0; i < 300; ++i) list.addBeat(fullBeat(&signal2, 0));
+        list.flush();
+        if (file == path) list.holdRewrites();
+        rewriteInOrder(list, 300);
+        list.releaseRewrites();
+    }
+    EXPECT_EQ(readFileBytes(path), readFileBytes(immediate));
+}
+
+TEST_F(BeatFileTest, KeptRewritesAreReadBackAndReachTheFileWhenTheWindowMoves) {
+    TRawFileBeatList list(&signal2, path.c_str(), 1);
+    for (int i = 0; i < 200; ++i) list.addBeat(beatAt(&signal2, i));
+    list.flush();
+    list.holdRewrites();
+    TBeat beat;
+    ASSERT_TRUE(list.getBeat(10, beat));
+    beat.classId = 4;
+    list.setBeat(beat);
+    list.deleteBeat(11);
+    // Kept in the window only, yet read back.
+    EXPECT_EQ(i32At(readFileBytes(path), 128 + 10 * 128 + 20), 0);
+    ASSERT_TRUE(list.getBeat(10, beat));
+    EXPECT_EQ(beat.classId, 4);
+    // Moving the window writes what it kept.
+    ASSERT_TRUE(list.getBeat(120, beat));
+    auto bytes = readFileBytes(path);
+    EXPECT_EQ(i32At(bytes, 128 + 10 * 128 + 20), 4);
+    EXPECT_EQ(i32At(bytes, 128 + 11 * 128 + 20), -1);
+    // A rewrite outside the window is written at once.
+    list.deleteBeat(12);
+    EXPECT_EQ(i32At(readFileBytes(path), 128 + 12 * 128 + 20), -1);
+    list.deleteBeat(121);
+    EXPECT_EQ(i32At(readFileBytes(path), 128 + 121 * 128 + 20), 0);
+    list.releaseRewrites();
+    bytes = readFileBytes(path);
+    EXPECT_EQ(i32At(bytes, 128 + 121 * 128 + 20), -1);
+    // Released: an edit reaches the file at once again.
+    list.deleteBeat(122);
+    EXPECT_EQ(i32At(readFileBytes(path), 128 + 122 * 128 + 20), -1);
+}
+
+TEST_F(BeatFileTest, KeptRewritesReachTheFileByFlushAndWhenTheListEnds) {
+    {
+        TRawFileBeatList list(&signal2, path.c_str(), 1);
+        for (int i = 0; i < 20; ++i) list.addBeat(beatAt(&signal2, i));
+        list.flush();
+        list.holdRewrites();
+        TBeat beat;
+        ASSERT_TRUE(list.getBeat(3, beat));
+        list.deleteBeat(3);
+        list.flush();
+        EXPECT_EQ(i32At(readFileBytes(path), 128 + 3 * 128 + 20), -1);
+        list.deleteBeat(4);
+    }
+    EXPECT_EQ(i32At(readFileBytes(path), 128 + 4 * 128 + 20), -1);
+}
+
 TEST_F(BeatFileTest, BisectionsWorkOverTheFile) {
     TRawFileBeatList list(&signal2, path.c_str(), 1);
     for (int i = 0; i < 100; ++i) {

@@ -29,6 +29,7 @@
 #include "tests/support/MemoryBeatClassification.h"
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/StudyRecords.h"
@@ -132,24 +133,29 @@ TEST_F(DatabaseTest, PatientsLoadAlsoWhenTheStudyTableIsMissing) {
     EXPECT_EQ(patient.surname.str(), "Uno");
 }
 
-// Every table that does not parse is kept under a dated name and the
-// database starts; the tables that are rebuilt are written anew.
+// Every table and the default report options that do not parse (cut short,
+// nested too deep for a reader, too large) are kept under a dated name and
+// the database starts; the tables that are rebuilt are written anew.
 TEST_F(DatabaseTest, ADamagedTableIsMovedAsideAndTheDatabaseStarts) {
-    const std::string garbage = "<studyTable version=\"1\"><study id=\"1\">";
-    for (const char* table : {"STUDIES", "PATIENTS", "HEADINGS", "COLORS", "AUXTABLES"}) {
-        SCOPED_TRACE(table);
-        fs::create_directories(folder);
-        writeWholeFile(file(table), garbage);
+    const std::string tooLarge =
+        "<studyTable>" + std::string(platform::kMaxXmlFileBytes, ' ') + "</studyTable>";
+    for (const std::string& garbage : {std::string("<studyTable version=\"1\"><study id=\"1\">"),
+                                       nestedXml(300000), nestedXml(1000000), tooLarge})
+        for (const char* table :
+             {"STUDIES", "PATIENTS", "HEADINGS", "COLORS", "AUXTABLES", "DefaultReportOptions"}) {
+            SCOPED_TRACE(std::string(table) + " of " + std::to_string(garbage.size()) + " bytes");
+            fs::create_directories(folder);
+            writeWholeFile(file(table), garbage);
 
-        { TRawFileHolterDatabase db; }
-        const auto kept = namesStartingWith(folder, std::string(table) + ".damaged-");
-        ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(readWholeFile(file(kept[0])), garbage);
-        if (fs::exists(file(table))) {
-            EXPECT_NO_THROW(platform::parseXmlFile(file(table)));
+            { TRawFileHolterDatabase db; }
+            const auto kept = namesStartingWith(folder, std::string(table) + ".damaged-");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(fs::file_size(file(kept[0])), garbage.size());
+            if (fs::exists(file(table))) {
+                EXPECT_NO_THROW(platform::parseXmlFile(file(table)));
+            }
+            fs::remove_all(folder);
         }
-        fs::remove_all(folder);
-    }
 }
 
 // A study table that does not parse, or parses as some other document, is
@@ -221,6 +227,28 @@ TEST_F(DatabaseTest, ADefaultReportOptionThatCannotBeWrittenIsAnError) {
             << "an unchanged option writes nothing";
     }
     EXPECT_EQ(db.getDefaultReportOption("printFullDisclosure"), "false");
+}
+
+// Study documents that no reader could walk or that are too large are
+// skipped; they register nothing.
+TEST_F(DatabaseTest, StudyDocumentsNestedTooDeepOrTooLargeAreSkippedByTheRebuild) {
+    {
+        TRawFileHolterDatabase db;
+        addStudy(db, "Uno");
+        db.writeStudyFile(db.studyFilePath(1, "study"), studyRecord(1));
+    }
+    writeWholeFile(file("00000002.study"), nestedXml(300000, "<id>2</id>"));
+    writeWholeFile(file("00000003.study"), nestedXml(1000000, "<id>3</id>"));
+    writeWholeFile(
+        file("00000004.study"),
+        "<holterStudy><id>4</id>" + std::string(4 * 1024 * 1024, ' ') + "</holterStudy>");
+    fs::remove(file("STUDIES"));
+
+    TRawFileHolterDatabase db;
+    StudyData study;
+    ASSERT_TRUE(db.getFirstStudy(study));
+    EXPECT_EQ(study.id, 1);
+    EXPECT_FALSE(db.getNextStudy(study));
 }
 
 // --- study numbers, deletion ---

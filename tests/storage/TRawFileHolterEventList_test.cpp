@@ -178,9 +178,12 @@ TEST_F(EventFileTest, IncompleteAndUnterminatedRecords) {
     EXPECT_EQ(open()->getEvent(0)->text, std::string(255, 'z'));
 }
 
-// The signal holds 100 s; records whose time is no number or lies outside
-// it are skipped, the others keep their order.
-TEST_F(EventFileTest, RecordsOutsideTheRecordingAreSkipped) {
+// The signal holds 100 s. Records whose time is no finite, non-negative
+// number are damaged and skipped; events reaching or lying past the end are
+// kept as stored (an event's length is never checked against the recording)
+// and only drawn within it. The file as it was is copied aside before the
+// list can rewrite it.
+TEST_F(EventFileTest, DamagedRecordsAreSkippedAndEventsPastTheEndKept) {
     const std::vector<signed char> frames(2 * 250 * 100, 0);
     signal.appendSamples(frames.data(), static_cast<int>(frames.size()));
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -202,7 +205,47 @@ TEST_F(EventFileTest, RecordsOutsideTheRecordingAreSkipped) {
     auto list = open();
     std::vector<double> starts;
     for (int i = 0; i < list->getCount(); ++i) starts.push_back(list->getEvent(i)->start);
-    EXPECT_EQ(starts, (std::vector<double>{0, 99.5, 99.9, 50}));
+    EXPECT_EQ(starts, (std::vector<double>{0, 99.5, 99.9, 100.6, 1e218, 50}));
+    EXPECT_EQ(list->unreadRecords(), 5);
+    ASSERT_FALSE(list->setAsideCopy().empty());
+    EXPECT_EQ(readFileBytes(list->setAsideCopy()),
+              std::vector<unsigned char>(bytes.begin(), bytes.end()));
+
+    const THolterEvent& pastTheEnd = *list->getEvent(2);
+    EXPECT_DOUBLE_EQ(pastTheEnd.drawnStart(), 99.9);
+    EXPECT_NEAR(pastTheEnd.drawnDuration(), 0.1, 1e-9);
+    EXPECT_DOUBLE_EQ(list->getEvent(4)->drawnStart(), 100.0);
+    EXPECT_DOUBLE_EQ(list->getEvent(4)->drawnDuration(), 0.0);
+}
+
+// Every file that does not read whole is copied aside unchanged; a whole
+// one leaves no copy.
+TEST_F(EventFileTest, AFileNotReadWholeIsCopiedAside) {
+    const std::string whole = eventRecord(1, 2, "a", 1) + eventRecord(1800, 10, "FC Máxima", 1);
+    const struct {
+        const char* name;
+        std::string bytes;
+        int unread;
+    } cases[] = {
+        {"whole", whole, 0},
+        {"record cut", whole + eventRecord(3, 4, "c", 1).substr(0, 100), 1},
+        {"start cut", whole + std::string(7, 'x'), 1},
+    };
+    for (const auto& c : cases) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            std::filesystem::remove(entry.path());
+        writeFile(c.bytes);
+        auto list = open();
+        EXPECT_EQ(list->unreadRecords(), c.unread) << c.name;
+        EXPECT_EQ(list->setAsideCopy().empty(), c.unread == 0) << c.name;
+        const auto files = std::distance(std::filesystem::directory_iterator(folder.path()),
+                                         std::filesystem::directory_iterator());
+        EXPECT_EQ(files, c.unread == 0 ? 1 : 2) << c.name;
+        if (c.unread > 0)
+            EXPECT_EQ(readFileBytes(list->setAsideCopy()),
+                      std::vector<unsigned char>(c.bytes.begin(), c.bytes.end()))
+                << c.name;
+    }
 }
 
 TEST_F(EventFileTest, OpenErrors) {

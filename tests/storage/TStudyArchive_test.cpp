@@ -20,6 +20,7 @@
 #include "storage/TSignalFileHeaderWriter.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -304,6 +305,40 @@ TEST_F(StudyArchiveTest, RefusedArchivesWriteNothing) {
     for (const Case& c : cases) {
         writeZip(zipPath, "[holterArchive]\nStudyID=5\n", c.entries, c.symlink);
         target.free = c.free;
+        try {
+            TStudyArchive(target).loadArchive(zipPath.string());
+            ADD_FAILURE() << "no error: " << c.error;
+        } catch (const EHolterError& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+        expectNothingRestored();
+    }
+}
+
+// Documents nested deep enough to exhaust a recursive reader's stack are
+// refused as corrupt entries (past the size limit, as too large) before
+// anything is registered.
+TEST_F(StudyArchiveTest, DeeplyNestedDocumentsAreRefused) {
+    makeStudy(5, "Ana");
+    const std::string study = content(source(5, "study"));
+    const std::string signal = content(source(5, "ecg"));
+    struct Case {
+        std::string extension;
+        int depth;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"study", 300000, "corrupt archive entry: 00000005.study"},
+        {"study", 1000000, "archive entry too large: 00000005.study"},
+        {"report", 300000, "corrupt archive entry: 00000005.report"},
+        {"results", 300000, "corrupt archive entry: 00000005.results"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> entries = {{"00000005.study", study},
+                                                                    {"00000005.ecg", signal}};
+        entries.emplace_back("00000005." + c.extension, nestedXml(c.depth));
+        if (c.extension == "study") entries.erase(entries.begin());
+        writeZip(zipPath, "[holterArchive]\nStudyID=5\n", entries);
         try {
             TStudyArchive(target).loadArchive(zipPath.string());
             ADD_FAILURE() << "no error: " << c.error;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/TBeat.h"
+#include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
 #include "model/TBeatList.h"
 #include "model/THolterEditedResults.h"
@@ -23,10 +24,12 @@
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "model/TStudyFileNotice.h"
 #include "platform/Errors.h"
 #include "platform/Xml.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileHolterDatabase.h"
+#include "tests/support/NestedXml.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
@@ -190,7 +193,7 @@ TEST_F(StudyLifecycleTest, CreateAcquireSaveFilterRenameReopenProcessAndClose) {
     TBeat beat;
     beat.time = 1.0;
     study->beats->addBeat(beat);
-    study->status = THolterStudy::ACQUIRED_STUDY;
+    study->status = THolterStudy::PROCESSED_STUDY;
     db->saveStudy(study);
     db->closeStudy(study);
 
@@ -349,7 +352,7 @@ TEST_F(StudyLifecycleTest, AStudyWithoutItsPatientOpensWithEmptyPatientTexts) {
 TEST_F(StudyLifecycleTest, AProcessedStudyWithoutItsBeatFileFailsAndStaysClosed) {
     THolterStudy* study = createWithPatient("Ruiz");
     const int n = study->id;
-    study->status = THolterStudy::ACQUIRED_STUDY;
+    study->status = THolterStudy::PROCESSED_STUDY;
     db->saveStudy(study);
     db->closeStudy(study);
     fs::remove(file(n, "beats"));
@@ -366,34 +369,155 @@ TEST_F(StudyLifecycleTest, AProcessedStudyWithoutItsBeatFileFailsAndStaysClosed)
 // A damaged document is kept aside under a dated name; the study opens with
 // a new one and its recording and beats as they were.
 TEST_F(StudyLifecycleTest, ADamagedDocumentIsSetAsideAndTheStudyStillOpens) {
-    for (const char* extension : {"report", "results"}) {
-        THolterStudy* study = createWithPatient(extension);
-        const int n = study->id;
-        const std::string samples = frames(300, n);
-        study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
-                                     static_cast<int>(samples.size()));
-        study->reportData->setUserData("PVC/TotalCount", "7");
-        study->reportData->save();
-        study->status = THolterStudy::PROCESSED_STUDY;
+    // Cut short, nested too deep for any reader, and past the size limit.
+    const std::string damaged[] = {"<holterReport><userData", nestedXml(300000),
+                                   nestedXml(1000000)};
+    for (const char* extension : {"report", "results"})
+        for (const std::string& text : damaged) {
+            THolterStudy* study = createWithPatient(extension);
+            const int n = study->id;
+            const std::string samples = frames(300, n);
+            study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                         static_cast<int>(samples.size()));
+            study->reportData->setUserData("PVC/TotalCount", "7");
+            study->reportData->save();
+            study->status = THolterStudy::PROCESSED_STUDY;
+            db->saveStudy(study);
+            db->closeStudy(study);
+            writeWholeFile(file(n, extension), text);
+
+            study = db->openStudy(n);
+            ASSERT_NE(study, nullptr) << extension;
+            EXPECT_EQ(study->signal->getSampleCount(), 300) << extension;
+            const std::vector<TStudyFileNotice> aside = db->takeOpenNotices();
+            ASSERT_EQ(aside.size(), 1u) << extension;
+            const bool reportLost = std::string(extension) == "report";
+            EXPECT_EQ(aside[0].problem, reportLost
+                                            ? TStudyFileNotice::Problem::ReportDataReplaced
+                                            : TStudyFileNotice::Problem::EditedResultsReplaced);
+            const std::string name = fs::path(aside[0].keptAs).filename().string();
+            const std::string prefix = file(n, extension).filename().string() + ".damaged-";
+            EXPECT_TRUE(name.starts_with(prefix) && name.size() == prefix.size() + 14) << name;
+            EXPECT_EQ(readWholeFile(aside[0].keptAs), text);
+            EXPECT_TRUE(platform::parseXmlFile(file(n, extension)))
+                << "a new document in its place";
+            EXPECT_EQ(study->reportData->hasUserData("PVC/TotalCount"), !reportLost) << extension;
+            EXPECT_TRUE(db->takeOpenNotices().empty()) << "each set-aside file is told once";
+            db->closeStudy(study);
+        }
+}
+
+// A processed study over 1805.5 s of recording (250 Hz, 3 channels) with
+// `beats` beats spread evenly over it, all in the unclassified class, saved
+// and closed; its number.
+int storedProcessedStudy(TRawFileHolterDatabase& db, THolterStudy* study, int beats) {
+    const std::string samples = frames(451375, study->id);
+    study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                 static_cast<int>(samples.size()));
+    for (int i = 0; i < beats; ++i) {
+        TBeat beat;
+        beat.time = 1805.0 * i / beats;
+        beat.duration = 0.1;
+        beat.classId = 0;
+        study->classification->getUnclassifiedClass()->addBeat(study->beats->addBeat(beat));
+    }
+    study->status = THolterStudy::PROCESSED_STUDY;
+    db.saveStudy(study);
+    const int n = study->id;
+    db.closeStudy(study);
+    return n;
+}
+
+std::vector<std::string> eventTexts(THolterEventList& events) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < events.getCount(); ++i) texts.push_back(events.getEvent(i)->text);
+    return texts;
+}
+
+// The heart-rate extremes are put in as events of 10 s; the maximum may lie
+// in the last seconds, so that its event reaches past the end. It stays
+// through any number of reopenings, edits and saves.
+TEST_F(StudyLifecycleTest, AnEventReachingPastTheEndSurvivesReopeningAndSaving) {
+    THolterStudy* study = createWithPatient("Eventos");
+    const int n = storedProcessedStudy(*db, study, 2000);
+    study = db->openStudy(n);
+    ASSERT_NE(study, nullptr);
+    const struct {
+        double start;
+        const char* text;
+    } made[] = {{0.0, "Evento del paciente"}, {600.0, "FC Mínima"}, {1800.0, "FC Máxima"}};
+    for (const auto& m : made) {
+        THolterEvent* event = study->events->addEvent();
+        event->start = m.start;
+        event->duration = 10.0;
+        event->setText(m.text);
+        study->events->save();
+    }
+    db->closeStudy(study);
+
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << cycle;
+        EXPECT_TRUE(db->takeOpenNotices().empty()) << cycle;
+        EXPECT_EQ(eventTexts(*study->events),
+                  (std::vector<std::string>{"Evento del paciente", "FC Mínima", "FC Máxima"}))
+            << cycle;
+        THolterEvent& last = *study->events->getEvent(2);
+        EXPECT_EQ(last.start, 1800.0) << cycle;
+        EXPECT_EQ(last.duration, 10.0) << cycle;
+        EXPECT_DOUBLE_EQ(last.drawnDuration(), 5.5) << cycle;
+        // The physician edits another event; everything is written again.
+        study->events->getEvent(0)->inReport = cycle % 2 == 0;
+        study->events->save();
         db->saveStudy(study);
         db->closeStudy(study);
-        writeWholeFile(file(n, extension), "<holterReport><userData");
-
-        study = db->openStudy(n);
-        ASSERT_NE(study, nullptr) << extension;
-        EXPECT_EQ(study->signal->getSampleCount(), 300) << extension;
-        const std::vector<fs::path> aside = db->takeSetAsideFiles();
-        ASSERT_EQ(aside.size(), 1u) << extension;
-        const std::string name = aside[0].filename().string();
-        const std::string prefix = file(n, extension).filename().string() + ".damaged-";
-        EXPECT_TRUE(name.starts_with(prefix) && name.size() == prefix.size() + 14) << name;
-        EXPECT_EQ(readWholeFile(aside[0]), "<holterReport><userData");
-        EXPECT_TRUE(platform::parseXmlFile(file(n, extension))) << "a new document in its place";
-        const bool reportLost = std::string(extension) == "report";
-        EXPECT_EQ(study->reportData->hasUserData("PVC/TotalCount"), !reportLost) << extension;
-        EXPECT_TRUE(db->takeSetAsideFiles().empty()) << "each set-aside file is told once";
-        db->closeStudy(study);
     }
+    EXPECT_EQ(fs::file_size(file(n, "events")), 3u * 273u);
+}
+
+// A beat file cut short is told with what was read; the class file, whose
+// members past the cut are left out and would be lost at its next save, is
+// copied aside as it was. A beat file whole but ending long before the signal
+// counts as cut short too.
+TEST_F(StudyLifecycleTest, ABeatFileCutShortIsToldAndTheClassFileKept) {
+    THolterStudy* study = createWithPatient("Latidos");
+    const int n = storedProcessedStudy(*db, study, 2272);
+    const std::string classes = readWholeFile(file(n, "class"));
+    const std::string beats = readWholeFile(file(n, "beats"));
+    const std::size_t record = 24 + 52 * 3;
+    const struct {
+        const char* name;
+        std::size_t size;
+        int read;
+    } cases[] = {
+        {"inside a record", 100000, static_cast<int>((100000 - 128) / record)},
+        {"between records", 128 + 780 * record, 780},
+    };
+    for (const auto& c : cases) {
+        writeWholeFile(file(n, "beats"), beats.substr(0, c.size));
+        writeWholeFile(file(n, "class"), classes);
+        study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << c.name;
+        EXPECT_EQ(study->beats->getCount(), c.read) << c.name;
+        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+        ASSERT_EQ(notices.size(), 2u) << c.name;
+        EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::BeatsCutShort) << c.name;
+        EXPECT_EQ(notices[0].recordsRead, c.read) << c.name;
+        EXPECT_NEAR(notices[0].readUpTo, 1805.0 * (c.read - 1) / 2272 + 0.1, 0.002) << c.name;
+        EXPECT_DOUBLE_EQ(notices[0].signalSeconds, 1805.5) << c.name;
+        EXPECT_EQ(notices[1].problem, TStudyFileNotice::Problem::ClassesDamaged) << c.name;
+        EXPECT_EQ(notices[1].recordsLost, 2272 - c.read) << c.name;
+        EXPECT_EQ(readWholeFile(notices[1].keptAs), classes) << c.name;
+        db->closeStudy(study);
+        fs::remove(notices[1].keptAs);
+    }
+    // Whole again: nothing to tell.
+    writeWholeFile(file(n, "beats"), beats);
+    writeWholeFile(file(n, "class"), classes);
+    study = db->openStudy(n);
+    ASSERT_NE(study, nullptr);
+    EXPECT_TRUE(db->takeOpenNotices().empty());
+    db->closeStudy(study);
 }
 
 // --- creation ---

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "components/TCompressedEcgDisplay.h"
+#include "platform/Errors.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"
 #include "views/TJumpToTimeBox.h"
 #include "views/support/StudyFixture.h"
@@ -72,6 +73,25 @@ TEST_F(FrameCompressedECGTest, ClickOnABeatReportsIt) {
     QTest::mouseClick(frame.ecgDisplay, Qt::LeftButton, {}, QPoint(x, 10));
     ASSERT_EQ(picked.size(), 1u);
     EXPECT_EQ(picked[0], 2);
+}
+
+// A beat handler of the study window that fails ends in a message; the
+// page goes on taking clicks.
+TEST_F(FrameCompressedECGTest, AFailingBeatHandlerIsShownAndThePageGoesOn) {
+    ScriptedUserPrompt prompt;
+    int calls = 0;
+    frame.OnSelectBeat = [&](QObject*) {
+        ++calls;
+        throw EHolterError("error reading file: 00000001.beats");
+    };
+    frame.show();
+    ASSERT_FALSE(frame.ecgDisplay->grab().toImage().isNull());
+    const int x = static_cast<int>((2.6 + 0.06) / 10.0 * frame.ecgDisplay->image().width());
+    QTest::mouseClick(frame.ecgDisplay, Qt::LeftButton, {}, QPoint(x, 10));
+    QTest::mouseClick(frame.ecgDisplay, Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>(2, "error reading file: 00000001.beats"));
+    EXPECT_EQ(frame.selectedBeatId, 2);
 }
 
 TEST_F(FrameCompressedECGTest, JumpPutsTheTimeAtThePageTop) {

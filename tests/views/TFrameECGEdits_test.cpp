@@ -254,6 +254,22 @@ TEST_F(StripEditTest, SavingAnEventProposesTheShownSpan) {
     EXPECT_EQ(saved, 1);
 }
 
+// A strip moved before the start (an event centred on it) proposes the
+// recording's start, which the event editor takes.
+TEST_F(StripEditTest, TheProposedEventStartLiesInsideTheRecording) {
+    ScriptedEventEditor editor;
+    editor.accept = false;
+    const ScopedReviewDialogs scripted(editor);
+    const double start = frame.ecgDisplay->paintParams().signalStart;
+    const std::pair<double, double> cases[] = {{-2.5, 0.0}, {12.0, 12.0}};
+    for (const auto& [shown, proposed] : cases) {
+        frame.ecgDisplay->setStartTime(shown);
+        frame.btSaveEventClick();
+        ASSERT_FALSE(editor.shown.empty());
+        EXPECT_NEAR((editor.shown.back().eventStart - start) * 86400.0, proposed, 1e-6) << shown;
+    }
+}
+
 TEST(FrameECGSettings, TheColourGroupAndFilterSettingsApply) {
     StudyFixture fixture{"N N N", 10.0};
     PageSettingsDatabase settings;

@@ -98,6 +98,16 @@ TEST_F(FrameECGTest, ShowBeatSelectsOnceAndCentresTheStrip) {
     EXPECT_NEAR(frame.ecgDisplay->getStartTime(), fiducial - 5.0, 1e-9);
 }
 
+TEST_F(FrameECGTest, TheStripTakesTheKeyboardWhenThePageIsShown) {
+    frame.show();
+    EXPECT_EQ(frame.focusWidget(), frame.ecgDisplay);
+}
+
+TEST_F(FrameECGTest, ShowingAnEarlyBeatNeverStartsTheStripBeforeTheRecording) {
+    frame.showBeat(1);  // at about 1.8 s, less than half a 10 s strip
+    EXPECT_DOUBLE_EQ(frame.ecgDisplay->getStartTime(), 0.0);
+}
+
 TEST_F(FrameECGTest, ChannelActionsFollowTheDisplayAndTogglesApply) {
     frame.channelButtons->action(1)->trigger();
     EXPECT_FALSE(frame.ecgDisplay->getVisibleChannel(1));

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTest>
 
 #include "components/THistogramGraphic.h"
@@ -187,3 +189,21 @@ TEST(FrameGraphicsTest, AStartThatIsNoDateBuildsNothing) {
     EXPECT_EQ(page.frame.heartRateTrend, nullptr);
     study.study.notifyAnalyzed();
 }
+
+namespace {
+
+// The histograms' column opens wide enough for the longest title, the panel's
+// margins and the scroll bar.
+TEST(FrameGraphicsTest, TheHistogramColumnFitsItsTitles) {
+    GraphicsResults results;
+    GraphicsPage page(results.study);
+    const QFontMetrics metrics(page.frame.font());
+    int widest = 0;
+    for (const std::string& title : titlesIn(page.frame.panelHistograms))
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(title)));
+    ASSERT_GT(widest, 150);
+    EXPECT_GE(page.frame.splitter->sizes()[0], widest + 16);
+    EXPECT_GT(page.frame.splitter->sizes()[1], page.frame.splitter->sizes()[0]);  // trends wider
+}
+
+}  // namespace

@@ -293,6 +293,60 @@ INSTANTIATE_TEST_SUITE_P(TwoChannels, Prematurity,
                              // 0.8 s: appended.
                              PrematureCase{0.8, 1.8, {3.8, 4.8}, {true, true}, 1.0}));
 
+// The reference RR over a scripted rhythm seen on two channels (so no beat is
+// held back): ten beats 1 s apart, then `intervals` (s) repeated to fill 60 s.
+struct ReferenceCase {
+    const char* name;
+    std::vector<double> intervals;
+    // The reference RR of the last beat, and the range of every reference
+    // from the eleventh beat on.
+    double last;
+    double lowest;
+    double highest;
+};
+
+void PrintTo(const ReferenceCase& c, std::ostream* out) { *out << c.name; }
+
+class ReferenceRR : public DetectorRun, public ::testing::WithParamInterface<ReferenceCase> {};
+
+TEST_P(ReferenceRR, FollowsTheSinusRhythm) {
+    const ReferenceCase& k = GetParam();
+    constexpr int kBlocks = 5;
+    makeSignal(2, kBlocks * 4096);
+    const int block = signal->getBlockSize();
+    double t = 1.0;
+    for (int i = 0; t < 60.0; ++i) {
+        const int at = static_cast<int>(t * 250 + 0.5);
+        for (int c = 0; c < 2; ++c) detector->script(c, at / block, qrsAt(at % block));
+        t += i < 10 ? 1.0 : k.intervals[static_cast<std::size_t>(i - 10) % k.intervals.size()];
+    }
+    run(0.0, 0.0, kBlocks);
+    ASSERT_GT(recorder.beats.size(), 20u);
+    for (std::size_t i = 10; i < recorder.beats.size(); ++i) {
+        const double reference = recorder.beats[i].getValue(TBeat::REFERENCE_RR);
+        EXPECT_GE(reference, k.lowest - 1e-9) << "beat " << i;
+        EXPECT_LE(reference, k.highest + 1e-9) << "beat " << i;
+    }
+    EXPECT_NEAR(recorder.beats.back().getValue(TBeat::REFERENCE_RR), k.last, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rhythms, ReferenceRR,
+    ::testing::Values(
+        // Premature beats at 0.6 and their pauses of 1.3 or 1.4 leave the sinus 1 s.
+        ReferenceCase{"Bigeminy", {0.6, 1.4}, 1.0, 1.0, 1.0},
+        ReferenceCase{"BigeminyWithShorterPauses", {0.6, 1.3}, 1.0, 1.0, 1.0},
+        ReferenceCase{"Trigeminy", {1.0, 0.6, 1.4}, 1.0, 1.0, 1.0},
+        // A premature beat at 0.75 is within the reference's reach: both
+        // intervals move it.
+        ReferenceCase{"LatePrematureBeats", {1.0, 1.0, 0.75, 1.25}, 1.0, 0.96875, 1.03125},
+        // A slower sinus rhythm within reach moves it.
+        ReferenceCase{"SlowerSinus", {1.3}, 1.3, 1.0, 1.3},
+        // A run of short intervals is a new rhythm: the reference restarts
+        // (0 on the beat that restarts it) and follows it.
+        ReferenceCase{"Tachycardia", {0.5}, 0.5, 0.0, 1.0}),
+    [](const ::testing::TestParamInfo<ReferenceCase>& info) { return info.param.name; });
+
 TEST_F(DetectorRun, BothChannelsShowingTheQRSMakeAnEarlyBeatOrdinary) {
     makeSignal(2);
     for (int f : {250, 500, 750, 862}) {

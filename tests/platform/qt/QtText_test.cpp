@@ -34,3 +34,17 @@ TEST(OffscreenWidget, RendersIntoAnImage) {
 
     EXPECT_EQ(image.pixelColor(20, 10), QColor(Qt::blue));
 }
+
+TEST(QtTextAccelerator, TheLetterAfterTheAmpersandCounts) {
+    const struct {
+        const char* caption;
+        qsizetype position;
+        char key;
+    } cases[] = {{"&Archivo", 0, 'a'}, {"A&yuda", 1, 'y'}, {"R&&D &Tools", 5, 't'},
+                 {"Salir", -1, 0},     {"Fin&&", -1, 0},   {"Fin&", -1, 0}};
+    for (const auto& c : cases) {
+        const QString caption = QString::fromUtf8(c.caption);
+        EXPECT_EQ(qtText::acceleratorPosition(caption), c.position) << c.caption;
+        EXPECT_EQ(qtText::acceleratorOf(caption), c.key ? QChar(c.key) : QChar()) << c.caption;
+    }
+}

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QPushButton>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/Errors.h"
+#include "platform/qt/GuardedApplication.h"
 #include "platform/qt/WaitCursor.h"
 #include "support/qt/ScriptedUserPrompt.h"
 
@@ -40,6 +44,72 @@ TEST(SlotBoundary, UnknownFailureWithoutItsOwnTextShowsThePrefix) {
     ScriptedUserPrompt prompt;
     EXPECT_FALSE(platform::guardSlot([] { throw 1; }, {"Error al crear estudio", ""}));
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Error al crear estudio"});
+}
+
+namespace {
+
+class FailingHandlers {
+public:
+    void withArgument(bool) {
+        ++calls;
+        throw EHolterError("error writing file: a");
+    }
+    void withoutArgument() {
+        ++calls;
+        throw std::runtime_error("b");
+    }
+    int calls = 0;
+};
+
+// Its user events throw what the event carries in its type: a text or not.
+class ThrowingObject : public QObject {
+public:
+    static constexpr QEvent::Type kThrowText = QEvent::User, kThrowOther = QEvent::Type(1001);
+
+    bool event(QEvent* event) override {
+        ++received;
+        if (event->type() == kThrowText) throw EHolterError("error reading file: c");
+        if (event->type() == kThrowOther) throw 7;
+        return QObject::event(event);
+    }
+    int received = 0;
+};
+
+}  // namespace
+
+// A member slot connected through guarded runs behind the guard, also when
+// the signal passes more arguments than the slot takes.
+TEST(SlotBoundary, GuardedMemberSlotsShowTheirErrorsAndReturn) {
+    ScriptedUserPrompt prompt;
+    QPushButton button;
+    FailingHandlers handlers;
+    QObject::connect(&button, &QPushButton::clicked, &button,
+                     platform::guarded(&handlers, &FailingHandlers::withArgument));
+    QObject::connect(&button, &QPushButton::clicked, &button,
+                     platform::guarded(&handlers, &FailingHandlers::withoutArgument,
+                                       {"Error al guardar: ", ""}));
+    button.click();
+    button.click();
+    EXPECT_EQ(handlers.calls, 4);
+    EXPECT_EQ(prompt.texts(),
+              (std::vector<std::string>{"error writing file: a", "Error al guardar: b",
+                                        "error writing file: a", "Error al guardar: b"}));
+}
+
+// The application's last boundary: an event handler that throws ends in a
+// message, the event counts as not handled, and delivery goes on.
+TEST(ApplicationBoundary, AnEventHandlerThatThrowsEndsInAMessage) {
+    ScriptedUserPrompt prompt;
+    ThrowingObject object;
+    QApplication& application = *qApp;
+    QEvent text(ThrowingObject::kThrowText), other(ThrowingObject::kThrowOther);
+    EXPECT_FALSE(platform::GuardedApplication::deliver(application, &object, &text));
+    EXPECT_FALSE(platform::GuardedApplication::deliver(application, &object, &other));
+    QEvent plain(QEvent::Type(1002));
+    platform::GuardedApplication::deliver(application, &object, &plain);
+    EXPECT_EQ(object.received, 3);
+    EXPECT_EQ(prompt.texts(),
+              (std::vector<std::string>{"error reading file: c", "error no especificado"}));
 }
 
 TEST(WaitCursorGuard, HourglassComesBackOnEveryPath) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QIcon>
+#include <string>
+
+// The images of the main window's commands on the toolbar and in the menus:
+// the desktop's icon theme where a freedesktop name fits the command, else
+// (and wherever the theme lacks the name) the program's own icon, compiled
+// in under ":/icons/". A command without an image gets a null icon.
+class ActionIcons {
+public:
+    static QIcon of(const std::string& actionName);
+};

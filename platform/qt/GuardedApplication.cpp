@@ -1,0 +1,21 @@
+#include "platform/qt/GuardedApplication.h"
+
+#include "platform/Translation.h"
+#include "platform/qt/SlotGuard.h"
+
+namespace platform {
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    return deliver(*this, receiver, event);
+}
+
+bool GuardedApplication::deliver(QApplication& application, QObject* receiver, QEvent* event) {
+    try {
+        return application.QApplication::notify(receiver, event);
+    } catch (...) {
+        showCaughtError({std::string(), platform::translate("error no especificado")});
+    }
+    return false;
+}
+
+}  // namespace platform
