@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/DateTime.h"
+#include "platform/DateTimeText.h"
 #include "platform/Formatting.h"
 #include "platform/qt/QtText.h"
 
@@ -64,6 +65,16 @@ int fullYear(int year, std::size_t digits) {
     return century + year > now ? century - 100 + year : century + year;
 }
 
+// A short date whose month is written as a name ("1 Dec 1960"), read by the
+// short date pattern itself.
+std::optional<QDate> parseNamedShortDate(std::string_view text) {
+    const auto& settings = platform::formatSettings();
+    const auto value = dateTimeText::parseDateTime(text, shortDatePattern(), settings);
+    if (!value) return std::nullopt;
+    const platform::DateTimeParts parts = platform::decodeDateTime(*value);
+    return QDate(parts.year, parts.month, parts.day);
+}
+
 }  // namespace
 
 std::optional<QDateTime> decodeStamp(std::string_view digits) {
@@ -102,7 +113,7 @@ std::string formatShortDate(const QDate& date) {
 
 std::optional<QDate> parseShortDate(std::string_view text) {
     const std::vector<int> numbers = numbersOf(text);
-    if (numbers.size() != 3) return std::nullopt;
+    if (numbers.size() != 3) return parseNamedShortDate(text);
     const bool iso = text.find('-') != std::string_view::npos && numbers[0] > 31;
     const std::string order = iso ? "ymd" : fieldOrder();
     int day = 0, month = 0, year = 0;

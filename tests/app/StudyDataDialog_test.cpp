@@ -14,6 +14,7 @@
 #include "app/StudyDataCommand.h"
 #include "app/TFormStudyData.h"
 #include "model/THolterStudy.h"
+#include "platform/Formatting.h"
 #include "tests/app/support/RecordsDatabase.h"
 #include "tests/support/InertDatabase.h"
 #include "tests/support/qt/ScriptedModalRunner.h"
@@ -56,6 +57,21 @@ TEST(StudyDataDates, StampsAndShortDatesReadAndWrite) {
     EXPECT_EQ(recordDates::parseShortDate("10/05/80"), QDate(1980, 5, 10));
     for (const char* invalid : {"", "31/02/1980", "ayer", "10/05"})
         EXPECT_FALSE(recordDates::parseShortDate(invalid)) << invalid;
+}
+
+// Under a short date with the month's name (the C locale's "d mmm yyyy") a
+// birth date written by the dialog reads back as the same day.
+TEST(StudyDataDates, ShortDatesWithMonthNamesReadBack) {
+    const platform::FormatSettings saved = platform::formatSettings();
+    platform::FormatSettings named = saved;
+    named.shortDateFormat = "d mmm yyyy";
+    platform::setFormatSettings(named);
+    const std::string written = recordDates::formatShortDate(QDate(1960, 12, 1));
+    EXPECT_EQ(written, "1 Dec 1960");
+    EXPECT_EQ(recordDates::parseShortDate(written), QDate(1960, 12, 1));
+    EXPECT_EQ(recordDates::parseShortDate("01/12/1960"), QDate(1960, 12, 1));
+    EXPECT_FALSE(recordDates::parseShortDate("1 Foo 1960"));
+    platform::setFormatSettings(saved);
 }
 
 TEST(StudyDataText, PlaceholdersAreFilledOnceInOrder) {
