@@ -10,19 +10,13 @@
 // May run while an error unwinds: a failed clean-up is logged, not thrown.
 TCreatedStudy::~TCreatedStudy() {
     try {
-        if (study != nullptr) {
-            const int id = study->id;
-            database.closeStudy(study);
-            if (!keep) database.deleteStudy(id);
-        } else if (patient != 0 && !keep) {
-            database.deletePatient(patient);
-        }
+        if (study == nullptr) return;
+        const int id = study->id;
+        database.closeStudy(study);
+        if (!keep) database.deleteStudy(id);
     } catch (const std::exception& error) {
         platform::logError("app", error.what());
     }
 }
 
-THolterStudy* TCreatedStudy::release() {
-    patient = 0;
-    return std::exchange(study, nullptr);
-}
+THolterStudy* TCreatedStudy::release() { return std::exchange(study, nullptr); }

@@ -4,10 +4,9 @@ class THolterDatabase;
 class THolterStudy;
 
 // A study on its way in: until its recording is acquired, leaving the scope
-// without release() removes what was made of it (the study with its files,
-// or the patient alone when the study was not created); once acquired(), it
-// only closes the study, which stays as last saved. The database is not
-// owned. UI thread only.
+// without release() removes the study with its files and its patient; once
+// acquired(), it only closes the study, which stays as last saved. The
+// database is not owned. UI thread only.
 class TCreatedStudy {
 public:
     explicit TCreatedStudy(THolterDatabase& database) : database(database) {}
@@ -15,7 +14,6 @@ public:
     TCreatedStudy(const TCreatedStudy&) = delete;
     TCreatedStudy& operator=(const TCreatedStudy&) = delete;
 
-    void setPatient(int number) { patient = number; }
     void setStudy(THolterStudy* created) { study = created; }
     void acquired() { keep = true; }
     THolterStudy* get() const { return study; }
@@ -25,6 +23,5 @@ public:
 private:
     THolterDatabase& database;
     THolterStudy* study = nullptr;
-    int patient = 0;
     bool keep = false;
 };

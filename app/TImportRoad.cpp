@@ -31,9 +31,8 @@ THolterDatabase::PatientData legacyPatient(const Legacy& header) {
 }
 
 // The fixed signal of every 2.xx recording and the texts its header holds.
-THolterDatabase::StudyData legacyStudy(const Legacy& header, int patientId) {
+THolterDatabase::StudyData legacyStudy(const Legacy& header) {
     THolterDatabase::StudyData study;
-    study.patientId = patientId;
     study.patientAge = header.field(Legacy::age);
     study.patientWeight = header.field(Legacy::weight);
     study.institutionName = header.field(Legacy::institution);
@@ -62,30 +61,26 @@ void TImportRoad::importCurrent(const std::string& path) {
     if (!TRecordingHeaderImport::isValidDateTime(recording.study.recordingDateTime))
         recording.study.recordingDateTime = studyCreation::replaceInvalidDate();
     TCreatedStudy created(database);
-    database.addPatient(recording.patient);
-    created.setPatient(recording.patient.id);
-    created.setStudy(database.createStudy(recording.study));
+    created.setStudy(database.createStudyWithPatient(recording.study, recording.patient));
     created.get()->patientId = recording.study.id;
     for (const auto& [key, value] : recording.deviceProperties)
         created.get()->deviceProperties[key] = value;
     acquireAndProcess(created, path, recording.channels, recording.samplingRate, 4096);
 }
 
-// The patient is stored before the date is checked, as the 2.xx import
-// always did; a file that cannot be read creates nothing.
+// A file that cannot be read creates nothing; the patient is stored with
+// the study, as one change.
 void TImportRoad::importLegacy(const std::string& path) {
     const auto header = Legacy::read(path);
     if (!header) throw EHolterError("Los datos del estudio seleccionado no son válidos");
-    TCreatedStudy created(database);
     THolterDatabase::PatientData patient = legacyPatient(*header);
-    database.addPatient(patient);
-    created.setPatient(patient.id);
-    THolterDatabase::StudyData study = legacyStudy(*header, patient.id);
+    THolterDatabase::StudyData study = legacyStudy(*header);
     study.recordingDateTime = header->recordingDateTime();
     if (!TRecordingHeaderImport::isValidDateTime(study.recordingDateTime))
         study.recordingDateTime = studyCreation::replaceInvalidDate();
     study.studyDateTime = studyCreation::nowText();
-    created.setStudy(database.createStudy(study));
+    TCreatedStudy created(database);
+    created.setStudy(database.createStudyWithPatient(study, patient));
     acquireAndProcess(created, path, Legacy::kChannels, Legacy::kSamplingRate,
                       Legacy::kSampleOffset);
 }

@@ -137,11 +137,8 @@ void TNewStudyRoad::createAndAcquire(const std::string& connection) {
     std::shared_ptr<TSource> source = openSource(connection);
     fillRecord(*source);
     TCreatedStudy created(database);
-    THolterDatabase::PatientData& patient = studyData.patientData;
-    database.addPatient(patient);
-    created.setPatient(patient.id);
     THolterDatabase::StudyData& record = studyData.studyData;
-    created.setStudy(database.createStudy(record));
+    created.setStudy(database.createStudyWithPatient(record, studyData.patientData));
     record.patientId = record.id;
     THolterStudy& study = *created.get();
     study.patientId = record.patientId;

@@ -46,7 +46,7 @@ TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, H
 
 THolterStudy& TStudyRoads::openStudy(int number) {
     THolterStudy* study = database.openStudy(number);
-    if (study == nullptr) throw EHolterError("error opening file");
+    if (study == nullptr) throw EHolterError("study not found: " + std::to_string(number));
     // Told before anything else, so the user knows what the study lacks
     // before working on it.
     const std::string notices = studyFileNoticeText::message(database.takeOpenNotices());
@@ -58,7 +58,10 @@ void TStudyRoads::open(int number) {
     StudyCloser study(database, &openStudy(number));
     switch (study.get()->status) {
         case THolterStudy::NEW_STUDY:
-            throw EHolterError("Esta función aún no está implementada.");
+            // The open keeps a usable recording as acquired: a study still
+            // new here was cut short before it recorded anything usable.
+            offerToDeleteInterrupted(study.release());
+            return;
         case THolterStudy::ACQUIRED_STUDY:
             if (!askProcessNow()) return;
             study.reset(processingRoad(study.release()));
@@ -70,6 +73,15 @@ void TStudyRoads::open(int number) {
     THolterStudy& opened = *study.get();
     study.release();
     analyseAndShow(opened);
+}
+
+void TStudyRoads::offerToDeleteInterrupted(THolterStudy* study) {
+    const int id = study->id;
+    database.closeStudy(study);
+    if (platform::userPrompt().askYesNo(platform::translate(
+            "La adquisición de este estudio se interrumpió antes de grabar una señal utilizable. "
+            "¿Desea borrar el estudio?")))
+        database.deleteStudy(id);
 }
 
 bool TStudyRoads::askProcessNow() {

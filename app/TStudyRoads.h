@@ -30,8 +30,9 @@ public:
 
     TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, Hooks hooks);
 
-    // Opens study `number` by its state. Throws EHolterError (state 0: "Esta
-    // función aún no está implementada.", or what the database throws).
+    // Opens study `number` by its state. A study still new (its acquisition
+    // was cut short before anything usable was recorded) is closed again and
+    // offered for deletion. Throws what the database throws.
     void open(int number);
     // Takes an open study back to acquired (its window was closed by the
     // caller after `study` was saved as acquired) and along the processing
@@ -58,6 +59,7 @@ private:
     THolterStudy* processingRoad(THolterStudy* study);
     // The processing road up to the stored processed study (no ST).
     THolterStudy* processToStored(THolterStudy* study);
+    void offerToDeleteInterrupted(THolterStudy* study);
     static bool askProcessNow();
     THolterStudy* preProcess(THolterStudy* study);
     bool process(THolterStudy& study);

@@ -111,8 +111,11 @@ void appendHexReference(std::string& out, char32_t codePoint) {
 }
 
 // pugixml itself would write '?' for characters outside Latin-1; a numeric
-// reference keeps them. Element names are ours (ASCII) and we write no CDATA,
-// so every such character stands in text or an attribute value.
+// reference keeps them. A raw CR would be read back as LF (a parser's line-end
+// handling), so it is written as a reference too, which every parser reads
+// back as CR. Element names are ours (ASCII), indentation uses LF only and we
+// write no CDATA, so every such character stands in text or an attribute
+// value.
 std::string utf8ToLatin1WithReferences(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
@@ -120,6 +123,8 @@ std::string utf8ToLatin1WithReferences(std::string_view utf8) {
         const utf8::Char ch = utf8::decodeAt(utf8, pos);
         if (ch.codePoint == utf8::kInvalid)
             out += '?';
+        else if (ch.codePoint == '\r')
+            out += "&#13;";
         else if (ch.codePoint <= 0xFF)
             out += static_cast<char>(ch.codePoint);
         else

@@ -12,22 +12,26 @@
 
 namespace storage {
 
-RawFile::RawFile(const std::string& path, int mode) {
+RawFile::RawFile(const std::string& path, int mode) : path(path) {
     if (mode != kOpenExisting && mode != kCreate) throw EHolterError("invalid open mode");
     // 0666 before the umask, as fopen creates files.
     const int flags = mode == kCreate ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) throw EHolterError(mode == kCreate ? "error creating file" : "error opening file");
+    if (fd < 0)
+        throw EHolterError((mode == kCreate ? "error creating file: " : "error opening file: ") +
+                           path);
 }
 
 RawFile::~RawFile() { close(); }
 
-RawFile::RawFile(RawFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+RawFile::RawFile(RawFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)) {}
 
 RawFile& RawFile::operator=(RawFile&& other) noexcept {
     if (this != &other) {
         close();
         fd = std::exchange(other.fd, -1);
+        path = std::move(other.path);
     }
     return *this;
 }
@@ -65,15 +69,17 @@ std::vector<unsigned char> RawFile::readAll() const {
 
 void RawFile::writeAt(long long offset, const void* data, std::size_t n) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (fd < 0 || offset < 0) throw EHolterError("error writing file");
+    if (fd < 0 || offset < 0) failWriting();
     std::size_t done = 0;
     while (done < n) {
         const ssize_t put = ::pwrite(fd, bytes + done, n - done, static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) throw EHolterError("error writing file");
+        if (put <= 0) failWriting();
         done += static_cast<std::size_t>(put);
     }
 }
+
+void RawFile::failWriting() const { throw EHolterError("error writing file: " + path); }
 
 bool RawFile::resize(long long length) {
     return fd >= 0 && length >= 0 && ::ftruncate(fd, static_cast<off_t>(length)) == 0;

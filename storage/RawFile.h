@@ -11,7 +11,7 @@ namespace storage {
 // position of a write. Owns the descriptor; movable, not copyable.
 //
 // Errors are EHolterError with the file classes' texts: "invalid open mode",
-// "error opening file", "error creating file", "error writing file".
+// "error opening file: <path>", "error creating file: <path>", "error writing file: <path>".
 class RawFile {
 public:
     // Open mode of the file classes.
@@ -21,7 +21,8 @@ public:
     // A closed file: every read gives zeros, every write fails.
     RawFile() = default;
     // Throws "invalid open mode" for any mode but the two above (before the
-    // file is touched), "error opening file" or "error creating file".
+    // file is touched), "error opening file: <path>" or "error creating
+    // file: <path>".
     RawFile(const std::string& path, int mode);
     ~RawFile();
 
@@ -37,16 +38,18 @@ public:
     std::size_t readAt(long long offset, void* out, std::size_t n) const;
     // The whole file as it is now.
     std::vector<unsigned char> readAll() const;
-    // Writes all n bytes at offset or throws "error writing file" (some of
-    // them may have been written).
+    // Writes all n bytes at offset or throws "error writing file: <path>"
+    // (some of them may have been written).
     void writeAt(long long offset, const void* data, std::size_t n);
     // Cuts or extends the file to `length` bytes; false when that failed.
     bool resize(long long length);
 
 private:
     void close() noexcept;
+    [[noreturn]] void failWriting() const;
 
     int fd = -1;
+    std::string path;
 };
 
 }  // namespace storage

@@ -36,7 +36,7 @@ class TSignal;
 //   a signal that has samples (negative, or past its end) are not counted
 //   either, and logged.
 // - A record that cannot be read whole makes getBeat answer false with the
-//   beat untouched. A failed write throws "error writing file", from the call
+//   beat untouched. A failed write throws "error writing file: <path>", from the call
 //   that writes the held records (a read among them); the destructor, which
 //   cannot throw, leaves the file short of what it failed to write.
 // - Not re-entrant (one record buffer); UI thread only.

@@ -21,7 +21,7 @@ bool TPatientTable::changeAndSave(Change&& change) {
 
 void TPatientTable::loadPatientTable() {
     list.clear();
-    const auto document = parseTableFile(path);
+    const auto document = parseTableFile(path, "patientTable");
     if (!document) return rebuildPatientTable();
     list.assign(readTableRecords<PatientData>(*document, "patient", path, readPatientElement));
 }

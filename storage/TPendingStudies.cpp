@@ -1,5 +1,6 @@
 #include "storage/TPendingStudies.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
+#include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/NumberText.h"
 
@@ -62,11 +64,36 @@ fs::path TPendingStudies::markOf(int number) const {
 
 void TPendingStudies::begin(int number) {
     platform::createFolder(staging);
-    platform::writeFileAtomically(markOf(number), platform::formatInt(::getpid()));
+    try {
+        platform::writeFileAtomically(markOf(number), platform::formatInt(::getpid()));
+    } catch (...) {
+        removeEmptyStaging();
+        throw;
+    }
+}
+
+void TPendingStudies::beginRemoval(int number) {
+    try {
+        begin(number);
+        return;
+    } catch (const EHolterError&) {
+        platform::createFolder(staging);
+    }
+    const int fd = ::open(markOf(number).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        if (fd >= 0) ::close(fd);
+        removeEmptyStaging();
+        throw EHolterError("error writing file: " + markOf(number).string());
+    }
+    ::close(fd);
 }
 
 void TPendingStudies::end(int number) {
     platform::deleteFile(markOf(number));
+    removeEmptyStaging();
+}
+
+void TPendingStudies::removeEmptyStaging() const {
     std::error_code ignored;
     fs::remove(staging, ignored);  // only when empty
 }
@@ -79,6 +106,11 @@ std::vector<int> TPendingStudies::abandoned() const {
         if (!isRunning(ownerOf(staging / name))) numbers.push_back(number);
     }
     return numbers;
+}
+
+bool TPendingStudies::heldByRunningProcess(int number) const {
+    const fs::path mark = markOf(number);
+    return platform::fileExists(mark) && isRunning(ownerOf(mark));
 }
 
 void TPendingStudies::removeFiles(int number) const {

@@ -16,12 +16,20 @@ public:
     TPendingStudies(std::filesystem::path databaseFolder, std::filesystem::path stagingFolder);
 
     // Throws EHolterError("error writing file: <mark>") when the mark cannot
-    // be written; the change must then not begin.
+    // be written; the change must then not begin. A failed begin leaves no
+    // staging folder of its own behind.
     void begin(int number);
+    // The mark of a removal, which must go through also on a full disk: when
+    // the pid cannot be written the mark is made empty, which needs no data
+    // space. An empty mark names no owner, so a database opened meanwhile
+    // finishes the removal itself: the outcome is the same either way.
+    void beginRemoval(int number);
     // Removes the mark (and the staging folder once empty); never throws.
     void end(int number);
     // The numbers marked by processes that no longer run, in name order.
     std::vector<int> abandoned() const;
+    // Whether a running process holds the mark of that number.
+    bool heldByRunningProcess(int number) const;
     // Removes the files a change of that number may have left: "%08d.<ext>"
     // in the database folder (not the dated copies of damaged files) and
     // every staged file of the number.
@@ -29,6 +37,7 @@ public:
 
 private:
     std::filesystem::path markOf(int number) const;
+    void removeEmptyStaging() const;
 
     std::filesystem::path folder;
     std::filesystem::path staging;

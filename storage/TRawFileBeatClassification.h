@@ -23,8 +23,8 @@ class ByteWriter;
 // only be read with the signal that wrote it: it stores neither the channel
 // count nor the pattern length.
 //
-// - Mode 0 reads the file ("error opening file" when it cannot be opened for
-//   update); mode 1 creates or empties it ("error creating file"); other
+// - Mode 0 reads the file ("error opening file: <path>" when it cannot be opened for
+//   update); mode 1 creates or empties it ("error creating file: <path>"); other
 //   modes throw "invalid open mode".
 // - Reading stops quietly at the first field that is not there whole or does
 //   not fit (a member count beyond the file, a pattern length other than the

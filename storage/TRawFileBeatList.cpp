@@ -67,7 +67,7 @@ void TRawFileBeatList::create() {
 int TRawFileBeatList::getFileVersion(const char* path) {
     const std::unique_ptr<std::FILE, FileCloser> file(path != nullptr ? std::fopen(path, "rb")
                                                                       : nullptr);
-    if (!file) throw EHolterError("error opening file");
+    if (!file) throw EHolterError(std::string("error opening file: ") + (path ? path : ""));
     std::array<unsigned char, 5> start{};
     if (std::fread(start.data(), 1, 3, file.get()) != 3 || !startsWithMagic(start.data())) return 0;
     std::fread(start.data() + 3, 1, 2, file.get());

@@ -7,10 +7,10 @@
 // for the files this class creates, zero bytes after it), then one record of
 // 24 + 52 x channels bytes per beat.
 //
-// Mode 0 opens an existing file ("error opening file"; "wrong file version"
+// Mode 0 opens an existing file ("error opening file: <path>"; "wrong file version"
 // unless it starts with "VN-"; any version number is accepted, the layout
 // does not depend on it); mode 1 creates or empties it and writes the header
-// ("error creating file", "error writing file"); any other mode throws
+// ("error creating file: <path>", "error writing file: <path>"); any other mode throws
 // "invalid open mode". A constructor that throws leaves no file open.
 class TRawFileBeatList : public TFixedRecordBeatList {
 public:

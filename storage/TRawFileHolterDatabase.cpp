@@ -149,12 +149,27 @@ fs::path TRawFileHolterDatabase::preparedRootFolder() {
 }
 
 // What a process killed in the middle of a save left behind: temporary files
-// of the atomic replace, in the folder and in the staging folder.
+// of the atomic replace, in the folder and in the staging folder, and the
+// working signal files of a pre-processing that no running process holds.
 void TRawFileHolterDatabase::removeLeftovers() {
     for (const fs::path& folder : {rootFolder, rootFolder / TStudyArchive::kStagingFolder})
         for (const fs::path& path : platform::removeAbandonedTemporaryFiles(folder))
             platform::logWarning(kLogModule,
                                  "left over by an interrupted save, removed: " + path.string());
+    for (const std::string& name : platform::listFiles(rootFolder, "*.ecg")) {
+        const int number = platform::leadingInt(name);
+        if (!isWorkingNumber(number) || name != TStudyArchive::fileName(number, "ecg") ||
+            pending.heldByRunningProcess(number))
+            continue;
+        if (!deleteSignalFile(number)) continue;
+        const std::string path = (rootFolder / name).string();
+        platform::logWarning(kLogModule,
+                             "left over by an interrupted pre-processing, removed: " + path);
+    }
+}
+
+bool TRawFileHolterDatabase::isWorkingNumber(int number) {
+    return number >= kFirstWorkingNumber && number - kFirstWorkingNumber < kWorkingNumberCount;
 }
 
 void TRawFileHolterDatabase::loadTables() {
@@ -166,11 +181,13 @@ void TRawFileHolterDatabase::loadTables() {
     loadGuarded("AUXTABLES", [this] { auxTables.loadAuxTables(*this); });
 }
 
+// The files go first: on a full disk they make the room the table rewrites
+// need, and the mark stays until the records are gone too.
 void TRawFileHolterDatabase::takeBackInterruptedChanges() {
     for (const int number : pending.abandoned()) {
+        pending.removeFiles(number);
         studyTable.remove(number);
         patientTable.deletePatient(number);
-        pending.removeFiles(number);
         pending.end(number);
         platform::logWarning(kLogModule, "study " + platform::formatInt(number) +
                                              " was left half made or half removed by an "
@@ -186,6 +203,11 @@ fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view exte
 
 THolterStudy* TRawFileHolterDatabase::createStudy(StudyData& record) {
     return TStudyCreator(*this, studyTable).create(record);
+}
+
+THolterStudy* TRawFileHolterDatabase::createStudyWithPatient(StudyData& record,
+                                                             PatientData& patient) {
+    return TStudyCreator(*this, studyTable).create(record, &patient);
 }
 
 THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
@@ -233,19 +255,36 @@ void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
 
 void TRawFileHolterDatabase::deleteStudy(int number) {
     if (isStudyOpen(number)) return;
-    pending.begin(number);
+    // The record goes first, so that a deletion that fails never leaves a
+    // registered study without its files; only a disk too full for the two
+    // table rewrites has the study's files go first to make the room. Under
+    // the mark, which needs no space, a deletion cut short either way is
+    // finished by the next open.
+    const bool freeFirst = freeSpace() < tableRewriteRoom();
+    pending.beginRemoval(number);
+    if (freeFirst) pending.removeFiles(number);
     try {
         studyTable.remove(number);
     } catch (...) {
-        pending.end(number);
+        if (!freeFirst) pending.end(number);
         throw;
     }
-    // From here on the study is gone; a failure below leaves the mark, so
-    // that the next open finishes the removal.
-    for (std::string_view extension : kStudyExtensions)
-        platform::deleteFile(studyFilePath(number, extension));
+    pending.removeFiles(number);
     patientTable.deletePatient(number);
     pending.end(number);
+}
+
+// What the atomic replace of both tables may take at once, with room to spare
+// for the file system's own blocks.
+std::uintmax_t TRawFileHolterDatabase::tableRewriteRoom() const {
+    constexpr std::uintmax_t kMargin = 256 * 1024;
+    std::uintmax_t room = kMargin;
+    for (const char* table : {"STUDIES", "PATIENTS"}) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(rootFolder / table, error);
+        if (!error) room += size;
+    }
+    return room;
 }
 
 namespace {
@@ -292,31 +331,37 @@ int TRawFileHolterDatabase::createSignalFile(THolterStudy* study) {
             working.getChannel(i)->setName(source.getChannel(i)->getName());
         TSignalFileHeaderWriter::store(*study, working);
     } catch (...) {
-        platform::deleteFile(path);
+        deleteSignalFile(number);
         throw;
     }
     return number;
 }
 
 // The number is taken by creating its file exclusively, so two programs (or
-// a file appearing meanwhile) can never be handed the same name.
+// a file appearing meanwhile) can never be handed the same name. Its mark
+// comes first, so that a working file never exists unmarked while this
+// process makes it: the next open sweeps it when the process dies.
 int TRawFileHolterDatabase::claimWorkingNumber() {
     for (int attempt = 0; attempt < kWorkingNumberTries; ++attempt) {
         const int number = drawWorkingNumber();
+        if (pending.heldByRunningProcess(number)) continue;
+        pending.begin(number);
         const fs::path path = studyFilePath(number, "ecg");
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);
             return number;
         }
-        if (errno != EEXIST) throw EHolterError("error creating file");
+        const int cause = errno;
+        pending.end(number);
+        if (cause != EEXIST) throw EHolterError("error creating file: " + path.string());
     }
     throw EHolterError("no free working signal file number");
 }
 
 std::unique_ptr<TSignal> TRawFileHolterDatabase::openSignalFile(int number) {
     const fs::path path = studyFilePath(number, "ecg");
-    if (!platform::fileExists(path)) throw EHolterError("error opening file");
+    if (!platform::fileExists(path)) throw EHolterError("error opening file: " + path.string());
     StudyData study;
     PatientData patient;
     TSignalFileHeaderReader::readStudyAndPatient(path, study, patient);
@@ -333,7 +378,9 @@ void TRawFileHolterDatabase::closeSignal(std::unique_ptr<TSignal>) {}
 
 bool TRawFileHolterDatabase::deleteSignalFile(int number) {
     const fs::path path = studyFilePath(number, "ecg");
-    return platform::fileExists(path) && platform::deleteFile(path);
+    const bool deleted = platform::fileExists(path) && platform::deleteFile(path);
+    if (isWorkingNumber(number) && !platform::fileExists(path)) pending.end(number);
+    return deleted;
 }
 
 bool TRawFileHolterDatabase::renameSignalFile(int from, int to) {
@@ -344,6 +391,8 @@ bool TRawFileHolterDatabase::renameSignalFile(int from, int to) {
     if (error)
         platform::logError(kLogModule,
                            "rename of " + source.string() + " failed: " + error.message());
+    else if (isWorkingNumber(from))
+        pending.end(from);
     return !error;
 }
 
@@ -529,9 +578,13 @@ void TRawFileHolterDatabase::writeConfigValue(const std::string& key, const std:
 
 // --- default report options ---
 
+// Written at once, so that a database that cannot be written says so to the
+// caller instead of losing the option unseen at its end.
 void TRawFileHolterDatabase::setDefaultReportOption(const std::string& key,
                                                     const std::string& value) {
+    if (defaultReportOptions->get(key) == value) return;
     defaultReportOptions->set(key, value);
+    defaultReportOptions->save();
 }
 
 std::string TRawFileHolterDatabase::getDefaultReportOption(const std::string& key) {

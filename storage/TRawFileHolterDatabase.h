@@ -35,8 +35,7 @@ class TRawFileSignal;
 // The object composes one collaborator per table and forwards the interface
 // to them. Every change of a table writes it at once through an atomic
 // replace; a table that does not parse is moved aside under a dated name and
-// rebuilt as if missing, never overwritten. Only the default report options
-// are kept in memory until destruction (or resetDefaultReportOptions).
+// rebuilt as if missing, never overwritten.
 //
 // Objects returned by the factories belong to the caller. Studies handed out
 // by study open or creation belong to the database until closeStudy, which
@@ -47,12 +46,15 @@ public:
     static constexpr std::string_view kStudyExtensions[] = {"study",  "ecg",    "beats",  "class",
                                                             "events", "report", "results"};
     static constexpr int kSignalHeaderSize = 4096;
-    // Working signal files are numbered apart from studies.
+    // Working signal files are numbered apart from studies; each is marked
+    // as a pending change of its number while it exists.
     static constexpr int kFirstWorkingNumber = 10000000;
     static constexpr int kWorkingNumberCount = 10000000;
+    static bool isWorkingNumber(int number);
 
     // Creates the folder when missing, removes the temporary files that
-    // interrupted saves of ended processes left, loads STUDIES, PATIENTS,
+    // interrupted saves of ended processes left and the working signal files
+    // no running process holds, loads STUDIES, PATIENTS,
     // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
     // against parse errors, takes out whole every study whose change an
     // ended process left unfinished (TPendingStudies), and opens or creates
@@ -69,16 +71,18 @@ public:
     // --- studies (open, create and save belong to the study workflows) ---
 
     THolterStudy* createStudy(StudyData& record) override;
+    THolterStudy* createStudyWithPatient(StudyData& record, PatientData& patient) override;
     THolterStudy* openStudy(int number) override;
     void saveStudy(THolterStudy* study) override;
     // Destroys an open study: its edited results, report data, events,
     // classification, beat list and signal (null parts passed over), then
     // the study. A study that is not in the open list is left alone.
     void closeStudy(THolterStudy* study) override;
-    // Unless the study is open: deletes its study record, its seven files
+    // Unless the study is open: deletes its study record, its files
     // (missing ones passed over) and its patient record, rewriting both
-    // tables. The record goes first, so that a deletion cut short never
-    // leaves a registered study without its files.
+    // tables, all under a removal mark (TPendingStudies) that a full disk
+    // does not stop: a deletion cut short is finished by the next open. On a
+    // disk too full for the table rewrites the files go first.
     void deleteStudy(int number) override;
     bool isStudyOpen(int number) override;
     // Takes a study made by study open or creation into the open list.
@@ -181,6 +185,9 @@ public:
 
     // --- default report options ---
 
+    // A changed option is written at once: EHolterError("error writing file:
+    // <path>") when it cannot be, the options then as the file holds them.
+
     void setDefaultReportOption(const std::string& key, const std::string& value) override;
     std::string getDefaultReportOption(const std::string& key) override;
     void resetDefaultReportOptions() override;
@@ -224,6 +231,7 @@ public:
 private:
     static std::filesystem::path preparedRootFolder();
     void removeLeftovers();
+    std::uintmax_t tableRewriteRoom() const;
     void loadTables();
     void takeBackInterruptedChanges();
     std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,

@@ -17,8 +17,8 @@ class ByteReader;
 // duration as little-endian doubles in seconds, the text in a 256-byte field
 // ending with a NUL, the in-report flag byte).
 //
-// - Mode 0 reads every record ("error opening file" when the file cannot be
-//   opened for update); mode 1 creates or empties it ("error creating file");
+// - Mode 0 reads every record ("error opening file: <path>" when the file cannot be
+//   opened for update); mode 1 creates or empties it ("error creating file: <path>");
 //   other modes throw "invalid open mode".
 // - Reading goes field by field: an incomplete last record still gives an
 //   event with the fields it holds whole. A text field without a NUL gives

@@ -36,11 +36,11 @@ void TRawFileSignal<T>::openFile(int mode) {
     fileSize = file.size();
     // A file shorter than its header area holds no valid count, and one past
     // the block table would overrun it: neither is a signal file.
-    if (fileSize < headerSize) throw EHolterError("error opening file");
+    if (fileSize < headerSize) throw EHolterError("error opening file: " + this->path);
     try {
         setSampleCount(framesIn(fileSize));
     } catch (const EHolterError&) {
-        throw EHolterError("error opening file");
+        throw EHolterError("error opening file: " + this->path);
     }
 }
 

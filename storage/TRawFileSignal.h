@@ -20,9 +20,9 @@
 //   stored in the file; the caller passes them.
 // - Constructor errors (EHolterError): "invalid open mode", a bad channel
 //   count or rate (TSignal's texts; both refused before the file is touched),
-//   "invalid header size" for a negative size, "error opening file" (also for
+//   "invalid header size" for a negative size, "error opening file: <path>" (also for
 //   a file shorter than its header area or holding more blocks per channel
-//   than the block table), "error creating file", "error writing file".
+//   than the block table), "error creating file: <path>", "error writing file: <path>".
 // - Appends write at the end of the file. A failed write throws "error
 //   writing file" and a signal that would exceed the block table throws
 //   TSignal's capacity error; in both cases the file and the counts stay as
@@ -46,7 +46,7 @@ public:
     // returns how many the file held (the rest of them are set to zero).
     int readHeader(void* buffer, int length);
     // Rewrites the whole header area: min(length, headerSize) bytes, then
-    // zero bytes up to headerSize. Throws "error writing file".
+    // zero bytes up to headerSize. Throws "error writing file: <path>".
     void writeHeader(const void* bytes, int length);
 
     const std::string& getPath() const { return path; }

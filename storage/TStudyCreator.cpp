@@ -23,8 +23,8 @@ constexpr std::string_view kLogModule = "storage";
 TStudyCreator::TStudyCreator(TRawFileHolterDatabase& database, TStudyTable& studies)
     : database(database), studies(studies) {}
 
-THolterStudy* TStudyCreator::create(StudyData& record) {
-    const int number = database.newStudyNumber();
+THolterStudy* TStudyCreator::create(StudyData& record, PatientData* patient) {
+    const int number = patient != nullptr ? database.nextStudyId() : database.newStudyNumber();
     record.id = number;
     record.patientId = number;
     try {
@@ -33,17 +33,16 @@ THolterStudy* TStudyCreator::create(StudyData& record) {
         TStudyParts::refuseRecordingOverwrite(database.studyFilePath(number, "ecg"));
         database.beginStudyChange(number);
     } catch (...) {
-        removePatient(number);
+        if (patient == nullptr) removePatient(number);
         throw;
     }
     try {
+        if (patient != nullptr) database.addPatient(*patient);
         THolterStudy* study = database.addOpenStudy(makeStudy(record));
         database.endStudyChange(number);
         return study;
     } catch (...) {
-        removeFiles(number);
-        removePatient(number);
-        database.endStudyChange(number);
+        takeBack(number);
         throw;
     }
 }
@@ -74,20 +73,25 @@ TStudyCreator::PatientData TStudyCreator::patientOf(int number) {
     return patient;
 }
 
-void TStudyCreator::removeFiles(int number) {
+// The files go first: on a full disk they give the patient table's rewrite
+// its room.
+void TStudyCreator::takeBack(int number) {
     for (std::string_view extension : TRawFileHolterDatabase::kStudyExtensions)
         platform::deleteFile(database.studyFilePath(number, extension));
+    if (removePatient(number)) database.endStudyChange(number);
 }
 
 // Called while an error is on its way to the caller: a failure here is only
 // logged, so that the caller sees the error that stopped the creation.
-void TStudyCreator::removePatient(int number) {
+bool TStudyCreator::removePatient(int number) {
     PatientData patient;
-    if (!database.findPatient(number, patient)) return;
+    if (!database.findPatient(number, patient)) return true;
     try {
         database.deletePatient(number);
+        return true;
     } catch (const std::exception& error) {
         platform::logError(kLogModule, "patient " + platform::formatInt(number) +
                                            " of a failed study not removed: " + error.what());
+        return false;
     }
 }

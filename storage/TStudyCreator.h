@@ -20,26 +20,29 @@ public:
     TStudyCreator(TRawFileHolterDatabase& database, TStudyTable& studies);
 
     // The new open study, owned by the database until closeStudy. The number
-    // (the study table's highest plus 1) is written into the record's id and
-    // patientId; the patient record of that number, which the caller adds
-    // just before, gives the patient texts (empty ones when there is none).
+    // is written into the record's id and patientId. With `patient`, the
+    // patient record is added under that number (nextStudyId) inside the
+    // change; without, the number is the study table's highest plus 1, or
+    // that of the patient the caller has just added, whose record gives the
+    // patient texts (empty ones when there is none).
     //
-    // A failure undoes the creation: the study's files and its table entry
-    // are removed, and so is the patient record of its number, so that a
-    // retry adds the patient anew instead of a second one under the same
-    // number. While it runs the number is marked as a pending change
-    // (TPendingStudies), so that a creation cut short by the process dying
-    // is taken out whole on the next open. Throws EHolterError "signal file
-    // holds a recording: <path>" (touching no file) when the number's signal
-    // file holds samples; the errors of the files otherwise pass through
-    // unchanged.
-    THolterStudy* create(StudyData& record);
+    // While it runs the number is marked as a pending change
+    // (TPendingStudies), written before the first record, so that a creation
+    // cut short by the process dying is taken out whole on the next open. A
+    // failure undoes the creation: the study's files, its table entry and the
+    // patient record of its number go, so that a retry adds the patient anew
+    // instead of a second one under the same number; when that clean-up
+    // fails too, the mark stays for the next open to finish it. Throws
+    // EHolterError "signal file holds a recording: <path>" (touching no
+    // file) when the number's signal file holds samples; the errors of the
+    // files otherwise pass through unchanged.
+    THolterStudy* create(StudyData& record, PatientData* patient = nullptr);
 
 private:
     std::unique_ptr<THolterStudy> makeStudy(const StudyData& record);
     PatientData patientOf(int number);
-    void removeFiles(int number);
-    void removePatient(int number);
+    void takeBack(int number);
+    bool removePatient(int number);
 
     TRawFileHolterDatabase& database;
     TStudyTable& studies;

@@ -1,6 +1,9 @@
 #include "storage/TStudyOpener.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
@@ -13,6 +16,8 @@
 #include "storage/TStudyHeaderProperties.h"
 #include "storage/TStudyParts.h"
 
+namespace fs = std::filesystem;
+
 TStudyOpener::TStudyOpener(TRawFileHolterDatabase& database) : database(database) {}
 
 THolterStudy* TStudyOpener::open(int number) {
@@ -22,6 +27,7 @@ THolterStudy* TStudyOpener::open(int number) {
         throw EHolterError("study already open: " + platform::formatInt(number));
     StudyData record;
     if (!findRecord(number, record)) return nullptr;
+    if (record.status == THolterStudy::NEW_STUDY) settleInterruptedAcquisition(record);
     const PatientData patient = patientOf(record);
 
     auto study = std::make_unique<THolterStudy>();
@@ -41,6 +47,27 @@ THolterStudy* TStudyOpener::open(int number) {
         TSignalFileHeaderWriter::store(*study, TStudyParts::fileSignal(*study));
     parts.keep();
     return database.addOpenStudy(std::move(study));
+}
+
+// A study is new on disk only while its acquisition runs: one still new
+// when opened was cut short. A recording of a second or more is kept and
+// the study opens as the acquired one it is, its road going on from
+// pre-processing; a shorter rest is nothing usable and is dropped, so the
+// study opens new with its files made anew.
+void TStudyOpener::settleInterruptedAcquisition(StudyData& record) {
+    const fs::path signalPath = database.studyFilePath(record.id, "ecg");
+    const std::uintmax_t recorded = TStudyParts::recordedBytes(signalPath);
+    if (recorded == 0) return;
+    const std::uintmax_t second =
+        static_cast<std::uintmax_t>(std::max(0, platform::leadingInt(record.ECGSamplingRate))) *
+        static_cast<std::uintmax_t>(std::max(0, platform::leadingInt(record.ECGChannels)));
+    if (second > 0 && recorded >= second) {
+        record.status = THolterStudy::ACQUIRED_STUDY;
+        return;
+    }
+    std::error_code error;
+    fs::resize_file(signalPath, TRawFileHolterDatabase::kSignalHeaderSize, error);
+    if (error) throw EHolterError("error writing file: " + signalPath.string());
 }
 
 // The walk leaves the study cursor on the record found, or past the end.

@@ -19,11 +19,12 @@ public:
     // The open study, owned by the database until closeStudy; null when no
     // study record has that number (nothing is touched then). A study whose
     // patient record is missing opens with empty patient texts.
+    // A study recorded as new whose signal file holds a second or more of
+    // samples (an acquisition cut short) opens as acquired, keeping them;
+    // with less, the rest is dropped and it opens new.
     // Throws EHolterError "study already open: N" for a study already open,
-    // "signal file holds a recording: <path>" for a new study whose signal
-    // file holds samples (creating it anew would destroy them), and passes
-    // the errors of the part files unchanged; a failed open releases what it
-    // had made and registers nothing.
+    // and passes the errors of the part files unchanged; a failed open
+    // releases what it had made and registers nothing.
     THolterStudy* open(int number);
 
 private:
@@ -31,6 +32,7 @@ private:
     using PatientData = THolterDatabase::PatientData;
 
     bool findRecord(int number, StudyData& record);
+    void settleInterruptedAcquisition(StudyData& record);
     PatientData patientOf(const StudyData& record);
 
     TRawFileHolterDatabase& database;

@@ -91,11 +91,16 @@ void TStudyParts::keep() {
 }
 
 void TStudyParts::refuseRecordingOverwrite(const fs::path& signalPath) {
+    if (recordedBytes(signalPath) > 0)
+        throw EHolterError("signal file holds a recording: " + signalPath.string());
+}
+
+std::uintmax_t TStudyParts::recordedBytes(const fs::path& signalPath) {
+    constexpr auto kHeader = static_cast<std::uintmax_t>(TRawFileHolterDatabase::kSignalHeaderSize);
     std::error_code error;
     const auto size = fs::file_size(signalPath, error);
-    if (!error && fs::is_regular_file(signalPath, error) &&
-        size > static_cast<std::uintmax_t>(TRawFileHolterDatabase::kSignalHeaderSize))
-        throw EHolterError("signal file holds a recording: " + signalPath.string());
+    if (error || !fs::is_regular_file(signalPath, error) || size <= kHeader) return 0;
+    return size - kHeader;
 }
 
 TRawFileSignal<signed char>& TStudyParts::fileSignal(THolterStudy& study) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ public:
     // file exists with bytes after its 4096-byte header: creating it anew
     // would destroy a recording.
     static void refuseRecordingOverwrite(const std::filesystem::path& signalPath);
+    // The bytes of samples after the 4096-byte header of a signal file; 0
+    // for a missing file or one of the header alone.
+    static std::uintmax_t recordedBytes(const std::filesystem::path& signalPath);
 
     // The study's signal as the file signal it is. Throws EFormError for a
     // study without one.

@@ -22,7 +22,7 @@ bool TStudyTable::changeAndSave(Change&& change) {
 
 void TStudyTable::loadStudyTable() {
     list.clear();
-    const auto document = parseTableFile(path);
+    const auto document = parseTableFile(path, "studyTable");
     if (!document) return rebuildStudyTable();
     list.assign(readTableRecords<StudyData>(
         *document, "study", path, [this](pugi::xml_node element, StudyData& record) {

@@ -42,17 +42,23 @@ std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName) 
     return document;
 }
 
-std::unique_ptr<pugi::xml_document> parseTableFile(const fs::path& path) {
+std::unique_ptr<pugi::xml_document> parseTableFile(const fs::path& path,
+                                                   std::string_view rootName) {
     std::error_code error;
     if (!fs::exists(path, error) && !error) return nullptr;
+    std::string damage;
     try {
-        return platform::parseXmlFile(path);
+        auto document = platform::parseXmlFile(path);
+        const std::string root = document->document_element().name();
+        if (rootName.empty() || root == rootName) return document;
+        damage = path.string() + ": its root element is \"" + root + "\", not \"" +
+                 std::string(rootName) + "\"";
     } catch (const platform::XmlParseError& parseError) {
-        const fs::path aside = moveDamagedFileAside(path);
-        platform::logWarning("storage", std::string(parseError.what()) + "; kept as " +
-                                            aside.string() + " and rebuilt");
-        return nullptr;
+        damage = parseError.what();
     }
+    const fs::path aside = moveDamagedFileAside(path);
+    platform::logWarning("storage", damage + "; kept as " + aside.string() + " and rebuilt");
+    return nullptr;
 }
 
 fs::path moveDamagedFileAside(const fs::path& path) {

@@ -22,12 +22,13 @@ std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName);
 
 // The parsed table file, or null when the table must be treated as missing:
 // no file at `path`, or a file that does not parse (also one past
-// platform::kMaxXmlFileBytes or nested too deep). A file that does not
-// parse is never left to be overwritten: it is first moved aside under a
-// dated name (moveDamagedFileAside) and a warning is logged. Throws
-// EHolterError when a damaged file cannot be moved aside (it then stays
-// untouched).
-std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& path);
+// platform::kMaxXmlFileBytes or nested too deep) or, with `rootName`, whose
+// root element has another name (it is some other document). Such a file is
+// never left to be overwritten: it is first moved aside under a dated name
+// (moveDamagedFileAside) and a warning is logged. Throws EHolterError when a
+// damaged file cannot be moved aside (it then stays untouched).
+std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& path,
+                                                   std::string_view rootName = {});
 
 // Renames `path` to "<path>.damaged-yyyymmddhhnnss" (local time; "-2", "-3"
 // ... appended when that name is taken) and returns the new path. Never

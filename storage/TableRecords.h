@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "storage/TableFile.h"
@@ -15,7 +16,9 @@
 // The records of every direct child element of the root named exactly
 // `elementName`, in document order (other nodes are passed over). `read`
 // fills a blank record and answers false for a record to skip, which is
-// logged with its position and not fatal to the rest.
+// logged with its position and not fatal to the rest; the file is then
+// copied aside (copyDamagedFileAside), so that the next save, which writes
+// only the records read, loses nothing (a copy that fails is logged).
 template <class Record, class Read>
 std::vector<Record> readTableRecords(const pugi::xml_document& document, const char* elementName,
                                      const std::filesystem::path& path, Read&& read) {
@@ -30,6 +33,14 @@ std::vector<Record> readTableRecords(const pugi::xml_document& document, const c
             platform::logWarning("storage", path.string() + ": " + elementName + " " +
                                                 platform::formatInt(position) +
                                                 " skipped, its \"id\" is not a number");
+    }
+    if (records.size() != static_cast<std::size_t>(position)) {
+        try {
+            platform::logWarning("storage", path.string() + ": records skipped; kept whole as " +
+                                                copyDamagedFileAside(path).string());
+        } catch (const EHolterError& error) {
+            platform::logError("storage", error.what());
+        }
     }
     return records;
 }

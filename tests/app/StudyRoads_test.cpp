@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/TMainForm.h"
 #include "app/TStudyRoads.h"
 #include "app/support/AppFixtures.h"
@@ -140,17 +142,40 @@ TEST(StudyRoadTable, StateAndResultsDecideTheRoad) {
     }
 }
 
-TEST_F(StudyRoad, NewStudyIsRefusedAndCanBeChosenAgain) {
-    const int id = data.addStudy(0);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            roads.open(id);
-            ADD_FAILURE() << "no error";
-        } catch (const EHolterError& error) {
-            EXPECT_STREQ(error.what(), "Esta función aún no está implementada.");
-        }
-        EXPECT_FALSE(data.db->isStudyOpen(id));
-    }
+// A study still new had its acquisition cut short before anything usable was
+// recorded: it is offered for deletion, kept on "no" and deleted on "yes".
+TEST_F(StudyRoad, AnInterruptedStudyWithoutRecordingIsOfferedForDeletion) {
+    const int id = data.addStudy(THolterStudy::NEW_STUDY);
+    const std::string question =
+        "La adquisición de este estudio se interrumpió antes de grabar una señal utilizable. "
+        "¿Desea borrar el estudio?";
+    prompt.answer(PromptAnswer::No);
+    roads.open(id);
+    EXPECT_FALSE(data.db->isStudyOpen(id));
+    EXPECT_TRUE(std::filesystem::exists(data.file(id, "study")));
+    prompt.answer(PromptAnswer::Yes);
+    roads.open(id);
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{question, question}));
+    EXPECT_EQ(data.db->openStudy(id), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(data.file(id, "ecg")));
+    EXPECT_TRUE(run.steps.empty());
+}
+
+// A study still new whose recording was kept goes on as acquired, from
+// pre-processing.
+TEST_F(StudyRoad, AnInterruptedStudyWithARecordingGoesOnAsAcquired) {
+    const int id = data.addStudy(THolterStudy::ACQUIRED_STUDY);
+    THolterStudy* study = data.db->openStudy(id);
+    study->status = THolterStudy::NEW_STUDY;  // killed before it was saved as acquired
+    data.db->saveStudy(study);
+    data.db->closeStudy(study);
+    prompt.answer(PromptAnswer::Yes);
+    run.preProcessResult = 5;
+    roads.open(id);
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kAskProcess});
+    EXPECT_EQ(run.steps, (std::vector<std::string>{"preProcess", "process", "measureST"}));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->status, THolterStudy::PROCESSED_STUDY);
 }
 
 // A failure before the study window exists deletes the analyses and closes

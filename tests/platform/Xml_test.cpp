@@ -136,7 +136,9 @@ TEST(Xml, RoundTripsThroughFileExactly) {
     TempFolder dir;
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("studyTable");
-    const std::string values[] = {"", "  ", "Łódź ñ €", "line1\nline2", "tab\there", "a & b < c"};
+    const std::string values[] = {"",          "  ",        "Łódź ñ €",         "line1\nline2",
+                                  "tab\there", "a & b < c", "cr\rcrlf\r\nlf\n", "\r\n\r",
+                                  "end\r"};
     for (const std::string& value : values) {
         pugi::xml_node study = appendTextElement(root, "v", value);
         study.append_attribute("attr") = value.c_str();

@@ -2,6 +2,8 @@
 // a change: leftovers are removed, half-made studies taken back, and every
 // table still loads.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,8 +12,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -22,6 +26,7 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "storage/TRawFileHolterDatabase.h"
+#include "tests/storage/support/KilledRoads.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -47,9 +52,8 @@ StudyData newStudyRecord() {
 int addAcquiredStudy(TRawFileHolterDatabase& db, int frames) {
     PatientData patient;
     patient.surname = "Ruiz";
-    db.addPatient(patient);
     StudyData record = newStudyRecord();
-    THolterStudy* study = db.createStudy(record);
+    THolterStudy* study = db.createStudyWithPatient(record, patient);
     const std::vector<signed char> samples(static_cast<std::size_t>(frames) * 3, 5);
     study->signal->appendSamples(samples.data(), static_cast<int>(samples.size()));
     study->status = THolterStudy::ACQUIRED_STUDY;
@@ -100,44 +104,13 @@ class DatabaseRecoveryTest : public ::testing::Test {
 protected:
     void SetUp() override { useTestTypeLabels(); }
 
-    // What a database opened now must find: every study of the table opens,
-    // every per-study file belongs to one, and nothing is left of the work
-    // of ended processes. Returns the studies.
-    // A process killed after a creation but before the first save as acquired
-    // leaves a new study whose recording has begun: it stays registered and
-    // its recording is kept, which is why it refuses to open as a new study.
-    std::set<int> expectConsistent(const std::string& context) {
-        TRawFileHolterDatabase db;
-        std::set<int> studies;
-        std::set<int> newStudies;
-        StudyData record;
-        for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record)) {
-            studies.insert(record.id);
-            if (record.status == 0) newStudies.insert(record.id);
-        }
-        for (const int number : studies) {
-            try {
-                THolterStudy* study = db.openStudy(number);
-                EXPECT_NE(study, nullptr) << context;
-                db.closeStudy(study);
-            } catch (const EHolterError& error) {
-                const bool keptRecording =
-                    newStudies.count(number) == 1 &&
-                    std::string(error.what()).starts_with("signal file holds a recording");
-                EXPECT_TRUE(keptRecording)
-                    << context << ": study " << number << " does not open: " << error.what();
-            }
-        }
-        for (const std::string& name : namesIn(folder)) {
-            const int number = studyNumberOf(name);
-            if (number >= 0) {
-                EXPECT_EQ(studies.count(number), 1u) << context << ": orphan " << name;
-            }
-            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << context << ": " << name;
-        }
-        const fs::path staging = folder / "temp";
-        EXPECT_TRUE(!fs::exists(staging) || fs::is_empty(staging)) << context;
-        return studies;
+    // What a database opened now must find (killedRoads::check): every study
+    // of the table opens, every patient and per-study file belongs to one,
+    // and nothing is left of the work of ended processes.
+    void expectConsistent(const std::string& context) {
+        killedRoads::Tally tally;
+        killedRoads::check(context, tally);
+        for (const std::string& problem : tally.problems) ADD_FAILURE() << problem;
     }
 
     // Kills a child doing `work` at `kills` points spread over `span`, and
@@ -204,6 +177,25 @@ TEST_F(DatabaseRecoveryTest, TemporaryFilesOfEndedProcessesAreRemovedOnOpen) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(folder), expected);
     EXPECT_TRUE(fs::is_empty(folder / "temp"));
+}
+
+// A working signal file goes at open unless a running process holds its mark
+// (one of an earlier version has no mark at all).
+TEST_F(DatabaseRecoveryTest, WorkingFilesNoRunningProcessHoldsAreRemovedOnOpen) {
+    TRawFileHolterDatabase{};
+    fs::create_directories(folder / "temp");
+    writeWholeFile(folder / "12345678.ecg", std::string(5000, '\0'));
+    writeWholeFile(folder / "12345679.ecg", std::string(5000, '\0'));
+    writeWholeFile(folder / "temp" / "12345679.pending", std::to_string(::getpid()));
+    writeWholeFile(folder / "12345680.ecg", std::string(5000, '\0'));
+    writeWholeFile(folder / "temp" / "12345680.pending", std::to_string(endedProcessId()));
+
+    TRawFileHolterDatabase db;
+
+    EXPECT_FALSE(fs::exists(folder / "12345678.ecg"));
+    EXPECT_TRUE(fs::exists(folder / "12345679.ecg"));
+    EXPECT_FALSE(fs::exists(folder / "12345680.ecg"));
+    EXPECT_FALSE(fs::exists(folder / "temp" / "12345680.pending"));
 }
 
 // Creation and deletion of studies, killed at random points.
@@ -274,6 +266,184 @@ TEST_F(DatabaseRecoveryTest, KilledSignalAppendsLeaveAnOpenableStudy) {
     EXPECT_EQ((fs::file_size(db.studyFilePath(number, "ecg")) - 4096) / 3,
               static_cast<std::uintmax_t>(study->signal->getSampleCount()));
     db.closeStudy(study);
+}
+
+}  // namespace
+
+namespace {
+
+using killedRoads::Road;
+
+// Each road of the program killed at seeded random moments: after every kill
+// the database opens, every listed study opens, and no orphan patient, file,
+// working file or leftover remains.
+class KilledRoadTest : public DatabaseRecoveryTest, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(KilledRoadTest, LeavesEveryStudyOpenableAndNothingOrphaned) {
+    constexpr int kKills = 16;
+    const killedRoads::Tally tally =
+        killedRoads::killDuring(GetParam(), kKills, 3400u + static_cast<unsigned>(GetParam()),
+                                temp.path() / "recording.ecg");
+    EXPECT_EQ(tally.kills, kKills);
+    for (const std::string& problem : tally.problems) ADD_FAILURE() << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledRoadTest,
+                         ::testing::Values(Road::Create, Road::Import, Road::Acquisition,
+                                           Road::PreProcessing, Road::Delete),
+                         [](const ::testing::TestParamInfo<Road>& info) {
+                             std::string name = killedRoads::nameOf(info.param);
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
+
+constexpr int kNoSmallDisk = 77;
+
+// Runs `scenario` in a child process that has a file system of `bytes` of its
+// own (a tmpfs in a private mount namespace) over `folder`; the problems it
+// reports, one a line, come back. Nullopt when this process may not mount
+// (not root, or no namespaces in this container).
+std::optional<std::vector<std::string>> onSmallDisk(
+    const fs::path& folder, std::size_t bytes,
+    const std::function<void(std::vector<std::string>&)>& scenario) {
+    int channel[2];
+    if (::pipe(channel) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        fs::create_directories(folder);
+        const std::string options = "size=" + std::to_string(bytes);
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            ::_exit(kNoSmallDisk);
+        std::vector<std::string> problems;
+        try {
+            scenario(problems);
+        } catch (const std::exception& error) {
+            problems.push_back(std::string("scenario failed: ") + error.what());
+        }
+        for (const std::string& problem : problems) {
+            const std::string line = problem + "\n";
+            if (::write(channel[1], line.data(), line.size()) < 0) break;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kNoSmallDisk) return std::nullopt;
+    std::vector<std::string> problems;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+        problems.push_back(text.substr(at, end - at));
+    return problems;
+}
+
+// Fills the disk of `folder` with one file, then gives `room` bytes back.
+fs::path fillDisk(const fs::path& folder, std::size_t room) {
+    const fs::path filler = folder / "filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string chunk(64 * 1024, 'x');
+        while (out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
+        }
+    }
+    const auto size = fs::file_size(filler);
+    fs::resize_file(filler, size > room ? size - room : 0);
+    return filler;
+}
+
+int listedStudies() {
+    TRawFileHolterDatabase db;
+    int count = 0;
+    StudyData record;
+    for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record)) ++count;
+    return count;
+}
+
+class FullDiskTest : public DatabaseRecoveryTest {
+protected:
+    void runOnSmallDisk(const std::function<void(std::vector<std::string>&)>& scenario) {
+        const auto problems = onSmallDisk(folder, 4 * 1024 * 1024, scenario);
+        if (!problems) GTEST_SKIP() << "no file system of its own may be mounted here";
+        for (const std::string& problem : *problems) ADD_FAILURE() << problem;
+    }
+
+    // Problems of the database once the disk has room again.
+    static void checkWithRoom(const fs::path& filler, const std::string& context,
+                              std::vector<std::string>& problems) {
+        fs::remove(filler);
+        killedRoads::Tally tally;
+        killedRoads::check(context, tally);
+        problems.insert(problems.end(), tally.problems.begin(), tally.problems.end());
+    }
+
+    fs::path recording = temp.path() / "recording.ecg";
+};
+
+// A study can be deleted to make room on a full disk, also when the deletion
+// is killed at any moment: the database then opens on the full disk and
+// finishes it.
+TEST_F(FullDiskTest, DeletingAStudyWorksOnAFullDisk) {
+    runOnSmallDisk([this](std::vector<std::string>& problems) {
+        killedRoads::prepare(Road::Delete, recording);
+        fs::path filler = fillDisk(folder, 0);
+        try {
+            TRawFileHolterDatabase db;
+            db.deleteStudy(1);
+        } catch (const std::exception& error) {
+            problems.push_back(std::string("deletion on a full disk failed: ") + error.what());
+        }
+        if (listedStudies() != 0) problems.push_back("the deleted study is still listed");
+        checkWithRoom(filler, "deletion on a full disk", problems);
+
+        std::mt19937 generator(34);
+        std::uniform_int_distribution<int> draw(0, 30000);
+        for (int kill = 0; kill < 12; ++kill) {
+            killedRoads::prepare(Road::Delete, recording);
+            filler = fillDisk(folder, 0);
+            const std::chrono::microseconds delay(draw(generator));
+            runChild([] { TRawFileHolterDatabase{}.deleteStudy(1); }, delay, true);
+            const std::string context =
+                "deletion on a full disk killed after " + std::to_string(delay.count()) + " us";
+            try {
+                TRawFileHolterDatabase{};
+            } catch (const std::exception& error) {
+                problems.push_back(context + ": no open on the full disk: " + error.what());
+            }
+            checkWithRoom(filler, context, problems);
+        }
+    });
+}
+
+// A creation or an import that runs out of room takes itself back whole:
+// no study, no patient, no file and no staging folder remain.
+TEST_F(FullDiskTest, ACreationOrImportWithoutRoomTakesItselfBack) {
+    runOnSmallDisk([this](std::vector<std::string>& problems) {
+        for (const Road road : {Road::Create, Road::Import}) {
+            for (const std::size_t room : {0, 2000, 9000, 40000, 70000}) {
+                killedRoads::prepare(road, recording);
+                const fs::path filler = fillDisk(folder, room);
+                const std::string context = std::string(killedRoads::nameOf(road)) + " with " +
+                                            std::to_string(room) + " bytes free";
+                bool failed = false;
+                try {
+                    killedRoads::runOnce(road, recording);
+                } catch (const std::exception&) {
+                    failed = true;
+                }
+                if (failed && listedStudies() != 0) problems.push_back(context + ": study left");
+                if (failed && fs::exists(folder / "temp"))
+                    problems.push_back(context + ": staging folder left");
+                checkWithRoom(filler, context, problems);
+            }
+        }
+    });
 }
 
 }  // namespace

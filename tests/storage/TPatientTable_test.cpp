@@ -194,7 +194,9 @@ TEST(TPatientTable, BadRecordIsSkippedAndTheOthersLoad) {
     table.loadPatientTable();
     EXPECT_EQ(ids(table.records()), (std::vector<int>{1, 0}));
     EXPECT_EQ(table.records()[1].name.str(), "B");
-    EXPECT_EQ(log.records().size(), 1u);
+    // The skipped record, then the copy of the whole file that keeps it.
+    ASSERT_EQ(log.records().size(), 2u);
+    EXPECT_NE(log.records()[1].text.find("PATIENTS.damaged-"), std::string::npos);
 }
 
 TEST(TPatientTable, AppendKeepsTheRecordsOwnNumber) {

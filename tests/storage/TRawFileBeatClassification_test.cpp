@@ -298,12 +298,12 @@ TEST_F(ClassFileTest, ReadingStopsAtTheFirstFieldThatDoesNotFit) {
 }
 
 TEST_F(ClassFileTest, OpenErrors) {
-    EXPECT_EQ(expectThrows([&] { open(0); }), "error opening file");
+    EXPECT_EQ(expectThrows([&] { open(0); }), "error opening file: " + path);
     EXPECT_EQ(expectThrows([&] { open(2); }), "invalid open mode");
     const std::string nowhere = folder.file("none/x.class");
     EXPECT_EQ(
         expectThrows([&] { TRawFileBeatClassification(&signal, &beats, nowhere.c_str(), 1); }),
-        "error creating file");
+        "error creating file: " + nowhere);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

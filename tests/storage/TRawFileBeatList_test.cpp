@@ -433,17 +433,17 @@ TEST_F(BeatFileTest, OpenErrors) {
     EXPECT_EQ(TRawFileBeatListV00(&signal2, path.c_str(), 0).getCount(), 2);
     const std::string missing = folder.file("missing.beats");
     EXPECT_EQ(expectThrows([&] { TRawFileBeatList(&signal2, missing.c_str(), 0); }),
-              "error opening file");
+              "error opening file: " + missing);
     EXPECT_EQ(expectThrows([&] { TRawFileBeatListV00(&signal2, missing.c_str(), 0); }),
-              "error opening file");
+              "error opening file: " + missing);
     EXPECT_EQ(expectThrows([&] { TRawFileBeatList::getFileVersion(missing.c_str()); }),
-              "error opening file");
+              "error opening file: " + missing);
     EXPECT_EQ(expectThrows([&] { TRawFileBeatList(&signal2, path.c_str(), 2); }),
               "invalid open mode");
     EXPECT_EQ(expectThrows([&] { TRawFileBeatList(nullptr, path.c_str(), 1); }), "invalid signal");
     const std::string nowhere = folder.file("none/x.beats");
     EXPECT_EQ(expectThrows([&] { TRawFileBeatList(&signal2, nowhere.c_str(), 1); }),
-              "error creating file");
+              "error creating file: " + nowhere);
     EXPECT_EQ(std::filesystem::file_size(path), 300u);
 }
 

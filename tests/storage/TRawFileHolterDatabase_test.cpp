@@ -31,6 +31,7 @@
 #include "tests/support/MemorySignal.h"
 #include "tests/support/NestedXml.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/StudyRecords.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
@@ -157,25 +158,75 @@ TEST_F(DatabaseTest, ADamagedTableIsMovedAsideAndTheDatabaseStarts) {
         }
 }
 
+// A study table that does not parse, or parses as some other document, is
+// kept aside whole and rebuilt from the study documents.
 TEST_F(DatabaseTest, ADamagedStudyTableIsRebuiltFromTheStudyDocuments) {
-    {
+    for (const std::string damaged :
+         {"not xml",
+          "<?xml version=\"1.0\"?><patientTable version=\"1\"><patient id=\"1\"/>"
+          "</patientTable>"}) {
+        SCOPED_TRACE(damaged);
+        {
+            TRawFileHolterDatabase db;
+            addStudy(db, "Uno");
+            addStudy(db, "Dos");
+            for (int number : {1, 2})
+                db.writeStudyFile(db.studyFilePath(number, "study"), studyRecord(number));
+        }
+        writeWholeFile(file("STUDIES"), damaged);
+
         TRawFileHolterDatabase db;
-        addStudy(db, "Uno");
-        addStudy(db, "Dos");
-        for (int number : {1, 2})
-            db.writeStudyFile(db.studyFilePath(number, "study"), studyRecord(number));
+        StudyData study;
+        ASSERT_TRUE(db.getFirstStudy(study));
+        EXPECT_EQ(study.id, 1);
+        ASSERT_TRUE(db.getNextStudy(study));
+        EXPECT_EQ(study.id, 2);
+        EXPECT_FALSE(db.getNextStudy(study));
+        const auto kept = namesStartingWith(folder, "STUDIES.damaged-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readWholeFile(file(kept[0])), damaged);
+        EXPECT_EQ(platform::parseXmlFile(file("STUDIES"))->document_element().name(),
+                  std::string("studyTable"));
+        fs::remove_all(folder);
     }
-    writeWholeFile(file("STUDIES"), "not xml");
+}
+
+// A record that cannot be read is skipped, but the next save, which writes
+// the records read, must not lose it: the whole file is kept aside first.
+TEST_F(DatabaseTest, ASkippedRecordIsKeptInACopyOfItsTable) {
+    const std::string table =
+        "<?xml version=\"1.0\"?><patientTable version=\"1\"><patient id=\"x\"><surname>Uno"
+        "</surname></patient><patient id=\"2\"><surname>Dos</surname></patient></patientTable>";
+    fs::create_directories(folder);
+    writeWholeFile(file("PATIENTS"), table);
 
     TRawFileHolterDatabase db;
-    StudyData study;
-    ASSERT_TRUE(db.getFirstStudy(study));
-    EXPECT_EQ(study.id, 1);
-    ASSERT_TRUE(db.getNextStudy(study));
-    EXPECT_EQ(study.id, 2);
-    EXPECT_FALSE(db.getNextStudy(study));
-    EXPECT_EQ(namesStartingWith(folder, "STUDIES.damaged-").size(), 1u);
-    EXPECT_NO_THROW(platform::parseXmlFile(file("STUDIES")));
+    PatientData patient;
+    EXPECT_TRUE(db.findPatient(2, patient));
+    patient.surname = "Dos bis";
+    db.updatePatient(patient);
+    const auto kept = namesStartingWith(folder, "PATIENTS.damaged-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readWholeFile(file(kept[0])), table);
+}
+
+// A changed default report option is written at once, so that a database
+// that cannot be written says so instead of losing it at its end.
+TEST_F(DatabaseTest, ADefaultReportOptionThatCannotBeWrittenIsAnError) {
+    TRawFileHolterDatabase db;
+    {
+        ScopedFileSizeLimit diskFull(0);
+        try {
+            db.setDefaultReportOption("printFullDisclosure", "true");
+            ADD_FAILURE() << "no error";
+        } catch (const EHolterError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "error writing file: " + file("DefaultReportOptions").string());
+        }
+        EXPECT_NO_THROW(db.setDefaultReportOption("printFullDisclosure", "false"))
+            << "an unchanged option writes nothing";
+    }
+    EXPECT_EQ(db.getDefaultReportOption("printFullDisclosure"), "false");
 }
 
 // Study documents that no reader could walk or that are too large are

@@ -249,10 +249,11 @@ TEST_F(EventFileTest, AFileNotReadWholeIsCopiedAside) {
 }
 
 TEST_F(EventFileTest, OpenErrors) {
-    EXPECT_EQ(expectThrows([&] { open(0); }), "error opening file");
+    EXPECT_EQ(expectThrows([&] { open(0); }), "error opening file: " + path);
     EXPECT_EQ(expectThrows([&] { open(2); }), "invalid open mode");
     const std::string nowhere = folder.file("none/x.events");
-    EXPECT_EQ(expectThrows([&] { List(&signal, nowhere.c_str(), 1); }), "error creating file");
+    EXPECT_EQ(expectThrows([&] { List(&signal, nowhere.c_str(), 1); }),
+              "error creating file: " + nowhere);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 

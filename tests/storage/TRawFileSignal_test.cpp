@@ -71,12 +71,12 @@ TEST_F(RawFileSignalTest, CreateWritesAZeroHeaderAreaAndNothingElse) {
 
 TEST_F(RawFileSignalTest, OpenErrors) {
     EXPECT_EQ(expectThrows([&] { Signal(path.c_str(), 3, 250, kHeader, 0); }),
-              "error opening file");
+              "error opening file: " + path);
     EXPECT_EQ(expectThrows([&] { Signal(path.c_str(), 3, 250, kHeader, 2); }), "invalid open mode");
     EXPECT_EQ(expectThrows([&] { Signal(path.c_str(), 3, 250, kHeader, -1); }),
               "invalid open mode");
     EXPECT_EQ(expectThrows([&] { Signal(folder.file("none/x.ecg").c_str(), 3, 250, kHeader, 1); }),
-              "error creating file");
+              "error creating file: " + folder.file("none/x.ecg"));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -84,7 +84,7 @@ TEST_F(RawFileSignalTest, AFileShorterThanItsHeaderAreaIsRefused) {
     for (int size : {0, 1, kHeader - 1}) {
         writeFileBytes(path, std::vector<unsigned char>(static_cast<std::size_t>(size), 0));
         EXPECT_EQ(expectThrows([&] { Signal(path.c_str(), 2, 250, kHeader, 0); }),
-                  "error opening file")
+                  "error opening file: " + path)
             << size;
     }
 }
@@ -115,7 +115,7 @@ TEST_F(RawFileSignalTest, MoreBlocksThanTheTableHoldsAreRefused) {
     EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(full));
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(full + kBlock));
     EXPECT_EQ(expectThrows([&] { Signal(path.c_str(), 1, 250, kHeader, 0); }),
-              "error opening file");
+              "error opening file: " + path);
 }
 
 // ------------------------------------------------------------------- open
@@ -245,7 +245,7 @@ TEST_F(RawFileSignalTest, AFailedAppendThrowsAndCountsNothing) {
     Signal signal("/dev/full", 1, 250, 0, 0);
     const std::vector<signed char> frames(kBlock, 1);
     EXPECT_EQ(expectThrows([&] { signal.appendSamples(frames.data(), kBlock); }),
-              "error writing file");
+              "error writing file: /dev/full");
     EXPECT_EQ(signal.getSampleCount(), 0);
 }
 

@@ -281,18 +281,38 @@ INSTANTIATE_TEST_SUITE_P(
         return "Status" + std::to_string(info.param.status);
     });
 
-TEST_F(StudyLifecycleTest, OpeningANewStudyNeverDestroysItsRecording) {
-    THolterStudy* study = createWithPatient("Ruiz");
-    const int n = study->id;
-    const std::string samples = frames(4096, 3);
-    study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
-                                 static_cast<int>(samples.size()));
-    db->closeStudy(study);  // interrupted before the study became acquired
-    const std::string before = readWholeFile(file(n, "ecg"));
+// A study still new on disk had its acquisition cut short: a second or more
+// of recording (250 frames here) is kept and the study opens as acquired;
+// less is nothing usable and the study opens new over the header alone.
+TEST_F(StudyLifecycleTest, AStudyLeftNewOpensAsWhatItsRecordingHolds) {
+    const struct {
+        int frames;
+        int status;
+        int samples;
+    } cases[] = {{4096, THolterStudy::ACQUIRED_STUDY, 4096},
+                 {250, THolterStudy::ACQUIRED_STUDY, 250},
+                 {249, THolterStudy::NEW_STUDY, 0},
+                 {0, THolterStudy::NEW_STUDY, 0}};
+    for (const auto& c : cases) {
+        THolterStudy* study = createWithPatient("Ruiz");
+        const int n = study->id;
+        const std::string samples = frames(c.frames, 3);
+        study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                     static_cast<int>(samples.size()));
+        db->closeStudy(study);  // interrupted before the study became acquired
+        const std::string before = readWholeFile(file(n, "ecg"));
 
-    EXPECT_THROW(db->openStudy(n), EHolterError);
-    EXPECT_EQ(readWholeFile(file(n, "ecg")), before);
-    EXPECT_FALSE(db->isStudyOpen(n));
+        THolterStudy* opened = db->openStudy(n);
+        ASSERT_NE(opened, nullptr) << c.frames;
+        EXPECT_EQ(opened->status, c.status) << c.frames;
+        EXPECT_EQ(opened->signal->getSampleCount(), c.samples) << c.frames;
+        db->closeStudy(opened);
+        const std::string after = readWholeFile(file(n, "ecg"));
+        if (c.status == THolterStudy::ACQUIRED_STUDY)
+            EXPECT_EQ(after, before) << c.frames;
+        else
+            EXPECT_EQ(after.size(), kHeaderSize) << c.frames;
+    }
 }
 
 TEST_F(StudyLifecycleTest, OpeningAStudyAlreadyOpenIsRefused) {
@@ -341,7 +361,7 @@ TEST_F(StudyLifecycleTest, AProcessedStudyWithoutItsBeatFileFailsAndStaysClosed)
         db->openStudy(n);
         FAIL();
     } catch (const EHolterError& error) {
-        EXPECT_EQ(std::string(error.what()), "error opening file");
+        EXPECT_EQ(std::string(error.what()), "error opening file: " + file(n, "beats").string());
     }
     EXPECT_FALSE(db->isStudyOpen(n));
 }

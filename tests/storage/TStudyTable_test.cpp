@@ -139,8 +139,10 @@ TEST(TStudyTable, BadRecordIsSkippedAndTheOthersLoad) {
     TStudyTable table(folder.path());
     table.loadStudyTable();
     EXPECT_EQ(ids(table.records()), (std::vector<int>{1, 0, 4}));
-    ASSERT_EQ(log.records().size(), 1u);
+    // The skipped record, then the copy of the whole file that keeps it.
+    ASSERT_EQ(log.records().size(), 2u);
     EXPECT_NE(log.records()[0].text.find("study 2"), std::string::npos);
+    EXPECT_NE(log.records()[1].text.find("STUDIES.damaged-"), std::string::npos);
     // Each record starts blank: the last one does not inherit "acquired".
     EXPECT_EQ(table.records()[1].status, 1);
     EXPECT_EQ(table.records()[2].status, 0);
