@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/ActionIcons.h"
+#include "app/IEcgStripPage.h"
 #include "app/TAboutBox.h"
 #include "app/TAnalysisProgress.h"
 #include "app/TFormOpenStudy.h"
@@ -517,8 +518,9 @@ void TMainForm::createMinMaxEvent(THolterStudy& study) {
 report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) const {
     for (QMdiSubWindow* window : area->subWindowList()) {
         const auto* child = qobject_cast<TMDIChild*>(window->widget());
-        if (child != nullptr && child->study() == &study)
-            return child->page(StudyView::ecg).reportStrip();
+        if (child == nullptr || child->study() != &study) continue;
+        const auto* strip = child->pageAs<IEcgStripPage>(StudyView::ecg);
+        return strip != nullptr ? strip->reportStrip() : report::StudyWindowStrip{};
     }
     return {};
 }
