@@ -107,7 +107,7 @@ void plugRecorderUtilities(TMainForm& window, THolterDatabase& database) {
         THolterStudy* study = activeStudy(window);
         if (study == nullptr) return;
         const bool attempted = settingsCommands::utilDumpRecorderEventsExecute(*study, *dump);
-        window.recorderEventsDumped(attempted ? 6 : 7);
+        window.recorderEventsDumped(attempted ? platform::kModalYes : platform::kModalNo);
     });
 }
 
