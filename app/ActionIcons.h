@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QIcon>
-#include <string>
+
+#include "app/MainAction.h"
 
 // The images of the main window's commands on the toolbar and in the menus:
 // the desktop's icon theme where a freedesktop name fits the command, else
@@ -9,5 +10,5 @@
 // in under ":/icons/". A command without an image gets a null icon.
 class ActionIcons {
 public:
-    static QIcon of(const std::string& actionName);
+    static QIcon of(MainAction command);
 };

@@ -4,9 +4,10 @@ class THolterStudy;
 class TSignal;
 
 // The three modal steps of the processing road, each a dialog of its own:
-// pre-processing (writes the filtered recording into `output`; result 1
-// written, 5 go on unchanged, 2 cancelled), processing (beat detection and
-// classification; 1 completed, 2 not completed) and the manual ST
+// pre-processing (writes the filtered recording into `output`; result
+// kModalOk written, kModalIgnore go on unchanged, kModalCancel cancelled),
+// processing (beat detection and classification; kModalOk completed,
+// kModalCancel not completed) and the manual ST
 // measurement (true when the user started a measurement). The study and the
 // signal stay the caller's. UI thread only.
 class IStudyRunDialogs {

@@ -6,6 +6,7 @@
 
 #include "devices/TMemoryCardHolterDevice.h"
 #include "devices/TUSBHolterDevice.h"
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
@@ -17,14 +18,14 @@ RecorderDevices RecorderDevices::standard() {
 }
 
 std::string recorderConnection(THolterDatabase& database) {
-    std::string value = database.readConfigValue("adquisition/source");
+    std::string value = database.readConfigValue(settingKeys::recordingSource);
     std::transform(value.begin(), value.end(), value.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return value;
 }
 
 QString connectionLineText(THolterDatabase& database) {
-    std::string stored = database.readConfigValue("adquisition/source");
+    std::string stored = database.readConfigValue(settingKeys::recordingSource);
     if (stored.empty()) {
         platform::userPrompt().information(platform::translate(
             "No se definió el tipo de conexión de la grabadora\n (ingresar al menú "

@@ -2,6 +2,9 @@
 
 #include <QScrollBar>
 
+#include "app/IConclusionPage.h"
+#include "app/IReportPreviewPage.h"
+#include "app/IReportSummaryPage.h"
 #include "app/TFormReportProgress.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -14,7 +17,7 @@
 
 namespace {
 
-class ReportPage : public TStudyPage {
+class ReportPage : public TStudyPage, public IReportPreviewPage {
 public:
     ReportPage(QWidget* parent, THolterDatabase& database, TReportDialogs& dialogs)
         : frame(new TFrameReport(parent, database, dialogs.reportMaker(), dialogs.progress())) {
@@ -40,7 +43,7 @@ private:
     TFrameReport* frame;  // owned by the Qt parent
 };
 
-class ConclusionPage : public TStudyPage {
+class ConclusionPage : public TStudyPage, public IConclusionPage {
 public:
     ConclusionPage(QWidget* parent, IStudyPageEvents& events, THolterDatabase& database,
                    TReportDialogs& dialogs)
@@ -60,7 +63,7 @@ private:
     TFrameConclusionView* frame;  // owned by the Qt parent
 };
 
-class DataViewPage : public TStudyPage {
+class DataViewPage : public TStudyPage, public IReportSummaryPage {
 public:
     explicit DataViewPage(QWidget* parent) : frame(new TFrameDataView(parent)) {}
     QWidget* widget() override { return frame; }

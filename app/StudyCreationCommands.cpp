@@ -17,17 +17,18 @@ void plugInto(TMainForm& window, TFormStudyData& studyData, RecorderDevices devi
     auto newStudy = std::make_shared<TNewStudyRoad>(database, window.studyRoads(), studyData,
                                                     std::move(devices), &window);
     newStudy->setRepaint([&window] { window.home()->repaint(); });
-    window.setCommand("FileNew", [newStudy] { newStudy->run(); });
+    window.setCommand(MainAction::FileNew, [newStudy] { newStudy->run(); });
     auto road = std::make_shared<TImportRoad>(database, window.studyRoads(), &window);
     auto* import = new TFormImport(database, *road, &window);
     const auto showImport = [import, road](bool copyMode) {
         import->copyMode = copyMode;
         platform::showModal(*import);
     };
-    window.setCommand("FileImport", [showImport] { showImport(false); });
-    window.setCommand("FileCopyAndLoad", [showImport] { showImport(true); });
+    window.setCommand(MainAction::FileImport, [showImport] { showImport(false); });
+    window.setCommand(MainAction::FileCopyAndLoad, [showImport] { showImport(true); });
     auto* legacy = new TFormImportLegacy(*road, &window);
-    window.setCommand("FileImportLegacy", [legacy, road] { platform::showModal(*legacy); });
+    window.setCommand(MainAction::FileImportLegacy,
+                      [legacy, road] { platform::showModal(*legacy); });
 }
 
 }  // namespace studyCreationCommands

@@ -5,8 +5,8 @@
 class TFormStudyData;
 class TMainForm;
 
-// Plugs the new study from a recorder ("FileNew") and the three imports
-// ("FileImport", "FileCopyAndLoad", "FileImportLegacy") into the main
+// Plugs the new study from a recorder (FileNew) and the three imports
+// (FileImport, FileCopyAndLoad, FileImportLegacy) into the main
 // window's commands. `studyData` is the one study data dialog (not owned);
 // the import dialogs are made once and owned by the window. UI thread only.
 namespace studyCreationCommands {

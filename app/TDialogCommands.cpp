@@ -53,60 +53,61 @@ void plugStudyRecords(TMainForm& window, THolterDatabase& database) {
     studyData->setPickListEditor([&window](const QString& title, std::vector<std::string>& list) {
         return editPickList(window, title, list);
     });
-    window.setCommand("StudyData", [&window, &database, studyData] {
+    window.setCommand(MainAction::StudyData, [&window, &database, studyData] {
         runStudyDataCommand(database, activeStudy(window), *studyData);
     });
     auto* organizer = new TFormStudyOrganizer(database, &window);
     const auto organize = [organizer] { platform::showModal(*organizer); };
-    window.setCommand("FileOrganizer", organize);
+    window.setCommand(MainAction::FileOrganizer, organize);
     window.chooser().setOrganizer(organize);
 }
 
 void plugStudySettings(TMainForm& window, THolterDatabase& database) {
     auto* analysis = new TFormAnalysisConfig(database, &window);
-    window.setCommand("ConfigAnalysis", [&window, &database, analysis] {
+    window.setCommand(MainAction::ConfigAnalysis, [&window, &database, analysis] {
         settingsCommands::configAnalysisExecute(database, activeStudy(window), *analysis);
     });
     auto* gain = new TFormGainConfig(database, &window);
-    window.setCommand("ConfigECGGain", [&window, &database, gain] {
+    window.setCommand(MainAction::ConfigECGGain, [&window, &database, gain] {
         settingsCommands::configECGGainExecute(database, activeStudy(window), *gain);
     });
     auto* leads = new TFormLeadsConfig(database, &window);
-    window.setCommand("ConfigECGLeads", [&window, &database, leads] {
+    window.setCommand(MainAction::ConfigECGLeads, [&window, &database, leads] {
         settingsCommands::configECGLeadsExecute(database, activeStudy(window), *leads);
     });
 }
 
 void plugProgramSettings(TMainForm& window, TRawFileHolterDatabase& database) {
     auto* filter = new TFormFilterConfig(database, &window);
-    window.setCommand("ConfigFilter", [filter] { settingsCommands::configFilterExecute(*filter); });
+    window.setCommand(MainAction::ConfigFilter,
+                      [filter] { settingsCommands::configFilterExecute(*filter); });
     auto* language = new TFormLanguageConfig(database, &window);
-    window.setCommand("ConfigLanguage",
+    window.setCommand(MainAction::ConfigLanguage,
                       [language] { settingsCommands::configLanguageExecute(*language); });
     auto* institution = new TFormInstitutionDataConfig(
         database, [&database] { database.saveHeadingTable(); }, &window);
-    window.setCommand("ConfigInstitutionData", [institution] {
+    window.setCommand(MainAction::ConfigInstitutionData, [institution] {
         settingsCommands::configInstitutionDataExecute(*institution);
     });
     auto* colors =
         new TFormColorCodeConfig(database, TFormColorCodeConfig::groupNamesOf(database), &window);
-    window.setCommand("ConfigColorCode",
+    window.setCommand(MainAction::ConfigColorCode,
                       [colors] { settingsCommands::configColorCodeExecute(*colors); });
 }
 
 void plugRecorderUtilities(TMainForm& window, THolterDatabase& database) {
     auto* source = new TFormSourceConfig(database, &window);
-    window.setCommand("ConfigRecordingSource",
+    window.setCommand(MainAction::ConfigRecordingSource,
                       [source] { settingsCommands::configRecordingSourceExecute(*source); });
     auto* clear = new TFormClearRecorder(database, RecorderDevices::standard(), &window);
-    window.setCommand("UtilClearRecorder",
+    window.setCommand(MainAction::UtilClearRecorder,
                       [clear] { settingsCommands::utilClearRecorderExecute(*clear); });
     auto* dump = new TFormDumpRecorderEvents(database, RecorderDevices::standard(), &window);
-    window.setCommand("UtilDumpRecorderEvents", [&window, dump] {
+    window.setCommand(MainAction::UtilDumpRecorderEvents, [&window, dump] {
         THolterStudy* study = activeStudy(window);
         if (study == nullptr) return;
         const bool attempted = settingsCommands::utilDumpRecorderEventsExecute(*study, *dump);
-        window.recorderEventsDumped(attempted ? 6 : 7);
+        window.recorderEventsDumped(attempted ? platform::kModalYes : platform::kModalNo);
     });
 }
 

@@ -3,15 +3,16 @@
 #include "engine/detection/ProcessingRange.h"
 #include "engine/detection/TProcessingRun.h"
 #include "model/THolterStudy.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/WaitCursor.h"
 
-int TDirectStudyRun::preProcess(THolterStudy&, TSignal&) { return 5; }
+int TDirectStudyRun::preProcess(THolterStudy&, TSignal&) { return platform::kModalIgnore; }
 
 int TDirectStudyRun::process(THolterStudy& study) {
     platform::WaitCursor cursor;
     TProcessingRun run(study, TProcessingParameters{});
     const processing::RangeMode mode = processing::defaultRangeMode(study.recordingHours());
-    return run.run(processing::Range{}, mode) ? 1 : 2;
+    return run.run(processing::Range{}, mode) ? platform::kModalOk : platform::kModalCancel;
 }
 
 bool TDirectStudyRun::measureST(THolterStudy&) { return false; }

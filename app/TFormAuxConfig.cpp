@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -169,5 +170,5 @@ void TFormAuxConfig::btOKClick() {
         for (int row = 0; row < lbAuxTable->count(); ++row)
             targetList->push_back(qtText::toStdString(lbAuxTable->item(row)->text()));
     }
-    done(selectedIndex() >= 0 ? 1 : 2);
+    done(selectedIndex() >= 0 ? platform::kModalOk : platform::kModalCancel);
 }

@@ -18,6 +18,7 @@
 
 #include "app/DialogParts.h"
 #include "components/TLinearEcgDisplay.h"
+#include "model/SettingKeys.h"
 #include "model/TBeatClassification.h"
 #include "model/TBeatList.h"
 #include "model/THolterDatabase.h"
@@ -222,7 +223,7 @@ void TFormColorCodeConfig::FormShow() {
     cbGroupName->clear();
     for (const std::string& name : groupNames()) cbGroupName->addItem(qtText::toQString(name));
     int index = cbGroupName->findText(
-        qtText::toQString(database.readConfigValue("colorGroup/name")), Qt::MatchFixedString);
+        qtText::toQString(database.readConfigValue(settingKeys::colorGroup)), Qt::MatchFixedString);
     cbGroupName->setCurrentIndex(index < 0 ? 0 : index);
     openDemo();
     cbGroupNameChange();
@@ -362,12 +363,14 @@ void TFormColorCodeConfig::SpeedButton3Click() {
     QSignalBlocker block(cbGroupName);
     cbGroupName->removeItem(index);
     cbGroupName->setCurrentIndex(std::min(index, cbGroupName->count() - 1));
-    database.writeConfigValue("colorGroup/name", qtText::toStdString(cbGroupName->currentText()));
+    database.writeConfigValue(settingKeys::colorGroup,
+                              qtText::toStdString(cbGroupName->currentText()));
     cbGroupNameChange();
 }
 
 void TFormColorCodeConfig::btOKClick() {
     database.saveColorTable();
-    database.writeConfigValue("colorGroup/name", qtText::toStdString(cbGroupName->currentText()));
+    database.writeConfigValue(settingKeys::colorGroup,
+                              qtText::toStdString(cbGroupName->currentText()));
     cbGroupName->setFocus();
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
@@ -66,8 +67,8 @@ void TFormFilterConfig::showEvent(QShowEvent* event) {
 }
 
 void TFormFilterConfig::FormShow() {
-    checkBaseline->setChecked(database.readConfigValue("filter/baseline") == "yes");
-    std::string noise = database.readConfigValue("filter/noise");
+    checkBaseline->setChecked(database.readConfigValue(settingKeys::baselineFilter) == "yes");
+    std::string noise = database.readConfigValue(settingKeys::noiseFilter);
     checkFilter->setChecked(true);
     if (noise == "notch50hz")
         rbNotch50hz->setChecked(true);
@@ -86,15 +87,16 @@ void TFormFilterConfig::checkFilterClick() {
 }
 
 void TFormFilterConfig::btOKClick() {
-    database.writeConfigValue("filter/baseline", checkBaseline->isChecked() ? "yes" : "no");
+    database.writeConfigValue(settingKeys::baselineFilter,
+                              checkBaseline->isChecked() ? "yes" : "no");
     if (!checkFilter->isChecked()) {
-        database.writeConfigValue("filter/noise", "no");
+        database.writeConfigValue(settingKeys::noiseFilter, "no");
     } else if (rbNotch50hz->isChecked()) {
-        database.writeConfigValue("filter/noise", "notch50hz");
+        database.writeConfigValue(settingKeys::noiseFilter, "notch50hz");
     } else if (rbNotch60hz->isChecked()) {
-        database.writeConfigValue("filter/noise", "notch60hz");
+        database.writeConfigValue(settingKeys::noiseFilter, "notch60hz");
     } else if (rbLowpass35hz->isChecked()) {
-        database.writeConfigValue("filter/noise", "lowpass35hz");
+        database.writeConfigValue(settingKeys::noiseFilter, "lowpass35hz");
     } else {
         platform::userPrompt().information(
             platform::translate("Debe seleccionar un tipo de filtro"));

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/NumberText.h"
 #include "platform/qt/ModalResult.h"
@@ -99,11 +100,11 @@ void TFormGainConfig::enableStudyGroup() {
 }
 
 void TFormGainConfig::FormShow() {
-    if (platform::leadingInt(database.readConfigValue("adquisition/userDefinedECGGain")) != 0) {
+    if (platform::leadingInt(database.readConfigValue(settingKeys::userDefinedEcgGain)) != 0) {
         rbUserGain->setChecked(true);
         enableDefaultGroup(true);
         edDefaultGain->setText(
-            gainText(platform::leadingDouble(database.readConfigValue("adquisition/ECGGain"))));
+            gainText(platform::leadingDouble(database.readConfigValue(settingKeys::ecgGain))));
         edDefaultGain->setFocus();
     } else {
         rbDeviceGain->setChecked(true);
@@ -126,11 +127,10 @@ void TFormGainConfig::btOKClick() {
             dialogParts::refuseField(edDefaultGain, positiveMessage);
             return;
         }
-        database.writeConfigValue("adquisition/userDefinedECGGain", "1");
-        database.writeConfigValue("adquisition/ECGGain",
-                                  qtText::toStdString(edDefaultGain->text()));
+        database.writeConfigValue(settingKeys::userDefinedEcgGain, "1");
+        database.writeConfigValue(settingKeys::ecgGain, qtText::toStdString(edDefaultGain->text()));
     } else {
-        database.writeConfigValue("adquisition/userDefinedECGGain", "0");
+        database.writeConfigValue(settingKeys::userDefinedEcgGain, "0");
     }
     if (hasStudy()) {
         std::array<double, channelCount> typed{};

@@ -14,6 +14,7 @@
 
 #include "app/DialogParts.h"
 #include "model/LetterheadSettings.h"
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/Folders.h"
 #include "platform/Translation.h"
@@ -325,7 +326,7 @@ void TFormInstitutionDataConfig::btOKClick() {
     } else if (QTreeWidgetItem* item = lvHeadings->currentItem()) {
         HeadingData before = rowRecord(item);
         if (before.selected == "true" ||
-            before.name == database.readConfigValue("institution/name"))
+            before.name == database.readConfigValue(settingKeys::institutionName))
             writeSettings(record);
         record.selected = before.selected;
         writeRow(item, record);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
 #include "platform/qt/ModalResult.h"
@@ -91,15 +92,16 @@ void TFormLanguageConfig::showEvent(QShowEvent* event) {
 }
 
 void TFormLanguageConfig::FormShow() {
-    selectStored(cbAppLanguage, appLanguageCodes, database.readConfigValue("language/application"));
+    selectStored(cbAppLanguage, appLanguageCodes,
+                 database.readConfigValue(settingKeys::applicationLanguage));
     selectStored(cbReportLanguage, reportLanguageCodes,
-                 database.readConfigValue("language/report"));
+                 database.readConfigValue(settingKeys::reportLanguage));
 }
 
 void TFormLanguageConfig::btOKClick() {
-    database.writeConfigValue("language/application",
+    database.writeConfigValue(settingKeys::applicationLanguage,
                               selectedCode(cbAppLanguage, appLanguageCodes));
-    database.writeConfigValue("language/report",
+    database.writeConfigValue(settingKeys::reportLanguage,
                               selectedCode(cbReportLanguage, reportLanguageCodes));
     done(platform::kModalOk);
 }

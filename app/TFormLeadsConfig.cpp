@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/DialogParts.h"
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
@@ -25,7 +26,7 @@ QComboBox* makeLeadCombo(QWidget* parent) {
     return combo;
 }
 
-std::string leadKey(int lead) { return "adquisition/lead" + std::to_string(lead + 1); }
+const char* leadKey(int lead) { return settingKeys::leadNames.at(static_cast<std::size_t>(lead)); }
 
 }  // namespace
 

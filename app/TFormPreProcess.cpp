@@ -377,7 +377,9 @@ bool TFormPreProcess::writeOutputSignal() {
     }
 }
 
-void TFormPreProcess::btContinueClick() { done(saved ? 1 : 5); }
+void TFormPreProcess::btContinueClick() {
+    done(saved ? platform::kModalOk : platform::kModalIgnore);
+}
 
 void TFormPreProcess::btCancelClick() {
     if (saved) {

@@ -11,6 +11,7 @@
 
 #include "app/DialogParts.h"
 #include "app/RecorderDevices.h"
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
@@ -98,7 +99,7 @@ void TFormSourceConfig::btOKClick() {
             platform::translate("Debe seleccionar la conexión de la grabadora."));
         return;
     }
-    database.writeConfigValue("adquisition/source", value);
+    database.writeConfigValue(settingKeys::recordingSource, value);
     done(platform::kModalOk);
 }
 

@@ -198,7 +198,7 @@ void TFormUserSTMeasure::btStartClick() {
         platform::userPrompt().error(
             platform::translate("Error no especificado durante el procesamiento"));
     }
-    done(ok ? 1 : 2);
+    done(ok ? platform::kModalOk : platform::kModalCancel);
 }
 
 // While paused the same beat stays current and the loop sleeps until an

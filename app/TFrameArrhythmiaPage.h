@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/IRhythmEventPage.h"
 #include "app/TStudyPage.h"
 #include "views/TFrameArrhythmia.h"
 
@@ -9,7 +10,7 @@
 // SelectEvent of view StudyView::arrhythmia, which the window answers by centring the
 // strip on the event's span. The page owns the frame, which stops observing
 // the study when it goes.
-class TFrameArrhythmiaPage : public TStudyPage {
+class TFrameArrhythmiaPage : public TStudyPage, public IRhythmEventPage {
 public:
     TFrameArrhythmiaPage(QWidget* parent, IStudyPageEvents& events);
     ~TFrameArrhythmiaPage() override { delete frame.data(); }

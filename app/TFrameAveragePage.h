@@ -2,13 +2,14 @@
 
 #include <QPointer>
 
+#include "app/IBeatFollowingPage.h"
 #include "app/TStudyPage.h"
 #include "views/TFrameAverage.h"
 
 // The average beat page of the study window: the window hands it the strip's
 // selected beat when the page is shown and while it is visible. The page owns
 // the frame and reads the colour group of the window's settings store.
-class TFrameAveragePage : public TStudyPage {
+class TFrameAveragePage : public TStudyPage, public IBeatFollowingPage {
 public:
     TFrameAveragePage(QWidget* parent, IStudyPageEvents& events)
         : frame(new TFrameAverage(parent, events.settingsStore())) {}

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include "app/IBeatFollowingPage.h"
+#include "app/IBeatPickingPage.h"
 #include "app/TStudyPage.h"
 #include "views/TFrameClassification.h"
 
@@ -9,7 +11,9 @@
 // picked in its gallery is a SelectBeat event, which the window shows in the
 // strip; a double click in the strip shows the beat here. The page owns the
 // frame and stops it observing the study when it goes.
-class TFrameClassificationPage : public TStudyPage {
+class TFrameClassificationPage : public TStudyPage,
+                                 public IBeatPickingPage,
+                                 public IBeatFollowingPage {
 public:
     TFrameClassificationPage(QWidget* parent, IStudyPageEvents& events);
     ~TFrameClassificationPage() override { delete frame.data(); }

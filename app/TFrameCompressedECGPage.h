@@ -2,13 +2,14 @@
 
 #include <QPointer>
 
+#include "app/IBeatPickingPage.h"
 #include "app/TStudyPage.h"
 #include "views/TFrameCompressedECG.h"
 
 // The full-disclosure page of the study window: a beat picked on it is a
 // SelectBeat event of view StudyView::compressedEcg, which the window shows in the
 // strip. The page owns the frame and stops it observing the study when it goes.
-class TFrameCompressedECGPage : public TStudyPage {
+class TFrameCompressedECGPage : public TStudyPage, public IBeatPickingPage {
 public:
     TFrameCompressedECGPage(QWidget* parent, IStudyPageEvents& events);
     ~TFrameCompressedECGPage() override { delete frame.data(); }

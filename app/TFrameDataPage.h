@@ -2,13 +2,14 @@
 
 #include <QPointer>
 
+#include "app/IBeatFollowingPage.h"
 #include "app/TStudyPage.h"
 #include "views/TFrameData.h"
 
 // The beat data panel beside the page area (StudyView::data): the window hands it
 // the beat selected in the ECG strip. The page owns the frame and stops it
 // observing the study when it goes.
-class TFrameDataPage : public TStudyPage {
+class TFrameDataPage : public TStudyPage, public IBeatFollowingPage {
 public:
     TFrameDataPage(QWidget* parent, IStudyPageEvents&) : frame(new TFrameData(parent)) {}
     ~TFrameDataPage() override { delete frame.data(); }

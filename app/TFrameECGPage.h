@@ -2,13 +2,15 @@
 
 #include <QPointer>
 
+#include "app/IBeatPickingPage.h"
+#include "app/IEcgStripPage.h"
 #include "app/TStudyPage.h"
 #include "views/TFrameECG.h"
 
 // The ECG strip as a page of the study window: its frame events become page
 // events of view StudyView::ecg, and the window moves the strip through it. The page
 // owns the frame and stops it observing the study when it goes.
-class TFrameECGPage : public TStudyPage {
+class TFrameECGPage : public TStudyPage, public IEcgStripPage, public IBeatPickingPage {
 public:
     TFrameECGPage(QWidget* parent, IStudyPageEvents& events);
     ~TFrameECGPage() override;

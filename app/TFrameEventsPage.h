@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/IEventListPage.h"
 #include "app/TStudyPage.h"
 #include "views/TFrameEvents.h"
 
@@ -9,7 +10,7 @@
 // view StudyView::events, which the window answers by moving the strip to the event;
 // the window refills the page after events change elsewhere. The page owns
 // the frame.
-class TFrameEventsPage : public TStudyPage {
+class TFrameEventsPage : public TStudyPage, public IEventListPage {
 public:
     TFrameEventsPage(QWidget* parent, IStudyPageEvents& events);
     ~TFrameEventsPage() override { delete frame.data(); }

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "app/ITimePickingPage.h"
 #include "app/TStudyPage.h"
 #include "views/TFrameTables.h"
 
@@ -9,7 +10,7 @@
 // the page event SelectTime of view StudyView::tables, and the window starts the ECG
 // strip at selectedTime. The page owns the frame and stops it observing the
 // study when it goes.
-class TFrameTablesPage : public TStudyPage {
+class TFrameTablesPage : public TStudyPage, public ITimePickingPage {
 public:
     TFrameTablesPage(QWidget* parent, IStudyPageEvents& events);
     ~TFrameTablesPage() override;

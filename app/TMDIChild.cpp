@@ -5,6 +5,15 @@
 #include <QWheelEvent>
 #include <array>
 
+#include "app/IBeatFollowingPage.h"
+#include "app/IBeatPickingPage.h"
+#include "app/IConclusionPage.h"
+#include "app/IEcgStripPage.h"
+#include "app/IEventListPage.h"
+#include "app/IReportPreviewPage.h"
+#include "app/IReportSummaryPage.h"
+#include "app/IRhythmEventPage.h"
+#include "app/ITimePickingPage.h"
 #include "app/TStripMoves.h"
 #include "app/TStudyPageRegistry.h"
 #include "engine/analyses/TAnalysisSet.h"
@@ -136,26 +145,27 @@ void TMDIChild::showReport() {
     hideView(StudyView::conclusion);
     hideView(StudyView::ecg);
     hideView(StudyView::data);
-    TStudyPage& report = page(StudyView::report);
-    report.widget()->show();
-    report.refreshHeadings();
-    report.generateReport();
+    page(StudyView::report).widget()->show();
+    if (auto* report = pageAs<IReportPreviewPage>(StudyView::report)) {
+        report->refreshHeadings();
+        report->generateReport();
+    }
 }
 
 void TMDIChild::showPage(StudyView name) {
     panelView->show();
     for (StudyView pageName : kPageNames) page(pageName).widget()->setVisible(name == pageName);
-    if (name == StudyView::average)
-        page(StudyView::average).selectBeat(page(StudyView::ecg).selectedBeatId());
+    if (name == StudyView::average) passBeat(StudyView::ecg, StudyView::average);
     dockEcgBelowPage();
-    TStudyPage& summary = page(StudyView::dataView);
+    QWidget* summary = page(StudyView::dataView).widget();
     if (name == StudyView::conclusion) {
         page(StudyView::conclusion).widget()->setFocus();
-        summary.updateView();
-        summary.widget()->show();
-        page(StudyView::conclusion).setDataButtonDown(true);
+        refillSummary();
+        summary->show();
+        if (auto* conclusion = pageAs<IConclusionPage>(StudyView::conclusion))
+            conclusion->setDataButtonDown(true);
     } else {
-        summary.widget()->hide();
+        summary->hide();
     }
 }
 
@@ -182,15 +192,16 @@ bool TMDIChild::isViewVisible(StudyView name) const {
 }
 
 void TMDIChild::executeCommand(Command command) {
+    auto* report = pageAs<IReportPreviewPage>(StudyView::report);
     switch (command) {
         case Command::saveReport:
-            page(StudyView::report).saveReport();
+            if (report != nullptr) report->saveReport();
             break;
         case Command::printReport:
-            page(StudyView::report).printReport();
+            if (report != nullptr) report->printReport();
             break;
         case Command::updateEvents:
-            page(StudyView::events).updateEvents();
+            refillEvents();
             break;
     }
 }
@@ -210,8 +221,9 @@ void TMDIChild::splitterECGMoved() {
 }
 
 void TMDIChild::wheelEvent(QWheelEvent* event) {
-    if (isViewVisible(StudyView::report) && !isViewVisible(StudyView::ecg))
-        page(StudyView::report).scrollVertically(event->angleDelta().y());
+    auto* report = pageAs<IReportPreviewPage>(StudyView::report);
+    if (report != nullptr && isViewVisible(StudyView::report) && !isViewVisible(StudyView::ecg))
+        report->scrollVertically(event->angleDelta().y());
     QWidget::wheelEvent(event);
 }
 
@@ -221,14 +233,14 @@ void TMDIChild::pageEvent(StudyView viewName, TPageEvent event) {
             if (viewName == StudyView::ecg)
                 beatSelectedInStrip();
             else
-                page(StudyView::ecg).showBeat(page(viewName).selectedBeatId());
+                showBeatInStrip(viewName);
             break;
         case TPageEvent::DblClickBeat:
             showView(StudyView::classification);
-            page(StudyView::classification).selectBeat(page(StudyView::ecg).selectedBeatId());
+            passBeat(StudyView::ecg, StudyView::classification);
             break;
         case TPageEvent::SaveEvent:
-            page(StudyView::events).updateEvents();
+            refillEvents();
             break;
         case TPageEvent::SelectEvent:
             if (viewName == StudyView::events)
@@ -239,47 +251,77 @@ void TMDIChild::pageEvent(StudyView viewName, TPageEvent event) {
         case TPageEvent::SelectTime:
             moveStripToTime(viewName);
             break;
-        case TPageEvent::DataToggled:
+        case TPageEvent::DataToggled: {
+            const auto* conclusion = pageAs<IConclusionPage>(StudyView::conclusion);
             page(StudyView::dataView)
                 .widget()
-                ->setVisible(page(StudyView::conclusion).isDataButtonDown());
-            page(StudyView::dataView).updateView();
+                ->setVisible(conclusion != nullptr && conclusion->isDataButtonDown());
+            refillSummary();
             break;
+        }
     }
 }
 
 void TMDIChild::beatSelectedInStrip() {
-    const int beat = page(StudyView::ecg).selectedBeatId();
-    page(StudyView::data).selectBeat(beat);
-    if (isViewVisible(StudyView::average)) page(StudyView::average).selectBeat(beat);
+    passBeat(StudyView::ecg, StudyView::data);
+    if (isViewVisible(StudyView::average)) passBeat(StudyView::ecg, StudyView::average);
+}
+
+// The pages of the wiring may lack a role (a view nobody registered gets an
+// empty page): a selection then reaches no page.
+void TMDIChild::passBeat(StudyView from, StudyView to) {
+    const auto* picker = pageAs<IBeatPickingPage>(from);
+    auto* follower = pageAs<IBeatFollowingPage>(to);
+    if (picker != nullptr && follower != nullptr) follower->selectBeat(picker->selectedBeatId());
+}
+
+void TMDIChild::showBeatInStrip(StudyView from) {
+    const auto* picker = pageAs<IBeatPickingPage>(from);
+    auto* strip = pageAs<IEcgStripPage>(StudyView::ecg);
+    if (picker != nullptr && strip != nullptr) strip->showBeat(picker->selectedBeatId());
+}
+
+void TMDIChild::refillEvents() {
+    if (auto* events = pageAs<IEventListPage>(StudyView::events)) events->updateEvents();
+}
+
+void TMDIChild::refillSummary() {
+    if (auto* summary = pageAs<IReportSummaryPage>(StudyView::dataView)) summary->updateView();
 }
 
 void TMDIChild::moveStripToStudyEvent() {
-    if (boundStudy == nullptr || boundStudy->events == nullptr) return;
-    const int index = page(StudyView::events).selectedEventIndex();
+    const auto* list = pageAs<IEventListPage>(StudyView::events);
+    auto* strip = pageAs<IEcgStripPage>(StudyView::ecg);
+    if (list == nullptr || strip == nullptr || boundStudy == nullptr ||
+        boundStudy->events == nullptr)
+        return;
+    const int index = list->selectedEventIndex();
     if (index < 0 || index >= boundStudy->events->getCount()) return;
     const THolterEvent* event = boundStudy->events->getEvent(index);
     if (event == nullptr) return;
-    TStudyPage& strip = page(StudyView::ecg);
     const double start = event->drawnStart();
     const double duration = event->drawnDuration();
-    strip.setStartTime(TStripMoves::forStudyEvent(start, duration, strip.visibleSpan()));
-    strip.setHighlight(start, start + duration);
+    strip->setStartTime(TStripMoves::forStudyEvent(start, duration, strip->visibleSpan()));
+    strip->setHighlight(start, start + duration);
 }
 
 void TMDIChild::moveStripToRhythmEvent() {
-    const double start = page(StudyView::arrhythmia).selectedEventStart();
-    const double end = page(StudyView::arrhythmia).selectedEventEnd();
-    TStudyPage& strip = page(StudyView::ecg);
-    strip.setStartTime(TStripMoves::forRhythmEvent(start, end, strip.visibleSpan()));
-    strip.setHighlight(start, end);
+    const auto* rhythm = pageAs<IRhythmEventPage>(StudyView::arrhythmia);
+    auto* strip = pageAs<IEcgStripPage>(StudyView::ecg);
+    if (rhythm == nullptr || strip == nullptr) return;
+    const double start = rhythm->selectedEventStart();
+    const double end = rhythm->selectedEventEnd();
+    strip->setStartTime(TStripMoves::forRhythmEvent(start, end, strip->visibleSpan()));
+    strip->setHighlight(start, end);
 }
 
 void TMDIChild::moveStripToTime(StudyView viewName) {
-    TStudyPage& strip = page(StudyView::ecg);
-    strip.setStartTime(TStripMoves::forSelectedTime(page(viewName).selectedTime(),
-                                                    strip.signalStart(), strip.visibleSpan(),
-                                                    viewName == StudyView::graphics));
+    const auto* picker = pageAs<ITimePickingPage>(viewName);
+    auto* strip = pageAs<IEcgStripPage>(StudyView::ecg);
+    if (picker == nullptr || strip == nullptr) return;
+    strip->setStartTime(TStripMoves::forSelectedTime(picker->selectedTime(), strip->signalStart(),
+                                                     strip->visibleSpan(),
+                                                     viewName == StudyView::graphics));
 }
 
 // The pages go first, their widgets before them (a widget may observe the

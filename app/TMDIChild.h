@@ -52,8 +52,12 @@ public:
 
     // The height the ECG panel takes while a page is shown, pixels.
     int ecgPanelHeight() const { return ecgHeight; }
-    // The page made for a view (tests and the wiring).
-    TStudyPage& page(StudyView name) const;
+    // The page made for a view in one of its roles (IEcgStripPage, ...);
+    // null when that page does not have the role. Owned by the window.
+    template <class Role>
+    Role* pageAs(StudyView name) const {
+        return dynamic_cast<Role*>(&page(name));
+    }
 
     void splitterECGMoved();
 
@@ -61,6 +65,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    TStudyPage& page(StudyView name) const;
     void createPages(const TStudyPageRegistry& pages);
     void dockEcgBelowPage();
     void letEcgFill();
@@ -69,6 +74,10 @@ private:
     void pageEvent(StudyView viewName, TPageEvent event) override;
     THolterDatabase* settingsStore() override { return &database; }
     void beatSelectedInStrip();
+    void passBeat(StudyView from, StudyView to);
+    void showBeatInStrip(StudyView from);
+    void refillEvents();
+    void refillSummary();
     void moveStripToStudyEvent();
     void moveStripToRhythmEvent();
     void moveStripToTime(StudyView viewName);

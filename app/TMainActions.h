@@ -1,17 +1,18 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
+#include "app/MainAction.h"
 #include "app/StudyView.h"
 
-// The forty-five commands of the main window as data: name, caption,
-// category, shortcut (Qt's portable text), short hint (tool tip) and long
-// hint (status bar; the short one when the Part gives none), and for the
-// fourteen view commands their view name and whether showing them brings
+// The forty-five commands of the main window as data: command, name,
+// caption, category, shortcut (Qt's portable text), short hint (tool tip)
+// and long hint (status bar; the short one when the Part gives none), and
+// for the fourteen view commands their view and whether showing them brings
 // stale results up to date. Texts are the Spanish source texts.
 struct TActionSpec {
-    const char* name;
+    MainAction action;
+    const char* name;  // the action's object name
     const char* caption;
     const char* category;
     const char* shortcut;
@@ -20,23 +21,46 @@ struct TActionSpec {
 };
 
 struct TViewCommand {
-    const char* action;
+    MainAction action;
     StudyView view;
     bool autoUpdate;
 };
 
+// One entry of a menu or of the toolbar: a command (on a menu optionally
+// shown under a caption of its own there), a separator, or where a submenu
+// with its title opens or closes.
+class TLayoutEntry {
+public:
+    enum class Kind { command, separator, submenu, submenuEnd };
+
+    // Implicit, so that a layout lists its commands plainly.
+    constexpr TLayoutEntry(MainAction action, const char* caption = nullptr)  // NOLINT
+        : kind(Kind::command), action(action), caption(caption) {}
+    static constexpr TLayoutEntry separator() { return {Kind::separator, nullptr}; }
+    static constexpr TLayoutEntry submenu(const char* title) { return {Kind::submenu, title}; }
+    static constexpr TLayoutEntry submenuEnd() { return {Kind::submenuEnd, nullptr}; }
+
+    Kind kind;
+    MainAction action;    // kind command only
+    const char* caption;  // a command's own caption here, or a submenu's title; else null
+
+private:
+    constexpr TLayoutEntry(Kind kind, const char* caption)
+        : kind(kind), action(MainAction::FileNew), caption(caption) {}
+};
+
 class TMainActions {
 public:
+    // Every command once, in MainAction order.
     static const std::vector<TActionSpec>& actions();
+    static const TActionSpec& spec(MainAction action);
     static const std::vector<TViewCommand>& viewCommands();
-    // A menu: its title and its entries, "-" a separator, "Action=Caption" an
-    // action shown with its own caption there, ">Title" opens and "<" closes
-    // a submenu.
+    // A menu: its title and its entries.
     struct Menu {
         const char* title;
-        std::vector<std::string> entries;
+        std::vector<TLayoutEntry> entries;
     };
     static const std::vector<Menu>& menus();
-    // The toolbar's actions left to right, "-" between groups.
-    static const std::vector<std::string>& toolbar();
+    // The toolbar's commands left to right, separators between groups.
+    static const std::vector<TLayoutEntry>& toolbar();
 };

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/ActionIcons.h"
+#include "app/IEcgStripPage.h"
 #include "app/TAboutBox.h"
 #include "app/TAnalysisProgress.h"
 #include "app/TFormOpenStudy.h"
@@ -103,7 +104,7 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
     homePage->setMenuKeys(menuKeys);
     // The chooser translates itself.
     studyChooser = std::make_unique<TFormOpenStudy>(*ownDatabase, this);
-    studyChooser->setOrganizer([this] { pluggedCommand("FileOrganizer"); });
+    studyChooser->setOrganizer([this] { pluggedCommand(MainAction::FileOrganizer); });
     setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
     helpFilePath = TStartup::helpFile();
     updateTimer = new QTimer(this);
@@ -135,50 +136,58 @@ void TMainForm::createActions() {
         action->setShortcut(QKeySequence(QString::fromUtf8(spec.shortcut)));
         action->setToolTip(QString::fromUtf8(spec.shortHint));
         action->setStatusTip(QString::fromUtf8(spec.longHint));
-        action->setIcon(ActionIcons::of(spec.name));
-        actionsByName[spec.name] = action;
+        action->setIcon(ActionIcons::of(spec.action));
+        commandActions[spec.action] = action;
     }
     for (const TViewCommand& view : TMainActions::viewCommands())
-        actionsByName[view.action]->setCheckable(true);
-    actionsByName["ActionShowToolbar"]->setCheckable(true);
-    actionsByName["ConfigAutoUpdateResults"]->setCheckable(true);
-    actionsByName["ConfigAutoUpdateResults"]->setChecked(true);
-    actionsByName["HelpIndex"]->setEnabled(false);
+        action(view.action)->setCheckable(true);
+    action(MainAction::ActionShowToolbar)->setCheckable(true);
+    action(MainAction::ConfigAutoUpdateResults)->setCheckable(true);
+    action(MainAction::ConfigAutoUpdateResults)->setChecked(true);
+    action(MainAction::HelpIndex)->setEnabled(false);
 }
 
-QAction* TMainForm::action(const std::string& name) const { return actionsByName.at(name); }
+QAction* TMainForm::action(MainAction command) const { return commandActions.at(command); }
 
 void TMainForm::createMenus() {
     for (const TMainActions::Menu& spec : TMainActions::menus()) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.title));
         QMenu* current = menu;
-        for (const std::string& entry : spec.entries) {
-            if (entry == "-") {
-                current->addSeparator();
-            } else if (entry[0] == '>') {
-                current = current->addMenu(QString::fromUtf8(entry.substr(1)));
-                current->setStatusTip(QString::fromUtf8(
-                    "Importa estudios archivados o grabaciones de otros sistemas"));
-            } else if (entry == "<") {
-                current = menu;
-            } else {
-                const auto split = entry.find('=');
-                QAction* shown = action(entry.substr(0, split));
-                if (split == std::string::npos) {
-                    current->addAction(shown);
-                    continue;
-                }
-                // A caption of its own on this menu only: a proxy action.
-                auto* proxy = current->addAction(QString::fromUtf8(entry.substr(split + 1)));
-                proxy->setStatusTip(shown->statusTip());
-                proxy->setShortcut(shown->shortcut());
-                proxy->setShortcutContext(Qt::WidgetShortcut);
-                connect(proxy, &QAction::triggered, shown, &QAction::trigger);
-                connect(shown, &QAction::changed, proxy,
-                        [proxy, shown] { proxy->setEnabled(shown->isEnabled()); });
+        for (const TLayoutEntry& entry : spec.entries) {
+            switch (entry.kind) {
+                case TLayoutEntry::Kind::separator:
+                    current->addSeparator();
+                    break;
+                case TLayoutEntry::Kind::submenu:
+                    current = current->addMenu(QString::fromUtf8(entry.caption));
+                    current->setStatusTip(QString::fromUtf8(
+                        "Importa estudios archivados o grabaciones de otros sistemas"));
+                    break;
+                case TLayoutEntry::Kind::submenuEnd:
+                    current = menu;
+                    break;
+                case TLayoutEntry::Kind::command:
+                    addMenuCommand(*current, entry);
+                    break;
             }
         }
     }
+}
+
+void TMainForm::addMenuCommand(QMenu& menu, const TLayoutEntry& entry) {
+    QAction* shown = action(entry.action);
+    if (entry.caption == nullptr) {
+        menu.addAction(shown);
+        return;
+    }
+    // A caption of its own on this menu only: a proxy action.
+    auto* proxy = menu.addAction(QString::fromUtf8(entry.caption));
+    proxy->setStatusTip(shown->statusTip());
+    proxy->setShortcut(shown->shortcut());
+    proxy->setShortcutContext(Qt::WidgetShortcut);
+    connect(proxy, &QAction::triggered, shown, &QAction::trigger);
+    connect(shown, &QAction::changed, proxy,
+            [proxy, shown] { proxy->setEnabled(shown->isEnabled()); });
 }
 
 void TMainForm::createToolbar() {
@@ -190,11 +199,11 @@ void TMainForm::createToolbar() {
     toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolBar->setIconSize(QSize(32, 32));
     setContextMenuPolicy(Qt::NoContextMenu);
-    for (const std::string& name : TMainActions::toolbar()) {
-        if (name == "-")
+    for (const TLayoutEntry& entry : TMainActions::toolbar()) {
+        if (entry.kind == TLayoutEntry::Kind::separator)
             toolBar->addSeparator();
         else
-            toolBar->addAction(action(name));
+            toolBar->addAction(action(entry.action));
     }
 }
 
@@ -204,8 +213,8 @@ void TMainForm::createCentralArea() {
     layout->setContentsMargins(0, 0, 0, 0);
     area = new QMdiArea(central);
     homePage = new TFrameHome(central);
-    homePage->bind(action("FileNew"), action("FileOpen"), action("FileOrganizer"),
-                   action("FileExit"));
+    homePage->bind(action(MainAction::FileNew), action(MainAction::FileOpen),
+                   action(MainAction::FileOrganizer), action(MainAction::FileExit));
     layout->addWidget(homePage);
     layout->addWidget(area);
     setCentralWidget(central);
@@ -233,7 +242,7 @@ QWidget* TMainForm::progressPanel() const { return panelAnalysisProgress; }
 void TMainForm::readOptions() {
     const platform::WindowOptions options;
     toolBar->setVisible(options.readBool(kSection, "ShowToolbar", true));
-    action("ConfigAutoUpdateResults")
+    action(MainAction::ConfigAutoUpdateResults)
         ->setChecked(options.readBool(kSection, "AutoUpdateResults", true));
 }
 
@@ -241,11 +250,11 @@ void TMainForm::storeOptions() {
     platform::WindowOptions options;
     options.writeBool(kSection, "ShowToolbar", !toolBar->isHidden());
     options.writeBool(kSection, "AutoUpdateResults",
-                      action("ConfigAutoUpdateResults")->isChecked());
+                      action(MainAction::ConfigAutoUpdateResults)->isChecked());
 }
 
-void TMainForm::onCommand(const char* actionName, void (TMainForm::*handler)()) {
-    connect(action(actionName), &QAction::triggered, this,
+void TMainForm::onCommand(MainAction command, void (TMainForm::*handler)()) {
+    connect(action(command), &QAction::triggered, this,
             [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
 }
 
@@ -255,19 +264,19 @@ void TMainForm::runCommand(const std::function<void()>& body) {
 }
 
 void TMainForm::connectCommands() {
-    onCommand("FileOpen", &TMainForm::FileOpenExecute);
-    onCommand("StudyReprocess", &TMainForm::StudyReprocessExecute);
-    onCommand("StudyRecalcST", &TMainForm::StudyRecalcSTExecute);
-    onCommand("StudyUpdateResults", &TMainForm::StudyUpdateResultsExecute);
-    onCommand("ActionNextView", &TMainForm::ActionNextViewExecute);
-    onCommand("ActionPreviousView", &TMainForm::ActionPreviousViewExecute);
-    onCommand("HelpAbout", &TMainForm::HelpAboutExecute);
-    onCommand("HelpContents", &TMainForm::helpContents);
-    onCommand("HelpIndex", &TMainForm::helpContents);
-    connect(action("FileExit"), &QAction::triggered, this, &QWidget::close);
-    connect(action("FileClose"), &QAction::triggered, this,
+    onCommand(MainAction::FileOpen, &TMainForm::FileOpenExecute);
+    onCommand(MainAction::StudyReprocess, &TMainForm::StudyReprocessExecute);
+    onCommand(MainAction::StudyRecalcST, &TMainForm::StudyRecalcSTExecute);
+    onCommand(MainAction::StudyUpdateResults, &TMainForm::StudyUpdateResultsExecute);
+    onCommand(MainAction::ActionNextView, &TMainForm::ActionNextViewExecute);
+    onCommand(MainAction::ActionPreviousView, &TMainForm::ActionPreviousViewExecute);
+    onCommand(MainAction::HelpAbout, &TMainForm::HelpAboutExecute);
+    onCommand(MainAction::HelpContents, &TMainForm::helpContents);
+    onCommand(MainAction::HelpIndex, &TMainForm::helpContents);
+    connect(action(MainAction::FileExit), &QAction::triggered, this, &QWidget::close);
+    connect(action(MainAction::FileClose), &QAction::triggered, this,
             [this] { runCommand([this] { area->closeActiveSubWindow(); }); });
-    connect(action("ActionShowToolbar"), &QAction::triggered, this, [this](bool checked) {
+    connect(action(MainAction::ActionShowToolbar), &QAction::triggered, this, [this](bool checked) {
         toolBar->setVisible(checked);
         updateActions();
     });
@@ -276,28 +285,28 @@ void TMainForm::connectCommands() {
         connect(action(view.action), &QAction::triggered, this,
                 [this, shown] { runCommand([this, shown] { viewCommand(shown); }); });
     }
-    connect(action("FileSaveReport"), &QAction::triggered, this,
+    connect(action(MainAction::FileSaveReport), &QAction::triggered, this,
             [this] { runCommand([this] { reportCommand(TMDIChild::Command::saveReport); }); });
-    connect(action("FilePrintReport"), &QAction::triggered, this,
+    connect(action(MainAction::FilePrintReport), &QAction::triggered, this,
             [this] { runCommand([this] { reportCommand(TMDIChild::Command::printReport); }); });
-    for (const char* name :
-         {"FileNew", "FileOrganizer", "FileImport", "FileImportLegacy", "FileCopyAndLoad",
-          "StudyData", "ConfigAnalysis", "ConfigInstitutionData", "ConfigRecordingSource",
-          "ConfigECGGain", "ConfigECGLeads", "ConfigFilter", "ConfigColorCode", "ConfigLanguage",
-          "UtilClearRecorder", "UtilDumpRecorderEvents"}) {
-        const std::string actionName = name;
-        connect(action(name), &QAction::triggered, this, [this, actionName] {
-            runCommand([this, actionName] { pluggedCommand(actionName); });
-        });
+    for (MainAction plugged :
+         {MainAction::FileNew, MainAction::FileOrganizer, MainAction::FileImport,
+          MainAction::FileImportLegacy, MainAction::FileCopyAndLoad, MainAction::StudyData,
+          MainAction::ConfigAnalysis, MainAction::ConfigInstitutionData,
+          MainAction::ConfigRecordingSource, MainAction::ConfigECGGain, MainAction::ConfigECGLeads,
+          MainAction::ConfigFilter, MainAction::ConfigColorCode, MainAction::ConfigLanguage,
+          MainAction::UtilClearRecorder, MainAction::UtilDumpRecorderEvents}) {
+        connect(action(plugged), &QAction::triggered, this,
+                [this, plugged] { runCommand([this, plugged] { pluggedCommand(plugged); }); });
     }
 }
 
-void TMainForm::setCommand(const std::string& actionName, std::function<void()> handler) {
-    commands[actionName] = std::move(handler);
+void TMainForm::setCommand(MainAction command, std::function<void()> handler) {
+    commands[command] = std::move(handler);
 }
 
-void TMainForm::pluggedCommand(const std::string& actionName) {
-    const auto found = commands.find(actionName);
+void TMainForm::pluggedCommand(MainAction command) {
+    const auto found = commands.find(command);
     if (found != commands.end()) {
         found->second();
         return;
@@ -313,7 +322,9 @@ TMDIChild* TMainForm::activeChild() const {
     return window == nullptr ? nullptr : qobject_cast<TMDIChild*>(window->widget());
 }
 
-void TMainForm::setEnabled(const char* name, bool enabled) { action(name)->setEnabled(enabled); }
+void TMainForm::setEnabled(MainAction command, bool enabled) {
+    action(command)->setEnabled(enabled);
+}
 
 void TMainForm::updateActions() {
     TMDIChild* child = activeChild();
@@ -323,13 +334,15 @@ void TMainForm::updateActions() {
         command->setEnabled(hasChild);
         command->setChecked(hasChild && child->isViewVisible(view.view));
     }
-    for (const char* name :
-         {"FileClose", "FileSaveReport", "FilePrintReport", "StudyData", "StudyReprocess",
-          "StudyRecalcST", "ActionNextView", "ActionPreviousView", "UtilDumpRecorderEvents"})
-        setEnabled(name, hasChild);
-    setEnabled("StudyUpdateResults", hasChild && !child->study()->resultsUpToDate);
-    setEnabled("HelpIndex", false);
-    action("ActionShowToolbar")->setChecked(!toolBar->isHidden());
+    for (MainAction command :
+         {MainAction::FileClose, MainAction::FileSaveReport, MainAction::FilePrintReport,
+          MainAction::StudyData, MainAction::StudyReprocess, MainAction::StudyRecalcST,
+          MainAction::ActionNextView, MainAction::ActionPreviousView,
+          MainAction::UtilDumpRecorderEvents})
+        setEnabled(command, hasChild);
+    setEnabled(MainAction::StudyUpdateResults, hasChild && !child->study()->resultsUpToDate);
+    setEnabled(MainAction::HelpIndex, false);
+    action(MainAction::ActionShowToolbar)->setChecked(!toolBar->isHidden());
     const bool showHome = !hasChild && panelAnalysisProgress->isHidden();
     homePage->setVisible(showHome);
     area->setVisible(!showHome);
@@ -342,7 +355,7 @@ void TMainForm::updateActions() {
 void TMainForm::autoUpdate(TMDIChild& child) {
     THolterStudy* study = child.study();
     if (updating || platform::isModalDialogShown() || study == nullptr || study->resultsUpToDate ||
-        !action("ConfigAutoUpdateResults")->isChecked())
+        !action(MainAction::ConfigAutoUpdateResults)->isChecked())
         return;
     bool wanted = false;
     for (const TViewCommand& view : TMainActions::viewCommands())
@@ -505,8 +518,9 @@ void TMainForm::createMinMaxEvent(THolterStudy& study) {
 report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) const {
     for (QMdiSubWindow* window : area->subWindowList()) {
         const auto* child = qobject_cast<TMDIChild*>(window->widget());
-        if (child != nullptr && child->study() == &study)
-            return child->page(StudyView::ecg).reportStrip();
+        if (child == nullptr || child->study() != &study) continue;
+        const auto* strip = child->pageAs<IEcgStripPage>(StudyView::ecg);
+        return strip != nullptr ? strip->reportStrip() : report::StudyWindowStrip{};
     }
     return {};
 }

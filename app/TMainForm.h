@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/MainAction.h"
 #include "app/TMDIChild.h"
 #include "app/TStudyRoads.h"
 #include "app/TViewRing.h"
@@ -14,6 +15,7 @@
 
 class QAction;
 class QFrame;
+class QMenu;
 class QMdiArea;
 class QProgressBar;
 class QTimer;
@@ -22,6 +24,7 @@ class IStudyRunDialogs;
 class TAnalysisSet;
 class TFormOpenStudy;
 class TFrameHome;
+class TLayoutEntry;
 class THolterDatabase;
 class THolterStudy;
 class TMDIChild;
@@ -46,7 +49,7 @@ public:
     ~TMainForm() override;
 
     THolterDatabase& database() const { return *ownDatabase; }
-    QAction* action(const std::string& name) const;
+    QAction* action(MainAction command) const;
     // The active study window, or null.
     TMDIChild* activeChild() const;
     // The ECG strip settings of the window showing `study`; defaults when
@@ -62,9 +65,9 @@ public:
     TStudyRoads& studyRoads() { return roads; }
 
     // Plugs in the handler of a command whose dialog another part provides
-    // ("FileNew", "FileOrganizer", "StudyData", "ConfigECGGain", ...).
-    // Without one the command tells that it is not available yet.
-    void setCommand(const std::string& actionName, std::function<void()> handler);
+    // (FileNew, FileOrganizer, StudyData, ConfigECGGain, ...). Without one
+    // the command tells that it is not available yet.
+    void setCommand(MainAction command, std::function<void()> handler);
 
     // One pass over every action's enabled and checked state, the start page
     // rule, and the automatic results update.
@@ -110,21 +113,22 @@ private:
     void readOptions();
     void storeOptions();
     void connectCommands();
-    void onCommand(const char* actionName, void (TMainForm::*handler)());
+    void addMenuCommand(QMenu& menu, const TLayoutEntry& entry);
+    void onCommand(MainAction command, void (TMainForm::*handler)());
     void runCommand(const std::function<void()>& body);
     void viewCommand(StudyView view);
     void reportCommand(TMDIChild::Command command);
-    void pluggedCommand(const std::string& actionName);
+    void pluggedCommand(MainAction command);
     void helpContents();
     void stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&));
     void placeProgressPanel();
     void autoUpdate(TMDIChild& child);
-    void setEnabled(const char* name, bool enabled);
+    void setEnabled(MainAction command, bool enabled);
 
     std::unique_ptr<THolterDatabase> ownDatabase;
     TStudyRoads roads;
-    std::map<std::string, QAction*> actionsByName;
-    std::map<std::string, std::function<void()>> commands;
+    std::map<MainAction, QAction*> commandActions;
+    std::map<MainAction, std::function<void()>> commands;
     QMdiArea* area = nullptr;
     TFrameHome* homePage = nullptr;
     QFrame* panelAnalysisProgress = nullptr;

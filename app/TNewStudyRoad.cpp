@@ -14,6 +14,7 @@
 #include "devices/TMemoryCardHolterDevice.h"
 #include "devices/TMemoryCardSource.h"
 #include "devices/TUSBSource.h"
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
@@ -35,8 +36,9 @@ constexpr const char* kMemoryCard = "memory card";
 // channel's default name.
 std::string leadName(THolterDatabase& database, int lead) {
     static constexpr std::array<const char*, 3> kDefaults = {"Canal 1", "Canal 2", "Canal 3"};
-    std::string name = database.readConfigValue("adquisition/lead" + platform::formatInt(lead));
-    if (name.empty()) name = platform::translate(kDefaults[static_cast<std::size_t>(lead - 1)]);
+    const auto channel = static_cast<std::size_t>(lead - 1);
+    std::string name = database.readConfigValue(settingKeys::leadNames[channel]);
+    if (name.empty()) name = platform::translate(kDefaults[channel]);
     return TFixedText<20>(name).str();
 }
 
@@ -74,7 +76,7 @@ std::string TNewStudyRoad::hoursText(double seconds) {
 }
 
 void TNewStudyRoad::run() {
-    const std::string sourceText = database.readConfigValue("adquisition/source");
+    const std::string sourceText = database.readConfigValue(settingKeys::recordingSource);
     if (sourceText.empty()) {
         platform::userPrompt().information(platform::translate(
             "Debe definir el origen de la grabación para poder adquirir la señal."));
@@ -169,8 +171,8 @@ void TNewStudyRoad::fillRecord(const TSource& source) {
     record.ECGSamplingRate = platform::formatInt(source.getSamplingRate());
     record.ECGResolution = platform::formatInt(source.getBitsPerSample());
     double low = source.getMinValue(), high = source.getMaxValue();
-    if (platform::leadingInt(database.readConfigValue("adquisition/userDefinedECGGain")) != 0) {
-        high = platform::leadingDouble(database.readConfigValue("adquisition/ECGGain"));
+    if (platform::leadingInt(database.readConfigValue(settingKeys::userDefinedEcgGain)) != 0) {
+        high = platform::leadingDouble(database.readConfigValue(settingKeys::ecgGain));
         low = -high;
     }
     record.ECGGainMin = platform::formatNumber(low, 2);

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <string>
 
+#include "app/ITimePickingPage.h"
 #include "app/TStudyPage.h"
 #include "app/TStudyPageRegistry.h"
 #include "views/TResultGraphicsPage.h"
@@ -10,7 +11,7 @@
 // A result-graphics page (graphics, PR, QT) as a page of the study window: a
 // time picked on one of its trends becomes a SelectTime page event under the
 // page's view name. The page owns the frame.
-class TResultGraphicsStudyPage : public TStudyPage {
+class TResultGraphicsStudyPage : public TStudyPage, public ITimePickingPage {
 public:
     TResultGraphicsStudyPage(TResultGraphicsPage* frame, IStudyPageEvents& events, StudyView view);
     ~TResultGraphicsStudyPage() override;

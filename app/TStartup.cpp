@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "model/SettingKeys.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
@@ -29,7 +30,7 @@ std::string TStartup::applicationLanguage(std::string_view stored, std::string_v
 
 std::string TStartup::chooseLanguage(THolterDatabase& database, std::string_view localeName) {
     const std::string language =
-        applicationLanguage(database.readConfigValue("language/application"), localeName);
+        applicationLanguage(database.readConfigValue(settingKeys::applicationLanguage), localeName);
     platform::setLanguage(language);
     return language;
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "app/StudyView.h"
-#include "report/HolterReportHost.h"
 
 class QWidget;
 class THolterDatabase;
@@ -33,11 +29,13 @@ public:
 };
 
 // One page (frame) of the study window as the window sees it: a widget made
-// for one study window, handed the study once, and asked by the window for
-// what its wiring needs. Every query and command has a harmless default, so a
-// page overrides only what it has. Owned by the study window, which destroys
-// it before the study is closed; a page that observes the study deregisters
-// in its destructor. UI thread only.
+// for one study window and handed the study once. What else the window asks
+// of a page is in the roles the page implements beside this interface
+// (IBeatPickingPage, IEcgStripPage, IReportPreviewPage, ...); the window
+// reaches them through TMDIChild::pageAs, which gives null for a page
+// without the role. Owned by the study window, which destroys it before the
+// study is closed; a page that observes the study deregisters in its
+// destructor. UI thread only.
 class TStudyPage {
 public:
     virtual ~TStudyPage() = default;
@@ -46,41 +44,4 @@ public:
     // parent given to the factory).
     virtual QWidget* widget() = 0;
     virtual void setStudy(THolterStudy* study) = 0;
-
-    // Beat selection (ECG strip, data, full disclosure, classes, average).
-    virtual int selectedBeatId() const { return -1; }
-    virtual void selectBeat(int /*beatId*/) {}
-    // ECG strip: select the beat and start the strip half a span before it.
-    virtual void showBeat(int /*beatId*/) {}
-
-    // ECG strip: visible span in seconds, recording start (date-time value,
-    // days), moving and highlighting (seconds from the recording start).
-    virtual double visibleSpan() const { return 0.0; }
-    virtual double signalStart() const { return 0.0; }
-    virtual void setStartTime(double /*seconds*/) {}
-    virtual void setHighlight(double /*fromSeconds*/, double /*toSeconds*/) {}
-    // ECG strip: its amplitude and filter switch, which the study's report
-    // strips follow.
-    virtual report::StudyWindowStrip reportStrip() const { return {}; }
-
-    // Events page: the selected index in the study's event list; refill.
-    virtual int selectedEventIndex() const { return -1; }
-    virtual void updateEvents() {}
-    // Arrhythmia page: the selected rhythm event, seconds.
-    virtual double selectedEventStart() const { return 0.0; }
-    virtual double selectedEventEnd() const { return 0.0; }
-    // Time pages (graphics, tables, hrv, qt, pr): the selected date-time value.
-    virtual double selectedTime() const { return 0.0; }
-
-    // Report page.
-    virtual void refreshHeadings() {}
-    virtual void generateReport() {}
-    virtual void saveReport() {}
-    virtual void printReport() {}
-    virtual void scrollVertically(int /*wheelDelta*/) {}
-
-    // Report data summary and conclusion editor.
-    virtual void updateView() {}
-    virtual bool isDataButtonDown() const { return false; }
-    virtual void setDataButtonDown(bool /*down*/) {}
 };

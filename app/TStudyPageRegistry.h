@@ -21,7 +21,8 @@ class QWidget;
 //   registry.add(StudyView::graphics, TStudyPageRegistry::plain<TFrameGraphics>());
 //
 // or a factory of its own when the page raises events or answers queries
-// (subclass TStudyPage, call events.pageEvent(viewName, ...) from its signals).
+// (subclass TStudyPage and the roles the window asks of the page, e.g.
+// ITimePickingPage; call events.pageEvent(viewName, ...) from its signals).
 // UI thread only.
 class TStudyPageRegistry {
 public:

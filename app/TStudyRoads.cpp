@@ -175,13 +175,14 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
         }
         return &openStudy(id);
     }
-    if (result == 5 || result == 2) database.deleteSignalFile(working);
-    if (result == 2) {
+    if (result == platform::kModalIgnore || result == platform::kModalCancel)
+        database.deleteSignalFile(working);
+    if (result == platform::kModalCancel) {
         platform::userPrompt().information(platform::translate(
             "El procesamiento no fue completado. Deberá re-procesar el ECG en otro momento. "));
         return nullptr;
     }
-    if (result == 5) database.saveStudy(study);
+    if (result == platform::kModalIgnore) database.saveStudy(study);
     return closer.release();
 }
 

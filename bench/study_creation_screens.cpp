@@ -29,6 +29,7 @@
 #include "app/TFormProcess.h"
 #include "app/TFormStudyData.h"
 #include "app/TMDIChild.h"
+#include "app/TMainActions.h"
 #include "app/TMainForm.h"
 #include "app/TStartup.h"
 #include "app/TStudyPageRegistry.h"
@@ -159,12 +160,13 @@ void closeStudyWindows(TMainForm& window) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void road(TMainForm& window, Answers& answers, const char* action, const std::string& source,
+void road(TMainForm& window, Answers& answers, MainAction command, const std::string& source,
           const std::string& folder) {
-    std::printf("--- %s %s\n", action, source.c_str());
+    const std::string action = TMainActions::spec(command).name;
+    std::printf("--- %s %s\n", action.c_str(), source.c_str());
     window.database().writeConfigValue("adquisition/source", source);
     answers.folder = folder;
-    window.action(action)->trigger();
+    window.action(command)->trigger();
     TMDIChild* child = window.activeChild();
     int number = 0;
     if (child == nullptr) {  // imports end with the study closed
@@ -178,7 +180,7 @@ void road(TMainForm& window, Answers& answers, const char* action, const std::st
     if (child == nullptr) return;
     number = child->study()->id;
     const int beats = child->study()->beats->getCount();
-    photograph(window, std::string(action) + "-study");
+    photograph(window, action + "-study");
     closeStudyWindows(window);
     window.openStudyNumber(number);
     child = window.activeChild();
@@ -216,9 +218,9 @@ int main(int argc, char** argv) {
     TDialogCommands::plugInto(window, ownDatabase);
     window.resize(1280, 800);
     window.show();
-    road(window, answers, "FileNew", "USB", "");
-    road(window, answers, "FileNew", "Memory card", "");
-    road(window, answers, "FileImport", "USB", (recordings / "import").string());
-    road(window, answers, "FileImportLegacy", "USB", (recordings / "legacy").string());
+    road(window, answers, MainAction::FileNew, "USB", "");
+    road(window, answers, MainAction::FileNew, "Memory card", "");
+    road(window, answers, MainAction::FileImport, "USB", (recordings / "import").string());
+    road(window, answers, MainAction::FileImportLegacy, "USB", (recordings / "legacy").string());
     return 0;
 }

@@ -1,13 +1,14 @@
 #include "model/LetterheadSettings.h"
 
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 
 void writeLetterheadSettings(THolterDatabase& database, const HeadingData& heading) {
-    database.writeConfigValue("institution/name", heading.name);
-    database.writeConfigValue("institution/department", heading.department);
-    database.writeConfigValue("institution/data[0]", heading.data0);
-    database.writeConfigValue("institution/data[1]", heading.data1);
-    database.writeConfigValue("institution/logo", heading.logo);
-    database.writeConfigValue("institution/sign", heading.sign);
-    database.writeConfigValue("institution/printSign", heading.printSign);
+    database.writeConfigValue(settingKeys::institutionName, heading.name);
+    database.writeConfigValue(settingKeys::institutionDepartment, heading.department);
+    database.writeConfigValue(settingKeys::institutionData0, heading.data0);
+    database.writeConfigValue(settingKeys::institutionData1, heading.data1);
+    database.writeConfigValue(settingKeys::institutionLogo, heading.logo);
+    database.writeConfigValue(settingKeys::institutionSign, heading.sign);
+    database.writeConfigValue(settingKeys::institutionPrintSign, heading.printSign);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/detection/IConfigReader.h"
+#include "model/SettingKeys.h"
 #include "model/THolterAnalysis.h"
 #include "model/THolterStudy.h"
 #include "model/TValue.h"
@@ -99,7 +100,7 @@ void HolterReportFill::fill(ReportObject& object) {
     switch (row->kind) {
         case Kind::Logo:
             fillPicture(
-                object, "institution/logo",
+                object, settingKeys::institutionLogo,
                 "Advertencia: no se pudo abrir el archivo con el logo de la institucion : ");
             break;
         case Kind::Signature:
@@ -152,11 +153,11 @@ void HolterReportFill::fillPicture(ReportObject& object, const char* pathSetting
 }
 
 void HolterReportFill::fillSignature(ReportObject& object) {
-    if (!setting("institution/printSign").starts_with('1')) {
+    if (!setting(settingKeys::institutionPrintSign).starts_with('1')) {
         object.visible = false;
         return;
     }
-    fillPicture(object, "institution/sign",
+    fillPicture(object, settingKeys::institutionSign,
                 "Advertencia: no se pudo abrir el archivo con la imagen de la rúbrica: ");
 }
 

@@ -1,6 +1,7 @@
 #include "report/TFormHolterReport.h"
 
 #include "engine/detection/IConfigReader.h"
+#include "model/SettingKeys.h"
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
@@ -49,7 +50,7 @@ void TFormHolterReport::setStudy(THolterStudy* bound) {
     configurePages();
     const std::string ui =
         host.uiLanguage.empty() ? HolterReportLanguage::systemUiLanguage() : host.uiLanguage;
-    language = HolterReportLanguage::choose(context.readSetting("language/report"), ui);
+    language = HolterReportLanguage::choose(context.readSetting(settingKeys::reportLanguage), ui);
     HolterReportLanguage::translate(*layout, language);
 }
 

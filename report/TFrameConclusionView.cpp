@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
@@ -50,8 +51,8 @@ platform::ErrorTexts copyErrorTexts() {
 TFrameConclusionView::TFrameConclusionView(QWidget* parent, THolterDatabase& database,
                                            report::PhraseEditor editPhrase)
     : QWidget(parent), database(database), phraseEditor(std::move(editPhrase)) {
-    phrases = report::PhraseLibrary::shared(platform::databaseFolder(),
-                                            database.readConfigValue("language/application"));
+    phrases = report::PhraseLibrary::shared(
+        platform::databaseFolder(), database.readConfigValue(settingKeys::applicationLanguage));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* right = new QSplitter(Qt::Vertical, this);

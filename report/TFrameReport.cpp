@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "model/LetterheadSettings.h"
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/DateTime.h"
@@ -162,7 +163,8 @@ void TFrameReport::refreshHeadings() {
     cbHeadings->clear();
     for (const HeadingData& heading : database.headings)
         cbHeadings->addItem(qtText::toQString(heading.name));
-    const QString current = qtText::toQString(database.readConfigValue("institution/name"));
+    const QString current =
+        qtText::toQString(database.readConfigValue(settingKeys::institutionName));
     cbHeadings->setCurrentIndex(cbHeadings->findText(current, Qt::MatchFixedString));
 }
 

@@ -1,5 +1,6 @@
 #include "report/TReportVariables.h"
 
+#include "model/SettingKeys.h"
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "report/ReportClassSummary.h"
@@ -64,10 +65,12 @@ std::optional<ReportVariableValue> TReportVariables::demo(std::string_view key) 
 }
 
 std::optional<ReportVariableValue> TReportVariables::institution(std::string_view name) const {
-    if (name == "institution/name" || name == "institution/department")
+    // The variables of name and department read the settings of the same key.
+    if (name == settingKeys::institutionName || name == settingKeys::institutionDepartment)
         return setting(std::string(name));
     if (name == "institution/data")
-        return setting("institution/data[0]") + "\n" + setting("institution/data[1]");
+        return setting(settingKeys::institutionData0) + "\n" +
+               setting(settingKeys::institutionData1);
     return std::nullopt;
 }
 

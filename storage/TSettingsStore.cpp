@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "model/SettingKeys.h"
 #include "model/TBeatClassification.h"
 #include "platform/Folders.h"
 #include "platform/NumberText.h"
@@ -21,14 +22,14 @@ struct DefaultEntry {
 // default would match none of them in another language; only its label on
 // screen is translated.
 constexpr std::array<DefaultEntry, 17> kDefaults{{
-    {"adquisition/ECGGain", "4.00", false},
-    {"adquisition/userDefinedECGGain", "0", false},
-    {"filter/baseline", "yes", false},
-    {"filter/noise", "notch50hz", false},
-    {"adquisition/lead1", "Canal 1", true},
-    {"adquisition/lead2", "Canal 2", true},
-    {"adquisition/lead3", "Canal 3", true},
-    {"adquisition/source", "Memory card", false},
+    {settingKeys::ecgGain, "4.00", false},
+    {settingKeys::userDefinedEcgGain, "0", false},
+    {settingKeys::baselineFilter, "yes", false},
+    {settingKeys::noiseFilter, "notch50hz", false},
+    {settingKeys::leadNames[0], "Canal 1", true},
+    {settingKeys::leadNames[1], "Canal 2", true},
+    {settingKeys::leadNames[2], "Canal 3", true},
+    {settingKeys::recordingSource, "Memory card", false},
     {"analysis/ST/depressionLimit", "1.0", false},
     {"analysis/ST/elevationLimit", "1.0", false},
     {"analysis/arrhythmia/pauseInterval", "2.0", false},
@@ -69,7 +70,7 @@ std::string TSettingsStore::defaultValue(std::string_view key) {
     }
     if (key.starts_with(kColorCodePrefix))
         return colorCodeDefault(key.substr(kColorCodePrefix.size()));
-    if (key == "colorGroup/name") return "default";
+    if (key == settingKeys::colorGroup) return "default";
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "views/EcgColorGroup.h"
 
+#include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "storage/EcgColorData.h"
 
@@ -16,7 +17,7 @@ void applyList(const TNameValueList& list,
 }  // namespace
 
 const EcgColorData* currentColorGroup(THolterDatabase& database) {
-    return database.findColorGroup(database.readConfigValue("colorGroup/name"));
+    return database.findColorGroup(database.readConfigValue(settingKeys::colorGroup));
 }
 
 void forEachGroupColor(const EcgColorData* group,

@@ -6,9 +6,6 @@ class IConfigReader;
 
 // The two settings of the display filter chain, read whole in one go.
 struct TDisplayFilterSettings {
-    static constexpr const char* kNoiseKey = "filter/noise";
-    static constexpr const char* kBaselineKey = "filter/baseline";
-
     // "notch50hz", "notch60hz", "lowpass35hz" or "no"; anything else means no
     // noise filter.
     std::string noise = "notch50hz";

@@ -9,6 +9,7 @@ enum ModalResult : int {
     kModalNone = 0,    // still open, or closed without an answer yet
     kModalOk = 1,      // accepted or completed
     kModalCancel = 2,  // cancelled or closed
+    kModalIgnore = 5,  // gone on without the step's result (pre-processing)
     kModalYes = 6,     // "Sí" of a question form
     kModalNo = 7,      // "No" of a question form
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/TDialogCommands.h"
+#include "app/TMainActions.h"
 #include "app/TMainForm.h"
 #include "support/AppFixtures.h"
 #include "support/qt/ScriptedModalRunner.h"
@@ -26,15 +27,15 @@ protected:
 };
 
 TEST_F(DialogCommandsTest, EachCommandShowsItsDialog) {
-    const std::vector<std::pair<std::string, std::string>> commands = {
-        {"FileOrganizer", "TFormStudyOrganizer"},
-        {"ConfigAnalysis", "TFormAnalysisConfig"},
-        {"ConfigFilter", "TFormFilterConfig"},
-        {"ConfigLanguage", "TFormLanguageConfig"},
-        {"ConfigInstitutionData", "TFormInstitutionDataConfig"},
-        {"ConfigColorCode", "TFormColorCodeConfig"},
-        {"ConfigRecordingSource", "TFormSourceConfig"},
-        {"UtilClearRecorder", "TFormClearRecorder"},
+    const std::vector<std::pair<MainAction, std::string>> commands = {
+        {MainAction::FileOrganizer, "TFormStudyOrganizer"},
+        {MainAction::ConfigAnalysis, "TFormAnalysisConfig"},
+        {MainAction::ConfigFilter, "TFormFilterConfig"},
+        {MainAction::ConfigLanguage, "TFormLanguageConfig"},
+        {MainAction::ConfigInstitutionData, "TFormInstitutionDataConfig"},
+        {MainAction::ConfigColorCode, "TFormColorCodeConfig"},
+        {MainAction::ConfigRecordingSource, "TFormSourceConfig"},
+        {MainAction::UtilClearRecorder, "TFormClearRecorder"},
     };
     for (const auto& [command, dialog] : commands) {
         ScriptedUserPrompt prompt;
@@ -42,19 +43,19 @@ TEST_F(DialogCommandsTest, EachCommandShowsItsDialog) {
         modals.scriptByName(dialog, [](QDialog&) { return 2; });
         window->action(command)->setEnabled(true);
         window->action(command)->trigger();
-        EXPECT_EQ(modals.shown(), std::vector<std::string>{dialog}) << command;
-        EXPECT_TRUE(prompt.texts().empty()) << command;
+        EXPECT_EQ(modals.shown(), std::vector<std::string>{dialog}) << dialog;
+        EXPECT_TRUE(prompt.texts().empty()) << dialog;
     }
 }
 
 TEST_F(DialogCommandsTest, StudyCommandsWithoutAStudyWindowShowNothing) {
-    for (const char* command : {"StudyData", "UtilDumpRecorderEvents"}) {
+    for (MainAction command : {MainAction::StudyData, MainAction::UtilDumpRecorderEvents}) {
         ScriptedUserPrompt prompt;
         ScriptedModalRunner modals;
         window->action(command)->setEnabled(true);
         window->action(command)->trigger();
-        EXPECT_TRUE(modals.shown().empty()) << command;
-        EXPECT_TRUE(prompt.texts().empty()) << command;
+        EXPECT_TRUE(modals.shown().empty()) << TMainActions::spec(command).name;
+        EXPECT_TRUE(prompt.texts().empty()) << TMainActions::spec(command).name;
     }
 }
 

@@ -34,7 +34,7 @@ namespace {
 class MainWindow : public ::testing::Test {
 protected:
     MainWindow() { window = std::make_unique<TMainForm>(std::make_unique<ListedDatabase>(), run); }
-    bool enabled(const char* name) { return window->action(name)->isEnabled(); }
+    bool enabled(MainAction command) { return window->action(command)->isEnabled(); }
 
     TempFolder temp;
     ScopedEnv config{"RERIDAVO_CONFIG_DIR", temp.path().string()};
@@ -76,49 +76,50 @@ public:
 // Every toolbar button and the four file commands of the menus show an
 // image: the theme's, else the program's own.
 TEST_F(MainWindow, ToolbarAndFileCommandsShowImages) {
-    std::vector<std::string> pictured = {"FileNew", "FileOpen", "FileSaveReport",
-                                         "FilePrintReport"};
-    for (const std::string& name : TMainActions::toolbar())
-        if (name != "-") pictured.push_back(name);
-    for (const std::string& name : pictured)
-        EXPECT_FALSE(window->action(name)->icon().pixmap(32, 32).isNull()) << name;
+    std::vector<MainAction> pictured = {MainAction::FileNew, MainAction::FileOpen,
+                                        MainAction::FileSaveReport, MainAction::FilePrintReport};
+    for (const TLayoutEntry& entry : TMainActions::toolbar())
+        if (entry.kind == TLayoutEntry::Kind::command) pictured.push_back(entry.action);
+    for (MainAction command : pictured)
+        EXPECT_FALSE(window->action(command)->icon().pixmap(32, 32).isNull())
+            << TMainActions::spec(command).name;
     EXPECT_EQ(window->toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
 TEST_F(MainWindow, WithoutAStudyWindowOnlyTheStudyCommandsAreDisabled) {
-    const std::set<std::string> needStudy = {"FileClose",
-                                             "FileSaveReport",
-                                             "FilePrintReport",
-                                             "StudyData",
-                                             "StudyReprocess",
-                                             "StudyRecalcST",
-                                             "StudyUpdateResults",
-                                             "ActionNextView",
-                                             "ActionPreviousView",
-                                             "UtilDumpRecorderEvents",
-                                             "ShowECG",
-                                             "ShowData",
-                                             "ShowCompressedECG",
-                                             "ShowClassification",
-                                             "ShowArrhythmia",
-                                             "ShowAverage",
-                                             "ShowGraphics",
-                                             "ShowTables",
-                                             "ShowEvents",
-                                             "ShowConclusion",
-                                             "ShowPR",
-                                             "ShowHRV",
-                                             "ShowQT",
-                                             "ShowReport",
-                                             "HelpIndex"};
+    const std::set<MainAction> needStudy = {MainAction::FileClose,
+                                            MainAction::FileSaveReport,
+                                            MainAction::FilePrintReport,
+                                            MainAction::StudyData,
+                                            MainAction::StudyReprocess,
+                                            MainAction::StudyRecalcST,
+                                            MainAction::StudyUpdateResults,
+                                            MainAction::ActionNextView,
+                                            MainAction::ActionPreviousView,
+                                            MainAction::UtilDumpRecorderEvents,
+                                            MainAction::ShowECG,
+                                            MainAction::ShowData,
+                                            MainAction::ShowCompressedECG,
+                                            MainAction::ShowClassification,
+                                            MainAction::ShowArrhythmia,
+                                            MainAction::ShowAverage,
+                                            MainAction::ShowGraphics,
+                                            MainAction::ShowTables,
+                                            MainAction::ShowEvents,
+                                            MainAction::ShowConclusion,
+                                            MainAction::ShowPR,
+                                            MainAction::ShowHRV,
+                                            MainAction::ShowQT,
+                                            MainAction::ShowReport,
+                                            MainAction::HelpIndex};
     int count = 0;
     for (const TActionSpec& spec : TMainActions::actions()) {
         ++count;
-        EXPECT_EQ(enabled(spec.name), needStudy.count(spec.name) == 0) << spec.name;
+        EXPECT_EQ(enabled(spec.action), needStudy.count(spec.action) == 0) << spec.name;
         if (*spec.shortHint != '\0') {
-            EXPECT_EQ(window->action(spec.name)->toolTip().toStdString(), spec.shortHint);
+            EXPECT_EQ(window->action(spec.action)->toolTip().toStdString(), spec.shortHint);
         }
-        EXPECT_EQ(window->action(spec.name)->statusTip().toStdString(), spec.longHint);
+        EXPECT_EQ(window->action(spec.action)->statusTip().toStdString(), spec.longHint);
     }
     EXPECT_EQ(count, 45);
     EXPECT_FALSE(window->home()->isHidden());
@@ -188,20 +189,20 @@ TEST_F(MainWindow, StudyWindowGetsItsCaptionAndViewCommandsFollowIt) {
     TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
     EXPECT_EQ(child.windowTitle().toStdString(), "Estudio: Ana García - 31/12/2026");
     window->updateActions();
-    EXPECT_TRUE(enabled("ShowGraphics"));
-    EXPECT_TRUE(window->action("ShowECG")->isChecked());
-    EXPECT_FALSE(enabled("StudyUpdateResults"));
-    EXPECT_FALSE(enabled("HelpIndex"));
+    EXPECT_TRUE(enabled(MainAction::ShowGraphics));
+    EXPECT_TRUE(window->action(MainAction::ShowECG)->isChecked());
+    EXPECT_FALSE(enabled(MainAction::StudyUpdateResults));
+    EXPECT_FALSE(enabled(MainAction::HelpIndex));
     EXPECT_TRUE(window->home()->isHidden());
 
-    window->action("ActionNextView")->trigger();
+    window->action(MainAction::ActionNextView)->trigger();
     EXPECT_TRUE(child.isViewVisible(StudyView::compressedEcg));
-    window->action("ActionPreviousView")->trigger();
-    window->action("ActionPreviousView")->trigger();
+    window->action(MainAction::ActionPreviousView)->trigger();
+    window->action(MainAction::ActionPreviousView)->trigger();
     EXPECT_TRUE(child.isViewVisible(StudyView::qt));
-    window->action("ShowQT")->trigger();  // checked: hides
+    window->action(MainAction::ShowQT)->trigger();  // checked: hides
     EXPECT_FALSE(child.isViewVisible(StudyView::qt));
-    window->action("FileClose")->trigger();
+    window->action(MainAction::FileClose)->trigger();
     QApplication::processEvents();
     window->updateActions();
     EXPECT_EQ(window->activeChild(), nullptr);
@@ -228,43 +229,43 @@ TEST_F(MainWindow, AutomaticUpdateRunsOnlyWhereResultsAreShown) {
     child.showView(StudyView::classification);
     window->updateActions();
     EXPECT_FALSE(fixture.study.resultsUpToDate);
-    EXPECT_TRUE(enabled("StudyUpdateResults"));
+    EXPECT_TRUE(enabled(MainAction::StudyUpdateResults));
     child.showView(StudyView::graphics);
     {
         platform::ModalDepthGuard modal;
         window->updateActions();
         EXPECT_FALSE(fixture.study.resultsUpToDate);
     }
-    window->action("ConfigAutoUpdateResults")->setChecked(false);
+    window->action(MainAction::ConfigAutoUpdateResults)->setChecked(false);
     window->updateActions();
     EXPECT_FALSE(fixture.study.resultsUpToDate);
-    window->action("ConfigAutoUpdateResults")->setChecked(true);
+    window->action(MainAction::ConfigAutoUpdateResults)->setChecked(true);
     window->updateActions();
     EXPECT_TRUE(fixture.study.resultsUpToDate);
     window->updateActions();
-    EXPECT_FALSE(enabled("StudyUpdateResults"));
+    EXPECT_FALSE(enabled(MainAction::StudyUpdateResults));
 }
 
 TEST_F(MainWindow, OptionsAreReadAndStoredInTheMainFormSection) {
     window->toolbar()->hide();
-    window->action("ConfigAutoUpdateResults")->setChecked(false);
+    window->action(MainAction::ConfigAutoUpdateResults)->setChecked(false);
     window.reset();
     platform::WindowOptions options;
     EXPECT_FALSE(options.readBool("MainForm", "ShowToolbar", true));
     EXPECT_FALSE(options.readBool("MainForm", "AutoUpdateResults", true));
     window = std::make_unique<TMainForm>(std::make_unique<ListedDatabase>(), run);
     EXPECT_TRUE(window->toolbar()->isHidden());
-    EXPECT_FALSE(window->action("ActionShowToolbar")->isChecked());
-    EXPECT_FALSE(window->action("ConfigAutoUpdateResults")->isChecked());
+    EXPECT_FALSE(window->action(MainAction::ActionShowToolbar)->isChecked());
+    EXPECT_FALSE(window->action(MainAction::ConfigAutoUpdateResults)->isChecked());
 }
 
 TEST_F(MainWindow, CommandsWithoutTheirDialogSayNotYetAndPluggedOnesRun) {
     ScriptedUserPrompt prompt;
-    window->action("FileNew")->trigger();
+    window->action(MainAction::FileNew)->trigger();
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Esta función aún no está implementada."});
     int runs = 0;
-    window->setCommand("FileOrganizer", [&runs] { ++runs; });
-    window->action("FileOrganizer")->trigger();
+    window->setCommand(MainAction::FileOrganizer, [&runs] { ++runs; });
+    window->action(MainAction::FileOrganizer)->trigger();
     EXPECT_EQ(runs, 1);
 }
 

@@ -78,4 +78,12 @@ TEST(ReportPagesInTheStudyWindow, TheDataButtonShowsAndHidesTheSummary) {
     EXPECT_TRUE(fixture.frame<TFrameDataView>().isVisible());
 }
 
+TEST(ReportPagesInTheStudyWindow, EachPageHasTheRoleTheStudyWindowAsksOfIt) {
+    ReportWindowFixture fixture;
+    using Roles = std::vector<std::string>;
+    EXPECT_EQ(pageRoles(*fixture.window, StudyView::report), Roles{"report preview"});
+    EXPECT_EQ(pageRoles(*fixture.window, StudyView::conclusion), Roles{"conclusion"});
+    EXPECT_EQ(pageRoles(*fixture.window, StudyView::dataView), Roles{"report summary"});
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/ITimePickingPage.h"
 #include "app/ReviewPages.h"
 #include "app/TStudyPageRegistry.h"
 #include "model/THolterStudy.h"
@@ -33,6 +34,6 @@ TEST(ResultGraphicsPagesTest, APickedTimeIsASelectTimeOfTheViewAndReadable) {
         ASSERT_EQ(events.raised.size(), 1u);
         EXPECT_EQ(events.raised[0].first, viewName(view));
         EXPECT_EQ(events.raised[0].second, TPageEvent::SelectTime);
-        EXPECT_EQ(page->selectedTime(), 45296.5);
+        EXPECT_EQ(dynamic_cast<ITimePickingPage&>(*page).selectedTime(), 45296.5);
     }
 }

@@ -7,7 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/IBeatFollowingPage.h"
+#include "app/IBeatPickingPage.h"
 #include "app/TStudyPageRegistry.h"
+#include "app/support/AppFixtures.h"
 #include "components/TBeatSelectionDisplay.h"
 #include "model/THolterStudy.h"
 #include "tests/support/BeatSequence.h"
@@ -61,14 +64,44 @@ TEST(ReviewPageAdapters, BeatClassAndBeatDataPagesServeTheStudyWindow) {
     ASSERT_EQ(events.seen.size(), 1u);
     EXPECT_EQ(events.seen[0].first, "classification");
     EXPECT_EQ(events.seen[0].second, TPageEvent::SelectBeat);
-    EXPECT_EQ(classes->selectedBeatId(), 3);
-    classes->selectBeat(2);  // from the strip: reported nowhere
+    EXPECT_EQ(dynamic_cast<IBeatPickingPage&>(*classes).selectedBeatId(), 3);
+    dynamic_cast<IBeatFollowingPage&>(*classes).selectBeat(2);  // from the strip: reported nowhere
     EXPECT_EQ(events.seen.size(), 1u);
     EXPECT_EQ(frame->beatsDisplay->getSelectedBeatId(), 2);
 
     auto* panel = dynamic_cast<TFrameData*>(data->widget());
     ASSERT_NE(panel, nullptr);
-    data->selectBeat(2);
+    dynamic_cast<IBeatFollowingPage&>(*data).selectBeat(2);
     ASSERT_EQ(panel->treeData->topLevelItemCount(), 1);
     EXPECT_EQ(panel->treeData->topLevelItem(0)->text(0), "Latido  [id=2]");
+}
+
+// The study window reaches each review page through the roles below; a page
+// without its role would be left out of the wiring.
+TEST(ReviewPageAdapters, EachPageHasTheRolesTheStudyWindowAsksOfIt) {
+    TempFolder config;
+    ScopedEnv configDir("RERIDAVO_CONFIG_DIR", config.path().string());
+    TStudyPageRegistry registry;
+    registerReviewPages(registry);
+    ListedDatabase database;
+    TMDIChild window(database, registry);
+    using Roles = std::vector<std::string>;
+    const struct {
+        StudyView view;
+        Roles roles;
+    } cases[] = {
+        {StudyView::ecg, {"beat picking", "ECG strip"}},
+        {StudyView::data, {"beat following"}},
+        {StudyView::compressedEcg, {"beat picking"}},
+        {StudyView::classification, {"beat picking", "beat following"}},
+        {StudyView::average, {"beat following"}},
+        {StudyView::events, {"event list"}},
+        {StudyView::arrhythmia, {"rhythm event"}},
+        {StudyView::graphics, {"time picking"}},
+        {StudyView::tables, {"time picking"}},
+        {StudyView::hrv, {"time picking"}},
+        {StudyView::qt, {"time picking"}},
+        {StudyView::pr, {"time picking"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pageRoles(window, c.view), c.roles) << viewName(c.view);
 }

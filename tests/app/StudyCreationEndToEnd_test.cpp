@@ -157,7 +157,8 @@ TEST_P(EndToEnd, NewStudyReachesItsWindowAndReopensWithTheSameBeats) {
                                         origin == Origin::card ? "Memory card" : "USB");
     if (origin == Origin::card) prompt.answer(PromptAnswer::Yes);
     prompt.answer(PromptAnswer::Yes);
-    window->action(origin == Origin::file ? "FileImport" : "FileNew")->trigger();
+    window->action(origin == Origin::file ? MainAction::FileImport : MainAction::FileNew)
+        ->trigger();
     if (origin == Origin::file) window->openStudyNumber(1);
 
     TMDIChild* child = window->activeChild();
@@ -183,7 +184,7 @@ TEST_P(EndToEnd, NewStudyReachesItsWindowAndReopensWithTheSameBeats) {
 TEST_P(EndToEnd, BeatEditsSurviveClosingAndReopening) {
     if (GetParam() != Origin::file) GTEST_SKIP() << "one origin is enough";
     prompt.answer(PromptAnswer::Yes);
-    window->action("FileImport")->trigger();
+    window->action(MainAction::FileImport)->trigger();
     window->openStudyNumber(1);
     ASSERT_NE(window->activeChild(), nullptr);
     THolterStudy& study = *window->activeChild()->study();

@@ -156,3 +156,33 @@ TEST(StudyWindowClose, ClosingClosesTheStudyOnceAndUnregisteredNamesGetEmptyPage
     }
     EXPECT_EQ(database.closed, std::vector<THolterStudy*>{&study});
 }
+
+// A view nobody registered has an empty page, which has no role: the
+// selections and commands that would reach it reach nothing, and the other
+// pages are left as they were.
+TEST(StudyWindowRoles, PagesWithoutARoleLeaveTheWiringWithoutEffect) {
+    ListedDatabase database;
+    RecordingPages pages;
+    for (StudyView view : {StudyView::ecg, StudyView::dataView, StudyView::report})
+        pages.registry.remove(view);
+    THolterStudy study;
+    TMDIChild window(database, pages.registry);
+    window.setStudy(&study);
+    EXPECT_EQ(pageRoles(window, StudyView::ecg), std::vector<std::string>{});
+    EXPECT_EQ(pageRoles(window, StudyView::classification).size(), 9u);
+
+    pages[StudyView::classification].beatId = 7;
+    pages[StudyView::classification].raise(TPageEvent::SelectBeat);
+    pages[StudyView::graphics].raise(TPageEvent::SelectTime);
+    pages[StudyView::arrhythmia].raise(TPageEvent::SelectEvent);
+    pages[StudyView::classification].raise(TPageEvent::DblClickBeat);
+    EXPECT_TRUE(window.isViewVisible(StudyView::classification));
+    EXPECT_EQ(pages[StudyView::classification].calls, std::vector<std::string>{});
+
+    window.executeCommand(TMDIChild::Command::saveReport);
+    window.showView(StudyView::report);
+    EXPECT_TRUE(window.isViewVisible(StudyView::report));
+    window.showView(StudyView::conclusion);
+    EXPECT_TRUE(pages[StudyView::conclusion].dataDown);
+    EXPECT_TRUE(window.isViewVisible(StudyView::conclusion));
+}

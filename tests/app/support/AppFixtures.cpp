@@ -23,6 +23,24 @@ RecordingPages::RecordingPages() {
 
 RecordingPages::~RecordingPages() = default;
 
+std::vector<std::string> pageRoles(const TMDIChild& window, StudyView view) {
+    const std::pair<bool, const char*> roles[] = {
+        {window.pageAs<IBeatPickingPage>(view) != nullptr, "beat picking"},
+        {window.pageAs<IBeatFollowingPage>(view) != nullptr, "beat following"},
+        {window.pageAs<IEcgStripPage>(view) != nullptr, "ECG strip"},
+        {window.pageAs<IEventListPage>(view) != nullptr, "event list"},
+        {window.pageAs<IRhythmEventPage>(view) != nullptr, "rhythm event"},
+        {window.pageAs<ITimePickingPage>(view) != nullptr, "time picking"},
+        {window.pageAs<IReportPreviewPage>(view) != nullptr, "report preview"},
+        {window.pageAs<IConclusionPage>(view) != nullptr, "conclusion"},
+        {window.pageAs<IReportSummaryPage>(view) != nullptr, "report summary"},
+    };
+    std::vector<std::string> has;
+    for (const auto& [present, name] : roles)
+        if (present) has.emplace_back(name);
+    return has;
+}
+
 bool ListedDatabase::getFirstStudy(StudyData& out) {
     cursor = 0;
     return getNextStudy(out);

@@ -6,7 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "app/IBeatFollowingPage.h"
+#include "app/IBeatPickingPage.h"
+#include "app/IConclusionPage.h"
+#include "app/IEcgStripPage.h"
+#include "app/IEventListPage.h"
+#include "app/IReportPreviewPage.h"
+#include "app/IReportSummaryPage.h"
+#include "app/IRhythmEventPage.h"
 #include "app/IStudyRunDialogs.h"
+#include "app/ITimePickingPage.h"
+#include "app/TMDIChild.h"
 #include "app/TStudyPage.h"
 #include "app/TStudyPageRegistry.h"
 #include "model/THolterStudy.h"
@@ -15,9 +25,18 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
-// A page of the study window that records what the window asked of it and
-// answers the strip queries with fixed values.
-class RecordingPage : public TStudyPage {
+// A page of the study window in every role, that records what the window
+// asked of it and answers the queries with fixed values.
+class RecordingPage : public TStudyPage,
+                      public IBeatPickingPage,
+                      public IBeatFollowingPage,
+                      public IEcgStripPage,
+                      public IEventListPage,
+                      public IRhythmEventPage,
+                      public ITimePickingPage,
+                      public IReportPreviewPage,
+                      public IConclusionPage,
+                      public IReportSummaryPage {
 public:
     RecordingPage(StudyView name, QWidget* parent, IStudyPageEvents& events)
         : name(name), pageWidget(new QWidget(parent)), events(events) {}
@@ -27,6 +46,7 @@ public:
     void selectBeat(int id) override { calls.push_back("selectBeat " + std::to_string(id)); }
     void showBeat(int id) override { calls.push_back("showBeat " + std::to_string(id)); }
     double visibleSpan() const override { return span; }
+    report::StudyWindowStrip reportStrip() const override { return {}; }
     double signalStart() const override { return start; }
     void setStartTime(double s) override { startTime = s; }
     void setHighlight(double a, double b) override { highlight = {a, b}; }
@@ -35,9 +55,11 @@ public:
     double selectedEventStart() const override { return eventStart; }
     double selectedEventEnd() const override { return eventEnd; }
     double selectedTime() const override { return time; }
+    void refreshHeadings() override {}
     void generateReport() override { calls.push_back("generateReport"); }
     void saveReport() override { calls.push_back("saveReport"); }
     void printReport() override { calls.push_back("printReport"); }
+    void scrollVertically(int) override {}
     void updateView() override { calls.push_back("updateView"); }
     bool isDataButtonDown() const override { return dataDown; }
     void setDataButtonDown(bool down) override { dataDown = down; }
@@ -66,6 +88,10 @@ public:
     TStudyPageRegistry registry;
     std::map<StudyView, RecordingPage*> made;
 };
+
+// The roles the page of `view` has in `window`, by name ("ECG strip",
+// "beat picking", ...), in a fixed order.
+std::vector<std::string> pageRoles(const TMDIChild& window, StudyView view);
 
 // A database with a study list, patients and open studies held in memory.
 class ListedDatabase : public InertDatabase {
