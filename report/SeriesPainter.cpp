@@ -36,37 +36,38 @@ void SeriesPainter::walk(Segment segment, Stroke stroke) const {
         [this](int k) { return values[k]; }, axes.minTime, axes.maxTime, px, segment, stroke);
 }
 
-void SeriesPainter::drawLine(ViewPainter& p, const QColor& color) const {
+void SeriesPainter::drawLine(GdiCanvas& canvas, const QColor& color) const {
     if (!usable()) return;
-    p.setPen(color, 1);
+    canvas.setPen(color, 1);
     walk(
         [&](int i, int j) {
             QPoint a(X(i), Y(values[i])), b(X(j), Y(values[j]));
             if (a == b)
-                p.setPixel(a.x(), a.y(), color);
+                canvas.setPixel(a.x(), a.y(), color);
             else
-                p.line(a.x(), a.y(), b.x(), b.y());
+                canvas.line(a.x(), a.y(), b.x(), b.y());
         },
         [&](int i, double low, double high) {
             if (Y(low) == Y(high))
-                p.setPixel(X(i), Y(low), color);
+                canvas.setPixel(X(i), Y(low), color);
             else
-                p.line(X(i), Y(low), X(i), Y(high));
+                canvas.line(X(i), Y(low), X(i), Y(high));
         });
 }
 
-void SeriesPainter::drawBars(ViewPainter& p, const QColor& color) const {
+void SeriesPainter::drawBars(GdiCanvas& canvas, const QColor& color) const {
     if (!usable()) return;
-    p.setPen(color, 1);
-    p.setBrush(color);
+    canvas.setPen(color, 1);
+    canvas.setBrush(color);
     const int y0 = Y(0);
     walk(
         [&](int i, int j) {
-            p.fillRect(X(i), std::min(y0, Y(values[i])), X(j), std::max(y0, Y(values[i])));
+            canvas.fillRect(X(i), std::min(y0, Y(values[i])), X(j), std::max(y0, Y(values[i])),
+                            color);
         },
         [&](int i, double low, double high) {
-            p.line(X(i), y0, X(i), Y(std::min(low, 0.0)));
-            p.line(X(i), y0, X(i), Y(std::max(high, 0.0)));
+            canvas.line(X(i), y0, X(i), Y(std::min(low, 0.0)));
+            canvas.line(X(i), y0, X(i), Y(std::max(high, 0.0)));
         });
 }
 

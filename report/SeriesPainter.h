@@ -4,7 +4,7 @@
 #include <QRect>
 #include <vector>
 
-#include "report/ViewPainter.h"
+#include "components/GdiCanvas.h"
 
 namespace report {
 
@@ -31,8 +31,8 @@ public:
     SeriesPainter(const Axes& axes, const std::vector<double>& times,
                   const std::vector<double>& values);
 
-    void drawLine(ViewPainter& p, const QColor& color) const;
-    void drawBars(ViewPainter& p, const QColor& color) const;
+    void drawLine(GdiCanvas& canvas, const QColor& color) const;
+    void drawBars(GdiCanvas& canvas, const QColor& color) const;
 
 private:
     bool usable() const;

@@ -3,7 +3,7 @@
 #include <QRect>
 #include <string>
 
-#include "report/ViewPainter.h"
+#include "components/GdiCanvas.h"
 
 namespace report {
 
@@ -12,15 +12,15 @@ namespace report {
 class StripDrawing {
 public:
     // Filled squares of max(w, 1) + 1 pixels every 0.2 * G pixels.
-    static void dots(ViewPainter& p, const QRect& r, double G, int w);
+    static void dots(GdiCanvas& canvas, const QRect& r, double G, int w);
     // Dotted lines every G pixels in the pen set by the caller.
-    static void gridLines(ViewPainter& p, const QRect& r, double G);
+    static void gridLines(GdiCanvas& canvas, const QRect& r, double G);
     // From (startX, level yl) on, C / D steps of D pixels: up to yh at a
     // quarter, back down at three quarters.
-    static void calibration(ViewPainter& p, int x, double startX, double D, double C, int yl,
+    static void calibration(GdiCanvas& canvas, int x, double startX, double D, double C, int yl,
                             int yh);
     // The short date of a date-time at (x, y).
-    static void dateLabel(ViewPainter& p, int x, int y, double dateTime);
+    static void dateLabel(GdiCanvas& canvas, int x, int y, double dateTime);
 };
 
 }  // namespace report

@@ -4,6 +4,7 @@
 
 #include "components/LabelText.h"
 #include "model/TSignal.h"
+#include "platform/qt/QtText.h"
 #include "report/StripData.h"
 #include "report/StripDrawing.h"
 #include "report/ViewMath.h"
@@ -81,39 +82,39 @@ bool TfrxFullDisclosureView::geometry(const QRect& r, Geometry& g) const {
     return g.L > 0;
 }
 
-void TfrxFullDisclosureView::drawData(ViewPainter& p, const QRect& r) {
-    p.setBrush(Qt::white);
-    p.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
-    drawLabels(p, r);
+void TfrxFullDisclosureView::drawData(GdiCanvas& canvas, const QRect& r) {
+    canvas.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), Qt::white);
+    drawLabels(canvas, r);
     Geometry g{};
     if (!geometry(r, g)) return;
-    p.setPen(Qt::black, 1);
+    canvas.setPen(Qt::black, 1);
     if (g.L < r.width())
-        drawLineMode(p, r, g);
+        drawLineMode(canvas, r, g);
     else
-        drawEnvelopeMode(p, r, g);
-    drawPacemakerMarks(p, r, g);
+        drawEnvelopeMode(canvas, r, g);
+    drawPacemakerMarks(canvas, r, g);
 }
 
-void TfrxFullDisclosureView::drawLabels(ViewPainter& p, const QRect& r) const {
-    p.setBrushStyle(Qt::NoBrush);
-    p.setFontStyle(true, QColor(192, 192, 192));
+void TfrxFullDisclosureView::drawLabels(GdiCanvas& canvas, const QRect& r) const {
+    canvas.clearBrush();
+    setFontStyle(canvas, true, QColor(192, 192, 192));
     if (signalStart > 0)
-        StripDrawing::dateLabel(p, r.x() + ViewMath::trunc(1.3 * p.textWidth("00:00:00")), r.y(),
-                                signalStart + startTime / 86400);
+        StripDrawing::dateLabel(canvas, r.x() + ViewMath::trunc(1.3 * canvas.textWidth("00:00:00")),
+                                r.y(), signalStart + startTime / 86400);
     if (lineCount <= 0) return;
     double Y = static_cast<double>(r.height()) / lineCount;
     double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
     long long s = (static_cast<long long>(ViewMath::trunc(std::floor(t0))) + 9) / 10 * 10;
     for (int i = 0; i < lineCount && i < 10000; ++i) {
-        p.textOut(r.x() + 5, r.y() + ViewMath::trunc(i * Y), clockText(s));
+        canvas.textOut(r.x() + 5, r.y() + ViewMath::trunc(i * Y), qtText::toQString(clockText(s)));
         s = static_cast<long long>(s + lineLength);
     }
 }
 
 // The last line ends at the last sample held: the point after it, the first
 // sample of the next line, is not there on the page's last line.
-void TfrxFullDisclosureView::drawLineMode(ViewPainter& p, const QRect& r, const Geometry& g) const {
+void TfrxFullDisclosureView::drawLineMode(GdiCanvas& canvas, const QRect& r,
+                                          const Geometry& g) const {
     double dx = static_cast<double>(r.width()) / g.L;
     for (int i = 0; i < lineCount; ++i) {
         for (int c = 0; c < channelCount; ++c) {
@@ -122,16 +123,17 @@ void TfrxFullDisclosureView::drawLineMode(ViewPainter& p, const QRect& r, const 
             int m = static_cast<int>(sum / g.L);
             int base = r.y() + g.baseline(i, c);
             double position = 0;
-            p.moveTo(r.x(), base - g.scaled(drawnSample(c, i * g.L) - m));
+            canvas.moveTo(r.x(), base - g.scaled(drawnSample(c, i * g.L) - m));
             for (int j = i * g.L + 1; j <= i * g.L + g.L && j < sampleCount; ++j) {
                 position += dx;
-                p.lineTo(r.x() + ViewMath::trunc(position), base - g.scaled(drawnSample(c, j) - m));
+                canvas.lineTo(r.x() + ViewMath::trunc(position),
+                              base - g.scaled(drawnSample(c, j) - m));
             }
         }
     }
 }
 
-void TfrxFullDisclosureView::drawEnvelopeMode(ViewPainter& p, const QRect& r,
+void TfrxFullDisclosureView::drawEnvelopeMode(GdiCanvas& canvas, const QRect& r,
                                               const Geometry& g) const {
     int w = r.width();
     if (w <= 0) return;
@@ -147,17 +149,17 @@ void TfrxFullDisclosureView::drawEnvelopeMode(ViewPainter& p, const QRect& r,
                 int a = base - g.scaled(std::int16_t(e.minimum[q] - m));
                 int b = base - g.scaled(std::int16_t(e.maximum[q] - m));
                 if (a == b)
-                    p.setPixel(r.x() + q, r.y() + a, Qt::black);
+                    canvas.setPixel(r.x() + q, r.y() + a, Qt::black);
                 else
-                    p.line(r.x() + q, r.y() + a, r.x() + q, r.y() + b);
+                    canvas.line(r.x() + q, r.y() + a, r.x() + q, r.y() + b);
             }
         }
     }
 }
 
-void TfrxFullDisclosureView::drawPacemakerMarks(ViewPainter& p, const QRect& r,
+void TfrxFullDisclosureView::drawPacemakerMarks(GdiCanvas& canvas, const QRect& r,
                                                 const Geometry& g) const {
-    p.setPen(QColor(128, 128, 128), 3);
+    canvas.setPen(QColor(128, 128, 128), 3);
     std::vector<int> means;
     for (int c = 0; c < channelCount; ++c) {
         std::int64_t sum = 0;
@@ -173,8 +175,8 @@ void TfrxFullDisclosureView::drawPacemakerMarks(ViewPainter& p, const QRect& r,
             int xj = static_cast<int>(std::int64_t{j - i * g.L} * r.width() / g.L);
             for (int c = 0; c < channelCount; ++c) {
                 int level = g.baseline(i, c) - g.scaled(means[c]);
-                p.line(r.x() + xj, r.y() + level - (g.h >> 2), r.x() + xj,
-                       r.y() + level + (g.h >> 2));
+                canvas.line(r.x() + xj, r.y() + level - (g.h >> 2), r.x() + xj,
+                            r.y() + level + (g.h >> 2));
             }
         }
     }

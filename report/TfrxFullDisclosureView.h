@@ -51,7 +51,7 @@ public:
     double signalStart = 0;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
@@ -68,10 +68,10 @@ private:
         int scaled(int v) const { return static_cast<int>((std::int64_t{k} * v) >> shift); }
     };
     bool geometry(const QRect& r, Geometry& g) const;
-    void drawLabels(ViewPainter& p, const QRect& r) const;
-    void drawLineMode(ViewPainter& p, const QRect& r, const Geometry& g) const;
-    void drawEnvelopeMode(ViewPainter& p, const QRect& r, const Geometry& g) const;
-    void drawPacemakerMarks(ViewPainter& p, const QRect& r, const Geometry& g) const;
+    void drawLabels(GdiCanvas& canvas, const QRect& r) const;
+    void drawLineMode(GdiCanvas& canvas, const QRect& r, const Geometry& g) const;
+    void drawEnvelopeMode(GdiCanvas& canvas, const QRect& r, const Geometry& g) const;
+    void drawPacemakerMarks(GdiCanvas& canvas, const QRect& r, const Geometry& g) const;
     int drawnSample(int channel, int j) const;
 };
 

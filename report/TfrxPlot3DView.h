@@ -43,17 +43,17 @@ public:
     int depthX = 0, depthY = 0;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
 private:
     bool usable() const;
-    void drawScales(ViewPainter& p) const;
-    void drawZGrid(ViewPainter& p, double zScale, int t1) const;
-    void drawXGrid(ViewPainter& p, double xScale, int t1) const;
-    void drawYGrid(ViewPainter& p, double yDown, double yLeft, int t1) const;
-    void drawWireframe(ViewPainter& p) const;
+    void drawScales(GdiCanvas& canvas) const;
+    void drawZGrid(GdiCanvas& canvas, double zScale, int t1) const;
+    void drawXGrid(GdiCanvas& canvas, double xScale, int t1) const;
+    void drawYGrid(GdiCanvas& canvas, double yDown, double yLeft, int t1) const;
+    void drawWireframe(GdiCanvas& canvas) const;
     bool readGrid(class DataTextReader& in);
 };
 

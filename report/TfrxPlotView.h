@@ -38,14 +38,14 @@ public:
     PlotRect plotRect, xScaleRect, yScaleRect;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
 private:
     bool rangesUsable() const;
-    void drawScales(ViewPainter& p, const QRect& r) const;
-    void drawPoints(ViewPainter& p) const;
+    void drawScales(GdiCanvas& canvas, const QRect& r) const;
+    void drawPoints(GdiCanvas& canvas) const;
 };
 
 }  // namespace report

@@ -30,13 +30,13 @@ bool TfrxStripView::readStrip(DataTextReader& in) {
     return in.ok();
 }
 
-void TfrxStripView::drawClockLabels(ViewPainter& p, const QRect& r, double secondsPerLabelWidth,
+void TfrxStripView::drawClockLabels(GdiCanvas& canvas, const QRect& r, double secondsPerLabelWidth,
                                     const LabelPlacer& place) const {
-    p.setFontStyle(true, QColor(128, 128, 128));
-    int tw = p.textWidth("00:00:00"), th = p.textHeight("00:00:00");
+    setFontStyle(canvas, true, QColor(128, 128, 128));
+    int tw = canvas.textWidth("00:00:00"), th = canvas.textHeight("00:00:00");
     int step = labelStep(secondsPerLabelWidth);
     if (signalStart > 0)
-        StripDrawing::dateLabel(p, r.x() + 5, r.y() + r.height() - 2 * th - 5,
+        StripDrawing::dateLabel(canvas, r.x() + 5, r.y() + r.height() - 2 * th - 5,
                                 signalStart + startTime / 86400);
     double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
     long long last = ViewMath::trunc(std::floor(t0 + viewTime));

@@ -41,14 +41,14 @@ public:
     PlotRect plotRect, timeScaleRect, valueScaleRect;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
 private:
-    bool drawScales(ViewPainter& p, const QRect& r);
-    void drawValueGrid(ViewPainter& p, double yScale);
-    void drawTimeGrid(ViewPainter& p, double xScale);
+    bool drawScales(GdiCanvas& canvas, const QRect& r);
+    void drawValueGrid(GdiCanvas& canvas, double yScale);
+    void drawTimeGrid(GdiCanvas& canvas, double xScale);
 };
 
 }  // namespace report
