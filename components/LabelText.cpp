@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Formatting.h"
+
 int labelStep(double q) {
     if (q <= 1) return 1;
     if (q <= 5) return 5;
@@ -23,3 +25,5 @@ std::string clockText(long long seconds) {
                   static_cast<int>(s / 60 % 60), static_cast<int>(s % 60));
     return text;
 }
+
+std::string dateText(double dateTime) { return platform::formatDateTime("ddddd", dateTime); }

@@ -12,3 +12,5 @@ long long roundUpToStep(long long s, int step);
 // "hh:nn:ss" of a second count, taken into one day first, so that times
 // before midnight of the first day read as the previous evening.
 std::string clockText(long long seconds);
+// The date label of the strips: the short date of a date-time.
+std::string dateText(double dateTime);

@@ -108,7 +108,7 @@ void LinearEcgOverlays::drawTimeLabels(LinearEcgFrame& frame, GdiCanvas& canvas)
     int firstFree = 0;
     if (p.signalStart > 0) {
         const double day = p.signalStart + p.startTime / 86400;
-        const QString date = qtText::toQString(platform::formatDateTime("ddddd", day));
+        const QString date = qtText::toQString(dateText(day));
         canvas.textOut(5, g.height - lh - 5, date);
         firstFree = 5 + canvas.textWidth(date) + 10;
     }

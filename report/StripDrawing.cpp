@@ -1,45 +1,30 @@
 #include "report/StripDrawing.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "platform/Formatting.h"
-#include "platform/qt/QtText.h"
+#include "components/StripGeometry.h"
 #include "report/ViewMath.h"
 
 namespace report {
 
-void StripDrawing::dots(GdiCanvas& canvas, const QRect& r, double G, int w) {
-    canvas.clearPen();
-    canvas.setBrush(Qt::black);
-    double S = 0.2 * G;
-    int size = std::max(w, 1) + 1;
-    ViewMath::forEachStep(0, S, [&](double a) {
-        if (a >= r.width()) return false;
-        int px = r.x() + ViewMath::trunc(a + 0.5);
-        ViewMath::forEachStep(0, S, [&](double b) {
-            if (b >= r.height()) return false;
-            int py = r.y() + ViewMath::trunc(b + 0.5);
-            canvas.rectangle(px, py, px + size, py + size);
-            return true;
-        });
-        return true;
-    });
-}
-
-void StripDrawing::gridLines(GdiCanvas& canvas, const QRect& r, double G) {
+void StripDrawing::grid(GdiCanvas& canvas, const QRect& r, double G, int w, QColor lineColor) {
+    const int pen = std::max(w, 1);
+    if (G >= 20) {
+        canvas.clearPen();
+        canvas.setBrush(Qt::black);
+        const std::vector<int> rows = strip::gridPositions(0.2 * G, r.height());
+        for (int a : strip::gridPositions(0.2 * G, r.width()))
+            for (int b : rows)
+                canvas.rectangle(r.x() + a, r.y() + b, r.x() + a + pen + 1, r.y() + b + pen + 1);
+    }
+    if (G < 10) return;
+    canvas.setPen(lineColor, pen, Qt::DotLine);
     canvas.clearBrush();
-    ViewMath::forEachStep(0, G, [&](double a) {
-        if (a >= r.width()) return false;
-        int px = r.x() + ViewMath::trunc(a + 0.5);
-        canvas.line(px, r.y(), px, r.y() + r.height());
-        return true;
-    });
-    ViewMath::forEachStep(0, G, [&](double b) {
-        if (b >= r.height()) return false;
-        int py = r.y() + ViewMath::trunc(b + 0.5);
-        canvas.line(r.x(), py, r.x() + r.width(), py);
-        return true;
-    });
+    for (int a : strip::gridPositions(G, r.width()))
+        canvas.line(r.x() + a, r.y(), r.x() + a, r.y() + r.height());
+    for (int b : strip::gridPositions(G, r.height()))
+        canvas.line(r.x(), r.y() + b, r.x() + r.width(), r.y() + b);
 }
 
 void StripDrawing::calibration(GdiCanvas& canvas, int x, double startX, double D, double C, int yl,
@@ -61,10 +46,6 @@ void StripDrawing::calibration(GdiCanvas& canvas, int x, double startX, double D
             level = yl;
         }
     }
-}
-
-void StripDrawing::dateLabel(GdiCanvas& canvas, int x, int y, double dateTime) {
-    canvas.textOut(x, y, qtText::toQString(platform::formatDateTime("ddddd", dateTime)));
 }
 
 }  // namespace report

@@ -53,11 +53,7 @@ void TfrxEcgView::drawGrid(GdiCanvas& canvas, const QRect& r) const {
     if (!showGrid || viewTime == 0) return;
     double G = r.width() * 0.5 / viewTime * 0.2;
     int w = ViewMath::trunc(r.width() * 0.1 / widthMM);
-    if (G >= 20) StripDrawing::dots(canvas, r, G, w);
-    if (G >= 10) {
-        canvas.setPen(kGrey, std::max(w, 1), Qt::DotLine);
-        StripDrawing::gridLines(canvas, r, G);
-    }
+    StripDrawing::grid(canvas, r, G, w, kGrey);
     canvas.setPen(kGrey, 2 * std::max(w, 1), Qt::SolidLine);
     if (!oneColumn)
         canvas.line(r.x() + r.width() / 2, r.y(), r.x() + r.width() / 2, r.y() + r.height());

@@ -6,7 +6,6 @@
 #include "model/TSignal.h"
 #include "platform/qt/QtText.h"
 #include "report/StripData.h"
-#include "report/StripDrawing.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -99,8 +98,8 @@ void TfrxFullDisclosureView::drawLabels(GdiCanvas& canvas, const QRect& r) const
     canvas.clearBrush();
     setFontStyle(canvas, true, QColor(192, 192, 192));
     if (signalStart > 0)
-        StripDrawing::dateLabel(canvas, r.x() + ViewMath::trunc(1.3 * canvas.textWidth("00:00:00")),
-                                r.y(), signalStart + startTime / 86400);
+        canvas.textOut(r.x() + ViewMath::trunc(1.3 * canvas.textWidth("00:00:00")), r.y(),
+                       qtText::toQString(dateText(signalStart + startTime / 86400)));
     if (lineCount <= 0) return;
     double Y = static_cast<double>(r.height()) / lineCount;
     double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;

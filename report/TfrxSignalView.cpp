@@ -68,11 +68,7 @@ void TfrxSignalView::drawGrid(GdiCanvas& canvas, const QRect& r) const {
     if (viewTime == 0) return;
     double G = r.width() / viewTime * widthUnit * 0.2;
     int w = ViewMath::trunc(r.width() * 0.1 / widthMM);
-    if (G >= 20) StripDrawing::dots(canvas, r, G, w);
-    if (G >= 10) {
-        canvas.setPen(Qt::black, std::max(w, 1), Qt::DotLine);
-        StripDrawing::gridLines(canvas, r, G);
-    }
+    StripDrawing::grid(canvas, r, G, w, Qt::black);
 }
 
 void TfrxSignalView::drawTraces(GdiCanvas& canvas, const QRect& r) const {

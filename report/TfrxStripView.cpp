@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "components/LabelText.h"
-#include "report/StripDrawing.h"
+#include "platform/qt/QtText.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -36,8 +36,8 @@ void TfrxStripView::drawClockLabels(GdiCanvas& canvas, const QRect& r, double se
     int tw = canvas.textWidth("00:00:00"), th = canvas.textHeight("00:00:00");
     int step = labelStep(secondsPerLabelWidth);
     if (signalStart > 0)
-        StripDrawing::dateLabel(canvas, r.x() + 5, r.y() + r.height() - 2 * th - 5,
-                                signalStart + startTime / 86400);
+        canvas.textOut(r.x() + 5, r.y() + r.height() - 2 * th - 5,
+                       qtText::toQString(dateText(signalStart + startTime / 86400)));
     double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
     long long last = ViewMath::trunc(std::floor(t0 + viewTime));
     long long first = roundUpToStep(ViewMath::trunc(std::floor(t0)), step);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "components/LabelText.h"
+#include "platform/Formatting.h"
 
 TEST(StripGeometryGrid, BigSquareAtWidth1000FollowsTheViewTime) {
     struct Case {
@@ -74,4 +75,19 @@ TEST(StripLabels, ClockTextsStayWithinOneDay) {
     EXPECT_EQ(roundUpToStep(28803, 10), 28810);
     EXPECT_EQ(roundUpToStep(28810, 10), 28810);
     EXPECT_EQ(roundUpToStep(-7, 5), -5);
+}
+
+TEST(StripLabels, DateTextIsTheShortDateOfTheDayInTheUsersFormat) {
+    const platform::FormatSettings saved = platform::formatSettings();
+    platform::FormatSettings monthFirst;
+    monthFirst.shortDateFormat = "m/d/yyyy";
+    const struct {
+        platform::FormatSettings settings;
+        const char* text;
+    } cases[] = {{platform::FormatSettings{}, "15/03/2023"}, {monthFirst, "3/15/2023"}};
+    for (const auto& c : cases) {
+        platform::setFormatSettings(c.settings);
+        EXPECT_EQ(dateText(45000.75), c.text);
+    }
+    platform::setFormatSettings(saved);
 }
