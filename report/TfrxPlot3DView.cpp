@@ -2,7 +2,6 @@
 
 #include "components/GraphScales.h"
 #include "platform/qt/QtText.h"
-#include "report/ViewColor.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -114,7 +113,7 @@ void TfrxPlot3DView::drawYGrid(GdiCanvas& canvas, double yDown, double yLeft, in
 // (both minima 0) need.
 void TfrxPlot3DView::drawWireframe(GdiCanvas& canvas) const {
     if (xCount <= 0 || yCount <= 0) return;
-    canvas.setPen(viewColor(color), 1, Qt::SolidLine);
+    canvas.setPen(toQColor(static_cast<int>(color)), 1, Qt::SolidLine);
     double d = static_cast<double>(depthX) / yCount, f = static_cast<double>(depthY) / yCount;
     for (int i = 0; i < yCount; ++i) {
         int e = ViewMath::trunc(i * d), g = ViewMath::trunc(i * f);

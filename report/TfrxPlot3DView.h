@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "report/SeriesPainter.h"
+#include "components/GraphScales.h"
 #include "report/TfrxCustomGraphicView.h"
 
 namespace report {
@@ -39,7 +39,7 @@ public:
     std::string xNumberFormat = "0.0", yNumberFormat = "0.0", zNumberFormat = "0.0", title;
     std::uint32_t color = 0;
     int style = 0;
-    PlotRect plotRect, xScaleRect, zScaleRect;
+    graph::Area plotRect, xScaleRect, zScaleRect;
     int depthX = 0, depthY = 0;
 
 protected:

@@ -2,7 +2,6 @@
 
 #include "components/GraphScales.h"
 #include "platform/qt/QtText.h"
-#include "report/ViewColor.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -21,11 +20,6 @@ void TfrxPlotView::setValues(int n, const double* x, const double* y) {
     yValues.assign(y, y + n);
 }
 
-bool TfrxPlotView::rangesUsable() const {
-    return maxX - minX > 0 && maxY - minY > 0 && plotRect.left < plotRect.right &&
-           plotRect.top < plotRect.bottom;
-}
-
 void TfrxPlotView::drawData(GdiCanvas& canvas, const QRect& r) {
     int th = ViewMath::trunc(1.5 * canvas.textHeight("1"));
     int tw = ViewMath::trunc(1.5 * canvas.textWidth("000.0"));
@@ -34,18 +28,14 @@ void TfrxPlotView::drawData(GdiCanvas& canvas, const QRect& r) {
     xScaleRect = {plotRect.left, plotRect.bottom, r.x() + r.width(), r.y() + r.height()};
     drawScales(canvas, r);
     if (style == 0) return drawPoints(canvas);
-    SeriesPainter series({plotRect, minX, maxX, minY, maxY}, xValues, yValues);
-    if (style == 1)
-        series.drawLine(canvas, viewColor(color));
-    else
-        series.drawBars(canvas, viewColor(color));
+    axes().drawSeries(canvas, xValues, yValues, toQColor(static_cast<int>(color)), style != 1);
 }
 
 void TfrxPlotView::drawScales(GdiCanvas& canvas, const QRect& r) const {
     canvas.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), Qt::white);
-    if (xValues.empty() || !rangesUsable()) return;
-    double xScale = (plotRect.right - plotRect.left) / (maxX - minX);
-    double yScale = (plotRect.top - plotRect.bottom) / (maxY - minY);
+    const PlotAxes a = axes();
+    if (xValues.empty() || !a.usable()) return;
+    const double xScale = a.xScale(), yScale = a.yScale();
     canvas.clearBrush();
     setFontStyle(canvas, false);
     canvas.setPen(Qt::black, 1, Qt::DotLine);
@@ -53,7 +43,7 @@ void TfrxPlotView::drawScales(GdiCanvas& canvas, const QRect& r) const {
         wx = canvas.textWidth(qtText::toQString(xNumberFormat));
     double s = graph::drawnStep(1.5 * t1, -yScale, yInterval);
     ViewMath::forEachStep(graph::firstTick(minY, s), s, [&](double v) {
-        int Y = plotRect.bottom + ViewMath::trunc((v - minY) * yScale + 0.5);
+        int Y = a.y(v);
         if (Y <= plotRect.top) return false;
         canvas.line(plotRect.left - 10, Y, plotRect.right, Y);
         canvas.textOut(yScaleRect.left + wy / 4, ViewMath::labelStart(Y, t1, yScaleRect.top),
@@ -62,7 +52,7 @@ void TfrxPlotView::drawScales(GdiCanvas& canvas, const QRect& r) const {
     });
     double S = graph::drawnStep(1.5 * wx, xScale, xInterval);
     ViewMath::forEachStep(graph::firstTick(minX, S), S, [&](double u) {
-        int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
+        int X = a.x(u);
         if (X >= xScaleRect.right) return false;
         canvas.line(X, plotRect.top, X, plotRect.bottom + 10);
         const QString label = qtText::toQString(graph::axisLabel(xNumberFormat, u));
@@ -77,7 +67,7 @@ void TfrxPlotView::drawScales(GdiCanvas& canvas, const QRect& r) const {
 
 // One byte per plot pixel: each pixel is set once, however many points fall on it.
 void TfrxPlotView::drawPoints(GdiCanvas& canvas) const {
-    if (!rangesUsable()) return;
+    if (!axes().usable()) return;
     int W = plotRect.right - plotRect.left, H = plotRect.bottom - plotRect.top;
     std::vector<unsigned char> marks(static_cast<std::size_t>(W) * H, 0);
     for (std::size_t i = 0; i < xValues.size(); ++i) {
@@ -86,7 +76,7 @@ void TfrxPlotView::drawPoints(GdiCanvas& canvas) const {
             (yValues[i] - minY) * (plotRect.top - plotRect.bottom) / (maxY - minY) + 0.5);
         if (c >= 0 && c < W && r >= 0 && r < H) marks[static_cast<std::size_t>(c) * H + r] = 1;
     }
-    QColor colour = viewColor(color);
+    const QColor colour = toQColor(static_cast<int>(color));
     for (int c = 0; c < W; ++c)
         for (int r = 0; r < H; ++r)
             if (marks[static_cast<std::size_t>(c) * H + r])

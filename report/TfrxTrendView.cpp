@@ -6,7 +6,6 @@
 #include "model/TTrend.h"
 #include "platform/Formatting.h"
 #include "platform/qt/QtText.h"
-#include "report/ViewColor.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -34,32 +33,26 @@ void TfrxTrendView::drawData(GdiCanvas& canvas, const QRect& r) {
     valueScaleRect = {r.x(), r.y(), plotRect.left, plotRect.bottom};
     timeScaleRect = {plotRect.left, plotRect.bottom, r.x() + r.width(), r.y() + r.height()};
     if (!drawScales(canvas, r)) return;
-    SeriesPainter series({plotRect, minTime, maxTime, minValue, maxValue}, times, values);
-    if (style == 0)
-        series.drawLine(canvas, viewColor(color));
-    else
-        series.drawBars(canvas, viewColor(color));
+    axes().drawSeries(canvas, times, values, toQColor(static_cast<int>(color)), style != 0);
 }
 
 bool TfrxTrendView::drawScales(GdiCanvas& canvas, const QRect& r) {
     canvas.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), Qt::white);
-    if (!(maxTime - minTime > 0) || !(maxValue - minValue > 0) || plotRect.left >= plotRect.right ||
-        plotRect.top >= plotRect.bottom)
-        return false;
-    double xScale = (plotRect.right - plotRect.left) / (maxTime - minTime);
-    double yScale = (plotRect.top - plotRect.bottom) / (maxValue - minValue);
+    const PlotAxes a = axes();
+    if (!a.usable()) return false;
     canvas.clearBrush();
     setFontStyle(canvas, false);
     canvas.setPen(Qt::black, 1, Qt::DotLine);
-    drawValueGrid(canvas, yScale);
-    drawTimeGrid(canvas, xScale);
+    drawValueGrid(canvas, a);
+    drawTimeGrid(canvas, a);
     canvas.setPen(Qt::black, 2, Qt::SolidLine);
     canvas.line(plotRect.left, plotRect.top, plotRect.left, plotRect.bottom);
     canvas.line(plotRect.left, plotRect.bottom, timeScaleRect.right, plotRect.bottom);
     return true;
 }
 
-void TfrxTrendView::drawValueGrid(GdiCanvas& canvas, double yScale) {
+void TfrxTrendView::drawValueGrid(GdiCanvas& canvas, const PlotAxes& a) {
+    const double yScale = a.yScale();
     int t1 = canvas.textHeight("1"), w5 = canvas.textWidth("000.0");
     double mantissa = 0;
     int exponent = 0;
@@ -68,7 +61,7 @@ void TfrxTrendView::drawValueGrid(GdiCanvas& canvas, double yScale) {
     valueInterval = mantissa * std::pow(10.0, exponent);
     double s = graph::drawnStep(1.5 * t1, -yScale, valueInterval);
     ViewMath::forEachStep(graph::firstTick(minValue, s), s, [&](double v) {
-        int Y = plotRect.bottom + ViewMath::trunc((v - minValue) * yScale + 0.5);
+        int Y = a.y(v);
         if (Y <= plotRect.top) return false;
         canvas.line(plotRect.left - 10, Y, plotRect.right, Y);
         canvas.textOut(valueScaleRect.left + w5 / 4,
@@ -78,7 +71,8 @@ void TfrxTrendView::drawValueGrid(GdiCanvas& canvas, double yScale) {
     });
 }
 
-void TfrxTrendView::drawTimeGrid(GdiCanvas& canvas, double xScale) {
+void TfrxTrendView::drawTimeGrid(GdiCanvas& canvas, const PlotAxes& a) {
+    const double xScale = a.xScale();
     int t1 = canvas.textHeight("1"), wt = canvas.textWidth("00:00:00");
     double seconds = wt * 1.3 * 86400 / xScale;
     double chosen = 7200;
@@ -90,7 +84,7 @@ void TfrxTrendView::drawTimeGrid(GdiCanvas& canvas, double xScale) {
     timeInterval = chosen / 86400;
     double S = graph::drawnStep(1.3 * wt, xScale, timeInterval);
     ViewMath::forEachStep(graph::firstTick(minTime, S), S, [&](double t) {
-        int X = plotRect.left + ViewMath::trunc((t - minTime) * xScale + 0.5);
+        int X = a.x(t);
         if (X >= timeScaleRect.right) return false;
         canvas.line(X, plotRect.top, X, plotRect.bottom + 10);
         // Only the time of day is shown; the day is dropped first.

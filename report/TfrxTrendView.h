@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "report/SeriesPainter.h"
+#include "components/GraphScales.h"
+#include "report/PlotAxes.h"
 #include "report/TfrxCustomGraphicView.h"
 
 class TTrend;
@@ -38,7 +39,7 @@ public:
     std::string title;
     std::uint32_t color = 0;
     int style = 0;
-    PlotRect plotRect, timeScaleRect, valueScaleRect;
+    graph::Area plotRect, timeScaleRect, valueScaleRect;
 
 protected:
     void drawData(GdiCanvas& canvas, const QRect& r) override;
@@ -46,9 +47,10 @@ protected:
     void readData() override;
 
 private:
+    PlotAxes axes() const { return {plotRect, minTime, maxTime, minValue, maxValue}; }
     bool drawScales(GdiCanvas& canvas, const QRect& r);
-    void drawValueGrid(GdiCanvas& canvas, double yScale);
-    void drawTimeGrid(GdiCanvas& canvas, double xScale);
+    void drawValueGrid(GdiCanvas& canvas, const PlotAxes& axes);
+    void drawTimeGrid(GdiCanvas& canvas, const PlotAxes& axes);
 };
 
 }  // namespace report

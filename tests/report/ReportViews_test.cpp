@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/PlotAxes.h"
 #include "report/TfrxEcgView.h"
 #include "report/TfrxFullDisclosureView.h"
 #include "report/TfrxHistogramView.h"
@@ -57,6 +58,22 @@ TEST(ViewScales, AValueLabelNearTheTopStaysInsideItsScale) {
     EXPECT_TRUE(report::ViewMath::labelFits(10, 40, 10, 50));
     EXPECT_FALSE(report::ViewMath::labelFits(9, 40, 10, 50));
     EXPECT_FALSE(report::ViewMath::labelFits(11, 40, 10, 50));
+}
+
+TEST(ViewScales, PlotAxesAddAHalfAndTruncateTowardZero) {
+    const PlotAxes axes{{40, 0, 140, 50}, 0, 10, -1, 1};
+    ASSERT_TRUE(axes.usable());
+    for (const auto& [x, px] :
+         std::vector<std::pair<double, int>>{{0, 40}, {10, 140}, {0.05, 41}, {0.049, 40}})
+        EXPECT_EQ(axes.x(x), px) << x;
+    for (const auto& [y, py] :
+         std::vector<std::pair<double, int>>{{-1, 50}, {1, 1}, {0, 26}, {0.01, 26}, {0.02, 25}})
+        EXPECT_EQ(axes.y(y), py) << y;
+    for (const PlotAxes& flat :
+         {PlotAxes{{40, 0, 140, 50}, 1, 1, -1, 1}, PlotAxes{{40, 0, 140, 50}, 0, 10, 1, -1},
+          PlotAxes{{40, 0, 40, 50}, 0, 10, -1, 1},
+          PlotAxes{{40, 0, 140, 50}, 0, std::nan(""), -1, 1}})
+        EXPECT_FALSE(flat.usable());
 }
 
 TEST(HistogramView, BinCountsInExtendedPrecision) {
@@ -364,7 +381,7 @@ TEST(ReportViews, HistogramBarsAndPlotPointsInPixels) {
     plot.setValues(static_cast<int>(x.size()), x.data(), y.data());
     plot.color = 0x00FF00;
     image = render(plot);
-    const PlotRect& r = plot.plotRect;
+    const graph::Area& r = plot.plotRect;
     int cx = r.left + (r.right - r.left + 1) / 2, cy = r.bottom - (r.bottom - r.top + 1) / 2;
     int green = 0;
     for (int dx = -1; dx <= 1; ++dx)
