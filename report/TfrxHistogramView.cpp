@@ -78,15 +78,15 @@ void TfrxHistogramView::drawGrid(GdiCanvas& canvas, const QRect& r, int left, in
     int th = ViewMath::trunc(1.5 * canvas.textHeight("1"));
     double xScale = (right - left) / (maxValue - minValue);
     double s = graph::drawnStep(tw, xScale, scaleInterval);
-    ViewMath::forEachStep(graph::firstTick(minValue, s), s, [&](double v) {
-        int X = r.x() + ViewMath::trunc((v - minValue) * xScale + 0.5);
-        if (X >= r.x() + r.width()) return false;
+    auto xOf = [&](double v) { return r.x() + ViewMath::round((v - minValue) * xScale); };
+    for (double v : graph::ticks(graph::firstTick(minValue, s), s,
+                                 [&](double v) { return xOf(v) < r.x() + r.width(); })) {
+        const int X = xOf(v);
         canvas.line(X, top, X, bottom + 5);
         const QString label = qtText::toQString(platform::formatFloat(numberFormat, v));
-        if (ViewMath::labelFits(X - tw / 2, canvas.textWidth(label), r.x(), r.x() + r.width()))
+        if (graph::labelFits(X - tw / 2, canvas.textWidth(label), r.x(), r.x() + r.width()))
             canvas.textOut(X - tw / 2, r.y() + r.height() - (3 * th) / 4, label);
-        return true;
-    });
+    }
 }
 
 void TfrxHistogramView::drawBars(GdiCanvas& canvas, int left, int right, int top, int bottom,

@@ -65,48 +65,49 @@ void TfrxPlot3DView::drawScales(GdiCanvas& canvas) const {
 void TfrxPlot3DView::drawZGrid(GdiCanvas& canvas, double zScale, int t1) const {
     int wz = canvas.textWidth(qtText::toQString(zNumberFormat));
     double s = graph::drawnStep(1.5 * t1, -zScale, zInterval);
-    ViewMath::forEachStep(graph::firstTick(minZ, s), s, [&](double v) {
-        int Z = plotRect.bottom + ViewMath::trunc((v - minZ) * zScale + 0.5);
-        if (Z <= plotRect.top) return false;
+    auto zOf = [&](double v) { return plotRect.bottom + ViewMath::round((v - minZ) * zScale); };
+    for (double v : graph::ticks(graph::firstTick(minZ, s), s,
+                                 [&](double v) { return zOf(v) > plotRect.top; })) {
+        const int Z = zOf(v);
         canvas.moveTo(plotRect.left - 10, Z);
         canvas.lineTo(plotRect.left, Z);
         canvas.lineTo(plotRect.left + depthX, Z - depthY);
         canvas.lineTo(plotRect.right, Z - depthY);
-        canvas.textOut(zScaleRect.left + wz / 4, ViewMath::labelStart(Z, t1, zScaleRect.top),
+        canvas.textOut(zScaleRect.left + wz / 4, graph::verticalLabelTop(zScaleRect, Z, t1),
                        qtText::toQString(graph::axisLabel(zNumberFormat, v)));
-        return true;
-    });
+    }
 }
 
 void TfrxPlot3DView::drawXGrid(GdiCanvas& canvas, double xScale, int t1) const {
     int wx = canvas.textWidth(qtText::toQString(xNumberFormat));
     double S = graph::drawnStep(1.5 * wx, xScale, xInterval);
-    ViewMath::forEachStep(graph::firstTick(minX, S), S, [&](double u) {
-        int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
-        if (X >= xScaleRect.right) return false;
+    auto xOf = [&](double u) { return plotRect.left + ViewMath::round((u - minX) * xScale); };
+    for (double u : graph::ticks(graph::firstTick(minX, S), S,
+                                 [&](double u) { return xOf(u) < xScaleRect.right; })) {
+        const int X = xOf(u);
         canvas.moveTo(X, plotRect.bottom + 10);
         canvas.lineTo(X, plotRect.bottom);
         canvas.lineTo(X + depthX, plotRect.bottom - depthY);
         canvas.lineTo(X + depthX, plotRect.top);
         canvas.textOut(X - wx / 2, xScaleRect.bottom - t1,
                        qtText::toQString(graph::axisLabel(xNumberFormat, u)));
-        return true;
-    });
+    }
 }
 
 void TfrxPlot3DView::drawYGrid(GdiCanvas& canvas, double yDown, double yLeft, int t1) const {
     double S = graph::drawnStep(1.5 * t1, yDown, yInterval);
-    ViewMath::forEachStep(graph::firstTick(minY, S), S, [&](double c) {
-        int Yp = plotRect.bottom - depthY + ViewMath::trunc((c - minY) * yDown + 0.5);
-        int E = ViewMath::trunc((c - minY) * yLeft + 0.5);
-        if (Yp > plotRect.bottom) return false;
+    auto yOf = [&](double c) {
+        return plotRect.bottom - depthY + ViewMath::round((c - minY) * yDown);
+    };
+    for (double c : graph::ticks(graph::firstTick(minY, S), S,
+                                 [&](double c) { return yOf(c) <= plotRect.bottom; })) {
+        const int Yp = yOf(c), E = ViewMath::round((c - minY) * yLeft);
         canvas.moveTo(plotRect.right, Yp);
         canvas.lineTo(plotRect.left + depthX - E, Yp);
         canvas.lineTo(plotRect.left + depthX - E, plotRect.top);
         canvas.textOut(plotRect.right - E, Yp - t1 / 2,
                        qtText::toQString(graph::axisLabel(yNumberFormat, c)));
-        return true;
-    });
+    }
 }
 
 // Positions are measured from x = 0 and z = 0, as the report's own grids

@@ -54,21 +54,22 @@ bool TfrxTrendView::drawScales(GdiCanvas& canvas, const QRect& r) {
 void TfrxTrendView::drawValueGrid(GdiCanvas& canvas, const PlotAxes& a) {
     const double yScale = a.yScale();
     int t1 = canvas.textHeight("1"), w5 = canvas.textWidth("000.0");
+    // No value grid when the scale is too flat for a finite interval.
+    const double least = 1.5 * t1 / -yScale;
+    if (!std::isfinite(least) || !(least > 0)) return;
     double mantissa = 0;
     int exponent = 0;
-    if (!ViewMath::splitMantissaExponent(1.5 * t1 / -yScale, mantissa, exponent)) return;
+    splitMantissaExponent(least, mantissa, exponent);
     mantissa = mantissa <= 2 ? 2 : mantissa <= 5 ? 5 : 10;
     valueInterval = mantissa * std::pow(10.0, exponent);
     double s = graph::drawnStep(1.5 * t1, -yScale, valueInterval);
-    ViewMath::forEachStep(graph::firstTick(minValue, s), s, [&](double v) {
-        int Y = a.y(v);
-        if (Y <= plotRect.top) return false;
+    for (double v : graph::ticks(graph::firstTick(minValue, s), s,
+                                 [&](double v) { return a.y(v) > plotRect.top; })) {
+        const int Y = a.y(v);
         canvas.line(plotRect.left - 10, Y, plotRect.right, Y);
-        canvas.textOut(valueScaleRect.left + w5 / 4,
-                       ViewMath::labelStart(Y, t1, valueScaleRect.top),
+        canvas.textOut(valueScaleRect.left + w5 / 4, graph::verticalLabelTop(valueScaleRect, Y, t1),
                        qtText::toQString(platform::formatFloat(numberFormat, v)));
-        return true;
-    });
+    }
 }
 
 void TfrxTrendView::drawTimeGrid(GdiCanvas& canvas, const PlotAxes& a) {
@@ -83,18 +84,17 @@ void TfrxTrendView::drawTimeGrid(GdiCanvas& canvas, const PlotAxes& a) {
         }
     timeInterval = chosen / 86400;
     double S = graph::drawnStep(1.3 * wt, xScale, timeInterval);
-    ViewMath::forEachStep(graph::firstTick(minTime, S), S, [&](double t) {
-        int X = a.x(t);
-        if (X >= timeScaleRect.right) return false;
+    for (double t : graph::ticks(graph::firstTick(minTime, S), S,
+                                 [&](double t) { return a.x(t) < timeScaleRect.right; })) {
+        const int X = a.x(t);
         canvas.line(X, plotRect.top, X, plotRect.bottom + 10);
         // Only the time of day is shown; the day is dropped first.
         const QString label =
             qtText::toQString(platform::formatDateTime("hh:nn:ss", t - std::floor(t)));
-        if (ViewMath::labelFits(X - wt / 2, canvas.textWidth(label), timeScaleRect.left - wt / 2,
-                                timeScaleRect.right))
+        if (graph::labelFits(X - wt / 2, canvas.textWidth(label), timeScaleRect.left - wt / 2,
+                             timeScaleRect.right))
             canvas.textOut(X - wt / 2, timeScaleRect.bottom - t1, label);
-        return true;
-    });
+    }
 }
 
 std::string TfrxTrendView::writeData() const {

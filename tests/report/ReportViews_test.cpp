@@ -14,7 +14,6 @@
 #include "report/TfrxPlotView.h"
 #include "report/TfrxSignalView.h"
 #include "report/TfrxTrendView.h"
-#include "report/ViewMath.h"
 #include "report/ViewRegistry.h"
 
 namespace report {
@@ -50,14 +49,6 @@ std::vector<std::unique_ptr<TfrxCustomGraphicView>> everyView() {
         EXPECT_NE(out.back(), nullptr) << name;
     }
     return out;
-}
-
-TEST(ViewScales, AValueLabelNearTheTopStaysInsideItsScale) {
-    for (const auto& [y, top] : std::vector<std::pair<int, int>>{{100, 92}, {25, 20}, {21, 20}})
-        EXPECT_EQ(report::ViewMath::labelStart(y, 17, 20), top) << y;
-    EXPECT_TRUE(report::ViewMath::labelFits(10, 40, 10, 50));
-    EXPECT_FALSE(report::ViewMath::labelFits(9, 40, 10, 50));
-    EXPECT_FALSE(report::ViewMath::labelFits(11, 40, 10, 50));
 }
 
 TEST(ViewScales, PlotAxesAddAHalfAndTruncateTowardZero) {
