@@ -2,6 +2,7 @@
 
 #include "components/GraphScales.h"
 #include "platform/qt/QtText.h"
+#include "report/PlotAxes.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -57,9 +58,7 @@ void TfrxPlot3DView::drawScales(GdiCanvas& canvas) const {
     drawZGrid(canvas, zScale, t1);
     drawXGrid(canvas, xScale, t1);
     drawYGrid(canvas, yDown, yLeft, t1);
-    canvas.setPen(Qt::black, 2, Qt::SolidLine);
-    canvas.line(plotRect.left, plotRect.top, plotRect.left, plotRect.bottom);
-    canvas.line(plotRect.left, plotRect.bottom, xScaleRect.right, plotRect.bottom);
+    PlotAxes::drawAxes(canvas, plotRect, xScaleRect.right);
 }
 
 void TfrxPlot3DView::drawZGrid(GdiCanvas& canvas, double zScale, int t1) const {

@@ -41,26 +41,12 @@ void TfrxPlotView::drawScales(GdiCanvas& canvas, const QRect& r) const {
     canvas.setPen(Qt::black, 1, Qt::DotLine);
     int t1 = canvas.textHeight("1"), wy = canvas.textWidth(qtText::toQString(yNumberFormat)),
         wx = canvas.textWidth(qtText::toQString(xNumberFormat));
-    double s = graph::drawnStep(1.5 * t1, -yScale, yInterval);
-    for (double v : graph::ticks(graph::firstTick(minY, s), s,
-                                 [&](double v) { return a.y(v) > plotRect.top; })) {
-        const int Y = a.y(v);
-        canvas.line(plotRect.left - 10, Y, plotRect.right, Y);
-        canvas.textOut(yScaleRect.left + wy / 4, graph::verticalLabelTop(yScaleRect, Y, t1),
-                       qtText::toQString(graph::axisLabel(yNumberFormat, v)));
-    }
-    double S = graph::drawnStep(1.5 * wx, xScale, xInterval);
-    for (double u : graph::ticks(graph::firstTick(minX, S), S,
-                                 [&](double u) { return a.x(u) < xScaleRect.right; })) {
-        const int X = a.x(u);
-        canvas.line(X, plotRect.top, X, plotRect.bottom + 10);
-        const QString label = qtText::toQString(graph::axisLabel(xNumberFormat, u));
-        if (graph::labelFits(X - wx / 2, canvas.textWidth(label), r.x(), r.x() + r.width()))
-            canvas.textOut(X - wx / 2, xScaleRect.bottom - t1, label);
-    }
-    canvas.setPen(Qt::black, 2, Qt::SolidLine);
-    canvas.line(plotRect.left, plotRect.top, plotRect.left, plotRect.bottom);
-    canvas.line(plotRect.left, plotRect.bottom, xScaleRect.right, plotRect.bottom);
+    a.drawYGrid(canvas, graph::drawnStep(1.5 * t1, -yScale, yInterval), yScaleRect,
+                yScaleRect.left + wy / 4,
+                [&](double v) { return qtText::toQString(graph::axisLabel(yNumberFormat, v)); });
+    a.drawXGrid(canvas, graph::drawnStep(1.5 * wx, xScale, xInterval), xScaleRect, wx, r.x(),
+                [&](double u) { return qtText::toQString(graph::axisLabel(xNumberFormat, u)); });
+    PlotAxes::drawAxes(canvas, plotRect, xScaleRect.right);
 }
 
 // One byte per plot pixel: each pixel is set once, however many points fall on it.

@@ -45,9 +45,7 @@ bool TfrxTrendView::drawScales(GdiCanvas& canvas, const QRect& r) {
     canvas.setPen(Qt::black, 1, Qt::DotLine);
     drawValueGrid(canvas, a);
     drawTimeGrid(canvas, a);
-    canvas.setPen(Qt::black, 2, Qt::SolidLine);
-    canvas.line(plotRect.left, plotRect.top, plotRect.left, plotRect.bottom);
-    canvas.line(plotRect.left, plotRect.bottom, timeScaleRect.right, plotRect.bottom);
+    PlotAxes::drawAxes(canvas, plotRect, timeScaleRect.right);
     return true;
 }
 
@@ -62,19 +60,15 @@ void TfrxTrendView::drawValueGrid(GdiCanvas& canvas, const PlotAxes& a) {
     splitMantissaExponent(least, mantissa, exponent);
     mantissa = mantissa <= 2 ? 2 : mantissa <= 5 ? 5 : 10;
     valueInterval = mantissa * std::pow(10.0, exponent);
-    double s = graph::drawnStep(1.5 * t1, -yScale, valueInterval);
-    for (double v : graph::ticks(graph::firstTick(minValue, s), s,
-                                 [&](double v) { return a.y(v) > plotRect.top; })) {
-        const int Y = a.y(v);
-        canvas.line(plotRect.left - 10, Y, plotRect.right, Y);
-        canvas.textOut(valueScaleRect.left + w5 / 4, graph::verticalLabelTop(valueScaleRect, Y, t1),
-                       qtText::toQString(platform::formatFloat(numberFormat, v)));
-    }
+    a.drawYGrid(canvas, graph::drawnStep(1.5 * t1, -yScale, valueInterval), valueScaleRect,
+                valueScaleRect.left + w5 / 4, [&](double v) {
+                    return qtText::toQString(platform::formatFloat(numberFormat, v));
+                });
 }
 
 void TfrxTrendView::drawTimeGrid(GdiCanvas& canvas, const PlotAxes& a) {
     const double xScale = a.xScale();
-    int t1 = canvas.textHeight("1"), wt = canvas.textWidth("00:00:00");
+    const int wt = canvas.textWidth("00:00:00");
     double seconds = wt * 1.3 * 86400 / xScale;
     double chosen = 7200;
     for (double candidate : {1, 5, 10, 30, 60, 300, 600, 1800, 3600, 5400})
@@ -83,18 +77,12 @@ void TfrxTrendView::drawTimeGrid(GdiCanvas& canvas, const PlotAxes& a) {
             break;
         }
     timeInterval = chosen / 86400;
-    double S = graph::drawnStep(1.3 * wt, xScale, timeInterval);
-    for (double t : graph::ticks(graph::firstTick(minTime, S), S,
-                                 [&](double t) { return a.x(t) < timeScaleRect.right; })) {
-        const int X = a.x(t);
-        canvas.line(X, plotRect.top, X, plotRect.bottom + 10);
-        // Only the time of day is shown; the day is dropped first.
-        const QString label =
-            qtText::toQString(platform::formatDateTime("hh:nn:ss", t - std::floor(t)));
-        if (graph::labelFits(X - wt / 2, canvas.textWidth(label), timeScaleRect.left - wt / 2,
-                             timeScaleRect.right))
-            canvas.textOut(X - wt / 2, timeScaleRect.bottom - t1, label);
-    }
+    // Only the time of day is shown; the day is dropped first.
+    a.drawXGrid(
+        canvas, graph::drawnStep(1.3 * wt, xScale, timeInterval), timeScaleRect, wt,
+        timeScaleRect.left - wt / 2, [](double t) {
+            return qtText::toQString(platform::formatDateTime("hh:nn:ss", t - std::floor(t)));
+        });
 }
 
 std::string TfrxTrendView::writeData() const {
