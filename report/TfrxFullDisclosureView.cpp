@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "components/BulkEnvelope.h"
 #include "components/LabelText.h"
+#include "components/StrokeBatch.h"
 #include "model/TSignal.h"
 #include "platform/qt/QtText.h"
 #include "report/StripData.h"
@@ -36,33 +38,6 @@ void TfrxFullDisclosureView::setSignal(TSignal& signal, const bool channelFlags[
     sampleRate = signal.getSampleRate();
     resolutionBits = signal.getResolutionBits();
     pacemakerMarker = signal.getMarkerValue();
-}
-
-TfrxFullDisclosureView::Envelope TfrxFullDisclosureView::envelope(const std::int16_t* s, int n,
-                                                                  int w, int marker) {
-    Envelope e;
-    if (n <= 0 || w <= 0) return e;
-    e.minimum.resize(static_cast<std::size_t>(w));
-    e.maximum.resize(static_cast<std::size_t>(w));
-    int p = n / w, r = n % w, t = ((p - 1) >> 4) + 1;
-    auto read = [&](int j) { return s[j] == marker && j + 1 < n ? s[j + 1] : s[j]; };
-    std::int16_t running = read(0);
-    int start = 0, end = 0, accumulator = 0;
-    for (int q = 0; q < w; ++q) {
-        end += p;
-        accumulator += r;
-        if (accumulator >= w) accumulator -= w, ++end;
-        std::int16_t lo = running, hi = running;
-        for (int j = start; j < end && j < n; j += t) {
-            running = read(j);
-            lo = std::min(lo, running);
-            hi = std::max(hi, running);
-        }
-        e.minimum[q] = lo;
-        e.maximum[q] = hi;
-        start = std::max(0, end - 1);
-    }
-    return e;
 }
 
 int TfrxFullDisclosureView::drawnSample(int channel, int j) const {
@@ -132,27 +107,32 @@ void TfrxFullDisclosureView::drawLineMode(GdiCanvas& canvas, const QRect& r,
     }
 }
 
+// The envelope is the display controls' (BulkEnvelope), the strokes theirs
+// (StrokeBatch): a page holds millions of samples and thousands of columns.
 void TfrxFullDisclosureView::drawEnvelopeMode(GdiCanvas& canvas, const QRect& r,
                                               const Geometry& g) const {
-    int w = r.width();
+    const int w = r.width();
     if (w <= 0) return;
+    std::vector<int> line(static_cast<std::size_t>(g.L) + 1), mins(static_cast<std::size_t>(w)),
+        maxs(static_cast<std::size_t>(w));
+    StrokeBatch strokes;
     for (int i = 0; i < lineCount; ++i) {
         for (int c = 0; c < channelCount; ++c) {
-            Envelope e =
-                envelope(samples[c].data() + std::size_t(i) * g.L, g.L, w, pacemakerMarker);
+            const std::int16_t* s = samples[c].data() + std::size_t(i) * g.L;
+            std::copy(s, s + g.L, line.begin());
+            // A marker ending the line has no sample after it here: it stays.
+            line[static_cast<std::size_t>(g.L)] = line[static_cast<std::size_t>(g.L) - 1];
+            BulkEnvelope::fromSamples(line.data(), g.L, w, pacemakerMarker, mins.data(),
+                                      maxs.data());
             std::int64_t sum = 0;
-            for (int q = 0; q < w; ++q) sum += (e.minimum[q] + e.maximum[q]) >> 1;
-            int m = static_cast<int>(sum / w);
-            int base = g.baseline(i, c);
-            for (int q = 0; q < w; ++q) {
-                int a = base - g.scaled(std::int16_t(e.minimum[q] - m));
-                int b = base - g.scaled(std::int16_t(e.maximum[q] - m));
-                if (a == b)
-                    canvas.setPixel(r.x() + q, r.y() + a, Qt::black);
-                else
-                    canvas.line(r.x() + q, r.y() + a, r.x() + q, r.y() + b);
-            }
+            for (int q = 0; q < w; ++q) sum += (mins[q] + maxs[q]) >> 1;
+            const int m = static_cast<int>(sum / w);
+            const int base = g.baseline(i, c);
+            for (int q = 0; q < w; ++q)
+                strokes.add(r.x() + q, r.y() + base - g.scaled(std::int16_t(mins[q] - m)),
+                            r.y() + base - g.scaled(std::int16_t(maxs[q] - m)), 0x000000);
         }
+        strokes.flush(canvas);
     }
 }
 

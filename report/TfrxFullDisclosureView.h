@@ -17,13 +17,6 @@ class TfrxFullDisclosureView : public TfrxCustomGraphicView {
 public:
     static constexpr const char* kClassName = "TfrxFullDisclosureView";
 
-    struct Envelope {
-        std::vector<std::int16_t> minimum, maximum;
-    };
-    // The envelope of n samples (n >= w) into w columns, marker samples read
-    // as the sample after them.
-    static Envelope envelope(const std::int16_t* samples, int n, int w, int marker);
-
     std::unique_ptr<ReportObject> clone() const override;
     std::string className() const override { return kClassName; }
 

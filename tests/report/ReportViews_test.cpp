@@ -165,33 +165,6 @@ TEST(StripViews, HeartRateTexts) {
     EXPECT_EQ(data.meanRateText(false), "60 bpm");
 }
 
-TEST(FullDisclosureView, EnvelopeColumnsExamineEverySampleOrEveryStep) {
-    struct Case {
-        int width;
-        int step;
-    };
-    for (const Case& c : {Case{700, 1}, Case{100, 5}}) {
-        std::vector<std::int16_t> line(7500, 0);
-        int caught = 0;
-        for (int spike = 1; spike < 7499; ++spike) {
-            line[spike] = 100;
-            auto e = TfrxFullDisclosureView::envelope(line.data(), 7500, c.width, -8192);
-            line[spike] = 0;
-            bool seen = false;
-            for (std::int16_t m : e.maximum) seen = seen || m == 100;
-            caught += seen;
-        }
-        if (c.step == 1)
-            EXPECT_EQ(caught, 7498);
-        else
-            EXPECT_NEAR(caught, 7498 / c.step, 120) << c.width;
-    }
-    std::vector<std::int16_t> marked = {5, -8192, 7, 1};
-    auto e = TfrxFullDisclosureView::envelope(marked.data(), 4, 2, -8192);
-    EXPECT_EQ(e.minimum[0], 5);  // the marker reads as the sample after it
-    EXPECT_EQ(e.maximum[0], 7);
-}
-
 TEST(ReportViews, DegenerateDataDrawsWithoutFailingAndRestoresTheClip) {
     for (auto& view : everyView()) {
         QImage image = render(*view);
