@@ -272,8 +272,8 @@ void CompressedEcgRenderer::drawPacemaker(Page& page, GdiCanvas& canvas) {
 }
 
 long long CompressedEcgRenderer::firstLabelSeconds(const CompressedEcgParams& p) {
-    const double seconds = (p.signalStart - std::floor(p.signalStart)) * 86400 + p.startTime;
-    return roundUpToStep(static_cast<long long>(std::floor(seconds)), 10);
+    return roundUpToStep(
+        static_cast<long long>(std::floor(secondsSinceMidnight(p.signalStart, p.startTime))), 10);
 }
 
 void CompressedEcgRenderer::drawTimeLabels(Page& page, GdiCanvas& canvas) {

@@ -114,10 +114,8 @@ void LinearEcgOverlays::drawTimeLabels(LinearEcgFrame& frame, GdiCanvas& canvas)
     }
     if (g.width <= 0 || p.visibleTime <= 0.0) return;
     const int step = labelStep((lw + 10) * p.visibleTime / g.width);
-    const double t0 = (p.signalStart - std::floor(p.signalStart)) * 86400 + p.startTime;
-    const long long last = static_cast<long long>(std::floor(t0 + p.visibleTime));
-    for (long long s = roundUpToStep(static_cast<long long>(std::floor(t0)), step); s <= last;
-         s += step) {
+    const double t0 = secondsSinceMidnight(p.signalStart, p.startTime);
+    for (long long s : labelSeconds(t0, p.visibleTime, step)) {
         const int x = truncToInt(g.width * (s - t0) / p.visibleTime);
         // Only whole labels: one centred too near an edge would be cut.
         if (x - lw / 2 < firstFree || x - lw / 2 + lw > g.width) continue;

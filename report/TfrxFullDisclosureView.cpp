@@ -77,7 +77,7 @@ void TfrxFullDisclosureView::drawLabels(GdiCanvas& canvas, const QRect& r) const
                        qtText::toQString(dateText(signalStart + startTime / 86400)));
     if (lineCount <= 0) return;
     double Y = static_cast<double>(r.height()) / lineCount;
-    double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
+    const double t0 = secondsSinceMidnight(signalStart, startTime);
     long long s = (static_cast<long long>(ViewMath::trunc(std::floor(t0))) + 9) / 10 * 10;
     for (int i = 0; i < lineCount && i < 10000; ++i) {
         canvas.textOut(r.x() + 5, r.y() + ViewMath::trunc(i * Y), qtText::toQString(clockText(s)));

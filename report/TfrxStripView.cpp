@@ -4,7 +4,6 @@
 
 #include "components/LabelText.h"
 #include "platform/qt/QtText.h"
-#include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
 
@@ -38,11 +37,8 @@ void TfrxStripView::drawClockLabels(GdiCanvas& canvas, const QRect& r, double se
     if (signalStart > 0)
         canvas.textOut(r.x() + 5, r.y() + r.height() - 2 * th - 5,
                        qtText::toQString(dateText(signalStart + startTime / 86400)));
-    double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
-    long long last = ViewMath::trunc(std::floor(t0 + viewTime));
-    long long first = roundUpToStep(ViewMath::trunc(std::floor(t0)), step);
-    for (long long t = first; t <= last && t - first < 10000LL * step; t += step)
-        place(t, t0, tw, th);
+    const double t0 = secondsSinceMidnight(signalStart, startTime);
+    for (long long t : labelSeconds(t0, viewTime, step)) place(t, t0, tw, th);
 }
 
 }  // namespace report
