@@ -1,6 +1,7 @@
 #include "report/TfrxPlotView.h"
 
 #include "components/GraphScales.h"
+#include "components/PixelMarks.h"
 #include "platform/qt/QtText.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
@@ -49,22 +50,17 @@ void TfrxPlotView::drawScales(GdiCanvas& canvas, const QRect& r) const {
     PlotAxes::drawAxes(canvas, plotRect, xScaleRect.right);
 }
 
-// One byte per plot pixel: each pixel is set once, however many points fall on it.
+// Each pixel is set once, however many points fall on it.
 void TfrxPlotView::drawPoints(GdiCanvas& canvas) const {
     if (!axes().usable()) return;
-    int W = plotRect.right - plotRect.left, H = plotRect.bottom - plotRect.top;
-    std::vector<unsigned char> marks(static_cast<std::size_t>(W) * H, 0);
-    for (std::size_t i = 0; i < xValues.size(); ++i) {
-        int c = ViewMath::trunc((xValues[i] - minX) * W / (maxX - minX) + 0.5);
-        int r = -ViewMath::trunc(
-            (yValues[i] - minY) * (plotRect.top - plotRect.bottom) / (maxY - minY) + 0.5);
-        if (c >= 0 && c < W && r >= 0 && r < H) marks[static_cast<std::size_t>(c) * H + r] = 1;
-    }
-    const QColor colour = toQColor(static_cast<int>(color));
-    for (int c = 0; c < W; ++c)
-        for (int r = 0; r < H; ++r)
-            if (marks[static_cast<std::size_t>(c) * H + r])
-                canvas.setPixel(plotRect.left + c, plotRect.bottom - r, colour);
+    const int W = plotRect.right - plotRect.left, H = plotRect.bottom - plotRect.top;
+    PixelMarks marks(W, H);
+    for (std::size_t i = 0; i < xValues.size(); ++i)
+        marks.mark(
+            ViewMath::trunc((xValues[i] - minX) * W / (maxX - minX) + 0.5),
+            -ViewMath::trunc(
+                (yValues[i] - minY) * (plotRect.top - plotRect.bottom) / (maxY - minY) + 0.5));
+    marks.draw(canvas, plotRect.left, plotRect.bottom, toQColor(static_cast<int>(color)));
 }
 
 std::string TfrxPlotView::writeData() const {
