@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include "components/support/ComponentFixtures.h"
 
@@ -111,28 +113,34 @@ TEST(GdiCanvasRules, PenIsAtLeastOnePixelWide) {
     EXPECT_EQ(rowsDrawn(-3), 4u);
 }
 
-// Text is measured on the device drawn on: 8 points on a 300 dpi page are
-// wider than on a 96 dpi screen.
+// Text is measured on the device drawn on: 8 points on a 300 dpi page (an
+// image or a PDF) are wider than on a 96 dpi screen.
 TEST(GdiCanvasRules, TextMetricsFollowTheDeviceResolution) {
     QFont font("Arial");
     font.setPointSize(8);
-    int screenWidth = 0;
-    for (int dotsPerInch : {96, 300}) {
-        QImage image = whiteImage(40, 40);
-        image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
-        image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
-        QPainter painter(&image);
+    auto measured = [&](QPaintDevice& device) {
+        QPainter painter(&device);
         GdiCanvas canvas(painter);
         canvas.setFont(font);
-        const QFontMetrics metrics(font, &image);
-        EXPECT_EQ(canvas.textWidth("00:00:00"), metrics.horizontalAdvance("00:00:00"))
-            << dotsPerInch;
-        EXPECT_EQ(canvas.textHeight("1"), metrics.height()) << dotsPerInch;
-        if (dotsPerInch == 96)
-            screenWidth = canvas.textWidth("00:00:00");
-        else
-            EXPECT_GT(canvas.textWidth("00:00:00"), 2 * screenWidth);
-    }
+        const QFontMetrics metrics(font, &device);
+        EXPECT_EQ(canvas.textWidth("00:00:00"), metrics.horizontalAdvance("00:00:00"));
+        EXPECT_EQ(canvas.textHeight("1"), metrics.height());
+        return canvas.textWidth("00:00:00");
+    };
+    auto image = [](int dotsPerInch) {
+        QImage picture = whiteImage(40, 40);
+        picture.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+        picture.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+        return picture;
+    };
+    QImage screen = image(96), paper = image(300);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(300);
+    const int screenWidth = measured(screen);
+    EXPECT_GT(measured(paper), 2 * screenWidth);
+    EXPECT_EQ(measured(pdf), measured(paper));
 }
 
 TEST(GdiCanvasRules, HatchLeavesTheBackgroundBetweenItsLines) {
