@@ -68,10 +68,7 @@ void TfrxPlot3DView::drawZGrid(GdiCanvas& canvas, double zScale, int t1) const {
     for (double v : graph::ticks(graph::firstTick(minZ, s), s,
                                  [&](double v) { return zOf(v) > plotRect.top; })) {
         const int Z = zOf(v);
-        canvas.moveTo(plotRect.left - 10, Z);
-        canvas.lineTo(plotRect.left, Z);
-        canvas.lineTo(plotRect.left + depthX, Z - depthY);
-        canvas.lineTo(plotRect.right, Z - depthY);
+        grid().heightLine(canvas, Z);
         canvas.textOut(zScaleRect.left + wz / 4, graph::verticalLabelTop(zScaleRect, Z, t1),
                        qtText::toQString(graph::axisLabel(zNumberFormat, v)));
     }
@@ -84,10 +81,7 @@ void TfrxPlot3DView::drawXGrid(GdiCanvas& canvas, double xScale, int t1) const {
     for (double u : graph::ticks(graph::firstTick(minX, S), S,
                                  [&](double u) { return xOf(u) < xScaleRect.right; })) {
         const int X = xOf(u);
-        canvas.moveTo(X, plotRect.bottom + 10);
-        canvas.lineTo(X, plotRect.bottom);
-        canvas.lineTo(X + depthX, plotRect.bottom - depthY);
-        canvas.lineTo(X + depthX, plotRect.top);
+        grid().widthLine(canvas, X);
         canvas.textOut(X - wx / 2, xScaleRect.bottom - t1,
                        qtText::toQString(graph::axisLabel(xNumberFormat, u)));
     }
@@ -101,9 +95,7 @@ void TfrxPlot3DView::drawYGrid(GdiCanvas& canvas, double yDown, double yLeft, in
     for (double c : graph::ticks(graph::firstTick(minY, S), S,
                                  [&](double c) { return yOf(c) <= plotRect.bottom; })) {
         const int Yp = yOf(c), E = ViewMath::round((c - minY) * yLeft);
-        canvas.moveTo(plotRect.right, Yp);
-        canvas.lineTo(plotRect.left + depthX - E, Yp);
-        canvas.lineTo(plotRect.left + depthX - E, plotRect.top);
+        grid().depthLine(canvas, Yp, E);
         canvas.textOut(plotRect.right - E, Yp - t1 / 2,
                        qtText::toQString(graph::axisLabel(yNumberFormat, c)));
     }

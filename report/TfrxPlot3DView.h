@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "components/GraphScales.h"
+#include "components/ObliqueGrid.h"
 #include "report/TfrxCustomGraphicView.h"
 
 namespace report {
@@ -49,6 +50,7 @@ protected:
 
 private:
     bool usable() const;
+    ObliqueGrid grid() const { return {plotRect, depthX, depthY}; }
     void drawScales(GdiCanvas& canvas) const;
     void drawZGrid(GdiCanvas& canvas, double zScale, int t1) const;
     void drawXGrid(GdiCanvas& canvas, double xScale, int t1) const;
