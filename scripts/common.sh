@@ -89,8 +89,12 @@ build_threaded() {
 
 # Only the fuzz targets and what they link (the report layer among it, for the
 # views that draw their data texts; no tests or benchmarks).
+# A folder configured already keeps its options: CI points FUZZ_BUILD_DIR at
+# the sanitized tree, which builds the harnesses as well.
 build_fuzz() {
-  cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-    -DRERIDAVO_FUZZ=ON -DRERIDAVO_BUILD_TESTS=OFF -DRERIDAVO_BUILD_BENCH=OFF
+  if [ ! -f "$FUZZ_BUILD_DIR/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$FUZZ_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+      -DRERIDAVO_FUZZ=ON -DRERIDAVO_BUILD_TESTS=OFF -DRERIDAVO_BUILD_BENCH=OFF
+  fi
   cmake --build "$FUZZ_BUILD_DIR" --parallel "$(nproc)" --target fuzz_targets
 }
