@@ -12,7 +12,6 @@
 #include "model/TBeatList.h"
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
-#include "platform/Formatting.h"
 #include "platform/NumberText.h"
 #include "platform/qt/QtText.h"
 
@@ -273,8 +272,8 @@ void CompressedEcgRenderer::drawPacemaker(Page& page, GdiCanvas& canvas) {
 }
 
 long long CompressedEcgRenderer::firstLabelSeconds(const CompressedEcgParams& p) {
-    const double seconds = (p.signalStart - std::floor(p.signalStart)) * 86400 + p.startTime;
-    return roundUpToStep(static_cast<long long>(std::floor(seconds)), 10);
+    return roundUpToStep(
+        static_cast<long long>(std::floor(secondsSinceMidnight(p.signalStart, p.startTime))), 10);
 }
 
 void CompressedEcgRenderer::drawTimeLabels(Page& page, GdiCanvas& canvas) {
@@ -284,9 +283,7 @@ void CompressedEcgRenderer::drawTimeLabels(Page& page, GdiCanvas& canvas) {
     canvas.setFont(font);
     canvas.setTextColor(toQColor(p.color("TimeLabel")));
     if (p.signalStart > 0) {
-        canvas.textOut(70, 0,
-                       qtText::toQString(
-                           platform::formatDateTime("ddddd", p.signalStart + p.startTime / 86400)));
+        canvas.textOut(70, 0, qtText::toQString(dateText(p.signalStart + p.startTime / 86400)));
     }
     long long s = firstLabelSeconds(p);
     for (int i = 0; i < page.geometry.lineCount; ++i) {

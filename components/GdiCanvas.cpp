@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPaintEngine>
+#include <algorithm>
+#include <utility>
 
 GdiCanvas::GdiCanvas(QPainter& painter) : p(painter) {
     p.save();
@@ -16,7 +18,7 @@ GdiCanvas::~GdiCanvas() { p.restore(); }
 
 void GdiCanvas::setPen(QColor color, int width, Qt::PenStyle style) {
     // Flat caps leave out the last pixel of a line as the specified drawing does.
-    pen = QPen(color, width, style, Qt::FlatCap, Qt::MiterJoin);
+    pen = QPen(color, std::max(width, 1), style, Qt::FlatCap, Qt::MiterJoin);
     p.setPen(pen);
 }
 
@@ -48,7 +50,9 @@ void GdiCanvas::fillRect(int left, int top, int right, int bottom, QColor color)
 }
 
 void GdiCanvas::rectangle(int left, int top, int right, int bottom) {
-    if (right <= left || bottom <= top) return;
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    if (right == left || bottom == top) return;
     const QBrush brush = p.brush();
     if (brush.style() != Qt::NoBrush)
         p.fillRect(QRect(left, top, right - left, bottom - top), brush);

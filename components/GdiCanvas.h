@@ -9,11 +9,15 @@
 #include <functional>
 #include <vector>
 
-// Drawing with the pixel rules the display components are specified in, on
-// any QPainter (screen image, PDF, printer) with antialiasing off:
-// - lineTo leaves out the end pixel and draws nothing for a zero-length step;
+// Drawing with the pixel rules the display components and the report views
+// are specified in, on any QPainter (screen image, PDF, printer) with
+// antialiasing off:
+// - lineTo leaves out the end pixel, whichever way the line runs, and draws
+//   nothing for a zero-length step;
 // - rectangle(l, t, r, b) and fillRect cover the columns l..r-1 and rows
-//   t..b-1; the brush fills the inside, the pen outlines it;
+//   t..b-1; the brush fills the inside, the pen outlines it; rectangle takes
+//   its corners in either order, fillRect draws nothing for reversed ones;
+// - a pen is at least one pixel wide;
 // - hatch brushes leave the background between their lines untouched;
 // - colours are Windows-style values 0x00BBGGRR (see toQColor).
 // The canvas does not own the painter; it saves the painter's state on

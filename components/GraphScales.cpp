@@ -30,6 +30,10 @@ int labelStart(int centre, int size, int low, int high) {
     return std::max(low, std::min(centre - size / 2, high - size));
 }
 
+bool labelFits(int start, int size, int low, int high) {
+    return start >= low && start + size <= high;
+}
+
 bool isClockFormat(std::string_view format) {
     return !format.empty() && platform::formatDateTime(format, 1.0) != format;
 }

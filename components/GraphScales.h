@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,17 +35,19 @@ double firstTick(double minimum, double step);
 // as little as keeps it whole within low .. high (a label at the first or last
 // tick would otherwise be cut by the picture's edge).
 int labelStart(int centre, int size, int low, int high);
-// Ticks first, first + step, ... (each computed as first + k * step so that a
-// tiny step cannot stall) while keep(tick) holds, at most 10,000 of them.
+// Whether a label from `start`, `size` pixels long, lies whole within
+// low .. high (the report leaves out a label that the edge would cut).
+bool labelFits(int start, int size, int low, int high);
+// Ticks first, first + step, ... (each the previous plus step, as the scales
+// are specified) while keep(tick) holds, at most 10,000 of them, so a step
+// too small to move a large value ends too; none unless first is finite and
+// step finite and positive.
 template <class Keep>
 std::vector<double> ticks(double first, double step, Keep keep) {
     std::vector<double> out;
-    if (!(step > 0.0)) return out;
-    for (int k = 0; k < 10000; ++k) {
-        const double t = first + k * step;
-        if (!keep(t)) break;
-        out.push_back(t);
-    }
+    if (!std::isfinite(first) || !std::isfinite(step) || !(step > 0.0)) return out;
+    double t = first;
+    for (int k = 0; k < 10000 && keep(t); ++k, t += step) out.push_back(t);
     return out;
 }
 

@@ -108,16 +108,14 @@ void LinearEcgOverlays::drawTimeLabels(LinearEcgFrame& frame, GdiCanvas& canvas)
     int firstFree = 0;
     if (p.signalStart > 0) {
         const double day = p.signalStart + p.startTime / 86400;
-        const QString date = qtText::toQString(platform::formatDateTime("ddddd", day));
+        const QString date = qtText::toQString(dateText(day));
         canvas.textOut(5, g.height - lh - 5, date);
         firstFree = 5 + canvas.textWidth(date) + 10;
     }
     if (g.width <= 0 || p.visibleTime <= 0.0) return;
     const int step = labelStep((lw + 10) * p.visibleTime / g.width);
-    const double t0 = (p.signalStart - std::floor(p.signalStart)) * 86400 + p.startTime;
-    const long long last = static_cast<long long>(std::floor(t0 + p.visibleTime));
-    for (long long s = roundUpToStep(static_cast<long long>(std::floor(t0)), step); s <= last;
-         s += step) {
+    const double t0 = secondsSinceMidnight(p.signalStart, p.startTime);
+    for (long long s : labelSeconds(t0, p.visibleTime, step)) {
         const int x = truncToInt(g.width * (s - t0) / p.visibleTime);
         // Only whole labels: one centred too near an edge would be cut.
         if (x - lw / 2 < firstFree || x - lw / 2 + lw > g.width) continue;

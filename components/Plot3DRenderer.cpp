@@ -4,6 +4,7 @@
 
 #include "components/GdiCanvas.h"
 #include "components/IPlot3DValues.h"
+#include "components/ObliqueGrid.h"
 #include "platform/NumberText.h"
 #include "platform/qt/QtText.h"
 
@@ -16,12 +17,6 @@ constexpr int D = Plot3DRenderer::kDepth;
 bool drawable(const Plot3DParams& p, const graph::Area& a) {
     return p.values != nullptr && p.xMax > p.xMin && p.yMax > p.yMin && p.zMax > p.zMin &&
            a.left < a.right - D && a.top + D < a.bottom;
-}
-
-void polyline(GdiCanvas& canvas, std::initializer_list<QPoint> points) {
-    const QPoint* first = points.begin();
-    canvas.moveTo(first->x(), first->y());
-    for (const QPoint* p = first + 1; p != points.end(); ++p) canvas.lineTo(p->x(), p->y());
 }
 
 }  // namespace
@@ -58,6 +53,7 @@ void Plot3DRenderer::drawScales(GdiCanvas& canvas, const graph::Layout& l, const
     canvas.setPen(QColor(208, 208, 208));
     const int lh = canvas.textHeight("1") + 5;
     const int lw = canvas.textWidth(qtText::toQString(p.xFormat)) + 10;
+    const ObliqueGrid grid{l.plot, D, D};
     auto label = [&](int x, int y, const std::string& format, double t) {
         canvas.textOut(x, y, qtText::toQString(graph::axisLabel(format, t)));
     };
@@ -66,7 +62,7 @@ void Plot3DRenderer::drawScales(GdiCanvas& canvas, const graph::Layout& l, const
     for (double t : graph::ticks(graph::firstTick(p.zMin, zStep), zStep,
                                  [&](double t) { return zy(t) > l.verticalScale.top; })) {
         const int y = zy(t);
-        polyline(canvas, {{L - 10, y}, {L, y}, {L + D, y - D}, {R, y - D}});
+        grid.heightLine(canvas, y);
         label(l.verticalScale.left, y - lh / 2, p.zFormat, t);
     }
     const double xStep = graph::drawnStep(lw, kx, p.xTick);
@@ -76,7 +72,7 @@ void Plot3DRenderer::drawScales(GdiCanvas& canvas, const graph::Layout& l, const
     for (double t : graph::ticks(graph::firstTick(p.xMin, xStep), xStep,
                                  [&](double t) { return xx(t) < l.horizontalScale.right; })) {
         const int x = xx(t);
-        polyline(canvas, {{x, B + 10}, {x, B}, {x + D, B - D}, {x + D, T}});
+        grid.widthLine(canvas, x);
         label(x - lw / 2, l.horizontalScale.bottom - lh, p.xFormat, t);
     }
     const double yStep = graph::drawnStep(lh, ky, p.yTick);
@@ -84,7 +80,7 @@ void Plot3DRenderer::drawScales(GdiCanvas& canvas, const graph::Layout& l, const
     for (double t : graph::ticks(graph::firstTick(p.yMin, yStep), yStep,
                                  [&](double t) { return B - D + depth(t) <= B; })) {
         const int g = depth(t), yy = B - D + g;
-        polyline(canvas, {{R, yy}, {L + D - g, yy}, {L + D - g, T}});
+        grid.depthLine(canvas, yy, g);
         label(R - g, yy - lh / 2, p.yFormat, t);
     }
 }

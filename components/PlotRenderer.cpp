@@ -4,6 +4,7 @@
 
 #include "components/GdiCanvas.h"
 #include "components/IPlotValues.h"
+#include "components/PixelMarks.h"
 #include "components/SeriesPainter.h"
 #include "platform/NumberText.h"
 #include "platform/qt/QtText.h"
@@ -77,24 +78,14 @@ bool PlotRenderer::pointCell(const PlotParams& p, int w, int h, double x, double
 
 void PlotRenderer::drawPoints(GdiCanvas& canvas, const graph::Layout& l, const PlotParams& p) {
     const int w = l.plot.right - l.plot.left, h = l.plot.bottom - l.plot.top;
-    // Many points share a pixel: each pixel is set once.
-    std::vector<std::uint8_t> occupied(static_cast<std::size_t>(w) * h, 0);
+    PixelMarks marks(w, h);
     const int n = p.values->getCount();
     for (int i = 0; i < n; ++i) {
         int column = 0, row = 0;
-        if (pointCell(p, w, h, p.values->getX(i), p.values->getY(i), column, row)) {
-            occupied[static_cast<std::size_t>(row) * w + column] = 1;
-        }
+        if (pointCell(p, w, h, p.values->getX(i), p.values->getY(i), column, row))
+            marks.mark(column, row);
     }
-    QPolygon pixels;
-    for (int row = 0; row < h; ++row) {
-        for (int column = 0; column < w; ++column) {
-            if (occupied[static_cast<std::size_t>(row) * w + column])
-                pixels << QPoint(l.plot.left + column, l.plot.bottom - row);
-        }
-    }
-    canvas.setPen(toQColor(p.color));
-    canvas.painter().drawPoints(pixels);
+    marks.draw(canvas, l.plot.left, l.plot.bottom, toQColor(p.color));
 }
 
 void PlotRenderer::drawSeries(GdiCanvas& canvas, const graph::Layout& l, const PlotParams& p) {

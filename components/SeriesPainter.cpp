@@ -38,8 +38,9 @@ void SeriesPainter::drawBars(GdiCanvas& canvas) const {
             canvas.rectangle(std::min(x1, x2), std::min(y0, y), std::max(x1, x2), std::max(y0, y));
         },
         [&](int i, double lo, double hi) {
-            stroke(canvas, xOf(key(i)), y0, yOf(std::min(lo, 0.0)));
-            stroke(canvas, xOf(key(i)), y0, yOf(std::max(hi, 0.0)));
+            const int x = xOf(key(i));
+            canvas.line(x, y0, x, yOf(std::min(lo, 0.0)));
+            canvas.line(x, y0, x, yOf(std::max(hi, 0.0)));
         });
     canvas.clearBrush();
 }

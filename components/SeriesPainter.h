@@ -7,7 +7,10 @@ class GdiCanvas;
 
 // Draws an ordered series as a thinned line or as bars from the zero line
 // (see walkThinned), mapping keys and values to pixels with the given
-// functions. Used by the trend (time keys) and the 2-D plot (x keys).
+// functions. Used by the trend (time keys) and the 2-D plot (x keys) of the
+// display controls and of the report. A run of close points is one vertical
+// stroke of the line (a pixel when its ends meet), and two lines from the
+// zero line in bars (none where a line has no length).
 struct SeriesPainter {
     std::function<double(int)> key, value;
     std::function<int(double)> xOf, yOf;

@@ -1,47 +1,33 @@
 #include "report/StripDrawing.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "platform/Formatting.h"
+#include "components/StripGeometry.h"
 #include "report/ViewMath.h"
 
 namespace report {
 
-void StripDrawing::dots(ViewPainter& p, const QRect& r, double G, int w) {
-    p.setPen(Qt::black, 1, Qt::NoPen);
-    p.setBrush(Qt::black);
-    double S = 0.2 * G;
-    int size = std::max(w, 1) + 1;
-    ViewMath::forEachStep(0, S, [&](double a) {
-        if (a >= r.width()) return false;
-        int px = r.x() + ViewMath::trunc(a + 0.5);
-        ViewMath::forEachStep(0, S, [&](double b) {
-            if (b >= r.height()) return false;
-            int py = r.y() + ViewMath::trunc(b + 0.5);
-            p.rectangle(px, py, px + size, py + size);
-            return true;
-        });
-        return true;
-    });
+void StripDrawing::grid(GdiCanvas& canvas, const QRect& r, double G, int w, QColor lineColor) {
+    const int pen = std::max(w, 1);
+    if (G >= 20) {
+        canvas.clearPen();
+        canvas.setBrush(Qt::black);
+        const std::vector<int> rows = strip::gridPositions(0.2 * G, r.height());
+        for (int a : strip::gridPositions(0.2 * G, r.width()))
+            for (int b : rows)
+                canvas.rectangle(r.x() + a, r.y() + b, r.x() + a + pen + 1, r.y() + b + pen + 1);
+    }
+    if (G < 10) return;
+    canvas.setPen(lineColor, pen, Qt::DotLine);
+    canvas.clearBrush();
+    for (int a : strip::gridPositions(G, r.width()))
+        canvas.line(r.x() + a, r.y(), r.x() + a, r.y() + r.height());
+    for (int b : strip::gridPositions(G, r.height()))
+        canvas.line(r.x(), r.y() + b, r.x() + r.width(), r.y() + b);
 }
 
-void StripDrawing::gridLines(ViewPainter& p, const QRect& r, double G) {
-    p.setBrushStyle(Qt::NoBrush);
-    ViewMath::forEachStep(0, G, [&](double a) {
-        if (a >= r.width()) return false;
-        int px = r.x() + ViewMath::trunc(a + 0.5);
-        p.line(px, r.y(), px, r.y() + r.height());
-        return true;
-    });
-    ViewMath::forEachStep(0, G, [&](double b) {
-        if (b >= r.height()) return false;
-        int py = r.y() + ViewMath::trunc(b + 0.5);
-        p.line(r.x(), py, r.x() + r.width(), py);
-        return true;
-    });
-}
-
-void StripDrawing::calibration(ViewPainter& p, int x, double startX, double D, double C, int yl,
+void StripDrawing::calibration(GdiCanvas& canvas, int x, double startX, double D, double C, int yl,
                                int yh) {
     if (!(D > 0) || !(C > 0)) return;
     int up = ViewMath::trunc(C * 0.25 / D), down = ViewMath::trunc(C * 3 * 0.25 / D);
@@ -50,20 +36,16 @@ void StripDrawing::calibration(ViewPainter& p, int x, double startX, double D, d
     for (int k = 0; k < C / D && k < 100000; ++k) {
         position += D;
         int px = x + ViewMath::trunc(position);
-        p.setPixel(px, level, Qt::black);
+        canvas.setPixel(px, level, Qt::black);
         if (k == up) {
-            p.line(px, level, px, yh);
+            canvas.line(px, level, px, yh);
             level = yh;
         }
         if (k == down) {
-            p.line(px, level, px, yl);
+            canvas.line(px, level, px, yl);
             level = yl;
         }
     }
-}
-
-void StripDrawing::dateLabel(ViewPainter& p, int x, int y, double dateTime) {
-    p.textOut(x, y, platform::formatDateTime("ddddd", dateTime));
 }
 
 }  // namespace report

@@ -1,26 +1,25 @@
 #pragma once
 
+#include <QColor>
 #include <QRect>
-#include <string>
 
-#include "report/ViewPainter.h"
+#include "components/GdiCanvas.h"
 
 namespace report {
 
 // Drawing steps that the ECG strip and event strip views share word for word:
-// the millimetre dot grid, the calibration pulse and the date label.
+// the millimetre grid and the calibration pulse.
 class StripDrawing {
 public:
-    // Filled squares of max(w, 1) + 1 pixels every 0.2 * G pixels.
-    static void dots(ViewPainter& p, const QRect& r, double G, int w);
-    // Dotted lines every G pixels in the pen set by the caller.
-    static void gridLines(ViewPainter& p, const QRect& r, double G);
+    // The grid of big squares of G pixels, at the strip positions of the
+    // display controls (strip::gridPositions): when G >= 20, black squares of
+    // max(w, 1) + 1 pixels every 0.2 * G pixels; when G >= 10, dotted lines
+    // max(w, 1) pixels wide in lineColor every G pixels, the brush left clear.
+    static void grid(GdiCanvas& canvas, const QRect& r, double G, int w, QColor lineColor);
     // From (startX, level yl) on, C / D steps of D pixels: up to yh at a
     // quarter, back down at three quarters.
-    static void calibration(ViewPainter& p, int x, double startX, double D, double C, int yl,
+    static void calibration(GdiCanvas& canvas, int x, double startX, double D, double C, int yl,
                             int yh);
-    // The short date of a date-time at (x, y).
-    static void dateLabel(ViewPainter& p, int x, int y, double dateTime);
 };
 
 }  // namespace report

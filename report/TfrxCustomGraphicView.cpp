@@ -1,5 +1,8 @@
 #include "report/TfrxCustomGraphicView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "report/ViewRegistry.h"
 
 namespace report {
@@ -42,16 +45,38 @@ void TfrxCustomGraphicView::drawContent(const ReportDrawContext& context) {
     scaleY = context.scaleY;
     QRect r = pixelRect(context);
     context.painter.setClipRect(r, Qt::IntersectClip);
-    ViewPainter painter(context.painter);
-    painter.setViewFont(context.printing, context.scaleY);
-    drawData(painter, r);
+    GdiCanvas canvas(context.painter);
+    canvas.setFont(viewFont(context.printing, context.scaleY));
+    drawData(canvas, r);
 }
 
-void TfrxCustomGraphicView::drawData(ViewPainter& p, const QRect& r) {
-    p.setBrushStyle(Qt::NoBrush);
-    p.setPen(QColor(255, 0, 0));
-    p.rectangle(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
-    p.line(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+void TfrxCustomGraphicView::drawData(GdiCanvas& canvas, const QRect& r) {
+    canvas.clearBrush();
+    canvas.setPen(QColor(255, 0, 0));
+    canvas.rectangle(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+    canvas.line(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+}
+
+QFont TfrxCustomGraphicView::viewFont(bool printing, double scaleY) {
+    QFont font("Arial");
+    if (printing)
+        font.setPointSize(8);
+    else
+        font.setPixelSize(std::max(1, static_cast<int>(std::trunc(10 * scaleY))));
+    return font;
+}
+
+void TfrxCustomGraphicView::setFontStyle(GdiCanvas& canvas, bool bold, QColor color) {
+    QFont font = canvas.painter().font();
+    font.setBold(bold);
+    canvas.setFont(font);
+    canvas.setTextColor(color);
+}
+
+QRect TfrxCustomGraphicView::clipRect(GdiCanvas& canvas) {
+    const QPainter& p = canvas.painter();
+    if (!p.hasClipping()) return p.viewport();
+    return p.clipBoundingRect().toAlignedRect();
 }
 
 }  // namespace report

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QRect>
 #include <string>
 
+#include "components/GdiCanvas.h"
 #include "report/ReportObject.h"
-#include "report/ViewPainter.h"
 
 namespace report {
 
@@ -17,7 +19,8 @@ class DataTextWriter;
 // class carrying only that text, which the first draw reads back once.
 // Bounds in millimetres use 3.6 report units to the millimetre (the views'
 // pen widths and depths depend on it). Drawing: data clipped to the pixel
-// rectangle (the painter's clip restored afterwards), then the frame.
+// rectangle (the painter's clip restored afterwards), then the frame. The
+// views draw through the display controls' canvas, with its pixel rules.
 class TfrxCustomGraphicView : public ReportObject {
 public:
     std::unique_ptr<ReportObject> preparedCopy() override;
@@ -35,9 +38,17 @@ protected:
     TfrxCustomGraphicView(const TfrxCustomGraphicView&) = default;
 
     // Draws the view's content into the pixel rectangle r.
-    virtual void drawData(ViewPainter& painter, const QRect& r);
+    virtual void drawData(GdiCanvas& canvas, const QRect& r);
     virtual std::string writeData() const { return {}; }
     virtual void readData() {}
+
+    // "Arial" as the views ask: 8 points for paper, else a character height
+    // of max(1, trunc(10 * scaleY)) pixels.
+    static QFont viewFont(bool printing, double scaleY);
+    // The view font in bold or regular, its text in `color`.
+    static void setFontStyle(GdiCanvas& canvas, bool bold, QColor color = Qt::black);
+    // The bounds of the canvas's clipping (the whole viewport without any).
+    static QRect clipRect(GdiCanvas& canvas);
 
     // The engine's scales of the draw under way.
     double scaleX = 1, scaleY = 1;

@@ -5,6 +5,7 @@
 #include "components/LabelText.h"
 #include "model/TSignal.h"
 #include "platform/Formatting.h"
+#include "platform/qt/QtText.h"
 #include "report/StripDrawing.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
@@ -39,32 +40,29 @@ void TfrxEcgView::loadSignal(TSignal& signal, const TBeatList* beats, const TBea
     loadStrip(signal, beats, count, channels);
 }
 
-void TfrxEcgView::drawData(ViewPainter& p, const QRect& r) {
-    drawGrid(p, r);
+void TfrxEcgView::drawData(GdiCanvas& canvas, const QRect& r) {
+    drawGrid(canvas, r);
     columns = oneColumn ? 1 : 2;
-    drawTraces(p, r);
-    drawTimeLabels(p, r);
-    drawNames(p, r);
-    drawHeartRate(p, r);
+    drawTraces(canvas, r);
+    drawTimeLabels(canvas, r);
+    drawNames(canvas, r);
+    drawHeartRate(canvas, r);
 }
 
-void TfrxEcgView::drawGrid(ViewPainter& p, const QRect& r) const {
+void TfrxEcgView::drawGrid(GdiCanvas& canvas, const QRect& r) const {
     if (!showGrid || viewTime == 0) return;
     double G = r.width() * 0.5 / viewTime * 0.2;
     int w = ViewMath::trunc(r.width() * 0.1 / widthMM);
-    if (G >= 20) StripDrawing::dots(p, r, G, w);
-    if (G >= 10) {
-        p.setPen(kGrey, std::max(w, 1), Qt::DotLine);
-        StripDrawing::gridLines(p, r, G);
-    }
-    p.setPen(kGrey, 2 * std::max(w, 1), Qt::SolidLine);
-    if (!oneColumn) p.line(r.x() + r.width() / 2, r.y(), r.x() + r.width() / 2, r.y() + r.height());
+    StripDrawing::grid(canvas, r, G, w, kGrey);
+    canvas.setPen(kGrey, 2 * std::max(w, 1), Qt::SolidLine);
+    if (!oneColumn)
+        canvas.line(r.x() + r.width() / 2, r.y(), r.x() + r.width() / 2, r.y() + r.height());
 }
 
-void TfrxEcgView::drawTraces(ViewPainter& p, const QRect& r) const {
+void TfrxEcgView::drawTraces(GdiCanvas& canvas, const QRect& r) const {
     int R = rows();
     if (viewTime == 0 || R <= 0 || data.sampleCount <= 10) return;
-    p.setPen(Qt::black, std::max(ViewMath::trunc(r.width() * 0.2 / widthMM), 1));
+    canvas.setPen(Qt::black, std::max(ViewMath::trunc(r.width() * 0.2 / widthMM), 1));
     double P5 = 0.2 * (r.width() / viewTime);
     int V = ViewMath::trunc(2 * P5);
     int H = r.height() / R, W = r.width() / columns;
@@ -82,50 +80,51 @@ void TfrxEcgView::drawTraces(ViewPainter& p, const QRect& r) const {
         };
         auto px = [&](int j) { return r.x() + ViewMath::trunc(xc + j * D); };
         int j = 10;
-        p.moveTo(px(j), r.y() + yb - v(j));
+        canvas.moveTo(px(j), r.y() + yb - v(j));
         while (j < data.sampleCount - C / D - 5 && j + 1 < data.sampleCount) {
             ++j;
-            p.lineTo(px(j), r.y() + yb - v(j));
+            canvas.lineTo(px(j), r.y() + yb - v(j));
         }
         int half = ViewMath::trunc(P5 / heightUnit);
-        StripDrawing::calibration(p, r.x(), xc + j * D, D, C, r.y() + yb + half, r.y() + yb - half);
+        StripDrawing::calibration(canvas, r.x(), xc + j * D, D, C, r.y() + yb + half,
+                                  r.y() + yb - half);
     }
 }
 
 // Laid out for two half-width columns whatever the number of columns.
-void TfrxEcgView::drawTimeLabels(ViewPainter& p, const QRect& r) const {
+void TfrxEcgView::drawTimeLabels(GdiCanvas& canvas, const QRect& r) const {
     if (!showTimeLabels || !(viewTime > 0) || r.width() <= 0) return;
-    double s = labelSpace(p) * viewTime / r.width() / columns;
-    drawClockLabels(p, r, s, [&](long long t, double t0, int tw, int th) {
+    double s = labelSpace(canvas) * viewTime / r.width() / columns;
+    drawClockLabels(canvas, r, s, [&](long long t, double t0, int tw, int th) {
         int px = ViewMath::trunc(r.width() * 0.5 * (t - t0) / viewTime) - tw / 2;
         if (px < -20) return;
-        std::string text = clockText(t);
-        p.textOut(r.x() + px, r.y() + r.height() - th - 5, text);
-        p.textOut(r.x() + r.width() / 2 + px, r.y() + r.height() - th - 5, text);
+        const QString text = qtText::toQString(clockText(t));
+        canvas.textOut(r.x() + px, r.y() + r.height() - th - 5, text);
+        canvas.textOut(r.x() + r.width() / 2 + px, r.y() + r.height() - th - 5, text);
     });
 }
 
-void TfrxEcgView::drawNames(ViewPainter& p, const QRect& r) const {
+void TfrxEcgView::drawNames(GdiCanvas& canvas, const QRect& r) const {
     int R = rows();
     if (viewTime == 0 || R <= 0) return;
-    p.setFontStyle(true, Qt::black);
+    setFontStyle(canvas, true, Qt::black);
     int K = ViewMath::trunc(columns * 0.2 * (r.width() / viewTime));
     int H = r.height() / R, W = r.width() / columns;
     for (int i = 0; i < data.channelCount; ++i) {
         if (data.channelNames[i].empty()) continue;
-        p.textOut(ViewMath::trunc(r.x() + (i / R) * W + K / 6),
-                  r.y() + K / 12 + ViewMath::trunc(K * 0.1 * baselineOffset + (i % R) * H),
-                  data.channelNames[i]);
+        canvas.textOut(ViewMath::trunc(r.x() + (i / R) * W + K / 6),
+                       r.y() + K / 12 + ViewMath::trunc(K * 0.1 * baselineOffset + (i % R) * H),
+                       qtText::toQString(data.channelNames[i]));
     }
 }
 
-void TfrxEcgView::drawHeartRate(ViewPainter& p, const QRect& r) const {
-    p.setFontStyle(false, Qt::black);
-    int ew = p.textWidth("0") / 2, eh = p.textHeight("0") / 2;
+void TfrxEcgView::drawHeartRate(GdiCanvas& canvas, const QRect& r) const {
+    setFontStyle(canvas, false, Qt::black);
+    int ew = canvas.textWidth("0") / 2, eh = canvas.textHeight("0") / 2;
     std::string rate = data.meanRateText(false);
     if (rate.empty()) return;
-    p.setFontStyle(true, Qt::black);
-    p.textOut(r.x() + r.width() - 14 * ew, r.y() + eh, rate);
+    setFontStyle(canvas, true, Qt::black);
+    canvas.textOut(r.x() + r.width() - 14 * ew, r.y() + eh, qtText::toQString(rate));
 }
 
 std::string TfrxEcgView::writeData() const {

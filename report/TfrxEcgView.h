@@ -39,16 +39,16 @@ public:
     int columns = 0;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
 private:
-    void drawGrid(ViewPainter& p, const QRect& r) const;
-    void drawTraces(ViewPainter& p, const QRect& r) const;
-    void drawTimeLabels(ViewPainter& p, const QRect& r) const;
-    void drawNames(ViewPainter& p, const QRect& r) const;
-    void drawHeartRate(ViewPainter& p, const QRect& r) const;
+    void drawGrid(GdiCanvas& canvas, const QRect& r) const;
+    void drawTraces(GdiCanvas& canvas, const QRect& r) const;
+    void drawTimeLabels(GdiCanvas& canvas, const QRect& r) const;
+    void drawNames(GdiCanvas& canvas, const QRect& r) const;
+    void drawHeartRate(GdiCanvas& canvas, const QRect& r) const;
     int rows() const { return columns > 0 ? data.channelCount / columns : 0; }
 };
 

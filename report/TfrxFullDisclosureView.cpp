@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "components/BulkEnvelope.h"
 #include "components/LabelText.h"
+#include "components/StrokeBatch.h"
 #include "model/TSignal.h"
+#include "platform/qt/QtText.h"
 #include "report/StripData.h"
-#include "report/StripDrawing.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -38,33 +40,6 @@ void TfrxFullDisclosureView::setSignal(TSignal& signal, const bool channelFlags[
     pacemakerMarker = signal.getMarkerValue();
 }
 
-TfrxFullDisclosureView::Envelope TfrxFullDisclosureView::envelope(const std::int16_t* s, int n,
-                                                                  int w, int marker) {
-    Envelope e;
-    if (n <= 0 || w <= 0) return e;
-    e.minimum.resize(static_cast<std::size_t>(w));
-    e.maximum.resize(static_cast<std::size_t>(w));
-    int p = n / w, r = n % w, t = ((p - 1) >> 4) + 1;
-    auto read = [&](int j) { return s[j] == marker && j + 1 < n ? s[j + 1] : s[j]; };
-    std::int16_t running = read(0);
-    int start = 0, end = 0, accumulator = 0;
-    for (int q = 0; q < w; ++q) {
-        end += p;
-        accumulator += r;
-        if (accumulator >= w) accumulator -= w, ++end;
-        std::int16_t lo = running, hi = running;
-        for (int j = start; j < end && j < n; j += t) {
-            running = read(j);
-            lo = std::min(lo, running);
-            hi = std::max(hi, running);
-        }
-        e.minimum[q] = lo;
-        e.maximum[q] = hi;
-        start = std::max(0, end - 1);
-    }
-    return e;
-}
-
 int TfrxFullDisclosureView::drawnSample(int channel, int j) const {
     const auto& s = samples[channel];
     if (s[j] == pacemakerMarker && j > 0 && j + 1 < sampleCount) return (s[j - 1] + s[j + 1]) >> 1;
@@ -81,39 +56,39 @@ bool TfrxFullDisclosureView::geometry(const QRect& r, Geometry& g) const {
     return g.L > 0;
 }
 
-void TfrxFullDisclosureView::drawData(ViewPainter& p, const QRect& r) {
-    p.setBrush(Qt::white);
-    p.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
-    drawLabels(p, r);
+void TfrxFullDisclosureView::drawData(GdiCanvas& canvas, const QRect& r) {
+    canvas.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), Qt::white);
+    drawLabels(canvas, r);
     Geometry g{};
     if (!geometry(r, g)) return;
-    p.setPen(Qt::black, 1);
+    canvas.setPen(Qt::black, 1);
     if (g.L < r.width())
-        drawLineMode(p, r, g);
+        drawLineMode(canvas, r, g);
     else
-        drawEnvelopeMode(p, r, g);
-    drawPacemakerMarks(p, r, g);
+        drawEnvelopeMode(canvas, r, g);
+    drawPacemakerMarks(canvas, r, g);
 }
 
-void TfrxFullDisclosureView::drawLabels(ViewPainter& p, const QRect& r) const {
-    p.setBrushStyle(Qt::NoBrush);
-    p.setFontStyle(true, QColor(192, 192, 192));
+void TfrxFullDisclosureView::drawLabels(GdiCanvas& canvas, const QRect& r) const {
+    canvas.clearBrush();
+    setFontStyle(canvas, true, QColor(192, 192, 192));
     if (signalStart > 0)
-        StripDrawing::dateLabel(p, r.x() + ViewMath::trunc(1.3 * p.textWidth("00:00:00")), r.y(),
-                                signalStart + startTime / 86400);
+        canvas.textOut(r.x() + ViewMath::trunc(1.3 * canvas.textWidth("00:00:00")), r.y(),
+                       qtText::toQString(dateText(signalStart + startTime / 86400)));
     if (lineCount <= 0) return;
     double Y = static_cast<double>(r.height()) / lineCount;
-    double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
+    const double t0 = secondsSinceMidnight(signalStart, startTime);
     long long s = (static_cast<long long>(ViewMath::trunc(std::floor(t0))) + 9) / 10 * 10;
     for (int i = 0; i < lineCount && i < 10000; ++i) {
-        p.textOut(r.x() + 5, r.y() + ViewMath::trunc(i * Y), clockText(s));
+        canvas.textOut(r.x() + 5, r.y() + ViewMath::trunc(i * Y), qtText::toQString(clockText(s)));
         s = static_cast<long long>(s + lineLength);
     }
 }
 
 // The last line ends at the last sample held: the point after it, the first
 // sample of the next line, is not there on the page's last line.
-void TfrxFullDisclosureView::drawLineMode(ViewPainter& p, const QRect& r, const Geometry& g) const {
+void TfrxFullDisclosureView::drawLineMode(GdiCanvas& canvas, const QRect& r,
+                                          const Geometry& g) const {
     double dx = static_cast<double>(r.width()) / g.L;
     for (int i = 0; i < lineCount; ++i) {
         for (int c = 0; c < channelCount; ++c) {
@@ -122,42 +97,48 @@ void TfrxFullDisclosureView::drawLineMode(ViewPainter& p, const QRect& r, const 
             int m = static_cast<int>(sum / g.L);
             int base = r.y() + g.baseline(i, c);
             double position = 0;
-            p.moveTo(r.x(), base - g.scaled(drawnSample(c, i * g.L) - m));
+            canvas.moveTo(r.x(), base - g.scaled(drawnSample(c, i * g.L) - m));
             for (int j = i * g.L + 1; j <= i * g.L + g.L && j < sampleCount; ++j) {
                 position += dx;
-                p.lineTo(r.x() + ViewMath::trunc(position), base - g.scaled(drawnSample(c, j) - m));
+                canvas.lineTo(r.x() + ViewMath::trunc(position),
+                              base - g.scaled(drawnSample(c, j) - m));
             }
         }
     }
 }
 
-void TfrxFullDisclosureView::drawEnvelopeMode(ViewPainter& p, const QRect& r,
+// The envelope is the display controls' (BulkEnvelope), the strokes theirs
+// (StrokeBatch): a page holds millions of samples and thousands of columns.
+void TfrxFullDisclosureView::drawEnvelopeMode(GdiCanvas& canvas, const QRect& r,
                                               const Geometry& g) const {
-    int w = r.width();
+    const int w = r.width();
     if (w <= 0) return;
+    std::vector<int> line(static_cast<std::size_t>(g.L) + 1), mins(static_cast<std::size_t>(w)),
+        maxs(static_cast<std::size_t>(w));
+    StrokeBatch strokes;
     for (int i = 0; i < lineCount; ++i) {
         for (int c = 0; c < channelCount; ++c) {
-            Envelope e =
-                envelope(samples[c].data() + std::size_t(i) * g.L, g.L, w, pacemakerMarker);
+            const std::int16_t* s = samples[c].data() + std::size_t(i) * g.L;
+            std::copy(s, s + g.L, line.begin());
+            // A marker ending the line has no sample after it here: it stays.
+            line[static_cast<std::size_t>(g.L)] = line[static_cast<std::size_t>(g.L) - 1];
+            BulkEnvelope::fromSamples(line.data(), g.L, w, pacemakerMarker, mins.data(),
+                                      maxs.data());
             std::int64_t sum = 0;
-            for (int q = 0; q < w; ++q) sum += (e.minimum[q] + e.maximum[q]) >> 1;
-            int m = static_cast<int>(sum / w);
-            int base = g.baseline(i, c);
-            for (int q = 0; q < w; ++q) {
-                int a = base - g.scaled(std::int16_t(e.minimum[q] - m));
-                int b = base - g.scaled(std::int16_t(e.maximum[q] - m));
-                if (a == b)
-                    p.setPixel(r.x() + q, r.y() + a, Qt::black);
-                else
-                    p.line(r.x() + q, r.y() + a, r.x() + q, r.y() + b);
-            }
+            for (int q = 0; q < w; ++q) sum += (mins[q] + maxs[q]) >> 1;
+            const int m = static_cast<int>(sum / w);
+            const int base = g.baseline(i, c);
+            for (int q = 0; q < w; ++q)
+                strokes.add(r.x() + q, r.y() + base - g.scaled(std::int16_t(mins[q] - m)),
+                            r.y() + base - g.scaled(std::int16_t(maxs[q] - m)), 0x000000);
         }
+        strokes.flush(canvas);
     }
 }
 
-void TfrxFullDisclosureView::drawPacemakerMarks(ViewPainter& p, const QRect& r,
+void TfrxFullDisclosureView::drawPacemakerMarks(GdiCanvas& canvas, const QRect& r,
                                                 const Geometry& g) const {
-    p.setPen(QColor(128, 128, 128), 3);
+    canvas.setPen(QColor(128, 128, 128), 3);
     std::vector<int> means;
     for (int c = 0; c < channelCount; ++c) {
         std::int64_t sum = 0;
@@ -173,8 +154,8 @@ void TfrxFullDisclosureView::drawPacemakerMarks(ViewPainter& p, const QRect& r,
             int xj = static_cast<int>(std::int64_t{j - i * g.L} * r.width() / g.L);
             for (int c = 0; c < channelCount; ++c) {
                 int level = g.baseline(i, c) - g.scaled(means[c]);
-                p.line(r.x() + xj, r.y() + level - (g.h >> 2), r.x() + xj,
-                       r.y() + level + (g.h >> 2));
+                canvas.line(r.x() + xj, r.y() + level - (g.h >> 2), r.x() + xj,
+                            r.y() + level + (g.h >> 2));
             }
         }
     }

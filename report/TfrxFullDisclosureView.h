@@ -17,13 +17,6 @@ class TfrxFullDisclosureView : public TfrxCustomGraphicView {
 public:
     static constexpr const char* kClassName = "TfrxFullDisclosureView";
 
-    struct Envelope {
-        std::vector<std::int16_t> minimum, maximum;
-    };
-    // The envelope of n samples (n >= w) into w columns, marker samples read
-    // as the sample after them.
-    static Envelope envelope(const std::int16_t* samples, int n, int w, int marker);
-
     std::unique_ptr<ReportObject> clone() const override;
     std::string className() const override { return kClassName; }
 
@@ -51,7 +44,7 @@ public:
     double signalStart = 0;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
@@ -68,10 +61,10 @@ private:
         int scaled(int v) const { return static_cast<int>((std::int64_t{k} * v) >> shift); }
     };
     bool geometry(const QRect& r, Geometry& g) const;
-    void drawLabels(ViewPainter& p, const QRect& r) const;
-    void drawLineMode(ViewPainter& p, const QRect& r, const Geometry& g) const;
-    void drawEnvelopeMode(ViewPainter& p, const QRect& r, const Geometry& g) const;
-    void drawPacemakerMarks(ViewPainter& p, const QRect& r, const Geometry& g) const;
+    void drawLabels(GdiCanvas& canvas, const QRect& r) const;
+    void drawLineMode(GdiCanvas& canvas, const QRect& r, const Geometry& g) const;
+    void drawEnvelopeMode(GdiCanvas& canvas, const QRect& r, const Geometry& g) const;
+    void drawPacemakerMarks(GdiCanvas& canvas, const QRect& r, const Geometry& g) const;
     int drawnSample(int channel, int j) const;
 };
 

@@ -7,6 +7,7 @@
 #include "components/GraphScales.h"
 #include "model/TTrend.h"
 #include "platform/Formatting.h"
+#include "platform/qt/QtText.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -52,43 +53,43 @@ void TfrxHistogramView::setValues(const std::vector<double>& values) {
     }
 }
 
-void TfrxHistogramView::drawData(ViewPainter& p, const QRect& r) {
-    p.setBrush(Qt::white);
-    QRect clip = p.clipRect();
-    p.fillRect(clip.x(), clip.y(), clip.x() + clip.width(), clip.y() + clip.height());
+void TfrxHistogramView::drawData(GdiCanvas& canvas, const QRect& r) {
+    const QRect clip = clipRect(canvas);
+    canvas.fillRect(clip.x(), clip.y(), clip.x() + clip.width(), clip.y() + clip.height(),
+                    Qt::white);
     if (bins.empty()) return;
     int maxCount = *std::max_element(bins.begin(), bins.end());
     if (maxCount <= 0) return;
-    int th = ViewMath::trunc(1.5 * p.textHeight("1"));
+    int th = ViewMath::trunc(1.5 * canvas.textHeight("1"));
     int left = r.x(), top = r.y(), right = r.x() + r.width(), bottom = r.y() + r.height() - th;
     if (left >= right || top >= bottom) return;
-    p.setBrushStyle(Qt::NoBrush);
-    p.setFontStyle(false);
-    p.setPen(Qt::black, 1, Qt::DotLine);
-    drawGrid(p, r, left, right, top, bottom);
-    drawBars(p, left, right, top, bottom, maxCount);
-    p.setPen(Qt::black, 2, Qt::SolidLine);
-    p.line(r.x(), bottom, r.x() + r.width(), bottom);
+    canvas.clearBrush();
+    setFontStyle(canvas, false);
+    canvas.setPen(Qt::black, 1, Qt::DotLine);
+    drawGrid(canvas, r, left, right, top, bottom);
+    drawBars(canvas, left, right, top, bottom, maxCount);
+    canvas.setPen(Qt::black, 2, Qt::SolidLine);
+    canvas.line(r.x(), bottom, r.x() + r.width(), bottom);
 }
 
-void TfrxHistogramView::drawGrid(ViewPainter& p, const QRect& r, int left, int right, int top,
+void TfrxHistogramView::drawGrid(GdiCanvas& canvas, const QRect& r, int left, int right, int top,
                                  int bottom) const {
-    int tw = ViewMath::trunc(1.5 * p.textWidth(numberFormat));
-    int th = ViewMath::trunc(1.5 * p.textHeight("1"));
+    int tw = ViewMath::trunc(1.5 * canvas.textWidth(qtText::toQString(numberFormat)));
+    int th = ViewMath::trunc(1.5 * canvas.textHeight("1"));
     double xScale = (right - left) / (maxValue - minValue);
     double s = graph::drawnStep(tw, xScale, scaleInterval);
-    ViewMath::forEachStep(graph::firstTick(minValue, s), s, [&](double v) {
-        int X = r.x() + ViewMath::trunc((v - minValue) * xScale + 0.5);
-        if (X >= r.x() + r.width()) return false;
-        p.line(X, top, X, bottom + 5);
-        const std::string label = platform::formatFloat(numberFormat, v);
-        if (ViewMath::labelFits(X - tw / 2, p.textWidth(label), r.x(), r.x() + r.width()))
-            p.textOut(X - tw / 2, r.y() + r.height() - (3 * th) / 4, label);
-        return true;
-    });
+    auto xOf = [&](double v) { return r.x() + ViewMath::round((v - minValue) * xScale); };
+    for (double v : graph::ticks(graph::firstTick(minValue, s), s,
+                                 [&](double v) { return xOf(v) < r.x() + r.width(); })) {
+        const int X = xOf(v);
+        canvas.line(X, top, X, bottom + 5);
+        const QString label = qtText::toQString(platform::formatFloat(numberFormat, v));
+        if (graph::labelFits(X - tw / 2, canvas.textWidth(label), r.x(), r.x() + r.width()))
+            canvas.textOut(X - tw / 2, r.y() + r.height() - (3 * th) / 4, label);
+    }
 }
 
-void TfrxHistogramView::drawBars(ViewPainter& p, int left, int right, int top, int bottom,
+void TfrxHistogramView::drawBars(GdiCanvas& canvas, int left, int right, int top, int bottom,
                                  int maxCount) const {
     double bw = static_cast<double>(right - left) / bins.size();
     double u = static_cast<double>(bottom - top) / (maxCount + 1.0);
@@ -101,9 +102,9 @@ void TfrxHistogramView::drawBars(ViewPainter& p, int left, int right, int top, i
         for (int c = 0; c < 3; ++c)
             shade[c] = ViewMath::trunc(channel[c] / 2 + (channel[c] - channel[c] / 2) * f);
         QColor colour(shade[0], shade[1], shade[2]);
-        p.setPen(colour, 1, Qt::SolidLine);
-        p.setBrush(colour);
-        p.rectangle(left + x1, bottom, left + x2, bottom - hi);
+        canvas.setPen(colour, 1, Qt::SolidLine);
+        canvas.setBrush(colour);
+        canvas.rectangle(left + x1, bottom, left + x2, bottom - hi);
     }
 }
 

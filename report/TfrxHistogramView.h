@@ -43,13 +43,14 @@ public:
     std::string title;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
 private:
-    void drawGrid(ViewPainter& p, const QRect& r, int left, int right, int top, int bottom) const;
-    void drawBars(ViewPainter& p, int left, int right, int top, int bottom, int maxCount) const;
+    void drawGrid(GdiCanvas& canvas, const QRect& r, int left, int right, int top,
+                  int bottom) const;
+    void drawBars(GdiCanvas& canvas, int left, int right, int top, int bottom, int maxCount) const;
 };
 
 }  // namespace report

@@ -1,7 +1,8 @@
 #include "report/TfrxPlot3DView.h"
 
 #include "components/GraphScales.h"
-#include "report/ViewColor.h"
+#include "platform/qt/QtText.h"
+#include "report/PlotAxes.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -30,88 +31,81 @@ bool TfrxPlot3DView::usable() const {
            plotRect.left < plotRect.right - depthX && plotRect.top + depthY < plotRect.bottom;
 }
 
-void TfrxPlot3DView::drawData(ViewPainter& p, const QRect& r) {
-    int th = ViewMath::trunc(1.5 * p.textHeight("1"));
-    int tw = ViewMath::trunc(1.5 * p.textWidth("000.0"));
+void TfrxPlot3DView::drawData(GdiCanvas& canvas, const QRect& r) {
+    int th = ViewMath::trunc(1.5 * canvas.textHeight("1"));
+    int tw = ViewMath::trunc(1.5 * canvas.textWidth("000.0"));
     plotRect = {r.x() + tw, r.y(), r.x() + r.width(), r.y() + r.height() - th};
     zScaleRect = {r.x(), r.y(), plotRect.left, plotRect.bottom};
     xScaleRect = {plotRect.left, plotRect.bottom, r.x() + r.width(), r.y() + r.height()};
     depthX = ViewMath::trunc(40 * r.width() / widthMM);
     depthY = ViewMath::trunc(40 * r.height() / heightMM);
-    p.setBrush(Qt::white);
-    QRect clip = p.clipRect();
-    p.fillRect(clip.x(), clip.y(), clip.x() + clip.width(), clip.y() + clip.height());
+    const QRect clip = clipRect(canvas);
+    canvas.fillRect(clip.x(), clip.y(), clip.x() + clip.width(), clip.y() + clip.height(),
+                    Qt::white);
     if (!usable()) return;
-    drawScales(p);
-    if (style == 0) drawWireframe(p);
+    drawScales(canvas);
+    if (style == 0) drawWireframe(canvas);
 }
 
-void TfrxPlot3DView::drawScales(ViewPainter& p) const {
+void TfrxPlot3DView::drawScales(GdiCanvas& canvas) const {
     double xScale = (plotRect.right - plotRect.left - depthX) / (maxX - minX);
     double zScale = (plotRect.top - plotRect.bottom) / (maxZ - minZ);
     double yDown = depthY / (maxY - minY), yLeft = depthX / (maxY - minY);
-    p.setBrushStyle(Qt::NoBrush);
-    p.setFontStyle(false);
-    p.setPen(Qt::black, 1, Qt::DotLine);
-    int t1 = p.textHeight("1");
-    drawZGrid(p, zScale, t1);
-    drawXGrid(p, xScale, t1);
-    drawYGrid(p, yDown, yLeft, t1);
-    p.setPen(Qt::black, 2, Qt::SolidLine);
-    p.line(plotRect.left, plotRect.top, plotRect.left, plotRect.bottom);
-    p.line(plotRect.left, plotRect.bottom, xScaleRect.right, plotRect.bottom);
+    canvas.clearBrush();
+    setFontStyle(canvas, false);
+    canvas.setPen(Qt::black, 1, Qt::DotLine);
+    int t1 = canvas.textHeight("1");
+    drawZGrid(canvas, zScale, t1);
+    drawXGrid(canvas, xScale, t1);
+    drawYGrid(canvas, yDown, yLeft, t1);
+    PlotAxes::drawAxes(canvas, plotRect, xScaleRect.right);
 }
 
-void TfrxPlot3DView::drawZGrid(ViewPainter& p, double zScale, int t1) const {
-    int wz = p.textWidth(zNumberFormat);
+void TfrxPlot3DView::drawZGrid(GdiCanvas& canvas, double zScale, int t1) const {
+    int wz = canvas.textWidth(qtText::toQString(zNumberFormat));
     double s = graph::drawnStep(1.5 * t1, -zScale, zInterval);
-    ViewMath::forEachStep(graph::firstTick(minZ, s), s, [&](double v) {
-        int Z = plotRect.bottom + ViewMath::trunc((v - minZ) * zScale + 0.5);
-        if (Z <= plotRect.top) return false;
-        p.moveTo(plotRect.left - 10, Z);
-        p.lineTo(plotRect.left, Z);
-        p.lineTo(plotRect.left + depthX, Z - depthY);
-        p.lineTo(plotRect.right, Z - depthY);
-        p.textOut(zScaleRect.left + wz / 4, ViewMath::labelStart(Z, t1, zScaleRect.top),
-                  graph::axisLabel(zNumberFormat, v));
-        return true;
-    });
+    auto zOf = [&](double v) { return plotRect.bottom + ViewMath::round((v - minZ) * zScale); };
+    for (double v : graph::ticks(graph::firstTick(minZ, s), s,
+                                 [&](double v) { return zOf(v) > plotRect.top; })) {
+        const int Z = zOf(v);
+        grid().heightLine(canvas, Z);
+        canvas.textOut(zScaleRect.left + wz / 4, graph::verticalLabelTop(zScaleRect, Z, t1),
+                       qtText::toQString(graph::axisLabel(zNumberFormat, v)));
+    }
 }
 
-void TfrxPlot3DView::drawXGrid(ViewPainter& p, double xScale, int t1) const {
-    int wx = p.textWidth(xNumberFormat);
+void TfrxPlot3DView::drawXGrid(GdiCanvas& canvas, double xScale, int t1) const {
+    int wx = canvas.textWidth(qtText::toQString(xNumberFormat));
     double S = graph::drawnStep(1.5 * wx, xScale, xInterval);
-    ViewMath::forEachStep(graph::firstTick(minX, S), S, [&](double u) {
-        int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
-        if (X >= xScaleRect.right) return false;
-        p.moveTo(X, plotRect.bottom + 10);
-        p.lineTo(X, plotRect.bottom);
-        p.lineTo(X + depthX, plotRect.bottom - depthY);
-        p.lineTo(X + depthX, plotRect.top);
-        p.textOut(X - wx / 2, xScaleRect.bottom - t1, graph::axisLabel(xNumberFormat, u));
-        return true;
-    });
+    auto xOf = [&](double u) { return plotRect.left + ViewMath::round((u - minX) * xScale); };
+    for (double u : graph::ticks(graph::firstTick(minX, S), S,
+                                 [&](double u) { return xOf(u) < xScaleRect.right; })) {
+        const int X = xOf(u);
+        grid().widthLine(canvas, X);
+        canvas.textOut(X - wx / 2, xScaleRect.bottom - t1,
+                       qtText::toQString(graph::axisLabel(xNumberFormat, u)));
+    }
 }
 
-void TfrxPlot3DView::drawYGrid(ViewPainter& p, double yDown, double yLeft, int t1) const {
+void TfrxPlot3DView::drawYGrid(GdiCanvas& canvas, double yDown, double yLeft, int t1) const {
     double S = graph::drawnStep(1.5 * t1, yDown, yInterval);
-    ViewMath::forEachStep(graph::firstTick(minY, S), S, [&](double c) {
-        int Yp = plotRect.bottom - depthY + ViewMath::trunc((c - minY) * yDown + 0.5);
-        int E = ViewMath::trunc((c - minY) * yLeft + 0.5);
-        if (Yp > plotRect.bottom) return false;
-        p.moveTo(plotRect.right, Yp);
-        p.lineTo(plotRect.left + depthX - E, Yp);
-        p.lineTo(plotRect.left + depthX - E, plotRect.top);
-        p.textOut(plotRect.right - E, Yp - t1 / 2, graph::axisLabel(yNumberFormat, c));
-        return true;
-    });
+    auto yOf = [&](double c) {
+        return plotRect.bottom - depthY + ViewMath::round((c - minY) * yDown);
+    };
+    for (double c : graph::ticks(graph::firstTick(minY, S), S,
+                                 [&](double c) { return yOf(c) <= plotRect.bottom; })) {
+        const int Yp = yOf(c), E = ViewMath::round((c - minY) * yLeft);
+        grid().depthLine(canvas, Yp, E);
+        canvas.textOut(plotRect.right - E, Yp - t1 / 2,
+                       qtText::toQString(graph::axisLabel(yNumberFormat, c)));
+    }
 }
 
 // Positions are measured from x = 0 and z = 0, as the report's own grids
 // (both minima 0) need.
-void TfrxPlot3DView::drawWireframe(ViewPainter& p) const {
+void TfrxPlot3DView::drawWireframe(GdiCanvas& canvas) const {
     if (xCount <= 0 || yCount <= 0) return;
-    p.setPen(viewColor(color), 1, Qt::SolidLine);
+    canvas.setPen(toQColor(static_cast<int>(color)), 1, Qt::SolidLine);
     double d = static_cast<double>(depthX) / yCount, f = static_cast<double>(depthY) / yCount;
     for (int i = 0; i < yCount; ++i) {
         int e = ViewMath::trunc(i * d), g = ViewMath::trunc(i * f);
@@ -122,12 +116,12 @@ void TfrxPlot3DView::drawWireframe(ViewPainter& p) const {
             return QPoint(L + ViewMath::trunc(kx * xValues[j] + 0.5),
                           B + ViewMath::trunc(kz * zValues[std::size_t(row) * xCount + j] + 0.5));
         };
-        p.moveTo(point(i, 0).x(), point(i, 0).y());
-        for (int j = 1; j < xCount; ++j) p.lineTo(point(i, j).x(), point(i, j).y());
+        canvas.moveTo(point(i, 0).x(), point(i, 0).y());
+        for (int j = 1; j < xCount; ++j) canvas.lineTo(point(i, j).x(), point(i, j).y());
         if (i == yCount - 1) continue;
         for (int j = 0; j < xCount; ++j) {
             QPoint P = point(i, j), Q = point(i + 1, j);
-            p.line(P.x(), P.y(), ViewMath::trunc(Q.x() - d), ViewMath::trunc(Q.y() + f));
+            canvas.line(P.x(), P.y(), ViewMath::trunc(Q.x() - d), ViewMath::trunc(Q.y() + f));
         }
     }
 }

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "report/SeriesPainter.h"
+#include "components/GraphScales.h"
+#include "components/ObliqueGrid.h"
 #include "report/TfrxCustomGraphicView.h"
 
 namespace report {
@@ -39,21 +40,22 @@ public:
     std::string xNumberFormat = "0.0", yNumberFormat = "0.0", zNumberFormat = "0.0", title;
     std::uint32_t color = 0;
     int style = 0;
-    PlotRect plotRect, xScaleRect, zScaleRect;
+    graph::Area plotRect, xScaleRect, zScaleRect;
     int depthX = 0, depthY = 0;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
 private:
     bool usable() const;
-    void drawScales(ViewPainter& p) const;
-    void drawZGrid(ViewPainter& p, double zScale, int t1) const;
-    void drawXGrid(ViewPainter& p, double xScale, int t1) const;
-    void drawYGrid(ViewPainter& p, double yDown, double yLeft, int t1) const;
-    void drawWireframe(ViewPainter& p) const;
+    ObliqueGrid grid() const { return {plotRect, depthX, depthY}; }
+    void drawScales(GdiCanvas& canvas) const;
+    void drawZGrid(GdiCanvas& canvas, double zScale, int t1) const;
+    void drawXGrid(GdiCanvas& canvas, double xScale, int t1) const;
+    void drawYGrid(GdiCanvas& canvas, double yDown, double yLeft, int t1) const;
+    void drawWireframe(GdiCanvas& canvas) const;
     bool readGrid(class DataTextReader& in);
 };
 

@@ -1,7 +1,8 @@
 #include "report/TfrxPlotView.h"
 
 #include "components/GraphScales.h"
-#include "report/ViewColor.h"
+#include "components/PixelMarks.h"
+#include "platform/qt/QtText.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -20,76 +21,46 @@ void TfrxPlotView::setValues(int n, const double* x, const double* y) {
     yValues.assign(y, y + n);
 }
 
-bool TfrxPlotView::rangesUsable() const {
-    return maxX - minX > 0 && maxY - minY > 0 && plotRect.left < plotRect.right &&
-           plotRect.top < plotRect.bottom;
-}
-
-void TfrxPlotView::drawData(ViewPainter& p, const QRect& r) {
-    int th = ViewMath::trunc(1.5 * p.textHeight("1"));
-    int tw = ViewMath::trunc(1.5 * p.textWidth("000.0"));
+void TfrxPlotView::drawData(GdiCanvas& canvas, const QRect& r) {
+    int th = ViewMath::trunc(1.5 * canvas.textHeight("1"));
+    int tw = ViewMath::trunc(1.5 * canvas.textWidth("000.0"));
     plotRect = {r.x() + tw, r.y(), r.x() + r.width(), r.y() + r.height() - th};
     yScaleRect = {r.x(), r.y(), plotRect.left, plotRect.bottom};
     xScaleRect = {plotRect.left, plotRect.bottom, r.x() + r.width(), r.y() + r.height()};
-    drawScales(p, r);
-    if (style == 0) return drawPoints(p);
-    SeriesPainter series({plotRect, minX, maxX, minY, maxY}, xValues, yValues);
-    if (style == 1)
-        series.drawLine(p, viewColor(color));
-    else
-        series.drawBars(p, viewColor(color));
+    drawScales(canvas, r);
+    if (style == 0) return drawPoints(canvas);
+    axes().drawSeries(canvas, xValues, yValues, toQColor(static_cast<int>(color)), style != 1);
 }
 
-void TfrxPlotView::drawScales(ViewPainter& p, const QRect& r) const {
-    p.setBrush(Qt::white);
-    p.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
-    if (xValues.empty() || !rangesUsable()) return;
-    double xScale = (plotRect.right - plotRect.left) / (maxX - minX);
-    double yScale = (plotRect.top - plotRect.bottom) / (maxY - minY);
-    p.setBrushStyle(Qt::NoBrush);
-    p.setFontStyle(false);
-    p.setPen(Qt::black, 1, Qt::DotLine);
-    int t1 = p.textHeight("1"), wy = p.textWidth(yNumberFormat), wx = p.textWidth(xNumberFormat);
-    double s = graph::drawnStep(1.5 * t1, -yScale, yInterval);
-    ViewMath::forEachStep(graph::firstTick(minY, s), s, [&](double v) {
-        int Y = plotRect.bottom + ViewMath::trunc((v - minY) * yScale + 0.5);
-        if (Y <= plotRect.top) return false;
-        p.line(plotRect.left - 10, Y, plotRect.right, Y);
-        p.textOut(yScaleRect.left + wy / 4, ViewMath::labelStart(Y, t1, yScaleRect.top),
-                  graph::axisLabel(yNumberFormat, v));
-        return true;
-    });
-    double S = graph::drawnStep(1.5 * wx, xScale, xInterval);
-    ViewMath::forEachStep(graph::firstTick(minX, S), S, [&](double u) {
-        int X = plotRect.left + ViewMath::trunc((u - minX) * xScale + 0.5);
-        if (X >= xScaleRect.right) return false;
-        p.line(X, plotRect.top, X, plotRect.bottom + 10);
-        const std::string label = graph::axisLabel(xNumberFormat, u);
-        if (ViewMath::labelFits(X - wx / 2, p.textWidth(label), r.x(), r.x() + r.width()))
-            p.textOut(X - wx / 2, xScaleRect.bottom - t1, label);
-        return true;
-    });
-    p.setPen(Qt::black, 2, Qt::SolidLine);
-    p.line(plotRect.left, plotRect.top, plotRect.left, plotRect.bottom);
-    p.line(plotRect.left, plotRect.bottom, xScaleRect.right, plotRect.bottom);
+void TfrxPlotView::drawScales(GdiCanvas& canvas, const QRect& r) const {
+    canvas.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), Qt::white);
+    const PlotAxes a = axes();
+    if (xValues.empty() || !a.usable()) return;
+    const double xScale = a.xScale(), yScale = a.yScale();
+    canvas.clearBrush();
+    setFontStyle(canvas, false);
+    canvas.setPen(Qt::black, 1, Qt::DotLine);
+    int t1 = canvas.textHeight("1"), wy = canvas.textWidth(qtText::toQString(yNumberFormat)),
+        wx = canvas.textWidth(qtText::toQString(xNumberFormat));
+    a.drawYGrid(canvas, graph::drawnStep(1.5 * t1, -yScale, yInterval), yScaleRect,
+                yScaleRect.left + wy / 4,
+                [&](double v) { return qtText::toQString(graph::axisLabel(yNumberFormat, v)); });
+    a.drawXGrid(canvas, graph::drawnStep(1.5 * wx, xScale, xInterval), xScaleRect, wx, r.x(),
+                [&](double u) { return qtText::toQString(graph::axisLabel(xNumberFormat, u)); });
+    PlotAxes::drawAxes(canvas, plotRect, xScaleRect.right);
 }
 
-// One byte per plot pixel: each pixel is set once, however many points fall on it.
-void TfrxPlotView::drawPoints(ViewPainter& p) const {
-    if (!rangesUsable()) return;
-    int W = plotRect.right - plotRect.left, H = plotRect.bottom - plotRect.top;
-    std::vector<unsigned char> marks(static_cast<std::size_t>(W) * H, 0);
-    for (std::size_t i = 0; i < xValues.size(); ++i) {
-        int c = ViewMath::trunc((xValues[i] - minX) * W / (maxX - minX) + 0.5);
-        int r = -ViewMath::trunc(
-            (yValues[i] - minY) * (plotRect.top - plotRect.bottom) / (maxY - minY) + 0.5);
-        if (c >= 0 && c < W && r >= 0 && r < H) marks[static_cast<std::size_t>(c) * H + r] = 1;
-    }
-    QColor colour = viewColor(color);
-    for (int c = 0; c < W; ++c)
-        for (int r = 0; r < H; ++r)
-            if (marks[static_cast<std::size_t>(c) * H + r])
-                p.setPixel(plotRect.left + c, plotRect.bottom - r, colour);
+// Each pixel is set once, however many points fall on it.
+void TfrxPlotView::drawPoints(GdiCanvas& canvas) const {
+    if (!axes().usable()) return;
+    const int W = plotRect.right - plotRect.left, H = plotRect.bottom - plotRect.top;
+    PixelMarks marks(W, H);
+    for (std::size_t i = 0; i < xValues.size(); ++i)
+        marks.mark(
+            ViewMath::trunc((xValues[i] - minX) * W / (maxX - minX) + 0.5),
+            -ViewMath::trunc(
+                (yValues[i] - minY) * (plotRect.top - plotRect.bottom) / (maxY - minY) + 0.5));
+    marks.draw(canvas, plotRect.left, plotRect.bottom, toQColor(static_cast<int>(color)));
 }
 
 std::string TfrxPlotView::writeData() const {

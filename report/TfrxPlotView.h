@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "report/SeriesPainter.h"
+#include "components/GraphScales.h"
+#include "report/PlotAxes.h"
 #include "report/TfrxCustomGraphicView.h"
 
 namespace report {
@@ -35,17 +36,17 @@ public:
     std::string xNumberFormat = "0.0", yNumberFormat = "0.0", title;
     std::uint32_t color = 0;
     int style = 0;
-    PlotRect plotRect, xScaleRect, yScaleRect;
+    graph::Area plotRect, xScaleRect, yScaleRect;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
 private:
-    bool rangesUsable() const;
-    void drawScales(ViewPainter& p, const QRect& r) const;
-    void drawPoints(ViewPainter& p) const;
+    PlotAxes axes() const { return {plotRect, minX, maxX, minY, maxY}; }
+    void drawScales(GdiCanvas& canvas, const QRect& r) const;
+    void drawPoints(GdiCanvas& canvas) const;
 };
 
 }  // namespace report

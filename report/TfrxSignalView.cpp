@@ -5,6 +5,7 @@
 #include "components/LabelText.h"
 #include "model/TSignal.h"
 #include "platform/Formatting.h"
+#include "platform/qt/QtText.h"
 #include "report/StripDrawing.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
@@ -53,31 +54,26 @@ bool TfrxSignalView::anyMarkerAt(int j) const {
     return false;
 }
 
-void TfrxSignalView::drawData(ViewPainter& p, const QRect& r) {
-    p.setBrush(Qt::white);
-    p.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
-    drawGrid(p, r);
-    drawTraces(p, r);
-    drawPacemakerMarks(p, r);
-    drawTimeLabels(p, r);
-    drawNames(p, r);
-    drawBeats(p, r);
+void TfrxSignalView::drawData(GdiCanvas& canvas, const QRect& r) {
+    canvas.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), Qt::white);
+    drawGrid(canvas, r);
+    drawTraces(canvas, r);
+    drawPacemakerMarks(canvas, r);
+    drawTimeLabels(canvas, r);
+    drawNames(canvas, r);
+    drawBeats(canvas, r);
 }
 
-void TfrxSignalView::drawGrid(ViewPainter& p, const QRect& r) const {
+void TfrxSignalView::drawGrid(GdiCanvas& canvas, const QRect& r) const {
     if (viewTime == 0) return;
     double G = r.width() / viewTime * widthUnit * 0.2;
     int w = ViewMath::trunc(r.width() * 0.1 / widthMM);
-    if (G >= 20) StripDrawing::dots(p, r, G, w);
-    if (G >= 10) {
-        p.setPen(Qt::black, std::max(w, 1), Qt::DotLine);
-        StripDrawing::gridLines(p, r, G);
-    }
+    StripDrawing::grid(canvas, r, G, w, Qt::black);
 }
 
-void TfrxSignalView::drawTraces(ViewPainter& p, const QRect& r) const {
+void TfrxSignalView::drawTraces(GdiCanvas& canvas, const QRect& r) const {
     if (viewTime == 0 || data.channelCount <= 0 || data.sampleCount <= 0) return;
-    p.setPen(Qt::black, std::max(ViewMath::trunc(r.width() * 0.2 / widthMM), 1));
+    canvas.setPen(Qt::black, std::max(ViewMath::trunc(r.width() * 0.2 / widthMM), 1));
     double P5 = 0.2 * (r.width() / viewTime * widthUnit);
     int V = ViewMath::trunc(2 * P5);
     int H = r.height() / data.channelCount;
@@ -94,19 +90,19 @@ void TfrxSignalView::drawTraces(ViewPainter& p, const QRect& r) const {
         };
         auto px = [&](int j) { return r.x() + ViewMath::trunc(j * D); };
         int j = 0;
-        p.moveTo(px(j), r.y() + b - v(j));
+        canvas.moveTo(px(j), r.y() + b - v(j));
         while (j < data.sampleCount - C / D - 5 && j + 1 < data.sampleCount) {
             ++j;
-            p.lineTo(px(j), r.y() + b - v(j));
+            canvas.lineTo(px(j), r.y() + b - v(j));
         }
         int half = ViewMath::trunc(P5 / heightUnit);
-        StripDrawing::calibration(p, r.x(), j * D, D, C, r.y() + b + half, r.y() + b - half);
+        StripDrawing::calibration(canvas, r.x(), j * D, D, C, r.y() + b + half, r.y() + b - half);
     }
 }
 
-void TfrxSignalView::drawPacemakerMarks(ViewPainter& p, const QRect& r) const {
+void TfrxSignalView::drawPacemakerMarks(GdiCanvas& canvas, const QRect& r) const {
     if (viewTime == 0 || data.channelCount <= 0 || data.sampleCount <= 0) return;
-    p.setPen(kGrey, std::max(ViewMath::trunc(r.width() * 0.5 / widthMM), 1));
+    canvas.setPen(kGrey, std::max(ViewMath::trunc(r.width() * 0.5 / widthMM), 1));
     int V = ViewMath::trunc(2 * 0.2 * (r.width() / viewTime));
     int H = r.height() / data.channelCount;
     int bits = ViewMath::shiftOf(data.resolutionBits);
@@ -121,34 +117,36 @@ void TfrxSignalView::drawPacemakerMarks(ViewPainter& p, const QRect& r) const {
         if (!anyMarkerAt(k)) continue;
         int xk = static_cast<int>(std::int64_t{k} * r.width() / data.sampleCount);
         for (int lv : level)
-            p.line(r.x() + xk, r.y() + lv - (V >> 1), r.x() + xk, r.y() + lv + (V >> 1));
+            canvas.line(r.x() + xk, r.y() + lv - (V >> 1), r.x() + xk, r.y() + lv + (V >> 1));
     }
 }
 
-void TfrxSignalView::drawTimeLabels(ViewPainter& p, const QRect& r) const {
+void TfrxSignalView::drawTimeLabels(GdiCanvas& canvas, const QRect& r) const {
     if (!(viewTime > 0) || r.width() <= 0) return;
-    drawClockLabels(p, r, labelSpace(p) * viewTime / r.width(),
+    drawClockLabels(canvas, r, labelSpace(canvas) * viewTime / r.width(),
                     [&](long long t, double t0, int tw, int th) {
                         int px = ViewMath::trunc(r.width() * (t - t0) / viewTime);
-                        p.textOut(r.x() + px - tw / 2, r.y() + r.height() - th - 5, clockText(t));
+                        canvas.textOut(r.x() + px - tw / 2, r.y() + r.height() - th - 5,
+                                       qtText::toQString(clockText(t)));
                     });
 }
 
-void TfrxSignalView::drawNames(ViewPainter& p, const QRect& r) const {
+void TfrxSignalView::drawNames(GdiCanvas& canvas, const QRect& r) const {
     if (viewTime == 0 || data.channelCount <= 0) return;
-    p.setFontStyle(true, kGrey);
+    setFontStyle(canvas, true, kGrey);
     int K = ViewMath::trunc(2 * 0.2 * r.width() / viewTime);
     int H = r.height() / data.channelCount;
     int row = ViewMath::trunc(K * 0.1 * baselineOffset);
     for (int i = 0; i < data.channelCount; ++i, row += H)
         if (!data.channelNames[i].empty())
-            p.textOut(r.x() + K / 3, r.y() + K / 2 + row, data.channelNames[i]);
+            canvas.textOut(r.x() + K / 3, r.y() + K / 2 + row,
+                           qtText::toQString(data.channelNames[i]));
 }
 
-void TfrxSignalView::drawBeats(ViewPainter& p, const QRect& r) const {
-    p.setFontStyle(false, Qt::black);
-    int tw = p.textWidth("0.00");
-    int ew = p.textWidth("0") / 2, eh = p.textHeight("0") / 2;
+void TfrxSignalView::drawBeats(GdiCanvas& canvas, const QRect& r) const {
+    setFontStyle(canvas, false, Qt::black);
+    int tw = canvas.textWidth("0.00");
+    int ew = canvas.textWidth("0") / 2, eh = canvas.textHeight("0") / 2;
     int top = r.y() + 2;
     // The grid leaves the brush clear when it drew lines: the marks are outlines then.
     bool gridLinesDrawn = viewTime != 0 && r.width() / viewTime * widthUnit * 0.2 >= 10;
@@ -157,17 +155,18 @@ void TfrxSignalView::drawBeats(ViewPainter& p, const QRect& r) const {
         int d = ViewMath::trunc((beat.time - startTime) * r.width() / viewTime);
         if (d < 0 || d >= r.width()) continue;
         QColor colour = beat.rr > 0 ? QColor(Qt::black) : kGrey;
-        p.setPen(colour, 1);
-        p.setBrush(colour, gridLinesDrawn ? Qt::NoBrush : Qt::SolidPattern);
-        p.polygon(QPolygon({QPoint(r.x() + d - ew, top), QPoint(r.x() + d, top + eh),
-                            QPoint(r.x() + d + ew, top)}));
+        canvas.setPen(colour, 1);
+        canvas.setBrush(colour, gridLinesDrawn ? Qt::NoBrush : Qt::SolidPattern);
+        canvas.polygon(std::vector<QPoint>{QPoint(r.x() + d - ew, top), QPoint(r.x() + d, top + eh),
+                                           QPoint(r.x() + d + ew, top)});
         if (beat.rr > 0)
-            p.textOut(r.x() + d - tw - 2, top + eh, platform::formatFloat("0.00", beat.rr));
+            canvas.textOut(r.x() + d - tw - 2, top + eh,
+                           qtText::toQString(platform::formatFloat("0.00", beat.rr)));
     }
     std::string rate = data.meanRateText(true);
     if (rate.empty()) return;
-    p.setFontStyle(true, Qt::black);
-    p.textOut(r.x() + r.width() - 20 * ew, top + 3 * eh, rate);
+    setFontStyle(canvas, true, Qt::black);
+    canvas.textOut(r.x() + r.width() - 20 * ew, top + 3 * eh, qtText::toQString(rate));
 }
 
 std::string TfrxSignalView::writeData() const {

@@ -31,17 +31,17 @@ public:
     double widthUnit = 1;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
 private:
-    void drawGrid(ViewPainter& p, const QRect& r) const;
-    void drawTraces(ViewPainter& p, const QRect& r) const;
-    void drawPacemakerMarks(ViewPainter& p, const QRect& r) const;
-    void drawTimeLabels(ViewPainter& p, const QRect& r) const;
-    void drawNames(ViewPainter& p, const QRect& r) const;
-    void drawBeats(ViewPainter& p, const QRect& r) const;
+    void drawGrid(GdiCanvas& canvas, const QRect& r) const;
+    void drawTraces(GdiCanvas& canvas, const QRect& r) const;
+    void drawPacemakerMarks(GdiCanvas& canvas, const QRect& r) const;
+    void drawTimeLabels(GdiCanvas& canvas, const QRect& r) const;
+    void drawNames(GdiCanvas& canvas, const QRect& r) const;
+    void drawBeats(GdiCanvas& canvas, const QRect& r) const;
     // The sample as drawn: an inner marker sample is its neighbours' mean.
     int drawnSample(int channel, int j) const;
     bool anyMarkerAt(int j) const;

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "components/LabelText.h"
-#include "report/StripDrawing.h"
-#include "report/ViewMath.h"
+#include "platform/qt/QtText.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
 
@@ -30,19 +29,16 @@ bool TfrxStripView::readStrip(DataTextReader& in) {
     return in.ok();
 }
 
-void TfrxStripView::drawClockLabels(ViewPainter& p, const QRect& r, double secondsPerLabelWidth,
+void TfrxStripView::drawClockLabels(GdiCanvas& canvas, const QRect& r, double secondsPerLabelWidth,
                                     const LabelPlacer& place) const {
-    p.setFontStyle(true, QColor(128, 128, 128));
-    int tw = p.textWidth("00:00:00"), th = p.textHeight("00:00:00");
+    setFontStyle(canvas, true, QColor(128, 128, 128));
+    int tw = canvas.textWidth("00:00:00"), th = canvas.textHeight("00:00:00");
     int step = labelStep(secondsPerLabelWidth);
     if (signalStart > 0)
-        StripDrawing::dateLabel(p, r.x() + 5, r.y() + r.height() - 2 * th - 5,
-                                signalStart + startTime / 86400);
-    double t0 = (signalStart - std::floor(signalStart)) * 86400 + startTime;
-    long long last = ViewMath::trunc(std::floor(t0 + viewTime));
-    long long first = roundUpToStep(ViewMath::trunc(std::floor(t0)), step);
-    for (long long t = first; t <= last && t - first < 10000LL * step; t += step)
-        place(t, t0, tw, th);
+        canvas.textOut(r.x() + 5, r.y() + r.height() - 2 * th - 5,
+                       qtText::toQString(dateText(signalStart + startTime / 86400)));
+    const double t0 = secondsSinceMidnight(signalStart, startTime);
+    for (long long t : labelSeconds(t0, viewTime, step)) place(t, t0, tw, th);
 }
 
 }  // namespace report

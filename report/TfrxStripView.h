@@ -47,10 +47,10 @@ protected:
     // first whole second, place(t, t0, label width, label height), where t0
     // is the strip start in seconds since the midnight before the recording.
     using LabelPlacer = std::function<void(long long t, double t0, int tw, int th)>;
-    void drawClockLabels(ViewPainter& p, const QRect& r, double secondsPerLabelWidth,
+    void drawClockLabels(GdiCanvas& canvas, const QRect& r, double secondsPerLabelWidth,
                          const LabelPlacer& place) const;
     // The label width the step is chosen by ("00:00:00" plus 10 pixels).
-    static int labelSpace(ViewPainter& p) { return p.textWidth("00:00:00") + 10; }
+    static int labelSpace(GdiCanvas& canvas) { return canvas.textWidth("00:00:00") + 10; }
 };
 
 }  // namespace report

@@ -5,7 +5,7 @@
 #include "components/GraphScales.h"
 #include "model/TTrend.h"
 #include "platform/Formatting.h"
-#include "report/ViewColor.h"
+#include "platform/qt/QtText.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
@@ -26,59 +26,49 @@ void TfrxTrendView::setValues(double start, const TTrend& trend) {
     }
 }
 
-void TfrxTrendView::drawData(ViewPainter& p, const QRect& r) {
-    int th = ViewMath::trunc(1.5 * p.textHeight("1"));
-    int tw = ViewMath::trunc(1.5 * p.textWidth("000.0"));
+void TfrxTrendView::drawData(GdiCanvas& canvas, const QRect& r) {
+    int th = ViewMath::trunc(1.5 * canvas.textHeight("1"));
+    int tw = ViewMath::trunc(1.5 * canvas.textWidth("000.0"));
     plotRect = {r.x() + tw, r.y(), r.x() + r.width(), r.y() + r.height() - th};
     valueScaleRect = {r.x(), r.y(), plotRect.left, plotRect.bottom};
     timeScaleRect = {plotRect.left, plotRect.bottom, r.x() + r.width(), r.y() + r.height()};
-    if (!drawScales(p, r)) return;
-    SeriesPainter series({plotRect, minTime, maxTime, minValue, maxValue}, times, values);
-    if (style == 0)
-        series.drawLine(p, viewColor(color));
-    else
-        series.drawBars(p, viewColor(color));
+    if (!drawScales(canvas, r)) return;
+    axes().drawSeries(canvas, times, values, toQColor(static_cast<int>(color)), style != 0);
 }
 
-bool TfrxTrendView::drawScales(ViewPainter& p, const QRect& r) {
-    p.setBrush(Qt::white);
-    p.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
-    if (!(maxTime - minTime > 0) || !(maxValue - minValue > 0) || plotRect.left >= plotRect.right ||
-        plotRect.top >= plotRect.bottom)
-        return false;
-    double xScale = (plotRect.right - plotRect.left) / (maxTime - minTime);
-    double yScale = (plotRect.top - plotRect.bottom) / (maxValue - minValue);
-    p.setBrushStyle(Qt::NoBrush);
-    p.setFontStyle(false);
-    p.setPen(Qt::black, 1, Qt::DotLine);
-    drawValueGrid(p, yScale);
-    drawTimeGrid(p, xScale);
-    p.setPen(Qt::black, 2, Qt::SolidLine);
-    p.line(plotRect.left, plotRect.top, plotRect.left, plotRect.bottom);
-    p.line(plotRect.left, plotRect.bottom, timeScaleRect.right, plotRect.bottom);
+bool TfrxTrendView::drawScales(GdiCanvas& canvas, const QRect& r) {
+    canvas.fillRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height(), Qt::white);
+    const PlotAxes a = axes();
+    if (!a.usable()) return false;
+    canvas.clearBrush();
+    setFontStyle(canvas, false);
+    canvas.setPen(Qt::black, 1, Qt::DotLine);
+    drawValueGrid(canvas, a);
+    drawTimeGrid(canvas, a);
+    PlotAxes::drawAxes(canvas, plotRect, timeScaleRect.right);
     return true;
 }
 
-void TfrxTrendView::drawValueGrid(ViewPainter& p, double yScale) {
-    int t1 = p.textHeight("1"), w5 = p.textWidth("000.0");
+void TfrxTrendView::drawValueGrid(GdiCanvas& canvas, const PlotAxes& a) {
+    const double yScale = a.yScale();
+    int t1 = canvas.textHeight("1"), w5 = canvas.textWidth("000.0");
+    // No value grid when the scale is too flat for a finite interval.
+    const double least = 1.5 * t1 / -yScale;
+    if (!std::isfinite(least) || !(least > 0)) return;
     double mantissa = 0;
     int exponent = 0;
-    if (!ViewMath::splitMantissaExponent(1.5 * t1 / -yScale, mantissa, exponent)) return;
+    splitMantissaExponent(least, mantissa, exponent);
     mantissa = mantissa <= 2 ? 2 : mantissa <= 5 ? 5 : 10;
     valueInterval = mantissa * std::pow(10.0, exponent);
-    double s = graph::drawnStep(1.5 * t1, -yScale, valueInterval);
-    ViewMath::forEachStep(graph::firstTick(minValue, s), s, [&](double v) {
-        int Y = plotRect.bottom + ViewMath::trunc((v - minValue) * yScale + 0.5);
-        if (Y <= plotRect.top) return false;
-        p.line(plotRect.left - 10, Y, plotRect.right, Y);
-        p.textOut(valueScaleRect.left + w5 / 4, ViewMath::labelStart(Y, t1, valueScaleRect.top),
-                  platform::formatFloat(numberFormat, v));
-        return true;
-    });
+    a.drawYGrid(canvas, graph::drawnStep(1.5 * t1, -yScale, valueInterval), valueScaleRect,
+                valueScaleRect.left + w5 / 4, [&](double v) {
+                    return qtText::toQString(platform::formatFloat(numberFormat, v));
+                });
 }
 
-void TfrxTrendView::drawTimeGrid(ViewPainter& p, double xScale) {
-    int t1 = p.textHeight("1"), wt = p.textWidth("00:00:00");
+void TfrxTrendView::drawTimeGrid(GdiCanvas& canvas, const PlotAxes& a) {
+    const double xScale = a.xScale();
+    const int wt = canvas.textWidth("00:00:00");
     double seconds = wt * 1.3 * 86400 / xScale;
     double chosen = 7200;
     for (double candidate : {1, 5, 10, 30, 60, 300, 600, 1800, 3600, 5400})
@@ -87,18 +77,12 @@ void TfrxTrendView::drawTimeGrid(ViewPainter& p, double xScale) {
             break;
         }
     timeInterval = chosen / 86400;
-    double S = graph::drawnStep(1.3 * wt, xScale, timeInterval);
-    ViewMath::forEachStep(graph::firstTick(minTime, S), S, [&](double t) {
-        int X = plotRect.left + ViewMath::trunc((t - minTime) * xScale + 0.5);
-        if (X >= timeScaleRect.right) return false;
-        p.line(X, plotRect.top, X, plotRect.bottom + 10);
-        // Only the time of day is shown; the day is dropped first.
-        const std::string label = platform::formatDateTime("hh:nn:ss", t - std::floor(t));
-        if (ViewMath::labelFits(X - wt / 2, p.textWidth(label), timeScaleRect.left - wt / 2,
-                                timeScaleRect.right))
-            p.textOut(X - wt / 2, timeScaleRect.bottom - t1, label);
-        return true;
-    });
+    // Only the time of day is shown; the day is dropped first.
+    a.drawXGrid(
+        canvas, graph::drawnStep(1.3 * wt, xScale, timeInterval), timeScaleRect, wt,
+        timeScaleRect.left - wt / 2, [](double t) {
+            return qtText::toQString(platform::formatDateTime("hh:nn:ss", t - std::floor(t)));
+        });
 }
 
 std::string TfrxTrendView::writeData() const {

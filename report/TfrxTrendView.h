@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "report/SeriesPainter.h"
+#include "components/GraphScales.h"
+#include "report/PlotAxes.h"
 #include "report/TfrxCustomGraphicView.h"
 
 class TTrend;
@@ -38,17 +39,18 @@ public:
     std::string title;
     std::uint32_t color = 0;
     int style = 0;
-    PlotRect plotRect, timeScaleRect, valueScaleRect;
+    graph::Area plotRect, timeScaleRect, valueScaleRect;
 
 protected:
-    void drawData(ViewPainter& p, const QRect& r) override;
+    void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
 
 private:
-    bool drawScales(ViewPainter& p, const QRect& r);
-    void drawValueGrid(ViewPainter& p, double yScale);
-    void drawTimeGrid(ViewPainter& p, double xScale);
+    PlotAxes axes() const { return {plotRect, minTime, maxTime, minValue, maxValue}; }
+    bool drawScales(GdiCanvas& canvas, const QRect& r);
+    void drawValueGrid(GdiCanvas& canvas, const PlotAxes& axes);
+    void drawTimeGrid(GdiCanvas& canvas, const PlotAxes& axes);
 };
 
 }  // namespace report

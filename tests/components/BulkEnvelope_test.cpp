@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <random>
 
 #include "components/GdiCanvas.h"
@@ -32,6 +33,40 @@ TEST(BulkEnvelopeSplit, EqualsTheChannelEnvelopeOnEveryShape) {
         EXPECT_EQ(mins1, mins2) << c.start << " " << c.n << " " << c.columns;
         EXPECT_EQ(maxs1, maxs2) << c.start << " " << c.n << " " << c.columns;
     }
+}
+
+// Up to 16 samples a column every sample is read, beyond that every step-th:
+// a lone spike shows in the envelope always, or about once a step.
+TEST(BulkEnvelopeSplit, ColumnsExamineEverySampleOrEveryStep) {
+    struct Case {
+        int columns;
+        int step;
+    };
+    for (const Case& c : {Case{700, 1}, Case{100, 5}}) {
+        std::vector<int> line(7501, 0), mins(c.columns), maxs(c.columns);
+        int caught = 0;
+        for (int spike = 1; spike < 7499; ++spike) {
+            line[spike] = 100;
+            BulkEnvelope::fromSamples(line.data(), 7500, c.columns, -8192, mins.data(),
+                                      maxs.data());
+            line[spike] = 0;
+            caught += std::count(maxs.begin(), maxs.end(), 100) > 0;
+        }
+        if (c.step == 1)
+            EXPECT_EQ(caught, 7498);
+        else
+            EXPECT_NEAR(caught, 7498 / c.step, 120) << c.columns;
+    }
+}
+
+TEST(BulkEnvelopeSplit, AMarkerReadsAsTheSampleAfterIt) {
+    const std::vector<int> marked = {5, -8192, 7, 1, -8192, -8192};
+    std::vector<int> mins(2), maxs(2);
+    BulkEnvelope::fromSamples(marked.data(), 5, 2, -8192, mins.data(), maxs.data());
+    EXPECT_EQ(mins[0], 5);
+    EXPECT_EQ(maxs[0], 7);
+    // The last sample of the stretch takes the one after it, a marker too.
+    EXPECT_EQ(mins[1], -8192);
 }
 
 TEST(StrokeBatchDrawing, ImageFastPathDrawsWhatThePainterDraws) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include "components/support/ComponentFixtures.h"
 
@@ -66,6 +69,78 @@ TEST(GdiCanvasRules, RectangleAndFillCoverLeftTopToRightBottomExclusive) {
         EXPECT_EQ(rgbAt(image, 14, 12), kWhite) << tc.fill;
         EXPECT_EQ(rgbAt(image, 4, 6), kWhite) << tc.fill;
     }
+}
+
+TEST(GdiCanvasRules, RectangleTakesItsCornersInEitherOrder) {
+    const QImage expected = drawn([](GdiCanvas& c) {
+        c.setBrush(Qt::black);
+        c.rectangle(5, 6, 15, 12);
+    });
+    for (const QRect& corners :
+         {QRect(QPoint(15, 12), QPoint(5, 6)), QRect(QPoint(5, 12), QPoint(15, 6)),
+          QRect(QPoint(15, 6), QPoint(5, 12))}) {
+        const QImage image = drawn([&](GdiCanvas& c) {
+            c.setBrush(Qt::black);
+            c.rectangle(corners.left(), corners.top(), corners.right(), corners.bottom());
+        });
+        EXPECT_EQ(image, expected) << corners.left() << "," << corners.top();
+    }
+    const QImage flat = drawn([](GdiCanvas& c) {
+        c.setBrush(Qt::black);
+        c.rectangle(5, 6, 5, 2);
+        c.fillRect(15, 12, 5, 6, Qt::black);
+    });
+    EXPECT_FALSE(anyPixel(flat, QRect(0, 0, 40, 40), kBlack));
+}
+
+// A pen of width 0 is as wide as one of width 1, also where the painter scales
+// (paper drawn at a printer's resolution).
+TEST(GdiCanvasRules, PenIsAtLeastOnePixelWide) {
+    auto rowsDrawn = [](int width) {
+        QImage image = whiteImage(40, 40);
+        QPainter painter(&image);
+        painter.scale(4, 4);
+        {
+            GdiCanvas canvas(painter);
+            canvas.setPen(Qt::black, width);
+            canvas.line(1, 5, 9, 5);
+        }
+        painter.end();
+        return rowsOfColor(image, 12, kBlack).size();
+    };
+    EXPECT_EQ(rowsDrawn(1), 4u);
+    EXPECT_EQ(rowsDrawn(0), 4u);
+    EXPECT_EQ(rowsDrawn(-3), 4u);
+}
+
+// Text is measured on the device drawn on: 8 points on a 300 dpi page (an
+// image or a PDF) are wider than on a 96 dpi screen.
+TEST(GdiCanvasRules, TextMetricsFollowTheDeviceResolution) {
+    QFont font("Arial");
+    font.setPointSize(8);
+    auto measured = [&](QPaintDevice& device) {
+        QPainter painter(&device);
+        GdiCanvas canvas(painter);
+        canvas.setFont(font);
+        const QFontMetrics metrics(font, &device);
+        EXPECT_EQ(canvas.textWidth("00:00:00"), metrics.horizontalAdvance("00:00:00"));
+        EXPECT_EQ(canvas.textHeight("1"), metrics.height());
+        return canvas.textWidth("00:00:00");
+    };
+    auto image = [](int dotsPerInch) {
+        QImage picture = whiteImage(40, 40);
+        picture.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+        picture.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+        return picture;
+    };
+    QImage screen = image(96), paper = image(300);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(300);
+    const int screenWidth = measured(screen);
+    EXPECT_GT(measured(paper), 2 * screenWidth);
+    EXPECT_EQ(measured(pdf), measured(paper));
 }
 
 TEST(GdiCanvasRules, HatchLeavesTheBackgroundBetweenItsLines) {

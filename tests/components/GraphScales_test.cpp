@@ -31,12 +31,43 @@ TEST(GraphScaleArithmetic, SplitMantissaExponentTable) {
     EXPECT_EQ(e, 0);
 }
 
+// The trend's value interval is split at any scale: 1 <= |m| < 10 and
+// m * 10^e is the value, from the least subnormal to the largest double.
+TEST(GraphScaleArithmetic, SplitMantissaExponentAtTheEdgesOfTheRange) {
+    for (double v : {std::numeric_limits<double>::denorm_min(), 1e-300, 0.1, 0.999999999999,
+                     9.999999999999, 10.0, 1e308, std::numeric_limits<double>::max(), -1e-5}) {
+        double m = 0;
+        int e = 0;
+        splitMantissaExponent(v, m, e);
+        EXPECT_GE(std::abs(m), 1) << v;
+        EXPECT_LT(std::abs(m), 10) << v;
+        EXPECT_NEAR(std::log10(std::abs(m)) + e, std::log10(std::abs(v)), 1e-9) << v;
+    }
+}
+
 TEST(GraphScaleArithmetic, StepsAndFirstTicks) {
     EXPECT_DOUBLE_EQ(graph::drawnStep(18, 10, 1), 2);  // 10 px per tick: two ticks leave room
     EXPECT_DOUBLE_EQ(graph::drawnStep(18, 20, 1), 1);
     EXPECT_DOUBLE_EQ(graph::firstTick(-1.5, 1), -1);
     EXPECT_DOUBLE_EQ(graph::firstTick(2, 1), 2);
     EXPECT_EQ(graph::ticks(0, 1e-300, [](double) { return true; }).size(), 10000u);
+}
+
+TEST(GraphScaleArithmetic, TicksAddTheStepToThePreviousTick) {
+    double expected = 0.1;
+    std::vector<double> sums;
+    for (int k = 0; k < 6; ++k, expected += 0.1) sums.push_back(expected);
+    EXPECT_EQ(graph::ticks(0.1, 0.1, [](double t) { return t < 0.65; }), sums);
+    // A step too small to move the value still ends after 10,000 ticks.
+    EXPECT_EQ(graph::ticks(1e20, 1, [](double) { return true; }), std::vector<double>(10000, 1e20));
+}
+
+TEST(GraphScaleArithmetic, NoTicksWithoutAFiniteStartAndAPositiveFiniteStep) {
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    for (const auto& [first, step] : std::vector<std::pair<double, double>>{
+             {nan, 1}, {inf, 1}, {-inf, 1}, {0, inf}, {0, nan}, {0, 0}, {0, -1}})
+        EXPECT_TRUE(graph::ticks(first, step, [](double) { return true; }).empty())
+            << first << " " << step;
 }
 
 TEST(GraphScaleArithmetic, AVerticalLabelNearTheTopStaysInsideItsScale) {
@@ -77,4 +108,13 @@ TEST(GraphScaleArithmetic, LabelsStayWholeInsideTheirRange) {
         int centre, size, start;
     } cases[] = {{50, 20, 40}, {0, 20, 0}, {5, 20, 0}, {100, 20, 80}, {95, 20, 80}};
     for (const auto& c : cases) EXPECT_EQ(graph::labelStart(c.centre, c.size, 0, 100), c.start);
+}
+
+TEST(GraphScaleArithmetic, ALabelFitsOnlyWhenWholeInsideItsRange) {
+    const struct {
+        int start, size;
+        bool fits;
+    } cases[] = {{10, 40, true}, {9, 40, false}, {11, 40, false}, {20, 0, true}, {60, 1, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(graph::labelFits(c.start, c.size, 10, 50), c.fits) << c.start << "+" << c.size;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "components/LabelText.h"
+#include "platform/Formatting.h"
 
 TEST(StripGeometryGrid, BigSquareAtWidth1000FollowsTheViewTime) {
     struct Case {
@@ -74,4 +77,33 @@ TEST(StripLabels, ClockTextsStayWithinOneDay) {
     EXPECT_EQ(roundUpToStep(28803, 10), 28810);
     EXPECT_EQ(roundUpToStep(28810, 10), 28810);
     EXPECT_EQ(roundUpToStep(-7, 5), -5);
+}
+
+TEST(StripLabels, DateTextIsTheShortDateOfTheDayInTheUsersFormat) {
+    const platform::FormatSettings saved = platform::formatSettings();
+    platform::FormatSettings monthFirst;
+    monthFirst.shortDateFormat = "m/d/yyyy";
+    const struct {
+        platform::FormatSettings settings;
+        const char* text;
+    } cases[] = {{platform::FormatSettings{}, "15/03/2023"}, {monthFirst, "3/15/2023"}};
+    for (const auto& c : cases) {
+        platform::setFormatSettings(c.settings);
+        EXPECT_EQ(dateText(45000.75), c.text);
+    }
+    platform::setFormatSettings(saved);
+}
+
+TEST(StripLabels, LabelSecondsRunFromTheStartingSecondToTheLast) {
+    // A recording begun at 08:00:00 shown from its second 12.5 for 10 s.
+    const double t0 = secondsSinceMidnight(45000 + 8.0 / 24, 12.5);
+    EXPECT_NEAR(t0, 8 * 3600 + 12.5, 1e-6);
+    EXPECT_EQ(labelSeconds(t0, 10, 5), (std::vector<long long>{28815, 28820}));
+    // Every second from the one the strip starts in (12) to the last (22).
+    EXPECT_EQ(labelSeconds(t0, 10, 1).size(), 11u);
+    // Before midnight and at any span the labels stay few and finite.
+    EXPECT_EQ(labelSeconds(-7.5, 5, 5), (std::vector<long long>{-5}));
+    EXPECT_EQ(labelSeconds(0, 1e300, 1).size(), 10000u);
+    EXPECT_TRUE(labelSeconds(std::nan(""), 10, 1).size() <= 10u);
+    EXPECT_TRUE(labelSeconds(0, 10, 0).empty());
 }

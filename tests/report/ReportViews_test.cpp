@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "report/PlotAxes.h"
 #include "report/TfrxEcgView.h"
 #include "report/TfrxFullDisclosureView.h"
 #include "report/TfrxHistogramView.h"
@@ -13,7 +14,6 @@
 #include "report/TfrxPlotView.h"
 #include "report/TfrxSignalView.h"
 #include "report/TfrxTrendView.h"
-#include "report/ViewMath.h"
 #include "report/ViewRegistry.h"
 
 namespace report {
@@ -51,12 +51,20 @@ std::vector<std::unique_ptr<TfrxCustomGraphicView>> everyView() {
     return out;
 }
 
-TEST(ViewScales, AValueLabelNearTheTopStaysInsideItsScale) {
-    for (const auto& [y, top] : std::vector<std::pair<int, int>>{{100, 92}, {25, 20}, {21, 20}})
-        EXPECT_EQ(report::ViewMath::labelStart(y, 17, 20), top) << y;
-    EXPECT_TRUE(report::ViewMath::labelFits(10, 40, 10, 50));
-    EXPECT_FALSE(report::ViewMath::labelFits(9, 40, 10, 50));
-    EXPECT_FALSE(report::ViewMath::labelFits(11, 40, 10, 50));
+TEST(ViewScales, PlotAxesAddAHalfAndTruncateTowardZero) {
+    const PlotAxes axes{{40, 0, 140, 50}, 0, 10, -1, 1};
+    ASSERT_TRUE(axes.usable());
+    for (const auto& [x, px] :
+         std::vector<std::pair<double, int>>{{0, 40}, {10, 140}, {0.05, 41}, {0.049, 40}})
+        EXPECT_EQ(axes.x(x), px) << x;
+    for (const auto& [y, py] :
+         std::vector<std::pair<double, int>>{{-1, 50}, {1, 1}, {0, 26}, {0.01, 26}, {0.02, 25}})
+        EXPECT_EQ(axes.y(y), py) << y;
+    for (const PlotAxes& flat :
+         {PlotAxes{{40, 0, 140, 50}, 1, 1, -1, 1}, PlotAxes{{40, 0, 140, 50}, 0, 10, 1, -1},
+          PlotAxes{{40, 0, 40, 50}, 0, 10, -1, 1},
+          PlotAxes{{40, 0, 140, 50}, 0, std::nan(""), -1, 1}})
+        EXPECT_FALSE(flat.usable());
 }
 
 TEST(HistogramView, BinCountsInExtendedPrecision) {
@@ -155,33 +163,6 @@ TEST(StripViews, HeartRateTexts) {
     data.beats = {{0, 0}, {1, 2.0}};
     EXPECT_EQ(data.meanRateText(true), "");
     EXPECT_EQ(data.meanRateText(false), "60 bpm");
-}
-
-TEST(FullDisclosureView, EnvelopeColumnsExamineEverySampleOrEveryStep) {
-    struct Case {
-        int width;
-        int step;
-    };
-    for (const Case& c : {Case{700, 1}, Case{100, 5}}) {
-        std::vector<std::int16_t> line(7500, 0);
-        int caught = 0;
-        for (int spike = 1; spike < 7499; ++spike) {
-            line[spike] = 100;
-            auto e = TfrxFullDisclosureView::envelope(line.data(), 7500, c.width, -8192);
-            line[spike] = 0;
-            bool seen = false;
-            for (std::int16_t m : e.maximum) seen = seen || m == 100;
-            caught += seen;
-        }
-        if (c.step == 1)
-            EXPECT_EQ(caught, 7498);
-        else
-            EXPECT_NEAR(caught, 7498 / c.step, 120) << c.width;
-    }
-    std::vector<std::int16_t> marked = {5, -8192, 7, 1};
-    auto e = TfrxFullDisclosureView::envelope(marked.data(), 4, 2, -8192);
-    EXPECT_EQ(e.minimum[0], 5);  // the marker reads as the sample after it
-    EXPECT_EQ(e.maximum[0], 7);
 }
 
 TEST(ReportViews, DegenerateDataDrawsWithoutFailingAndRestoresTheClip) {
@@ -364,7 +345,7 @@ TEST(ReportViews, HistogramBarsAndPlotPointsInPixels) {
     plot.setValues(static_cast<int>(x.size()), x.data(), y.data());
     plot.color = 0x00FF00;
     image = render(plot);
-    const PlotRect& r = plot.plotRect;
+    const graph::Area& r = plot.plotRect;
     int cx = r.left + (r.right - r.left + 1) / 2, cy = r.bottom - (r.bottom - r.top + 1) / 2;
     int green = 0;
     for (int dx = -1; dx <= 1; ++dx)
