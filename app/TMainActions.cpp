@@ -133,6 +133,38 @@ const std::vector<TViewCommand>& TMainActions::viewCommands() {
     return commands;
 }
 
+namespace {
+
+// The study pages in the order the "Ver" menu and the toolbar both show them,
+// the ECG strip and beat data apart from the rest.
+std::vector<TLayoutEntry> studyPageEntries() {
+    using A = MainAction;
+    const TLayoutEntry dash = TLayoutEntry::separator();
+    return {A::ShowECG,
+            A::ShowData,
+            dash,
+            A::ShowCompressedECG,
+            A::ShowClassification,
+            A::ShowArrhythmia,
+            A::ShowAverage,
+            A::ShowGraphics,
+            A::ShowTables,
+            A::ShowEvents,
+            A::ShowConclusion,
+            A::ShowPR,
+            A::ShowHRV,
+            A::ShowQT};
+}
+
+// Entries one after the other.
+std::vector<TLayoutEntry> joined(std::initializer_list<std::vector<TLayoutEntry>> parts) {
+    std::vector<TLayoutEntry> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace
+
 const std::vector<TMainActions::Menu>& TMainActions::menus() {
     using A = MainAction;
     const TLayoutEntry dash = TLayoutEntry::separator();
@@ -159,28 +191,9 @@ const std::vector<TMainActions::Menu>& TMainActions::menus() {
           A::StudyUpdateResults,
           A::StudyReprocess,
           A::StudyRecalcST}},
-        {"&Ver",
-         {A::ShowECG,
-          A::ShowData,
-          dash,
-          A::ShowCompressedECG,
-          A::ShowClassification,
-          A::ShowArrhythmia,
-          A::ShowAverage,
-          A::ShowGraphics,
-          A::ShowTables,
-          A::ShowEvents,
-          A::ShowConclusion,
-          A::ShowPR,
-          A::ShowHRV,
-          A::ShowQT,
-          dash,
-          A::ActionNextView,
-          A::ActionPreviousView,
-          dash,
-          A::ShowReport,
-          dash,
-          A::ActionShowToolbar}},
+        {"&Ver", joined({studyPageEntries(),
+                         {dash, A::ActionNextView, A::ActionPreviousView, dash, A::ShowReport, dash,
+                          A::ActionShowToolbar}})},
         {"&Configurar",
          {{A::ConfigAnalysis, "Parámetros de análisis..."},
           {A::ConfigInstitutionData, "Datos institucionales..."},
@@ -203,25 +216,8 @@ const std::vector<TMainActions::Menu>& TMainActions::menus() {
 const std::vector<TLayoutEntry>& TMainActions::toolbar() {
     using A = MainAction;
     const TLayoutEntry dash = TLayoutEntry::separator();
-    static const std::vector<TLayoutEntry> buttons = {A::ShowECG,
-                                                      A::ShowData,
-                                                      dash,
-                                                      A::ShowCompressedECG,
-                                                      A::ShowClassification,
-                                                      A::ShowArrhythmia,
-                                                      A::ShowAverage,
-                                                      A::ShowGraphics,
-                                                      A::ShowTables,
-                                                      A::ShowEvents,
-                                                      A::ShowConclusion,
-                                                      A::ShowPR,
-                                                      A::ShowHRV,
-                                                      A::ShowQT,
-                                                      dash,
-                                                      A::ShowReport,
-                                                      dash,
-                                                      A::StudyData,
-                                                      dash,
-                                                      A::StudyUpdateResults};
+    static const std::vector<TLayoutEntry> buttons =
+        joined({studyPageEntries(),
+                {dash, A::ShowReport, dash, A::StudyData, dash, A::StudyUpdateResults}});
     return buttons;
 }
