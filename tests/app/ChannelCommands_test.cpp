@@ -48,7 +48,9 @@ TEST(ChannelCommands, GainsAndLeadsCoverTheFirstThreeChannelsAtMost) {
             EXPECT_TRUE(shown.hasStudy);
             EXPECT_EQ(shown.studyChannels, used);
             EXPECT_FALSE(shown.studyLeads[used - 1].empty());
-            if (used < TFormLeadsConfig::leadCount) EXPECT_TRUE(shown.studyLeads[used].empty());
+            if (used < TFormLeadsConfig::leadCount) {
+                EXPECT_TRUE(shown.studyLeads[used].empty());
+            }
             return 2;
         });
         TFormGainConfig gain(database);
@@ -57,7 +59,9 @@ TEST(ChannelCommands, GainsAndLeadsCoverTheFirstThreeChannelsAtMost) {
             EXPECT_DOUBLE_EQ(s.signal.getChannel(i)->getMax(), i + 1.0);
             EXPECT_DOUBLE_EQ(s.signal.getChannel(i)->getMin(), -(i + 1.0));
         }
-        if (channels == 4) EXPECT_DOUBLE_EQ(s.signal.getChannel(3)->getMax(), 2.5);
+        if (channels == 4) {
+            EXPECT_DOUBLE_EQ(s.signal.getChannel(3)->getMax(), 2.5);
+        }
         EXPECT_EQ(database.saved.size(), 1u);
         TFormLeadsConfig leads(database);
         settingsCommands::configECGLeadsExecute(database, &s.study, leads);

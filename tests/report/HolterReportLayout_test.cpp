@@ -238,7 +238,9 @@ TEST(HolterReportPagination, ALongConclusionContinuesOnNewSheetsAndTheSignatureF
         EXPECT_EQ(conclusion.count("Linea de conclusion numero"), lines);
         EXPECT_TRUE(conclusion.contains(QString("numero %1\n").arg(lines - 1)) || lines == 0);
         EXPECT_GE(signSheet, conclusionSheet) << lines;
-        if (signSheet == conclusionSheet) EXPECT_GE(signTop + 1e-6, conclusionEnd) << lines;
+        if (signSheet == conclusionSheet) {
+            EXPECT_GE(signTop + 1e-6, conclusionEnd) << lines;
+        }
     }
 }
 

@@ -241,10 +241,11 @@ TEST_F(EventFileTest, AFileNotReadWholeIsCopiedAside) {
         const auto files = std::distance(std::filesystem::directory_iterator(folder.path()),
                                          std::filesystem::directory_iterator());
         EXPECT_EQ(files, c.unread == 0 ? 1 : 2) << c.name;
-        if (c.unread > 0)
+        if (c.unread > 0) {
             EXPECT_EQ(readFileBytes(list->setAsideCopy()),
                       std::vector<unsigned char>(c.bytes.begin(), c.bytes.end()))
                 << c.name;
+        }
     }
 }
 
