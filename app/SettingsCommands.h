@@ -15,7 +15,7 @@ class TFormDumpRecorderEvents;
 
 // The main window's configuration commands around their dialogs. `study` is
 // the study of the active study window, or null when none is active. Each
-// shows its dialog through platform::showModal and, on result 1 with a study,
+// shows its dialog through platform::showModal and, on kModalOk with a study,
 // applies the study's edited values and saves the study; otherwise the study
 // is neither changed nor saved.
 namespace settingsCommands {
@@ -43,7 +43,7 @@ void configRecordingSourceExecute(TFormSourceConfig& form);
 void utilClearRecorderExecute(TFormClearRecorder& form);
 
 // "Descargar eventos de grabadora" for the active study; true when the
-// download was attempted (result 6), so the caller refreshes the study
+// download was attempted, so the caller refreshes the study
 // window's events.
 bool utilDumpRecorderEventsExecute(THolterStudy& study, TFormDumpRecorderEvents& form);
 

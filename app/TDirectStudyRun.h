@@ -3,7 +3,7 @@
 #include "app/IStudyRunDialogs.h"
 
 // The processing road's steps with no one to answer their dialogs (the
-// benchmarks of the shell): the recording goes on unchanged (pre-processing result 5), the
+// benchmarks of the shell): the recording goes on unchanged (pre-processing kModalIgnore), the
 // whole recording is detected and classified by the engine with the default
 // parameters behind the hourglass (1), and no ST measurement is offered.
 class TDirectStudyRun : public IStudyRunDialogs {

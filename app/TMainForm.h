@@ -88,7 +88,7 @@ public:
     void openStudyNumber(int number);
 
     // After the recorder-events dialog of the active study window: with its
-    // result 6 (events added) the events page is refilled and shown.
+    // kModalYes (events added) the events page is refilled and shown.
     void recorderEventsDumped(int modalResult);
 
     // Command handlers (also called by tests).

@@ -150,12 +150,12 @@ THolterStudy* TStudyRoads::processToStored(THolterStudy* study) {
 }
 
 // Null when the road ends here (the study is closed then); otherwise the
-// study to go on with, reopened over the filtered recording after result 1.
+// study to go on with, reopened over the filtered recording after kModalOk.
 THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
     StudyCloser closer(database, study);
     const int working = database.createSignalFile(study);
     std::unique_ptr<TSignal> output = database.openSignalFile(working);
-    int result = 2;
+    int result = platform::kModalCancel;
     try {
         result = dialogs.preProcess(*study, *output);
     } catch (...) {
