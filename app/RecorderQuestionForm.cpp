@@ -30,7 +30,7 @@ RecorderQuestionForm::RecorderQuestionForm(THolterDatabase& database, RecorderDe
     row->addWidget(btNo);
     layout->addLayout(row);
     connect(btYes, &QPushButton::clicked, this,
-            [this] { platform::guardSlot([this] { btYesClick(); }); });
+            platform::guarded(this, &RecorderQuestionForm::btYesClick));
     connect(btNo, &QPushButton::clicked, this,
             platform::guarded(this, &RecorderQuestionForm::btNoClick));
     setMinimumWidth(340);

@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "app/TStudyPage.h"

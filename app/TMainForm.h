@@ -27,7 +27,6 @@ class TFrameHome;
 class TLayoutEntry;
 class THolterDatabase;
 class THolterStudy;
-class TMDIChild;
 
 // The main window: the MDI frame in which each open study gets its study
 // window, with the command set (actions, menus, toolbar), the start page and

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <string>
 
 #include "app/ITimePickingPage.h"
 #include "app/TStudyPage.h"

@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
 
 #include "app/StudyView.h"
 #include "app/TStudyPage.h"

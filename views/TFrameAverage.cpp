@@ -95,9 +95,9 @@ void TFrameAverage::buildToolBar() {
     sbChannels[0]->setChecked(true);
     btCursorsAll->setChecked(true);
     connect(edScale, &QLineEdit::textChanged, this,
-            [this] { platform::guardSlot([this] { edScaleChange(); }); });
+            platform::guarded(this, &TFrameAverage::edScaleChange));
     connect(cbTimeRange, &QComboBox::currentIndexChanged, this,
-            [this] { platform::guardSlot([this] { cbTimeRangeChange(); }); });
+            platform::guarded(this, &TFrameAverage::cbTimeRangeChange));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -113,8 +113,7 @@ QToolButton* TFrameAverage::addRadio(QHBoxLayout& row, QButtonGroup& group, cons
     button->setAutoRaise(true);
     group.addButton(button);
     row.addWidget(button);
-    connect(button, &QToolButton::clicked, this,
-            [this, handler] { platform::guardSlot([this, handler] { (this->*handler)(); }); });
+    connect(button, &QToolButton::clicked, this, platform::guarded(this, handler));
     return button;
 }
 

@@ -51,12 +51,6 @@ std::string countText(const char* format, const std::string& label, int groups, 
                               {label, platform::formatInt(groups), platform::formatInt(beats)});
 }
 
-// Runs a handler from the event loop: errors are shown, never passed on.
-template <class Frame>
-auto guarded(Frame* frame, void (Frame::*handler)()) {
-    return [frame, handler] { platform::guardSlot([&] { (frame->*handler)(); }); };
-}
-
 }  // namespace
 
 TFrameClassification::TFrameClassification(QWidget* parent) : QWidget(parent) {
@@ -73,9 +67,9 @@ TFrameClassification::TFrameClassification(QWidget* parent) : QWidget(parent) {
     classDisplay->setCellSize(50);
     beatsDisplay->setCellSize(50);
     connect(classDisplay, &TBeatClassDisplay::selectClass, this,
-            guarded(this, &TFrameClassification::classDisplaySelectClass));
+            platform::guarded(this, &TFrameClassification::classDisplaySelectClass));
     connect(beatsDisplay, &TBeatSelectionDisplay::selectBeat, this,
-            guarded(this, &TFrameClassification::beatsDisplaySelectBeat));
+            platform::guarded(this, &TFrameClassification::beatsDisplaySelectBeat));
     buildMenus();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -110,7 +104,7 @@ QWidget* TFrameClassification::buildTreePanel() {
     classTree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     platform::keepUntranslated(classTree);  // labels and counts
     connect(classTree, &QTreeWidget::currentItemChanged, this,
-            guarded(this, &TFrameClassification::classTreeChange));
+            platform::guarded(this, &TFrameClassification::classTreeChange));
     auto* column = new QVBoxLayout(panelTree);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(classTree);
@@ -137,7 +131,7 @@ QWidget* TFrameClassification::buildDisplayPanel(QWidget* display, QLabel*& stat
 QAction* TFrameClassification::addAction(const char* caption,
                                          void (TFrameClassification::*execute)()) {
     auto* action = new QAction(QString::fromUtf8(caption), this);
-    connect(action, &QAction::triggered, this, guarded(this, execute));
+    connect(action, &QAction::triggered, this, platform::guarded(this, execute));
     return action;
 }
 
@@ -156,9 +150,9 @@ void TFrameClassification::buildMenus() {
     miReclassifyClass = popupClass->addMenu(QString::fromUtf8("Reclasificar grupo(s)"));
     popupClass->addAction(ActionDeleteGroup);
     connect(popupBeat, &QMenu::aboutToShow, this,
-            guarded(this, &TFrameClassification::popupBeatPopup));
+            platform::guarded(this, &TFrameClassification::popupBeatPopup));
     connect(popupClass, &QMenu::aboutToShow, this,
-            guarded(this, &TFrameClassification::popupClassPopup));
+            platform::guarded(this, &TFrameClassification::popupClassPopup));
     const auto popupAt = [](QWidget* display, QMenu* menu) {
         display->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(display, &QWidget::customContextMenuRequested, menu,

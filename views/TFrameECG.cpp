@@ -61,7 +61,7 @@ TFrameECG::TFrameECG(QWidget* parent, THolterDatabase* settings)
     connect(ecgDisplay, &TLinearEcgDisplay::selectBeat, this,
             platform::guarded(this, &TFrameECG::ecgDisplaySelectBeat));
     connect(ecgDisplay, &TLinearEcgDisplay::keyPressed, this,
-            [this](int key) { platform::guardSlot([this, key] { ecgDisplayKeyDown(key); }); });
+            platform::guarded(this, &TFrameECG::ecgDisplayKeyDown));
     buildToolBar();
     buildPopupMenu();
     platform::translateWidgetTree(this);
@@ -92,7 +92,7 @@ void TFrameECG::buildToolBar() {
     btSaveEvent = new QPushButton(QStringLiteral("Guardar evento..."), bar);
     row->addWidget(btSaveEvent);
     connect(btSaveEvent, &QPushButton::clicked, this,
-            [this] { platform::guardSlot([this] { btSaveEventClick(); }); });
+            platform::guarded(this, &TFrameECG::btSaveEventClick));
     row->addStretch(1);
     stackPage(this, bar, ecgDisplay, *channelButtons);
 }
@@ -102,8 +102,7 @@ void TFrameECG::buildToolBar() {
 void TFrameECG::buildPopupMenu() {
     PopupMenu1 = new TStripBeatMenu(this, channelButtons->actions);
     const auto bind = [this](QAction* item, void (TFrameECG::*handler)()) {
-        connect(item, &QAction::triggered, this,
-                [this, handler] { platform::guardSlot([this, handler] { (this->*handler)(); }); });
+        connect(item, &QAction::triggered, this, platform::guarded(this, handler));
     };
     bind(PopupMenu1->miDelete, &TFrameECG::ActionDeleteBeatExecute);
     bind(PopupMenu1->miUndelete, &TFrameECG::ActionUndeleteBeatExecute);
@@ -240,13 +239,8 @@ void TFrameECG::PopupMenu1Popup() {
     std::vector<std::string> labels;
     for (int i = 0; i < study->classification->getLabelCount(); ++i)
         labels.push_back(study->classification->getLabel(i));
-    const auto guarded = [this](void (TFrameECG::*handler)(int)) {
-        return [this, handler](int tag) {
-            platform::guardSlot([this, handler, tag] { (this->*handler)(tag); });
-        };
-    };
-    PopupMenu1->refillLabels(labels, guarded(&TFrameECG::miReclassifyClassClick),
-                             guarded(&TFrameECG::miReclassifyBeatClick));
+    PopupMenu1->refillLabels(labels, platform::guarded(this, &TFrameECG::miReclassifyClassClick),
+                             platform::guarded(this, &TFrameECG::miReclassifyBeatClick));
 }
 
 bool TFrameECG::editable() const {

@@ -73,8 +73,7 @@ void TFrameEvents::createActions() {
         auto* action = new QAction(style()->standardIcon(icon), QString::fromUtf8(caption), this);
         action->setToolTip(QString::fromUtf8(hint));
         ToolBar1->addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this, handler] { platform::guardSlot([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this, platform::guarded(this, handler));
         return action;
     };
     ActionNew = add(QStyle::SP_FileIcon, "Nuevo", "Agregar un nuevo evento",
@@ -105,7 +104,7 @@ void TFrameEvents::buildList() {
         updateActions();
     });
     connect(listEvents, &QTreeWidget::itemDoubleClicked, this,
-            [this] { platform::guardSlot([this] { listEventsDblClick(); }); });
+            platform::guarded(this, &TFrameEvents::listEventsDblClick));
 }
 
 void TFrameEvents::setStudy(THolterStudy* newStudy) {

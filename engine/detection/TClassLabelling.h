@@ -8,7 +8,6 @@
 #include "engine/detection/ClassDecisionTable.h"
 #include "engine/detection/ConvolutionPeak.h"
 #include "engine/detection/TLabellingParameters.h"
-#include "model/VectorPropio.h"
 
 class TBeat;
 class TBeatClass;
