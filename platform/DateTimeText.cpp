@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/DateTime.h"
+#include "platform/Text.h"
 
 namespace dateTimeText {
 
@@ -51,15 +52,6 @@ int* fieldFor(char letter, bool afterHour, platform::DateTimeParts& parts) {
     }
 }
 
-bool sameLetters(std::string_view text, std::string_view name) {
-    if (text.size() != name.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) !=
-            std::tolower(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
-}
-
 // The number (from 1) of the longest short or long name that `text` holds at
 // `pos`, ASCII letter case ignored; `pos` moves past it.
 template <std::size_t N>
@@ -70,7 +62,8 @@ std::optional<int> readName(std::string_view text, std::size_t& pos,
     int number = 0;
     for (std::size_t i = 0; i < N; ++i)
         for (const std::string* name : {&shortNames[i], &longNames[i]})
-            if (name->size() > length && sameLetters(text.substr(pos, name->size()), *name))
+            if (name->size() > length &&
+                platform::sameIgnoringCase(text.substr(pos, name->size()), *name))
                 length = name->size(), number = static_cast<int>(i) + 1;
     if (length == 0) return std::nullopt;
     pos += length;

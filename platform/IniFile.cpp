@@ -9,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/Text.h"
 
 namespace platform {
 namespace {
@@ -103,15 +104,6 @@ std::string_view trimBlanks(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 struct Line {
     enum Kind { Other, Section, Entry } kind = Other;
     std::string name;   // section or entry name, unescaped
@@ -167,12 +159,12 @@ struct Position {
 Position locate(const std::vector<Line>& lines, std::string_view section, std::string_view name) {
     std::size_t i = 0;
     while (i < lines.size() &&
-           !(lines[i].kind == Line::Section && sameName(lines[i].name, section)))
+           !(lines[i].kind == Line::Section && sameIgnoringCase(lines[i].name, section)))
         ++i;
     if (i == lines.size()) return {};
     Position position{i + 1, false};
     for (++i; i < lines.size() && lines[i].kind != Line::Section; ++i) {
-        if (lines[i].kind == Line::Entry && sameName(lines[i].name, name)) return {i, true};
+        if (lines[i].kind == Line::Entry && sameIgnoringCase(lines[i].name, name)) return {i, true};
         if (!trimBlanks(lines[i].raw).empty()) position.index = i + 1;
     }
     return position;
@@ -229,7 +221,7 @@ fs::path iniPathForKey(std::string_view registryKey) {
         }
         start = end + 1;
     }
-    if (!parts.empty() && sameName(parts.front(), "Software")) parts.erase(parts.begin());
+    if (!parts.empty() && sameIgnoringCase(parts.front(), "Software")) parts.erase(parts.begin());
     fs::path path = configFolder();
     for (const std::string& part : parts) path /= part;
     return parts.empty() ? path / "default.ini" : path.replace_filename(parts.back() + ".ini");

@@ -1,13 +1,9 @@
 #include "storage/TNameValueList.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/Text.h"
 
 bool TNameValueList::sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return platform::sameIgnoringCase(a, b);
 }
 
 std::string_view TNameValueList::namePart(std::string_view line) {

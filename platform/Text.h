@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+// Small helpers on plain byte texts. Pure and thread-safe.
+namespace platform {
+
+// Whether two texts are equal when ASCII letter case is ignored (names of INI
+// sections and keys, of date parts, of "name=value" entries). Other bytes
+// must match exactly.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace platform

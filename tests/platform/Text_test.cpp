@@ -1,0 +1,28 @@
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+using platform::sameIgnoringCase;
+
+TEST(Text, SameIgnoringCaseFoldsAsciiLettersOnly) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"StudyID", "studyid", true},
+        {"MAR", "mar", true},
+        {"Key1", "KEY1", true},
+        {"abc", "abd", false},
+        {"abc", "abcd", false},
+        {"a", "", false},
+        {"[", "{", false},                // differ by 0x20 but are no letters
+        {"\xC3\xB1", "\xC3\x91", false},  // UTF-8 ñ and Ñ: only ASCII is folded
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+        EXPECT_EQ(sameIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+    }
+}
