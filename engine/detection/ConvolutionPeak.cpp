@@ -23,8 +23,8 @@ public:
     int count() const { return n > 0 && m > 0 ? n + m - 1 : 0; }
     int lowest(int i) const { return std::max(0, i - n + 1); }
     int highest(int i) const { return std::min(m - 1, i); }
-    double term(int i, int j) const { return x[i - j] * (ReverseB ? y[m - 1 - j] : y[j]); }
     double bAt(int j) const { return ReverseB ? y[m - 1 - j] : y[j]; }
+    double term(int i, int j) const { return x[i - j] * bAt(j); }
 
     // Elements first .. first + size - 1 (size <= kBlock) into out.
     void elements(int first, int size, double* out) const {
@@ -111,6 +111,13 @@ constexpr double kSlack = 1e-9;
 constexpr double kSmallest = 1e-140;
 constexpr double kLargest = 1e140;
 
+// energy[k] is the sum of the squares of the first k elements.
+std::vector<double> runningEnergy(const VectorPropio& v) {
+    std::vector<double> energy(static_cast<std::size_t>(v.count()) + 1, 0.0);
+    for (int k = 0; k < v.count(); ++k) energy[k + 1] = energy[k] + v[k] * v[k];
+    return energy;
+}
+
 bool boundable(const VectorPropio& v) {
     for (int k = 0; k < v.count(); ++k) {
         const double magnitude = std::fabs(v[k]);
@@ -183,9 +190,8 @@ double convolutionPeakReversed(const VectorPropio& a, const VectorPropio& b) {
 }
 
 PeakOperand::PeakOperand(VectorPropio values)
-    : vector(std::move(values)), energy(static_cast<std::size_t>(vector.count()) + 1, 0.0) {
+    : vector(std::move(values)), energy(runningEnergy(vector)) {
     bounded = boundable(vector);
-    for (int k = 0; k < vector.count(); ++k) energy[k + 1] = energy[k] + vector[k] * vector[k];
     spectrumSize = 4;
     while (spectrumSize < 2 * vector.count()) spectrumSize *= 2;
     spectrum = magnitudeSpectrum(vector, spectrumSize);
@@ -194,9 +200,7 @@ PeakOperand::PeakOperand(VectorPropio values)
 PeakOperand PeakOperand::reversed() const {
     PeakOperand r;
     r.vector = vector.reversed();
-    r.energy.assign(energy.size(), 0.0);
-    for (int k = 0; k < r.vector.count(); ++k)
-        r.energy[k + 1] = r.energy[k] + r.vector[k] * r.vector[k];
+    r.energy = runningEnergy(r.vector);
     r.bounded = bounded;
     r.spectrumSize = spectrumSize;
     r.spectrum = spectrum;
