@@ -293,8 +293,10 @@ bool TFormReportOptions::btOKClick() {
     if (checkPrintFullDisclosure->isChecked() && !fullDisclosureIsValid()) return false;
     store();
     reportData->save();
+    std::vector<std::pair<std::string, std::string>> defaults;
     for (std::string_view key : reportOptionKeys)
-        database.setDefaultReportOption(std::string(key), reportData->getOption(std::string(key)));
+        defaults.emplace_back(key, reportData->getOption(std::string(key)));
+    database.setDefaultReportOptions(defaults);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/HeadingData.h"
@@ -127,6 +128,10 @@ public:
 
     // Default report options that new studies copy.
     virtual void setDefaultReportOption(const std::string& key, const std::string& value) = 0;
+    // Several options as one change (a confirmed report options dialog); by
+    // default one setDefaultReportOption each.
+    virtual void setDefaultReportOptions(
+        const std::vector<std::pair<std::string, std::string>>& options);
     virtual std::string getDefaultReportOption(const std::string& key) = 0;
 
     // Archives; numbers are study numbers as decimal texts.

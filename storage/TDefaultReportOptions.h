@@ -11,7 +11,8 @@ class TXmlFileHolterReportData;
 // "DefaultReportOptions", from which every new study's report document takes
 // the 24 carried options (reportOptionKeys), and which the report options
 // dialog updates after each confirmed study. set() changes memory only; the
-// file is written by save() and by the destructor (the database's end).
+// database calls save() after each change it makes, and the destructor saves
+// what is left.
 // A file that does not parse is moved aside under a dated name and replaced
 // by the built-in defaults. UI thread only.
 class TDefaultReportOptions {

@@ -582,9 +582,18 @@ void TRawFileHolterDatabase::writeConfigValue(const std::string& key, const std:
 // caller instead of losing the option unseen at its end.
 void TRawFileHolterDatabase::setDefaultReportOption(const std::string& key,
                                                     const std::string& value) {
-    if (defaultReportOptions->get(key) == value) return;
-    defaultReportOptions->set(key, value);
-    defaultReportOptions->save();
+    setDefaultReportOptions({{key, value}});
+}
+
+void TRawFileHolterDatabase::setDefaultReportOptions(
+    const std::vector<std::pair<std::string, std::string>>& options) {
+    bool changed = false;
+    for (const auto& [key, value] : options) {
+        if (defaultReportOptions->get(key) == value) continue;
+        defaultReportOptions->set(key, value);
+        changed = true;
+    }
+    if (changed) defaultReportOptions->save();
 }
 
 std::string TRawFileHolterDatabase::getDefaultReportOption(const std::string& key) {

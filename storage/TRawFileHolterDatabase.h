@@ -185,10 +185,13 @@ public:
 
     // --- default report options ---
 
-    // A changed option is written at once: EHolterError("error writing file:
-    // <path>") when it cannot be, the options then as the file holds them.
+    // Changed options are written at once, in one write per call:
+    // EHolterError("error writing file: <path>") when they cannot be, the
+    // options then as the file holds them.
 
     void setDefaultReportOption(const std::string& key, const std::string& value) override;
+    void setDefaultReportOptions(
+        const std::vector<std::pair<std::string, std::string>>& options) override;
     std::string getDefaultReportOption(const std::string& key) override;
     void resetDefaultReportOptions() override;
 

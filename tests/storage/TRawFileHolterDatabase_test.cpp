@@ -487,6 +487,24 @@ TEST_F(DatabaseTest, ClassificationAndEventFactoriesCreateThenOpenTheirFiles) {
     EXPECT_THROW(db.openEventList(&signal, file("missing.events").string()), EHolterError);
 }
 
+// A confirmed report options dialog hands all its options over in one call.
+TEST_F(DatabaseTest, SeveralDefaultReportOptionsAreWrittenTogetherOrNotAtAll) {
+    {
+        TRawFileHolterDatabase db;
+        {
+            ScopedFileSizeLimit diskFull(0);
+            EXPECT_THROW(
+                db.setDefaultReportOptions({{"printSTTable", "false"}, {"rhythmIndex", "3"}}),
+                EHolterError);
+        }
+        EXPECT_EQ(db.getDefaultReportOption("printSTTable"), "true");
+        db.setDefaultReportOptions({{"printSTTable", "false"}, {"rhythmIndex", "3"}});
+    }
+    TRawFileHolterDatabase db;
+    EXPECT_EQ(db.getDefaultReportOption("printSTTable"), "false");
+    EXPECT_EQ(db.getDefaultReportOption("rhythmIndex"), "3");
+}
+
 TEST_F(DatabaseTest, ANewReportDocumentCarriesTheDefaultReportOptions) {
     TRawFileHolterDatabase db;
     db.setDefaultReportOption("printSTTable", "false");
