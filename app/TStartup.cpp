@@ -7,6 +7,8 @@
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
+#include "platform/qt/LocaleFormat.h"
+#include "platform/qt/QtTranslations.h"
 
 namespace {
 
@@ -28,11 +30,16 @@ std::string TStartup::applicationLanguage(std::string_view stored, std::string_v
     return "en";
 }
 
-std::string TStartup::chooseLanguage(THolterDatabase& database, std::string_view localeName) {
-    const std::string language =
-        applicationLanguage(database.readConfigValue(settingKeys::applicationLanguage), localeName);
+void TStartup::chooseLanguage(THolterDatabase& database, std::string_view localeName) {
+    applyLanguage(applicationLanguage(database.readConfigValue(settingKeys::applicationLanguage),
+                                      localeName));
+    setBeatLabels();
+}
+
+void TStartup::applyLanguage(const std::string& language) {
     platform::setLanguage(language);
-    return language;
+    platform::applyInterfaceLanguage(language);
+    platform::installQtTranslations(language);
 }
 
 void TStartup::setBeatLabels() {

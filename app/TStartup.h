@@ -17,9 +17,15 @@ public:
     // Portuguese, else "en".
     static std::string applicationLanguage(std::string_view stored, std::string_view localeName);
 
-    // Reads the setting, makes the chosen language the translation language
-    // and returns it. `localeName` is the user's locale ("pt_BR").
-    static std::string chooseLanguage(THolterDatabase& database, std::string_view localeName);
+    // Reads the setting, applies the chosen language (applyLanguage) and sets
+    // the beat labels in it. `localeName` is the user's locale ("pt_BR"); the
+    // user's formats are applied before (platform::applyUserLocale), since the
+    // database reads dates with them.
+    static void chooseLanguage(THolterDatabase& database, std::string_view localeName);
+
+    // Makes `language` the language of the program's texts, of the month and
+    // day names in its formats, and of Qt's own texts.
+    static void applyLanguage(const std::string& language);
 
     // The translated labels of the six basic beat types and the four RR
     // labels. Labels already set to the same text stay (a second main window

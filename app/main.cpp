@@ -21,7 +21,6 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/LocaleFormat.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/QtTranslations.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {
@@ -30,11 +29,7 @@ int runMainWindow(QApplication& application) {
     platform::applyUserLocale();
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
-    const std::string language =
-        TStartup::chooseLanguage(*database, qtText::toStdString(QLocale().name()));
-    platform::applyInterfaceLanguage(language);
-    platform::installQtTranslations(language);
-    TStartup::setBeatLabels();
+    TStartup::chooseLanguage(ownDatabase, qtText::toStdString(QLocale().name()));
     registerReviewPages(TStudyPageRegistry::instance());
     TReportDialogs reportDialogs(ownDatabase);
     registerReportPages(TStudyPageRegistry::instance(), ownDatabase, reportDialogs);
@@ -63,10 +58,8 @@ int main(int argc, char** argv) {
     const TSingleInstance instance;
     if (instance.anotherRunning()) {
         // Before any language is chosen: the user's locale's, as at start-up.
-        const std::string language =
-            TStartup::applicationLanguage("", qtText::toStdString(QLocale().name()));
-        platform::setLanguage(language);
-        platform::installQtTranslations(language);
+        TStartup::applyLanguage(
+            TStartup::applicationLanguage("", qtText::toStdString(QLocale().name())));
         platform::userPrompt().information(
             platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
         return 0;

@@ -20,6 +20,14 @@ double drawnStep(double labelSize, double pixelsPerUnit, double tick) {
     return (std::floor(labelSize / (pixelsPerUnit * tick)) + 1) * tick;
 }
 
+double niceStep(double least) {
+    double mantissa = 0;
+    int exponent = 0;
+    splitMantissaExponent(least, mantissa, exponent);
+    const double nice = mantissa <= 2 ? 2 : mantissa <= 5 ? 5 : 10;
+    return nice * std::pow(10.0, exponent);
+}
+
 double firstTick(double minimum, double step) {
     double first = std::floor(minimum / step) * step;
     if (first < minimum) first += step;

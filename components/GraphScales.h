@@ -28,6 +28,9 @@ Layout layoutOf(int width, int height);
 // The least drawn step: the tick or its smallest whole multiple whose spacing
 // exceeds labelSize pixels: (floor(labelSize / (pixelsPerUnit * tick)) + 1) * tick.
 double drawnStep(double labelSize, double pixelsPerUnit, double tick);
+// The 1-2-5 step of a value scale: the least of 2, 5 and 10 times a power of
+// ten that is not below `least` once that is split into mantissa and exponent.
+double niceStep(double least);
 // The first multiple of step not below minimum.
 double firstTick(double minimum, double step);
 

@@ -6,6 +6,7 @@
 
 #include "components/BeatWalk.h"
 #include "components/EcgDrawing.h"
+#include "components/GraphScales.h"
 #include "components/LabelText.h"
 #include "components/LinearEcgFrame.h"
 #include "model/TBeatList.h"
@@ -118,7 +119,7 @@ void LinearEcgOverlays::drawTimeLabels(LinearEcgFrame& frame, GdiCanvas& canvas)
     for (long long s : labelSeconds(t0, p.visibleTime, step)) {
         const int x = truncToInt(g.width * (s - t0) / p.visibleTime);
         // Only whole labels: one centred too near an edge would be cut.
-        if (x - lw / 2 < firstFree || x - lw / 2 + lw > g.width) continue;
+        if (!graph::labelFits(x - lw / 2, lw, firstFree, g.width)) continue;
         canvas.textOut(x - lw / 2, g.height - lh - 5, qtText::toQString(clockText(s)));
     }
     canvas.setTextBackground(QColor());

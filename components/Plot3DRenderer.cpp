@@ -105,9 +105,7 @@ void Plot3DRenderer::drawRows(GdiCanvas& canvas, const graph::Layout& l, const P
             for (int i = 0; i + 1 < nx; ++i) {
                 const int x1 = ox + xs[static_cast<std::size_t>(i)],
                           x2 = ox + xs[static_cast<std::size_t>(i) + 1];
-                const int top = y(v.getZ(i, j));
-                canvas.rectangle(std::min(x1, x2), std::min(oy, top), std::max(x1, x2),
-                                 std::max(oy, top));
+                canvas.rectangle(x1, oy, x2, y(v.getZ(i, j)));
             }
             canvas.clearBrush();
             continue;

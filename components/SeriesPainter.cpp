@@ -35,7 +35,7 @@ void SeriesPainter::drawBars(GdiCanvas& canvas) const {
         count, key, value, start, end, dt,
         [&](int i, int j) {
             const int x1 = xOf(key(i)), x2 = xOf(key(j)), y = yOf(value(i));
-            canvas.rectangle(std::min(x1, x2), std::min(y0, y), std::max(x1, x2), std::max(y0, y));
+            canvas.rectangle(x1, y0, x2, y);
         },
         [&](int i, double lo, double hi) {
             const int x = xOf(key(i));

@@ -1,7 +1,6 @@
 #include "components/TrendRenderer.h"
 
 #include <array>
-#include <cmath>
 
 #include "components/GdiCanvas.h"
 #include "components/ITrendValues.h"
@@ -79,10 +78,7 @@ TrendTicks TrendRenderer::drawScales(GdiCanvas& canvas, const graph::Layout& l,
     canvas.setPen(kGridColor);
     const int lh = canvas.textHeight("1") + 5;
     TrendTicks ticks;
-    double mantissa = 0;
-    int exponent = 0;
-    splitMantissaExponent(lh / -s.ky, mantissa, exponent);
-    ticks.valueTick = (mantissa <= 2 ? 2 : mantissa <= 5 ? 5 : 10) * std::pow(10.0, exponent);
+    ticks.valueTick = graph::niceStep(lh / -s.ky);
     const double valueStep = graph::drawnStep(lh, -s.ky, ticks.valueTick);
     for (double t : graph::ticks(graph::firstTick(p.minValue, valueStep), valueStep,
                                  [&](double t) { return s.y(t) > l.verticalScale.top; })) {

@@ -4,37 +4,18 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 
 #include "devices/HeaderText.h"
 #include "devices/MemoryCardFormat.h"
 #include "platform/Errors.h"
+#include "platform/Folders.h"
 #include "platform/Translation.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::toupper(x) == std::toupper(y);
-    });
-}
-
-// Cards written by other systems may hold the name in any case.
-std::optional<fs::path> findRecording(const fs::path& root) {
-    std::error_code error;
-    if (fs::is_regular_file(root / card_format::kFileName, error))
-        return root / card_format::kFileName;
-    // Stepping with an error code: a card pulled out mid-listing ends the
-    // search instead of throwing a filesystem error past the caller.
-    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error))
-        if (sameNameIgnoringCase(it->path().filename().string(), card_format::kFileName))
-            return it->path();
-    return std::nullopt;
-}
 
 bool readAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> bytes) {
     std::ifstream file(path, std::ios::binary);
@@ -69,7 +50,8 @@ TMemoryCardHolterDevice::TMemoryCardHolterDevice(const TRemovableRoots& roots,
 // A file too short to hold its header and event table is no recording: its
 // fields would be read from bytes that are not there.
 bool TMemoryCardHolterDevice::tryRoot(const std::string& root) {
-    const auto found = findRecording(root);
+    // Cards written by other systems may hold the name in any case.
+    const auto found = platform::findFileIgnoringCase(root, card_format::kFileName);
     if (!found || fileSize(found->string()) < card_format::kSampleOffset) return false;
     std::vector<std::uint8_t> header(card_format::kHeaderSize);
     if (!readAt(found->string(), 0, header)) return false;

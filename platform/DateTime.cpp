@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/NumberText.h"
+
 namespace platform {
 namespace {
 
@@ -91,6 +93,12 @@ DateTimeParts decodeDateTime(double value) {
     parts.second = static_cast<int>(ms / 1000 % 60);
     parts.millisecond = static_cast<int>(ms % 1000);
     return parts;
+}
+
+std::string stampText(double value) {
+    const DateTimeParts p = decodeDateTime(value);
+    return formatIntPadded(p.year, 4) + formatIntPadded(p.month, 2) + formatIntPadded(p.day, 2) +
+           formatIntPadded(p.hour, 2) + formatIntPadded(p.minute, 2) + formatIntPadded(p.second, 2);
 }
 
 double nowDateTime() {

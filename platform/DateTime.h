@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 // The date-time value used in study records and displays: days since
 // 1899-12-30 00:00 as a double, the fraction being the time of day
@@ -24,6 +25,10 @@ std::optional<double> encodeTime(int hour, int minute, int second, int milliseco
 // day (-1.25 is 1899-12-29 06:00). Values outside years 1..9999 or NaN give
 // the parts of 0.0.
 DateTimeParts decodeDateTime(double value);
+
+// "yyyymmddhhnnss" of a value, to the second (milliseconds dropped): a stamp
+// that reads the same under any regional settings.
+std::string stampText(double value);
 
 // The current local date and time.
 double nowDateTime();

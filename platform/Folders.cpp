@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace platform {
@@ -14,6 +15,12 @@ namespace fs = std::filesystem;
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::toupper(x) == std::toupper(y);
+    });
 }
 
 fs::path homeFolder() {
@@ -53,6 +60,18 @@ fs::path executableFolder() {
 bool fileExists(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(path, error);
+}
+
+std::optional<fs::path> findFileIgnoringCase(const fs::path& folder, std::string_view name) {
+    std::error_code error;
+    if (fs::is_regular_file(folder / name, error)) return folder / name;
+    // Stepping with an error code: a removable medium pulled out mid-listing
+    // ends the search instead of throwing past the caller.
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (sameNameIgnoringCase(it->path().filename().string(), name) &&
+            it->is_regular_file(error))
+            return it->path();
+    return std::nullopt;
 }
 
 bool deleteFile(const fs::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,13 @@ std::filesystem::path executableFolder();
 
 // True for an existing regular file (not a folder).
 bool fileExists(const std::filesystem::path& path);
+
+// `folder`/`name` when it is a regular file, else the first regular file in
+// `folder` whose name equals `name` ignoring ASCII letter case (files written
+// by other systems); nullopt when none is there. Never throws: a folder that
+// vanishes mid-listing ends the search.
+std::optional<std::filesystem::path> findFileIgnoringCase(const std::filesystem::path& folder,
+                                                          std::string_view name);
 
 // Removes a file; true when it is gone afterwards (also when it never existed).
 bool deleteFile(const std::filesystem::path& path);

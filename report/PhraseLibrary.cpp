@@ -70,12 +70,7 @@ std::string upperCase(std::string text) {
 // letter case is there (written under the code as it was stored).
 std::filesystem::path libraryFile(const std::filesystem::path& folder, const std::string& name) {
     const std::string wanted = upperCase(name);
-    if (platform::fileExists(folder / wanted)) return folder / wanted;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (upperCase(entry.path().filename().string()) == wanted && entry.is_regular_file(error))
-            return entry.path();
-    return folder / wanted;
+    return platform::findFileIgnoringCase(folder, wanted).value_or(folder / wanted);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "platform/DateTime.h"
-#include "platform/NumberText.h"
 
 namespace reportDateText {
 namespace {
@@ -41,11 +40,6 @@ std::optional<double> date(std::string_view text) {
     return platform::encodeDate((*f)[0], (*f)[1], (*f)[2]);
 }
 
-std::string text(double value) {
-    const platform::DateTimeParts p = platform::decodeDateTime(value);
-    return platform::formatIntPadded(p.year, 4) + platform::formatIntPadded(p.month, 2) +
-           platform::formatIntPadded(p.day, 2) + platform::formatIntPadded(p.hour, 2) +
-           platform::formatIntPadded(p.minute, 2) + platform::formatIntPadded(p.second, 2);
-}
+std::string text(double value) { return platform::stampText(value); }
 
 }  // namespace reportDateText

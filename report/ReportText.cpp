@@ -39,22 +39,21 @@ QFont ReportText::font() const {
 double ReportText::widestUnbreakable(const QFont& f) const {
     const QFontMetricsF metrics(f);
     const QString all = qtText::toQString(text);
-    const QStringList pieces =
-        wordWrap ? all.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts) : all.split('\n');
+    static const QRegularExpression blanks("\\s+");
+    const QStringList pieces = wordWrap ? all.split(blanks, Qt::SkipEmptyParts) : all.split('\n');
     double widest = 0;
     for (const QString& piece : pieces) widest = std::max(widest, metrics.horizontalAdvance(piece));
     return widest;
 }
 
-double ReportText::lineHeight() const { return QFontMetricsF(font()).height() + kLineGap; }
+double ReportText::lineHeight(const QFont& f) { return QFontMetricsF(f).height() + kLineGap; }
 
 double ReportText::layoutWidth() const {
     return (rotation == 90 || rotation == 270 ? height : width) - 2 * kGapX;
 }
 
-QStringList ReportText::lines() const {
+QStringList ReportText::lines(const QFont& f) const {
     QStringList out;
-    const QFont f = font();
     for (const QString& paragraph : qtText::toQString(text).split('\n')) {
         if (!wordWrap || paragraph.isEmpty()) {
             out << paragraph;
@@ -76,13 +75,15 @@ QStringList ReportText::lines() const {
 
 double ReportText::contentHeight() const {
     if (rotation != 0) return height;
-    return lines().size() * lineHeight() + 2 * kGapY;
+    const QFont f = font();
+    return lines(f).size() * lineHeight(f) + 2 * kGapY;
 }
 
 std::unique_ptr<ReportObject> ReportText::splitAt(double available) {
     if (rotation != 0) return nullptr;
-    QStringList all = lines();
-    int fit = static_cast<int>(std::floor((available - 2 * kGapY) / lineHeight()));
+    const QFont f = font();
+    QStringList all = lines(f);
+    int fit = static_cast<int>(std::floor((available - 2 * kGapY) / lineHeight(f)));
     // A box drawn down to its band's bottom (a frame around what grew inside
     // it) is closed here and goes on, empty, on the next sheet.
     if (grow == GrowMode::GrowsToBandBottom && fit >= all.size())
@@ -111,15 +112,16 @@ void ReportText::drawContent(const ReportDrawContext& context) {
     if (rotation == 180) p.translate(width, height);
     if (rotation == 270) p.translate(width, 0);
     p.rotate(-rotation);
-    drawLines(p, lines(), boxWidth, boxHeight);
+    const QFont f = font();
+    drawLines(p, f, lines(f), boxWidth, boxHeight);
 }
 
-void ReportText::drawLines(QPainter& p, const QStringList& all, double boxWidth,
+void ReportText::drawLines(QPainter& p, const QFont& f, const QStringList& all, double boxWidth,
                            double boxHeight) const {
-    p.setFont(font());
+    p.setFont(f);
     p.setPen(color);
-    QFontMetricsF metrics(font());
-    double step = lineHeight();
+    QFontMetricsF metrics(f);
+    double step = lineHeight(f);
     double total = all.size() * step - kLineGap;
     double y = kGapY;
     if (alignment & Qt::AlignBottom) y = boxHeight - kGapY - total;

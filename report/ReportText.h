@@ -28,10 +28,12 @@ public:
     double contentHeight() const override;
     std::unique_ptr<ReportObject> splitAt(double available) override;
 
-    // The lines as laid out at the current width.
-    QStringList lines() const;
-    double lineHeight() const;
+    // The font the text is written in: measuring the words makes it dear, so
+    // callers take it once and hand it to lines() and lineHeight().
     QFont font() const;
+    // The lines as laid out in `font` at the current width.
+    QStringList lines(const QFont& font) const;
+    static double lineHeight(const QFont& font);
 
     std::string text;  // UTF-8
     std::string fontFamily = "Arial";
@@ -49,7 +51,7 @@ protected:
 private:
     double layoutWidth() const;
     double widestUnbreakable(const QFont& font) const;
-    void drawLines(QPainter& painter, const QStringList& lines, double boxWidth,
+    void drawLines(QPainter& painter, const QFont& font, const QStringList& lines, double boxWidth,
                    double boxHeight) const;
 };
 

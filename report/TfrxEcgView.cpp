@@ -1,10 +1,9 @@
 #include "report/TfrxEcgView.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "components/LabelText.h"
 #include "model/TSignal.h"
-#include "platform/Formatting.h"
 #include "platform/qt/QtText.h"
 #include "report/StripDrawing.h"
 #include "report/ViewMath.h"

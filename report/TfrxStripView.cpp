@@ -1,6 +1,6 @@
 #include "report/TfrxStripView.h"
 
-#include <cmath>
+#include <algorithm>
 
 #include "components/LabelText.h"
 #include "platform/qt/QtText.h"

@@ -55,11 +55,7 @@ void TfrxTrendView::drawValueGrid(GdiCanvas& canvas, const PlotAxes& a) {
     // No value grid when the scale is too flat for a finite interval.
     const double least = 1.5 * t1 / -yScale;
     if (!std::isfinite(least) || !(least > 0)) return;
-    double mantissa = 0;
-    int exponent = 0;
-    splitMantissaExponent(least, mantissa, exponent);
-    mantissa = mantissa <= 2 ? 2 : mantissa <= 5 ? 5 : 10;
-    valueInterval = mantissa * std::pow(10.0, exponent);
+    valueInterval = graph::niceStep(least);
     a.drawYGrid(canvas, graph::drawnStep(1.5 * t1, -yScale, valueInterval), valueScaleRect,
                 valueScaleRect.left + w5 / 4, [&](double v) {
                     return qtText::toQString(platform::formatFloat(numberFormat, v));

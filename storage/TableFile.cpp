@@ -12,17 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "yyyymmddhhnnss" of the local time now.
-std::string timeStamp() {
-    const platform::DateTimeParts now = platform::decodeDateTime(platform::nowDateTime());
-    return platform::formatIntPadded(now.year, 4) + platform::formatIntPadded(now.month, 2) +
-           platform::formatIntPadded(now.day, 2) + platform::formatIntPadded(now.hour, 2) +
-           platform::formatIntPadded(now.minute, 2) + platform::formatIntPadded(now.second, 2);
-}
-
 // A name beside `path` that nothing holds yet.
 fs::path freeDamagedName(const fs::path& path) {
-    const std::string base = path.string() + ".damaged-" + timeStamp();
+    const std::string base =
+        path.string() + ".damaged-" + platform::stampText(platform::nowDateTime());
     fs::path candidate = base;
     for (int suffix = 2; fs::exists(fs::symlink_status(candidate)); ++suffix)
         candidate = base + "-" + platform::formatInt(suffix);

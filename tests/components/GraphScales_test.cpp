@@ -53,6 +53,13 @@ TEST(GraphScaleArithmetic, StepsAndFirstTicks) {
     EXPECT_EQ(graph::ticks(0, 1e-300, [](double) { return true; }).size(), 10000u);
 }
 
+TEST(GraphScaleArithmetic, NiceStepIsTwoFiveOrTenTimesAPowerOfTen) {
+    const std::vector<std::pair<double, double>> cases = {
+        {1, 2},    {2, 2},       {2.01, 5},  {5, 5},   {5.5, 10},
+        {9.9, 10}, {0.03, 0.05}, {120, 200}, {0.7, 1}, {4e-7, 5e-7}};
+    for (const auto& [least, step] : cases) EXPECT_DOUBLE_EQ(graph::niceStep(least), step) << least;
+}
+
 TEST(GraphScaleArithmetic, TicksAddTheStepToThePreviousTick) {
     double expected = 0.1;
     std::vector<double> sums;

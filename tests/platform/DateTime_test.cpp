@@ -74,6 +74,12 @@ TEST(DateTime, OutOfRangeDecodesAsZero) {
     }
 }
 
+TEST(DateTime, StampTextHasFourteenDigitsToTheSecond) {
+    const double value = *encodeDateTime({2024, 3, 7, 9, 5, 4, 999});
+    EXPECT_EQ(stampText(value), "20240307090504");
+    EXPECT_EQ(stampText(*encodeDateTime({987, 12, 31, 23, 59, 59, 0})), "09871231235959");
+}
+
 TEST(DateTime, NowIsAPlausibleDate) {
     const DateTimeParts p = decodeDateTime(nowDateTime());
     EXPECT_GE(p.year, 2024);

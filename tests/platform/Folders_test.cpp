@@ -48,6 +48,19 @@ TEST(Folders, FileHelpers) {
     EXPECT_TRUE(deleteFile(dir / "f"));
 }
 
+TEST(Folders, FindsFileIgnoringLetterCase) {
+    TempFolder dir;
+    EXPECT_EQ(findFileIgnoringCase(dir / "missing", "A.DAT"), std::nullopt);
+    EXPECT_EQ(findFileIgnoringCase(dir.path(), "A.DAT"), std::nullopt);
+    createFolder(dir / "a.dat");
+    EXPECT_EQ(findFileIgnoringCase(dir.path(), "A.DAT"), std::nullopt);
+    writeWholeFile(dir / "b.Dat", "");
+    EXPECT_EQ(findFileIgnoringCase(dir.path(), "B.DAT"), dir / "b.Dat");
+    EXPECT_EQ(findFileIgnoringCase(dir.path(), "B.DA"), std::nullopt);
+    writeWholeFile(dir / "B.DAT", "");
+    EXPECT_EQ(findFileIgnoringCase(dir.path(), "B.DAT"), dir / "B.DAT");
+}
+
 TEST(Folders, ListsRegularFilesByMaskSorted) {
     TempFolder dir;
     for (const char* name :

@@ -55,9 +55,7 @@ int main(int argc, char** argv) {
     try {
         platform::applyUserLocale();
         TRawFileHolterDatabase database;
-        platform::applyInterfaceLanguage(
-            TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name())));
-        TStartup::setBeatLabels();
+        TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name()));
         THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));
         if (!study) throw std::runtime_error("no such study");
         TAnalysisSet analyses(*study, database);
