@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
+
+#include "platform/Text.h"
 
 namespace platform {
 namespace {
@@ -15,12 +16,6 @@ namespace fs = std::filesystem;
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
-}
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::toupper(x) == std::toupper(y);
-    });
 }
 
 fs::path homeFolder() {
@@ -68,8 +63,7 @@ std::optional<fs::path> findFileIgnoringCase(const fs::path& folder, std::string
     // Stepping with an error code: a removable medium pulled out mid-listing
     // ends the search instead of throwing past the caller.
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (sameNameIgnoringCase(it->path().filename().string(), name) &&
-            it->is_regular_file(error))
+        if (sameIgnoringCase(it->path().filename().string(), name) && it->is_regular_file(error))
             return it->path();
     return std::nullopt;
 }
