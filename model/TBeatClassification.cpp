@@ -5,6 +5,7 @@
 
 #include "model/TBeatClass.h"
 #include "platform/Errors.h"
+#include "platform/Text.h"
 #include "platform/Translation.h"
 
 namespace {
@@ -32,15 +33,6 @@ std::array<std::string, TBeatClassification::kRRSubtypeCount>& rrSubtypeLabels()
 
 bool validType(int type) { return type >= 0 && type < TBeatClassification::kTypeCount; }
 
-// Only A-Z fold: a locale's tolower would also fold accented letters, and the
-// labels compare the same whatever the process locale.
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameLabel(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return foldAscii(x) == foldAscii(y); });
-}
-
 std::string_view basicPart(std::string_view label) { return label.substr(0, label.find('/')); }
 
 [[noreturn]] void fail(const char* operation, const char* message) {
@@ -64,8 +56,9 @@ void TBeatClassification::setBasicTypeLabel(int type, std::string_view label) {
     if (label.empty()) fail("setBasicTypeLabel", "la etiqueta especificada es vacía");
     if (!validType(type)) fail("setBasicTypeLabel", "el código de tipo no es válido");
     auto& all = basicTypeLabels();
-    if (std::any_of(all.begin(), all.end(),
-                    [label](const std::string& used) { return sameLabel(used, label); }))
+    if (std::any_of(all.begin(), all.end(), [label](const std::string& used) {
+            return platform::sameIgnoringCase(used, label);
+        }))
         fail("setBasicTypeLabel", "la etiqueta especificada ya fue utilizada");
     all[type] = std::string(label);
 }
@@ -88,8 +81,15 @@ std::string TBeatClassification::getRRSubtypeLabel(int which) {
 
 std::string TBeatClassification::currentSubtypeLabel(std::string_view stored) {
     for (int which = 0; which < kRRSubtypeCount; ++which)
-        if (sameLabel(stored, kRRSubtypeSources[which])) return rrSubtypeLabels()[which];
+        if (platform::sameIgnoringCase(stored, kRRSubtypeSources[which]))
+            return rrSubtypeLabels()[which];
     return std::string(stored);
+}
+
+std::string TBeatClassification::storedSubtypeLabel(std::string_view current) {
+    for (int which = 0; which < kRRSubtypeCount; ++which)
+        if (current == rrSubtypeLabels()[which]) return std::string(kRRSubtypeSources[which]);
+    return std::string(current);
 }
 
 int TBeatClassification::countClasses(std::string_view label) {
@@ -105,7 +105,7 @@ int TBeatClassification::countBeats(std::string_view label) {
 std::vector<TBeatClass*> TBeatClassification::classesLabelled(std::string_view label) {
     std::vector<TBeatClass*> found;
     for (TBeatClass* c = getFirstClass(); c != nullptr; c = getNextClass())
-        if (label.empty() || sameLabel(c->getLabel(), label)) found.push_back(c);
+        if (label.empty() || platform::sameIgnoringCase(c->getLabel(), label)) found.push_back(c);
     return found;
 }
 
@@ -123,7 +123,7 @@ void TBeatClassification::labelClass(int classId, std::string_view label) {
 int TBeatClassification::getLabelType(std::string_view label) const {
     const std::string_view basic = basicPart(label);
     for (int type = 0; type < kTypeCount; ++type)
-        if (sameLabel(labels[type], basic)) return type;
+        if (platform::sameIgnoringCase(labels[type], basic)) return type;
     return -1;
 }
 
@@ -140,6 +140,7 @@ void TBeatClassification::addSubtypeLabel(int type, std::string_view subtype) {
 }
 
 bool TBeatClassification::hasLabel(std::string_view label) const {
-    return std::any_of(labels.begin(), labels.end(),
-                       [label](const std::string& entry) { return sameLabel(entry, label); });
+    return std::any_of(labels.begin(), labels.end(), [label](const std::string& entry) {
+        return platform::sameIgnoringCase(entry, label);
+    });
 }

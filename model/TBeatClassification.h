@@ -105,6 +105,10 @@ public:
     // translated) becomes that subtype's label set now; any other subtype,
     // also one the user made, comes back unchanged.
     static std::string currentSubtypeLabel(std::string_view stored);
+    // The reverse, for saving: an RR subtype's label of this run is stored as
+    // its Spanish source text, so the study reads in the language of whichever
+    // run opens it next; any other subtype is stored as it stands.
+    static std::string storedSubtypeLabel(std::string_view current);
 
 protected:
     TSignal* signal;

@@ -1,15 +1,20 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace platform {
 
+namespace {
+
+// Only A-Z fold: a locale's tolower would also fold accented Latin-1 bytes,
+// and names must compare the same whatever the process locale.
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return foldAscii(x) == foldAscii(y); });
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/Text.h"
 #include "platform/TextCodec.h"
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
@@ -21,12 +22,6 @@
 namespace {
 
 constexpr std::size_t kLabelField = 64;
-
-bool sameAsciiFolded(std::string_view a, std::string_view b) {
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return fold(x) == fold(y); });
-}
 
 struct StoredLabel {
     int type = TBeatClassification::INDETERMINATE;
@@ -51,7 +46,7 @@ StoredLabel parseLabel(std::string_view text) {
         {"Supra ventricular", TBeatClassification::SUPRAVENTRICULAR},
         {"Marcapasos", TBeatClassification::PACED}};
     for (const auto& [name, type] : kOldNames)
-        if (sameAsciiFolded(text, name)) label.type = type;
+        if (platform::sameIgnoringCase(text, name)) label.type = type;
     return label;
 }
 
@@ -60,7 +55,8 @@ std::string labelText(const TBeatClass& beatClass) {
     const std::string_view code = typeCode(beatClass.getType());
     if (code.empty()) return std::string(typeCode(TBeatClassification::INDETERMINATE));
     std::string text(code);
-    if (!beatClass.getSubtype().empty()) text += "/" + beatClass.getSubtype();
+    if (!beatClass.getSubtype().empty())
+        text += "/" + TBeatClassification::storedSubtypeLabel(beatClass.getSubtype());
     return text;
 }
 

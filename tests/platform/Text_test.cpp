@@ -20,6 +20,7 @@ TEST(Text, SameIgnoringCaseFoldsAsciiLettersOnly) {
         {"a", "", false},
         {"[", "{", false},                // differ by 0x20 but are no letters
         {"\xC3\xB1", "\xC3\x91", false},  // UTF-8 ñ and Ñ: only ASCII is folded
+        {"\xF1", "\xD1", false},          // Latin-1 ñ and Ñ, whatever the locale
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;

@@ -359,4 +359,20 @@ TEST_F(ClassFileTest, StoredRRSubtypesReadAsTheLabelsOfThisRun) {
     TBeatClassification::setRRSubtypeLabel(TBeatClassification::RR_UNDEFINED, "RR indeterminado");
 }
 
+// A study saved by a run in another language keeps its RR subtypes in their
+// source texts, so the next run shows them in its own language.
+TEST_F(ClassFileTest, RRSubtypesAreSavedInTheirSourceTexts) {
+    writeFile(record(6, "%U/RR indeterminado") + record(7, "%V/Bigeminado"));
+    TBeatClassification::setRRSubtypeLabel(TBeatClassification::RR_UNDEFINED, "Undetermined RR");
+    open()->save();
+    TBeatClassification::setRRSubtypeLabel(TBeatClassification::RR_UNDEFINED, "RR indeterminado");
+    const auto bytes = readFileBytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("%U/RR indeterminado"), std::string::npos);
+    EXPECT_EQ(text.find("Undetermined"), std::string::npos);
+    auto classes = open();
+    EXPECT_EQ(classes->getClass(6)->getSubtype(), "RR indeterminado");
+    EXPECT_EQ(classes->getClass(7)->getSubtype(), "Bigeminado");
+}
+
 }  // namespace
