@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "app/TFormAcquire.h"
-#include "app/TFormPreProcess.h"
-#include "app/TFormProcess.h"
+#include "app/dialogs/TFormAcquire.h"
+#include "app/dialogs/TFormPreProcess.h"
+#include "app/dialogs/TFormProcess.h"
 #include "devices/TRawFileSource.h"
 #include "engine/detection/TPreProcessPipeline.h"
 #include "engine/detection/TProcessingRun.h"

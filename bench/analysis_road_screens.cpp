@@ -17,10 +17,10 @@
 #include <string>
 
 #include "CommandLine.h"
-#include "app/TFormAcquire.h"
-#include "app/TFormPreProcess.h"
-#include "app/TFormProcess.h"
-#include "app/TFormUserSTMeasure.h"
+#include "app/dialogs/TFormAcquire.h"
+#include "app/dialogs/TFormPreProcess.h"
+#include "app/dialogs/TFormProcess.h"
+#include "app/dialogs/TFormUserSTMeasure.h"
 #include "devices/TRawFileSource.h"
 #include "model/THolterStudy.h"
 #include "storage/TRawFileSignal.h"

@@ -1,4 +1,4 @@
-#include "app/DialogActions.h"
+#include "app/dialogs/DialogActions.h"
 
 #include <QAction>
 #include <QPushButton>

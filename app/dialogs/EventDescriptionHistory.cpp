@@ -1,4 +1,4 @@
-#include "app/EventDescriptionHistory.h"
+#include "app/dialogs/EventDescriptionHistory.h"
 
 #include <QString>
 #include <QStringList>

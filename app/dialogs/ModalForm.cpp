@@ -1,4 +1,4 @@
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 
 #include "platform/qt/ModalResult.h"
 ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {

@@ -1,4 +1,4 @@
-#include "app/ProcessFieldRule.h"
+#include "app/dialogs/ProcessFieldRule.h"
 
 #include "platform/NumberText.h"
 

@@ -1,4 +1,4 @@
-#include "app/RecordDates.h"
+#include "app/dialogs/RecordDates.h"
 
 #include <cstdio>
 #include <vector>

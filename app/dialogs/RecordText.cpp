@@ -1,4 +1,4 @@
-#include "app/RecordText.h"
+#include "app/dialogs/RecordText.h"
 
 namespace recordText {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/RecorderDevices.h"
+#include "app/dialogs/RecorderDevices.h"
 
 #include <QString>
 #include <algorithm>

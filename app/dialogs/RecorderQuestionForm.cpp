@@ -1,4 +1,4 @@
-#include "app/RecorderQuestionForm.h"
+#include "app/dialogs/RecorderQuestionForm.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ModalForm.h"
-#include "app/RecorderDevices.h"
+#include "app/dialogs/ModalForm.h"
+#include "app/dialogs/RecorderDevices.h"
 #include "platform/qt/ModalResult.h"
 
 class QLabel;

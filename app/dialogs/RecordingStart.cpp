@@ -1,4 +1,4 @@
-#include "app/RecordingStart.h"
+#include "app/dialogs/RecordingStart.h"
 
 #include "platform/DateTime.h"
 #include "platform/NumberText.h"

@@ -1,4 +1,4 @@
-#include "app/StudyFileNoticeText.h"
+#include "app/dialogs/StudyFileNoticeText.h"
 
 #include <cmath>
 

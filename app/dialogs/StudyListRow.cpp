@@ -1,9 +1,9 @@
-#include "app/StudyListRow.h"
+#include "app/dialogs/StudyListRow.h"
 
 #include <algorithm>
 
-#include "app/RecordDates.h"
-#include "app/RecordText.h"
+#include "app/dialogs/RecordDates.h"
+#include "app/dialogs/RecordText.h"
 #include "platform/qt/QtText.h"
 
 StudyListRow StudyListRow::of(const THolterDatabase::StudyData& study,

@@ -1,4 +1,4 @@
-#include "app/TFormAcquire.h"
+#include "app/dialogs/TFormAcquire.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/TAcquireThread.h"
+#include "app/roads/TAcquireThread.h"
 #include "components/TLinearEcgDisplay.h"
 #include "devices/TSource.h"
 #include "model/THolterStudy.h"

@@ -1,4 +1,4 @@
-#include "app/TFormClearRecorder.h"
+#include "app/dialogs/TFormClearRecorder.h"
 
 #include "devices/TMemoryCardHolterDevice.h"
 #include "devices/TUSBHolterDevice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RecorderQuestionForm.h"
+#include "app/dialogs/RecorderQuestionForm.h"
 
 // "Borrar grabadora": erases the recorder over the configured connection and
 // reports the outcome in its own box; 6 after "Sí" whatever the outcome.

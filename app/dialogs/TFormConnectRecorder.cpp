@@ -1,12 +1,12 @@
-#include "app/TFormConnectRecorder.h"
+#include "app/dialogs/TFormConnectRecorder.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
-#include "app/RecorderDevices.h"
+#include "app/dialogs/RecorderDevices.h"
+#include "app/settings/DialogParts.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/WidgetTranslation.h"
 

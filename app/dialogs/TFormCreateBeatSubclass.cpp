@@ -1,4 +1,4 @@
-#include "app/TFormCreateBeatSubclass.h"
+#include "app/dialogs/TFormCreateBeatSubclass.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -7,7 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "model/TBeatClassification.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"

@@ -1,4 +1,4 @@
-#include "app/TFormDumpRecorderEvents.h"
+#include "app/dialogs/TFormDumpRecorderEvents.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <span>
 
-#include "app/RecorderQuestionForm.h"
+#include "app/dialogs/RecorderQuestionForm.h"
 
 class THolterStudy;
 

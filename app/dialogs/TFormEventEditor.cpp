@@ -1,4 +1,4 @@
-#include "app/TFormEventEditor.h"
+#include "app/dialogs/TFormEventEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "platform/DateTimeText.h"
 #include "platform/Folders.h"
 #include "platform/Formatting.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/EventDescriptionHistory.h"
-#include "app/ModalForm.h"
+#include "app/dialogs/EventDescriptionHistory.h"
+#include "app/dialogs/ModalForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,9 +1,9 @@
-#include "app/TFormImport.h"
+#include "app/dialogs/TFormImport.h"
 
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "app/TImportRoad.h"
+#include "app/roads/TImportRoad.h"
 #include "model/THolterDatabase.h"
 #include "platform/Formatting.h"
 #include "platform/Translation.h"

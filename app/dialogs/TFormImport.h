@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/TRecordingListForm.h"
+#include "app/dialogs/TRecordingListForm.h"
 
 class THolterDatabase;
 class TImportRoad;

@@ -1,8 +1,8 @@
-#include "app/TFormImportLegacy.h"
+#include "app/dialogs/TFormImportLegacy.h"
 
 #include <QTreeWidget>
 
-#include "app/TImportRoad.h"
+#include "app/roads/TImportRoad.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "storage/TLegacyRecordingHeader.h"

@@ -1,4 +1,4 @@
-#include "app/TFormOpenStudy.h"
+#include "app/dialogs/TFormOpenStudy.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/TStudyDates.h"
+#include "app/dialogs/TStudyDates.h"
 #include "model/THolterDatabase.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"

@@ -1,4 +1,4 @@
-#include "app/TFormPatientData.h"
+#include "app/dialogs/TFormPatientData.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <array>
 
-#include "app/RecordText.h"
+#include "app/dialogs/RecordText.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"

@@ -1,4 +1,4 @@
-#include "app/TFormPatientList.h"
+#include "app/dialogs/TFormPatientList.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/DialogActions.h"
-#include "app/RecordText.h"
-#include "app/TFormPatientData.h"
+#include "app/dialogs/DialogActions.h"
+#include "app/dialogs/RecordText.h"
+#include "app/dialogs/TFormPatientData.h"
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"

@@ -1,4 +1,4 @@
-#include "app/TFormPhraseEdit.h"
+#include "app/dialogs/TFormPhraseEdit.h"
 
 #include <QComboBox>
 #include <QLabel>

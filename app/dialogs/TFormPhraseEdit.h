@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 #include "report/PhraseDraft.h"
 
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "app/TFormPreProcess.h"
+#include "app/dialogs/TFormPreProcess.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/RecordingStart.h"
+#include "app/dialogs/RecordingStart.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
 #include "model/TPacemakerFinder.h"

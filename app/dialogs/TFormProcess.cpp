@@ -1,4 +1,4 @@
-#include "app/TFormProcess.h"
+#include "app/dialogs/TFormProcess.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/RecordingStart.h"
+#include "app/dialogs/RecordingStart.h"
 #include "components/TLinearEcgDisplay.h"
 #include "engine/detection/TProcessingRun.h"
 #include "model/THolterDatabase.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ProcessFieldRule.h"
+#include "app/dialogs/ProcessFieldRule.h"
 #include "engine/detection/IBeatClassificatorObserver.h"
 #include "engine/detection/IProcessingRunObserver.h"
 #include "engine/detection/ProcessingRange.h"

@@ -1,4 +1,4 @@
-#include "app/TFormReportDataEditor.h"
+#include "app/dialogs/TFormReportDataEditor.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "model/THolterReportData.h"
 #include "platform/Errors.h"
 #include "platform/qt/ModalResult.h"

@@ -1,4 +1,4 @@
-#include "app/TFormReportOptions.h"
+#include "app/dialogs/TFormReportOptions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterReportData.h"
 #include "platform/DateTime.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,4 +1,4 @@
-#include "app/TFormReportProgress.h"
+#include "app/dialogs/TFormReportProgress.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

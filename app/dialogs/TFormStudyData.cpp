@@ -1,4 +1,4 @@
-#include "app/TFormStudyData.h"
+#include "app/dialogs/TFormStudyData.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/RecordDates.h"
-#include "app/RecordText.h"
+#include "app/dialogs/RecordDates.h"
+#include "app/dialogs/RecordText.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"

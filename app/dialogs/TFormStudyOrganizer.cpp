@@ -1,4 +1,4 @@
-#include "app/TFormStudyOrganizer.h"
+#include "app/dialogs/TFormStudyOrganizer.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 #include <unordered_map>
 
-#include "app/DialogActions.h"
-#include "app/RecordText.h"
+#include "app/dialogs/DialogActions.h"
+#include "app/dialogs/RecordText.h"
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"

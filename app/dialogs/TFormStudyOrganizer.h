@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/StudyListRow.h"
+#include "app/dialogs/StudyListRow.h"
 
 class QAction;
 class QLabel;

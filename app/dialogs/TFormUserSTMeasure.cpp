@@ -1,4 +1,4 @@
-#include "app/TFormUserSTMeasure.h"
+#include "app/dialogs/TFormUserSTMeasure.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "app/TRecordingListForm.h"
+#include "app/dialogs/TRecordingListForm.h"
 
 #include <QDir>
 #include <QHBoxLayout>

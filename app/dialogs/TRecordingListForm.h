@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 
 class QLabel;
 class QPushButton;

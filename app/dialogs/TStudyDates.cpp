@@ -1,4 +1,4 @@
-#include "app/TStudyDates.h"
+#include "app/dialogs/TStudyDates.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "app/TFrameArrhythmiaPage.h"
+#include "app/pages/TFrameArrhythmiaPage.h"
 
 TFrameArrhythmiaPage::TFrameArrhythmiaPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameArrhythmia(parent)) {

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/IRhythmEventPage.h"
-#include "app/TStudyPage.h"
+#include "app/pages/IRhythmEventPage.h"
+#include "app/pages/TStudyPage.h"
 #include "views/TFrameArrhythmia.h"
 
 // The arrhythmia page of the study window: a focused rhythm event is a

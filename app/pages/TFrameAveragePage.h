@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/IBeatFollowingPage.h"
-#include "app/TStudyPage.h"
+#include "app/pages/IBeatFollowingPage.h"
+#include "app/pages/TStudyPage.h"
 #include "views/TFrameAverage.h"
 
 // The average beat page of the study window: the window hands it the strip's

@@ -1,4 +1,4 @@
-#include "app/TFrameClassificationPage.h"
+#include "app/pages/TFrameClassificationPage.h"
 
 TFrameClassificationPage::TFrameClassificationPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameClassification(parent)) {

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "app/IBeatFollowingPage.h"
-#include "app/IBeatPickingPage.h"
-#include "app/TStudyPage.h"
+#include "app/pages/IBeatFollowingPage.h"
+#include "app/pages/IBeatPickingPage.h"
+#include "app/pages/TStudyPage.h"
 #include "views/TFrameClassification.h"
 
 // The beat-class page of the study window (StudyView::classification): a beat

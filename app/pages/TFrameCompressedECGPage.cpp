@@ -1,4 +1,4 @@
-#include "app/TFrameCompressedECGPage.h"
+#include "app/pages/TFrameCompressedECGPage.h"
 
 TFrameCompressedECGPage::TFrameCompressedECGPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameCompressedECG(parent, events.settingsStore())) {

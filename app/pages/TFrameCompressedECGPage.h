@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/IBeatPickingPage.h"
-#include "app/TStudyPage.h"
+#include "app/pages/IBeatPickingPage.h"
+#include "app/pages/TStudyPage.h"
 #include "views/TFrameCompressedECG.h"
 
 // The full-disclosure page of the study window: a beat picked on it is a

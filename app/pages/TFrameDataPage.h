@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/IBeatFollowingPage.h"
-#include "app/TStudyPage.h"
+#include "app/pages/IBeatFollowingPage.h"
+#include "app/pages/TStudyPage.h"
 #include "views/TFrameData.h"
 
 // The beat data panel beside the page area (StudyView::data): the window hands it

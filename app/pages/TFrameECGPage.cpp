@@ -1,4 +1,4 @@
-#include "app/TFrameECGPage.h"
+#include "app/pages/TFrameECGPage.h"
 
 #include <QComboBox>
 #include <QToolButton>

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "app/IBeatPickingPage.h"
-#include "app/IEcgStripPage.h"
-#include "app/TStudyPage.h"
+#include "app/pages/IBeatPickingPage.h"
+#include "app/pages/IEcgStripPage.h"
+#include "app/pages/TStudyPage.h"
 #include "views/TFrameECG.h"
 
 // The ECG strip as a page of the study window: its frame events become page

@@ -1,4 +1,4 @@
-#include "app/TFrameEventsPage.h"
+#include "app/pages/TFrameEventsPage.h"
 
 TFrameEventsPage::TFrameEventsPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameEvents(parent)) {

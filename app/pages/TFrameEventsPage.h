@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/IEventListPage.h"
-#include "app/TStudyPage.h"
+#include "app/pages/IEventListPage.h"
+#include "app/pages/TStudyPage.h"
 #include "views/TFrameEvents.h"
 
 // The events page of the study window: a selected row is a SelectEvent of

@@ -1,4 +1,4 @@
-#include "app/TFrameTablesPage.h"
+#include "app/pages/TFrameTablesPage.h"
 
 TFrameTablesPage::TFrameTablesPage(QWidget* parent, IStudyPageEvents& events)
     : frame(new TFrameTables(parent)) {

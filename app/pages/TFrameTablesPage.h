@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "app/ITimePickingPage.h"
-#include "app/TStudyPage.h"
+#include "app/pages/ITimePickingPage.h"
+#include "app/pages/TStudyPage.h"
 #include "views/TFrameTables.h"
 
 // The hourly tables as a page of the study window: a selected row becomes

@@ -1,4 +1,4 @@
-#include "app/TResultGraphicsStudyPage.h"
+#include "app/pages/TResultGraphicsStudyPage.h"
 
 TResultGraphicsStudyPage::TResultGraphicsStudyPage(TResultGraphicsPage* frame,
                                                    IStudyPageEvents& events, StudyView view)

@@ -2,9 +2,9 @@
 
 #include <QPointer>
 
-#include "app/ITimePickingPage.h"
-#include "app/TStudyPage.h"
-#include "app/TStudyPageRegistry.h"
+#include "app/pages/ITimePickingPage.h"
+#include "app/pages/TStudyPage.h"
+#include "app/pages/TStudyPageRegistry.h"
 #include "views/TResultGraphicsPage.h"
 
 // A result-graphics page (graphics, PR, QT) as a page of the study window: a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StudyView.h"
+#include "app/shell/StudyView.h"
 
 class QWidget;
 class THolterDatabase;

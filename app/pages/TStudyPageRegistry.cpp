@@ -1,4 +1,4 @@
-#include "app/TStudyPageRegistry.h"
+#include "app/pages/TStudyPageRegistry.h"
 
 #include <QWidget>
 

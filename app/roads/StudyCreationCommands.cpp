@@ -1,13 +1,13 @@
-#include "app/StudyCreationCommands.h"
+#include "app/roads/StudyCreationCommands.h"
 
 #include <memory>
 
-#include "app/TFormImport.h"
-#include "app/TFormImportLegacy.h"
-#include "app/TFrameHome.h"
-#include "app/TImportRoad.h"
-#include "app/TMainForm.h"
-#include "app/TNewStudyRoad.h"
+#include "app/dialogs/TFormImport.h"
+#include "app/dialogs/TFormImportLegacy.h"
+#include "app/roads/TImportRoad.h"
+#include "app/roads/TNewStudyRoad.h"
+#include "app/shell/TFrameHome.h"
+#include "app/shell/TMainForm.h"
 #include "platform/qt/ModalDialogs.h"
 
 namespace studyCreationCommands {

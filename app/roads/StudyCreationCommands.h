@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/RecorderDevices.h"
+#include "app/dialogs/RecorderDevices.h"
 
 class TFormStudyData;
 class TMainForm;

@@ -1,8 +1,8 @@
-#include "app/StudyCreationSteps.h"
+#include "app/roads/StudyCreationSteps.h"
 
 #include <QDateTime>
 
-#include "app/TFormAcquire.h"
+#include "app/dialogs/TFormAcquire.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"

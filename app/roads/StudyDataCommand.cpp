@@ -1,8 +1,8 @@
-#include "app/StudyDataCommand.h"
+#include "app/roads/StudyDataCommand.h"
 
 #include <string>
 
-#include "app/TFormStudyData.h"
+#include "app/dialogs/TFormStudyData.h"
 #include "model/THolterStudy.h"
 #include "platform/Translation.h"
 #include "platform/qt/ModalDialogs.h"

@@ -1,4 +1,4 @@
-#include "app/TAcquireThread.h"
+#include "app/roads/TAcquireThread.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "app/TCreatedStudy.h"
+#include "app/roads/TCreatedStudy.h"
 
 #include <exception>
 #include <utility>

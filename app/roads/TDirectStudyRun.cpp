@@ -1,4 +1,4 @@
-#include "app/TDirectStudyRun.h"
+#include "app/roads/TDirectStudyRun.h"
 
 #include "engine/detection/ProcessingRange.h"
 #include "engine/detection/TProcessingRun.h"

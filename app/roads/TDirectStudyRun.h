@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IStudyRunDialogs.h"
+#include "app/roads/IStudyRunDialogs.h"
 
 // The processing road's steps with no one to answer their dialogs (the
 // benchmarks of the shell): the recording goes on unchanged (pre-processing kModalIgnore), the

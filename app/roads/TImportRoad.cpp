@@ -1,10 +1,10 @@
-#include "app/TImportRoad.h"
+#include "app/roads/TImportRoad.h"
 
 #include <memory>
 
-#include "app/StudyCreationSteps.h"
-#include "app/TCreatedStudy.h"
-#include "app/TStudyRoads.h"
+#include "app/roads/StudyCreationSteps.h"
+#include "app/roads/TCreatedStudy.h"
+#include "app/roads/TStudyRoads.h"
 #include "devices/TRawFileSource.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"

@@ -1,16 +1,16 @@
-#include "app/TNewStudyRoad.h"
+#include "app/roads/TNewStudyRoad.h"
 
 #include <array>
 #include <cstdio>
 
-#include "app/StudyCreationSteps.h"
-#include "app/TCreatedStudy.h"
-#include "app/TFormClearRecorder.h"
-#include "app/TFormConnectRecorder.h"
-#include "app/TFormDumpRecorderEvents.h"
-#include "app/TFormSourceConfig.h"
-#include "app/TFormStudyData.h"
-#include "app/TStudyRoads.h"
+#include "app/dialogs/TFormClearRecorder.h"
+#include "app/dialogs/TFormConnectRecorder.h"
+#include "app/dialogs/TFormDumpRecorderEvents.h"
+#include "app/dialogs/TFormStudyData.h"
+#include "app/roads/StudyCreationSteps.h"
+#include "app/roads/TCreatedStudy.h"
+#include "app/roads/TStudyRoads.h"
+#include "app/settings/TFormSourceConfig.h"
 #include "devices/TMemoryCardHolterDevice.h"
 #include "devices/TMemoryCardSource.h"
 #include "devices/TUSBSource.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/RecorderDevices.h"
+#include "app/dialogs/RecorderDevices.h"
 
 class QWidget;
 class TCreatedStudy;

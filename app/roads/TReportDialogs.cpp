@@ -1,9 +1,9 @@
-#include "app/TReportDialogs.h"
+#include "app/roads/TReportDialogs.h"
 
-#include "app/TFormPhraseEdit.h"
-#include "app/TFormReportDataEditor.h"
-#include "app/TFormReportOptions.h"
-#include "app/TFormReportProgress.h"
+#include "app/dialogs/TFormPhraseEdit.h"
+#include "app/dialogs/TFormReportDataEditor.h"
+#include "app/dialogs/TFormReportOptions.h"
+#include "app/dialogs/TFormReportProgress.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/WidgetTranslation.h"
 

@@ -1,7 +1,7 @@
-#include "app/TReviewDialogs.h"
+#include "app/roads/TReviewDialogs.h"
 
-#include "app/TFormCreateBeatSubclass.h"
-#include "app/TFormEventEditor.h"
+#include "app/dialogs/TFormCreateBeatSubclass.h"
+#include "app/dialogs/TFormEventEditor.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
 

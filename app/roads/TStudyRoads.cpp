@@ -1,8 +1,8 @@
-#include "app/TStudyRoads.h"
+#include "app/roads/TStudyRoads.h"
 
-#include "app/IStudyRunDialogs.h"
-#include "app/StudyFileNoticeText.h"
-#include "app/TMainForm.h"
+#include "app/dialogs/StudyFileNoticeText.h"
+#include "app/roads/IStudyRunDialogs.h"
+#include "app/shell/TMainForm.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"

@@ -1,8 +1,8 @@
-#include "app/TStudyRunDialogs.h"
+#include "app/roads/TStudyRunDialogs.h"
 
-#include "app/TFormPreProcess.h"
-#include "app/TFormProcess.h"
-#include "app/TFormUserSTMeasure.h"
+#include "app/dialogs/TFormPreProcess.h"
+#include "app/dialogs/TFormProcess.h"
+#include "app/dialogs/TFormUserSTMeasure.h"
 #include "platform/qt/ModalDialogs.h"
 
 int TStudyRunDialogs::preProcess(THolterStudy& study, TSignal& output) {

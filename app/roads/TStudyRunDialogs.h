@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IStudyRunDialogs.h"
+#include "app/roads/IStudyRunDialogs.h"
 
 class QWidget;
 class THolterDatabase;

@@ -1,4 +1,4 @@
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

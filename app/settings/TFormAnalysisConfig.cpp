@@ -1,4 +1,4 @@
-#include "app/TFormAnalysisConfig.h"
+#include "app/settings/TFormAnalysisConfig.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <regex>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "model/THolterDatabase.h"
 #include "platform/NumberText.h"
 #include "platform/qt/ModalResult.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 
 class QLabel;
 class THolterDatabase;

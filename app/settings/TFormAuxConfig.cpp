@@ -1,4 +1,4 @@
-#include "app/TFormAuxConfig.h"
+#include "app/settings/TFormAuxConfig.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 
 class QLabel;
 class QLineEdit;

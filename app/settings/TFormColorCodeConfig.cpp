@@ -1,4 +1,4 @@
-#include "app/TFormColorCodeConfig.h"
+#include "app/settings/TFormColorCodeConfig.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/SettingKeys.h"
 #include "model/TBeatClassification.h"

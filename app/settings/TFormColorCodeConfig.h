@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 
 class QComboBox;
 class QListWidget;

@@ -1,4 +1,4 @@
-#include "app/TFormFilterConfig.h"
+#include "app/settings/TFormFilterConfig.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -9,7 +9,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"

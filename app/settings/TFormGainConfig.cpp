@@ -1,4 +1,4 @@
-#include "app/TFormGainConfig.h"
+#include "app/settings/TFormGainConfig.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/NumberText.h"

@@ -1,4 +1,4 @@
-#include "app/TFormInstitutionDataConfig.h"
+#include "app/settings/TFormInstitutionDataConfig.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "model/LetterheadSettings.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 #include "model/HeadingData.h"
 
 class QCheckBox;

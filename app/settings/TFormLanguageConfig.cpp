@@ -1,4 +1,4 @@
-#include "app/TFormLanguageConfig.h"
+#include "app/settings/TFormLanguageConfig.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"

@@ -1,4 +1,4 @@
-#include "app/TFormLeadsConfig.h"
+#include "app/settings/TFormLeadsConfig.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -7,7 +7,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
+#include "app/settings/DialogParts.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/qt/ModalResult.h"

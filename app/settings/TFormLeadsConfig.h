@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 
 class QComboBox;
 class QPushButton;

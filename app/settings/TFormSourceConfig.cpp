@@ -1,4 +1,4 @@
-#include "app/TFormSourceConfig.h"
+#include "app/settings/TFormSourceConfig.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -9,8 +9,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/DialogParts.h"
-#include "app/RecorderDevices.h"
+#include "app/dialogs/RecorderDevices.h"
+#include "app/settings/DialogParts.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/Translation.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ModalForm.h"
+#include "app/dialogs/ModalForm.h"
 
 class QComboBox;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "app/ActionIcons.h"
+#include "app/shell/ActionIcons.h"
 
 #include <array>
 

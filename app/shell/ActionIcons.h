@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-#include "app/MainAction.h"
+#include "app/shell/MainAction.h"
 
 // The images of the main window's commands on the toolbar and in the menus:
 // the desktop's icon theme where a freedesktop name fits the command, else

@@ -1,4 +1,4 @@
-#include "app/StudyView.h"
+#include "app/shell/StudyView.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/TAboutBox.h"
+#include "app/shell/TAboutBox.h"
 
 #include <QDesktopServices>
 #include <QGridLayout>

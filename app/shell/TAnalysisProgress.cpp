@@ -1,4 +1,4 @@
-#include "app/TAnalysisProgress.h"
+#include "app/shell/TAnalysisProgress.h"
 
 #include <QProgressBar>
 

@@ -1,4 +1,4 @@
-#include "app/TFrameHome.h"
+#include "app/shell/TFrameHome.h"
 
 #include <QAction>
 #include <QCommandLinkButton>

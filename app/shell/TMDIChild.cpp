@@ -1,21 +1,21 @@
-#include "app/TMDIChild.h"
+#include "app/shell/TMDIChild.h"
 
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <array>
 
-#include "app/IBeatFollowingPage.h"
-#include "app/IBeatPickingPage.h"
-#include "app/IConclusionPage.h"
-#include "app/IEcgStripPage.h"
-#include "app/IEventListPage.h"
-#include "app/IReportPreviewPage.h"
-#include "app/IReportSummaryPage.h"
-#include "app/IRhythmEventPage.h"
-#include "app/ITimePickingPage.h"
-#include "app/TStripMoves.h"
-#include "app/TStudyPageRegistry.h"
+#include "app/pages/IBeatFollowingPage.h"
+#include "app/pages/IBeatPickingPage.h"
+#include "app/pages/IConclusionPage.h"
+#include "app/pages/IEcgStripPage.h"
+#include "app/pages/IEventListPage.h"
+#include "app/pages/IReportPreviewPage.h"
+#include "app/pages/IReportSummaryPage.h"
+#include "app/pages/IRhythmEventPage.h"
+#include "app/pages/ITimePickingPage.h"
+#include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/TStripMoves.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterEvent.h"

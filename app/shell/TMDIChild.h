@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/TStudyPage.h"
+#include "app/pages/TStudyPage.h"
 
 class QSplitter;
 class TAnalysisSet;

@@ -1,4 +1,4 @@
-#include "app/TMainActions.h"
+#include "app/shell/TMainActions.h"
 
 const std::vector<TActionSpec>& TMainActions::actions() {
     static const std::vector<TActionSpec> specs = {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/MainAction.h"
-#include "app/StudyView.h"
+#include "app/shell/MainAction.h"
+#include "app/shell/StudyView.h"
 
 // The forty-five commands of the main window as data: command, name,
 // caption, category, shortcut (Qt's portable text), short hint (tool tip)

@@ -1,4 +1,4 @@
-#include "app/TMainForm.h"
+#include "app/shell/TMainForm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,18 +14,18 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/ActionIcons.h"
-#include "app/IEcgStripPage.h"
-#include "app/TAboutBox.h"
-#include "app/TAnalysisProgress.h"
-#include "app/TFormOpenStudy.h"
-#include "app/TFrameHome.h"
-#include "app/TMDIChild.h"
-#include "app/TMainActions.h"
-#include "app/TStartup.h"
-#include "app/TStudyDates.h"
-#include "app/TStudyPageRegistry.h"
-#include "app/TViewRing.h"
+#include "app/dialogs/TFormOpenStudy.h"
+#include "app/dialogs/TStudyDates.h"
+#include "app/pages/IEcgStripPage.h"
+#include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/ActionIcons.h"
+#include "app/shell/TAboutBox.h"
+#include "app/shell/TAnalysisProgress.h"
+#include "app/shell/TFrameHome.h"
+#include "app/shell/TMDIChild.h"
+#include "app/shell/TMainActions.h"
+#include "app/shell/TStartup.h"
+#include "app/shell/TViewRing.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/TEvento.h"
 #include "model/THolterAnalysis.h"

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "app/MainAction.h"
-#include "app/TMDIChild.h"
-#include "app/TStudyRoads.h"
-#include "app/TViewRing.h"
+#include "app/roads/TStudyRoads.h"
+#include "app/shell/MainAction.h"
+#include "app/shell/TMDIChild.h"
+#include "app/shell/TViewRing.h"
 #include "report/HolterReportHost.h"
 
 class QAction;

@@ -1,4 +1,4 @@
-#include "app/TScreenshots.h"
+#include "app/shell/TScreenshots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/TAboutBox.h"
-#include "app/TFormOpenStudy.h"
-#include "app/TMDIChild.h"
-#include "app/TMainForm.h"
-#include "app/TStudyPageRegistry.h"
+#include "app/dialogs/TFormOpenStudy.h"
+#include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/TAboutBox.h"
+#include "app/shell/TMDIChild.h"
+#include "app/shell/TMainForm.h"
 #include "model/THolterDatabase.h"
 
 namespace {

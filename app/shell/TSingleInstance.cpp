@@ -1,4 +1,4 @@
-#include "app/TSingleInstance.h"
+#include "app/shell/TSingleInstance.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "app/TStartup.h"
+#include "app/shell/TStartup.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "app/TUnattendedPrompt.h"
+#include "app/shell/TUnattendedPrompt.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/TViewRing.h"
+#include "app/shell/TViewRing.h"
 
 #include <array>
 

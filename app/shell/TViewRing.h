@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/StudyView.h"
+#include "app/shell/StudyView.h"
 
 // The view cycle of "Vista siguiente" / "Vista anterior": no page,
 // compressedEcg, classification, arrhythmia, average, graphics, tables,

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/IStudyRunDialogs.h"
-#include "app/TFormImport.h"
-#include "app/TImportRoad.h"
-#include "app/TStudyRoads.h"
+#include "app/dialogs/TFormImport.h"
+#include "app/roads/IStudyRunDialogs.h"
+#include "app/roads/TImportRoad.h"
+#include "app/roads/TStudyRoads.h"
 #include "tests/support/InertDatabase.h"
 #include "tests/support/TempFolder.h"
 #include "tools/recordings/TRecordingFiles.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/TStartup.h"
+#include "app/shell/TStartup.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
 #include "storage/TRawFileHolterDatabase.h"

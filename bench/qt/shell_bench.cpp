@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "app/TDirectStudyRun.h"
-#include "app/TFormOpenStudy.h"
-#include "app/TMainForm.h"
+#include "app/dialogs/TFormOpenStudy.h"
+#include "app/roads/TDirectStudyRun.h"
+#include "app/shell/TMainForm.h"
 #include "tests/support/InertDatabase.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TFormStudyOrganizer.h"
+#include "app/dialogs/TFormStudyOrganizer.h"
 #include "tests/support/InertDatabase.h"
 
 namespace {

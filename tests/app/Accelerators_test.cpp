@@ -7,8 +7,8 @@
 #include <QCommandLinkButton>
 #include <QMenuBar>
 
-#include "app/TFrameHome.h"
-#include "app/TMainForm.h"
+#include "app/shell/TFrameHome.h"
+#include "app/shell/TMainForm.h"
 #include "app/support/AppFixtures.h"
 #include "platform/Translation.h"
 

@@ -4,10 +4,10 @@
 #include <set>
 #include <sstream>
 
-#include "app/TAboutBox.h"
-#include "app/TFormOpenStudy.h"
-#include "app/TMDIChild.h"
-#include "app/TMainForm.h"
+#include "app/dialogs/TFormOpenStudy.h"
+#include "app/shell/TAboutBox.h"
+#include "app/shell/TMDIChild.h"
+#include "app/shell/TMainForm.h"
 #include "app/support/AppFixtures.h"
 #include "platform/MoCatalogue.h"
 #include "platform/Translation.h"

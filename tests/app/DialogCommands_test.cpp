@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/TDialogCommands.h"
-#include "app/TMainActions.h"
-#include "app/TMainForm.h"
+#include "app/roads/TDialogCommands.h"
+#include "app/shell/TMainActions.h"
+#include "app/shell/TMainForm.h"
 #include "support/AppFixtures.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/TFormAcquire.h"
-#include "app/TFormImport.h"
-#include "app/TFormImportLegacy.h"
-#include "app/TImportRoad.h"
-#include "app/TStudyRoads.h"
+#include "app/dialogs/TFormAcquire.h"
+#include "app/dialogs/TFormImport.h"
+#include "app/dialogs/TFormImportLegacy.h"
+#include "app/roads/TImportRoad.h"
+#include "app/roads/TStudyRoads.h"
 #include "app/support/AppFixtures.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"

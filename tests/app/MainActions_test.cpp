@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "app/TMainActions.h"
+#include "app/shell/TMainActions.h"
 
 // The command table is indexed by command: each command has its row, at its
 // own place, and a name no other command has.

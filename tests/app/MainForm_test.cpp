@@ -7,14 +7,14 @@
 #include <QToolBar>
 #include <set>
 
-#include "app/TAnalysisProgress.h"
-#include "app/TFormOpenStudy.h"
-#include "app/TFrameHome.h"
-#include "app/TMDIChild.h"
-#include "app/TMainActions.h"
-#include "app/TMainForm.h"
-#include "app/TStudyPageRegistry.h"
-#include "app/TViewRing.h"
+#include "app/dialogs/TFormOpenStudy.h"
+#include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/TAnalysisProgress.h"
+#include "app/shell/TFrameHome.h"
+#include "app/shell/TMDIChild.h"
+#include "app/shell/TMainActions.h"
+#include "app/shell/TMainForm.h"
+#include "app/shell/TViewRing.h"
 #include "app/support/AppFixtures.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterAnalysis.h"

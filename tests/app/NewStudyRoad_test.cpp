@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/TFormAcquire.h"
-#include "app/TFormClearRecorder.h"
-#include "app/TFormConnectRecorder.h"
-#include "app/TFormDumpRecorderEvents.h"
-#include "app/TFormSourceConfig.h"
-#include "app/TFormStudyData.h"
-#include "app/TNewStudyRoad.h"
-#include "app/TStudyRoads.h"
+#include "app/dialogs/TFormAcquire.h"
+#include "app/dialogs/TFormClearRecorder.h"
+#include "app/dialogs/TFormConnectRecorder.h"
+#include "app/dialogs/TFormDumpRecorderEvents.h"
+#include "app/dialogs/TFormStudyData.h"
+#include "app/roads/TNewStudyRoad.h"
+#include "app/roads/TStudyRoads.h"
+#include "app/settings/TFormSourceConfig.h"
 #include "app/support/AppFixtures.h"
 #include "devices/MemoryCardFormat.h"
 #include "devices/TMemoryCardHolterDevice.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "app/TFormOpenStudy.h"
+#include "app/dialogs/TFormOpenStudy.h"
 #include "app/support/AppFixtures.h"
 #include "platform/Formatting.h"
 #include "support/qt/ScriptedModalRunner.h"

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include "app/TFormPatientData.h"
-#include "app/TFormPatientList.h"
+#include "app/dialogs/TFormPatientData.h"
+#include "app/dialogs/TFormPatientList.h"
 #include "tests/app/support/RecordsDatabase.h"
 #include "tests/support/qt/ScriptedModalRunner.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"

@@ -11,10 +11,10 @@
 #include <QTextEdit>
 #include <QTimeEdit>
 
-#include "app/TFormPhraseEdit.h"
-#include "app/TFormReportDataEditor.h"
-#include "app/TFormReportOptions.h"
-#include "app/TFormReportProgress.h"
+#include "app/dialogs/TFormPhraseEdit.h"
+#include "app/dialogs/TFormReportDataEditor.h"
+#include "app/dialogs/TFormReportOptions.h"
+#include "app/dialogs/TFormReportProgress.h"
 #include "platform/DateTime.h"
 #include "platform/DateTimeText.h"
 #include "platform/Errors.h"

@@ -3,10 +3,10 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "app/ReportPages.h"
-#include "app/TMDIChild.h"
-#include "app/TReportDialogs.h"
-#include "app/TStudyPageRegistry.h"
+#include "app/pages/ReportPages.h"
+#include "app/pages/TStudyPageRegistry.h"
+#include "app/roads/TReportDialogs.h"
+#include "app/shell/TMDIChild.h"
 #include "app/support/AppFixtures.h"
 #include "model/THolterStudy.h"
 #include "report/TFrameConclusionView.h"

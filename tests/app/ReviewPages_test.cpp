@@ -1,4 +1,4 @@
-#include "app/ReviewPages.h"
+#include "app/pages/ReviewPages.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/IBeatFollowingPage.h"
-#include "app/IBeatPickingPage.h"
-#include "app/TStudyPageRegistry.h"
+#include "app/pages/IBeatFollowingPage.h"
+#include "app/pages/IBeatPickingPage.h"
+#include "app/pages/TStudyPageRegistry.h"
 #include "app/support/AppFixtures.h"
 #include "components/TBeatSelectionDisplay.h"
 #include "model/THolterStudy.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/TFrameArrhythmiaPage.h"
-#include "app/TFrameEventsPage.h"
+#include "app/pages/TFrameArrhythmiaPage.h"
+#include "app/pages/TFrameEventsPage.h"
 #include "engine/analyses/TPauseAnalysis.h"
 #include "model/TEventList.h"
 #include "model/THolterEvent.h"

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QProcess>
 
-#include "app/TAboutBox.h"
-#include "app/TSingleInstance.h"
-#include "app/TStartup.h"
+#include "app/shell/TAboutBox.h"
+#include "app/shell/TSingleInstance.h"
+#include "app/shell/TStartup.h"
 #include "model/TBeatClassification.h"
 #include "platform/Translation.h"
 #include "tests/support/ScopedEnv.h"

@@ -9,10 +9,10 @@
 #include <QToolButton>
 #include <stdexcept>
 
-#include "app/RecordDates.h"
-#include "app/RecordText.h"
-#include "app/StudyDataCommand.h"
-#include "app/TFormStudyData.h"
+#include "app/dialogs/RecordDates.h"
+#include "app/dialogs/RecordText.h"
+#include "app/dialogs/TFormStudyData.h"
+#include "app/roads/StudyDataCommand.h"
 #include "model/THolterStudy.h"
 #include "platform/Formatting.h"
 #include "tests/app/support/RecordsDatabase.h"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <limits>
 
-#include "app/StudyListRow.h"
-#include "app/TFormStudyOrganizer.h"
+#include "app/dialogs/StudyListRow.h"
+#include "app/dialogs/TFormStudyOrganizer.h"
 #include "model/THolterStudy.h"
 #include "tests/app/support/RecordsDatabase.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/TMainForm.h"
-#include "app/TStudyRoads.h"
+#include "app/roads/TStudyRoads.h"
+#include "app/shell/TMainForm.h"
 #include "app/support/AppFixtures.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/TBeat.h"

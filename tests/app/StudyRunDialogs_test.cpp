@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/TFormPreProcess.h"
-#include "app/TFormProcess.h"
-#include "app/TFormUserSTMeasure.h"
-#include "app/TStudyRunDialogs.h"
+#include "app/dialogs/TFormPreProcess.h"
+#include "app/dialogs/TFormProcess.h"
+#include "app/dialogs/TFormUserSTMeasure.h"
+#include "app/roads/TStudyRunDialogs.h"
 #include "model/THolterStudy.h"
 #include "support/AppFixtures.h"
 #include "support/qt/ScriptedModalRunner.h"

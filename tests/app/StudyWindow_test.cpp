@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/TMDIChild.h"
-#include "app/TStripMoves.h"
+#include "app/shell/TMDIChild.h"
+#include "app/shell/TStripMoves.h"
 #include "app/support/AppFixtures.h"
 #include "model/THolterEvent.h"
 

@@ -1,4 +1,4 @@
-#include "app/TFormAcquire.h"
+#include "app/dialogs/TFormAcquire.h"
 
 #include <gtest/gtest.h>
 

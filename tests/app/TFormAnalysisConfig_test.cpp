@@ -1,4 +1,4 @@
-#include "app/TFormAnalysisConfig.h"
+#include "app/settings/TFormAnalysisConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "ScriptedModalRunner.h"
 #include "ScriptedUserPrompt.h"
-#include "app/SettingsCommands.h"
+#include "app/roads/SettingsCommands.h"
 #include "app/support/SettingsDatabase.h"
 #include "model/THolterStudy.h"
 #include "tests/support/MemorySignal.h"

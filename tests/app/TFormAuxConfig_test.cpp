@@ -1,4 +1,4 @@
-#include "app/TFormAuxConfig.h"
+#include "app/settings/TFormAuxConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "ScriptedUserPrompt.h"
-#include "app/TFormCreateBeatSubclass.h"
+#include "app/dialogs/TFormCreateBeatSubclass.h"
 #include "tests/support/TestTypeLabels.h"
 
 namespace {

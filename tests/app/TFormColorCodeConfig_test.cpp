@@ -1,4 +1,4 @@
-#include "app/TFormColorCodeConfig.h"
+#include "app/settings/TFormColorCodeConfig.h"
 
 #include <gtest/gtest.h>
 

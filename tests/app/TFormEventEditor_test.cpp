@@ -1,4 +1,4 @@
-#include "app/TFormEventEditor.h"
+#include "app/dialogs/TFormEventEditor.h"
 
 #include <gtest/gtest.h>
 

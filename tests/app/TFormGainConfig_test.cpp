@@ -1,4 +1,4 @@
-#include "app/TFormGainConfig.h"
+#include "app/settings/TFormGainConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "ScriptedModalRunner.h"
 #include "ScriptedUserPrompt.h"
-#include "app/SettingsCommands.h"
-#include "app/TFormFilterConfig.h"
-#include "app/TFormLeadsConfig.h"
+#include "app/roads/SettingsCommands.h"
+#include "app/settings/TFormFilterConfig.h"
+#include "app/settings/TFormLeadsConfig.h"
 #include "app/support/SettingsDatabase.h"
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"

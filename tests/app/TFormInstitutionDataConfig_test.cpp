@@ -1,4 +1,4 @@
-#include "app/TFormInstitutionDataConfig.h"
+#include "app/settings/TFormInstitutionDataConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/TFormLanguageConfig.h"
+#include "app/settings/TFormLanguageConfig.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/TFormPreProcess.h"
+#include "app/dialogs/TFormPreProcess.h"
 
 #include <gtest/gtest.h>
 

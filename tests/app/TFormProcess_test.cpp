@@ -1,4 +1,4 @@
-#include "app/TFormProcess.h"
+#include "app/dialogs/TFormProcess.h"
 
 #include <gtest/gtest.h>
 

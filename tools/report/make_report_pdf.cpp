@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/TStartup.h"
+#include "app/shell/TStartup.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/detection/IConfigReader.h"
 #include "engine/detection/TSettingsReader.h"
