@@ -5,4 +5,4 @@ ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-void ModalForm::reject() { done(platform::kModalCancel); }
+void ModalForm::reject() { done(platform::dialogCode(platform::ModalResult::Cancel)); }

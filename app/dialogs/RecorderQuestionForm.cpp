@@ -55,4 +55,4 @@ void RecorderQuestionForm::FormShow() {
     btYes->setFocus();
 }
 
-void RecorderQuestionForm::btNoClick() { done(resultNo); }
+void RecorderQuestionForm::btNoClick() { done(platform::dialogCode(resultNo)); }

@@ -14,8 +14,8 @@ class THolterDatabase;
 class RecorderQuestionForm : public ModalForm {
     Q_OBJECT
 public:
-    static constexpr int resultYes = platform::kModalYes;
-    static constexpr int resultNo = platform::kModalNo;
+    static constexpr platform::ModalResult resultYes = platform::ModalResult::Yes;
+    static constexpr platform::ModalResult resultNo = platform::ModalResult::No;
 
     RecorderQuestionForm(THolterDatabase& database, RecorderDevices devices, const char* title,
                          const char* question, QWidget* parent);

@@ -101,7 +101,7 @@ void TFormAcquire::FormShow() {
     progress = 0;
     appendError.clear();
     acquisitionEnded = false;
-    setResult(platform::kModalNone);
+    setResult(platform::dialogCode(platform::ModalResult::None));
     lbStatus->setText(trText("Presione <Iniciar> para comenzar"));
 }
 
@@ -188,7 +188,7 @@ void TFormAcquire::acquireThreadTerminate() {
     if (!finished && !errorText.empty())
         platform::userPrompt().error(platform::translate("Error durante la adquisición: ") +
                                      errorText);
-    endWith(finished ? platform::kModalOk : platform::kModalCancel);
+    endWith(finished ? platform::ModalResult::Ok : platform::ModalResult::Cancel);
 }
 
 // The worker is left to end by itself: its pending read is cancelled and it
@@ -201,13 +201,13 @@ void TFormAcquire::btAbortClick() {
     }
     stripTimer.stop();
     platform::userPrompt().error(platform::translate("Error durante la adquisición"));
-    endWith(platform::kModalCancel);
+    endWith(platform::ModalResult::Cancel);
 }
 
-void TFormAcquire::endWith(int result) {
+void TFormAcquire::endWith(platform::ModalResult result) {
     setButtons(false, false, false);
     acquisitionEnded = true;
-    done(result);
+    done(platform::dialogCode(result));
 }
 
 bool TFormAcquire::FormCloseQuery() {
@@ -220,7 +220,9 @@ bool TFormAcquire::FormCloseQuery() {
 
 void TFormAcquire::reject() {
     if (FormCloseQuery())
-        done(result() != platform::kModalNone ? result() : platform::kModalCancel);
+        done(result() != platform::dialogCode(platform::ModalResult::None)
+                 ? result()
+                 : platform::dialogCode(platform::ModalResult::Cancel));
 }
 
 void TFormAcquire::closeEvent(QCloseEvent* event) {

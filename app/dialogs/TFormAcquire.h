@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/ModalResult.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -20,7 +22,7 @@ class TSource;
 // progress, the recorded time and the signal as it grows.
 //
 // Callers: setStudy (whose signal exists), setSource, then showModal. Result
-// 1 when the source ran out of data, 2 otherwise (Cancel before the end,
+// Ok when the source ran out of data, Cancel otherwise (Cancel before the end,
 // Abort, or an error). The source is shared with the worker: after Abort the
 // caller may drop its reference at once; the source dies when the worker
 // lets it go. Exec throws EFormError, before any window shows, when the
@@ -73,7 +75,7 @@ private:
     void acquireThreadProgress();
     void acquireThreadTerminate();
     void redrawStrip();
-    void endWith(int result);
+    void endWith(platform::ModalResult result);
 
     THolterDatabase& database;
     std::shared_ptr<TSource> source;

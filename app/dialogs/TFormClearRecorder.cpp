@@ -34,5 +34,5 @@ void TFormClearRecorder::btYesClick() {
         platform::userPrompt().information(platform::translate("La grabadora fue borrada."));
     else
         platform::userPrompt().error(platform::translate("La grabadora NO pudo ser borrada."));
-    done(resultYes);
+    done(platform::dialogCode(resultYes));
 }

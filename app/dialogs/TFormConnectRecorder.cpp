@@ -24,7 +24,8 @@ TFormConnectRecorder::TFormConnectRecorder(THolterDatabase& database, QWidget* p
     auto buttons = dialogParts::addOkCancel(*this, *layout);
     btOK = buttons.ok;
     btCancel = buttons.cancel;
-    connect(btOK, &QPushButton::clicked, this, [this] { done(platform::kModalOk); });
+    connect(btOK, &QPushButton::clicked, this,
+            [this] { done(platform::dialogCode(platform::ModalResult::Ok)); });
     setMinimumWidth(320);
     platform::translateWidgetTree(this);
 }

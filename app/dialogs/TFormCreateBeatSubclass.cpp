@@ -60,5 +60,5 @@ void TFormCreateBeatSubclass::btOKClick() {
         dialogParts::refuseField(edSubtype, "Debe ingresar una etiqueta de subtipo");
         return;
     }
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }

@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 
 // "Nueva subclase de latidos": one of the basic beat types and a subtype
-// label of at most 32 characters. Result 1 with `typeIndex` and a non-empty
+// label of at most 32 characters. Result Ok with `typeIndex` and a non-empty
 // `subtypeLabel`; every show starts from the first type and an empty label.
 class TFormCreateBeatSubclass : public ModalForm {
     Q_OBJECT

@@ -79,5 +79,5 @@ void TFormDumpRecorderEvents::btYesClick() {
     else
         platform::userPrompt().error(
             platform::translate("Los eventos del paciente NO pudieron ser descargados."));
-    done(resultYes);
+    done(platform::dialogCode(resultYes));
 }

@@ -165,5 +165,5 @@ void TFormEventEditor::btOKClick() {
     showInReport = checkReport->isChecked();
     if (!readStart() || !startWithinRecording() || !readLength()) return;
     rememberDescription();
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }

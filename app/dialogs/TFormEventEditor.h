@@ -13,7 +13,7 @@ class QPushButton;
 
 // "Guardar evento": the start, length, description and report flag of one
 // event. Callers write the public members before every show and read them
-// after kModalOk; the dialog never touches a study. Start times are naive
+// after ModalResult::Ok; the dialog never touches a study. Start times are naive
 // date-times (days since 1899-12-30), so no daylight-saving shift enters the
 // bounds. New descriptions go into the history file in the database folder.
 class TFormEventEditor : public ModalForm {

@@ -116,10 +116,11 @@ void TFormOpenStudy::buildControls() {
     connect(rebuild, &QPushButton::clicked, this, &TFormOpenStudy::Button1Click);
     connect(btOK, &QPushButton::clicked, this,
             platform::guarded(this, &TFormOpenStudy::ActionOKExecute));
-    connect(cancel, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
+    connect(cancel, &QPushButton::clicked, this,
+            [this] { done(platform::dialogCode(platform::ModalResult::Cancel)); });
 }
 
-int TFormOpenStudy::execute() {
+platform::ModalResult TFormOpenStudy::execute() {
     FormShow();
     return platform::showModal(*this);
 }
@@ -130,7 +131,7 @@ void TFormOpenStudy::FormShow() {
     edSearchFilter->blockSignals(false);
     fillStudyList(QString());
     chosenStudyId = 0;
-    setResult(platform::kModalNone);
+    setResult(platform::dialogCode(platform::ModalResult::None));
     edSearchFilter->setFocus();
 }
 
@@ -218,7 +219,7 @@ void TFormOpenStudy::ActionOKExecute() {
             platform::translate("El estudio seleccionado ya se encuentra abierto en edición"));
         return;
     }
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }
 
 void TFormOpenStudy::listStudiesColumnClick(int column) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/ModalResult.h"
+
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -30,7 +32,7 @@ public:
     TFormOpenStudy(THolterDatabase& database, QWidget* parent = nullptr);
 
     // FormShow, then the dialog through platform::showModal.
-    int execute();
+    platform::ModalResult execute();
     int selectedStudyId() const { return chosenStudyId; }
     // What "Organizador de estudios..." shows (the main window's organizer
     // command); the list is refilled afterwards.

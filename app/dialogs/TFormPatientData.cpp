@@ -88,7 +88,7 @@ TFormPatientData::TFormPatientData(QWidget* parent) : QDialog(parent) {
     platform::translateWidgetTree(this);
 }
 
-void TFormPatientData::reject() { done(platform::kModalCancel); }
+void TFormPatientData::reject() { done(platform::dialogCode(platform::ModalResult::Cancel)); }
 
 void TFormPatientData::showEvent(QShowEvent* event) {
     formShow();
@@ -105,5 +105,5 @@ void TFormPatientData::btOKClick() {
     visitFields(patientData, [this](std::size_t i, auto& field) {
         field = qtText::toStdString(edits[i]->text());
     });
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }

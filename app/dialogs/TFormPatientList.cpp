@@ -82,7 +82,7 @@ TFormPatientList::TFormPatientList(THolterDatabase& database, TFormPatientData& 
     updateActions();
 }
 
-void TFormPatientList::reject() { done(platform::kModalCancel); }
+void TFormPatientList::reject() { done(platform::dialogCode(platform::ModalResult::Cancel)); }
 
 void TFormPatientList::showEvent(QShowEvent* event) {
     formShow();
@@ -127,12 +127,12 @@ void TFormPatientList::actionOK() {
     patientSurname = row->text(1);
     patientName = row->text(2);
     patientHospitalID = row->text(3);
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }
 
 void TFormPatientList::actionNew() {
     patientForm.newPatientMode = true;
-    if (platform::showModal(patientForm) != platform::kModalOk) return;
+    if (platform::showModal(patientForm) != platform::ModalResult::Ok) return;
     database.addPatient(patientForm.patientData);
     fillPatientList();
 }
@@ -141,7 +141,7 @@ void TFormPatientList::actionEdit() {
     if (listPatients->selectedItems().isEmpty()) return;
     patientForm.newPatientMode = false;
     database.findPatient(selectedNumber(), patientForm.patientData);
-    if (platform::showModal(patientForm) != platform::kModalOk) return;
+    if (platform::showModal(patientForm) != platform::ModalResult::Ok) return;
     database.updatePatient(patientForm.patientData);
     fillPatientList();
 }

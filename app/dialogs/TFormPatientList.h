@@ -13,7 +13,7 @@ class TFormPatientData;
 // The modal dialog "Lista de pacientes": every patient of the database by
 // number, surname, name and hospital ID; creates, edits and deletes patients
 // through the patient record dialog and hands the chosen patient back (valid
-// after kModalOk). Sorting is always ascending; a refill shows the table
+// after ModalResult::Ok). Sorting is always ascending; a refill shows the table
 // order again.
 class TFormPatientList : public QDialog {
     Q_OBJECT

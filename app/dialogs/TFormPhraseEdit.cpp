@@ -64,9 +64,10 @@ TFormPhraseEdit::TFormPhraseEdit(QWidget* parent) : ModalForm(parent) {
     connect(btOk, &QPushButton::clicked, this, [this] {
         bool accepted = false;
         platform::guardSlot([&] { accepted = btOkClick(); });
-        if (accepted) done(platform::kModalOk);
+        if (accepted) done(platform::dialogCode(platform::ModalResult::Ok));
     });
-    connect(btCancel, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
+    connect(btCancel, &QPushButton::clicked, this,
+            [this] { done(platform::dialogCode(platform::ModalResult::Cancel)); });
     resize(657, 303);
     platform::keepUntranslated(this);
     frmEdit->setTitle(qtText::tr("Frase"));
@@ -74,7 +75,7 @@ TFormPhraseEdit::TFormPhraseEdit(QWidget* parent) : ModalForm(parent) {
 
 bool TFormPhraseEdit::run(report::PhraseDraft& draft) {
     load(draft);
-    if (exec() != platform::kModalOk) return false;
+    if (platform::modalResultOf(exec()) != platform::ModalResult::Ok) return false;
     draft.title = qtText::toStdString(edPhraseTitle->text());
     draft.rtf = frmEdit->saveRtf();
     return true;

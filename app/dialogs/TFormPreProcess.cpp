@@ -209,7 +209,7 @@ void TFormPreProcess::FormShow() {
     btCancel->setEnabled(false);
     gaugeProgress->setValue(0);
     saved = false;
-    setResult(platform::kModalNone);
+    setResult(platform::dialogCode(platform::ModalResult::None));
     enableOptions(true);
     resetOptions();
     ecgDisplay->setPacemakerFinder(nullptr);
@@ -354,7 +354,7 @@ void TFormPreProcess::btStartClick() {
     saving = false;
     btContinue->setEnabled(true);
     if (!saved) {
-        done(platform::kModalCancel);
+        done(platform::dialogCode(platform::ModalResult::Cancel));
         return;
     }
     lbStatus->setText(qtText::tr(
@@ -378,12 +378,12 @@ bool TFormPreProcess::writeOutputSignal() {
 }
 
 void TFormPreProcess::btContinueClick() {
-    done(saved ? platform::kModalOk : platform::kModalIgnore);
+    done(platform::dialogCode(saved ? platform::ModalResult::Ok : platform::ModalResult::Ignore));
 }
 
 void TFormPreProcess::btCancelClick() {
     if (saved) {
-        done(platform::kModalCancel);
+        done(platform::dialogCode(platform::ModalResult::Cancel));
     } else {
         stopRequested = true;
     }
@@ -393,7 +393,7 @@ void TFormPreProcess::reject() {
     if (saving) {
         stopRequested = true;
     } else {
-        done(platform::kModalCancel);
+        done(platform::dialogCode(platform::ModalResult::Cancel));
     }
 }
 

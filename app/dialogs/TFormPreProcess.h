@@ -22,7 +22,7 @@ class TSignal;
 // pre-processing chain (TPreProcessPipeline) and, on "Guardar", writes every
 // sample of the chain's output into the output signal the caller supplied.
 //
-// Callers: setStudy, setOutputSignal, showModal; kModalOk when the output
+// Callers: setStudy, setOutputSignal, showModal; ModalResult::Ok when the output
 // holds the whole pre-processed recording, 5 when nothing was written and
 // the recording goes on unchanged, 2 when the save was stopped or the user
 // cancelled after it (also the window's close box). The channel controls

@@ -557,7 +557,7 @@ void TFormProcess::closeEvent(QCloseEvent* event) {
 }
 
 void TFormProcess::reject() {
-    if (!running) done(platform::kModalCancel);
+    if (!running) done(platform::dialogCode(platform::ModalResult::Cancel));
 }
 
 void TFormProcess::done(int result) {

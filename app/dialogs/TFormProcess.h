@@ -34,8 +34,8 @@ class TProcessingRun;
 // minimise where there is no notification area) and the run pauses between
 // steps to leave the processor to other programs.
 //
-// Callers: setStudy before every show, then showModal. Result 1 when a run
-// completed without cancel or failure, 2 otherwise (also closed without a
+// Callers: setStudy before every show, then showModal. Result Ok when a run
+// completed without cancel or failure, Cancel otherwise (also closed without a
 // run). exec throws EFormError when no study is bound. UI thread only.
 class TFormProcess : public QDialog,
                      private IProcessingRunObserver,

@@ -48,7 +48,7 @@ TFormReportDataEditor::TFormReportDataEditor(QWidget* parent) : ModalForm(parent
     btCancel = buttons.cancel;
     connect(btOK, &QPushButton::clicked, this, [this] {
         platform::guardSlot([this] { btOKClick(); });
-        done(platform::kModalOk);
+        done(platform::dialogCode(platform::ModalResult::Ok));
     });
     resize(441, 345);
 }

@@ -88,7 +88,7 @@ TFormReportOptions::TFormReportOptions(THolterDatabase& database, QWidget* paren
     connect(btOK, &QPushButton::clicked, this, [this] {
         bool stored = false;
         platform::guardSlot([&] { stored = btOKClick(); });
-        if (stored) done(platform::kModalOk);
+        if (stored) done(platform::dialogCode(platform::ModalResult::Ok));
     });
 }
 

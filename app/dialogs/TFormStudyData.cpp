@@ -94,8 +94,10 @@ TFormStudyData::TFormStudyData(THolterDatabase& database, QWidget* parent)
     QPushButton* btOK = buttons->addButton(QStringLiteral("Aceptar"), QDialogButtonBox::AcceptRole);
     buttons->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     btOK->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { done(platform::kModalOk); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { done(platform::kModalCancel); });
+    connect(buttons, &QDialogButtonBox::accepted, this,
+            [this] { done(platform::dialogCode(platform::ModalResult::Ok)); });
+    connect(buttons, &QDialogButtonBox::rejected, this,
+            [this] { done(platform::dialogCode(platform::ModalResult::Cancel)); });
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     platform::translateWidgetTree(this);
@@ -390,7 +392,7 @@ bool TFormStudyData::isRecordingDateTimeValid() {
 }
 
 void TFormStudyData::done(int result) {
-    if (result == platform::kModalOk) {
+    if (platform::modalResultOf(result) == platform::ModalResult::Ok) {
         if (!isRecordingDateTimeValid()) return;
         copyControlsToRecords();
     }

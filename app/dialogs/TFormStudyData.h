@@ -22,7 +22,7 @@ class QToolButton;
 // of one study and the recording start, in two modes chosen by the caller
 // before each showing (new study; edit of an existing study, whose patient
 // the dialog loads itself). It writes no table but the pick lists: the caller
-// reads `studyData` and `patientData` after kModalOk.
+// reads `studyData` and `patientData` after ModalResult::Ok.
 //
 // One instance lives for the whole run; the record-edit toggle, the drop-down
 // lists of the three combo boxes and the records survive between showings.

@@ -120,7 +120,7 @@ TFormStudyOrganizer::TFormStudyOrganizer(THolterDatabase& database, QWidget* par
     updateActions();
 }
 
-void TFormStudyOrganizer::reject() { done(platform::kModalCancel); }
+void TFormStudyOrganizer::reject() { done(platform::dialogCode(platform::ModalResult::Cancel)); }
 
 void TFormStudyOrganizer::showEvent(QShowEvent* event) {
     formShow();

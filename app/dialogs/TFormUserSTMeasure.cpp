@@ -166,7 +166,7 @@ void TFormUserSTMeasure::FormShow() {
     btCancel->setEnabled(true);
     btCancel->setFocus();
     started = false;
-    setResult(platform::kModalNone);
+    setResult(platform::dialogCode(platform::ModalResult::None));
     lbStatus->setText(qtText::tr("Presione <Iniciar> para comenzar"));
     for (int c = 0; c < kLabelledChannels; ++c)
         caliperGroups[static_cast<std::size_t>(c)]->setVisible(c <
@@ -198,7 +198,7 @@ void TFormUserSTMeasure::btStartClick() {
         platform::userPrompt().error(
             platform::translate("Error no especificado durante el procesamiento"));
     }
-    done(ok ? platform::kModalOk : platform::kModalCancel);
+    done(platform::dialogCode(ok ? platform::ModalResult::Ok : platform::ModalResult::Cancel));
 }
 
 // While paused the same beat stays current and the loop sleeps until an

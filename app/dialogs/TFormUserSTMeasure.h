@@ -20,7 +20,7 @@ class THolterStudy;
 // then measures every counted beat of the study (TManualSTMeasure), writing
 // channel values 11 and 12 into the beat list.
 //
-// Callers: setStudy, showModal; kModalOk when the run went through every
+// Callers: setStudy, showModal; ModalResult::Ok when the run went through every
 // beat, 2 when it was ended with "Finalizar", failed or the dialog closed
 // without a run. wasStarted tells afterwards whether a run was started.
 // exec throws EFormError without a study. The reference point is kept in the
@@ -43,7 +43,7 @@ public:
     void btStartClick();
     void btPauseClick();
     void btStopClick() { stopRequested = true; }
-    void btCancelClick() { done(platform::kModalCancel); }
+    void btCancelClick() { done(platform::dialogCode(platform::ModalResult::Cancel)); }
     void caliperClick(int channel, TManualSTMeasure::Caliper caliper, int delta);
     void rbSTLevelRelativeToSTClick();
     void rbSTLevelRelativeToJClick();

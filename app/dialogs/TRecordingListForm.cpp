@@ -66,7 +66,8 @@ TRecordingListForm::TRecordingListForm(std::string section, std::string browseCa
             platform::guarded(this, &TRecordingListForm::btSearchClick));
     connect(btImport, &QPushButton::clicked, this,
             platform::guarded(this, &TRecordingListForm::btImportClick));
-    connect(btClose, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
+    connect(btClose, &QPushButton::clicked, this,
+            [this] { done(platform::dialogCode(platform::ModalResult::Cancel)); });
     connect(fileList, &QTreeWidget::itemDoubleClicked, this, [this] { fileListDblClick(); });
 }
 

@@ -20,7 +20,8 @@ namespace {
 class ReportPage : public TStudyPage, public IReportPreviewPage {
 public:
     ReportPage(QWidget* parent, THolterDatabase& database, TReportDialogs& dialogs)
-        : frame(new TFrameReport(parent, database, dialogs.reportMaker(), dialogs.progress())) {
+        : frame(std::make_unique<TFrameReport>(parent, database, dialogs.reportMaker(),
+                                               dialogs.progress())) {
         frame->editValues = [&dialogs](THolterReportData& data) {
             return dialogs.editReportValues(data);
         };
@@ -28,7 +29,7 @@ public:
             return dialogs.editReportOptions(data, start);
         };
     }
-    QWidget* widget() override { return frame; }
+    QWidget* widget() override { return frame.get(); }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
     void refreshHeadings() override { frame->refreshHeadings(); }
     void generateReport() override { frame->generateReport(); }
@@ -40,52 +41,52 @@ public:
     }
 
 private:
-    TFrameReport* frame;  // owned by the Qt parent
+    std::unique_ptr<TFrameReport> frame;
 };
 
 class ConclusionPage : public TStudyPage, public IConclusionPage {
 public:
     ConclusionPage(QWidget* parent, IStudyPageEvents& events, THolterDatabase& database,
                    TReportDialogs& dialogs)
-        : frame(new TFrameConclusionView(parent, database, [&dialogs](report::PhraseDraft& draft) {
-              return dialogs.editPhrase(draft);
-          })) {
+        : frame(std::make_unique<TFrameConclusionView>(
+              parent, database,
+              [&dialogs](report::PhraseDraft& draft) { return dialogs.editPhrase(draft); })) {
         frame->onDataToggled = [&events] {
-            events.pageEvent(StudyView::conclusion, TPageEvent::DataToggled);
+            events.pageEvent(StudyView::Conclusion, TPageEvent::DataToggled);
         };
     }
-    QWidget* widget() override { return frame; }
+    QWidget* widget() override { return frame.get(); }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
     bool isDataButtonDown() const override { return frame->isDataButtonDown(); }
     void setDataButtonDown(bool down) override { frame->setDataButtonDown(down); }
 
 private:
-    TFrameConclusionView* frame;  // owned by the Qt parent
+    std::unique_ptr<TFrameConclusionView> frame;
 };
 
 class DataViewPage : public TStudyPage, public IReportSummaryPage {
 public:
-    explicit DataViewPage(QWidget* parent) : frame(new TFrameDataView(parent)) {}
-    QWidget* widget() override { return frame; }
+    explicit DataViewPage(QWidget* parent) : frame(std::make_unique<TFrameDataView>(parent)) {}
+    QWidget* widget() override { return frame.get(); }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
     void updateView() override { frame->updateView(); }
 
 private:
-    TFrameDataView* frame;  // owned by the Qt parent
+    std::unique_ptr<TFrameDataView> frame;
 };
 
 }  // namespace
 
 void registerReportPages(TStudyPageRegistry& registry, THolterDatabase& database,
                          TReportDialogs& dialogs) {
-    registry.add(StudyView::report, [&database, &dialogs](QWidget* parent, IStudyPageEvents&) {
+    registry.add(StudyView::Report, [&database, &dialogs](QWidget* parent, IStudyPageEvents&) {
         return std::make_unique<ReportPage>(parent, database, dialogs);
     });
-    registry.add(StudyView::conclusion,
+    registry.add(StudyView::Conclusion,
                  [&database, &dialogs](QWidget* parent, IStudyPageEvents& events) {
                      return std::make_unique<ConclusionPage>(parent, events, database, dialogs);
                  });
-    registry.add(StudyView::dataView, [](QWidget* parent, IStudyPageEvents&) {
+    registry.add(StudyView::DataView, [](QWidget* parent, IStudyPageEvents&) {
         return std::make_unique<DataViewPage>(parent);
     });
 }

@@ -26,19 +26,19 @@ TStudyPageRegistry::Factory pageOf() {
 
 }  // namespace
 
-// Every review page under its view name.
+// Every review page under its view.
 void registerReviewPages(TStudyPageRegistry& registry) {
-    registry.add(StudyView::ecg, pageOf<TFrameECGPage>());
-    registry.add(StudyView::compressedEcg, pageOf<TFrameCompressedECGPage>());
-    registry.add(StudyView::tables, pageOf<TFrameTablesPage>());
-    registry.add(StudyView::data, pageOf<TFrameDataPage>());
-    registry.add(StudyView::classification, pageOf<TFrameClassificationPage>());
-    registry.add(StudyView::average, pageOf<TFrameAveragePage>());
-    registry.add(StudyView::graphics,
-                 TResultGraphicsStudyPage::of<TFrameGraphics>(StudyView::graphics));
-    registry.add(StudyView::pr, TResultGraphicsStudyPage::of<TFramePR>(StudyView::pr));
-    registry.add(StudyView::qt, TResultGraphicsStudyPage::of<TFrameQT>(StudyView::qt));
-    registry.add(StudyView::events, pageOf<TFrameEventsPage>());
-    registry.add(StudyView::arrhythmia, pageOf<TFrameArrhythmiaPage>());
-    registry.add(StudyView::hrv, TResultGraphicsStudyPage::of<TFrameHRV>(StudyView::hrv));
+    registry.add(StudyView::ECG, pageOf<TFrameECGPage>());
+    registry.add(StudyView::CompressedECG, pageOf<TFrameCompressedECGPage>());
+    registry.add(StudyView::Tables, pageOf<TFrameTablesPage>());
+    registry.add(StudyView::Data, pageOf<TFrameDataPage>());
+    registry.add(StudyView::Classification, pageOf<TFrameClassificationPage>());
+    registry.add(StudyView::Average, pageOf<TFrameAveragePage>());
+    registry.add(StudyView::Graphics,
+                 TResultGraphicsStudyPage::of<TFrameGraphics>(StudyView::Graphics));
+    registry.add(StudyView::PR, TResultGraphicsStudyPage::of<TFramePR>(StudyView::PR));
+    registry.add(StudyView::QT, TResultGraphicsStudyPage::of<TFrameQT>(StudyView::QT));
+    registry.add(StudyView::Events, pageOf<TFrameEventsPage>());
+    registry.add(StudyView::Arrhythmia, pageOf<TFrameArrhythmiaPage>());
+    registry.add(StudyView::HRV, TResultGraphicsStudyPage::of<TFrameHRV>(StudyView::HRV));
 }

@@ -1,8 +1,8 @@
 #include "app/pages/TFrameArrhythmiaPage.h"
 
 TFrameArrhythmiaPage::TFrameArrhythmiaPage(QWidget* parent, IStudyPageEvents& events)
-    : frame(new TFrameArrhythmia(parent)) {
+    : frame(std::make_unique<TFrameArrhythmia>(parent)) {
     frame->OnSelectEvent = [&events](QObject*) {
-        events.pageEvent(StudyView::arrhythmia, TPageEvent::SelectEvent);
+        events.pageEvent(StudyView::Arrhythmia, TPageEvent::SelectEvent);
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPointer>
+#include <memory>
 
 #include "app/pages/IBeatFollowingPage.h"
 #include "app/pages/TStudyPage.h"
@@ -12,13 +12,12 @@
 class TFrameAveragePage : public TStudyPage, public IBeatFollowingPage {
 public:
     TFrameAveragePage(QWidget* parent, IStudyPageEvents& events)
-        : frame(new TFrameAverage(parent, events.settingsStore())) {}
-    ~TFrameAveragePage() override { delete frame.data(); }
+        : frame(std::make_unique<TFrameAverage>(parent, events.settingsStore())) {}
 
-    QWidget* widget() override { return frame; }
+    QWidget* widget() override { return frame.get(); }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
     void selectBeat(int beatId) override { frame->selectBeat(beatId); }
 
 private:
-    QPointer<TFrameAverage> frame;
+    std::unique_ptr<TFrameAverage> frame;
 };

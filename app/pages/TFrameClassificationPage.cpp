@@ -1,8 +1,8 @@
 #include "app/pages/TFrameClassificationPage.h"
 
 TFrameClassificationPage::TFrameClassificationPage(QWidget* parent, IStudyPageEvents& events)
-    : frame(new TFrameClassification(parent)) {
+    : frame(std::make_unique<TFrameClassification>(parent)) {
     frame->OnSelectBeat = [&events](QObject*) {
-        events.pageEvent(StudyView::classification, TPageEvent::SelectBeat);
+        events.pageEvent(StudyView::Classification, TPageEvent::SelectBeat);
     };
 }

@@ -1,23 +1,23 @@
 #pragma once
 
-#include <QPointer>
+#include <memory>
 
 #include "app/pages/IBeatFollowingPage.h"
 #include "app/pages/TStudyPage.h"
 #include "views/TFrameData.h"
 
-// The beat data panel beside the page area (StudyView::data): the window hands it
+// The beat data panel beside the page area (StudyView::Data): the window hands it
 // the beat selected in the ECG strip. The page owns the frame and stops it
 // observing the study when it goes.
 class TFrameDataPage : public TStudyPage, public IBeatFollowingPage {
 public:
-    TFrameDataPage(QWidget* parent, IStudyPageEvents&) : frame(new TFrameData(parent)) {}
-    ~TFrameDataPage() override { delete frame.data(); }
+    TFrameDataPage(QWidget* parent, IStudyPageEvents&)
+        : frame(std::make_unique<TFrameData>(parent)) {}
 
-    QWidget* widget() override { return frame; }
+    QWidget* widget() override { return frame.get(); }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
     void selectBeat(int beatId) override { frame->selectBeat(beatId); }
 
 private:
-    QPointer<TFrameData> frame;
+    std::unique_ptr<TFrameData> frame;
 };

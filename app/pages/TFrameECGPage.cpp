@@ -7,19 +7,17 @@
 #include "platform/qt/QtText.h"
 
 TFrameECGPage::TFrameECGPage(QWidget* parent, IStudyPageEvents& events)
-    : frame(new TFrameECG(parent, events.settingsStore())) {
+    : frame(std::make_unique<TFrameECG>(parent, events.settingsStore())) {
     frame->OnSelectBeat = [&events](QObject*) {
-        events.pageEvent(StudyView::ecg, TPageEvent::SelectBeat);
+        events.pageEvent(StudyView::ECG, TPageEvent::SelectBeat);
     };
     frame->OnSaveEvent = [&events](QObject*) {
-        events.pageEvent(StudyView::ecg, TPageEvent::SaveEvent);
+        events.pageEvent(StudyView::ECG, TPageEvent::SaveEvent);
     };
     frame->OnDblClickBeat = [&events](QObject*) {
-        events.pageEvent(StudyView::ecg, TPageEvent::DblClickBeat);
+        events.pageEvent(StudyView::ECG, TPageEvent::DblClickBeat);
     };
 }
-
-TFrameECGPage::~TFrameECGPage() { delete frame.data(); }
 
 double TFrameECGPage::visibleSpan() const { return frame->ecgDisplay->getVisibleTime(); }
 
@@ -32,6 +30,5 @@ void TFrameECGPage::setHighlight(double fromSeconds, double toSeconds) {
 }
 
 report::StudyWindowStrip TFrameECGPage::reportStrip() const {
-    if (!frame) return {};
     return {qtText::toStdString(frame->cbScale->currentText()), frame->sbFilteredECG->isChecked()};
 }

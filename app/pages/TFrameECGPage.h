@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPointer>
+#include <memory>
 
 #include "app/pages/IBeatPickingPage.h"
 #include "app/pages/IEcgStripPage.h"
@@ -8,14 +8,13 @@
 #include "views/TFrameECG.h"
 
 // The ECG strip as a page of the study window: its frame events become page
-// events of view StudyView::ecg, and the window moves the strip through it. The page
+// events of view StudyView::ECG, and the window moves the strip through it. The page
 // owns the frame and stops it observing the study when it goes.
 class TFrameECGPage : public TStudyPage, public IEcgStripPage, public IBeatPickingPage {
 public:
     TFrameECGPage(QWidget* parent, IStudyPageEvents& events);
-    ~TFrameECGPage() override;
 
-    QWidget* widget() override { return frame; }
+    QWidget* widget() override { return frame.get(); }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
     int selectedBeatId() const override { return frame->selectedBeatId; }
     void showBeat(int beatId) override { frame->showBeat(beatId); }
@@ -26,5 +25,5 @@ public:
     report::StudyWindowStrip reportStrip() const override;
 
 private:
-    QPointer<TFrameECG> frame;
+    std::unique_ptr<TFrameECG> frame;
 };

@@ -1,8 +1,8 @@
 #include "app/pages/TFrameEventsPage.h"
 
 TFrameEventsPage::TFrameEventsPage(QWidget* parent, IStudyPageEvents& events)
-    : frame(new TFrameEvents(parent)) {
+    : frame(std::make_unique<TFrameEvents>(parent)) {
     frame->OnSelectEvent = [&events](QObject*) {
-        events.pageEvent(StudyView::events, TPageEvent::SelectEvent);
+        events.pageEvent(StudyView::Events, TPageEvent::SelectEvent);
     };
 }

@@ -1,10 +1,8 @@
 #include "app/pages/TFrameTablesPage.h"
 
 TFrameTablesPage::TFrameTablesPage(QWidget* parent, IStudyPageEvents& events)
-    : frame(new TFrameTables(parent)) {
+    : frame(std::make_unique<TFrameTables>(parent)) {
     frame->OnSelectTime = [&events](QObject*) {
-        events.pageEvent(StudyView::tables, TPageEvent::SelectTime);
+        events.pageEvent(StudyView::Tables, TPageEvent::SelectTime);
     };
 }
-
-TFrameTablesPage::~TFrameTablesPage() { delete frame.data(); }

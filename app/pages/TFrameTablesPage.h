@@ -1,24 +1,23 @@
 #pragma once
 
-#include <QPointer>
+#include <memory>
 
 #include "app/pages/ITimePickingPage.h"
 #include "app/pages/TStudyPage.h"
 #include "views/TFrameTables.h"
 
 // The hourly tables as a page of the study window: a selected row becomes
-// the page event SelectTime of view StudyView::tables, and the window starts the ECG
+// the page event SelectTime of view StudyView::Tables, and the window starts the ECG
 // strip at selectedTime. The page owns the frame and stops it observing the
 // study when it goes.
 class TFrameTablesPage : public TStudyPage, public ITimePickingPage {
 public:
     TFrameTablesPage(QWidget* parent, IStudyPageEvents& events);
-    ~TFrameTablesPage() override;
 
-    QWidget* widget() override { return frame; }
+    QWidget* widget() override { return frame.get(); }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
     double selectedTime() const override { return frame->selectedTime; }
 
 private:
-    QPointer<TFrameTables> frame;
+    std::unique_ptr<TFrameTables> frame;
 };

@@ -1,11 +1,9 @@
 #include "app/pages/TResultGraphicsStudyPage.h"
 
-TResultGraphicsStudyPage::TResultGraphicsStudyPage(TResultGraphicsPage* frame,
+TResultGraphicsStudyPage::TResultGraphicsStudyPage(std::unique_ptr<TResultGraphicsPage> frame,
                                                    IStudyPageEvents& events, StudyView view)
-    : frame(frame) {
-    frame->OnSelectTime = [&events, view](QObject*) {
+    : frame(std::move(frame)) {
+    this->frame->OnSelectTime = [&events, view](QObject*) {
         events.pageEvent(view, TPageEvent::SelectTime);
     };
 }
-
-TResultGraphicsStudyPage::~TResultGraphicsStudyPage() { delete frame.data(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPointer>
+#include <memory>
 
 #include "app/pages/ITimePickingPage.h"
 #include "app/pages/TStudyPage.h"
@@ -9,13 +9,13 @@
 
 // A result-graphics page (graphics, PR, QT) as a page of the study window: a
 // time picked on one of its trends becomes a SelectTime page event under the
-// page's view name. The page owns the frame.
+// page's view. The page owns the frame.
 class TResultGraphicsStudyPage : public TStudyPage, public ITimePickingPage {
 public:
-    TResultGraphicsStudyPage(TResultGraphicsPage* frame, IStudyPageEvents& events, StudyView view);
-    ~TResultGraphicsStudyPage() override;
+    TResultGraphicsStudyPage(std::unique_ptr<TResultGraphicsPage> frame, IStudyPageEvents& events,
+                             StudyView view);
 
-    QWidget* widget() override { return frame; }
+    QWidget* widget() override { return frame.get(); }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
     double selectedTime() const override { return frame->selectedTime; }
 
@@ -23,10 +23,11 @@ public:
     template <class Frame>
     static TStudyPageRegistry::Factory of(StudyView view) {
         return [view](QWidget* parent, IStudyPageEvents& events) {
-            return std::make_unique<TResultGraphicsStudyPage>(new Frame(parent), events, view);
+            return std::make_unique<TResultGraphicsStudyPage>(std::make_unique<Frame>(parent),
+                                                              events, view);
         };
     }
 
 private:
-    QPointer<TResultGraphicsPage> frame;
+    std::unique_ptr<TResultGraphicsPage> frame;
 };

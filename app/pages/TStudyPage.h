@@ -40,8 +40,9 @@ class TStudyPage {
 public:
     virtual ~TStudyPage() = default;
 
-    // The page's widget, owned by the page (or by the window through the Qt
-    // parent given to the factory).
+    // The page's widget: a child of the host panel given to the factory,
+    // owned by the page and deleted with it (the window destroys its pages
+    // before the panels).
     virtual QWidget* widget() = 0;
     virtual void setStudy(THolterStudy* study) = 0;
 };

@@ -4,15 +4,15 @@
 
 namespace {
 
-// The page of a view name nobody registered: an empty area.
+// The page of a view nobody registered: an empty area.
 class TEmptyStudyPage : public TStudyPage {
 public:
-    explicit TEmptyStudyPage(QWidget* parent) : pageWidget(new QWidget(parent)) {}
-    QWidget* widget() override { return pageWidget; }
+    explicit TEmptyStudyPage(QWidget* parent) : pageWidget(std::make_unique<QWidget>(parent)) {}
+    QWidget* widget() override { return pageWidget.get(); }
     void setStudy(THolterStudy*) override {}
 
 private:
-    QWidget* pageWidget;  // owned by the Qt parent
+    std::unique_ptr<QWidget> pageWidget;
 };
 
 }  // namespace
@@ -22,19 +22,17 @@ TStudyPageRegistry& TStudyPageRegistry::instance() {
     return registry;
 }
 
-void TStudyPageRegistry::add(StudyView viewName, Factory factory) {
-    factories[viewName] = std::move(factory);
+void TStudyPageRegistry::add(StudyView view, Factory factory) {
+    factories[view] = std::move(factory);
 }
 
-void TStudyPageRegistry::remove(StudyView viewName) { factories.erase(viewName); }
+void TStudyPageRegistry::remove(StudyView view) { factories.erase(view); }
 
-bool TStudyPageRegistry::contains(StudyView viewName) const {
-    return factories.count(viewName) != 0;
-}
+bool TStudyPageRegistry::contains(StudyView view) const { return factories.count(view) != 0; }
 
-std::unique_ptr<TStudyPage> TStudyPageRegistry::create(StudyView viewName, QWidget* parent,
+std::unique_ptr<TStudyPage> TStudyPageRegistry::create(StudyView view, QWidget* parent,
                                                        IStudyPageEvents& events) const {
-    const auto found = factories.find(viewName);
+    const auto found = factories.find(view);
     if (found == factories.end()) return std::make_unique<TEmptyStudyPage>(parent);
     return found->second(parent, events);
 }

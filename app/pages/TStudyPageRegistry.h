@@ -17,11 +17,12 @@ class QWidget;
 // Plugging a review page in is one line in registerReviewPages()
 // (ReviewPages.cpp), e.g. for a frame with setStudy(THolterStudy*):
 //
-//   registry.add(StudyView::graphics, TStudyPageRegistry::plain<TFrameGraphics>());
+//   registry.add(StudyView::Graphics, TStudyPageRegistry::plain<TFrameGraphics>());
 //
 // or a factory of its own when the page raises events or answers queries
 // (subclass TStudyPage and the roles the window asks of the page, e.g.
-// ITimePickingPage; call events.pageEvent(viewName, ...) from its signals).
+// ITimePickingPage; call events.pageEvent(view, ...) from its signals). The
+// page owns its widget.
 // UI thread only.
 class TStudyPageRegistry {
 public:
@@ -33,13 +34,13 @@ public:
     // The process-wide registry the study windows use.
     static TStudyPageRegistry& instance();
 
-    // Registers or replaces the factory of a view name.
-    void add(StudyView viewName, Factory factory);
-    void remove(StudyView viewName);
-    bool contains(StudyView viewName) const;
+    // Registers or replaces the factory of a view.
+    void add(StudyView view, Factory factory);
+    void remove(StudyView view);
+    bool contains(StudyView view) const;
 
-    // A new page for `viewName`; an empty page when none is registered.
-    std::unique_ptr<TStudyPage> create(StudyView viewName, QWidget* parent,
+    // A new page for `view`; an empty page when none is registered.
+    std::unique_ptr<TStudyPage> create(StudyView view, QWidget* parent,
                                        IStudyPageEvents& events) const;
 
     // A factory for a widget class that needs nothing but setStudy.
@@ -54,12 +55,12 @@ private:
 template <class Frame>
 class TPlainStudyPage : public TStudyPage {
 public:
-    explicit TPlainStudyPage(QWidget* parent) : frame(new Frame(parent)) {}
-    QWidget* widget() override { return frame; }
+    explicit TPlainStudyPage(QWidget* parent) : frame(std::make_unique<Frame>(parent)) {}
+    QWidget* widget() override { return frame.get(); }
     void setStudy(THolterStudy* study) override { frame->setStudy(study); }
 
 private:
-    Frame* frame;  // owned by the Qt parent
+    std::unique_ptr<Frame> frame;
 };
 
 template <class Frame>

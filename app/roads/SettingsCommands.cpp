@@ -47,7 +47,7 @@ void configAnalysisExecute(THolterDatabase& database, THolterStudy* study,
             auto found = study->analysisParameters.find(studyKey(row));
             *texts[row] = found == study->analysisParameters.end() ? std::string() : found->second;
         }
-    if (platform::showModal(form) != platform::kModalOk || !study) return;
+    if (platform::showModal(form) != platform::ModalResult::Ok || !study) return;
     for (int row = 0; row < TFormAnalysisConfig::parameterCount; ++row)
         study->analysisParameters[studyKey(row)] = *texts[row];
     database.saveStudy(study);
@@ -58,7 +58,8 @@ void configECGGainExecute(THolterDatabase& database, THolterStudy* study, TFormG
     form.studyGains = {};
     for (int channel = 0; channel < channels; ++channel)
         form.studyGains[channel] = study->signal->getChannel(channel)->getMax();
-    if (platform::showModal(form) != platform::kModalOk || channels == 0 || form.studyGains[0] <= 0)
+    if (platform::showModal(form) != platform::ModalResult::Ok || channels == 0 ||
+        form.studyGains[0] <= 0)
         return;
     for (int channel = 0; channel < channels; ++channel)
         study->signal->getChannel(channel)->setRange(-form.studyGains[channel],
@@ -75,7 +76,7 @@ void configECGLeadsExecute(THolterDatabase& database, THolterStudy* study, TForm
         form.studyLeads[channel] = study->signal->getChannel(channel)->getName();
     // A refused OK may already have rewritten the texts: only an accepted
     // dialog renames the channels.
-    if (platform::showModal(form) != platform::kModalOk || channels == 0) return;
+    if (platform::showModal(form) != platform::ModalResult::Ok || channels == 0) return;
     bool changed = false;
     for (int channel = 0; channel < channels; ++channel) {
         TChannel* target = study->signal->getChannel(channel);

@@ -15,7 +15,7 @@ class TFormDumpRecorderEvents;
 
 // The main window's configuration commands around their dialogs. `study` is
 // the study of the active study window, or null when none is active. Each
-// shows its dialog through platform::showModal and, on kModalOk with a study,
+// shows its dialog through platform::showModal and, on ModalResult::Ok with a study,
 // applies the study's edited values and saves the study; otherwise the study
 // is neither changed nor saved.
 namespace settingsCommands {

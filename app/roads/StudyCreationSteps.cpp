@@ -18,8 +18,8 @@ bool guard(const std::function<void()>& body) {
                                 platform::translate("Error no especificado al crear estudio")});
 }
 
-int acquire(THolterDatabase& database, THolterStudy& study, std::shared_ptr<TSource> source,
-            QWidget* parent) {
+platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
+                              std::shared_ptr<TSource> source, QWidget* parent) {
     TFormAcquire form(database, parent);
     form.setStudy(&study);
     form.setSource(std::move(source));

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/ModalResult.h"
+
 class QWidget;
 class THolterDatabase;
 class THolterStudy;
@@ -19,8 +21,8 @@ bool guard(const std::function<void()>& body);
 
 // Reads the whole `source` into the study's signal through the acquisition
 // dialog and lets go of the source; 1 when it was read to its end.
-int acquire(THolterDatabase& database, THolterStudy& study, std::shared_ptr<TSource> source,
-            QWidget* parent);
+platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
+                              std::shared_ptr<TSource> source, QWidget* parent);
 
 // The warning for a recording date that is no valid date and time; the
 // date to store instead.

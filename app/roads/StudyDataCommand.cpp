@@ -68,7 +68,7 @@ void copyIntoStudy(const TFormStudyData& form, THolterStudy& study) {
 bool runStudyDataCommand(THolterDatabase& database, THolterStudy* study, TFormStudyData& form) {
     if (study == nullptr) return false;
     copyIntoForm(*study, form);
-    if (platform::showModal(form) != platform::kModalOk) return false;
+    if (platform::showModal(form) != platform::ModalResult::Ok) return false;
     copyIntoStudy(form, *study);
     return platform::guardSlot([&] { database.saveStudy(study); },
                                {platform::translate("Error al guardar estudio: "),

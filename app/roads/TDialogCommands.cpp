@@ -33,14 +33,14 @@ THolterStudy* activeStudy(const TMainForm& window) {
 
 // The study picked in the chooser, for copying its patient.
 std::optional<int> chooseStudy(TFormOpenStudy& chooser) {
-    if (chooser.execute() != platform::kModalOk) return std::nullopt;
+    if (chooser.execute() != platform::ModalResult::Ok) return std::nullopt;
     return chooser.selectedStudyId();
 }
 
 std::optional<std::string> editPickList(TMainForm& window, const QString& title,
                                         std::vector<std::string>& list) {
     TFormAuxConfig editor(&window, qtText::toStdString(title), list);
-    if (platform::showModal(editor) != platform::kModalOk) return std::nullopt;
+    if (platform::showModal(editor) != platform::ModalResult::Ok) return std::nullopt;
     const int row = editor.selectedIndex();
     if (row < 0 || row >= static_cast<int>(list.size())) return std::nullopt;
     return list[static_cast<std::size_t>(row)];
@@ -107,7 +107,8 @@ void plugRecorderUtilities(TMainForm& window, THolterDatabase& database) {
         THolterStudy* study = activeStudy(window);
         if (study == nullptr) return;
         const bool attempted = settingsCommands::utilDumpRecorderEventsExecute(*study, *dump);
-        window.recorderEventsDumped(attempted ? platform::kModalYes : platform::kModalNo);
+        window.recorderEventsDumped(attempted ? platform::ModalResult::Yes
+                                              : platform::ModalResult::No);
     });
 }
 

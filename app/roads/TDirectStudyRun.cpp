@@ -6,13 +6,16 @@
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/WaitCursor.h"
 
-int TDirectStudyRun::preProcess(THolterStudy&, TSignal&) { return platform::kModalIgnore; }
+platform::ModalResult TDirectStudyRun::preProcess(THolterStudy&, TSignal&) {
+    return platform::ModalResult::Ignore;
+}
 
-int TDirectStudyRun::process(THolterStudy& study) {
+platform::ModalResult TDirectStudyRun::process(THolterStudy& study) {
     platform::WaitCursor cursor;
     TProcessingRun run(study, TProcessingParameters{});
     const processing::RangeMode mode = processing::defaultRangeMode(study.recordingHours());
-    return run.run(processing::Range{}, mode) ? platform::kModalOk : platform::kModalCancel;
+    return run.run(processing::Range{}, mode) ? platform::ModalResult::Ok
+                                              : platform::ModalResult::Cancel;
 }
 
 bool TDirectStudyRun::measureST(THolterStudy&) { return false; }

@@ -89,7 +89,8 @@ void TImportRoad::acquireAndProcess(TCreatedStudy& created, const std::string& p
                                     int samplingRate, std::int64_t headerOffset) {
     THolterStudy& study = *created.get();
     auto source = std::make_shared<TRawFileSource>(path, channels, samplingRate, headerOffset);
-    if (studyCreation::acquire(database, study, std::move(source), parent) != 1) {
+    if (studyCreation::acquire(database, study, std::move(source), parent) !=
+        platform::ModalResult::Ok) {
         platform::userPrompt().information(platform::translate(
             "La adquisición no fue completada. Deberá re-importar el estudio en otro momento."));
         return;

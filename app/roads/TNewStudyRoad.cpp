@@ -90,7 +90,7 @@ void TNewStudyRoad::run() {
     if (!askStudyData(sourceText, recording)) return;
     if (connection != kMemoryCard) {
         TFormConnectRecorder form(database, parent);
-        if (platform::showModal(form) != platform::kModalOk) return;
+        if (platform::showModal(form) != platform::ModalResult::Ok) return;
     }
     studyCreation::guard([this, &connection] { createAndAcquire(connection); });
 }
@@ -131,7 +131,7 @@ bool TNewStudyRoad::askStudyData(const std::string& sourceText, const Recording&
     studyData.recordingLength = recording.length;
     studyData.recordingSource = qtText::toQString(sourceText);
     studyData.recordingBattery = recording.battery;
-    return platform::showModal(studyData) == platform::kModalOk;
+    return platform::showModal(studyData) == platform::ModalResult::Ok;
 }
 
 void TNewStudyRoad::createAndAcquire(const std::string& connection) {
@@ -197,7 +197,8 @@ void TNewStudyRoad::copyRecorderProperties(THolterStudy& study, const TSource& s
 
 // False when the recording is incomplete and the user chose not to go on.
 bool TNewStudyRoad::acquire(TCreatedStudy& created, std::shared_ptr<TSource> source) {
-    if (studyCreation::acquire(database, *created.get(), std::move(source), parent) != 2)
+    if (studyCreation::acquire(database, *created.get(), std::move(source), parent) !=
+        platform::ModalResult::Cancel)
         return true;
     return platform::userPrompt().askYesNo(platform::translate(
         "La adquisición no fue completada. Puede re-adquirir el ECG en otro momento, o bien "

@@ -21,12 +21,12 @@ TReportDialogs::~TReportDialogs() = default;
 
 bool TReportDialogs::editReportValues(THolterReportData& data) {
     formReportDataEditor->setReportData(&data);
-    return formReportDataEditor->exec() == platform::kModalOk;
+    return platform::modalResultOf(formReportDataEditor->exec()) == platform::ModalResult::Ok;
 }
 
 bool TReportDialogs::editReportOptions(THolterReportData& data, double recordingStart) {
     formReportOptions->setReportData(&data, recordingStart);
-    return formReportOptions->exec() == platform::kModalOk;
+    return platform::modalResultOf(formReportOptions->exec()) == platform::ModalResult::Ok;
 }
 
 bool TReportDialogs::editPhrase(report::PhraseDraft& draft) { return formPhraseEdit->run(draft); }

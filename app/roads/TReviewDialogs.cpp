@@ -16,7 +16,7 @@ bool TReviewDialogs::editEvent(TEventDraft& draft) {
     form.eventText = draft.eventText;
     form.showInReport = draft.showInReport;
     form.historyFolder = draft.historyFolder;
-    if (platform::showModal(form) != platform::kModalOk) return false;
+    if (platform::showModal(form) != platform::ModalResult::Ok) return false;
     draft.eventStart = form.eventStart;
     draft.eventLength = form.eventLength;
     draft.eventText = form.eventText;
@@ -26,7 +26,7 @@ bool TReviewDialogs::editEvent(TEventDraft& draft) {
 
 bool TReviewDialogs::createSubclass(TSubclassDraft& draft) {
     TFormCreateBeatSubclass form(parent);
-    if (platform::showModal(form) != platform::kModalOk) return false;
+    if (platform::showModal(form) != platform::ModalResult::Ok) return false;
     draft.typeIndex = form.typeIndex;
     draft.subtypeLabel = form.subtypeLabel;
     return true;

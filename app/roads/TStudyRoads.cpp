@@ -150,12 +150,12 @@ THolterStudy* TStudyRoads::processToStored(THolterStudy* study) {
 }
 
 // Null when the road ends here (the study is closed then); otherwise the
-// study to go on with, reopened over the filtered recording after kModalOk.
+// study to go on with, reopened over the filtered recording after ModalResult::Ok.
 THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
     StudyCloser closer(database, study);
     const int working = database.createSignalFile(study);
     std::unique_ptr<TSignal> output = database.openSignalFile(working);
-    int result = platform::kModalCancel;
+    platform::ModalResult result = platform::ModalResult::Cancel;
     try {
         result = dialogs.preProcess(*study, *output);
     } catch (...) {
@@ -164,7 +164,7 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
         throw;
     }
     database.closeSignal(std::move(output));
-    if (result == platform::kModalOk) {
+    if (result == platform::ModalResult::Ok) {
         const int id = study->id;
         database.saveStudy(study);
         database.closeStudy(closer.release());
@@ -175,19 +175,19 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
         }
         return &openStudy(id);
     }
-    if (result == platform::kModalIgnore || result == platform::kModalCancel)
+    if (result == platform::ModalResult::Ignore || result == platform::ModalResult::Cancel)
         database.deleteSignalFile(working);
-    if (result == platform::kModalCancel) {
+    if (result == platform::ModalResult::Cancel) {
         platform::userPrompt().information(platform::translate(
             "El procesamiento no fue completado. Deberá re-procesar el ECG en otro momento. "));
         return nullptr;
     }
-    if (result == platform::kModalIgnore) database.saveStudy(study);
+    if (result == platform::ModalResult::Ignore) database.saveStudy(study);
     return closer.release();
 }
 
 bool TStudyRoads::process(THolterStudy& study) {
-    if (dialogs.process(study) != 2) return true;
+    if (dialogs.process(study) != platform::ModalResult::Cancel) return true;
     return platform::userPrompt().askYesNo(
         platform::translate(
             "El procesamiento no fue completado. Puede re-procesar el ECG en otro momento, o bien "

@@ -5,14 +5,14 @@
 #include "app/dialogs/TFormUserSTMeasure.h"
 #include "platform/qt/ModalDialogs.h"
 
-int TStudyRunDialogs::preProcess(THolterStudy& study, TSignal& output) {
+platform::ModalResult TStudyRunDialogs::preProcess(THolterStudy& study, TSignal& output) {
     TFormPreProcess form(database, mainWindow);
     form.setStudy(&study);
     form.setOutputSignal(&output);
     return platform::showModal(form);
 }
 
-int TStudyRunDialogs::process(THolterStudy& study) {
+platform::ModalResult TStudyRunDialogs::process(THolterStudy& study) {
     TFormProcess form(database, mainWindow);
     form.setStudy(&study);
     form.setMainWindow(mainWindow);

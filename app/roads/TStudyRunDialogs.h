@@ -15,8 +15,8 @@ public:
 
     void setMainWindow(QWidget* window) { mainWindow = window; }
 
-    int preProcess(THolterStudy& study, TSignal& output) override;
-    int process(THolterStudy& study) override;
+    platform::ModalResult preProcess(THolterStudy& study, TSignal& output) override;
+    platform::ModalResult process(THolterStudy& study) override;
     bool measureST(THolterStudy& study) override;
 
 private:

@@ -23,8 +23,9 @@ OkCancel addOkCancel(QDialog& dialog, QBoxLayout& layout) {
     row->addWidget(buttons.ok);
     row->addWidget(buttons.cancel);
     layout.addLayout(row);
-    QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog,
-                     [&dialog] { dialog.done(platform::kModalCancel); });
+    QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, [&dialog] {
+        dialog.done(platform::dialogCode(platform::ModalResult::Cancel));
+    });
     return buttons;
 }
 

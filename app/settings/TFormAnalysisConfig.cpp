@@ -172,10 +172,12 @@ void TFormAnalysisConfig::btOKClick() {
             *texts[row] = fieldText(row, studyEdits[row]);
         }
     }
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }
 
-void TFormAnalysisConfig::btCancelClick() { done(platform::kModalCancel); }
+void TFormAnalysisConfig::btCancelClick() {
+    done(platform::dialogCode(platform::ModalResult::Cancel));
+}
 
 bool isTimeOfDay(const std::string& text) {
     static const std::regex pattern(R"(^ ?([0-9]{1,2}):([0-9]{2})$)");

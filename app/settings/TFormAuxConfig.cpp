@@ -170,5 +170,6 @@ void TFormAuxConfig::btOKClick() {
         for (int row = 0; row < lbAuxTable->count(); ++row)
             targetList->push_back(qtText::toStdString(lbAuxTable->item(row)->text()));
     }
-    done(selectedIndex() >= 0 ? platform::kModalOk : platform::kModalCancel);
+    done(platform::dialogCode(selectedIndex() >= 0 ? platform::ModalResult::Ok
+                                                   : platform::ModalResult::Cancel));
 }

@@ -96,7 +96,7 @@ TFormColorCodeConfig::TFormColorCodeConfig(THolterDatabase& database, GroupNames
         ->insertWidget(1, btApply);
     connect(btOK, &QPushButton::clicked, this, [this] {
         btOKClick();
-        done(platform::kModalOk);
+        done(platform::dialogCode(platform::ModalResult::Ok));
     });
     connect(btApply, &QPushButton::clicked, this,
             platform::guarded(this, &TFormColorCodeConfig::btOKClick));

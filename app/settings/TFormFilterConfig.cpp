@@ -102,7 +102,9 @@ void TFormFilterConfig::btOKClick() {
             platform::translate("Debe seleccionar un tipo de filtro"));
         return;
     }
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }
 
-void TFormFilterConfig::btCancelClick() { done(platform::kModalCancel); }
+void TFormFilterConfig::btCancelClick() {
+    done(platform::dialogCode(platform::ModalResult::Cancel));
+}

@@ -144,7 +144,7 @@ void TFormGainConfig::btOKClick() {
         }
         studyGains = typed;
     }
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }
 
-void TFormGainConfig::btCancelClick() { done(platform::kModalCancel); }
+void TFormGainConfig::btCancelClick() { done(platform::dialogCode(platform::ModalResult::Cancel)); }

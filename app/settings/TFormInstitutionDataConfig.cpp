@@ -72,7 +72,8 @@ TFormInstitutionDataConfig::TFormInstitutionDataConfig(THolterDatabase& database
     btClose = new QPushButton(QStringLiteral("Cerrar"), this);
     closeRow->addWidget(btClose);
     layout->addLayout(closeRow);
-    connect(btClose, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
+    connect(btClose, &QPushButton::clicked, this,
+            [this] { done(platform::dialogCode(platform::ModalResult::Cancel)); });
     platform::translateWidgetTree(this);
     setEditMode(false);
 }

@@ -103,7 +103,9 @@ void TFormLanguageConfig::btOKClick() {
                               selectedCode(cbAppLanguage, appLanguageCodes));
     database.writeConfigValue(settingKeys::reportLanguage,
                               selectedCode(cbReportLanguage, reportLanguageCodes));
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }
 
-void TFormLanguageConfig::btCancelClick() { done(platform::kModalCancel); }
+void TFormLanguageConfig::btCancelClick() {
+    done(platform::dialogCode(platform::ModalResult::Cancel));
+}

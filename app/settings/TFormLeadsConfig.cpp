@@ -114,7 +114,9 @@ void TFormLeadsConfig::btOKClick() {
         if (!acceptName(edCurrLead[lead])) return;
         studyLeads[lead] = qtText::toStdString(edCurrLead[lead]->currentText());
     }
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }
 
-void TFormLeadsConfig::btCancelClick() { done(platform::kModalCancel); }
+void TFormLeadsConfig::btCancelClick() {
+    done(platform::dialogCode(platform::ModalResult::Cancel));
+}

@@ -100,7 +100,9 @@ void TFormSourceConfig::btOKClick() {
         return;
     }
     database.writeConfigValue(settingKeys::recordingSource, value);
-    done(platform::kModalOk);
+    done(platform::dialogCode(platform::ModalResult::Ok));
 }
 
-void TFormSourceConfig::btCancelClick() { done(platform::kModalCancel); }
+void TFormSourceConfig::btCancelClick() {
+    done(platform::dialogCode(platform::ModalResult::Cancel));
+}

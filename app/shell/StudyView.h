@@ -1,30 +1,23 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
-
-// The views of the study window. Code names a view by its enumerator; the
-// name beside it is the text the view is known by outside the code (the
-// screenshots' command line), spelled here and nowhere else.
+// The views of the study window, in the order of the "Ver" menu. Code names a
+// view by its enumerator; everything else about a view (its name, command,
+// panel, place in the view ring) is its row of StudyViewTable.
 enum class StudyView {
-    ecg,             // the ECG strip panel
-    data,            // the beat data panel
-    compressedEcg,   // full disclosure
-    classification,  // beat classes
-    graphics,        // trends and histograms
-    report,
-    events,
-    tables,
-    conclusion,
-    arrhythmia,
-    average,
-    hrv,
-    qt,
-    pr,
-    dataView,  // the report data summary beside the conclusion page; stays last
+    ECG,             // the ECG strip panel
+    Data,            // the beat data panel
+    CompressedECG,   // full disclosure
+    Classification,  // beat classes
+    Arrhythmia,
+    Average,
+    Graphics,  // trends and histograms
+    Tables,
+    Events,
+    Conclusion,
+    PR,
+    HRV,
+    QT,
+    Report,
+    DataView,  // the report data summary beside the conclusion page
+    Count,     // not a view: how many there are (stays last)
 };
-
-// "ecg", "data", "compressedEcg", ...
-std::string_view viewName(StudyView view);
-// The view of a name (compared exactly); none for a name no view has.
-std::optional<StudyView> viewNamed(std::string_view name);

@@ -87,7 +87,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new LinkLabel(kWebSite, QUrl(kWebSite), this), 4, 1);
     auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setDefault(true);
-    connect(close, &QPushButton::clicked, this, [this] { done(platform::kModalOk); });
+    connect(close, &QPushButton::clicked, this,
+            [this] { done(platform::dialogCode(platform::ModalResult::Ok)); });
     grid->addWidget(close, 5, 1, Qt::AlignRight);
     platform::translateWidgetTree(this);
     productVersion->setText(

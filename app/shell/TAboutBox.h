@@ -10,7 +10,7 @@ class QLabel;
 
 // The "Acerca de..." dialog: product name, version, support note and two
 // links (support mail, web site) opened through the desktop's handlers, never
-// a shell command. Shown through platform::showModal; "Cerrar" gives 1.
+// a shell command. Shown through platform::showModal; "Cerrar" gives Ok.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
@@ -24,7 +24,7 @@ public:
 
     QLabel* productVersionLabel() const { return productVersion; }
     // Escape closes like "Cerrar".
-    void reject() override { done(platform::kModalOk); }
+    void reject() override { done(platform::dialogCode(platform::ModalResult::Ok)); }
 
 private:
     QLabel* productVersion;

@@ -3,7 +3,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <array>
 
 #include "app/pages/IBeatFollowingPage.h"
 #include "app/pages/IBeatPickingPage.h"
@@ -15,6 +14,7 @@
 #include "app/pages/IRhythmEventPage.h"
 #include "app/pages/ITimePickingPage.h"
 #include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/StudyViewTable.h"
 #include "app/shell/TStripMoves.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterDatabase.h"
@@ -27,42 +27,7 @@
 
 namespace {
 
-// The pages of the page area, in the order showView makes them visible.
-constexpr std::array<StudyView, 12> kPageNames = {StudyView::report,
-                                                  StudyView::compressedEcg,
-                                                  StudyView::classification,
-                                                  StudyView::graphics,
-                                                  StudyView::events,
-                                                  StudyView::tables,
-                                                  StudyView::conclusion,
-                                                  StudyView::arrhythmia,
-                                                  StudyView::average,
-                                                  StudyView::hrv,
-                                                  StudyView::qt,
-                                                  StudyView::pr};
-
-// Every registry name, in the order the pages get the study.
-constexpr std::array<StudyView, 15> kStudyOrder = {StudyView::ecg,
-                                                   StudyView::data,
-                                                   StudyView::compressedEcg,
-                                                   StudyView::graphics,
-                                                   StudyView::classification,
-                                                   StudyView::events,
-                                                   StudyView::tables,
-                                                   StudyView::dataView,
-                                                   StudyView::conclusion,
-                                                   StudyView::report,
-                                                   StudyView::arrhythmia,
-                                                   StudyView::average,
-                                                   StudyView::pr,
-                                                   StudyView::hrv,
-                                                   StudyView::qt};
-
-bool isPageName(StudyView name) {
-    for (StudyView page : kPageNames)
-        if (name == page) return true;
-    return false;
-}
+ViewPanel panelOfView(StudyView view) { return StudyViewTable::of(view).panel; }
 
 QWidget* hostPanel(QWidget* parent) {
     auto* panel = new QWidget(parent);
@@ -99,28 +64,38 @@ TMDIChild::TMDIChild(THolterDatabase& database, const TStudyPageRegistry& pages,
 TMDIChild::~TMDIChild() { closeStudy(); }
 
 void TMDIChild::createPages(const TStudyPageRegistry& pages) {
-    for (StudyView name : kStudyOrder) {
-        QWidget* host = name == StudyView::ecg    ? panelECG
-                        : name == StudyView::data ? panelData
-                                                  : panelView;
-        auto page = pages.create(name, host, *this);
+    for (const StudyViewRow& row : StudyViewTable::rows()) {
+        QWidget* host = panelOf(row.view);
+        auto page = pages.create(row.view, host, *this);
         host->layout()->addWidget(page->widget());
-        const bool visible =
-            name == StudyView::ecg || name == StudyView::data || name == StudyView::dataView;
-        page->widget()->setVisible(visible);
-        studyPages[name] = std::move(page);
+        // The panels and the summary show with their hosts; pages one at a time.
+        page->widget()->setVisible(row.panel != ViewPanel::PageArea);
+        studyPages[row.view] = std::move(page);
     }
     // The summary sits at the right of the conclusion page.
-    panelView->layout()->removeWidget(page(StudyView::dataView).widget());
-    panelView->layout()->addWidget(page(StudyView::dataView).widget());
+    panelView->layout()->removeWidget(page(StudyView::DataView).widget());
+    panelView->layout()->addWidget(page(StudyView::DataView).widget());
 }
 
-TStudyPage& TMDIChild::page(StudyView name) const { return *studyPages.at(name); }
+TStudyPage& TMDIChild::page(StudyView view) const { return *studyPages.at(view); }
+
+QWidget* TMDIChild::panelOf(StudyView view) const {
+    switch (panelOfView(view)) {
+        case ViewPanel::Strip:
+            return panelECG;
+        case ViewPanel::BeatData:
+            return panelData;
+        case ViewPanel::PageArea:
+        case ViewPanel::BesideConclusion:
+            break;
+    }
+    return panelView;
+}
 
 // The study is the window's to close only once every page has it; a page that
 // throws leaves it to the caller.
 void TMDIChild::setStudy(THolterStudy* study) {
-    for (StudyView name : kStudyOrder) page(name).setStudy(study);
+    for (const StudyViewRow& row : StudyViewTable::rows()) page(row.view).setStudy(study);
     boundStudy = study;
     panelView->hide();
     letEcgFill();
@@ -130,77 +105,83 @@ void TMDIChild::takeAnalyses(std::unique_ptr<TAnalysisSet> analyses) {
     analysisSet = std::move(analyses);
 }
 
-void TMDIChild::showView(StudyView name) {
-    if (name == StudyView::report) showReport();
-    if (name == StudyView::ecg) {
-        panelECG->show();
-    } else if (name == StudyView::data) {
-        panelData->show();
-    } else {
-        showPage(name);
-    }
+void TMDIChild::showView(StudyView view) {
+    if (view == StudyView::Report) showReport();
+    if (panelOfView(view) == ViewPanel::Strip || panelOfView(view) == ViewPanel::BeatData)
+        panelOf(view)->show();
+    else
+        showPage(view);
 }
 
 void TMDIChild::showReport() {
-    hideView(StudyView::conclusion);
-    hideView(StudyView::ecg);
-    hideView(StudyView::data);
-    page(StudyView::report).widget()->show();
-    if (auto* report = pageAs<IReportPreviewPage>(StudyView::report)) {
+    hideView(StudyView::Conclusion);
+    hideView(StudyView::ECG);
+    hideView(StudyView::Data);
+    page(StudyView::Report).widget()->show();
+    if (auto* report = pageAs<IReportPreviewPage>(StudyView::Report)) {
         report->refreshHeadings();
         report->generateReport();
     }
 }
 
-void TMDIChild::showPage(StudyView name) {
+void TMDIChild::showPage(StudyView view) {
     panelView->show();
-    for (StudyView pageName : kPageNames) page(pageName).widget()->setVisible(name == pageName);
-    if (name == StudyView::average) passBeat(StudyView::ecg, StudyView::average);
+    for (const StudyViewRow& row : StudyViewTable::rows())
+        if (row.panel == ViewPanel::PageArea) page(row.view).widget()->setVisible(view == row.view);
+    if (view == StudyView::Average) passBeat(StudyView::ECG, StudyView::Average);
     dockEcgBelowPage();
-    QWidget* summary = page(StudyView::dataView).widget();
-    if (name == StudyView::conclusion) {
-        page(StudyView::conclusion).widget()->setFocus();
+    QWidget* summary = page(StudyView::DataView).widget();
+    if (view == StudyView::Conclusion) {
+        page(StudyView::Conclusion).widget()->setFocus();
         refillSummary();
         summary->show();
-        if (auto* conclusion = pageAs<IConclusionPage>(StudyView::conclusion))
+        if (auto* conclusion = pageAs<IConclusionPage>(StudyView::Conclusion))
             conclusion->setDataButtonDown(true);
     } else {
         summary->hide();
     }
 }
 
-void TMDIChild::hideView(StudyView name) {
-    if (name == StudyView::ecg) {
-        panelECG->hide();
-    } else if (name == StudyView::data) {
-        panelData->hide();
-    } else if (name == StudyView::report) {
-        panelView->hide();
-        panelECG->show();
-        letEcgFill();
-    } else if (isPageName(name)) {
-        panelView->hide();
-        letEcgFill();
+void TMDIChild::hideView(StudyView view) {
+    switch (panelOfView(view)) {
+        case ViewPanel::Strip:
+        case ViewPanel::BeatData:
+            panelOf(view)->hide();
+            break;
+        case ViewPanel::PageArea:
+            panelView->hide();
+            // The report hid the strip; it comes back with the report's going.
+            if (view == StudyView::Report) panelECG->show();
+            letEcgFill();
+            break;
+        case ViewPanel::BesideConclusion:
+            break;
     }
 }
 
-bool TMDIChild::isViewVisible(StudyView name) const {
-    if (name == StudyView::ecg) return !panelECG->isHidden();
-    if (name == StudyView::data) return !panelData->isHidden();
-    if (!isPageName(name)) return false;
-    return !panelView->isHidden() && !page(name).widget()->isHidden();
+bool TMDIChild::isViewVisible(StudyView view) const {
+    switch (panelOfView(view)) {
+        case ViewPanel::Strip:
+        case ViewPanel::BeatData:
+            return !panelOf(view)->isHidden();
+        case ViewPanel::PageArea:
+            return !panelView->isHidden() && !page(view).widget()->isHidden();
+        case ViewPanel::BesideConclusion:
+            break;
+    }
+    return false;
 }
 
 void TMDIChild::executeCommand(Command command) {
-    auto* report = pageAs<IReportPreviewPage>(StudyView::report);
+    auto* report = pageAs<IReportPreviewPage>(StudyView::Report);
     switch (command) {
-        case Command::saveReport:
+        case Command::SaveReport:
             if (report != nullptr) report->saveReport();
             break;
-        case Command::printReport:
+        case Command::PrintReport:
             if (report != nullptr) report->printReport();
             break;
-        case Command::updateEvents:
+        case Command::UpdateEvents:
             refillEvents();
             break;
     }
@@ -221,39 +202,39 @@ void TMDIChild::splitterECGMoved() {
 }
 
 void TMDIChild::wheelEvent(QWheelEvent* event) {
-    auto* report = pageAs<IReportPreviewPage>(StudyView::report);
-    if (report != nullptr && isViewVisible(StudyView::report) && !isViewVisible(StudyView::ecg))
+    auto* report = pageAs<IReportPreviewPage>(StudyView::Report);
+    if (report != nullptr && isViewVisible(StudyView::Report) && !isViewVisible(StudyView::ECG))
         report->scrollVertically(event->angleDelta().y());
     QWidget::wheelEvent(event);
 }
 
-void TMDIChild::pageEvent(StudyView viewName, TPageEvent event) {
+void TMDIChild::pageEvent(StudyView view, TPageEvent event) {
     switch (event) {
         case TPageEvent::SelectBeat:
-            if (viewName == StudyView::ecg)
+            if (view == StudyView::ECG)
                 beatSelectedInStrip();
             else
-                showBeatInStrip(viewName);
+                showBeatInStrip(view);
             break;
         case TPageEvent::DblClickBeat:
-            showView(StudyView::classification);
-            passBeat(StudyView::ecg, StudyView::classification);
+            showView(StudyView::Classification);
+            passBeat(StudyView::ECG, StudyView::Classification);
             break;
         case TPageEvent::SaveEvent:
             refillEvents();
             break;
         case TPageEvent::SelectEvent:
-            if (viewName == StudyView::events)
+            if (view == StudyView::Events)
                 moveStripToStudyEvent();
             else
                 moveStripToRhythmEvent();
             break;
         case TPageEvent::SelectTime:
-            moveStripToTime(viewName);
+            moveStripToTime(view);
             break;
         case TPageEvent::DataToggled: {
-            const auto* conclusion = pageAs<IConclusionPage>(StudyView::conclusion);
-            page(StudyView::dataView)
+            const auto* conclusion = pageAs<IConclusionPage>(StudyView::Conclusion);
+            page(StudyView::DataView)
                 .widget()
                 ->setVisible(conclusion != nullptr && conclusion->isDataButtonDown());
             refillSummary();
@@ -263,8 +244,8 @@ void TMDIChild::pageEvent(StudyView viewName, TPageEvent event) {
 }
 
 void TMDIChild::beatSelectedInStrip() {
-    passBeat(StudyView::ecg, StudyView::data);
-    if (isViewVisible(StudyView::average)) passBeat(StudyView::ecg, StudyView::average);
+    passBeat(StudyView::ECG, StudyView::Data);
+    if (isViewVisible(StudyView::Average)) passBeat(StudyView::ECG, StudyView::Average);
 }
 
 // The pages of the wiring may lack a role (a view nobody registered gets an
@@ -277,21 +258,21 @@ void TMDIChild::passBeat(StudyView from, StudyView to) {
 
 void TMDIChild::showBeatInStrip(StudyView from) {
     const auto* picker = pageAs<IBeatPickingPage>(from);
-    auto* strip = pageAs<IEcgStripPage>(StudyView::ecg);
+    auto* strip = pageAs<IEcgStripPage>(StudyView::ECG);
     if (picker != nullptr && strip != nullptr) strip->showBeat(picker->selectedBeatId());
 }
 
 void TMDIChild::refillEvents() {
-    if (auto* events = pageAs<IEventListPage>(StudyView::events)) events->updateEvents();
+    if (auto* events = pageAs<IEventListPage>(StudyView::Events)) events->updateEvents();
 }
 
 void TMDIChild::refillSummary() {
-    if (auto* summary = pageAs<IReportSummaryPage>(StudyView::dataView)) summary->updateView();
+    if (auto* summary = pageAs<IReportSummaryPage>(StudyView::DataView)) summary->updateView();
 }
 
 void TMDIChild::moveStripToStudyEvent() {
-    const auto* list = pageAs<IEventListPage>(StudyView::events);
-    auto* strip = pageAs<IEcgStripPage>(StudyView::ecg);
+    const auto* list = pageAs<IEventListPage>(StudyView::Events);
+    auto* strip = pageAs<IEcgStripPage>(StudyView::ECG);
     if (list == nullptr || strip == nullptr || boundStudy == nullptr ||
         boundStudy->events == nullptr)
         return;
@@ -306,8 +287,8 @@ void TMDIChild::moveStripToStudyEvent() {
 }
 
 void TMDIChild::moveStripToRhythmEvent() {
-    const auto* rhythm = pageAs<IRhythmEventPage>(StudyView::arrhythmia);
-    auto* strip = pageAs<IEcgStripPage>(StudyView::ecg);
+    const auto* rhythm = pageAs<IRhythmEventPage>(StudyView::Arrhythmia);
+    auto* strip = pageAs<IEcgStripPage>(StudyView::ECG);
     if (rhythm == nullptr || strip == nullptr) return;
     const double start = rhythm->selectedEventStart();
     const double end = rhythm->selectedEventEnd();
@@ -315,20 +296,19 @@ void TMDIChild::moveStripToRhythmEvent() {
     strip->setHighlight(start, end);
 }
 
-void TMDIChild::moveStripToTime(StudyView viewName) {
-    const auto* picker = pageAs<ITimePickingPage>(viewName);
-    auto* strip = pageAs<IEcgStripPage>(StudyView::ecg);
+void TMDIChild::moveStripToTime(StudyView view) {
+    const auto* picker = pageAs<ITimePickingPage>(view);
+    auto* strip = pageAs<IEcgStripPage>(StudyView::ECG);
     if (picker == nullptr || strip == nullptr) return;
     strip->setStartTime(TStripMoves::forSelectedTime(picker->selectedTime(), strip->signalStart(),
                                                      strip->visibleSpan(),
-                                                     viewName == StudyView::graphics));
+                                                     view == StudyView::Graphics));
 }
 
-// The pages go first, their widgets before them (a widget may observe the
-// study), then the analyses, then the study itself. Nothing may leave a
-// destructor: a failed close is logged.
+// The pages go first, each with its widget (a widget may observe the study),
+// before the panels that host them; then the analyses, then the study
+// itself. Nothing may leave a destructor: a failed close is logged.
 void TMDIChild::closeStudy() {
-    for (auto& entry : studyPages) delete entry.second->widget();
     studyPages.clear();
     analysisSet.reset();
     if (boundStudy == nullptr) return;

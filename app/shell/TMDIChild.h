@@ -15,12 +15,13 @@ class TStudyPageRegistry;
 
 // The window of one open study inside the main window: the ECG strip panel
 // at the bottom, the beat data panel at the right and the page area holding
-// one page at a time, each page made through the page registry by view.
+// one page at a time, each page made through the page registry by view; the
+// study view table says where each view shows.
 // It lays the pages out by view, runs the study commands and wires the
 // pages' selections to the ECG strip.
 //
-// Ownership: the window owns its pages and, once handed over, the study's
-// analyses. The study belongs to the database; closing the window (the
+// Ownership: the window owns its pages (each page its widget) and, once
+// handed over, the study's analyses. The study belongs to the database; closing the window (the
 // destructor) deletes the analyses and closes the study in the database,
 // which must outlive the window. UI thread only.
 class TMDIChild : public QWidget, private IStudyPageEvents {
@@ -39,14 +40,14 @@ public:
     THolterStudy* study() const { return boundStudy; }
 
     // The ECG strip and the beat data are panels beside the page area; the
-    // twelve other views fill the page area one at a time, and the report
-    // summary shows beside the conclusion page.
-    void showView(StudyView name);
-    void hideView(StudyView name);
-    bool isViewVisible(StudyView name) const;
+    // page-area views fill it one at a time, and the report summary shows
+    // beside the conclusion page (StudyViewTable's panel column).
+    void showView(StudyView view);
+    void hideView(StudyView view);
+    bool isViewVisible(StudyView view) const;
 
     // What the main window asks of the pages it does not reach by itself.
-    enum class Command { saveReport, printReport, updateEvents };
+    enum class Command { SaveReport, PrintReport, UpdateEvents };
     void executeCommand(Command command);
 
     // The height the ECG panel takes while a page is shown, pixels.
@@ -54,8 +55,8 @@ public:
     // The page made for a view in one of its roles (IEcgStripPage, ...);
     // null when that page does not have the role. Owned by the window.
     template <class Role>
-    Role* pageAs(StudyView name) const {
-        return dynamic_cast<Role*>(&page(name));
+    Role* pageAs(StudyView view) const {
+        return dynamic_cast<Role*>(&page(view));
     }
 
     void splitterECGMoved();
@@ -64,13 +65,14 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    TStudyPage& page(StudyView name) const;
+    TStudyPage& page(StudyView view) const;
+    QWidget* panelOf(StudyView view) const;
     void createPages(const TStudyPageRegistry& pages);
     void dockEcgBelowPage();
     void letEcgFill();
-    void showPage(StudyView name);
+    void showPage(StudyView view);
     void showReport();
-    void pageEvent(StudyView viewName, TPageEvent event) override;
+    void pageEvent(StudyView view, TPageEvent event) override;
     THolterDatabase* settingsStore() override { return &database; }
     void beatSelectedInStrip();
     void passBeat(StudyView from, StudyView to);
@@ -79,7 +81,7 @@ private:
     void refillSummary();
     void moveStripToStudyEvent();
     void moveStripToRhythmEvent();
-    void moveStripToTime(StudyView viewName);
+    void moveStripToTime(StudyView view);
     void closeStudy();
 
     THolterDatabase& database;

@@ -1,5 +1,7 @@
 #include "app/shell/TMainActions.h"
 
+#include "app/shell/StudyViewTable.h"
+
 const std::vector<TActionSpec>& TMainActions::actions() {
     static const std::vector<TActionSpec> specs = {
         {MainAction::FileNew, "FileNew", "&Nuevo estudio", "CategoryFile", "Ctrl+N",
@@ -114,46 +116,28 @@ const TActionSpec& TMainActions::spec(MainAction action) {
 }
 
 const std::vector<TViewCommand>& TMainActions::viewCommands() {
-    static const std::vector<TViewCommand> commands = {
-        {MainAction::ShowECG, StudyView::ecg, false},
-        {MainAction::ShowData, StudyView::data, false},
-        {MainAction::ShowCompressedECG, StudyView::compressedEcg, false},
-        {MainAction::ShowClassification, StudyView::classification, false},
-        {MainAction::ShowArrhythmia, StudyView::arrhythmia, true},
-        {MainAction::ShowAverage, StudyView::average, true},
-        {MainAction::ShowGraphics, StudyView::graphics, true},
-        {MainAction::ShowTables, StudyView::tables, true},
-        {MainAction::ShowEvents, StudyView::events, false},
-        {MainAction::ShowConclusion, StudyView::conclusion, false},
-        {MainAction::ShowPR, StudyView::pr, true},
-        {MainAction::ShowHRV, StudyView::hrv, true},
-        {MainAction::ShowQT, StudyView::qt, true},
-        {MainAction::ShowReport, StudyView::report, false},
-    };
+    static const std::vector<TViewCommand> commands = [] {
+        std::vector<TViewCommand> shown;
+        for (const StudyViewRow& row : StudyViewTable::rows())
+            if (row.command) shown.push_back({*row.command, row.view, row.autoUpdate});
+        return shown;
+    }();
     return commands;
 }
 
 namespace {
 
-// The study pages in the order the "Ver" menu and the toolbar both show them,
-// the ECG strip and beat data apart from the rest.
+// The views the "Ver" menu and the toolbar both show, in table order: the
+// panels (ECG strip, beat data), then the view ring.
 std::vector<TLayoutEntry> studyPageEntries() {
-    using A = MainAction;
-    const TLayoutEntry dash = TLayoutEntry::separator();
-    return {A::ShowECG,
-            A::ShowData,
-            dash,
-            A::ShowCompressedECG,
-            A::ShowClassification,
-            A::ShowArrhythmia,
-            A::ShowAverage,
-            A::ShowGraphics,
-            A::ShowTables,
-            A::ShowEvents,
-            A::ShowConclusion,
-            A::ShowPR,
-            A::ShowHRV,
-            A::ShowQT};
+    std::vector<TLayoutEntry> entries;
+    for (const StudyViewRow& row : StudyViewTable::rows())
+        if (row.command && (row.panel == ViewPanel::Strip || row.panel == ViewPanel::BeatData))
+            entries.emplace_back(*row.command);
+    entries.push_back(TLayoutEntry::separator());
+    for (StudyView view : StudyViewTable::ring())
+        entries.emplace_back(*StudyViewTable::of(view).command);
+    return entries;
 }
 
 // Entries one after the other.

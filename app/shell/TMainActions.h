@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "app/shell/MainAction.h"
@@ -20,6 +21,7 @@ struct TActionSpec {
     const char* longHint;
 };
 
+// A view command as the study view table gives it (StudyViewTable).
 struct TViewCommand {
     MainAction action;
     StudyView view;
@@ -31,22 +33,21 @@ struct TViewCommand {
 // with its title opens or closes.
 class TLayoutEntry {
 public:
-    enum class Kind { command, separator, submenu, submenuEnd };
+    enum class Kind { Command, Separator, Submenu, SubmenuEnd };
 
     // Implicit, so that a layout lists its commands plainly.
     constexpr TLayoutEntry(MainAction action, const char* caption = nullptr)  // NOLINT
-        : kind(Kind::command), action(action), caption(caption) {}
-    static constexpr TLayoutEntry separator() { return {Kind::separator, nullptr}; }
-    static constexpr TLayoutEntry submenu(const char* title) { return {Kind::submenu, title}; }
-    static constexpr TLayoutEntry submenuEnd() { return {Kind::submenuEnd, nullptr}; }
+        : kind(Kind::Command), action(action), caption(caption) {}
+    static constexpr TLayoutEntry separator() { return {Kind::Separator, nullptr}; }
+    static constexpr TLayoutEntry submenu(const char* title) { return {Kind::Submenu, title}; }
+    static constexpr TLayoutEntry submenuEnd() { return {Kind::SubmenuEnd, nullptr}; }
 
     Kind kind;
-    MainAction action;    // kind command only
+    std::optional<MainAction> action;  // kind Command only
     const char* caption;  // a command's own caption here, or a submenu's title; else null
 
 private:
-    constexpr TLayoutEntry(Kind kind, const char* caption)
-        : kind(kind), action(MainAction::FileNew), caption(caption) {}
+    constexpr TLayoutEntry(Kind kind, const char* caption) : kind(kind), caption(caption) {}
 };
 
 class TMainActions {
@@ -54,6 +55,7 @@ public:
     // Every command once, in MainAction order.
     static const std::vector<TActionSpec>& actions();
     static const TActionSpec& spec(MainAction action);
+    // The commands that show and hide a view, in the order of the view table.
     static const std::vector<TViewCommand>& viewCommands();
     // A menu: its title and its entries.
     struct Menu {

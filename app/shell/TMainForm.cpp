@@ -155,18 +155,18 @@ void TMainForm::createMenus() {
         QMenu* current = menu;
         for (const TLayoutEntry& entry : spec.entries) {
             switch (entry.kind) {
-                case TLayoutEntry::Kind::separator:
+                case TLayoutEntry::Kind::Separator:
                     current->addSeparator();
                     break;
-                case TLayoutEntry::Kind::submenu:
+                case TLayoutEntry::Kind::Submenu:
                     current = current->addMenu(QString::fromUtf8(entry.caption));
                     current->setStatusTip(QString::fromUtf8(
                         "Importa estudios archivados o grabaciones de otros sistemas"));
                     break;
-                case TLayoutEntry::Kind::submenuEnd:
+                case TLayoutEntry::Kind::SubmenuEnd:
                     current = menu;
                     break;
-                case TLayoutEntry::Kind::command:
+                case TLayoutEntry::Kind::Command:
                     addMenuCommand(*current, entry);
                     break;
             }
@@ -175,7 +175,7 @@ void TMainForm::createMenus() {
 }
 
 void TMainForm::addMenuCommand(QMenu& menu, const TLayoutEntry& entry) {
-    QAction* shown = action(entry.action);
+    QAction* shown = action(*entry.action);
     if (entry.caption == nullptr) {
         menu.addAction(shown);
         return;
@@ -200,10 +200,10 @@ void TMainForm::createToolbar() {
     toolBar->setIconSize(QSize(32, 32));
     setContextMenuPolicy(Qt::NoContextMenu);
     for (const TLayoutEntry& entry : TMainActions::toolbar()) {
-        if (entry.kind == TLayoutEntry::Kind::separator)
+        if (entry.kind == TLayoutEntry::Kind::Separator)
             toolBar->addSeparator();
         else
-            toolBar->addAction(action(entry.action));
+            toolBar->addAction(action(*entry.action));
     }
 }
 
@@ -286,9 +286,9 @@ void TMainForm::connectCommands() {
                 [this, shown] { runCommand([this, shown] { viewCommand(shown); }); });
     }
     connect(action(MainAction::FileSaveReport), &QAction::triggered, this,
-            [this] { runCommand([this] { reportCommand(TMDIChild::Command::saveReport); }); });
+            [this] { runCommand([this] { reportCommand(TMDIChild::Command::SaveReport); }); });
     connect(action(MainAction::FilePrintReport), &QAction::triggered, this,
-            [this] { runCommand([this] { reportCommand(TMDIChild::Command::printReport); }); });
+            [this] { runCommand([this] { reportCommand(TMDIChild::Command::PrintReport); }); });
     for (MainAction plugged :
          {MainAction::FileNew, MainAction::FileOrganizer, MainAction::FileImport,
           MainAction::FileImportLegacy, MainAction::FileCopyAndLoad, MainAction::StudyData,
@@ -373,7 +373,7 @@ void TMainForm::viewCommand(StudyView view) {
         child->hideView(view);
         return;
     }
-    if (view == StudyView::report && !child->study()->resultsUpToDate)
+    if (view == StudyView::Report && !child->study()->resultsUpToDate)
         updateResults(*child->study());
     child->showView(view);
 }
@@ -381,9 +381,9 @@ void TMainForm::viewCommand(StudyView view) {
 void TMainForm::reportCommand(TMDIChild::Command command) {
     TMDIChild* child = activeChild();
     if (child == nullptr) return;
-    if (!child->isViewVisible(StudyView::report)) {
+    if (!child->isViewVisible(StudyView::Report)) {
         if (!child->study()->resultsUpToDate) updateResults(*child->study());
-        child->showView(StudyView::report);
+        child->showView(StudyView::Report);
     }
     child->executeCommand(command);
 }
@@ -403,7 +403,7 @@ void TMainForm::stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&
 }
 
 void TMainForm::FileOpenExecute() {
-    if (studyChooser->execute() != platform::kModalOk) return;
+    if (studyChooser->execute() != platform::ModalResult::Ok) return;
     homePage->repaint();
     openStudyNumber(studyChooser->selectedStudyId());
 }
@@ -439,11 +439,11 @@ void TMainForm::StudyUpdateResultsExecute() {
     if (TMDIChild* child = activeChild()) updateResults(*child->study());
 }
 
-void TMainForm::recorderEventsDumped(int modalResult) {
+void TMainForm::recorderEventsDumped(platform::ModalResult modalResult) {
     TMDIChild* child = activeChild();
-    if (child == nullptr || modalResult != platform::kModalYes) return;
-    child->executeCommand(TMDIChild::Command::updateEvents);
-    child->showView(StudyView::events);
+    if (child == nullptr || modalResult != platform::ModalResult::Yes) return;
+    child->executeCommand(TMDIChild::Command::UpdateEvents);
+    child->showView(StudyView::Events);
 }
 
 void TMainForm::HelpAboutExecute() {
@@ -519,7 +519,7 @@ report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) con
     for (QMdiSubWindow* window : area->subWindowList()) {
         const auto* child = qobject_cast<TMDIChild*>(window->widget());
         if (child == nullptr || child->study() != &study) continue;
-        const auto* strip = child->pageAs<IEcgStripPage>(StudyView::ecg);
+        const auto* strip = child->pageAs<IEcgStripPage>(StudyView::ECG);
         return strip != nullptr ? strip->reportStrip() : report::StudyWindowStrip{};
     }
     return {};

@@ -11,6 +11,7 @@
 #include "app/shell/MainAction.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TViewRing.h"
+#include "platform/qt/ModalResult.h"
 #include "report/HolterReportHost.h"
 
 class QAction;
@@ -87,8 +88,8 @@ public:
     void openStudyNumber(int number);
 
     // After the recorder-events dialog of the active study window: with its
-    // kModalYes (events added) the events page is refilled and shown.
-    void recorderEventsDumped(int modalResult);
+    // ModalResult::Yes (events added) the events page is refilled and shown.
+    void recorderEventsDumped(platform::ModalResult modalResult);
 
     // Command handlers (also called by tests).
     void FileOpenExecute();

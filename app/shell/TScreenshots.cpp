@@ -9,6 +9,7 @@
 
 #include "app/dialogs/TFormOpenStudy.h"
 #include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/StudyViewTable.h"
 #include "app/shell/TAboutBox.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TMainForm.h"
@@ -93,7 +94,7 @@ void TScreenshots::grabNext(TMainForm& window, QStringList screens) {
     const QString name = screens.takeFirst();
     const std::string key = name.toStdString();
     const auto found = screensByName.find(key);
-    const std::optional<StudyView> view = viewNamed(key);
+    const std::optional<StudyView> view = StudyViewTable::named(key);
     const bool isView = view && TStudyPageRegistry::instance().contains(*view);
     if (found == screensByName.end() && !isView) {
         std::fprintf(stderr, "unknown screen: %s\n", qPrintable(name));

@@ -4,12 +4,12 @@
 
 #include "app/shell/StudyView.h"
 
-// The view cycle of "Vista siguiente" / "Vista anterior": no page,
-// compressedEcg, classification, arrhythmia, average, graphics, tables,
-// events, conclusion, pr, hrv, qt, and back to no page. The first ring page
-// found visible (in ring order) decides the step; with none visible (page
-// area hidden, or the report shown) the step leaves "no page". The ECG strip,
-// the beat data and the report are outside the ring.
+// The view cycle of "Vista siguiente" / "Vista anterior": no page, the ring
+// views of StudyViewTable in table order (compressedEcg ... qt), and back to
+// no page. The first ring page found visible (in ring order) decides the
+// step; with none visible (page area hidden, or the report shown) the step
+// leaves "no page". The ECG strip, the beat data and the report are outside
+// the ring.
 class TViewRing {
 public:
     struct Step {

@@ -19,8 +19,10 @@ namespace {
 
 class NoRun : public IStudyRunDialogs {
 public:
-    int preProcess(THolterStudy&, TSignal&) override { return 2; }
-    int process(THolterStudy&) override { return 2; }
+    platform::ModalResult preProcess(THolterStudy&, TSignal&) override {
+        return platform::ModalResult::Cancel;
+    }
+    platform::ModalResult process(THolterStudy&) override { return platform::ModalResult::Cancel; }
     bool measureST(THolterStudy&) override { return false; }
 };
 

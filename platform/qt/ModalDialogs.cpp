@@ -8,7 +8,7 @@ namespace {
 
 class ExecRunner : public IModalRunner {
 public:
-    int run(QDialog& dialog) override { return dialog.exec(); }
+    ModalResult run(QDialog& dialog) override { return modalResultOf(dialog.exec()); }
 };
 
 IModalRunner* replacement = nullptr;
@@ -21,7 +21,7 @@ IModalRunner& currentRunner() {
 
 }  // namespace
 
-int showModal(QDialog& dialog) {
+ModalResult showModal(QDialog& dialog) {
     ModalDepthGuard depth;
     return currentRunner().run(dialog);
 }

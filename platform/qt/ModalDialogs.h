@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/qt/ModalResult.h"
+
 class QDialog;
 
 // Every modal dialog of the program is shown through showModal(), never by
@@ -8,8 +10,8 @@ class QDialog;
 // class without any event loop (and may fill the dialog's fields first), so a
 // whole workflow that opens dialog after dialog runs in a test.
 //
-// The result is the dialog's modal result, one of ModalResult (accepted,
-// cancelled, yes, no). UI thread only.
+// The result is the dialog's modal result (accepted, cancelled, yes, no).
+// UI thread only.
 namespace platform {
 
 class IModalRunner {
@@ -17,12 +19,12 @@ public:
     virtual ~IModalRunner() = default;
     // Shows `dialog` modally and returns its result. The dialog stays owned by
     // the caller.
-    virtual int run(QDialog& dialog) = 0;
+    virtual ModalResult run(QDialog& dialog) = 0;
 };
 
 // Runs `dialog` through the current runner (QDialog::exec unless a scope
 // replaced it), counting it as shown while it runs.
-int showModal(QDialog& dialog);
+ModalResult showModal(QDialog& dialog);
 
 // True while a modal dialog or message box is up: work started by timers (the
 // automatic results update) waits for it to close.

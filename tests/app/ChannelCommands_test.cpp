@@ -42,7 +42,7 @@ TEST(ChannelCommands, GainsAndLeadsCoverTheFirstThreeChannelsAtMost) {
             for (int i = 0; i < TFormGainConfig::channelCount; ++i)
                 EXPECT_DOUBLE_EQ(shown.studyGains[i], i < used ? 2.5 : 0.0) << i;
             shown.studyGains = {1.0, 2.0, 3.0};
-            return 1;
+            return platform::ModalResult::Ok;
         });
         modals.script<TFormLeadsConfig>([used](TFormLeadsConfig& shown) {
             EXPECT_TRUE(shown.hasStudy);
@@ -51,7 +51,7 @@ TEST(ChannelCommands, GainsAndLeadsCoverTheFirstThreeChannelsAtMost) {
             if (used < TFormLeadsConfig::leadCount) {
                 EXPECT_TRUE(shown.studyLeads[used].empty());
             }
-            return 2;
+            return platform::ModalResult::Cancel;
         });
         TFormGainConfig gain(database);
         settingsCommands::configECGGainExecute(database, &s.study, gain);
@@ -72,13 +72,13 @@ TEST(ChannelCommands, GainsAndLeadsCoverTheFirstThreeChannelsAtMost) {
 TEST(ChannelCommands, LeadsAreRenamedAndSavedOnlyOnAcceptedChange) {
     const struct {
         std::array<std::string, 3> leads;
-        int result;
+        platform::ModalResult result;
         std::size_t saves;
         const char* first;
     } cases[] = {
-        {{"V1", "V5", "DII"}, 1, 0, "V1"},
-        {{"X", "V5", "DII"}, 2, 0, "V1"},
-        {{"X", "V5", "DII"}, 1, 1, "X"},
+        {{"V1", "V5", "DII"}, platform::ModalResult::Ok, 0, "V1"},
+        {{"X", "V5", "DII"}, platform::ModalResult::Cancel, 0, "V1"},
+        {{"X", "V5", "DII"}, platform::ModalResult::Ok, 1, "X"},
     };
     for (const auto& c : cases) {
         ChannelStudy s(3);
@@ -102,7 +102,7 @@ TEST(ChannelCommands, CancelledGainsChangeNothing) {
     ScriptedModalRunner modals;
     modals.script<TFormGainConfig>([](TFormGainConfig& shown) {
         shown.studyGains = {9.0, 9.0, 9.0};
-        return 2;
+        return platform::ModalResult::Cancel;
     });
     TFormGainConfig gain(database);
     settingsCommands::configECGGainExecute(database, &s.study, gain);
@@ -115,11 +115,11 @@ TEST(ChannelCommands, WithoutAStudyTheDialogsShowNoStudyAndNothingIsSaved) {
     ScriptedModalRunner modals;
     modals.script<TFormGainConfig>([](TFormGainConfig& shown) {
         EXPECT_DOUBLE_EQ(shown.studyGains[0], 0.0);
-        return 1;
+        return platform::ModalResult::Ok;
     });
     modals.script<TFormLeadsConfig>([](TFormLeadsConfig& shown) {
         EXPECT_FALSE(shown.hasStudy);
-        return 1;
+        return platform::ModalResult::Ok;
     });
     TFormGainConfig gain(database);
     settingsCommands::configECGGainExecute(database, nullptr, gain);

@@ -40,7 +40,7 @@ TEST_F(DialogCommandsTest, EachCommandShowsItsDialog) {
     for (const auto& [command, dialog] : commands) {
         ScriptedUserPrompt prompt;
         ScriptedModalRunner modals;
-        modals.scriptByName(dialog, [](QDialog&) { return 2; });
+        modals.scriptByName(dialog, [](QDialog&) { return platform::ModalResult::Cancel; });
         window->action(command)->setEnabled(true);
         window->action(command)->trigger();
         EXPECT_EQ(modals.shown(), std::vector<std::string>{dialog}) << dialog;

@@ -48,11 +48,11 @@ TRecordingFiles recordingOf(RecordingTexts texts) {
     return TRecordingFiles(fiveSeconds(), 3, 250, std::move(texts));
 }
 
-int acquireForReal(TFormAcquire& form) {
+platform::ModalResult acquireForReal(TFormAcquire& form) {
     form.FormShow();
     form.btStartClick();
     EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isAcquisitionEnded(); }, 20000));
-    return form.result();
+    return platform::modalResultOf(form.result());
 }
 
 // The imports over a real database in a temporary folder with scripted
@@ -62,7 +62,7 @@ protected:
     ImportRoadTest() {
         modals.script<TFormAcquire>([this](TFormAcquire& form) {
             if (beforeAcquisition) beforeAcquisition();
-            return acquisition == 0 ? acquireForReal(form) : acquisition;
+            return acquisition == platform::ModalResult::None ? acquireForReal(form) : acquisition;
         });
     }
     std::optional<THolterDatabase::StudyData> record(int id) {
@@ -79,7 +79,8 @@ protected:
         EXPECT_FALSE(fs::exists(data.file(1, "ecg")));
     }
 
-    int acquisition = 0;  // 0: the source is read, else the dialog's result
+    // None: the source is read, else the dialog's result
+    platform::ModalResult acquisition = platform::ModalResult::None;
     std::function<void()> beforeAcquisition;
     TempDatabase data;
     TempFolder files;
@@ -200,7 +201,7 @@ TEST_F(ImportRoadTest, InvalidFilesCreateNothing) {
 
 TEST_F(ImportRoadTest, CancelledAcquisitionLeavesNothing) {
     recordingOf({}).writeCurrentFormat(path("a.ecg"));
-    acquisition = 2;
+    acquisition = platform::ModalResult::Cancel;
     EXPECT_TRUE(road.importFile(path("a.ecg")));
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{kNotAcquired});
     expectNothingCreated();

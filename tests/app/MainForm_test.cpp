@@ -9,6 +9,7 @@
 
 #include "app/dialogs/TFormOpenStudy.h"
 #include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/StudyViewTable.h"
 #include "app/shell/TAnalysisProgress.h"
 #include "app/shell/TFrameHome.h"
 #include "app/shell/TMDIChild.h"
@@ -79,7 +80,7 @@ TEST_F(MainWindow, ToolbarAndFileCommandsShowImages) {
     std::vector<MainAction> pictured = {MainAction::FileNew, MainAction::FileOpen,
                                         MainAction::FileSaveReport, MainAction::FilePrintReport};
     for (const TLayoutEntry& entry : TMainActions::toolbar())
-        if (entry.kind == TLayoutEntry::Kind::command) pictured.push_back(entry.action);
+        if (entry.kind == TLayoutEntry::Kind::Command) pictured.push_back(*entry.action);
     for (MainAction command : pictured)
         EXPECT_FALSE(window->action(command)->icon().pixmap(32, 32).isNull())
             << TMainActions::spec(command).name;
@@ -127,18 +128,18 @@ TEST_F(MainWindow, WithoutAStudyWindowOnlyTheStudyCommandsAreDisabled) {
 
 TEST(ViewRingSteps, TwelveNextStepsGoRoundAndPreviousFromNoPageShowsQT) {
     std::string visible = "compressedEcg";
-    auto isVisible = [&visible](StudyView v) { return viewName(v) == visible; };
+    auto isVisible = [&visible](StudyView v) { return StudyViewTable::name(v) == visible; };
     std::vector<std::string> seen;
     for (int i = 0; i < 12; ++i) {
         const TViewRing::Step step = TViewRing::next(isVisible);
-        visible = step.show ? std::string(viewName(step.view)) : "";
+        visible = step.show ? std::string(StudyViewTable::name(step.view)) : "";
         seen.push_back(visible.empty() ? "-" : visible);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"classification", "arrhythmia", "average", "graphics",
                                               "tables", "events", "conclusion", "pr", "hrv", "qt",
                                               "-", "compressedEcg"}));
     visible.clear();
-    EXPECT_EQ(TViewRing::previous(isVisible).view, StudyView::qt);
+    EXPECT_EQ(TViewRing::previous(isVisible).view, StudyView::QT);
     visible = "compressedEcg";
     EXPECT_FALSE(TViewRing::previous(isVisible).show);
 }
@@ -196,12 +197,12 @@ TEST_F(MainWindow, StudyWindowGetsItsCaptionAndViewCommandsFollowIt) {
     EXPECT_TRUE(window->home()->isHidden());
 
     window->action(MainAction::ActionNextView)->trigger();
-    EXPECT_TRUE(child.isViewVisible(StudyView::compressedEcg));
+    EXPECT_TRUE(child.isViewVisible(StudyView::CompressedECG));
     window->action(MainAction::ActionPreviousView)->trigger();
     window->action(MainAction::ActionPreviousView)->trigger();
-    EXPECT_TRUE(child.isViewVisible(StudyView::qt));
+    EXPECT_TRUE(child.isViewVisible(StudyView::QT));
     window->action(MainAction::ShowQT)->trigger();  // checked: hides
-    EXPECT_FALSE(child.isViewVisible(StudyView::qt));
+    EXPECT_FALSE(child.isViewVisible(StudyView::QT));
     window->action(MainAction::FileClose)->trigger();
     QApplication::processEvents();
     window->updateActions();
@@ -226,11 +227,11 @@ TEST_F(MainWindow, AutomaticUpdateRunsOnlyWhereResultsAreShown) {
     AnalysableStudy fixture;
     TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
     fixture.study.resultsUpToDate = false;
-    child.showView(StudyView::classification);
+    child.showView(StudyView::Classification);
     window->updateActions();
     EXPECT_FALSE(fixture.study.resultsUpToDate);
     EXPECT_TRUE(enabled(MainAction::StudyUpdateResults));
-    child.showView(StudyView::graphics);
+    child.showView(StudyView::Graphics);
     {
         platform::ModalDepthGuard modal;
         window->updateActions();
@@ -271,7 +272,7 @@ TEST_F(MainWindow, CommandsWithoutTheirDialogSayNotYetAndPluggedOnesRun) {
 
 TEST_F(MainWindow, ChooserCancelledOpensNothing) {
     ScriptedModalRunner modals;
-    modals.result<TFormOpenStudy>(2);
+    modals.result<TFormOpenStudy>(platform::ModalResult::Cancel);
     window->FileOpenExecute();
     EXPECT_EQ(modals.shown(), std::vector<std::string>{"TFormOpenStudy"});
     EXPECT_EQ(window->activeChild(), nullptr);
@@ -280,8 +281,8 @@ TEST_F(MainWindow, ChooserCancelledOpensNothing) {
 TEST_F(MainWindow, RecorderEventsAddedRefillAndShowTheEventsPage) {
     AnalysableStudy fixture;
     TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
-    window->recorderEventsDumped(7);
-    EXPECT_FALSE(child.isViewVisible(StudyView::events));
-    window->recorderEventsDumped(6);
-    EXPECT_TRUE(child.isViewVisible(StudyView::events));
+    window->recorderEventsDumped(platform::ModalResult::No);
+    EXPECT_FALSE(child.isViewVisible(StudyView::Events));
+    window->recorderEventsDumped(platform::ModalResult::Yes);
+    EXPECT_TRUE(child.isViewVisible(StudyView::Events));
 }

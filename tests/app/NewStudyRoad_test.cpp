@@ -65,18 +65,18 @@ std::vector<std::int8_t> tenSeconds() {
 }
 
 // Runs the acquisition dialog for real over the source it was given.
-int runAcquisition(TFormAcquire& form) {
+platform::ModalResult runAcquisition(TFormAcquire& form) {
     form.FormShow();
     form.btStartClick();
     EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isAcquisitionEnded(); }, 20000));
-    return form.result();
+    return platform::modalResultOf(form.result());
 }
 
 struct Case {
     const char* name;
     std::map<std::string, std::string> settings;
     std::vector<std::uint32_t> cardMarks;  // card roads only
-    int acquisition;                       // 0: read the source, else the dialog's result
+    platform::ModalResult acquisition;     // None: read the source, else the dialog's result
     std::vector<PromptAnswer> answers;
     std::vector<std::string> messages;
     std::vector<std::string> dialogs;
@@ -100,12 +100,12 @@ protected:
             form.patientData.name = "Ana";
             form.patientData.surname = "Pérez";
             form.studyData.recordingDateTime = "20260310083000";
-            return 1;
+            return platform::ModalResult::Ok;
         });
-        modals.result<TFormConnectRecorder>(1);
-        modals.result<TFormSourceConfig>(1);
-        modals.result<TFormDumpRecorderEvents>(7);
-        modals.result<TFormClearRecorder>(7);
+        modals.result<TFormConnectRecorder>(platform::ModalResult::Ok);
+        modals.result<TFormSourceConfig>(platform::ModalResult::Ok);
+        modals.result<TFormDumpRecorderEvents>(platform::ModalResult::No);
+        modals.result<TFormClearRecorder>(platform::ModalResult::No);
     }
     ~NewStudyRoadTest() override {
         analyses.reset();
@@ -138,9 +138,9 @@ protected:
         for (const auto& [key, value] : c.settings) data.db->writeConfigValue(key, value);
         if (c.settings.at("adquisition/source") == "Memory card") writeCard(c.cardMarks);
         for (PromptAnswer answer : c.answers) prompt.answer(answer);
-        const int acquisition = c.acquisition;
+        const platform::ModalResult acquisition = c.acquisition;
         modals.script<TFormAcquire>([acquisition](TFormAcquire& form) {
-            return acquisition == 0 ? runAcquisition(form) : acquisition;
+            return acquisition == platform::ModalResult::None ? runAcquisition(form) : acquisition;
         });
         road.run();
     }
@@ -184,7 +184,7 @@ const std::vector<Case> kCases = {
       {"adquisition/lead2", ""},
       {"adquisition/lead3", "III"}},
      {},
-     0,
+     platform::ModalResult::None,
      {PromptAnswer::Yes},
      {kAskProcess},
      kUsbDialogs,
@@ -197,7 +197,7 @@ const std::vector<Case> kCases = {
       {"adquisition/userDefinedECGGain", "1"},
       {"adquisition/ECGGain", "2.5"}},
      {},
-     0,
+     platform::ModalResult::None,
      {PromptAnswer::Yes},
      {kAskProcess},
      kUsbDialogs,
@@ -208,7 +208,7 @@ const std::vector<Case> kCases = {
     {"parallel port",
      {{"adquisition/source", "LPT1"}},
      {},
-     0,
+     platform::ModalResult::None,
      {},
      {"Error al crear estudio: El origen de grabación definido no es válido"},
      {"TFormStudyData", "TFormConnectRecorder"},
@@ -219,7 +219,7 @@ const std::vector<Case> kCases = {
     {"card with a low battery",
      {{"adquisition/source", "Memory card"}},
      {0x80000000u | 232625u},
-     0,
+     platform::ModalResult::None,
      {PromptAnswer::Yes, PromptAnswer::Yes},
      {kCardPrompt,
       "ADVERTENCIA: la carga de la batería es reducida\n(1.4V a las 0:15 horas de grabación).",
@@ -232,7 +232,7 @@ const std::vector<Case> kCases = {
     {"card stopped by the battery",
      {{"adquisition/source", "Memory card"}},
      {0xC0000000u | 179975u},
-     0,
+     platform::ModalResult::None,
      {PromptAnswer::Yes, PromptAnswer::Yes},
      {kCardPrompt,
       "ADVERTENCIA: la grabación se detuvo a las 0:11 horas\npor haberse agotado la batería.",
@@ -245,7 +245,7 @@ const std::vector<Case> kCases = {
     {"card prompt declined",
      {{"adquisition/source", "Memory card"}},
      {},
-     0,
+     platform::ModalResult::None,
      {PromptAnswer::No},
      {kCardPrompt},
      {},
@@ -256,7 +256,7 @@ const std::vector<Case> kCases = {
     {"acquisition cancelled, not continued",
      {{"adquisition/source", "USB"}},
      {},
-     2,
+     platform::ModalResult::Cancel,
      {PromptAnswer::No},
      {kAskIncomplete},
      {"TFormStudyData", "TFormConnectRecorder", "TFormAcquire"},
@@ -315,7 +315,17 @@ INSTANTIATE_TEST_SUITE_P(Roads, NewStudyRoadTable, ::testing::ValuesIn(kCases),
 TEST_F(NewStudyRoadTest, NumbersFollowTheHighestStudy) {
     for (int i = 0; i < 7; ++i) data.addStudy(THolterStudy::PROCESSED_STUDY, 2);
     for (int gone = 3; gone <= 6; ++gone) data.db->deleteStudy(gone);
-    run({"", {{"adquisition/source", "USB"}}, {}, 0, {PromptAnswer::Yes}, {}, {}, 8, "", "", ""});
+    run({"",
+         {{"adquisition/source", "USB"}},
+         {},
+         platform::ModalResult::None,
+         {PromptAnswer::Yes},
+         {},
+         {},
+         8,
+         "",
+         "",
+         ""});
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->id, 8);
     EXPECT_EQ(shown->patientId, 8);

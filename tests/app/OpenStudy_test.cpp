@@ -132,9 +132,9 @@ TEST_F(StudyChooser, ShownThroughTheModalRunnerWithAFreshSearch) {
         shown.searchBox()->setText("Ñandú");  // no match: accented capitals
         shown.searchBox()->setText("lida");
         shown.ActionOKExecute();
-        return shown.result();
+        return platform::modalResultOf(shown.result());
     });
     form->searchBox()->setText("garc");
-    EXPECT_EQ(form->execute(), 1);
+    EXPECT_EQ(form->execute(), platform::ModalResult::Ok);
     EXPECT_EQ(form->selectedStudyId(), 3);
 }

@@ -61,7 +61,7 @@ TEST_F(PatientListTest, NewEditAndDeleteGoThroughTheDatabase) {
         dialog.edSurname->setText(typed);
         dialog.edHospitalID->setText("HC-1");
         dialog.btOKClick();
-        return dialog.result();
+        return platform::modalResultOf(dialog.result());
     });
     form.formShow();
     form.actionNew();

@@ -55,13 +55,13 @@ struct ReportWindowFixture {
 TEST(ReportPagesInTheStudyWindow, LeavingTheConclusionForTheReportAsksAndTheReportIsShown) {
     ReportWindowFixture fixture;
     fixture.study.studyData["conclusion"] = "{\\rtf1 Previa}";
-    fixture.window->showView(StudyView::conclusion);
+    fixture.window->showView(StudyView::Conclusion);
     auto& conclusion = fixture.frame<TFrameConclusionView>();
     EXPECT_EQ(conclusion.frmConclusionEdit->richEditText->toPlainText(), QString("Previa"));
     EXPECT_TRUE(fixture.frame<TFrameDataView>().isVisible());
     conclusion.frmConclusionEdit->richEditText->insertPlainText(" y nueva");
     fixture.prompt.answer(platform::PromptAnswer::Yes);
-    fixture.window->showView(StudyView::report);
+    fixture.window->showView(StudyView::Report);
     EXPECT_EQ(fixture.database.saves, 1);
     EXPECT_NE(fixture.study.studyData["conclusion"].find("nueva"), std::string::npos);
     EXPECT_TRUE(fixture.frame<TFrameReport>().hasReport());
@@ -70,7 +70,7 @@ TEST(ReportPagesInTheStudyWindow, LeavingTheConclusionForTheReportAsksAndTheRepo
 
 TEST(ReportPagesInTheStudyWindow, TheDataButtonShowsAndHidesTheSummary) {
     ReportWindowFixture fixture;
-    fixture.window->showView(StudyView::conclusion);
+    fixture.window->showView(StudyView::Conclusion);
     QToolButton* data = fixture.frame<TFrameConclusionView>().frmConclusionEdit->ToolButton4;
     data->click();
     EXPECT_FALSE(fixture.frame<TFrameDataView>().isVisible());
@@ -81,9 +81,9 @@ TEST(ReportPagesInTheStudyWindow, TheDataButtonShowsAndHidesTheSummary) {
 TEST(ReportPagesInTheStudyWindow, EachPageHasTheRoleTheStudyWindowAsksOfIt) {
     ReportWindowFixture fixture;
     using Roles = std::vector<std::string>;
-    EXPECT_EQ(pageRoles(*fixture.window, StudyView::report), Roles{"report preview"});
-    EXPECT_EQ(pageRoles(*fixture.window, StudyView::conclusion), Roles{"conclusion"});
-    EXPECT_EQ(pageRoles(*fixture.window, StudyView::dataView), Roles{"report summary"});
+    EXPECT_EQ(pageRoles(*fixture.window, StudyView::Report), Roles{"report preview"});
+    EXPECT_EQ(pageRoles(*fixture.window, StudyView::Conclusion), Roles{"conclusion"});
+    EXPECT_EQ(pageRoles(*fixture.window, StudyView::DataView), Roles{"report summary"});
 }
 
 }  // namespace

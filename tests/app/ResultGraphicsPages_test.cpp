@@ -3,6 +3,7 @@
 #include "app/pages/ITimePickingPage.h"
 #include "app/pages/ReviewPages.h"
 #include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/StudyViewTable.h"
 #include "model/THolterStudy.h"
 #include "views/TResultGraphicsPage.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 struct RecordedEvents : IStudyPageEvents {
     void pageEvent(StudyView view, TPageEvent event) override {
-        raised.emplace_back(viewName(view), event);
+        raised.emplace_back(StudyViewTable::name(view), event);
     }
     std::vector<std::pair<std::string, TPageEvent>> raised;
 };
@@ -22,8 +23,8 @@ TEST(ResultGraphicsPagesTest, APickedTimeIsASelectTimeOfTheViewAndReadable) {
     registerReviewPages(registry);
     THolterStudy study;
     study.recordingDateTime = "20240105083000";
-    for (StudyView view : {StudyView::graphics, StudyView::pr, StudyView::qt}) {
-        SCOPED_TRACE(viewName(view));
+    for (StudyView view : {StudyView::Graphics, StudyView::PR, StudyView::QT}) {
+        SCOPED_TRACE(StudyViewTable::name(view));
         RecordedEvents events;
         auto page = registry.create(view, nullptr, events);
         auto* frame = dynamic_cast<TResultGraphicsPage*>(page->widget());
@@ -32,7 +33,7 @@ TEST(ResultGraphicsPagesTest, APickedTimeIsASelectTimeOfTheViewAndReadable) {
         frame->selectedTime = 45296.5;
         frame->OnSelectTime(frame);
         ASSERT_EQ(events.raised.size(), 1u);
-        EXPECT_EQ(events.raised[0].first, viewName(view));
+        EXPECT_EQ(events.raised[0].first, StudyViewTable::name(view));
         EXPECT_EQ(events.raised[0].second, TPageEvent::SelectTime);
         EXPECT_EQ(dynamic_cast<ITimePickingPage&>(*page).selectedTime(), 45296.5);
     }

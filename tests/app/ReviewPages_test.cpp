@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QTreeWidget>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "app/pages/IBeatFollowingPage.h"
 #include "app/pages/IBeatPickingPage.h"
 #include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/StudyViewTable.h"
 #include "app/support/AppFixtures.h"
 #include "components/TBeatSelectionDisplay.h"
 #include "model/THolterStudy.h"
@@ -25,7 +27,7 @@ namespace {
 class PageEvents : public IStudyPageEvents {
 public:
     void pageEvent(StudyView view, TPageEvent event) override {
-        seen.emplace_back(viewName(view), event);
+        seen.emplace_back(StudyViewTable::name(view), event);
     }
     std::vector<std::pair<std::string, TPageEvent>> seen;
 };
@@ -52,8 +54,8 @@ TEST(ReviewPageAdapters, BeatClassAndBeatDataPagesServeTheStudyWindow) {
     registerReviewPages(registry);
     PageEvents events;
     QWidget host;
-    auto classes = registry.create(StudyView::classification, &host, events);
-    auto data = registry.create(StudyView::data, &host, events);
+    auto classes = registry.create(StudyView::Classification, &host, events);
+    auto data = registry.create(StudyView::Data, &host, events);
     classes->setStudy(&fixture.study);
     data->setStudy(&fixture.study);
 
@@ -90,18 +92,38 @@ TEST(ReviewPageAdapters, EachPageHasTheRolesTheStudyWindowAsksOfIt) {
         StudyView view;
         Roles roles;
     } cases[] = {
-        {StudyView::ecg, {"beat picking", "ECG strip"}},
-        {StudyView::data, {"beat following"}},
-        {StudyView::compressedEcg, {"beat picking"}},
-        {StudyView::classification, {"beat picking", "beat following"}},
-        {StudyView::average, {"beat following"}},
-        {StudyView::events, {"event list"}},
-        {StudyView::arrhythmia, {"rhythm event"}},
-        {StudyView::graphics, {"time picking"}},
-        {StudyView::tables, {"time picking"}},
-        {StudyView::hrv, {"time picking"}},
-        {StudyView::qt, {"time picking"}},
-        {StudyView::pr, {"time picking"}},
+        {StudyView::ECG, {"beat picking", "ECG strip"}},
+        {StudyView::Data, {"beat following"}},
+        {StudyView::CompressedECG, {"beat picking"}},
+        {StudyView::Classification, {"beat picking", "beat following"}},
+        {StudyView::Average, {"beat following"}},
+        {StudyView::Events, {"event list"}},
+        {StudyView::Arrhythmia, {"rhythm event"}},
+        {StudyView::Graphics, {"time picking"}},
+        {StudyView::Tables, {"time picking"}},
+        {StudyView::HRV, {"time picking"}},
+        {StudyView::QT, {"time picking"}},
+        {StudyView::PR, {"time picking"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(pageRoles(window, c.view), c.roles) << viewName(c.view);
+    for (const auto& c : cases)
+        EXPECT_EQ(pageRoles(window, c.view), c.roles) << StudyViewTable::name(c.view);
+}
+
+// Each page owns its widget, a child of the host it was made for: the widget
+// goes with the page and leaves nothing behind in the host.
+TEST(ReviewPageAdapters, EveryPageDeletesItsWidgetWithItself) {
+    TempFolder config;
+    ScopedEnv configDir("RERIDAVO_CONFIG_DIR", config.path().string());
+    TStudyPageRegistry registry;
+    registerReviewPages(registry);
+    PageEvents events;
+    QWidget host;
+    for (const StudyViewRow& row : StudyViewTable::rows()) {
+        auto page = registry.create(row.view, &host, events);
+        const QPointer<QWidget> widget = page->widget();
+        EXPECT_EQ(widget->parentWidget(), &host) << row.name;
+        page.reset();
+        EXPECT_TRUE(widget.isNull()) << row.name;
+    }
+    EXPECT_TRUE(host.findChildren<QObject*>().isEmpty());
 }

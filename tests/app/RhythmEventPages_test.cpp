@@ -7,6 +7,7 @@
 
 #include "app/pages/TFrameArrhythmiaPage.h"
 #include "app/pages/TFrameEventsPage.h"
+#include "app/shell/StudyViewTable.h"
 #include "engine/analyses/TPauseAnalysis.h"
 #include "model/TEventList.h"
 #include "model/THolterEvent.h"
@@ -18,7 +19,7 @@ namespace {
 class PageEventLog : public IStudyPageEvents {
 public:
     void pageEvent(StudyView view, TPageEvent event) override {
-        raised.emplace_back(viewName(view), event);
+        raised.emplace_back(StudyViewTable::name(view), event);
     }
     std::vector<std::pair<std::string, TPageEvent>> raised;
 };

@@ -103,34 +103,34 @@ protected:
             form.patientData.name = "Ana";
             form.patientData.surname = "Sintética";
             form.studyData.recordingDateTime = "20260310083000";
-            return 1;
+            return platform::ModalResult::Ok;
         });
-        modals.result<TFormConnectRecorder>(1);
+        modals.result<TFormConnectRecorder>(platform::ModalResult::Ok);
         modals.script<TFormAcquire>([](TFormAcquire& form) {
             form.FormShow();
             form.btStartClick();
             EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isAcquisitionEnded(); }, 60000));
-            return form.result();
+            return platform::modalResultOf(form.result());
         });
-        modals.result<TFormDumpRecorderEvents>(7);
-        modals.result<TFormClearRecorder>(7);
+        modals.result<TFormDumpRecorderEvents>(platform::ModalResult::No);
+        modals.result<TFormClearRecorder>(platform::ModalResult::No);
         modals.script<TFormPreProcess>([](TFormPreProcess& form) {
             form.FormShow();
             form.btStartClick();
             form.btContinueClick();
-            return form.result();
+            return platform::modalResultOf(form.result());
         });
         modals.script<TFormProcess>([](TFormProcess& form) {
             form.FormShow();
             form.btStartClick();
-            return form.result();
+            return platform::modalResultOf(form.result());
         });
-        modals.result<TFormUserSTMeasure>(2);
+        modals.result<TFormUserSTMeasure>(platform::ModalResult::Cancel);
         modals.script<TFormImport>([this](TFormImport& form) {
             form.searchFiles(folder.path().string());
             form.fileList->topLevelItem(0)->setSelected(true);
             form.btImportClick();
-            return 2;
+            return platform::ModalResult::Cancel;
         });
     }
 

@@ -269,7 +269,7 @@ TEST_F(StudyDataCommandTest, CancelLeavesTheStudyUnchanged) {
     modals.script<TFormStudyData>([](TFormStudyData& dialog) {
         dialog.formShow();
         dialog.edSurname->setText("Otro");
-        return 2;
+        return platform::ModalResult::Cancel;
     });
     EXPECT_FALSE(runStudyDataCommand(database, &study, form));
     EXPECT_EQ(database.saves, 0);
@@ -284,7 +284,7 @@ TEST_F(StudyDataCommandTest, AcceptWritesTheKeysBackAndSavesOnce) {
         dialog.edSurname->setText("Pérez");
         dialog.cbReferringDoctorName->setEditText("");
         dialog.done(1);
-        return dialog.result();
+        return platform::modalResultOf(dialog.result());
     });
     EXPECT_TRUE(runStudyDataCommand(database, &study, form));
     EXPECT_EQ(database.saves, 1);
@@ -303,7 +303,7 @@ TEST_F(StudyDataCommandTest, AFailedSaveIsShownAndTheEditsStayInTheStudy) {
         dialog.formShow();
         dialog.edName->setText("Ana");
         dialog.done(1);
-        return dialog.result();
+        return platform::modalResultOf(dialog.result());
     });
     EXPECT_FALSE(runStudyDataCommand(database, &study, form));
     ASSERT_EQ(prompt.texts().size(), 1u);

@@ -68,46 +68,54 @@ const char* const kIncomplete =
 // open or closed, working files left.
 TEST(StudyRoadTable, StateAndResultsDecideTheRoad) {
     using Steps = std::vector<std::string>;
+    using R = platform::ModalResult;
     const struct {
         int status;
         std::vector<PromptAnswer> answers;
-        int preProcess, process;
+        R preProcess, process;
         Steps steps;
         Steps texts;
         int finalStatus;
         bool shown;
     } cases[] = {
-        {2, {}, 5, 1, {"updateResults", "showStudy"}, {}, 2, true},
-        {1, {PromptAnswer::No}, 5, 1, {}, {kAskProcess}, 1, false},
-        {1, {PromptAnswer::Yes}, 2, 1, {"preProcess"}, {kAskProcess, kCancelled}, 1, false},
+        {2, {}, R::Ignore, R::Ok, {"updateResults", "showStudy"}, {}, 2, true},
+        {1, {PromptAnswer::No}, R::Ignore, R::Ok, {}, {kAskProcess}, 1, false},
         {1,
          {PromptAnswer::Yes},
-         5,
+         R::Cancel,
+         R::Ok,
+         {"preProcess"},
+         {kAskProcess, kCancelled},
          1,
+         false},
+        {1,
+         {PromptAnswer::Yes},
+         R::Ignore,
+         R::Ok,
          {"preProcess", "process", "measureST", "updateResults", "showStudy"},
          {kAskProcess},
          2,
          true},
         {1,
          {PromptAnswer::Yes},
-         1,
-         1,
+         R::Ok,
+         R::Ok,
          {"preProcess", "process", "measureST", "updateResults", "showStudy"},
          {kAskProcess},
          2,
          true},
         {1,
          {PromptAnswer::Yes, PromptAnswer::No},
-         5,
-         2,
+         R::Ignore,
+         R::Cancel,
          {"preProcess", "process"},
          {kAskProcess, kIncomplete},
          1,
          false},
         {1,
          {PromptAnswer::Yes, PromptAnswer::Yes},
-         5,
-         2,
+         R::Ignore,
+         R::Cancel,
          {"preProcess", "process", "measureST", "updateResults", "showStudy"},
          {kAskProcess, kIncomplete},
          2,
@@ -125,7 +133,8 @@ TEST(StudyRoadTable, StateAndResultsDecideTheRoad) {
         Steps all = road.run.steps;
         all.insert(all.end(), road.steps.begin(), road.steps.end());
         // Dialog steps come first in the road; the hooks follow them.
-        EXPECT_EQ(all, c.steps) << c.status << "/" << c.preProcess << "/" << c.process;
+        EXPECT_EQ(all, c.steps) << c.status << "/" << static_cast<int>(c.preProcess) << "/"
+                                << static_cast<int>(c.process);
         EXPECT_EQ(road.prompt.texts(), c.texts);
         EXPECT_EQ(road.shown != nullptr, c.shown);
         EXPECT_EQ(road.data.db->isStudyOpen(id), c.shown);
@@ -133,7 +142,7 @@ TEST(StudyRoadTable, StateAndResultsDecideTheRoad) {
         if (road.shown != nullptr) {
             EXPECT_EQ(road.shown->status, c.finalStatus);
             EXPECT_NE(road.shown->getAnalysis("HEART_RATE"), nullptr);
-            if (c.preProcess == 1) {
+            if (c.preProcess == R::Ok) {
                 EXPECT_EQ(road.shown->signal->getSample(0, 0), 5);
             }
         } else {
@@ -170,7 +179,7 @@ TEST_F(StudyRoad, AnInterruptedStudyWithARecordingGoesOnAsAcquired) {
     data.db->saveStudy(study);
     data.db->closeStudy(study);
     prompt.answer(PromptAnswer::Yes);
-    run.preProcessResult = 5;
+    run.preProcessResult = platform::ModalResult::Ignore;
     roads.open(id);
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{kAskProcess});
     EXPECT_EQ(run.steps, (std::vector<std::string>{"preProcess", "process", "measureST"}));
@@ -192,7 +201,7 @@ TEST_F(StudyRoad, FailureBeforeTheWindowClosesTheStudy) {
 
 TEST_F(StudyRoad, ReprocessTakesTheStudyAlongTheRoadAgain) {
     const int id = data.addStudy(1);
-    run.preProcessResult = 5;
+    run.preProcessResult = platform::ModalResult::Ignore;
     roads.reprocess(id);
     EXPECT_EQ(run.steps, (std::vector<std::string>{"preProcess", "process", "measureST"}));
     ASSERT_NE(shown, nullptr);

@@ -26,16 +26,16 @@ TEST(StudyRunDialogs, EachStepShowsItsDialogAndGivesItsResult) {
     std::vector<QWidget*> parents;
     modals.script<TFormPreProcess>([&](TFormPreProcess& form) {
         parents.push_back(form.parentWidget());
-        return 5;
+        return platform::ModalResult::Ignore;
     });
     modals.script<TFormProcess>([&](TFormProcess& form) {
         parents.push_back(form.parentWidget());
-        return 1;
+        return platform::ModalResult::Ok;
     });
-    modals.result<TFormUserSTMeasure>(2);
+    modals.result<TFormUserSTMeasure>(platform::ModalResult::Cancel);
 
-    EXPECT_EQ(steps.preProcess(*study, *study->signal), 5);
-    EXPECT_EQ(steps.process(*study), 1);
+    EXPECT_EQ(steps.preProcess(*study, *study->signal), platform::ModalResult::Ignore);
+    EXPECT_EQ(steps.process(*study), platform::ModalResult::Ok);
     EXPECT_FALSE(steps.measureST(*study));
 
     EXPECT_EQ(modals.shown(),

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QPointer>
+
+#include "app/shell/StudyViewTable.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TStripMoves.h"
 #include "app/support/AppFixtures.h"
@@ -7,14 +10,12 @@
 
 namespace {
 
-// The names of the visible views of a window, in StudyView order; the report
-// summary beside the conclusion page is left out.
+// The names of the visible views of a window, in StudyView order (the report
+// summary beside the conclusion page never counts as visible).
 std::vector<std::string> visibleViews(const TMDIChild& window) {
     std::vector<std::string> visible;
-    for (int i = 0; i < static_cast<int>(StudyView::dataView); ++i) {
-        const auto view = static_cast<StudyView>(i);
-        if (window.isViewVisible(view)) visible.push_back(std::string(viewName(view)));
-    }
+    for (const StudyViewRow& row : StudyViewTable::rows())
+        if (window.isViewVisible(row.view)) visible.emplace_back(row.name);
     return visible;
 }
 
@@ -35,7 +36,8 @@ protected:
 }  // namespace
 
 TEST_F(StudyWindowLayout, EveryPageGetsTheStudyAndOnlyTheStripShowsAtFirst) {
-    for (auto& [view, page] : pages.made) EXPECT_EQ(page->study, &study) << viewName(view);
+    for (auto& [view, page] : pages.made)
+        EXPECT_EQ(page->study, &study) << StudyViewTable::name(view);
     EXPECT_EQ(visibleViews(*window), (std::vector<std::string>{"ecg", "data"}));
 }
 
@@ -59,7 +61,7 @@ TEST_F(StudyWindowLayout, ViewSequencesGiveTheVisibleViews) {
     for (const auto& c : cases) {
         SetUp();
         for (const std::string& step : c.steps) {
-            const StudyView view = *viewNamed(step.substr(1));
+            const StudyView view = *StudyViewTable::named(step.substr(1));
             if (step[0] == '+')
                 window->showView(view);
             else
@@ -70,36 +72,36 @@ TEST_F(StudyWindowLayout, ViewSequencesGiveTheVisibleViews) {
 }
 
 TEST_F(StudyWindowLayout, ReportIsGeneratedOnEveryShowing) {
-    window->showView(StudyView::report);
-    window->showView(StudyView::report);
-    EXPECT_EQ(pages[StudyView::report].calls,
+    window->showView(StudyView::Report);
+    window->showView(StudyView::Report);
+    EXPECT_EQ(pages[StudyView::Report].calls,
               (std::vector<std::string>{"generateReport", "generateReport"}));
-    window->executeCommand(TMDIChild::Command::saveReport);
-    window->executeCommand(TMDIChild::Command::printReport);
-    window->executeCommand(TMDIChild::Command::updateEvents);
-    EXPECT_EQ(pages[StudyView::report].calls.back(), "printReport");
-    EXPECT_EQ(pages[StudyView::events].calls, std::vector<std::string>{"updateEvents"});
+    window->executeCommand(TMDIChild::Command::SaveReport);
+    window->executeCommand(TMDIChild::Command::PrintReport);
+    window->executeCommand(TMDIChild::Command::UpdateEvents);
+    EXPECT_EQ(pages[StudyView::Report].calls.back(), "printReport");
+    EXPECT_EQ(pages[StudyView::Events].calls, std::vector<std::string>{"updateEvents"});
 }
 
 TEST_F(StudyWindowLayout, ConclusionShowsTheSummaryAndOtherPagesHideIt) {
-    window->showView(StudyView::conclusion);
-    EXPECT_FALSE(pages[StudyView::dataView].widget()->isHidden());
-    EXPECT_TRUE(pages[StudyView::conclusion].dataDown);
-    pages[StudyView::conclusion].dataDown = false;
-    pages[StudyView::conclusion].raise(TPageEvent::DataToggled);
-    EXPECT_TRUE(pages[StudyView::dataView].widget()->isHidden());
-    window->showView(StudyView::conclusion);
-    window->showView(StudyView::events);
-    EXPECT_TRUE(pages[StudyView::dataView].widget()->isHidden());
+    window->showView(StudyView::Conclusion);
+    EXPECT_FALSE(pages[StudyView::DataView].widget()->isHidden());
+    EXPECT_TRUE(pages[StudyView::Conclusion].dataDown);
+    pages[StudyView::Conclusion].dataDown = false;
+    pages[StudyView::Conclusion].raise(TPageEvent::DataToggled);
+    EXPECT_TRUE(pages[StudyView::DataView].widget()->isHidden());
+    window->showView(StudyView::Conclusion);
+    window->showView(StudyView::Events);
+    EXPECT_TRUE(pages[StudyView::DataView].widget()->isHidden());
 }
 
 TEST_F(StudyWindowLayout, StripPanelKeepsTheHeightTheUserChose) {
-    window->showView(StudyView::graphics);
+    window->showView(StudyView::Graphics);
     EXPECT_EQ(window->ecgPanelHeight(), 198);
-    EXPECT_EQ(pages[StudyView::ecg].widget()->parentWidget()->height(), 198);
-    window->hideView(StudyView::graphics);
-    window->showView(StudyView::tables);
-    EXPECT_EQ(pages[StudyView::ecg].widget()->parentWidget()->height(), 198);
+    EXPECT_EQ(pages[StudyView::ECG].widget()->parentWidget()->height(), 198);
+    window->hideView(StudyView::Graphics);
+    window->showView(StudyView::Tables);
+    EXPECT_EQ(pages[StudyView::ECG].widget()->parentWidget()->height(), 198);
 }
 
 TEST(StripMoveArithmetic, TimesAndEventsPlaceTheStrip) {
@@ -112,36 +114,36 @@ TEST(StripMoveArithmetic, TimesAndEventsPlaceTheStrip) {
 }
 
 TEST_F(StudyWindowLayout, SelectionsOnPagesMoveTheStrip) {
-    RecordingPage& strip = pages[StudyView::ecg];
+    RecordingPage& strip = pages[StudyView::ECG];
     strip.start = 46000.0;
-    pages[StudyView::graphics].time = 46000.0 + 600.0 / 86400.0;
-    pages[StudyView::graphics].raise(TPageEvent::SelectTime);
+    pages[StudyView::Graphics].time = 46000.0 + 600.0 / 86400.0;
+    pages[StudyView::Graphics].raise(TPageEvent::SelectTime);
     EXPECT_NEAR(strip.startTime, 595.0, 1e-6);
-    pages[StudyView::tables].time = pages[StudyView::graphics].time;
-    pages[StudyView::tables].raise(TPageEvent::SelectTime);
+    pages[StudyView::Tables].time = pages[StudyView::Graphics].time;
+    pages[StudyView::Tables].raise(TPageEvent::SelectTime);
     EXPECT_NEAR(strip.startTime, 600.0, 1e-6);
-    pages[StudyView::arrhythmia].eventStart = 100.0;
-    pages[StudyView::arrhythmia].eventEnd = 120.0;
-    pages[StudyView::arrhythmia].raise(TPageEvent::SelectEvent);
+    pages[StudyView::Arrhythmia].eventStart = 100.0;
+    pages[StudyView::Arrhythmia].eventEnd = 120.0;
+    pages[StudyView::Arrhythmia].raise(TPageEvent::SelectEvent);
     EXPECT_DOUBLE_EQ(strip.startTime, 105.0);
     EXPECT_EQ(strip.highlight, (std::pair<double, double>{100.0, 120.0}));
-    pages[StudyView::classification].beatId = 7;
-    pages[StudyView::classification].raise(TPageEvent::SelectBeat);
+    pages[StudyView::Classification].beatId = 7;
+    pages[StudyView::Classification].raise(TPageEvent::SelectBeat);
     EXPECT_EQ(strip.calls.back(), "showBeat 7");
 }
 
 TEST_F(StudyWindowLayout, BeatSelectedInTheStripReachesDataAndVisibleAverage) {
-    pages[StudyView::ecg].beatId = 12;
-    pages[StudyView::ecg].raise(TPageEvent::SelectBeat);
-    EXPECT_EQ(pages[StudyView::data].calls, std::vector<std::string>{"selectBeat 12"});
-    EXPECT_TRUE(pages[StudyView::average].calls.empty());
-    window->showView(StudyView::average);  // selects the strip's beat on showing
-    pages[StudyView::ecg].raise(TPageEvent::SelectBeat);
-    EXPECT_EQ(pages[StudyView::average].calls,
+    pages[StudyView::ECG].beatId = 12;
+    pages[StudyView::ECG].raise(TPageEvent::SelectBeat);
+    EXPECT_EQ(pages[StudyView::Data].calls, std::vector<std::string>{"selectBeat 12"});
+    EXPECT_TRUE(pages[StudyView::Average].calls.empty());
+    window->showView(StudyView::Average);  // selects the strip's beat on showing
+    pages[StudyView::ECG].raise(TPageEvent::SelectBeat);
+    EXPECT_EQ(pages[StudyView::Average].calls,
               (std::vector<std::string>{"selectBeat 12", "selectBeat 12"}));
-    pages[StudyView::ecg].raise(TPageEvent::DblClickBeat);
-    EXPECT_TRUE(window->isViewVisible(StudyView::classification));
-    EXPECT_EQ(pages[StudyView::classification].calls.back(), "selectBeat 12");
+    pages[StudyView::ECG].raise(TPageEvent::DblClickBeat);
+    EXPECT_TRUE(window->isViewVisible(StudyView::Classification));
+    EXPECT_EQ(pages[StudyView::Classification].calls.back(), "selectBeat 12");
 }
 
 TEST(StudyWindowClose, ClosingClosesTheStudyOnceAndUnregisteredNamesGetEmptyPages) {
@@ -151,8 +153,29 @@ TEST(StudyWindowClose, ClosingClosesTheStudyOnceAndUnregisteredNamesGetEmptyPage
     {
         TMDIChild window(database, empty);
         window.setStudy(&study);
-        window.showView(StudyView::graphics);
-        EXPECT_TRUE(window.isViewVisible(StudyView::graphics));
+        window.showView(StudyView::Graphics);
+        EXPECT_TRUE(window.isViewVisible(StudyView::Graphics));
+    }
+    EXPECT_EQ(database.closed, std::vector<THolterStudy*>{&study});
+}
+
+// The window's pages go before the study is closed, each page with its
+// widget; nothing is deleted twice.
+TEST(StudyWindowClose, EveryPageWidgetGoesBeforeTheStudyCloses) {
+    struct CheckingDatabase : ListedDatabase {
+        void closeStudy(THolterStudy* study) override {
+            for (const QPointer<QWidget>& widget : widgets) EXPECT_TRUE(widget.isNull());
+            ListedDatabase::closeStudy(study);
+        }
+        std::vector<QPointer<QWidget>> widgets;
+    } database;
+    RecordingPages pages;
+    THolterStudy study;
+    {
+        TMDIChild window(database, pages.registry);
+        window.setStudy(&study);
+        for (auto& [view, page] : pages.made) database.widgets.emplace_back(page->widget());
+        EXPECT_EQ(database.widgets.size(), StudyViewTable::rows().size());
     }
     EXPECT_EQ(database.closed, std::vector<THolterStudy*>{&study});
 }
@@ -163,26 +186,26 @@ TEST(StudyWindowClose, ClosingClosesTheStudyOnceAndUnregisteredNamesGetEmptyPage
 TEST(StudyWindowRoles, PagesWithoutARoleLeaveTheWiringWithoutEffect) {
     ListedDatabase database;
     RecordingPages pages;
-    for (StudyView view : {StudyView::ecg, StudyView::dataView, StudyView::report})
+    for (StudyView view : {StudyView::ECG, StudyView::DataView, StudyView::Report})
         pages.registry.remove(view);
     THolterStudy study;
     TMDIChild window(database, pages.registry);
     window.setStudy(&study);
-    EXPECT_EQ(pageRoles(window, StudyView::ecg), std::vector<std::string>{});
-    EXPECT_EQ(pageRoles(window, StudyView::classification).size(), 9u);
+    EXPECT_EQ(pageRoles(window, StudyView::ECG), std::vector<std::string>{});
+    EXPECT_EQ(pageRoles(window, StudyView::Classification).size(), 9u);
 
-    pages[StudyView::classification].beatId = 7;
-    pages[StudyView::classification].raise(TPageEvent::SelectBeat);
-    pages[StudyView::graphics].raise(TPageEvent::SelectTime);
-    pages[StudyView::arrhythmia].raise(TPageEvent::SelectEvent);
-    pages[StudyView::classification].raise(TPageEvent::DblClickBeat);
-    EXPECT_TRUE(window.isViewVisible(StudyView::classification));
-    EXPECT_EQ(pages[StudyView::classification].calls, std::vector<std::string>{});
+    pages[StudyView::Classification].beatId = 7;
+    pages[StudyView::Classification].raise(TPageEvent::SelectBeat);
+    pages[StudyView::Graphics].raise(TPageEvent::SelectTime);
+    pages[StudyView::Arrhythmia].raise(TPageEvent::SelectEvent);
+    pages[StudyView::Classification].raise(TPageEvent::DblClickBeat);
+    EXPECT_TRUE(window.isViewVisible(StudyView::Classification));
+    EXPECT_EQ(pages[StudyView::Classification].calls, std::vector<std::string>{});
 
-    window.executeCommand(TMDIChild::Command::saveReport);
-    window.showView(StudyView::report);
-    EXPECT_TRUE(window.isViewVisible(StudyView::report));
-    window.showView(StudyView::conclusion);
-    EXPECT_TRUE(pages[StudyView::conclusion].dataDown);
-    EXPECT_TRUE(window.isViewVisible(StudyView::conclusion));
+    window.executeCommand(TMDIChild::Command::SaveReport);
+    window.showView(StudyView::Report);
+    EXPECT_TRUE(window.isViewVisible(StudyView::Report));
+    window.showView(StudyView::Conclusion);
+    EXPECT_TRUE(pages[StudyView::Conclusion].dataDown);
+    EXPECT_TRUE(window.isViewVisible(StudyView::Conclusion));
 }

@@ -127,7 +127,7 @@ TEST_F(AnalysisCommandTest, MissingStudyValueMustBeTypedThenAllNineAreSaved) {
         EXPECT_EQ(prompt.texts().back(), timeMessage);
         shown.studyEdits[8]->setText("07:00");
         shown.btOKClick();
-        return shown.result();
+        return platform::modalResultOf(shown.result());
     });
     settingsCommands::configAnalysisExecute(database, &study, form);
     EXPECT_EQ(database.saved, std::vector<THolterStudy*>{&study});
@@ -138,11 +138,11 @@ TEST_F(AnalysisCommandTest, MissingStudyValueMustBeTypedThenAllNineAreSaved) {
 }
 
 TEST_F(AnalysisCommandTest, CancelOrNoStudyChangesNoStudy) {
-    modals.result<TFormAnalysisConfig>(2);
+    modals.result<TFormAnalysisConfig>(platform::ModalResult::Cancel);
     auto before = study.analysisParameters;
     settingsCommands::configAnalysisExecute(database, &study, form);
     EXPECT_EQ(study.analysisParameters, before);
-    modals.result<TFormAnalysisConfig>(1);
+    modals.result<TFormAnalysisConfig>(platform::ModalResult::Ok);
     settingsCommands::configAnalysisExecute(database, nullptr, form);
     EXPECT_FALSE(form.studyMode);
     EXPECT_TRUE(database.saved.empty());

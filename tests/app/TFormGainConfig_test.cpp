@@ -129,9 +129,9 @@ TEST_F(GainConfigTest, CommandAppliesOnlyAcceptedGainsToExistingChannels) {
         EXPECT_FALSE(shown.edCurrGainChannel[2]->isEnabled());
         shown.edCurrGainChannel[0]->setText("2");
         shown.btOKClick();
-        return shown.result();
+        return platform::modalResultOf(shown.result());
     });
-    modals.result<TFormGainConfig>(2);
+    modals.result<TFormGainConfig>(platform::ModalResult::Cancel);
     settingsCommands::configECGGainExecute(database, &study, form);
     EXPECT_EQ(signal.getChannel(0)->getMax(), 2);
     EXPECT_EQ(signal.getChannel(0)->getMin(), -2);
@@ -181,13 +181,13 @@ TEST_F(LeadsConfigTest, CommandRenamesOnlyAfterAcceptance) {
         shown.edCurrLead[0]->setEditText("V5");
         shown.edCurrLead[1]->setEditText(" ");
         shown.btOKClick();  // refused after the first name was taken
-        return 2;
+        return platform::ModalResult::Cancel;
     });
     modals.script<TFormLeadsConfig>([](TFormLeadsConfig& shown) {
         shown.FormShow();
         shown.edCurrLead[2]->setEditText("V1");
         shown.btOKClick();
-        return shown.result();
+        return platform::modalResultOf(shown.result());
     });
     settingsCommands::configECGLeadsExecute(database, &study, form);
     EXPECT_STREQ(signal.getChannel(0)->getName(), "Canal");

@@ -230,8 +230,8 @@ namespace {
 
 TEST_F(RecorderDialogsTest, DownloadCommandReportsAnAttempt) {
     ScriptedModalRunner modals;
-    modals.result<TFormDumpRecorderEvents>(6);
-    modals.result<TFormDumpRecorderEvents>(7);
+    modals.result<TFormDumpRecorderEvents>(platform::ModalResult::Yes);
+    modals.result<TFormDumpRecorderEvents>(platform::ModalResult::No);
     TFormDumpRecorderEvents form(database, devices());
     EXPECT_TRUE(settingsCommands::utilDumpRecorderEventsExecute(study, form));
     EXPECT_FALSE(settingsCommands::utilDumpRecorderEventsExecute(study, form));

@@ -2,17 +2,15 @@
 
 #include <filesystem>
 
+#include "app/shell/StudyViewTable.h"
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
 #include "tests/support/TestTypeLabels.h"
 
 RecordingPages::RecordingPages() {
-    for (StudyView view :
-         {StudyView::ecg, StudyView::data, StudyView::compressedEcg, StudyView::graphics,
-          StudyView::classification, StudyView::events, StudyView::tables, StudyView::dataView,
-          StudyView::conclusion, StudyView::report, StudyView::arrhythmia, StudyView::average,
-          StudyView::pr, StudyView::hrv, StudyView::qt}) {
+    for (const StudyViewRow& row : StudyViewTable::rows()) {
+        const StudyView view = row.view;
         registry.add(view, [this, view](QWidget* parent, IStudyPageEvents& events) {
             auto page = std::make_unique<RecordingPage>(view, parent, events);
             made[view] = page.get();
@@ -127,9 +125,9 @@ int TempDatabase::workingFiles() const {
     return count;
 }
 
-int ScriptedRun::preProcess(THolterStudy&, TSignal& output) {
+platform::ModalResult ScriptedRun::preProcess(THolterStudy&, TSignal& output) {
     steps.push_back("preProcess");
-    if (preProcessResult == 1) {
+    if (preProcessResult == platform::ModalResult::Ok) {
         // The filtered recording: one block of a constant per channel.
         const std::string frames(3 * 4096, '\x05');
         output.appendSamples(reinterpret_cast<const signed char*>(frames.data()),
@@ -138,7 +136,7 @@ int ScriptedRun::preProcess(THolterStudy&, TSignal& output) {
     return preProcessResult;
 }
 
-int ScriptedRun::process(THolterStudy& study) {
+platform::ModalResult ScriptedRun::process(THolterStudy& study) {
     steps.push_back("process");
     TBeat beat;
     beat.time = 1.0;

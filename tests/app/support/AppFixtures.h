@@ -38,9 +38,9 @@ class RecordingPage : public TStudyPage,
                       public IConclusionPage,
                       public IReportSummaryPage {
 public:
-    RecordingPage(StudyView name, QWidget* parent, IStudyPageEvents& events)
-        : name(name), pageWidget(new QWidget(parent)), events(events) {}
-    QWidget* widget() override { return pageWidget; }
+    RecordingPage(StudyView view, QWidget* parent, IStudyPageEvents& events)
+        : view(view), pageWidget(std::make_unique<QWidget>(parent)), events(events) {}
+    QWidget* widget() override { return pageWidget.get(); }
     void setStudy(THolterStudy* study) override { this->study = study; }
     int selectedBeatId() const override { return beatId; }
     void selectBeat(int id) override { calls.push_back("selectBeat " + std::to_string(id)); }
@@ -63,7 +63,7 @@ public:
     void updateView() override { calls.push_back("updateView"); }
     bool isDataButtonDown() const override { return dataDown; }
     void setDataButtonDown(bool down) override { dataDown = down; }
-    void raise(TPageEvent event) { events.pageEvent(name, event); }
+    void raise(TPageEvent event) { events.pageEvent(view, event); }
 
     THolterStudy* study = nullptr;
     std::vector<std::string> calls;
@@ -73,18 +73,18 @@ public:
     bool dataDown = false;
 
 private:
-    StudyView name;
-    QWidget* pageWidget;
+    StudyView view;
+    std::unique_ptr<QWidget> pageWidget;
     IStudyPageEvents& events;
 };
 
-// Registers a RecordingPage under every view name for its life and keeps the
-// last page made per name.
+// Registers a RecordingPage under every view for its life and keeps the
+// last page made per view.
 class RecordingPages {
 public:
     RecordingPages();
     ~RecordingPages();
-    RecordingPage& operator[](StudyView name) { return *made.at(name); }
+    RecordingPage& operator[](StudyView view) { return *made.at(view); }
     TStudyPageRegistry registry;
     std::map<StudyView, RecordingPage*> made;
 };
@@ -139,12 +139,12 @@ public:
 // The processing road's dialogs as a script: results and what each step does.
 class ScriptedRun : public IStudyRunDialogs {
 public:
-    int preProcess(THolterStudy& study, TSignal& output) override;
-    int process(THolterStudy& study) override;
+    platform::ModalResult preProcess(THolterStudy& study, TSignal& output) override;
+    platform::ModalResult process(THolterStudy& study) override;
     bool measureST(THolterStudy& study) override;
 
-    int preProcessResult = 5;
-    int processResult = 1;
+    platform::ModalResult preProcessResult = platform::ModalResult::Ignore;
+    platform::ModalResult processResult = platform::ModalResult::Ok;
     bool stStarted = false;
     std::vector<std::string> steps;
 };

@@ -24,24 +24,24 @@ TEST(ModalDialogRunner, ScriptsAnswerPerClassAndMayFillTheDialog) {
     modals.script<ProbeDialog>([&](ProbeDialog& dialog) {
         shownDuringRun = platform::isModalDialogShown();
         dialog.name.setText("Pérez");
-        return 1;
+        return platform::ModalResult::Ok;
     });
-    modals.result<ProbeDialog>(2);
+    modals.result<ProbeDialog>(platform::ModalResult::Cancel);
     ProbeDialog dialog;
-    EXPECT_EQ(platform::showModal(dialog), 1);
+    EXPECT_EQ(platform::showModal(dialog), platform::ModalResult::Ok);
     EXPECT_EQ(dialog.name.text(), "Pérez");
     EXPECT_TRUE(shownDuringRun);
     EXPECT_FALSE(platform::isModalDialogShown());
     // The last script repeats.
-    EXPECT_EQ(platform::showModal(dialog), 2);
-    EXPECT_EQ(platform::showModal(dialog), 2);
+    EXPECT_EQ(platform::showModal(dialog), platform::ModalResult::Cancel);
+    EXPECT_EQ(platform::showModal(dialog), platform::ModalResult::Cancel);
     EXPECT_EQ(modals.shown(), (std::vector<std::string>(3, "ProbeDialog")));
 }
 
 TEST(ModalDialogRunner, ProductionRunsTheDialogsOwnLoop) {
     ProbeDialog dialog;
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(5); });
-    EXPECT_EQ(platform::showModal(dialog), 5);
+    EXPECT_EQ(platform::showModal(dialog), platform::ModalResult::Ignore);
     EXPECT_FALSE(platform::isModalDialogShown());
 }
 

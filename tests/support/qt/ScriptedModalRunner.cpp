@@ -10,13 +10,13 @@ void ScriptedModalRunner::scriptByName(const std::string& className, Script body
     scripts[className].push_back(std::move(body));
 }
 
-int ScriptedModalRunner::run(QDialog& dialog) {
+platform::ModalResult ScriptedModalRunner::run(QDialog& dialog) {
     const std::string name = dialog.metaObject()->className();
     shownDialogs.push_back(name);
     auto found = scripts.find(name);
     if (found == scripts.end() || found->second.empty()) {
         ADD_FAILURE() << "unscripted modal dialog: " << name;
-        return 2;
+        return platform::ModalResult::Cancel;
     }
     std::deque<Script>& queue = found->second;
     const Script body = queue.front();

@@ -14,27 +14,30 @@
 // its class, without an event loop. A script receives the dialog (to fill its
 // fields or call its handlers) and returns the modal result. Scripts for one
 // class are used in order; the last one repeats. A dialog without a script
-// fails the test and returns 2. Installs itself for its own life.
+// fails the test and returns Cancel. Installs itself for its own life.
 //
 //   ScriptedModalRunner modals;
-//   modals.script<TFormOpenStudy>([](TFormOpenStudy& form) { form.select(3); return 1; });
+//   modals.script<TFormOpenStudy>([](TFormOpenStudy& form) {
+//       form.select(3);
+//       return platform::ModalResult::Ok;
+//   });
 //
 // The dialog class must carry Q_OBJECT (its class name is the key).
 class ScriptedModalRunner : public platform::IModalRunner {
 public:
-    using Script = std::function<int(QDialog&)>;
+    using Script = std::function<platform::ModalResult(QDialog&)>;
 
     ScriptedModalRunner();
     ~ScriptedModalRunner() override;
 
     template <class Dialog>
-    void script(std::function<int(Dialog&)> body) {
+    void script(std::function<platform::ModalResult(Dialog&)> body) {
         scriptByName(Dialog::staticMetaObject.className(),
                      [body](QDialog& dialog) { return body(static_cast<Dialog&>(dialog)); });
     }
     // A fixed result for a class.
     template <class Dialog>
-    void result(int modalResult) {
+    void result(platform::ModalResult modalResult) {
         scriptByName(Dialog::staticMetaObject.className(),
                      [modalResult](QDialog&) { return modalResult; });
     }
@@ -43,7 +46,7 @@ public:
     // Class names of the dialogs shown, in order.
     const std::vector<std::string>& shown() const { return shownDialogs; }
 
-    int run(QDialog& dialog) override;
+    platform::ModalResult run(QDialog& dialog) override;
 
 private:
     std::map<std::string, std::deque<Script>> scripts;

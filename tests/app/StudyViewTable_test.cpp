@@ -1,0 +1,43 @@
+#include "app/shell/StudyViewTable.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/shell/TMainActions.h"
+
+// Every view has a name of its own that reads back as the view; a name no
+// view has (a misspelling, another letter case) reads as none.
+TEST(StudyViewNames, EveryViewReadsBackAndOtherNamesReadAsNone) {
+    std::set<std::string_view> names;
+    for (const StudyViewRow& row : StudyViewTable::rows()) {
+        const std::string_view name = StudyViewTable::name(row.view);
+        EXPECT_FALSE(name.empty()) << static_cast<int>(row.view);
+        EXPECT_EQ(StudyViewTable::named(name), row.view) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 15u);
+    EXPECT_EQ(StudyViewTable::name(StudyView::CompressedECG), "compressedEcg");
+    for (const char* other : {"", "nothing", "ECG", "compressedECG", "dataview"})
+        EXPECT_EQ(StudyViewTable::named(other), std::nullopt) << other;
+}
+
+// Each view command shows one view, and a view shows through at most one
+// command; the ring steps through the page views in the menu's order.
+TEST(StudyViewRows, CommandsAndRingFollowTheTable) {
+    std::set<MainAction> commands;
+    for (const StudyViewRow& row : StudyViewTable::rows()) {
+        EXPECT_EQ(&StudyViewTable::of(row.view), &row);
+        if (row.command) {
+            EXPECT_TRUE(commands.insert(*row.command).second) << row.name;
+            EXPECT_EQ(TMainActions::spec(*row.command).category, std::string("CategoryView"));
+        }
+    }
+    EXPECT_EQ(commands.size(), TMainActions::viewCommands().size());
+    std::vector<std::string_view> ring;
+    for (StudyView view : StudyViewTable::ring()) ring.push_back(StudyViewTable::name(view));
+    EXPECT_EQ(ring, (std::vector<std::string_view>{"compressedEcg", "classification", "arrhythmia",
+                                                   "average", "graphics", "tables", "events",
+                                                   "conclusion", "pr", "hrv", "qt"}));
+}
