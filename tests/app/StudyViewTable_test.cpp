@@ -17,7 +17,7 @@ TEST(StudyViewNames, EveryViewReadsBackAndOtherNamesReadAsNone) {
         EXPECT_EQ(StudyViewTable::named(name), row.view) << name;
         names.insert(name);
     }
-    EXPECT_EQ(names.size(), 15u);
+    EXPECT_EQ(names.size(), StudyViewTable::rows().size());
     EXPECT_EQ(StudyViewTable::name(StudyView::CompressedECG), "compressedEcg");
     for (const char* other : {"", "nothing", "ECG", "compressedECG", "dataview"})
         EXPECT_EQ(StudyViewTable::named(other), std::nullopt) << other;
