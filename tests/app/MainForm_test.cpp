@@ -87,32 +87,16 @@ TEST_F(MainWindow, ToolbarAndFileCommandsShowImages) {
     EXPECT_EQ(window->toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
+// The view commands of the study view table need a study window too.
 TEST_F(MainWindow, WithoutAStudyWindowOnlyTheStudyCommandsAreDisabled) {
-    const std::set<MainAction> needStudy = {MainAction::FileClose,
-                                            MainAction::FileSaveReport,
-                                            MainAction::FilePrintReport,
-                                            MainAction::StudyData,
-                                            MainAction::StudyReprocess,
-                                            MainAction::StudyRecalcST,
-                                            MainAction::StudyUpdateResults,
-                                            MainAction::ActionNextView,
-                                            MainAction::ActionPreviousView,
-                                            MainAction::UtilDumpRecorderEvents,
-                                            MainAction::ShowECG,
-                                            MainAction::ShowData,
-                                            MainAction::ShowCompressedECG,
-                                            MainAction::ShowClassification,
-                                            MainAction::ShowArrhythmia,
-                                            MainAction::ShowAverage,
-                                            MainAction::ShowGraphics,
-                                            MainAction::ShowTables,
-                                            MainAction::ShowEvents,
-                                            MainAction::ShowConclusion,
-                                            MainAction::ShowPR,
-                                            MainAction::ShowHRV,
-                                            MainAction::ShowQT,
-                                            MainAction::ShowReport,
-                                            MainAction::HelpIndex};
+    std::set<MainAction> needStudy = {
+        MainAction::FileClose,          MainAction::FileSaveReport,
+        MainAction::FilePrintReport,    MainAction::StudyData,
+        MainAction::StudyReprocess,     MainAction::StudyRecalcST,
+        MainAction::StudyUpdateResults, MainAction::ActionNextView,
+        MainAction::ActionPreviousView, MainAction::UtilDumpRecorderEvents,
+        MainAction::HelpIndex};
+    for (const TViewCommand& view : TMainActions::viewCommands()) needStudy.insert(view.action);
     int count = 0;
     for (const TActionSpec& spec : TMainActions::actions()) {
         ++count;
