@@ -8,12 +8,15 @@
 #include <optional>
 
 #include "app/dialogs/TFormOpenStudy.h"
+#include "app/pages/IEcgStripPage.h"
 #include "app/pages/TStudyPageRegistry.h"
 #include "app/shell/StudyViewTable.h"
 #include "app/shell/TAboutBox.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TMainForm.h"
 #include "model/THolterDatabase.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
 
 namespace {
 
@@ -47,6 +50,16 @@ TScreenshots::Screen viewScreen(StudyView view) {
     };
 }
 
+// The open study window with its ECG strip at the recording's end, where
+// the End key puts it.
+QWidget* endScreen(TMainForm& window) {
+    TMDIChild* child = window.activeChild();
+    auto* strip = child != nullptr ? child->pageAs<IEcgStripPage>(StudyView::ECG) : nullptr;
+    if (strip != nullptr)
+        strip->setStartTime(child->study()->signal->getDuration() - strip->visibleSpan());
+    return &window;
+}
+
 QWidget* aboutScreen(TMainForm& window) {
     auto* about = new TAboutBox(&window);
     about->setAttribute(Qt::WA_DeleteOnClose);
@@ -60,6 +73,7 @@ TScreenshots::TScreenshots() {
     add("main", [](TMainForm& window) { return static_cast<QWidget*>(&window); });
     add("chooser", chooserScreen);
     add("study", studyScreen);
+    add("end", endScreen);
     add("about", aboutScreen);
 }
 
