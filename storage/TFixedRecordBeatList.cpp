@@ -58,11 +58,6 @@ void TFixedRecordBeatList::writeKeptRewrites() const {
                  to - from);
 }
 
-void TFixedRecordBeatList::releaseRewrites() {
-    holding = false;
-    writeKeptRewrites();
-}
-
 void TFixedRecordBeatList::attach(storage::RawFile openFile) {
     file = std::move(openFile);
     const long long stored = std::max(0LL, file.size() - headerSize);

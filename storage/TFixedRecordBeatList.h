@@ -8,6 +8,9 @@
 #include "storage/RawFile.h"
 
 class TSignal;
+namespace storage {
+class BeatRewriteBatch;
+}
 
 // What the two beat-file layouts share: one fixed-size record per beat after
 // a header of headerSize bytes. Reads go through a read-ahead window of
@@ -19,15 +22,15 @@ class TSignal;
 // and when the list is destroyed, so the bytes of the file are those one
 // write per beat would have left. A rewrite (setBeat, deleteBeat,
 // undeleteBeat) of a record in the file is written at once, as an edit must
-// survive a crash, and kept in the window. Between holdRewrites() and
-// releaseRewrites() (a bulk pass such as filling a run's classes) the
-// rewrites of records in the window are only kept there, and written in one
-// piece when the window moves, by flush(), by releaseRewrites() and when the
-// list is destroyed. The file must not be changed by anything else while the
-// list is open, and holds the appended beats and kept rewrites for other
-// readers only after flush() or the list's end. The record size follows
-// the signal's channel count, which the file does not store: the signal must
-// be the one the file was written with, and must outlive the list.
+// survive a crash, and kept in the window. During a storage::BeatRewriteBatch
+// (a bulk pass such as filling a run's classes) the rewrites of records in
+// the window are only kept there, and written in one piece by the next write
+// to the file: when the window moves, by flush(), before a rewrite written at
+// once after the batch, and when the list is destroyed. The file must not be changed by anything
+// else while the list is open, and holds the appended beats and kept rewrites for other readers
+// only after flush() or the list's end. The record size follows the signal's channel count, which
+// the file does not store: the signal must be the one the file was written with, and must outlive
+// the list.
 //
 // - The count is the number of whole records after the header (0 for a file
 //   shorter than its header); a trailing partial record is not counted, and
@@ -52,8 +55,6 @@ public:
     void setBeat(const TBeat& beat) override;
     void deleteBeat(int index) override;
     void undeleteBeat(int index) override;
-    void holdRewrites() override { holding = true; }
-    void releaseRewrites() override;
 
     TSignal* getSignal() const { return signal; }
     const std::string& getPath() const { return path; }
@@ -78,6 +79,8 @@ protected:
     mutable storage::RawFile file;  // mutable: held writes go out before a read
 
 private:
+    friend class storage::BeatRewriteBatch;
+
     static constexpr int kWindowRecords = 64;
     static constexpr int kAppendRecords = 512;
 
@@ -96,6 +99,9 @@ private:
     void rewrite(long long offset, const unsigned char* bytes, std::size_t n);
     // Writes the window's kept rewrites, from the first to the last changed byte.
     void writeKeptRewrites() const;
+    // Whether rewrites of records in the window are kept there (the batch's
+    // span); the ones kept stay until the list's next write.
+    void keepRewrites(bool keep) { holding = keep; }
 
     TSignal* signal;
     std::string path;

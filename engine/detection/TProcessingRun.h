@@ -66,7 +66,9 @@ public:
     bool isCancelled() const { return cancelled; }
     // Builds the pending beats, clusters and labels (classification
     // observers told of "merge", "classes", "labeling"), then releases the
-    // engine. True when the run was not cancelled.
+    // engine. True when the run was not cancelled. Building the classes
+    // rewrites every beat's record, in index order: the owner of a beat file
+    // may gather those writes around this call.
     bool finish();
     // start, every step, finish.
     bool run(const processing::Range& range, processing::RangeMode mode);
