@@ -2,8 +2,8 @@
 
 #include "app/dialogs/StudyFileNoticeText.h"
 #include "app/roads/IStudyRunDialogs.h"
-#include "app/shell/TMainForm.h"
 #include "engine/analyses/TAnalysisSet.h"
+#include "engine/analyses/TMinMaxHeartRateEvents.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
@@ -116,7 +116,7 @@ void TStudyRoads::analyseAndShow(THolterStudy& study, bool newStudy) {
     StudyCloser closer(database, &study);
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
     hooks.updateResults(study);
-    if (newStudy) TMainForm::createMinMaxEvent(study);
+    if (newStudy) TMinMaxHeartRateEvents::add(study);
     closer.release();
     try {
         hooks.showStudy(study, std::move(analyses));

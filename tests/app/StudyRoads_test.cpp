@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "app/roads/TStudyRoads.h"
-#include "app/shell/TMainForm.h"
 #include "app/support/AppFixtures.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/TBeat.h"
@@ -199,12 +198,16 @@ TEST_F(StudyRoad, ReprocessTakesTheStudyAlongTheRoadAgain) {
     EXPECT_EQ(shown->status, 2);
 }
 
-TEST_F(StudyRoad, MinAndMaxHeartRateBecomeReportedTenSecondEvents) {
-    const int id = data.addStudy(2);
-    roads.open(id);
+// A new study's road ends with its minimum and maximum heart rate as events,
+// after the events it already had, saved to its events file.
+TEST_F(StudyRoad, ANewStudyGetsTheMinAndMaxHeartRateAsReportedTenSecondEvents) {
+    const int id = data.addStudy(THolterStudy::ACQUIRED_STUDY);
+    THolterStudy* study = data.db->openStudy(id);
+    for (int i = 0; i < 3; ++i) study->events->addEvent()->setText("marca");
+    prompt.answer(PromptAnswer::Yes);
+    roads.continueNewStudy(study);
+    EXPECT_EQ(steps, (std::vector<std::string>{"updateResults", "showStudy"}));
     ASSERT_NE(shown, nullptr);
-    for (int i = 0; i < 3; ++i) shown->events->addEvent()->setText("marca");
-    TMainForm::createMinMaxEvent(*shown);
     ASSERT_EQ(shown->events->getCount(), 5);
     const char* texts[] = {"FC Mínima", "FC Máxima"};
     for (int i = 0; i < 2; ++i) {
