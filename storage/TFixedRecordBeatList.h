@@ -26,11 +26,12 @@ class BeatRewriteBatch;
 // (a bulk pass such as filling a run's classes) the rewrites of records in
 // the window are only kept there, and written in one piece by the next write
 // to the file: when the window moves, by flush(), before a rewrite written at
-// once after the batch, and when the list is destroyed. The file must not be changed by anything
-// else while the list is open, and holds the appended beats and kept rewrites for other readers
-// only after flush() or the list's end. The record size follows the signal's channel count, which
-// the file does not store: the signal must be the one the file was written with, and must outlive
-// the list.
+// once after the batch, and when the list is destroyed. The file must not be
+// changed by anything else while the list is open, and holds the appended
+// beats and kept rewrites for other readers only after flush() or the list's
+// end. The record size follows the signal's channel count, which the file
+// does not store: the signal must be the one the file was written with, and
+// must outlive the list.
 //
 // - The count is the number of whole records after the header (0 for a file
 //   shorter than its header); a trailing partial record is not counted, and
