@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WriteCalls.h"
 
 namespace {
 
@@ -533,16 +533,6 @@ TEST_F(BeatFileTest, KeptRewritesLeaveTheBytesOfImmediateOnes) {
         rewriteInOrder(list, 300);
     }
     EXPECT_EQ(readFileBytes(path), readFileBytes(immediate));
-}
-
-// The write calls the process made so far, as the kernel counts them.
-long long writeCalls() {
-    std::ifstream io("/proc/self/io");
-    std::string field;
-    long long count = -1;
-    while (io >> field >> count)
-        if (field == "syscw:") return count;
-    return -1;
 }
 
 // A pass over the 64 records of one read window: without a batch every
