@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <memory>
 
+#include "app/dialogs/StudyFileNoticeText.h"
 #include "app/pages/ReportPages.h"
 #include "app/pages/ReviewPages.h"
 #include "app/pages/TStudyPageRegistry.h"
@@ -43,6 +44,9 @@ int runMainWindow(QApplication& application) {
     TReviewDialogs reviewDialogs(&window);
     const ScopedReviewDialogs reviewDialogsInUse(reviewDialogs);
     window.showMaximized();
+    // Told once the window is up, before any study is opened.
+    const std::string tables = studyFileNoticeText::databaseMessage(ownDatabase.takeTableNotices());
+    if (!tables.empty()) platform::userPrompt().warning(tables);
     TScreenshots::instance().start(QApplication::arguments(), window);
     return application.exec();
 }

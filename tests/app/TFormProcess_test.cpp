@@ -12,8 +12,8 @@
 #include "ScriptedUserPrompt.h"
 #include "app/support/SettingsDatabase.h"
 #include "app/support/SynthRecording.h"
-#include "engine/detection/ProcessingRange.h"
 #include "engine/detection/support/SyntheticStudy.h"
+#include "model/ProcessingRange.h"
 #include "model/TBeatClassification.h"
 
 namespace {
