@@ -269,7 +269,11 @@ TEST_F(EventFileTest, AFileNotReadWholeIsCopiedAside) {
 // and what it held stays its first bytes.
 TEST_F(EventFileTest, ACutLastRecordKeepsItsTextAndIsWrittenBackWhole) {
     const std::string cut = eventRecord(1, 2, "a", 1) + eventRecord(60, 10, "FC M\xEDnima", 1) +
-                            eventRecord(75, 5, "Dolor tor\xE1" "cico", 0).substr(0, 16 + 20);
+                            eventRecord(75, 5,
+                                        "Dolor tor\xE1"
+                                        "cico",
+                                        0)
+                                .substr(0, 16 + 20);
     writeFile(cut);
     {
         auto list = open();

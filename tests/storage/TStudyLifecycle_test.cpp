@@ -636,6 +636,38 @@ TEST_F(StudyLifecycleTest, OnlyBeatsEndingBeforeTheProcessedSpanAreToldCutShort)
     }
 }
 
+// A recording a few minutes over 24 hours processed with "24 hs." stops at
+// 84,960 s, as the processing dialog's rule says; a study processed so before
+// its span was kept opens without a warning, and one whose beats stop well
+// before that still warns. (One channel at 1 Hz keeps the file small.)
+TEST_F(StudyLifecycleTest, ADayAndFourMinutesProcessedWith24HoursOpensWithoutAWarning) {
+    for (const double lastBeat : {84959.0, 80000.0}) {
+        StudyData record = newStudyRecord();
+        record.ECGChannels = "1";
+        record.ECGSamplingRate = "1";
+        record.ECGChannelNames = "0=DII;";
+        THolterStudy* study = createWithPatient("Día", record);
+        const std::string samples(24 * 3600 + 4 * 60, '\x05');
+        study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                     static_cast<int>(samples.size()));
+        for (double t = 0.0; t <= lastBeat; t += 60.0) {
+            TBeat beat;
+            beat.time = t;
+            study->classification->getUnclassifiedClass()->addBeat(study->beats->addBeat(beat));
+        }
+        study->status = THolterStudy::PROCESSED_STUDY;
+        db->saveStudy(study);
+        const int n = study->id;
+        db->closeStudy(study);
+
+        study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << lastBeat;
+        EXPECT_EQ(study->processedSpan.end, 0.0) << "processed before spans were kept";
+        EXPECT_EQ(db->takeOpenNotices().size(), lastBeat > 84000.0 ? 0u : 1u) << lastBeat;
+        db->closeStudy(study);
+    }
+}
+
 // An empty class file of a processed study holds nothing it could go on
 // with: the classes are rebuilt from the beats' class numbers and told.
 TEST_F(StudyLifecycleTest, AnEmptyClassFileIsRebuiltFromTheBeatsAndTold) {
