@@ -26,7 +26,7 @@ std::string count(int value) { return platform::formatInt(value); }
 std::string keptCopy(const TStudyFileNotice& notice) {
     if (notice.keptAs.empty()) return {};
     return " " + fillPrintfTemplate(
-                     platform::translate("Se guardó una copia del archivo tal como estaba en %s."),
+                     platform::translate("Se guardó una copia sin cambios del archivo en %s."),
                      {notice.keptAs});
 }
 

@@ -271,7 +271,7 @@ TEST(StudyRoadFileNotices, EachDamagedFileIsToldWhenTheStudyOpens) {
          "El archivo de latidos está dañado o incompleto: se leyeron 400 latidos, hasta 0:12:01; "
          "el estudio se procesó de 0:00:00 a 0:30:06 de una grabación de 0:30:06. Los resultados "
          "y el informe abarcan solo los latidos leídos; puede reprocesar el estudio para volver a "
-         "detectarlos. Se guardó una copia del archivo tal como estaba en ",
+         "detectarlos. Se guardó una copia sin cambios del archivo en ",
          true},
         {"ecg",
          "Falta parte de la grabación: el archivo de señal contiene 0:15:03 de los 0:30:06 "
