@@ -38,7 +38,10 @@ class BeatRewriteBatch;
 //   addBeat writes at header + count x record size, over such trailing bytes,
 //   so that later beats stay aligned. Trailing beats whose time lies outside
 //   a signal that has samples (negative, or past its end) are not counted
-//   either, and logged.
+//   either, and logged. An existing file ending inside a record, or whose
+//   records past the signal are no beats in time order, is copied aside
+//   (TableFile's copyDamagedFileAside, once per damaged content) before a
+//   new processing can empty it; findings() tells the study open.
 // - A record that cannot be read whole makes getBeat answer false with the
 //   beat untouched. A failed write throws "error writing file: <path>", from the call
 //   that writes the held records (a read among them); the destructor, which
@@ -62,10 +65,19 @@ public:
     int getRecordSize() const { return recordSize; }
     // Writes the held appended records and the kept rewrites to the file.
     void flush() const;
-    // What opening found of a file cut short: whether it ended inside a
-    // record, and how many trailing beats past the signal were left out.
-    bool endedInsideARecord() const { return partialRecord; }
-    int beatsLeftOut() const { return leftOut; }
+    // What opening found of a file that does not end as the signal does.
+    struct Findings {
+        bool endedInsideARecord = false;
+        int pastTheSignal = 0;  // trailing records left out
+        // Whether those records are beats in time order, as those of a
+        // signal file cut short are; the start of the last one in seconds.
+        bool pastTheSignalInOrder = true;
+        double storedUpTo = 0.0;
+        // Where the file was copied when it ended inside a record or held
+        // records out of order past the signal; empty otherwise.
+        std::string keptAs;
+    };
+    const Findings& findings() const { return found; }
 
 protected:
     // Throws "invalid open mode" for a mode other than 0 and 1, and
@@ -87,6 +99,7 @@ private:
 
     long long offsetOf(int index) const;
     void leaveOutBeatsPastTheSignal();
+    void keepDamagedFile();
     void writeClassId(int index, int classId);
     // The record of index in the window, loading the window around it first;
     // null when the file does not hold it whole.
@@ -111,8 +124,7 @@ private:
     int recordSize;
     int headerSize;
     int count = 0;
-    bool partialRecord = false;
-    int leftOut = 0;
+    Findings found;
     std::vector<unsigned char> record;
     mutable std::vector<unsigned char> window;
     mutable int windowFirst = 0;

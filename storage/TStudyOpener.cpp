@@ -12,7 +12,6 @@
 #include "storage/TSignalFileHeaderWriter.h"
 #include "storage/TStudyConclusion.h"
 #include "storage/TStudyDataMap.h"
-#include "storage/TStudyFileChecks.h"
 #include "storage/TStudyHeaderProperties.h"
 #include "storage/TStudyParts.h"
 
@@ -35,14 +34,14 @@ THolterStudy* TStudyOpener::open(int number) {
     study->patientId = record.patientId;
     study->status = record.status;
     TStudyParts parts(database, *study);
-    const TStudyFileActions actions = TStudyFileActions::forStatus(record.status);
-    parts.make(record, actions);
-    database.noteOpenProblems(TStudyFileChecks::of(*study, actions));
+    parts.make(record, TStudyFileActions::forStatus(record.status));
     study->studyDateTime = record.studyDateTime.str();
     study->recordingDateTime = record.recordingDateTime.str();
     TStudyDataMap::fill(*study, record, patient);
     TStudyConclusion::restore(*study);
     TStudyHeaderProperties::read(*study, database.studyFilePath(number, "ecg"));
+    // After the header, which holds the span the study was processed over.
+    database.noteOpenProblems(parts.openNotices());
     if (study->status == THolterStudy::NEW_STUDY)
         TSignalFileHeaderWriter::store(*study, TStudyParts::fileSignal(*study));
     parts.keep();

@@ -7,9 +7,10 @@ class TRawFileHolterDatabase;
 
 // Opens a stored study into memory for the database: finds its study record
 // and its patient, makes its six parts by its status (TStudyFileActions),
-// notes what their readers found wrong with them (TStudyFileChecks),
-// fills its study-data map, takes the recorder properties and analysis
-// parameters from its signal file's header, gives a study that is still new
+// fills its study-data map, takes the recorder properties, analysis
+// parameters and processed span from its signal file's header, notes what
+// the readers found wrong with the files (TStudyParts::openNotices), gives a
+// study that is still new
 // a fresh header, and enters the study in the database's open list.
 // UI thread only.
 class TStudyOpener {

@@ -1,7 +1,7 @@
 #include "app/roads/TDirectStudyRun.h"
 
-#include "engine/detection/ProcessingRange.h"
 #include "engine/detection/TProcessingRun.h"
+#include "model/ProcessingRange.h"
 #include "model/THolterStudy.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/WaitCursor.h"
