@@ -16,6 +16,7 @@
 #include "platform/NumberText.h"
 #include "platform/Text.h"
 #include "platform/TextCodec.h"
+#include "storage/BeatRewriteBatch.h"
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
 #include "storage/RawFile.h"
@@ -107,7 +108,7 @@ void TRawFileBeatClassification::rebuildFromBeats() {
     maxId = 0;
     unclassifiedClass = std::make_unique<TBeatClass>(0, signal, beatList);
     deletedClass = std::make_unique<TBeatClass>(-1, signal, beatList);
-    beatList->holdRewrites();
+    storage::BeatRewriteBatch batch(*beatList);
     TBeat beat;
     for (int index = 0; index < beatList->getCount(); ++index) {
         if (!beatList->getBeat(index, beat)) continue;
@@ -122,7 +123,6 @@ void TRawFileBeatClassification::rebuildFromBeats() {
         }
         target->addBeat(index);
     }
-    beatList->releaseRewrites();
     platform::logWarning("storage", path + ": rebuilt " + platform::formatInt(getClassCount()) +
                                         " classes from the beat file");
 }
