@@ -20,6 +20,9 @@ struct TStudyFileNotice {
         // A document that did not parse, replaced by a new one.
         ReportDataReplaced,
         EditedResultsReplaced,
+        // The acquisition was cut short; the study goes on with the
+        // `signalSeconds` recorded.
+        AcquisitionCut,
     };
 
     Problem problem = Problem::BeatsCutShort;

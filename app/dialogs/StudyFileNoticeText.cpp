@@ -66,6 +66,13 @@ std::string noticeText(const TStudyFileNotice& notice) {
                                     "reemplazó por uno vacío: se perdieron los resultados "
                                     "corregidos a mano. El documento anterior se guardó en %s."),
                 {notice.keptAs});
+        case Problem::AcquisitionCut:
+            return fillPrintfTemplate(
+                platform::translate("La adquisición de este estudio se interrumpió antes de "
+                                    "terminar: se descargaron %s de la grabación y el estudio "
+                                    "sigue con esa parte. Si el grabador aún conserva la "
+                                    "grabación, puede descargarla completa en un estudio nuevo."),
+                {elapsed(notice.signalSeconds)});
     }
     return {};
 }
