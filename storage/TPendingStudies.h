@@ -21,7 +21,7 @@ public:
     // staging folder of its own behind.
     void begin(int number);
     // The mark of a removal, which must go through also on a full disk: when
-    // the pid cannot be written the mark is made empty, which needs no data
+    // the stamp cannot be written the mark is made empty, which needs no data
     // space. An empty mark names no owner, so a database opened meanwhile
     // finishes the removal itself: the outcome is the same either way.
     void beginRemoval(int number);
