@@ -4,13 +4,13 @@
 #include <QLocale>
 #include <memory>
 
-#include "app/pages/ReportPages.h"
-#include "app/pages/ReviewPages.h"
+#include "app/dialogs/TReportDialogs.h"
+#include "app/dialogs/TReviewDialogs.h"
 #include "app/pages/TStudyPageRegistry.h"
-#include "app/roads/TDialogCommands.h"
-#include "app/roads/TReportDialogs.h"
-#include "app/roads/TReviewDialogs.h"
 #include "app/roads/TStudyRunDialogs.h"
+#include "app/shell/ReportPages.h"
+#include "app/shell/ReviewPages.h"
+#include "app/shell/TDialogCommands.h"
 #include "app/shell/TMainForm.h"
 #include "app/shell/TScreenshots.h"
 #include "app/shell/TSingleInstance.h"

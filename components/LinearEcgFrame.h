@@ -24,6 +24,9 @@ public:
     std::vector<int> columnColors;
     // Sample marks were drawn: the labels after them get a background box.
     bool marksDrawn = false;
+    // Top of the row of time labels, set when they are drawn: no wave letter
+    // enters it.
+    int timeLabelTop = 0;
 
     bool hasSignal() const { return params.signal != nullptr; }
     // Raw sample of the signal (0 outside the recording).

@@ -92,11 +92,15 @@ TrendTicks TrendRenderer::drawScales(GdiCanvas& canvas, const graph::Layout& l,
     auto tickX = [&](double t) {
         return l.horizontalScale.left + truncToInt((t - p.startTime) * s.kx + 0.5);
     };
+    int firstFree = 0;  // labels whole and apart: the picture's right edge moves the last one in
     for (double t : graph::ticks(graph::firstTick(p.startTime, timeStep), timeStep,
                                  [&](double t) { return tickX(t) < l.horizontalScale.right; })) {
         canvas.line(tickX(t), l.plot.top, tickX(t), l.plot.bottom + 10);
-        canvas.textOut(tickX(t) - lw / 2, l.horizontalScale.bottom - lh,
+        const int start = graph::labelStart(tickX(t), lw, 0, l.horizontalScale.right);
+        if (start < firstFree) continue;
+        canvas.textOut(start, l.horizontalScale.bottom - lh,
                        qtText::toQString(platform::formatDateTime("hh:nn:ss", t)));
+        firstFree = start + lw;
     }
     return ticks;
 }

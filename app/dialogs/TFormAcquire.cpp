@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/roads/TAcquireThread.h"
+#include "app/dialogs/TAcquireThread.h"
 #include "components/TLinearEcgDisplay.h"
 #include "devices/TSource.h"
 #include "model/THolterStudy.h"

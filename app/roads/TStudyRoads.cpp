@@ -115,6 +115,10 @@ bool TStudyRoads::measureSTAgain(THolterStudy& study) { return dialogs.measureST
 // deletes the analyses (the set's destructor) and closes the study.
 void TStudyRoads::analyseAndShow(THolterStudy& study, bool newStudy) {
     StudyCloser closer(database, &study);
+    // Review draws and prints every recorded sample, the final partial block
+    // included. Nothing appends to a recording under review, so its tail
+    // block cannot go stale; acquisition keeps the default (whole blocks).
+    study.signal->setServesTail(true);
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
     hooks.updateResults(study);
     if (newStudy) TMainForm::createMinMaxEvent(study);

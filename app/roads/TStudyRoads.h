@@ -18,6 +18,8 @@ class THolterStudy;
 // then on: it deletes the analyses and closes the study when its window
 // closes) or closed again before the road returns, also when a step throws:
 // the error passes on after the analyses are deleted and the study closed.
+// The recording of a study handed on serves its final partial block, so the
+// study window and its report show every sample.
 // UI thread only.
 class TStudyRoads {
 public:

@@ -8,11 +8,14 @@
 #include <optional>
 
 #include "app/dialogs/TFormOpenStudy.h"
+#include "app/pages/IEcgStripPage.h"
 #include "app/pages/TStudyPageRegistry.h"
 #include "app/shell/TAboutBox.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TMainForm.h"
 #include "model/THolterDatabase.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
 
 namespace {
 
@@ -46,6 +49,16 @@ TScreenshots::Screen viewScreen(StudyView view) {
     };
 }
 
+// The open study window with its ECG strip at the recording's end, where
+// the End key puts it.
+QWidget* endScreen(TMainForm& window) {
+    TMDIChild* child = window.activeChild();
+    auto* strip = child != nullptr ? child->pageAs<IEcgStripPage>(StudyView::ecg) : nullptr;
+    if (strip != nullptr)
+        strip->setStartTime(child->study()->signal->getDuration() - strip->visibleSpan());
+    return &window;
+}
+
 QWidget* aboutScreen(TMainForm& window) {
     auto* about = new TAboutBox(&window);
     about->setAttribute(Qt::WA_DeleteOnClose);
@@ -59,6 +72,7 @@ TScreenshots::TScreenshots() {
     add("main", [](TMainForm& window) { return static_cast<QWidget*>(&window); });
     add("chooser", chooserScreen);
     add("study", studyScreen);
+    add("end", endScreen);
     add("about", aboutScreen);
 }
 

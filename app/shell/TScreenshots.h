@@ -13,8 +13,9 @@ class TMainForm;
 // brings up each named screen in turn, grabs it into <folder>/<screen>.png and
 // ends the program. A screen is a function that shows something on the main
 // window and returns the widget to grab (shown non-modally, as a dialog would
-// look). Later screens are added with add(); "main", "chooser", "study" and
-// "about" come with it ("study" opens the highest-numbered processed study).
+// look). Later screens are added with add(); "main", "chooser", "study",
+// "end" and "about" come with it ("study" opens the highest-numbered processed
+// study, "end" moves its ECG strip to the end of the recording).
 class TScreenshots {
 public:
     using Screen = std::function<QWidget*(TMainForm&)>;

@@ -7,9 +7,9 @@
 #include <array>
 
 #include "ScriptedModalRunner.h"
-#include "app/roads/SettingsCommands.h"
 #include "app/settings/TFormGainConfig.h"
 #include "app/settings/TFormLeadsConfig.h"
+#include "app/shell/SettingsCommands.h"
 #include "app/support/SettingsDatabase.h"
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/roads/TDialogCommands.h"
+#include "app/shell/TDialogCommands.h"
 #include "app/shell/TMainActions.h"
 #include "app/shell/TMainForm.h"
 #include "support/AppFixtures.h"

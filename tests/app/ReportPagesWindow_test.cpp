@@ -3,9 +3,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include "app/pages/ReportPages.h"
+#include "app/dialogs/TReportDialogs.h"
 #include "app/pages/TStudyPageRegistry.h"
-#include "app/roads/TReportDialogs.h"
+#include "app/shell/ReportPages.h"
 #include "app/shell/TMDIChild.h"
 #include "app/support/AppFixtures.h"
 #include "model/THolterStudy.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/pages/ITimePickingPage.h"
-#include "app/pages/ReviewPages.h"
 #include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/ReviewPages.h"
 #include "model/THolterStudy.h"
 #include "views/TResultGraphicsPage.h"
 

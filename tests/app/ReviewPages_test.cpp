@@ -1,4 +1,4 @@
-#include "app/pages/ReviewPages.h"
+#include "app/shell/ReviewPages.h"
 
 #include <gtest/gtest.h>
 

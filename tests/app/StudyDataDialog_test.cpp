@@ -12,7 +12,7 @@
 #include "app/dialogs/RecordDates.h"
 #include "app/dialogs/RecordText.h"
 #include "app/dialogs/TFormStudyData.h"
-#include "app/roads/StudyDataCommand.h"
+#include "app/shell/StudyDataCommand.h"
 #include "model/THolterStudy.h"
 #include "platform/Formatting.h"
 #include "tests/app/support/RecordsDatabase.h"

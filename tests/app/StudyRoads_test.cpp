@@ -1,19 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <filesystem>
 
 #include "app/roads/TStudyRoads.h"
 #include "app/shell/TMainForm.h"
 #include "app/support/AppFixtures.h"
+#include "app/support/SynthRecording.h"
+#include "components/CompressedEcgRenderer.h"
+#include "components/LinearEcgRenderer.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
+#include "model/TChannel.h"
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
+#include "report/TfrxFullDisclosureView.h"
+#include "report/TfrxSignalView.h"
 #include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/MemorySignal.h"
+#include "tools/synth/TSyntheticEcg.h"
 
 using platform::PromptAnswer;
 
@@ -332,4 +342,122 @@ TEST(StudyRoadFileNotices, TheMessageIsTranslated) {
               "before the signal: 780 beats were read, up to 0:23:27 of a 0:30:06 recording. The "
               "results and the report do not cover the rest of the recording; you can reprocess "
               "the study to detect them again.");
+}
+
+namespace {
+
+// A recording in the form of MIT-BIH record 100: 30 minutes of 2 channels at
+// 250 Hz, whose last 3536 samples (14.1 s) lie past its last whole block.
+SynthOptions record100Form() {
+    SynthOptions options = synthRecording(1800.0, 250, 2);
+    options.ventricularEvery = 37;
+    options.noise = 2.0;
+    options.wander = 6.0;
+    return options;
+}
+
+std::vector<std::vector<signed char>> recordedSamples(const TSyntheticEcg& ecg) {
+    std::vector<std::vector<signed char>> channels(
+        static_cast<std::size_t>(ecg.getOptions().channels),
+        std::vector<signed char>(static_cast<std::size_t>(ecg.getSampleCount())));
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        ecg.renderChannel(static_cast<int>(c), 0, ecg.getSampleCount(), channels[c].data());
+    return channels;
+}
+
+// The recording held in whole blocks, zeros after its last sample, in the
+// format (names, ranges, resolution) of `format`: every sample reads through the plain block cache.
+std::unique_ptr<MemorySignal> wholeBlockCopy(const std::vector<std::vector<signed char>>& recorded,
+                                             TSignal& format) {
+    const std::size_t blocks = (recorded[0].size() + TSignal::kBlockSize - 1) / TSignal::kBlockSize;
+    std::vector<std::vector<int>> channels;
+    for (const auto& samples : recorded) {
+        channels.emplace_back(samples.begin(), samples.end());
+        channels.back().resize(blocks * TSignal::kBlockSize, 0);
+    }
+    auto copy = std::make_unique<MemorySignal>(format.getSampleRate(), channels);
+    copy->setResolution(format.getResolutionBits());
+    copy->setMarkerValue(format.getMarkerValue());
+    for (int c = 0; c < format.getChannelCount(); ++c) {
+        const TChannel& channel = *format.getChannel(c);
+        copy->getChannel(c)->setName(channel.getName());
+        copy->getChannel(c)->setRange(channel.getMin(), channel.getMax());
+    }
+    return copy;
+}
+
+// The ECG strip and the full disclosure page over [start, start + seconds).
+std::pair<QImage, QImage> screenPictures(TSignal& signal, double start, double seconds) {
+    LinearEcgParams strip;
+    strip.signal = &signal;
+    strip.startTime = start;
+    strip.visibleTime = seconds;
+    strip.showAnnotations = false;
+    CompressedEcgParams disclosure;
+    disclosure.signal = &signal;
+    disclosure.startTime = start;
+    disclosure.lineLength = seconds / 2;
+    disclosure.lineCount = 2;
+    std::pair<QImage, QImage> pictures{QImage(1400, 300, QImage::Format_RGB32),
+                                       QImage(1400, 300, QImage::Format_RGB32)};
+    pictures.first.fill(Qt::gray);
+    pictures.second.fill(Qt::gray);
+    QPainter stripPainter(&pictures.first);
+    LinearEcgRenderer::draw(stripPainter, pictures.first.rect(), strip);
+    QPainter disclosurePainter(&pictures.second);
+    CompressedEcgRenderer::draw(disclosurePainter, pictures.second.rect(), disclosure);
+    return pictures;
+}
+
+std::vector<std::int16_t> printedAs(const std::vector<signed char>& recorded, int first) {
+    return {recorded.begin() + first, recorded.end()};
+}
+
+}  // namespace
+
+// A study opened for review reads, draws and prints its recording to the
+// last sample, the final partial block included; without the tail served the
+// same stretch would read as zeros.
+TEST_F(StudyRoad, ReviewShowsTheRecordingToItsLastSample) {
+    const TSyntheticEcg ecg(record100Form());
+    const auto recorded = recordedSamples(ecg);
+    const int id = data.addStudy(THolterStudy::PROCESSED_STUDY, ecg);
+    roads.open(id);
+    ASSERT_NE(shown, nullptr);
+    TSignal& signal = *shown->signal;
+    ASSERT_EQ(signal.getSampleCount(), 450000);
+    ASSERT_EQ(signal.getTailLength(), 3536);
+    constexpr double kStart = 1786.0;  // the last 14 s
+    constexpr int kFirst = 446500;
+    constexpr int kCount = 3500;
+
+    for (int c = 0; c < 2; ++c) {
+        std::vector<double> read(kCount);
+        signal.readSamples(c, kFirst, kCount, read.data());
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), recorded[c].begin() + kFirst)) << c;
+        EXPECT_EQ(signal.getSample(c, 449999), recorded[c].back()) << c;
+        EXPECT_EQ(signal.getSample(c, 450000), 0) << c;
+    }
+
+    const auto whole = wholeBlockCopy(recorded, signal);
+    EXPECT_EQ(screenPictures(signal, kStart, 14.0), screenPictures(*whole, kStart, 14.0));
+
+    report::TfrxSignalView eventStrip;
+    eventStrip.setStartTime(kStart);
+    eventStrip.setViewTime(14.0);
+    eventStrip.setSignal(signal, shown->beats, nullptr);
+    report::TfrxFullDisclosureView disclosure;
+    disclosure.setStartTime(kStart);
+    disclosure.setLineLength(14.0);
+    disclosure.setLineCount(1);
+    const bool printed[4] = {true, true, false, false};
+    disclosure.setSignal(signal, printed);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(eventStrip.data.samples[c], printedAs(recorded[c], kFirst)) << c;
+        EXPECT_EQ(disclosure.samples[c], printedAs(recorded[c], kFirst)) << c;
+    }
+
+    signal.setServesTail(false);
+    EXPECT_EQ(signal.getSample(0, 449999), 0);
+    EXPECT_NE(screenPictures(signal, kStart, 14.0), screenPictures(*whole, kStart, 14.0));
 }

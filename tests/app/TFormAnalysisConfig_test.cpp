@@ -7,7 +7,7 @@
 
 #include "ScriptedModalRunner.h"
 #include "ScriptedUserPrompt.h"
-#include "app/roads/SettingsCommands.h"
+#include "app/shell/SettingsCommands.h"
 #include "app/support/SettingsDatabase.h"
 #include "model/THolterStudy.h"
 #include "tests/support/MemorySignal.h"

@@ -9,9 +9,9 @@
 
 #include "ScriptedModalRunner.h"
 #include "ScriptedUserPrompt.h"
-#include "app/roads/SettingsCommands.h"
 #include "app/settings/TFormFilterConfig.h"
 #include "app/settings/TFormLeadsConfig.h"
+#include "app/shell/SettingsCommands.h"
 #include "app/support/SettingsDatabase.h"
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"

@@ -6,6 +6,7 @@
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
 #include "tests/support/TestTypeLabels.h"
+#include "tools/synth/TSyntheticEcg.h"
 
 RecordingPages::RecordingPages() {
     for (StudyView view :
@@ -88,6 +89,23 @@ TempDatabase::TempDatabase()
 TempDatabase::~TempDatabase() { db.reset(); }
 
 int TempDatabase::addStudy(int status, int seconds) {
+    // A new study has no recording yet.
+    if (status == THolterStudy::NEW_STUDY) seconds = 0;
+    const std::string frames(static_cast<std::size_t>(seconds) * 250 * 3, '\0');
+    return makeStudy(status, 3, 250, [&frames](TSignal& signal) {
+        signal.appendSamples(reinterpret_cast<const signed char*>(frames.data()),
+                             static_cast<int>(frames.size()));
+    });
+}
+
+int TempDatabase::addStudy(int status, const TSyntheticEcg& recording) {
+    const SynthOptions& options = recording.getOptions();
+    return makeStudy(status, options.channels, options.sampleRate,
+                     [&recording](TSignal& signal) { recording.writeTo(signal); });
+}
+
+int TempDatabase::makeStudy(int status, int channels, int rate,
+                            const std::function<void(TSignal&)>& fill) {
     THolterDatabase::PatientData patient;
     patient.name = "Ana";
     patient.surname = "García";
@@ -95,16 +113,12 @@ int TempDatabase::addStudy(int status, int seconds) {
     THolterDatabase::StudyData record;
     record.studyDateTime = "20260102030405";
     record.recordingDateTime = "20260101220000";
-    record.ECGChannels = "3";
-    record.ECGSamplingRate = "250";
+    record.ECGChannels = std::to_string(channels);
+    record.ECGSamplingRate = std::to_string(rate);
     record.ECGResolution = "8";
     record.ECGChannelNames = "0=V1;1=V5;2=DII;";
     THolterStudy* study = db->createStudy(record);
-    // A new study has no recording yet.
-    if (status == THolterStudy::NEW_STUDY) seconds = 0;
-    const std::string frames(static_cast<std::size_t>(seconds) * 250 * 3, '\0');
-    study->signal->appendSamples(reinterpret_cast<const signed char*>(frames.data()),
-                                 static_cast<int>(frames.size()));
+    fill(*study->signal);
     study->status = status;
     study->studyData["patient/name"] = "Ana";
     study->studyData["patient/surname"] = "García";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@
 #include "tests/support/InertDatabase.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
+
+class TSyntheticEcg;
 
 // A page of the study window in every role, that records what the window
 // asked of it and answers the queries with fixed values.
@@ -126,6 +129,8 @@ public:
     ~TempDatabase();
     // The number of a new closed study in `status` with `seconds` of signal.
     int addStudy(int status, int seconds = 60);
+    // The same over a synthetic recording, at its rate and channel count.
+    int addStudy(int status, const TSyntheticEcg& recording);
     std::filesystem::path file(int number, const std::string& extension) const;
     // Working signal files left in the folder.
     int workingFiles() const;
@@ -134,6 +139,9 @@ public:
     ScopedEnv dataDir;
     ScopedEnv configDir;
     std::unique_ptr<TRawFileHolterDatabase> db;
+
+private:
+    int makeStudy(int status, int channels, int rate, const std::function<void(TSignal&)>& fill);
 };
 
 // The processing road's dialogs as a script: results and what each step does.

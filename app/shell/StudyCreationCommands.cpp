@@ -1,4 +1,4 @@
-#include "app/roads/StudyCreationCommands.h"
+#include "app/shell/StudyCreationCommands.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/roads/StudyDataCommand.h"
+#include "app/shell/StudyDataCommand.h"
 
 #include <string>
 

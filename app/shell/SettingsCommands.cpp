@@ -1,4 +1,4 @@
-#include "app/roads/SettingsCommands.h"
+#include "app/shell/SettingsCommands.h"
 
 #include <algorithm>
 #include <string>

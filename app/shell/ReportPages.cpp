@@ -1,15 +1,13 @@
-#include "app/pages/ReportPages.h"
+#include "app/shell/ReportPages.h"
 
 #include <QScrollBar>
 
 #include "app/dialogs/TFormReportProgress.h"
+#include "app/dialogs/TReportDialogs.h"
 #include "app/pages/IConclusionPage.h"
 #include "app/pages/IReportPreviewPage.h"
 #include "app/pages/IReportSummaryPage.h"
 #include "app/pages/TStudyPageRegistry.h"
-#include "app/roads/TReportDialogs.h"
-#include "app/shell/TMDIChild.h"
-#include "app/shell/TMainForm.h"
 #include "report/ReportPreview.h"
 #include "report/TFrameConclusionView.h"
 #include "report/TFrameDataView.h"

@@ -1,4 +1,4 @@
-#include "app/roads/TReportDialogs.h"
+#include "app/dialogs/TReportDialogs.h"
 
 #include "app/dialogs/TFormPhraseEdit.h"
 #include "app/dialogs/TFormReportDataEditor.h"

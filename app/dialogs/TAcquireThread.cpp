@@ -1,4 +1,4 @@
-#include "app/roads/TAcquireThread.h"
+#include "app/dialogs/TAcquireThread.h"
 
 #include <algorithm>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "app/roads/TReviewDialogs.h"
+#include "app/dialogs/TReviewDialogs.h"
 
 #include "app/dialogs/TFormCreateBeatSubclass.h"
 #include "app/dialogs/TFormEventEditor.h"

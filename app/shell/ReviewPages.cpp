@@ -1,4 +1,4 @@
-#include "app/pages/ReviewPages.h"
+#include "app/shell/ReviewPages.h"
 
 #include "app/pages/TFrameArrhythmiaPage.h"
 #include "app/pages/TFrameAveragePage.h"
