@@ -31,6 +31,9 @@ struct TStudyFileNotice {
         // held no record while the folder holds what it should list; set
         // aside and rebuilt.
         TableRebuilt,
+        // The acquisition was cut short; the study goes on with the
+        // `recordedSeconds` kept.
+        AcquisitionCut,
     };
 
     Problem problem = Problem::BeatsCutShort;

@@ -328,16 +328,25 @@ int numberAbove(int highest) {
     return highest + 1;
 }
 
+// Files left under a number no table lists (a study whose record was lost)
+// are neither overwritten nor deleted: the number is passed over.
+int firstWithoutFiles(const TPendingStudies& pending, int number) {
+    while (pending.hasLeftoverFiles(number)) number = numberAbove(number);
+    return number;
+}
+
 }  // namespace
 
 int TRawFileHolterDatabase::nextStudyId() {
-    return numberAbove(std::max(studyTable.highestStudyId(), highestPatientId(patientTable)));
+    return firstWithoutFiles(pending, numberAbove(std::max(studyTable.highestStudyId(),
+                                                           highestPatientId(patientTable))));
 }
 
 int TRawFileHolterDatabase::newStudyNumber() {
     const int highestStudy = studyTable.highestStudyId();
     const int highestPatient = highestPatientId(patientTable);
-    return highestPatient > highestStudy ? highestPatient : numberAbove(highestStudy);
+    return highestPatient > highestStudy ? highestPatient
+                                         : firstWithoutFiles(pending, numberAbove(highestStudy));
 }
 
 // --- working signal files ---

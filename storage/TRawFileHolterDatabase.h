@@ -91,13 +91,17 @@ public:
     // Takes a study made by study open or creation into the open list.
     THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
 
-    // One more than every study and patient number (1 when both tables are
-    // empty), so two patients added in a row never share a number. Reserves
-    // nothing: deleting the highest study gives its number out again.
+    // The first number above every study and patient number (from 1 when
+    // both tables are empty) without leftover files
+    // (TPendingStudies::hasLeftoverFiles), so two patients added in a row
+    // never share a number and files left under a number no table lists are
+    // passed over, never overwritten. Reserves nothing: deleting the highest
+    // study gives its number out again.
     int nextStudyId() override;
     // The number of a study being created: that of the patient the new-study
     // workflow has just added (the highest patient number, when it is above
-    // every study), otherwise the highest study number plus 1.
+    // every study), otherwise the first number above the highest study
+    // without leftover files.
     int newStudyNumber();
 
     // --- working signal files ---

@@ -21,8 +21,9 @@ public:
     // study record has that number (nothing is touched then). A study whose
     // patient record is missing opens with empty patient texts.
     // A study recorded as new whose signal file holds a second or more of
-    // samples (an acquisition cut short) opens as acquired, keeping them;
-    // with less, the rest is dropped and it opens new.
+    // samples (an acquisition cut short) opens as acquired, keeping them: it
+    // is saved so at once and a notice (AcquisitionCut, with the seconds
+    // kept) says so; with less, the rest is dropped and it opens new.
     // Throws EHolterError "study already open: N" for a study already open,
     // and passes the errors of the part files unchanged; a failed open
     // releases what it had made and registers nothing.
@@ -33,7 +34,9 @@ private:
     using PatientData = THolterDatabase::PatientData;
 
     bool findRecord(int number, StudyData& record);
-    void settleInterruptedAcquisition(StudyData& record);
+    bool settleInterruptedAcquisition(StudyData& record);
+    void noteCutAcquisition(const THolterStudy& study);
+    void storeAcquired(THolterStudy& study);
     PatientData patientOf(const StudyData& record);
 
     TRawFileHolterDatabase& database;

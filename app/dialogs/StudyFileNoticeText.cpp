@@ -136,6 +136,13 @@ std::string noticeText(const TStudyFileNotice& notice) {
                     "reconstruyó o se conservó lo que pudo leerse. El archivo anterior se "
                     "guardó en %s."),
                 {notice.file, notice.keptAs});
+        case Problem::AcquisitionCut:
+            return fillPrintfTemplate(
+                platform::translate("La adquisición de este estudio se interrumpió antes de "
+                                    "terminar: se descargaron %s de la grabación y el estudio "
+                                    "sigue con esa parte. Si el grabador aún conserva la "
+                                    "grabación, puede descargarla completa en un estudio nuevo."),
+                {elapsed(notice.recordedSeconds)});
     }
     return {};
 }

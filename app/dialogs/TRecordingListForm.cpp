@@ -68,7 +68,8 @@ TRecordingListForm::TRecordingListForm(std::string section, std::string browseCa
     connect(btImport, &QPushButton::clicked, this,
             platform::guarded(this, &TRecordingListForm::btImportClick));
     connect(btClose, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
-    connect(fileList, &QTreeWidget::itemDoubleClicked, this, [this] { fileListDblClick(); });
+    connect(fileList, &QTreeWidget::itemDoubleClicked, this,
+            platform::guarded(this, &TRecordingListForm::fileListDblClick));
 }
 
 void TRecordingListForm::showEvent(QShowEvent* event) {

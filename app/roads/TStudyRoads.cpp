@@ -80,7 +80,8 @@ void TStudyRoads::offerToDeleteInterrupted(THolterStudy* study) {
     database.closeStudy(study);
     if (platform::userPrompt().askYesNo(platform::translate(
             "La adquisición de este estudio se interrumpió antes de grabar una señal utilizable. "
-            "¿Desea borrar el estudio?")))
+            "¿Desea borrar el estudio? Se borrarán también los datos del paciente que se "
+            "ingresaron para él.")))
         database.deleteStudy(id);
 }
 

@@ -152,12 +152,14 @@ TEST(StudyRoadTable, StateAndResultsDecideTheRoad) {
 }
 
 // A study still new had its acquisition cut short before anything usable was
-// recorded: it is offered for deletion, kept on "no" and deleted on "yes".
+// recorded: it is offered for deletion with the patient data typed for it,
+// kept on "no" and deleted on "yes".
 TEST_F(StudyRoad, AnInterruptedStudyWithoutRecordingIsOfferedForDeletion) {
     const int id = data.addStudy(THolterStudy::NEW_STUDY);
     const std::string question =
         "La adquisición de este estudio se interrumpió antes de grabar una señal utilizable. "
-        "¿Desea borrar el estudio?";
+        "¿Desea borrar el estudio? Se borrarán también los datos del paciente que se ingresaron "
+        "para él.";
     prompt.answer(PromptAnswer::No);
     roads.open(id);
     EXPECT_FALSE(data.db->isStudyOpen(id));
@@ -167,21 +169,41 @@ TEST_F(StudyRoad, AnInterruptedStudyWithoutRecordingIsOfferedForDeletion) {
     EXPECT_EQ(prompt.texts(), (std::vector<std::string>{question, question}));
     EXPECT_EQ(data.db->openStudy(id), nullptr);
     EXPECT_FALSE(std::filesystem::exists(data.file(id, "ecg")));
+    THolterDatabase::PatientData patient;
+    EXPECT_FALSE(data.db->findPatient(id, patient));
     EXPECT_TRUE(run.steps.empty());
 }
 
-// A study still new whose recording was kept goes on as acquired, from
-// pre-processing.
+// A study still new whose recording was kept opens with a notice of how much
+// was downloaded, is stored as acquired at once (also when the processing is
+// left for later) and goes on as acquired, from pre-processing.
 TEST_F(StudyRoad, AnInterruptedStudyWithARecordingGoesOnAsAcquired) {
-    const int id = data.addStudy(THolterStudy::ACQUIRED_STUDY);
+    const int id = data.addStudy(THolterStudy::ACQUIRED_STUDY, 95);
     THolterStudy* study = data.db->openStudy(id);
     study->status = THolterStudy::NEW_STUDY;  // killed before it was saved as acquired
     data.db->saveStudy(study);
     data.db->closeStudy(study);
+    const std::string notice =
+        "Al abrir el estudio se encontraron problemas en sus archivos:\n\nLa adquisición de este "
+        "estudio se interrumpió antes de terminar: se descargaron 0:01:35 de la grabación y el "
+        "estudio sigue con esa parte. Si el grabador aún conserva la grabación, puede "
+        "descargarla completa en un estudio nuevo.";
+    const auto storedStatus = [this, id] {
+        THolterDatabase::StudyData record;
+        for (bool more = data.db->getFirstStudy(record); more; more = data.db->getNextStudy(record))
+            if (record.id == id) return record.status;
+        return -1;
+    };
+
+    prompt.answer(PromptAnswer::No);
+    roads.open(id);
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{notice, kAskProcess}));
+    EXPECT_EQ(storedStatus(), THolterStudy::ACQUIRED_STUDY);
+
     prompt.answer(PromptAnswer::Yes);
     run.preProcessResult = 5;
     roads.open(id);
-    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kAskProcess});
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{notice, kAskProcess, kAskProcess}));
     EXPECT_EQ(run.steps, (std::vector<std::string>{"preProcess", "process", "measureST"}));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->status, THolterStudy::PROCESSED_STUDY);

@@ -282,8 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A study still new on disk had its acquisition cut short: a second or more
-// of recording (250 frames here) is kept and the study opens as acquired;
-// less is nothing usable and the study opens new over the header alone.
+// of recording (250 frames here) is kept, the study opens as acquired, is
+// stored so and a notice tells how much was kept; less is nothing usable and
+// the study opens new over the header alone.
 TEST_F(StudyLifecycleTest, AStudyLeftNewOpensAsWhatItsRecordingHolds) {
     const struct {
         int frames;
@@ -307,6 +308,18 @@ TEST_F(StudyLifecycleTest, AStudyLeftNewOpensAsWhatItsRecordingHolds) {
         EXPECT_EQ(opened->status, c.status) << c.frames;
         EXPECT_EQ(opened->signal->getSampleCount(), c.samples) << c.frames;
         db->closeStudy(opened);
+        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+        const bool kept = c.status == THolterStudy::ACQUIRED_STUDY;
+        ASSERT_EQ(notices.size(), kept ? 1u : 0u) << c.frames;
+        if (kept) {
+            EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::AcquisitionCut);
+            EXPECT_DOUBLE_EQ(notices[0].recordedSeconds, c.frames / 250.0);
+        }
+        StudyData record;
+        for (bool more = db->getFirstStudy(record); more && record.id != n;
+             more = db->getNextStudy(record)) {
+        }
+        EXPECT_EQ(record.status, c.status) << c.frames;
         const std::string after = readWholeFile(file(n, "ecg"));
         if (c.status == THolterStudy::ACQUIRED_STUDY)
             EXPECT_EQ(after, before) << c.frames;
@@ -785,23 +798,36 @@ INSTANTIATE_TEST_SUITE_P(Steps, CreateFailureTest,
                              return std::string(info.param);
                          });
 
-TEST_F(StudyLifecycleTest, CreationNeverOverwritesARecordingOfItsNumber) {
+TEST_F(StudyLifecycleTest, CreationPassesOverARecordingOfItsNumberAndNeverOverwritesIt) {
     // A recording left under the next number without a study record.
     const std::string orphan = std::string(kHeaderSize, '\0') + frames(10, 2);
     fs::create_directories(folder);
     writeWholeFile(file(1, "ecg"), orphan);
 
-    try {
-        createWithPatient("Uno");
-        FAIL();
-    } catch (const EHolterError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "signal file holds a recording: " + file(1, "ecg").string());
-    }
+    THolterStudy* study = createWithPatient("Dos");
+    EXPECT_EQ(study->id, 2);
+    db->closeStudy(study);
     EXPECT_EQ(readWholeFile(file(1, "ecg")), orphan);
     EXPECT_FALSE(fs::exists(file(1, "study")));
     EXPECT_EQ(patientsNumbered(1), 0);
     EXPECT_EQ(studiesListing(1), 0);
+
+    // One that appears after the patient was numbered is refused.
+    PatientData patient;
+    db->addPatient(patient);
+    writeWholeFile(file(3, "ecg"), orphan);
+    StudyData record = newStudyRecord();
+    try {
+        db->createStudy(record);
+        FAIL();
+    } catch (const EHolterError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "signal file holds a recording: " + file(3, "ecg").string());
+    }
+    EXPECT_EQ(readWholeFile(file(3, "ecg")), orphan);
+    EXPECT_FALSE(fs::exists(file(3, "study")));
+    EXPECT_EQ(patientsNumbered(3), 0);
+    EXPECT_EQ(studiesListing(3), 0);
 }
 
 // --- saving ---
