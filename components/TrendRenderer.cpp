@@ -109,16 +109,10 @@ void TrendRenderer::drawData(GdiCanvas& canvas, const graph::Layout& l, const Tr
     if (p.values == nullptr) return;
     const TrendScale s = scaleOf(p, l);
     ITrendValues& v = *p.values;
-    SeriesPainter series;
-    series.key = [&](int i) { return v.getTime(i); };
-    series.value = [&](int i) { return v.getValue(i); };
-    series.xOf = [&](double t) { return s.x(t); };
-    series.yOf = [&](double value) { return s.y(value); };
-    series.count = v.getCount();
-    series.start = p.startTime;
-    series.end = p.endTime;
-    series.dt = 1 / s.kx;
-    series.color = toQColor(p.color);
+    const SeriesPainter series(
+        v.getCount(), [&](int i) { return v.getTime(i); }, [&](int i) { return v.getValue(i); },
+        [&](double t) { return s.x(t); }, [&](double value) { return s.y(value); }, p.startTime,
+        p.endTime, 1 / s.kx, toQColor(p.color));
     QPainter& painter = canvas.painter();
     painter.save();
     painter.setClipRect(

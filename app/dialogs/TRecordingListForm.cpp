@@ -69,7 +69,8 @@ TRecordingListForm::TRecordingListForm(std::string section, std::string browseCa
             platform::guarded(this, &TRecordingListForm::btImportClick));
     connect(btClose, &QPushButton::clicked, this,
             [this] { done(platform::dialogCode(platform::ModalResult::Cancel)); });
-    connect(fileList, &QTreeWidget::itemDoubleClicked, this, [this] { fileListDblClick(); });
+    connect(fileList, &QTreeWidget::itemDoubleClicked, this,
+            platform::guarded(this, &TRecordingListForm::fileListDblClick));
 }
 
 void TRecordingListForm::showEvent(QShowEvent* event) {

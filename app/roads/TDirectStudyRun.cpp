@@ -1,10 +1,11 @@
 #include "app/roads/TDirectStudyRun.h"
 
-#include "engine/detection/ProcessingRange.h"
 #include "engine/detection/TProcessingRun.h"
+#include "model/ProcessingRange.h"
 #include "model/THolterStudy.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/WaitCursor.h"
+#include "storage/BeatRewriteBatch.h"
 
 platform::ModalResult TDirectStudyRun::preProcess(THolterStudy&, TSignal&) {
     return platform::ModalResult::Ignore;
@@ -14,6 +15,8 @@ platform::ModalResult TDirectStudyRun::process(THolterStudy& study) {
     platform::WaitCursor cursor;
     TProcessingRun run(study, TProcessingParameters{});
     const processing::RangeMode mode = processing::defaultRangeMode(study.recordingHours());
+    // Building the classes rewrites every beat's record, in index order.
+    const storage::BeatRewriteBatch batch(*study.beats);
     return run.run(processing::Range{}, mode) ? platform::ModalResult::Ok
                                               : platform::ModalResult::Cancel;
 }
