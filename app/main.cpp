@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <memory>
 
+#include "app/dialogs/StudyFileNoticeText.h"
 #include "app/dialogs/TReportDialogs.h"
 #include "app/dialogs/TReviewDialogs.h"
 #include "app/pages/TStudyPageRegistry.h"
@@ -43,6 +44,9 @@ int runMainWindow(QApplication& application) {
     TReviewDialogs reviewDialogs(&window);
     const ScopedReviewDialogs reviewDialogsInUse(reviewDialogs);
     window.showMaximized();
+    // Told once the window is up, before any study is opened.
+    const std::string tables = studyFileNoticeText::databaseMessage(ownDatabase.takeTableNotices());
+    if (!tables.empty()) platform::userPrompt().warning(tables);
     TScreenshots::instance().start(QApplication::arguments(), window);
     return application.exec();
 }

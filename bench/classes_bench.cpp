@@ -28,6 +28,7 @@
 #include "engine/detection/TLabellingParameters.h"
 #include "model/TBeat.h"
 #include "model/TBeatClass.h"
+#include "storage/BeatRewriteBatch.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileSignal.h"
@@ -219,6 +220,13 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Fills the classes as a processing run does, the rewrites of the beat
+// records gathered.
+void fillClasses(Scene& scene, TBeatClassification& classification) {
+    const storage::BeatRewriteBatch batch(*scene.beatList());
+    fillClassesInBeatOrder(classification, scene.classMembers(), nullptr);
+}
+
 // Only the stage is timed (manual time); its thread CPU time is the counter
 // cpu_ms.
 void BM_FillClasses(benchmark::State& state) {
@@ -228,7 +236,7 @@ void BM_FillClasses(benchmark::State& state) {
         auto classification = scene.newClassification();
         const double start = threadSeconds();
         const auto wall = std::chrono::steady_clock::now();
-        fillClassesInBeatOrder(*classification, scene.classMembers(), nullptr);
+        fillClasses(scene, *classification);
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
         cpu += threadSeconds() - start;
@@ -242,7 +250,7 @@ void BM_LabelClasses(benchmark::State& state) {
     double cpu = 0.0;
     for (auto _ : state) {
         auto classification = scene.newClassification();
-        fillClassesInBeatOrder(*classification, scene.classMembers(), nullptr);
+        fillClasses(scene, *classification);
         const double start = threadSeconds();
         const auto wall = std::chrono::steady_clock::now();
         TClassLabelling(*classification, scene.beatList(), kChannels, TLabellingParameters{},

@@ -41,6 +41,7 @@
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
+#include "storage/BeatRewriteBatch.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileSignal.h"
@@ -315,7 +316,10 @@ void process(Options& o) {
         const double detect = secondsSince(t1);
         const auto t2 = Clock::now();
         const double reachedTime = run.getCurrentTime();
-        run.finish();
+        {
+            const storage::BeatRewriteBatch batch(beats);
+            run.finish();
+        }
         const auto t3 = Clock::now();
 
         std::cerr << "recording: " << signal->getChannelCount() << " channels, "

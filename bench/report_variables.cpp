@@ -27,8 +27,8 @@
 
 #include "bench/CommandLine.h"
 #include "engine/analyses/TAnalysisSet.h"
-#include "engine/detection/ProcessingRange.h"
 #include "engine/detection/TProcessingRun.h"
+#include "model/ProcessingRange.h"
 #include "model/TBeatClassification.h"
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"

@@ -17,7 +17,7 @@ GdiCanvas::GdiCanvas(QPainter& painter) : p(painter) {
 GdiCanvas::~GdiCanvas() { p.restore(); }
 
 void GdiCanvas::setPen(QColor color, int width, Qt::PenStyle style) {
-    // Flat caps leave out the last pixel of a line as the specified drawing does.
+    // Flat caps leave out the end pixel of a line (the lineTo rule of the class).
     pen = QPen(color, std::max(width, 1), style, Qt::FlatCap, Qt::MiterJoin);
     p.setPen(pen);
 }

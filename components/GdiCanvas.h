@@ -10,8 +10,7 @@
 #include <vector>
 
 // Drawing with the pixel rules the display components and the report views
-// are specified in, on any QPainter (screen image, PDF, printer) with
-// antialiasing off:
+// share, on any QPainter (screen image, PDF, printer) with antialiasing off:
 // - lineTo leaves out the end pixel, whichever way the line runs, and draws
 //   nothing for a zero-length step;
 // - rectangle(l, t, r, b) and fillRect cover the columns l..r-1 and rows

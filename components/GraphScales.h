@@ -41,10 +41,11 @@ int labelStart(int centre, int size, int low, int high);
 // Whether a label from `start`, `size` pixels long, lies whole within
 // low .. high (the report leaves out a label that the edge would cut).
 bool labelFits(int start, int size, int low, int high);
-// Ticks first, first + step, ... (each the previous plus step, as the scales
-// are specified) while keep(tick) holds, at most 10,000 of them, so a step
-// too small to move a large value ends too; none unless first is finite and
-// step finite and positive.
+// Ticks first, first + step, ... (each the previous plus step, not first +
+// k x step: the ticks carry the rounding of the running sum) while
+// keep(tick) holds, at most 10,000 of them, so a step too small to move a
+// large value ends too; none unless first is finite and step finite and
+// positive.
 template <class Keep>
 std::vector<double> ticks(double first, double step, Keep keep) {
     std::vector<double> out;

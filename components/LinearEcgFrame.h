@@ -28,6 +28,9 @@ public:
     // The samples the recording holds, by recording index: the traces stop
     // at its ends (empty without a signal).
     RecordedSpan recorded{0, 0};
+    // Top of the row of time labels, set when they are drawn: no wave letter
+    // enters it.
+    int timeLabelTop = 0;
 
     bool hasSignal() const { return params.signal != nullptr; }
     // Raw sample of the signal (0 outside the recording).

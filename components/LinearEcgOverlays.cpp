@@ -104,13 +104,14 @@ void LinearEcgOverlays::drawTimeLabels(LinearEcgFrame& frame, GdiCanvas& canvas)
     canvas.setTextBackground(frame.marksDrawn ? toQColor(p.backgroundColor) : QColor());
     const int lw = canvas.textWidth("00:00:00");
     const int lh = canvas.textHeight("00:00:00");
+    frame.timeLabelTop = g.height - lh - 5;
     // The date opens the row of the time labels (a line above, it ran into
     // the name of the lowest channel on a short strip); labels start after it.
     int firstFree = 0;
     if (p.signalStart > 0) {
         const double day = p.signalStart + p.startTime / 86400;
         const QString date = qtText::toQString(dateText(day));
-        canvas.textOut(5, g.height - lh - 5, date);
+        canvas.textOut(5, frame.timeLabelTop, date);
         firstFree = 5 + canvas.textWidth(date) + 10;
     }
     if (g.width <= 0 || p.visibleTime <= 0.0) return;
@@ -120,7 +121,7 @@ void LinearEcgOverlays::drawTimeLabels(LinearEcgFrame& frame, GdiCanvas& canvas)
         const int x = truncToInt(g.width * (s - t0) / p.visibleTime);
         // Only whole labels: one centred too near an edge would be cut.
         if (!graph::labelFits(x - lw / 2, lw, firstFree, g.width)) continue;
-        canvas.textOut(x - lw / 2, g.height - lh - 5, qtText::toQString(clockText(s)));
+        canvas.textOut(x - lw / 2, frame.timeLabelTop, qtText::toQString(clockText(s)));
     }
     canvas.setTextBackground(QColor());
 }
@@ -200,13 +201,21 @@ void LinearEcgOverlays::drawWaveDots(LinearEcgFrame& frame, GdiCanvas& canvas, c
             canvas.setPen(color);
             canvas.setBrush(color);
             canvas.ellipse(xw - 2, yw - 2, xw + 3, yw + 3);
+            // Near the time labels the dot's colour alone names the wave: a
+            // letter would cover a label, and above its dot the trace.
+            const char* letter = letters[static_cast<std::size_t>(w)];
+            if (!waveLetterFits(yw, canvas.textHeight(letter), frame.timeLabelTop)) continue;
             canvas.setTextColor(color);
             canvas.setTextBackground(toQColor(frame.params.backgroundColor));
-            canvas.textOut(xw - 2, yw + 15, letters[static_cast<std::size_t>(w)]);
+            canvas.textOut(xw - 2, yw + 15, letter);
         }
     }
     canvas.setTextBackground(QColor());
     canvas.clearBrush();
+}
+
+bool LinearEcgOverlays::waveLetterFits(int y, int height, int labelTop) {
+    return y + 15 + height <= labelTop;
 }
 
 std::string LinearEcgOverlays::caliperText(double seconds, double millivolts, double millimetres,

@@ -25,6 +25,9 @@ public:
     // late, turning red as the RR comes up to 0.5 s short of the reference;
     // C0C0C0 without a valid RR.
     static int prematurityColor(double rr, double referenceRR);
+    // Whether a wave's letter, `height` pixels high, 15 pixels under its dot
+    // at `y`, ends above the row of time labels from `labelTop` on.
+    static bool waveLetterFits(int y, int height, int labelTop);
     // The caliper's text, "." as decimal point whatever the locale.
     static std::string caliperText(double seconds, double millivolts, double millimetres,
                                    const LinearEcgParams& params);

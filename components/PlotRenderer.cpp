@@ -91,16 +91,11 @@ void PlotRenderer::drawPoints(GdiCanvas& canvas, const graph::Layout& l, const P
 void PlotRenderer::drawSeries(GdiCanvas& canvas, const graph::Layout& l, const PlotParams& p) {
     const double kx = kxOf(p, l), ky = kyOf(p, l);
     IPlotValues& v = *p.values;
-    SeriesPainter series;
-    series.key = [&](int i) { return v.getX(i); };
-    series.value = [&](int i) { return v.getY(i); };
-    series.xOf = [&](double x) { return l.plot.left + truncToInt(kx * (x - p.xMin) + 0.5); };
-    series.yOf = [&](double y) { return l.plot.bottom + truncToInt(ky * (y - p.yMin) + 0.5); };
-    series.count = v.getCount();
-    series.start = p.xMin;
-    series.end = p.xMax;
-    series.dt = 1 / kx;
-    series.color = toQColor(p.color);
+    const SeriesPainter series(
+        v.getCount(), [&](int i) { return v.getX(i); }, [&](int i) { return v.getY(i); },
+        [&](double x) { return l.plot.left + truncToInt(kx * (x - p.xMin) + 0.5); },
+        [&](double y) { return l.plot.bottom + truncToInt(ky * (y - p.yMin) + 0.5); }, p.xMin,
+        p.xMax, 1 / kx, toQColor(p.color));
     if (p.style == PlotStyle::gsLine) {
         series.drawLines(canvas);
     } else {

@@ -1,9 +1,22 @@
 #include "components/SeriesPainter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "components/GdiCanvas.h"
 #include "components/SeriesWalk.h"
+
+SeriesPainter::SeriesPainter(int count, Read key, Read value, Pixel xOf, Pixel yOf, double start,
+                             double end, double dt, QColor color)
+    : count(count),
+      key(std::move(key)),
+      value(std::move(value)),
+      xOf(std::move(xOf)),
+      yOf(std::move(yOf)),
+      start(start),
+      end(end),
+      dt(dt),
+      color(color) {}
 
 void SeriesPainter::stroke(GdiCanvas& canvas, int x, int y1, int y2) const {
     if (y1 == y2) {

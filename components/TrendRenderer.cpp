@@ -92,11 +92,15 @@ TrendTicks TrendRenderer::drawScales(GdiCanvas& canvas, const graph::Layout& l,
     auto tickX = [&](double t) {
         return l.horizontalScale.left + truncToInt((t - p.startTime) * s.kx + 0.5);
     };
+    int firstFree = 0;  // labels whole and apart: the picture's right edge moves the last one in
     for (double t : graph::ticks(graph::firstTick(p.startTime, timeStep), timeStep,
                                  [&](double t) { return tickX(t) < l.horizontalScale.right; })) {
         canvas.line(tickX(t), l.plot.top, tickX(t), l.plot.bottom + 10);
-        canvas.textOut(tickX(t) - lw / 2, l.horizontalScale.bottom - lh,
+        const int start = graph::labelStart(tickX(t), lw, 0, l.horizontalScale.right);
+        if (start < firstFree) continue;
+        canvas.textOut(start, l.horizontalScale.bottom - lh,
                        qtText::toQString(platform::formatDateTime("hh:nn:ss", t)));
+        firstFree = start + lw;
     }
     return ticks;
 }
@@ -105,16 +109,10 @@ void TrendRenderer::drawData(GdiCanvas& canvas, const graph::Layout& l, const Tr
     if (p.values == nullptr) return;
     const TrendScale s = scaleOf(p, l);
     ITrendValues& v = *p.values;
-    SeriesPainter series;
-    series.key = [&](int i) { return v.getTime(i); };
-    series.value = [&](int i) { return v.getValue(i); };
-    series.xOf = [&](double t) { return s.x(t); };
-    series.yOf = [&](double value) { return s.y(value); };
-    series.count = v.getCount();
-    series.start = p.startTime;
-    series.end = p.endTime;
-    series.dt = 1 / s.kx;
-    series.color = toQColor(p.color);
+    const SeriesPainter series(
+        v.getCount(), [&](int i) { return v.getTime(i); }, [&](int i) { return v.getValue(i); },
+        [&](double t) { return s.x(t); }, [&](double value) { return s.y(value); }, p.startTime,
+        p.endTime, 1 / s.kx, toQColor(p.color));
     QPainter& painter = canvas.painter();
     painter.save();
     painter.setClipRect(

@@ -31,14 +31,6 @@ public:
     // Stored class id becomes 0 (unclassified), not the class it had before.
     virtual void undeleteBeat(int index) = 0;
 
-    // From holdRewrites() to releaseRewrites(), rewrites (setBeat,
-    // deleteBeat, undeleteBeat) may be kept back and stored together, for
-    // bulk work that rewrites many beats in index order; reads always see
-    // them. releaseRewrites() stores what was kept. By default nothing is
-    // kept back.
-    virtual void holdRewrites() {}
-    virtual void releaseRewrites() {}
-
     // Bisections over the time order (about log2(count) reads). Each returns
     // whether it found a beat and leaves it in `beat`; every probe reads into
     // `beat`, so after a miss it holds the beat probed last (an empty list

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/IHolterStudyObserver.h"
+#include "model/ProcessingRange.h"
 #include "model/TBeatList.h"
 #include "model/THolterAnalyzer.h"
 #include "model/TSignal.h"
@@ -83,3 +84,12 @@ int THolterStudy::recordingHours() const {
 }
 
 int THolterStudy::beatHours() const { return beats ? wholeHoursUp(beats->getEndTime()) : 0; }
+
+THolterStudy::ProcessedSpan THolterStudy::spanToCheck() const {
+    if (processedSpan.end > 0.0) return processedSpan;
+    const double duration =
+        signal != nullptr && signal->getSampleRate() > 0 ? signal->getDuration() : 0.0;
+    const int hours = recordingHours();
+    return {0.0, processing::effectiveEnd({}, processing::defaultRangeMode(hours), hours, duration),
+            0.0};
+}

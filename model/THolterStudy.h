@@ -33,6 +33,15 @@ class THolterStudy {
 public:
     enum Status : int { NEW_STUDY = 0, ACQUIRED_STUDY = 1, PROCESSED_STUDY = 2 };
 
+    // The part of the recording a processing run covered and the
+    // recording's length when it ran, in seconds from its start.
+    struct ProcessedSpan {
+        double start = 0.0;
+        double end = 0.0;       // 0: not known (processed before spans were kept)
+        double recorded = 0.0;  // 0: not known
+        bool operator==(const ProcessedSpan&) const = default;
+    };
+
     // Maps compare keys as byte strings, so iteration is in ascending byte order.
     using TextMap = std::map<std::string, std::string, std::less<>>;
     using AnalysisMap = std::map<std::string, THolterAnalysis*, std::less<>>;
@@ -76,6 +85,10 @@ public:
     // without a signal (recording) or without beats (last beat's time).
     int recordingHours() const;
     int beatHours() const;
+    // processedSpan when known; otherwise the span a run over the whole
+    // recording with the processing dialog's first choice covers, its
+    // recorded length unknown.
+    ProcessedSpan spanToCheck() const;
 
     // --- edits (beat indexes of the beat list) ---
 
@@ -114,6 +127,8 @@ public:
     std::string studyDateTime = "00000000000000";      // "yyyymmddhhnnss"
     std::string recordingDateTime = "00000000000000";  // "yyyymmddhhnnss"
     bool resultsUpToDate = true;
+    // Set by the processing run, stored with the study.
+    ProcessedSpan processedSpan;
 
 private:
     // The window of neighbouring beats recomputed after an edit.

@@ -2,30 +2,49 @@
 
 #include <string>
 
-// Something the open of a study found wrong with one of its files, kept for
-// the program to tell the user once: which file, what of it was read, and
-// where the file as it was now lies when it was set aside. Every part that a
-// later save rewrites whole is set aside before it can be, so what the user
-// or the program made is never lost without a copy.
+// Something the open of a study, or of the database, found wrong with one of
+// its files, kept for the program to tell the user once: which file, what of
+// it was read, and where the file as it was now lies when it was set aside.
+// Every part that a later save rewrites whole is set aside before it can be,
+// so what the user or the program made is never lost without a copy. Each
+// notice names the file that is itself damaged.
 struct TStudyFileNotice {
     enum class Problem {
-        // The beat file ends inside a record, holds beats past the signal or
-        // stops well before the end of the signal.
+        // The signal file holds less of the recording than was recorded.
+        SignalCutShort,
+        // The beat file ends inside a record, holds records that do not fit
+        // the signal, stops well before the end of the processed span, or
+        // lacks beats its classes name.
         BeatsCutShort,
         // Event records that are not whole or hold no usable time.
         EventsDamaged,
-        // A class file not read to its end, or naming beats the beat file
-        // does not hold.
+        // A class file not read to its end.
         ClassesDamaged,
-        // A document that did not parse, replaced by a new one.
+        // A class file of a processed study that held no class at all; its
+        // classes were rebuilt from the beat file's class numbers.
+        ClassesRebuilt,
+        // A document that did not parse or is some other document, replaced
+        // by a new one.
         ReportDataReplaced,
         EditedResultsReplaced,
+        // A database table that did not parse, is some other document, or
+        // held no record while the folder holds what it should list; set
+        // aside and rebuilt.
+        TableRebuilt,
+        // The acquisition was cut short; the study goes on with the
+        // `recordedSeconds` kept.
+        AcquisitionCut,
     };
 
     Problem problem = Problem::BeatsCutShort;
-    int recordsRead = 0;         // beats, events or classes read
-    int recordsLost = 0;         // records or class members left out
-    double readUpTo = 0.0;       // seconds: the end of the last beat read
-    double signalSeconds = 0.0;  // the recording's length
-    std::string keptAs;          // the old file set aside; empty when it stayed
+    int recordsRead = 0;         // beats, events or classes read; records of a rebuilt table
+    int recordsLost = 0;         // records left out (not read at all)
+    int membersDropped = 0;      // class members naming beats the beat file lacks
+    bool lastRecordCut = false;  // the last record was kept with the fields it held
+    double readUpTo = 0.0;       // seconds: the end of the last beat read, or of the signal
+    double spanStart = 0.0;      // seconds: the processed span, for BeatsCutShort
+    double spanEnd = 0.0;
+    double recordedSeconds = 0.0;  // the recording's length as recorded
+    std::string file;              // the table's name, for TableRebuilt
+    std::string keptAs;            // the old file set aside; empty when it stayed
 };

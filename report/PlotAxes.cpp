@@ -19,16 +19,10 @@ int PlotAxes::y(double value) const {
 void PlotAxes::drawSeries(GdiCanvas& canvas, const std::vector<double>& xs,
                           const std::vector<double>& ys, QColor color, bool bars) const {
     if (!usable() || xs.size() != ys.size()) return;
-    SeriesPainter series;
-    series.key = [&](int i) { return xs[static_cast<std::size_t>(i)]; };
-    series.value = [&](int i) { return ys[static_cast<std::size_t>(i)]; };
-    series.xOf = [this](double v) { return x(v); };
-    series.yOf = [this](double v) { return y(v); };
-    series.count = static_cast<int>(xs.size());
-    series.start = minX;
-    series.end = maxX;
-    series.dt = 1 / xScale();
-    series.color = color;
+    const SeriesPainter series(
+        static_cast<int>(xs.size()), [&](int i) { return xs[static_cast<std::size_t>(i)]; },
+        [&](int i) { return ys[static_cast<std::size_t>(i)]; }, [this](double v) { return x(v); },
+        [this](double v) { return y(v); }, minX, maxX, 1 / xScale(), color);
     if (bars)
         series.drawBars(canvas);
     else

@@ -16,7 +16,6 @@
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
-#include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"

@@ -15,7 +15,7 @@
 namespace report {
 
 static_assert(std::numeric_limits<long double>::digits == 64,
-              "the bin count is specified in 80-bit extended precision");
+              "the bin count is computed in 80-bit extended precision");
 
 int TfrxHistogramView::binCount(double minValue, double maxValue, double binSize) {
     if (!std::isfinite(binSize) || binSize <= 0) return 0;

@@ -1,8 +1,20 @@
 #include "storage/DocumentFile.h"
 
+#include <string>
+
+#include "platform/Xml.h"
+
 bool isDocumentFileMissing(const std::filesystem::path& path) {
     std::error_code ignored;
     const auto type = std::filesystem::status(path, ignored).type();
     return type == std::filesystem::file_type::not_found ||
            type == std::filesystem::file_type::directory;
+}
+
+void refuseForeignDocument(const pugi::xml_document& document, std::string_view root,
+                           bool readSomething, const std::filesystem::path& path) {
+    const std::string found = document.document_element().name();
+    if (found != root && !readSomething)
+        throw platform::XmlParseError(path.string() + ": its root element is \"" + found +
+                                      "\", not \"" + std::string(root) + "\"");
 }

@@ -21,8 +21,8 @@ public:
     // when the file system does not tell.
     virtual std::uint64_t freeSpace() const = 0;
 
-    // The highest study number of the study table plus 1 (1 when empty);
-    // reserves nothing.
+    // A number above every study and patient without files left over under
+    // it (1 for an empty database); reserves nothing.
     virtual int nextStudyId() = 0;
 
     // readStudyFile / writeStudyFile of a ".study" document at any path.

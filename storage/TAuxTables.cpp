@@ -1,5 +1,6 @@
 #include "storage/TAuxTables.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -53,9 +54,14 @@ TAuxTables::TAuxTables(fs::path folder) : path(std::move(folder) / "AUXTABLES") 
 void TAuxTables::loadAuxTables(const PickLists& lists) {
     for (std::vector<std::string>* list : lists) list->clear();
     const auto document = parseTableFile(path);
-    if (document)
+    if (document) {
         for (std::size_t i = 0; i < kPickLists.size(); ++i)
             readPickList(document->document_element(), kPickLists[i], *lists[i]);
+        const bool readSomething =
+            std::any_of(lists.begin(), lists.end(),
+                        [](const std::vector<std::string>* list) { return !list->empty(); });
+        setAsideWhenForeign(*document, "AuxiliarTables", readSomething, path);
+    }
     saved.remember(copiesOf(lists));
 }
 

@@ -110,9 +110,13 @@ void TColorTable::load() {
 void TColorTable::writeDefault() { platform::writeFileAtomically(path, defaultText()); }
 
 void TColorTable::readFile() {
-    // A damaged file has been moved aside; the schemes start again from the
-    // built-in table instead of an empty one that the next save would keep.
+    // A damaged file, or some other document holding no group, has been
+    // moved aside; the schemes start again from the built-in table instead
+    // of an empty one that the next save would keep.
     auto doc = parseTableFile(path);
+    if (doc && setAsideWhenForeign(*doc, "ecgColorTable",
+                                   !doc->document_element().child("colorGroup").empty(), path))
+        doc.reset();
     if (!doc) {
         writeDefault();
         doc = platform::parseXmlFile(path);

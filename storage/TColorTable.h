@@ -14,9 +14,10 @@
 // (root "ecgColorTable" version "1"; one "colorGroup" with "name" and
 // "selected" per group; "colorBase", "colorPoint" and "colorClass" children
 // with "name" and "value"). A missing file is first written with the built-in
-// table of five groups (a fixed 6387-byte text). A file that does not parse is
-// moved aside under a dated name and replaced by the built-in table, so the
-// schemes are never silently lost.
+// table of five groups (a fixed 6387-byte text). A file that does not parse,
+// or of another root element holding no "colorGroup", is moved aside under a
+// dated name and replaced by the built-in table, so the schemes are never
+// silently lost.
 //
 // Groups are entered under a key: their name when they entered the table
 // (loading or copying). Keys order the table by unsigned byte values, so the

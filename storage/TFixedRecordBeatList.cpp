@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "storage/LittleEndian.h"
+#include "storage/TableFile.h"
 
 namespace {
 
@@ -58,18 +59,14 @@ void TFixedRecordBeatList::writeKeptRewrites() const {
                  to - from);
 }
 
-void TFixedRecordBeatList::releaseRewrites() {
-    holding = false;
-    writeKeptRewrites();
-}
-
 void TFixedRecordBeatList::attach(storage::RawFile openFile) {
     file = std::move(openFile);
     const long long stored = std::max(0LL, file.size() - headerSize);
     const long long records = stored / recordSize;
     count = static_cast<int>(std::min<long long>(records, INT_MAX));
-    partialRecord = stored % recordSize != 0;
+    found.endedInsideARecord = stored % recordSize != 0;
     leaveOutBeatsPastTheSignal();
+    keepDamagedFile();
 }
 
 // Beats are stored in time order, so beats past the end of the signal (a
@@ -79,17 +76,29 @@ void TFixedRecordBeatList::leaveOutBeatsPastTheSignal() {
     if (signal->getSampleCount() <= 0) return;
     const long long endMs = static_cast<long long>(signal->getDuration() * 1000.0);
     const int stored = count;
+    long long laterMs = LLONG_MAX;
     while (count > 0) {
         unsigned char field[4];
         file.readAt(offsetOf(count - 1), field, sizeof field);
         const long long timeMs = storage::le::getI32(field);
         if (timeMs >= 0 && timeMs <= endMs) break;
+        if (count == stored) found.storedUpTo = static_cast<double>(timeMs) * 0.001;
+        found.pastTheSignalInOrder = found.pastTheSignalInOrder && timeMs >= 0 && timeMs <= laterMs;
+        laterMs = timeMs;
         --count;
     }
-    leftOut = stored - count;
+    found.pastTheSignal = stored - count;
     if (count < stored)
         platform::logWarning("storage", path + ": " + platform::formatInt(stored - count) +
                                             " beats past the end of the signal left out");
+}
+
+// Only a new processing rewrites the file (from its start), so a copy taken
+// now keeps everything it held.
+void TFixedRecordBeatList::keepDamagedFile() {
+    if (!found.endedInsideARecord && found.pastTheSignalInOrder) return;
+    found.keptAs = copyDamagedFileAside(path).string();
+    platform::logWarning("storage", path + ": damaged; kept as " + found.keptAs);
 }
 
 long long TFixedRecordBeatList::offsetOf(int index) const {

@@ -8,6 +8,9 @@
 #include "storage/RawFile.h"
 
 class TSignal;
+namespace storage {
+class BeatRewriteBatch;
+}
 
 // What the two beat-file layouts share: one fixed-size record per beat after
 // a header of headerSize bytes. Reads go through a read-ahead window of
@@ -19,22 +22,26 @@ class TSignal;
 // and when the list is destroyed, so the bytes of the file are those one
 // write per beat would have left. A rewrite (setBeat, deleteBeat,
 // undeleteBeat) of a record in the file is written at once, as an edit must
-// survive a crash, and kept in the window. Between holdRewrites() and
-// releaseRewrites() (a bulk pass such as filling a run's classes) the
-// rewrites of records in the window are only kept there, and written in one
-// piece when the window moves, by flush(), by releaseRewrites() and when the
-// list is destroyed. The file must not be changed by anything else while the
-// list is open, and holds the appended beats and kept rewrites for other
-// readers only after flush() or the list's end. The record size follows
-// the signal's channel count, which the file does not store: the signal must
-// be the one the file was written with, and must outlive the list.
+// survive a crash, and kept in the window. During a storage::BeatRewriteBatch
+// (a bulk pass such as filling a run's classes) the rewrites of records in
+// the window are only kept there, and written in one piece by the next write
+// to the file: when the window moves, by flush(), before a rewrite written at
+// once after the batch, and when the list is destroyed. The file must not be
+// changed by anything else while the list is open, and holds the appended
+// beats and kept rewrites for other readers only after flush() or the list's
+// end. The record size follows the signal's channel count, which the file
+// does not store: the signal must be the one the file was written with, and
+// must outlive the list.
 //
 // - The count is the number of whole records after the header (0 for a file
 //   shorter than its header); a trailing partial record is not counted, and
 //   addBeat writes at header + count x record size, over such trailing bytes,
 //   so that later beats stay aligned. Trailing beats whose time lies outside
 //   a signal that has samples (negative, or past its end) are not counted
-//   either, and logged.
+//   either, and logged. An existing file ending inside a record, or whose
+//   records past the signal are no beats in time order, is copied aside
+//   (TableFile's copyDamagedFileAside, once per damaged content) before a
+//   new processing can empty it; findings() tells the study open.
 // - A record that cannot be read whole makes getBeat answer false with the
 //   beat untouched. A failed write throws "error writing file: <path>", from the call
 //   that writes the held records (a read among them); the destructor, which
@@ -52,18 +59,25 @@ public:
     void setBeat(const TBeat& beat) override;
     void deleteBeat(int index) override;
     void undeleteBeat(int index) override;
-    void holdRewrites() override { holding = true; }
-    void releaseRewrites() override;
 
     TSignal* getSignal() const { return signal; }
     const std::string& getPath() const { return path; }
     int getRecordSize() const { return recordSize; }
     // Writes the held appended records and the kept rewrites to the file.
     void flush() const;
-    // What opening found of a file cut short: whether it ended inside a
-    // record, and how many trailing beats past the signal were left out.
-    bool endedInsideARecord() const { return partialRecord; }
-    int beatsLeftOut() const { return leftOut; }
+    // What opening found of a file that does not end as the signal does.
+    struct Findings {
+        bool endedInsideARecord = false;
+        int pastTheSignal = 0;  // trailing records left out
+        // Whether those records are beats in time order, as those of a
+        // signal file cut short are; the start of the last one in seconds.
+        bool pastTheSignalInOrder = true;
+        double storedUpTo = 0.0;
+        // Where the file was copied when it ended inside a record or held
+        // records out of order past the signal; empty otherwise.
+        std::string keptAs;
+    };
+    const Findings& findings() const { return found; }
 
 protected:
     // Throws "invalid open mode" for a mode other than 0 and 1, and
@@ -78,11 +92,14 @@ protected:
     mutable storage::RawFile file;  // mutable: held writes go out before a read
 
 private:
+    friend class storage::BeatRewriteBatch;
+
     static constexpr int kWindowRecords = 64;
     static constexpr int kAppendRecords = 512;
 
     long long offsetOf(int index) const;
     void leaveOutBeatsPastTheSignal();
+    void keepDamagedFile();
     void writeClassId(int index, int classId);
     // The record of index in the window, loading the window around it first;
     // null when the file does not hold it whole.
@@ -96,6 +113,9 @@ private:
     void rewrite(long long offset, const unsigned char* bytes, std::size_t n);
     // Writes the window's kept rewrites, from the first to the last changed byte.
     void writeKeptRewrites() const;
+    // Whether rewrites of records in the window are kept there (the batch's
+    // span); the ones kept stay until the list's next write.
+    void keepRewrites(bool keep) { holding = keep; }
 
     TSignal* signal;
     std::string path;
@@ -104,8 +124,7 @@ private:
     int recordSize;
     int headerSize;
     int count = 0;
-    bool partialRecord = false;
-    int leftOut = 0;
+    Findings found;
     std::vector<unsigned char> record;
     mutable std::vector<unsigned char> window;
     mutable int windowFirst = 0;

@@ -48,6 +48,8 @@ void THeadingTable::loadHeadingTable(std::vector<HeadingData>& headings) {
     const auto document = parseTableFile(path);
     if (!document) return saveHeadingTable(headings);
     readHeadings(document->document_element(), headings);
+    if (setAsideWhenForeign(*document, "headingTable", !headings.empty(), path))
+        return saveHeadingTable(headings);
     saved.remember(headings);
 }
 

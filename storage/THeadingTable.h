@@ -9,7 +9,9 @@
 // The letterhead table "HEADINGS" of the database folder: root "headingTable"
 // version="1", one "heading" per letterhead in table order with the elements
 // "name", "department", "logo", "data0", "data1", "sign", "printSign",
-// "selected" in this order (not the field order of HeadingData). The
+// "selected" in this order (not the field order of HeadingData). A file of
+// another root element of which no heading reads is set aside as a damaged
+// one (setAsideWhenForeign) and the table starts empty. The
 // letterheads live in the database's `headings`; this class only reads and
 // writes the file. UI thread only.
 class THeadingTable {

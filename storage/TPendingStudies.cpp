@@ -1,10 +1,8 @@
 #include "storage/TPendingStudies.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/NumberText.h"
+#include "platform/ProcessStamp.h"
 
 namespace fs = std::filesystem;
 
@@ -19,16 +18,15 @@ namespace {
 
 constexpr std::string_view kMarkExtension = ".pending";
 
-// The pid a mark holds; 0 when it cannot be read.
-int ownerOf(const fs::path& mark) {
+// Whether the process that wrote the mark still runs: its first line is the
+// stamp of that process (platform::ProcessStamp). A mark of an earlier
+// version holds a bare pid, which names whatever process has that number
+// now, so it proves nothing; an empty mark names no one.
+bool heldByLiveWriter(const fs::path& mark) {
     std::ifstream in(mark);
-    std::string text;
-    std::getline(in, text);
-    return platform::parseInt(text).value_or(0);
-}
-
-bool isRunning(long long pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    std::string stamp;
+    std::getline(in, stamp);
+    return platform::isRunningProcessStamp(stamp);
 }
 
 // "%08d" followed by `rest` exactly.
@@ -44,6 +42,17 @@ bool isStudyFileOf(const std::string& name, int number) {
     const std::string prefix = platform::formatIntPadded(number, 8) + ".";
     return name.starts_with(prefix) && name.size() > prefix.size() &&
            name.find('.', prefix.size()) == std::string::npos;
+}
+
+template <class Match>
+bool anyRegularFile(const fs::path& folder, Match match) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        std::error_code typeError;
+        if (match(entry.path().filename().string()) && entry.is_regular_file(typeError))
+            return true;
+    }
+    return false;
 }
 
 template <class Match>
@@ -65,7 +74,7 @@ fs::path TPendingStudies::markOf(int number) const {
 void TPendingStudies::begin(int number) {
     platform::createFolder(staging);
     try {
-        platform::writeFileAtomically(markOf(number), platform::formatInt(::getpid()));
+        platform::writeFileAtomically(markOf(number), platform::currentProcessStamp());
     } catch (...) {
         removeEmptyStaging();
         throw;
@@ -103,14 +112,22 @@ std::vector<int> TPendingStudies::abandoned() const {
     for (const std::string& name : platform::listFiles(staging, "*.pending")) {
         const int number = platform::leadingInt(name);
         if (number <= 0 || !namesNumber(name, number, kMarkExtension)) continue;
-        if (!isRunning(ownerOf(staging / name))) numbers.push_back(number);
+        if (!heldByLiveWriter(staging / name)) numbers.push_back(number);
     }
     return numbers;
 }
 
 bool TPendingStudies::heldByRunningProcess(int number) const {
     const fs::path mark = markOf(number);
-    return platform::fileExists(mark) && isRunning(ownerOf(mark));
+    return platform::fileExists(mark) && heldByLiveWriter(mark);
+}
+
+bool TPendingStudies::hasLeftoverFiles(int number) const {
+    const auto ofNumber = [number](const std::string& name) {
+        return isStudyFileOf(name, number) && !namesNumber(name, number, kMarkExtension);
+    };
+    return (anyRegularFile(folder, ofNumber) || anyRegularFile(staging, ofNumber)) &&
+           !heldByRunningProcess(number);
 }
 
 void TPendingStudies::removeFiles(int number) const {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
+#include "model/TBeat.h"
 #include "model/TBeatClass.h"
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
@@ -14,6 +16,7 @@
 #include "platform/NumberText.h"
 #include "platform/Text.h"
 #include "platform/TextCodec.h"
+#include "storage/BeatRewriteBatch.h"
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
 #include "storage/RawFile.h"
@@ -79,11 +82,49 @@ TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatLis
 void TRawFileBeatClassification::readClasses(const std::vector<unsigned char>& bytes) {
     storage::ByteReader in(bytes.data(), bytes.size());
     std::size_t unread = in.remaining();
-    while (readRecord(in)) unread = in.remaining();
+    int records = 0;
+    for (; readRecord(in); ++records) unread = in.remaining();
+    const bool rebuild = records == 0 && beatList != nullptr && beatList->getCount() > 0;
     // The last read failed at once on an empty rest only at the file's end.
-    if (unread == 0 && leftOut == 0) return;
-    keptAs = copyDamagedFileAside(path).string();
-    platform::logWarning("storage", path + ": not read whole; kept as " + keptAs);
+    if (unread == 0 && !rebuild) return;
+    TStudyFileNotice found;
+    found.problem = rebuild ? TStudyFileNotice::Problem::ClassesRebuilt
+                            : TStudyFileNotice::Problem::ClassesDamaged;
+    if (!bytes.empty()) {
+        found.keptAs = copyDamagedFileAside(path).string();
+        platform::logWarning("storage", path + ": not read whole; kept as " + found.keptAs);
+    }
+    if (rebuild) rebuildFromBeats();
+    found.recordsRead = getClassCount();
+    notice = found;
+}
+
+// Each beat goes back into the class its record names; the labels were only
+// in the class file.
+void TRawFileBeatClassification::rebuildFromBeats() {
+    classes.clear();
+    unlisted.clear();
+    namingNoBeat = 0;
+    maxId = 0;
+    unclassifiedClass = std::make_unique<TBeatClass>(0, signal, beatList);
+    deletedClass = std::make_unique<TBeatClass>(-1, signal, beatList);
+    storage::BeatRewriteBatch batch(*beatList);
+    TBeat beat;
+    for (int index = 0; index < beatList->getCount(); ++index) {
+        if (!beatList->getBeat(index, beat)) continue;
+        // A class number below -1 is no class: the beat stays unclassified.
+        TBeatClass* target = beat.classId == -1 ? deletedClass.get() : unclassifiedClass.get();
+        if (beat.classId > 0) {
+            target = getClass(beat.classId);
+            if (target == nullptr) {
+                target = createClass(beat.classId);
+                target->setLabel(INDETERMINATE, "");
+            }
+        }
+        target->addBeat(index);
+    }
+    platform::logWarning("storage", path + ": rebuilt " + platform::formatInt(getClassCount()) +
+                                        " classes from the beat file");
 }
 
 TRawFileBeatClassification::~TRawFileBeatClassification() {
@@ -102,6 +143,7 @@ TBeatClass* TRawFileBeatClassification::getClass(int id) {
 }
 
 TBeatClass* TRawFileBeatClassification::createClass(int id) {
+    unlisted.erase(id);
     auto& slot = classes[id];
     slot = std::make_unique<TBeatClass>(id, signal, beatList);
     maxId = std::max(maxId, id);
@@ -113,12 +155,18 @@ void TRawFileBeatClassification::mergeClasses(int intoId, int fromId) {
     TBeatClass* from = getClass(fromId);
     if (into == nullptr || from == nullptr || into == from) return;
     into->merge(*from);
+    const auto carried = unlisted.find(fromId);
+    if (carried != unlisted.end()) {
+        std::vector<int>& kept = unlisted[intoId];
+        kept.insert(kept.end(), carried->second.begin(), carried->second.end());
+    }
     deleteClass(fromId);
 }
 
 void TRawFileBeatClassification::deleteClass(int id) {
     const auto found = classes.find(id);
     if (found == classes.end()) return;
+    unlisted.erase(id);
     // The iteration steps past a class deleted under it instead of dangling.
     if (cursor == found) ++cursor;
     classes.erase(found);
@@ -166,13 +214,16 @@ bool TRawFileBeatClassification::readRecord(storage::ByteReader& in) {
 std::vector<int> TRawFileBeatClassification::beatsOfTheList(std::vector<int> ids, int classId) {
     if (beatList == nullptr) return ids;
     const int beats = beatList->getCount();
-    const auto dropped =
-        std::erase_if(ids, [beats](int beatId) { return beatId < 0 || beatId >= beats; });
-    leftOut += static_cast<int>(dropped);
+    const auto namesNoBeat = [beats](int beatId) { return beatId < 0 || beatId >= beats; };
+    std::vector<int>& carried = unlisted[classId];
+    std::copy_if(ids.begin(), ids.end(), std::back_inserter(carried), namesNoBeat);
+    const auto dropped = std::erase_if(ids, namesNoBeat);
+    if (carried.empty()) unlisted.erase(classId);
+    namingNoBeat += static_cast<int>(dropped);
     if (dropped > 0)
         platform::logWarning("storage", path + ": class " + platform::formatInt(classId) + ": " +
                                             platform::formatInt(static_cast<long long>(dropped)) +
-                                            " members that name no beat left out");
+                                            " members that name no beat kept out of it");
     return ids;
 }
 
@@ -237,8 +288,12 @@ void TRawFileBeatClassification::encodeClass(storage::ByteWriter& out,
     // Stored in ISO-8859-1, cut at a character boundary so the NUL fits.
     out.field(platform::latin1Field(labelText(beatClass), kLabelField - 1), kLabelField);
     const std::vector<int>& ids = beatClass.getBeatIds();
-    out.i32(static_cast<std::int32_t>(ids.size()));
+    const auto carried = unlisted.find(beatClass.getId());
+    const std::size_t kept = carried != unlisted.end() ? carried->second.size() : 0;
+    out.i32(static_cast<std::int32_t>(ids.size() + kept));
     for (int id : ids) out.i32(id);
+    if (kept > 0)
+        for (int id : carried->second) out.i32(id);
     out.i32(beatClass.getPatternLength());
     for (int c = 0; c < channels; ++c)
         for (double v : beatClass.getPatternSum(c)) out.f64(v);

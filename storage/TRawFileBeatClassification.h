@@ -2,10 +2,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/TBeatClassification.h"
+#include "model/TStudyFileNotice.h"
 
 class TBeatClass;
 namespace storage {
@@ -29,11 +31,17 @@ class ByteWriter;
 // - Reading stops quietly at the first field that is not there whole or does
 //   not fit (a member count beyond the file, a pattern length other than the
 //   classes' own); what was read before stays. A label with "/" and nothing
-//   after it has no subtype. Member ids that name no beat of the beat list
-//   are left out and logged. A file not read to its end, or with members
-//   left out, is copied aside (TableFile's copyDamagedFileAside) before
-//   anything can rewrite it; a copy that fails throws "error copying file:
-//   <path>".
+//   after it has no subtype. A file not read to its end is copied aside
+//   (TableFile's copyDamagedFileAside) before anything can rewrite it; a
+//   copy that fails throws "error copying file: <path>".
+// - Member ids that name no beat of the beat list (a beat file cut short)
+//   are taken out of the classes in memory, logged, and written back after
+//   the class's own members at every save, so the file never loses them;
+//   deleting the class (or making it anew) lets them go with it.
+// - A file of which not one record reads whole, opened over a beat list
+//   that holds beats, holds nothing a processed study can go on with: the
+//   classes are rebuilt from the beats' class numbers (indeterminate, each
+//   beat's pattern summed again; the beats are rewritten unchanged).
 // - save() replaces the file atomically (temporary file, then rename): a
 //   failed save throws "error writing file: <path>" and leaves the old file
 //   as it was. The destructor saves too and logs a failure instead of
@@ -59,10 +67,11 @@ public:
     void save() override;
 
     const std::string& getPath() const { return path; }
-    // Member ids left out because no beat of the list has them.
-    int membersLeftOut() const { return leftOut; }
-    // Where the file as read was copied; empty when it read whole.
-    const std::string& setAsideCopy() const { return keptAs; }
+    // Member ids kept out of the classes because no beat of the list has them.
+    int membersNamingNoBeat() const { return namingNoBeat; }
+    // What the open found wrong with the file itself: ClassesDamaged or
+    // ClassesRebuilt; nothing when it read whole.
+    std::optional<TStudyFileNotice> openNotice() const { return notice; }
 
 private:
     using ClassMap = std::map<int, std::unique_ptr<TBeatClass>>;
@@ -71,6 +80,7 @@ private:
     void readClasses(const std::vector<unsigned char>& bytes);
     bool readRecord(storage::ByteReader& in);
     std::vector<int> beatsOfTheList(std::vector<int> ids, int classId);
+    void rebuildFromBeats();
     TBeatClass* targetOf(int id);
     void applyStoredLabel(TBeatClass& target, const char (&field)[64]);
     bool readSums(storage::ByteReader& in, TBeatClass& target);
@@ -83,6 +93,8 @@ private:
     std::unique_ptr<TBeatClass> unclassifiedClass;
     std::unique_ptr<TBeatClass> deletedClass;
     int maxId = 0;
-    int leftOut = 0;
-    std::string keptAs;
+    // Member ids naming no beat of the list, by class id.
+    std::map<int, std::vector<int>> unlisted;
+    int namingNoBeat = 0;
+    std::optional<TStudyFileNotice> notice;
 };

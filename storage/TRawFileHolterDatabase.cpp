@@ -40,6 +40,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kLogModule = "storage";
+constexpr std::string_view kSetAsideMask = "*.damaged-*";
+constexpr std::string_view kTableNames[] = {"STUDIES", "PATIENTS",  "HEADINGS",
+                                            "COLORS",  "AUXTABLES", "DefaultReportOptions"};
 constexpr int kOpenExisting = 0;
 constexpr int kCreate = 1;
 // Draws of a free working number before giving up; with at most a few
@@ -129,10 +132,34 @@ TRawFileHolterDatabase::TRawFileHolterDatabase()
       auxTables(rootFolder),
       pending(rootFolder, rootFolder / TStudyArchive::kStagingFolder) {
     removeLeftovers();
+    const std::vector<std::string> setAsideBefore = platform::listFiles(rootFolder, kSetAsideMask);
     loadTables();
     takeBackInterruptedChanges();
+    studyTable.rebuildIfItListsNone();
     defaultReportOptions =
         std::make_unique<TDefaultReportOptions>(rootFolder / "DefaultReportOptions");
+    noteTablesSetAside(setAsideBefore);
+}
+
+// A table sets aside what it cannot trust under "<table>.damaged-<stamp>";
+// each new such name is one notice.
+void TRawFileHolterDatabase::noteTablesSetAside(const std::vector<std::string>& before) {
+    for (const std::string& name : platform::listFiles(rootFolder, kSetAsideMask)) {
+        const std::string table = name.substr(0, name.find(".damaged-"));
+        if (std::binary_search(before.begin(), before.end(), name) ||
+            std::find(std::begin(kTableNames), std::end(kTableNames), table) ==
+                std::end(kTableNames))
+            continue;
+        TStudyFileNotice notice;
+        notice.problem = TStudyFileNotice::Problem::TableRebuilt;
+        notice.file = table;
+        notice.keptAs = (rootFolder / name).string();
+        tableNotices.push_back(notice);
+    }
+}
+
+std::vector<TStudyFileNotice> TRawFileHolterDatabase::takeTableNotices() {
+    return std::exchange(tableNotices, {});
 }
 
 TRawFileHolterDatabase::~TRawFileHolterDatabase() {
@@ -301,16 +328,25 @@ int numberAbove(int highest) {
     return highest + 1;
 }
 
+// Files left under a number no table lists (a study whose record was lost)
+// are neither overwritten nor deleted: the number is passed over.
+int firstWithoutFiles(const TPendingStudies& pending, int number) {
+    while (pending.hasLeftoverFiles(number)) number = numberAbove(number);
+    return number;
+}
+
 }  // namespace
 
 int TRawFileHolterDatabase::nextStudyId() {
-    return numberAbove(std::max(studyTable.highestStudyId(), highestPatientId(patientTable)));
+    return firstWithoutFiles(pending, numberAbove(std::max(studyTable.highestStudyId(),
+                                                           highestPatientId(patientTable))));
 }
 
 int TRawFileHolterDatabase::newStudyNumber() {
     const int highestStudy = studyTable.highestStudyId();
     const int highestPatient = highestPatientId(patientTable);
-    return highestPatient > highestStudy ? highestPatient : numberAbove(highestStudy);
+    return highestPatient > highestStudy ? highestPatient
+                                         : firstWithoutFiles(pending, numberAbove(highestStudy));
 }
 
 // --- working signal files ---
@@ -428,11 +464,16 @@ std::unique_ptr<TRawFileBeatList> TRawFileHolterDatabase::createBeatList(TSignal
     return std::make_unique<TRawFileBeatList>(signal, path.c_str(), kCreate);
 }
 
-std::unique_ptr<TBeatList> TRawFileHolterDatabase::openBeatList(TSignal* signal,
-                                                                const std::string& path) {
+std::unique_ptr<TFixedRecordBeatList> TRawFileHolterDatabase::openBeatFile(
+    TSignal* signal, const std::string& path) {
     if (TRawFileBeatList::getFileVersion(path.c_str()) == 0)
         return std::make_unique<TRawFileBeatListV00>(signal, path.c_str(), kOpenExisting);
     return std::make_unique<TRawFileBeatList>(signal, path.c_str(), kOpenExisting);
+}
+
+std::unique_ptr<TBeatList> TRawFileHolterDatabase::openBeatList(TSignal* signal,
+                                                                const std::string& path) {
+    return openBeatFile(signal, path);
 }
 
 std::unique_ptr<TRawFileBeatClassification> TRawFileHolterDatabase::createBeatClassification(
@@ -440,9 +481,14 @@ std::unique_ptr<TRawFileBeatClassification> TRawFileHolterDatabase::createBeatCl
     return std::make_unique<TRawFileBeatClassification>(signal, beats, path.c_str(), kCreate);
 }
 
-std::unique_ptr<TBeatClassification> TRawFileHolterDatabase::openBeatClassification(
+std::unique_ptr<TRawFileBeatClassification> TRawFileHolterDatabase::openClassFile(
     TSignal* signal, TBeatList* beats, const std::string& path) {
     return std::make_unique<TRawFileBeatClassification>(signal, beats, path.c_str(), kOpenExisting);
+}
+
+std::unique_ptr<TBeatClassification> TRawFileHolterDatabase::openBeatClassification(
+    TSignal* signal, TBeatList* beats, const std::string& path) {
+    return openClassFile(signal, beats, path);
 }
 
 std::unique_ptr<TRawFileHolterEventList> TRawFileHolterDatabase::createEventList(

@@ -17,6 +17,7 @@
 #include "storage/TStudyTable.h"
 
 class TDefaultReportOptions;
+class TFixedRecordBeatList;
 class THolterEventList;
 class TRawFileBeatClassification;
 class TRawFileBeatList;
@@ -57,9 +58,11 @@ public:
     // no running process holds, loads STUDIES, PATIENTS,
     // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
     // against parse errors, takes out whole every study whose change an
-    // ended process left unfinished (TPendingStudies), and opens or creates
-    // "DefaultReportOptions". Throws EHolterError when the folder or a table
-    // file cannot be written.
+    // ended process left unfinished (TPendingStudies), rebuilds a study table
+    // that lists none of the study documents left (TStudyTable::
+    // rebuildIfItListsNone), opens or creates "DefaultReportOptions", and
+    // notes every table it set aside (takeTableNotices). Throws EHolterError when the folder or a
+    // table file cannot be written.
     TRawFileHolterDatabase();
     // Closes the studies still open (their parts write what their
     // destructors write) and saves the default report options.
@@ -88,13 +91,17 @@ public:
     // Takes a study made by study open or creation into the open list.
     THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
 
-    // One more than every study and patient number (1 when both tables are
-    // empty), so two patients added in a row never share a number. Reserves
-    // nothing: deleting the highest study gives its number out again.
+    // The first number above every study and patient number (from 1 when
+    // both tables are empty) without leftover files
+    // (TPendingStudies::hasLeftoverFiles), so two patients added in a row
+    // never share a number and files left under a number no table lists are
+    // passed over, never overwritten. Reserves nothing: deleting the highest
+    // study gives its number out again.
     int nextStudyId() override;
     // The number of a study being created: that of the patient the new-study
     // workflow has just added (the highest patient number, when it is above
-    // every study), otherwise the highest study number plus 1.
+    // every study), otherwise the first number above the highest study
+    // without leftover files.
     int newStudyNumber();
 
     // --- working signal files ---
@@ -128,10 +135,13 @@ public:
     std::unique_ptr<TSignal> openSignal(const std::string& path, const StudyData& record) override;
     std::unique_ptr<TRawFileBeatList> createBeatList(TSignal* signal, const std::string& path);
     // Either layout, by the file's version probe.
+    std::unique_ptr<TFixedRecordBeatList> openBeatFile(TSignal* signal, const std::string& path);
     std::unique_ptr<TBeatList> openBeatList(TSignal* signal, const std::string& path) override;
     std::unique_ptr<TRawFileBeatClassification> createBeatClassification(TSignal* signal,
                                                                          TBeatList* beats,
                                                                          const std::string& path);
+    std::unique_ptr<TRawFileBeatClassification> openClassFile(TSignal* signal, TBeatList* beats,
+                                                              const std::string& path);
     std::unique_ptr<TBeatClassification> openBeatClassification(TSignal* signal, TBeatList* beats,
                                                                 const std::string& path) override;
     std::unique_ptr<TRawFileHolterEventList> createEventList(TSignal* signal,
@@ -151,10 +161,15 @@ public:
     std::unique_ptr<TXmlFileHolterEditedResults> openEditedResults(const std::string& path);
 
     // What the last openStudy found wrong with the study's files (documents
-    // set aside, files read in part: TStudyFileChecks), in order, for the
-    // application to tell the user once; the list starts empty again.
+    // set aside, then what the readers of the other parts found:
+    // TStudyParts::openNotices), in order, for the application to tell the
+    // user once; the list starts empty again.
     std::vector<TStudyFileNotice> takeOpenNotices() override;
     void noteOpenProblems(const std::vector<TStudyFileNotice>& notices);
+    // The tables the construction found damaged, emptied or of another kind
+    // and set aside (TableRebuilt, one per file set aside), for the
+    // application to tell once; the list starts empty again.
+    std::vector<TStudyFileNotice> takeTableNotices();
 
     // Channel names and ranges from the record's lists ("0=I;1=II;" and
     // "0=1.50;1=2.00;"): names split at "," and ";", gains at ";" only; a
@@ -237,6 +252,7 @@ private:
     std::uintmax_t tableRewriteRoom() const;
     void loadTables();
     void takeBackInterruptedChanges();
+    void noteTablesSetAside(const std::vector<std::string>& before);
     std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,
                                                             const StudyData& record, int mode);
     int claimWorkingNumber();
@@ -256,4 +272,5 @@ private:
     TPendingStudies pending;
     std::vector<std::unique_ptr<THolterStudy>> openStudies;
     std::vector<TStudyFileNotice> openNotices;
+    std::vector<TStudyFileNotice> tableNotices;
 };

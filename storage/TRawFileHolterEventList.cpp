@@ -1,5 +1,6 @@
 #include "storage/TRawFileHolterEventList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -49,9 +50,11 @@ void TRawFileHolterEventList::readEvents(const std::vector<unsigned char>& bytes
     StoredEvent stored;
     bool complete = true;
     while (complete && readRecord(in, stored, complete)) {
-        const bool usable = isUsable(stored.start, stored.duration);
-        if (!complete || !usable) ++unread;
-        if (!usable) continue;
+        if (!isUsable(stored.start, stored.duration)) {
+            ++unread;
+            continue;
+        }
+        lastCut = !complete;
         THolterEvent& event = *addEvent();
         event.start = stored.start;
         event.duration = stored.duration;
@@ -60,7 +63,7 @@ void TRawFileHolterEventList::readEvents(const std::vector<unsigned char>& bytes
     }
     // Bytes too few for a start time end the file without an event.
     if (complete && in.remaining() > 0) ++unread;
-    if (unread == 0) return;
+    if (unread == 0 && !lastCut) return;
     keptAs = copyDamagedFileAside(path).string();
     platform::logWarning("storage", path + ": " + platform::formatInt(unread) +
                                         " event records damaged or incomplete; kept as " + keptAs);
@@ -71,13 +74,16 @@ bool TRawFileHolterEventList::readRecord(storage::ByteReader& in, StoredEvent& o
     out = StoredEvent();
     if (!in.f64(out.start)) return false;
     complete = false;
+    if (!in.f64(out.duration)) return true;
+    // A field cut short by the file's end gives what it holds; one without
+    // its NUL gives its first 255 characters.
     char text[kTextField];
-    unsigned char inReport = 0;
-    if (!in.f64(out.duration) || !in.bytes(text, sizeof text)) return true;
-    // A field without its NUL gives its first 255 characters.
-    const std::size_t length = strnlen(text, kTextField - 1);
+    const std::size_t held = std::min(in.remaining(), sizeof text);
+    in.bytes(text, held);
+    const std::size_t length = strnlen(text, std::min(held, sizeof text - 1));
     out.text = platform::latin1ToUtf8(std::string_view(text, length));
-    if (!in.bytes(&inReport, 1)) return true;
+    unsigned char inReport = 0;
+    if (held < sizeof text || !in.bytes(&inReport, 1)) return true;
     out.inReport = inReport != 0;
     complete = true;
     return true;
@@ -85,6 +91,17 @@ bool TRawFileHolterEventList::readRecord(storage::ByteReader& in, StoredEvent& o
 
 bool TRawFileHolterEventList::isUsable(double start, double duration) {
     return std::isfinite(start) && std::isfinite(duration) && start >= 0.0 && duration >= 0.0;
+}
+
+std::optional<TStudyFileNotice> TRawFileHolterEventList::openNotice() const {
+    if (keptAs.empty()) return std::nullopt;
+    TStudyFileNotice notice;
+    notice.problem = TStudyFileNotice::Problem::EventsDamaged;
+    notice.recordsRead = static_cast<int>(events.size());
+    notice.recordsLost = unread;
+    notice.lastRecordCut = lastCut;
+    notice.keptAs = keptAs;
+    return notice;
 }
 
 void TRawFileHolterEventList::save() { platform::writeFileAtomically(path, encodeFile()); }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/THolterEventList.h"
+#include "model/TStudyFileNotice.h"
 
 class THolterEvent;
 class TSignal;
@@ -21,15 +23,17 @@ class ByteReader;
 //   opened for update); mode 1 creates or empties it ("error creating file: <path>");
 //   other modes throw "invalid open mode".
 // - Reading goes field by field: an incomplete last record still gives an
-//   event with the fields it holds whole. A text field without a NUL gives
-//   its first 255 characters. A record whose start or duration is not a
+//   event with the fields it holds whole and every character of a text
+//   field the file's end cuts. A text field without a NUL gives its first
+//   255 characters. A record whose start or duration is not a
 //   finite, non-negative number is damaged and skipped. An event reaching
 //   past the end of the recording is kept as stored (an event's length is
 //   never checked against the recording); it is clamped where it is drawn.
 // - A file with an incomplete or skipped record is copied aside (as
 //   TableFile's copyDamagedFileAside names it) before anything can rewrite
-//   it, and the reading logged; unreadRecords() and setAsideCopy() tell the
-//   study open what to report. A copy that fails throws "error copying
+//   it, and the reading logged; openNotice() tells the study open. A
+//   record is either read (an event, perhaps the cut last one) or skipped,
+//   never both. A copy that fails throws "error copying
 //   file: <path>".
 // - Texts are UTF-8 in memory and ISO-8859-1 in the file: a text longer than
 //   255 characters is cut at a character boundary; characters outside
@@ -54,10 +58,12 @@ public:
     void save() override;
 
     const std::string& getPath() const { return path; }
-    // Records of the file skipped as damaged or read incomplete.
+    // Records of the file skipped as damaged (not made events).
     int unreadRecords() const { return unread; }
     // Where the file as read was copied; empty when it read whole.
     const std::string& setAsideCopy() const { return keptAs; }
+    // EventsDamaged when the file was not read whole; nothing otherwise.
+    std::optional<TStudyFileNotice> openNotice() const;
 
 private:
     struct StoredEvent {
@@ -77,5 +83,6 @@ private:
     std::string path;
     std::vector<std::unique_ptr<THolterEvent>> events;
     int unread = 0;
+    bool lastCut = false;
     std::string keptAs;
 };

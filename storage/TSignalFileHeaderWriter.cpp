@@ -92,6 +92,13 @@ void appendApplication(pugi::xml_node root, THolterStudy& study) {
         param.append_attribute("name") = std::string(key).c_str();
         param.append_attribute("value") = lookup(study.analysisParameters, key).c_str();
     }
+    // Millisecond precision: the open compares the beats with its end.
+    const THolterStudy::ProcessedSpan& span = study.processedSpan;
+    if (span.end <= 0.0) return;
+    pugi::xml_node processed = application.append_child("processedSpan");
+    processed.append_attribute("start") = platform::formatNumber(span.start, 3).c_str();
+    processed.append_attribute("end") = platform::formatNumber(span.end, 3).c_str();
+    processed.append_attribute("recorded") = platform::formatNumber(span.recorded, 3).c_str();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/Translation.h"
 #include "platform/Xml.h"
 #include "storage/DocumentFile.h"
+#include "storage/EArchiveEntryError.h"
 #include "storage/IStudyArchiveStore.h"
 #include "storage/THolterArchiveComment.h"
 #include "storage/TSignalFileHeaderReader.h"
@@ -19,6 +20,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using Problem = EArchiveEntryError::Problem;
 
 constexpr std::string_view kLogModule = "storage";
 // Room for what a restore writes besides the entries: the renumbered study
@@ -71,6 +74,8 @@ void TStudyArchive::saveArchive(const std::vector<std::string>& numbers, const s
 int TStudyArchive::loadArchive(const std::string& path) {
     TZipFile zip(path, TZipFile::Mode::Read);
     const std::vector<int> archived = archivedNumbers(zip.comment());
+    // A ZIP that lists no study is not one of ours.
+    if (archived.empty()) throw EHolterError(platform::translate("El archivo no es válido."));
     checkEntries(zip, archived);
     // Every study of the archive stays marked until the whole archive is in,
     // so that a restore cut short is taken out whole on the next open.
@@ -89,7 +94,7 @@ int TStudyArchive::loadArchive(const std::string& path) {
         throw;
     }
     for (const int number : marked) store.endStudyChange(number);
-    return restored.empty() ? 0 : restored.back().number;
+    return restored.back().number;
 }
 
 std::vector<int> TStudyArchive::archivedNumbers(const std::string& comment) {
@@ -114,9 +119,9 @@ void TStudyArchive::checkEntries(const TZipFile& zip, const std::vector<int>& ar
             const std::string name = fileName(number, extension);
             const std::optional<TZipFile::EntryInfo> info = zip.entryInfo(name);
             if (!info) continue;
-            if (info->symlink) throw EHolterError("corrupt archive entry: " + name);
+            if (info->symlink) throw EArchiveEntryError(Problem::Corrupt, name);
             if (info->size > entryLimit(extension))
-                throw EHolterError("archive entry too large: " + name);
+                throw EArchiveEntryError(Problem::TooLarge, name);
             total += info->size;
         }
     if (store.freeSpace() < total)
@@ -250,10 +255,17 @@ THolterDatabase::StudyData TStudyArchive::readStagedStudy(const Staged& staged,
                                                           const std::string& source) {
     const auto study = std::find_if(staged.begin(), staged.end(),
                                     [](const StagedFile& f) { return f.extension == "study"; });
-    if (study == staged.end()) throw EHolterError("missing archive entry: " + source + ".study");
+    if (study == staged.end()) throw EArchiveEntryError(Problem::Missing, source + ".study");
     THolterDatabase::StudyData record;
     if (!store.readStudyFile(study->staged, record))
-        throw EHolterError("corrupt archive entry: " + source + ".study");
+        throw EArchiveEntryError(Problem::Corrupt, source + ".study");
+    // A document that parses but gives no signal format is no study: the
+    // restored study could not open.
+    try {
+        TSignalFileHeaderReader::checkFormat(record, study->staged);
+    } catch (const EHolterError&) {
+        throw EArchiveEntryError(Problem::Corrupt, source + ".study");
+    }
     return record;
 }
 
@@ -261,7 +273,7 @@ std::optional<THolterDatabase::PatientData> TStudyArchive::readStagedPatient(
     const Staged& staged, const std::string& source) {
     const auto signal = std::find_if(staged.begin(), staged.end(),
                                      [](const StagedFile& f) { return f.extension == "ecg"; });
-    if (signal == staged.end()) throw EHolterError("missing archive entry: " + source + ".ecg");
+    if (signal == staged.end()) throw EArchiveEntryError(Problem::Missing, source + ".ecg");
     THolterDatabase::PatientData patient;
     if (!TSignalFileHeaderReader::readPatient(signal->staged, patient)) return std::nullopt;
     return patient;
@@ -275,7 +287,7 @@ void TStudyArchive::checkStagedDocuments(const Staged& staged, const std::string
             if (file.extension == "report") TXmlFileHolterReportData(file.staged, false);
             if (file.extension == "results") TXmlFileHolterEditedResults(file.staged, false);
         } catch (const platform::XmlParseError&) {
-            throw EHolterError("corrupt archive entry: " + source + "." + file.extension);
+            throw EArchiveEntryError(Problem::Corrupt, source + "." + file.extension);
         }
     }
 }

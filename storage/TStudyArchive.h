@@ -56,22 +56,24 @@ public:
 
     // Restores every study listed in the comment's section "holterArchive",
     // in order, stopping at the first line whose key is not "StudyID".
-    // Returns the new number of the last study restored, 0 when none is
-    // listed. After an error no study of the archive stays restored. Errors:
-    // "error opening archive: <path>: <libzip text>"; translate("El archivo
-    // no es válido.") for a study line whose number is 0 or not a number or
-    // names a study listed before; "missing archive entry: <name>" for a
-    // study without ".study" or ".ecg"; "corrupt archive entry: <name>" for
-    // an entry that cannot be read whole, is a symbolic link, or a document
-    // (".study", ".report", ".results") that does not parse; "archive entry
-    // too large: <name>" past entryLimit; "not enough free space: <folder>";
-    // "file exists: <path>" when a target name is taken.
+    // Returns the new number of the last study restored. After an error no
+    // study of the archive stays restored. Errors: "error opening archive:
+    // <path>: <libzip text>"; translate("El archivo no es válido.") for an
+    // archive that lists no study (no comment, no such section) and for a
+    // study line whose number is 0 or not a number or names a study listed
+    // before; EArchiveEntryError "missing archive entry: <name>" for a study
+    // without ".study" or ".ecg", "corrupt archive entry: <name>" for an
+    // entry that cannot be read whole, is a symbolic link, a document
+    // (".study", ".report", ".results") that does not parse or a ".study"
+    // that gives no signal format, "archive entry too large: <name>" past
+    // entryLimit; "not enough free space: <folder>"; "file exists: <path>"
+    // when a target name is taken.
     int loadArchive(const std::string& path);
 
     // Registers one study from loose per-study files: every regular file
     // matching `fileMask` ("<folder>/<name>.*") is copied under the new number
-    // with its own extension. Errors as loadArchive; "no files match:
-    // <mask>" when nothing matches.
+    // with its own extension. Errors as loadArchive, the entries named
+    // "<folder>/<name>.<ext>"; "no files match: <mask>" when nothing matches.
     void importStudyFiles(const std::string& fileMask);
 
     // "%08d.<extension>".

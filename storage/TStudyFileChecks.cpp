@@ -1,59 +1,64 @@
 #include "storage/TStudyFileChecks.h"
 
+#include <algorithm>
+
 #include "model/TBeat.h"
+#include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "storage/TFixedRecordBeatList.h"
-#include "storage/TRawFileBeatClassification.h"
-#include "storage/TRawFileHolterEventList.h"
 
 namespace {
 
 using Problem = TStudyFileNotice::Problem;
 
-void checkBeats(const THolterStudy& study, std::vector<TStudyFileNotice>& out) {
-    const auto* beats = dynamic_cast<const TFixedRecordBeatList*>(study.beats);
-    if (beats == nullptr || study.signal == nullptr) return;
-    TStudyFileNotice notice;
-    notice.problem = Problem::BeatsCutShort;
-    notice.recordsRead = beats->getCount();
-    notice.recordsLost = beats->beatsLeftOut();
-    notice.signalSeconds = study.signal->getSampleCount() > 0 ? study.signal->getDuration() : 0.0;
-    TBeat last;
-    if (beats->getLastBeat(last)) notice.readUpTo = last.time + last.duration;
-    const bool endsEarly = notice.signalSeconds - notice.readUpTo > TStudyFileChecks::kCutShortGap;
-    if (beats->endedInsideARecord() || notice.recordsLost > 0 || endsEarly) out.push_back(notice);
+double signalSecondsOf(const THolterStudy& study) {
+    const TSignal* signal = study.signal;
+    return signal != nullptr && signal->getSampleCount() > 0 ? signal->getDuration() : 0.0;
 }
 
-void checkClasses(const THolterStudy& study, std::vector<TStudyFileNotice>& out) {
-    auto* classes = dynamic_cast<TRawFileBeatClassification*>(study.classification);
-    if (classes == nullptr || classes->setAsideCopy().empty()) return;
-    TStudyFileNotice notice;
-    notice.problem = Problem::ClassesDamaged;
-    notice.recordsRead = classes->getClassCount();
-    notice.recordsLost = classes->membersLeftOut();
-    notice.keptAs = classes->setAsideCopy();
-    out.push_back(notice);
-}
-
-void checkEvents(const THolterStudy& study, std::vector<TStudyFileNotice>& out) {
-    auto* events = dynamic_cast<TRawFileHolterEventList*>(study.events);
-    if (events == nullptr || events->setAsideCopy().empty()) return;
-    TStudyFileNotice notice;
-    notice.problem = Problem::EventsDamaged;
-    notice.recordsRead = events->getCount();
-    notice.recordsLost = events->unreadRecords();
-    notice.keptAs = events->setAsideCopy();
-    out.push_back(notice);
+// The length recorded: as kept when the study was processed, otherwise as
+// far as beats stored in time order reach.
+double recordedSeconds(const THolterStudy::ProcessedSpan& span,
+                       const TFixedRecordBeatList::Findings& beatFile) {
+    if (span.recorded > 0.0) return span.recorded;
+    const bool beatsShowIt = beatFile.pastTheSignal > 0 && beatFile.pastTheSignalInOrder;
+    return beatsShowIt ? beatFile.storedUpTo : 0.0;
 }
 
 }  // namespace
 
 std::vector<TStudyFileNotice> TStudyFileChecks::of(const THolterStudy& study,
-                                                   const TStudyFileActions& actions) {
+                                                   const TFixedRecordBeatList::Findings& beatFile,
+                                                   int classMembersNamingNoBeat) {
     std::vector<TStudyFileNotice> notices;
-    if (actions.beats == TFileAction::Open) checkBeats(study, notices);
-    if (actions.classification == TFileAction::Open) checkClasses(study, notices);
-    if (actions.events == TFileAction::Open) checkEvents(study, notices);
+    if (study.signal == nullptr || study.beats == nullptr) return notices;
+    const double signalSeconds = signalSecondsOf(study);
+    const THolterStudy::ProcessedSpan span = study.spanToCheck();
+    const double recorded = recordedSeconds(span, beatFile);
+    const bool signalCut = recorded - signalSeconds > kSignalSlack;
+    if (signalCut) {
+        TStudyFileNotice notice;
+        notice.problem = Problem::SignalCutShort;
+        notice.readUpTo = signalSeconds;
+        notice.recordedSeconds = recorded;
+        notice.recordsLost = beatFile.pastTheSignal;
+        notices.push_back(notice);
+    }
+
+    TStudyFileNotice notice;
+    notice.problem = Problem::BeatsCutShort;
+    notice.recordsRead = study.beats->getCount();
+    TBeat last;
+    if (study.beats->getLastBeat(last)) notice.readUpTo = last.time + last.duration;
+    notice.spanStart = span.start;
+    notice.spanEnd = std::min(span.end, signalSeconds);
+    notice.recordedSeconds = signalSeconds;
+    notice.keptAs = beatFile.keptAs;
+    const bool unfit = beatFile.pastTheSignal > 0 && (!signalCut || !beatFile.pastTheSignalInOrder);
+    if (unfit) notice.recordsLost = beatFile.pastTheSignal;
+    if (!signalCut) notice.membersDropped = classMembersNamingNoBeat;
+    const bool endsEarly = notice.spanEnd - notice.readUpTo > kCutShortGap;
+    if (beatFile.endedInsideARecord || unfit || notice.membersDropped > 0 || endsEarly)
+        notices.push_back(notice);
     return notices;
 }

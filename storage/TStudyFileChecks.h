@@ -3,20 +3,29 @@
 #include <vector>
 
 #include "model/TStudyFileNotice.h"
-#include "storage/TStudyFileActions.h"
+#include "storage/TFixedRecordBeatList.h"
 
 class THolterStudy;
 
-// What the readers of a study's beat, class and event files found when the
-// study was opened, as notices for the user: a beat file cut short (ending
-// inside a record, holding beats past the signal, or whose last beat ends
-// more than kCutShortGap seconds before the signal does), and class and
-// event files that did not read whole (the readers have copied them aside).
-// Parts made anew hold nothing read and are passed over.
+// What the signal and beat files of a processed study tell together when it
+// opens, from what the beat file's reader found and the span the study was
+// processed over (THolterStudy::spanToCheck):
+// - the signal file is cut short when it holds less than the length
+//   recorded (kept with the processed span, or shown by beats stored in
+//   time order past its end): the beats past it belong to the lost part;
+// - the beat file is damaged or cut short when it ends inside a record,
+//   holds records past the signal that no cut of the signal explains, lacks
+//   beats its classes name, or its last beat ends more than kCutShortGap
+//   seconds before the processed span (or the signal) does.
+// A study processed over part of its recording is told nothing for the rest.
 class TStudyFileChecks {
 public:
     static constexpr double kCutShortGap = 300.0;
+    // A signal file may end this much before the length recorded (the last
+    // partial frame) without being cut.
+    static constexpr double kSignalSlack = 1.0;
 
     static std::vector<TStudyFileNotice> of(const THolterStudy& study,
-                                            const TStudyFileActions& actions);
+                                            const TFixedRecordBeatList::Findings& beatFile,
+                                            int classMembersNamingNoBeat);
 };

@@ -7,6 +7,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/NumberText.h"
 #include "platform/Xml.h"
 #include "storage/RecorderPropertyNames.h"
 #include "storage/TSignalFileHeaderReader.h"
@@ -31,6 +32,15 @@ void readAnalysisParameters(pugi::xml_node params, THolterStudy::TextMap& parame
     }
 }
 
+// A span whose end is not a positive number stays unknown.
+void readProcessedSpan(pugi::xml_node element, THolterStudy::ProcessedSpan& span) {
+    const auto number = [&](const char* name) {
+        return platform::parseDouble(element.attribute(name).value()).value_or(0.0);
+    };
+    const THolterStudy::ProcessedSpan read{number("start"), number("end"), number("recorded")};
+    if (read.end > 0.0) span = read;
+}
+
 void readHeader(THolterStudy& study, const std::filesystem::path& signalPath) {
     const auto header = TSignalFileHeaderReader::readDocument(signalPath);
     if (!header) return;
@@ -40,6 +50,7 @@ void readHeader(THolterStudy& study, const std::filesystem::path& signalPath) {
     readDeviceProperties(device, study.deviceProperties);
     const pugi::xml_node params = application.child("analysisParams");
     if (params) readAnalysisParameters(params, study.analysisParameters);
+    readProcessedSpan(application.child("processedSpan"), study.processedSpan);
 }
 
 }  // namespace

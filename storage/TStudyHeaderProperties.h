@@ -7,8 +7,9 @@ class THolterStudy;
 // What opening a study takes from its signal file's header besides the
 // records: the recorder's properties (the 13 texts below "application" /
 // "device") and the study's own analysis parameters (every child of
-// "application" / "analysisParams" with a non-empty "name"), then the
-// signal's pacemaker marker from the recorder's "version".
+// "application" / "analysisParams" with a non-empty "name"), the span its
+// processing covered ("application" / "processedSpan"), then the signal's
+// pacemaker marker from the recorder's "version".
 class TStudyHeaderProperties {
 public:
     // For a study that is not new, reads the header of the signal file at

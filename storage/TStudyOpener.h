@@ -7,9 +7,10 @@ class TRawFileHolterDatabase;
 
 // Opens a stored study into memory for the database: finds its study record
 // and its patient, makes its six parts by its status (TStudyFileActions),
-// notes what their readers found wrong with them (TStudyFileChecks),
-// fills its study-data map, takes the recorder properties and analysis
-// parameters from its signal file's header, gives a study that is still new
+// fills its study-data map, takes the recorder properties, analysis
+// parameters and processed span from its signal file's header, notes what
+// the readers found wrong with the files (TStudyParts::openNotices), gives a
+// study that is still new
 // a fresh header, and enters the study in the database's open list.
 // UI thread only.
 class TStudyOpener {
@@ -20,8 +21,9 @@ public:
     // study record has that number (nothing is touched then). A study whose
     // patient record is missing opens with empty patient texts.
     // A study recorded as new whose signal file holds a second or more of
-    // samples (an acquisition cut short) opens as acquired, keeping them;
-    // with less, the rest is dropped and it opens new.
+    // samples (an acquisition cut short) opens as acquired, keeping them: it
+    // is saved so at once and a notice (AcquisitionCut, with the seconds
+    // kept) says so; with less, the rest is dropped and it opens new.
     // Throws EHolterError "study already open: N" for a study already open,
     // and passes the errors of the part files unchanged; a failed open
     // releases what it had made and registers nothing.
@@ -32,7 +34,9 @@ private:
     using PatientData = THolterDatabase::PatientData;
 
     bool findRecord(int number, StudyData& record);
-    void settleInterruptedAcquisition(StudyData& record);
+    bool settleInterruptedAcquisition(StudyData& record);
+    void noteCutAcquisition(const THolterStudy& study);
+    void storeAcquired(THolterStudy& study);
     PatientData patientOf(const StudyData& record);
 
     TRawFileHolterDatabase& database;

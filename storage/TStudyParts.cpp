@@ -1,9 +1,6 @@
 #include "storage/TStudyParts.h"
 
-#include "model/TBeatClassification.h"
-#include "model/TBeatList.h"
 #include "model/THolterEditedResults.h"
-#include "model/THolterEventList.h"
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
@@ -12,6 +9,7 @@
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TRawFileHolterEventList.h"
 #include "storage/TRawFileSignal.h"
+#include "storage/TStudyFileChecks.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
 
@@ -20,8 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The part goes into the study as soon as it exists; the owner keeps it.
-template <class Part, class Create, class Open>
-void makePart(std::unique_ptr<Part>& owner, Part*& inStudy, TFileAction action, Create create,
+template <class Owned, class Part, class Create, class Open>
+void makePart(std::unique_ptr<Owned>& owner, Part*& inStudy, TFileAction action, Create create,
               Open open) {
     if (action == TFileAction::Create)
         owner = create();
@@ -48,6 +46,7 @@ TStudyParts::~TStudyParts() {
 }
 
 void TStudyParts::make(const StudyData& record, const TStudyFileActions& actions) {
+    made = actions;
     const std::string signalPath = path("ecg");
     makePart(
         signal, study.signal, actions.signal,
@@ -60,11 +59,11 @@ void TStudyParts::make(const StudyData& record, const TStudyFileActions& actions
     makePart(
         beats, study.beats, actions.beats,
         [&] { return database.createBeatList(s, path("beats")); },
-        [&] { return database.openBeatList(s, path("beats")); });
+        [&] { return database.openBeatFile(s, path("beats")); });
     makePart(
         classification, study.classification, actions.classification,
         [&] { return database.createBeatClassification(s, study.beats, path("class")); },
-        [&] { return database.openBeatClassification(s, study.beats, path("class")); });
+        [&] { return database.openClassFile(s, study.beats, path("class")); });
     makePart(
         events, study.events, actions.events,
         [&] { return database.createEventList(s, path("events")); },
@@ -77,6 +76,19 @@ void TStudyParts::make(const StudyData& record, const TStudyFileActions& actions
         editedResults, study.editedResults, actions.editedResults,
         [&] { return database.createEditedResults(path("results")); },
         [&] { return database.openEditedResults(path("results")); });
+}
+
+std::vector<TStudyFileNotice> TStudyParts::openNotices() const {
+    std::vector<TStudyFileNotice> notices;
+    const bool classesRead = made.classification == TFileAction::Open && classification;
+    if (made.beats == TFileAction::Open && beats)
+        notices = TStudyFileChecks::of(study, beats->findings(),
+                                       classesRead ? classification->membersNamingNoBeat() : 0);
+    if (classesRead)
+        if (auto notice = classification->openNotice()) notices.push_back(*notice);
+    if (made.events == TFileAction::Open && events)
+        if (auto notice = events->openNotice()) notices.push_back(*notice);
+    return notices;
 }
 
 void TStudyParts::keep() {

@@ -4,17 +4,19 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/THolterDatabase.h"
+#include "model/TStudyFileNotice.h"
 #include "storage/TStudyFileActions.h"
 
-class TBeatClassification;
-class TBeatList;
+class TFixedRecordBeatList;
 class THolterEditedResults;
-class THolterEventList;
 class THolterReportData;
 class THolterStudy;
+class TRawFileBeatClassification;
 class TRawFileHolterDatabase;
+class TRawFileHolterEventList;
 class TSignal;
 template <class T>
 class TRawFileSignal;
@@ -39,6 +41,11 @@ public:
     // `record`. A factory's error passes through unchanged, and so does the
     // refusal of refuseRecordingOverwrite before the signal is created.
     void make(const StudyData& record, const TStudyFileActions& actions);
+    // What the readers of the parts opened as they were found wrong with
+    // their files (TStudyFileChecks for the signal and beats, then the
+    // class and event files' own notices), in that order. Asked after the
+    // study has its processed span.
+    std::vector<TStudyFileNotice> openNotices() const;
     // Hands the parts over to the study (the database deletes them when it
     // closes the study).
     void keep();
@@ -60,10 +67,11 @@ private:
 
     TRawFileHolterDatabase& database;
     THolterStudy& study;
+    TStudyFileActions made;
     std::unique_ptr<TSignal> signal;
-    std::unique_ptr<TBeatList> beats;
-    std::unique_ptr<TBeatClassification> classification;
-    std::unique_ptr<THolterEventList> events;
+    std::unique_ptr<TFixedRecordBeatList> beats;
+    std::unique_ptr<TRawFileBeatClassification> classification;
+    std::unique_ptr<TRawFileHolterEventList> events;
     std::unique_ptr<THolterReportData> reportData;
     std::unique_ptr<THolterEditedResults> editedResults;
     bool kept = false;

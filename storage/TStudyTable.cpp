@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "storage/RecordElements.h"
 #include "storage/StudyFile.h"
@@ -49,6 +50,17 @@ void TStudyTable::rebuildStudyTable() {
         list.assign(std::move(rebuilt));
         return true;
     });
+}
+
+void TStudyTable::rebuildIfItListsNone() {
+    if (!list.records().empty() || platform::listFiles(folder, "*.study").empty()) return;
+    if (platform::fileExists(path)) {
+        const fs::path aside = moveDamagedFileAside(path);
+        platform::logWarning("storage", path.string() +
+                                            ": lists no study beside study documents; kept as " +
+                                            aside.string() + " and rebuilt");
+    }
+    rebuildStudyTable();
 }
 
 void TStudyTable::append(const StudyData& record) {

@@ -34,6 +34,11 @@ public:
     // Replaces the table by the readable "*.study" documents of the folder, in
     // name order (unreadable ones are skipped and logged), and writes it.
     void rebuildStudyTable();
+    // A table that lists no study while study documents lie in the folder
+    // was emptied or replaced by something else: it is moved aside under a
+    // dated name and rebuilt from them. Throws EHolterError when it cannot
+    // be moved aside (it then stays untouched).
+    void rebuildIfItListsNone();
 
     // The study cursor: getFirstStudy restarts the walk; both copy a record
     // into `out` and answer true, or answer false with `out` untouched.

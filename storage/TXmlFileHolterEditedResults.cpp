@@ -167,7 +167,8 @@ void TXmlFileHolterEditedResults::clear() {
 
 void TXmlFileHolterEditedResults::save() { writeFile(); }
 
-// The root's name is not checked, and only its direct children count; an
+// A root of another name is some other document when nothing of it reads
+// (refuseForeignDocument); only the root's direct children count; an
 // element that lacks one of its attributes is skipped, never taken for
 // another kind. Later elements replace earlier ones of the same key.
 void TXmlFileHolterEditedResults::readFile() {
@@ -175,6 +176,10 @@ void TXmlFileHolterEditedResults::readFile() {
     const auto doc = platform::parseXmlFile(path, kMaxDocumentFileBytes);
     for (pugi::xml_node child : doc->document_element().children())
         if (child.type() == pugi::node_element) readChild(child);
+    refuseForeignDocument(*doc, kRoot,
+                          !values.empty() || !groupValues.empty() || !channelValues.empty() ||
+                              !channelGroupValues.empty(),
+                          path);
 }
 
 void TXmlFileHolterEditedResults::readChild(const pugi::xml_node& element) {

@@ -42,7 +42,8 @@ public:
     // there. Otherwise reads the file; a missing file (or a folder of that
     // name) gives an empty document and no file until the first save.
     // Throws EHolterError when the file cannot be written (the old file stays
-    // intact) and platform::XmlParseError when it is not well-formed XML (a
+    // intact) and platform::XmlParseError when it is not well-formed XML or is
+    // some other document (refuseForeignDocument) (a
     // file of 0 bytes included).
     TXmlFileHolterEditedResults(const std::filesystem::path& path, bool create);
 

@@ -55,7 +55,8 @@ void appendEntries(pugi::xml_node root, const char* elementName,
             .set_value(key.c_str());
 }
 
-// Only direct children of the root count, whatever the root's name; names
+// Only direct children of the root count, whatever the root's name (a
+// foreign one of which nothing reads is refused after); names
 // are case-sensitive and an element without "key" is skipped. Later elements
 // replace earlier ones of the same key.
 void readEntry(const pugi::xml_node& element, std::map<std::string, std::string>& userData,
@@ -123,6 +124,7 @@ void TXmlFileHolterReportData::readFile() {
     const auto doc = platform::parseXmlFile(path, kMaxDocumentFileBytes);
     for (pugi::xml_node child : doc->document_element().children())
         if (child.type() == pugi::node_element) readEntry(child, userData, options);
+    refuseForeignDocument(*doc, kRoot, !userData.empty() || !options.empty(), path);
 }
 
 bool TXmlFileHolterReportData::isFileEmpty() const {

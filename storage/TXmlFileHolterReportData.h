@@ -125,7 +125,8 @@ public:
     // that name) gives an empty document and no file until the first save; a
     // file of 0 bytes is first rewritten as an empty document.
     // Throws EHolterError when the file cannot be written (the old file stays
-    // intact) and platform::XmlParseError when it is not well-formed XML.
+    // intact) and platform::XmlParseError when it is not well-formed XML or is
+    // some other document (refuseForeignDocument).
     TXmlFileHolterReportData(const std::filesystem::path& path, bool create);
 
     bool hasUserData(const std::string& key) override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "storage/EArchiveEntryError.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ std::optional<TZipFile::EntryInfo> TZipFile::entryInfo(const std::string& entryN
         (stat.valid & ZIP_STAT_SIZE) == 0 ||
         zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, &system,
                                          &attributes) != 0)
-        throw EHolterError("corrupt archive entry: " + entryName);
+        throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
     return EntryInfo{stat.size, isSymlink(system, attributes)};
 }
 
@@ -123,7 +124,7 @@ bool TZipFile::extract(const std::string& entryName, const std::filesystem::path
     const zip_int64_t index = zip_name_locate(archive, entryName.c_str(), ZIP_FL_ENC_RAW);
     const std::unique_ptr<zip_file_t, EntryCloser> entry(
         zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
-    if (!entry) throw EHolterError("corrupt archive entry: " + entryName);
+    if (!entry) throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
     if (!out) throw EHolterError("error writing file: " + target.string());
     bool writeFailed = false;
@@ -132,6 +133,6 @@ bool TZipFile::extract(const std::string& entryName, const std::filesystem::path
     if (complete && !writeFailed) return true;
     std::error_code ignored;
     std::filesystem::remove(target, ignored);
-    throw EHolterError(complete ? "error writing file: " + target.string()
-                                : "corrupt archive entry: " + entryName);
+    if (complete) throw EHolterError("error writing file: " + target.string());
+    throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
 }

@@ -41,11 +41,11 @@ public:
     // The raw archive comment; empty when there is none.
     std::string comment() const;
     // Extracts the entry of exactly that name into `target` (created or
-    // replaced). False when the archive has no such entry. Throws "corrupt
-    // archive entry: <name>" when the entry cannot be read whole (bad CRC,
-    // truncated or unsupported data, more bytes than its declared size; the
-    // partial file is removed) and "error writing file: <target>" when the
-    // target cannot be written. At most the declared size is ever written.
+    // replaced). False when the archive has no such entry. Throws
+    // EArchiveEntryError "corrupt archive entry: <name>" when the entry cannot be read whole (bad
+    // CRC, truncated or unsupported data, more bytes than its declared size; the partial file is
+    // removed) and "error writing file: <target>" when the target cannot be written. At most the
+    // declared size is ever written.
     bool extract(const std::string& entryName, const std::filesystem::path& target);
 
 private:

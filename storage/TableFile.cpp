@@ -1,12 +1,16 @@
 #include "storage/TableFile.h"
 
+#include <algorithm>
+#include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Xml.h"
+#include "storage/DocumentFile.h"
 
 namespace fs = std::filesystem;
 
@@ -20,6 +24,48 @@ fs::path freeDamagedName(const fs::path& path) {
     for (int suffix = 2; fs::exists(fs::symlink_status(candidate)); ++suffix)
         candidate = base + "-" + platform::formatInt(suffix);
     return candidate;
+}
+
+bool sameBytes(const fs::path& a, const fs::path& b) {
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    if (!first || !second) return false;
+    constexpr std::size_t kChunk = 1 << 16;
+    std::vector<char> left(kChunk);
+    std::vector<char> right(kChunk);
+    while (first && second) {
+        first.read(left.data(), kChunk);
+        second.read(right.data(), kChunk);
+        if (first.gcount() != second.gcount() ||
+            !std::equal(left.begin(), left.begin() + first.gcount(), right.begin()))
+            return false;
+    }
+    return first.eof() && second.eof();
+}
+
+// A copy beside `path` under a damaged name holding the same bytes; empty
+// when there is none.
+fs::path identicalDamagedCopy(const fs::path& path) {
+    const std::string prefix = path.filename().string() + ".damaged-";
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) return {};
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->path().filename().string().starts_with(prefix) &&
+            entry->is_regular_file(ignored) && entry->file_size(ignored) == size &&
+            sameBytes(path, entry->path()))
+            return entry->path();
+    }
+    return {};
+}
+
+void setAside(const fs::path& path, const platform::XmlParseError& damage) {
+    const fs::path aside = moveDamagedFileAside(path);
+    platform::logWarning(
+        "storage", std::string(damage.what()) + "; kept as " + aside.string() + " and rebuilt");
 }
 
 }  // namespace
@@ -39,19 +85,25 @@ std::unique_ptr<pugi::xml_document> parseTableFile(const fs::path& path,
                                                    std::string_view rootName) {
     std::error_code error;
     if (!fs::exists(path, error) && !error) return nullptr;
-    std::string damage;
     try {
         auto document = platform::parseXmlFile(path);
-        const std::string root = document->document_element().name();
-        if (rootName.empty() || root == rootName) return document;
-        damage = path.string() + ": its root element is \"" + root + "\", not \"" +
-                 std::string(rootName) + "\"";
-    } catch (const platform::XmlParseError& parseError) {
-        damage = parseError.what();
+        if (!rootName.empty()) refuseForeignDocument(*document, rootName, false, path);
+        return document;
+    } catch (const platform::XmlParseError& damage) {
+        setAside(path, damage);
+        return nullptr;
     }
-    const fs::path aside = moveDamagedFileAside(path);
-    platform::logWarning("storage", damage + "; kept as " + aside.string() + " and rebuilt");
-    return nullptr;
+}
+
+bool setAsideWhenForeign(const pugi::xml_document& document, std::string_view rootName,
+                         bool readSomething, const fs::path& path) {
+    try {
+        refuseForeignDocument(document, rootName, readSomething, path);
+        return false;
+    } catch (const platform::XmlParseError& damage) {
+        setAside(path, damage);
+        return true;
+    }
 }
 
 fs::path moveDamagedFileAside(const fs::path& path) {
@@ -63,6 +115,7 @@ fs::path moveDamagedFileAside(const fs::path& path) {
 }
 
 fs::path copyDamagedFileAside(const fs::path& path) {
+    if (fs::path kept = identicalDamagedCopy(path); !kept.empty()) return kept;
     const fs::path aside = freeDamagedName(path);
     std::error_code error;
     fs::copy_file(path, aside, fs::copy_options::none, error);

@@ -30,6 +30,12 @@ std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName);
 std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& path,
                                                    std::string_view rootName = {});
 
+// For a table read without a root check: whether the document is some
+// other one (refuseForeignDocument), in which case its file has been moved
+// aside like a damaged one and the table must be rebuilt as if missing.
+bool setAsideWhenForeign(const pugi::xml_document& document, std::string_view rootName,
+                         bool readSomething, const std::filesystem::path& path);
+
 // Renames `path` to "<path>.damaged-yyyymmddhhnnss" (local time; "-2", "-3"
 // ... appended when that name is taken) and returns the new path. Never
 // replaces an existing file. Throws EHolterError("error renaming file: <path>")
@@ -37,7 +43,9 @@ std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& 
 std::filesystem::path moveDamagedFileAside(const std::filesystem::path& path);
 // The same name for a copy of `path`, which stays in place: for a file that
 // read in part, whose reader goes on with what it read and will rewrite it.
-// Throws EHolterError("error copying file: <path>") when the copy fails.
+// A copy of the same bytes already beside it (an earlier open of the same
+// damaged file) is answered instead of making another. Throws
+// EHolterError("error copying file: <path>") when the copy fails.
 std::filesystem::path copyDamagedFileAside(const std::filesystem::path& path);
 
 // Writes the document to `path` through the atomic replace (the old file stays

@@ -1,6 +1,7 @@
 #include "app/dialogs/StudyFileNoticeText.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
@@ -21,63 +22,151 @@ std::string elapsed(double seconds) {
 
 std::string count(int value) { return platform::formatInt(value); }
 
-std::string beatsText(const TStudyFileNotice& notice) {
+// A sentence added when the file was copied aside.
+std::string keptCopy(const TStudyFileNotice& notice) {
+    if (notice.keptAs.empty()) return {};
+    return " " + fillPrintfTemplate(
+                     platform::translate("Se guardó una copia sin cambios del archivo en %s."),
+                     {notice.keptAs});
+}
+
+std::string signalText(const TStudyFileNotice& notice) {
+    std::string text = fillPrintfTemplate(
+        platform::translate(
+            "Falta parte de la grabación: el archivo de señal contiene %s de los %s grabados."),
+        {elapsed(notice.readUpTo), elapsed(notice.recordedSeconds)});
     if (notice.recordsLost > 0)
-        return fillPrintfTemplate(
-            platform::translate("El archivo de latidos no corresponde a la señal: se omitieron %i "
-                                "latidos posteriores al final de la grabación (%s) y se leyeron "
-                                "%i latidos."),
-            {count(notice.recordsLost), elapsed(notice.signalSeconds), count(notice.recordsRead)});
-    return fillPrintfTemplate(
-        platform::translate("El archivo de latidos termina antes que la señal: se leyeron %i "
-                            "latidos, hasta %s de una grabación de %s. Los resultados y el "
-                            "informe no abarcan el resto del registro; puede reprocesar el "
-                            "estudio para volver a detectarlos."),
-        {count(notice.recordsRead), elapsed(notice.readUpTo), elapsed(notice.signalSeconds)});
+        text += " " + fillPrintfTemplate(
+                          platform::translate(
+                              "Los %i latidos detectados después de %s no se muestran ni se "
+                              "analizan; se conservan en el archivo de latidos."),
+                          {count(notice.recordsLost), elapsed(notice.readUpTo)});
+    return text;
+}
+
+std::string beatsText(const TStudyFileNotice& notice) {
+    std::string text = fillPrintfTemplate(
+        platform::translate(
+            "El archivo de latidos está dañado o incompleto: se leyeron %i latidos, hasta %s; "
+            "el estudio se procesó de %s a %s de una grabación de %s."),
+        {count(notice.recordsRead), elapsed(notice.readUpTo), elapsed(notice.spanStart),
+         elapsed(notice.spanEnd), elapsed(notice.recordedSeconds)});
+    if (notice.recordsLost > 0)
+        text +=
+            " " +
+            fillPrintfTemplate(
+                platform::translate("Se omitieron %i registros que no corresponden a la señal."),
+                {count(notice.recordsLost)});
+    if (notice.membersDropped > 0)
+        text += " " + fillPrintfTemplate(
+                          platform::translate(
+                              "Las clases nombran %i latidos que el archivo de latidos ya no "
+                              "contiene: no se muestran en las clases y el archivo de clases los "
+                              "conserva."),
+                          {count(notice.membersDropped)});
+    text += " " + platform::translate(
+                      "Los resultados y el informe abarcan solo los latidos "
+                      "leídos; puede reprocesar el estudio para volver a "
+                      "detectarlos.");
+    return text + keptCopy(notice);
+}
+
+std::string eventsText(const TStudyFileNotice& notice) {
+    std::string text =
+        notice.recordsLost > 0
+            ? fillPrintfTemplate(
+                  platform::translate(
+                      "El archivo de eventos está dañado o incompleto: se leyeron %i eventos y %i "
+                      "registros no pudieron leerse."),
+                  {count(notice.recordsRead), count(notice.recordsLost)})
+            : fillPrintfTemplate(
+                  platform::translate(
+                      "El archivo de eventos está incompleto: se leyeron %i eventos."),
+                  {count(notice.recordsRead)});
+    if (notice.lastRecordCut)
+        text += " " + platform::translate(
+                          "El último evento estaba cortado y se conservó con lo "
+                          "que contenía.");
+    return text + keptCopy(notice);
 }
 
 std::string noticeText(const TStudyFileNotice& notice) {
     switch (notice.problem) {
+        case Problem::SignalCutShort:
+            return signalText(notice);
         case Problem::BeatsCutShort:
             return beatsText(notice);
         case Problem::EventsDamaged:
-            return fillPrintfTemplate(
-                platform::translate("El archivo de eventos está dañado o incompleto: se leyeron "
-                                    "%i eventos y %i registros no pudieron leerse. Se guardó una "
-                                    "copia del archivo anterior en %s."),
-                {count(notice.recordsRead), count(notice.recordsLost), notice.keptAs});
+            return eventsText(notice);
         case Problem::ClassesDamaged:
             return fillPrintfTemplate(
-                platform::translate("El archivo de clases de latidos no pudo leerse completo: se "
-                                    "leyeron %i clases y se omitieron %i latidos que no están en "
-                                    "el archivo de latidos. Se guardó una copia del archivo "
-                                    "anterior en %s."),
-                {count(notice.recordsRead), count(notice.recordsLost), notice.keptAs});
+                       platform::translate(
+                           "El archivo de clases de latidos no pudo leerse completo: se leyeron "
+                           "%i clases."),
+                       {count(notice.recordsRead)}) +
+                   keptCopy(notice);
+        case Problem::ClassesRebuilt:
+            return fillPrintfTemplate(
+                       platform::translate(
+                           "El archivo de clases de latidos no contenía ninguna clase: se "
+                           "reconstruyeron %i clases con los latidos del archivo de latidos, sin "
+                           "sus tipos (quedan como indeterminadas). Revise la clasificación o "
+                           "reprocese el estudio."),
+                       {count(notice.recordsRead)}) +
+                   keptCopy(notice);
         case Problem::ReportDataReplaced:
             return fillPrintfTemplate(
-                platform::translate("El documento del informe estaba dañado y se reemplazó por "
-                                    "uno nuevo con las opciones predeterminadas: se perdieron los "
-                                    "valores escritos en el informe y las opciones de impresión. "
-                                    "El documento anterior se guardó en %s."),
+                platform::translate(
+                    "El documento del informe estaba dañado y se reemplazó por uno nuevo "
+                    "con las opciones predeterminadas: se perdieron los valores escritos en "
+                    "el informe y las opciones de impresión. El documento anterior se "
+                    "guardó en %s."),
                 {notice.keptAs});
         case Problem::EditedResultsReplaced:
             return fillPrintfTemplate(
-                platform::translate("El documento de resultados editados estaba dañado y se "
-                                    "reemplazó por uno vacío: se perdieron los resultados "
-                                    "corregidos a mano. El documento anterior se guardó en %s."),
+                platform::translate(
+                    "El documento de resultados editados estaba dañado y se reemplazó por "
+                    "uno vacío: se perdieron los resultados corregidos a mano. El "
+                    "documento anterior se guardó en %s."),
                 {notice.keptAs});
+        case Problem::TableRebuilt:
+            return fillPrintfTemplate(
+                platform::translate(
+                    "La tabla %s estaba dañada, vacía o era otro documento: se "
+                    "reconstruyó o se conservó lo que pudo leerse. El archivo anterior se "
+                    "guardó en %s."),
+                {notice.file, notice.keptAs});
+        case Problem::AcquisitionCut:
+            return fillPrintfTemplate(
+                platform::translate("La adquisición de este estudio se interrumpió antes de "
+                                    "terminar: se descargaron %s de la grabación y el estudio "
+                                    "sigue con esa parte. Si el grabador aún conserva la "
+                                    "grabación, puede descargarla completa en un estudio nuevo."),
+                {elapsed(notice.recordedSeconds)});
     }
     return {};
+}
+
+std::string listed(std::string heading, const std::vector<TStudyFileNotice>& notices) {
+    if (notices.empty()) return {};
+    std::string text = std::move(heading);
+    for (const TStudyFileNotice& notice : notices) text += "\n\n" + noticeText(notice);
+    return text;
 }
 
 }  // namespace
 
 std::string message(const std::vector<TStudyFileNotice>& notices) {
-    if (notices.empty()) return {};
-    std::string text =
-        platform::translate("Al abrir el estudio se encontraron problemas en sus archivos:");
-    for (const TStudyFileNotice& notice : notices) text += "\n\n" + noticeText(notice);
-    return text;
+    return listed(
+        platform::translate("Al abrir el estudio se encontraron problemas en sus archivos:"),
+        notices);
+}
+
+std::string databaseMessage(const std::vector<TStudyFileNotice>& notices) {
+    return listed(
+        platform::translate("Al abrir la base de datos de estudios se encontraron problemas en sus "
+                            "tablas:"),
+        notices);
 }
 
 }  // namespace studyFileNoticeText

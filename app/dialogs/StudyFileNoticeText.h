@@ -13,5 +13,7 @@ namespace studyFileNoticeText {
 
 // Empty for no notices.
 std::string message(const std::vector<TStudyFileNotice>& notices);
+// The same for the tables the database set aside when it opened.
+std::string databaseMessage(const std::vector<TStudyFileNotice>& notices);
 
 }  // namespace studyFileNoticeText

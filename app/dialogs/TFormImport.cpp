@@ -7,7 +7,6 @@
 #include "model/THolterDatabase.h"
 #include "platform/Formatting.h"
 #include "platform/Translation.h"
-#include "platform/qt/IUserPrompt.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
@@ -54,22 +53,10 @@ bool TFormImport::listFile(const std::string& path, QTreeWidgetItem& row) {
     return true;
 }
 
-void TFormImport::importRows(const std::vector<QTreeWidgetItem*>& rows) {
-    std::string failed;
-    for (QTreeWidgetItem* row : rows) {
-        const std::string path = pathOf(*row);
-        const bool done = copyMode
-                              ? copyAndLoad(std::filesystem::path(path).replace_extension(".*"))
-                              : road.importFile(path);
-        if (!done) failed += (failed.empty() ? "" : ", ") + qtText::toStdString(row->text(0));
-        row->setSelected(false);
-    }
-    if (failed.empty())
-        platform::userPrompt().information(platform::translate("Los estudios han sido importados"));
-    else
-        platform::userPrompt().information(
-            platform::translate("No se pudieron importar los estudios de: ") + failed);
-    fileList->setFocus();
+bool TFormImport::importRow(const QTreeWidgetItem& row) {
+    const std::string path = pathOf(row);
+    return copyMode ? copyAndLoad(std::filesystem::path(path).replace_extension(".*"))
+                    : road.importFile(path);
 }
 
 bool TFormImport::copyAndLoad(const std::string& mask) {

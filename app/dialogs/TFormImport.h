@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "app/dialogs/TRecordingListForm.h"
 
 class THolterDatabase;
@@ -12,9 +10,8 @@ class TImportRoad;
 // folder with patient and recording date, and imports the selected ones one
 // after the other. In copy mode each selected file stands for the file set
 // of an archived study (every file of the same name), which the database
-// copies under a new number and registers. One message at the end:
-// "Los estudios han sido importados" when every file went in, else the names
-// of those that did not. UI thread only.
+// copies under a new number and registers. The run ends with the message of
+// TRecordingListForm. UI thread only.
 class TFormImport : public TRecordingListForm {
     Q_OBJECT
 
@@ -30,7 +27,7 @@ public:
 protected:
     bool listFile(const std::string& path, QTreeWidgetItem& row) override;
     bool isCandidate(const std::string& fileName) const override;
-    void importRows(const std::vector<QTreeWidgetItem*>& rows) override;
+    bool importRow(const QTreeWidgetItem& row) override;
 
 private:
     THolterDatabase& database;

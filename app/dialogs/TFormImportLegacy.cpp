@@ -25,6 +25,6 @@ bool TFormImportLegacy::listFile(const std::string& path, QTreeWidgetItem& row) 
     return true;
 }
 
-void TFormImportLegacy::importRows(const std::vector<QTreeWidgetItem*>& rows) {
-    road.importLegacyFile(pathOf(*rows.front()));
+bool TFormImportLegacy::importRow(const QTreeWidgetItem& row) {
+    return road.importLegacyFile(pathOf(row));
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <vector>
-
 #include "app/dialogs/TRecordingListForm.h"
 
 class TImportRoad;
 
 // "Importar grabaciones de Reridavo Zuvoru 2.xx": lists every file of a
 // folder with the patient and the date and time its 2.xx header holds, and
-// imports the one selected file. No final message; the row stays selected.
-// UI thread only.
+// imports the one selected file, ending as the current-format import does
+// (TRecordingListForm). UI thread only.
 class TFormImportLegacy : public TRecordingListForm {
     Q_OBJECT
 
@@ -19,7 +17,7 @@ public:
 protected:
     bool listFile(const std::string& path, QTreeWidgetItem& row) override;
     bool isCandidate(const std::string&) const override { return true; }
-    void importRows(const std::vector<QTreeWidgetItem*>& rows) override;
+    bool importRow(const QTreeWidgetItem& row) override;
 
 private:
     TImportRoad& road;

@@ -109,11 +109,12 @@ void TFormOpenStudy::buildControls() {
     connect(listStudies, &QTreeWidget::itemSelectionChanged, this,
             platform::guarded(this, &TFormOpenStudy::updateOK));
     connect(listStudies, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (btOK->isEnabled()) ActionOKExecute();
+        if (btOK->isEnabled()) platform::guardSlot([this] { ActionOKExecute(); });
     });
     connect(organizer, &QPushButton::clicked, this,
             platform::guarded(this, &TFormOpenStudy::ActionOrganizerExecute));
-    connect(rebuild, &QPushButton::clicked, this, &TFormOpenStudy::Button1Click);
+    connect(rebuild, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormOpenStudy::Button1Click));
     connect(btOK, &QPushButton::clicked, this,
             platform::guarded(this, &TFormOpenStudy::ActionOKExecute));
     connect(cancel, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });

@@ -68,8 +68,8 @@ TFormPhraseEdit::TFormPhraseEdit(QWidget* parent) : ModalForm(parent) {
     });
     connect(btCancel, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
     resize(657, 303);
-    platform::keepUntranslated(this);
-    frmEdit->setTitle(qtText::tr("Frase"));
+    frmEdit->setTitle(QStringLiteral("Frase"));
+    platform::translateWidgetTree(this);
 }
 
 bool TFormPhraseEdit::run(report::PhraseDraft& draft) {

@@ -10,8 +10,8 @@ class TFrameRichEdit;
 // "Frase predefinida": one phrase's title and rich text. "Aceptar" refuses an
 // empty title, then an empty text; on every press it records the formatting
 // at the caret (nine values under the registry section "FormPhraseEdit"),
-// which a new phrase then starts with. The dialog's own texts stay as
-// designed. It never stores the phrase: run() hands it back.
+// which a new phrase then starts with. It never stores the phrase: run()
+// hands it back.
 class TFormPhraseEdit : public ModalForm {
     Q_OBJECT
 public:

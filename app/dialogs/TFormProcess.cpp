@@ -33,6 +33,7 @@
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "storage/BeatRewriteBatch.h"
 #include "views/EcgColorGroup.h"
 
 namespace {
@@ -427,6 +428,8 @@ bool TFormProcess::stepAndClassify(TProcessingRun& run) {
         while (run.isDetecting() && !cancelRequested) run.step();
         platform::WaitCursor wait;
         gaugeProgress->setValue(0);
+        // Building the classes rewrites every beat's record, in index order.
+        const storage::BeatRewriteBatch batch(*study->beats);
         run.finish();
         setStatus(qtText::tr("Finalizando procesamiento - por favor espere..."));
         lbStatus->repaint();

@@ -9,7 +9,7 @@
 #include "app/dialogs/ProcessFieldRule.h"
 #include "engine/detection/IBeatClassificatorObserver.h"
 #include "engine/detection/IProcessingRunObserver.h"
-#include "engine/detection/ProcessingRange.h"
+#include "model/ProcessingRange.h"
 
 class QCheckBox;
 class QGroupBox;

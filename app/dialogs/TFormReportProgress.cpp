@@ -14,15 +14,17 @@ TFormReportProgress::TFormReportProgress(QWidget* parent) : QDialog(parent) {
     big.setPixelSize(16);
     lbProcesando = new QLabel("Procesando página:", this);
     lbProcesando->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbProcesando->setFixedSize(153, 19);
+    lbProcesando->setMinimumSize(153, 19);
     lbPage = new QLabel("0", this);
-    lbPage->setFixedSize(30, 19);
+    lbPage->setMinimumSize(30, 19);
     for (QLabel* label : {lbProcesando, lbPage}) label->setFont(big);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(lbProcesando);
     layout->addWidget(lbPage);
-    setFixedSize(191, 76);
-    platform::keepUntranslated(this);
+    platform::keepUntranslated(lbPage);
+    platform::translateWidgetTree(this);
+    // The designed size, wider where the font or the language needs it.
+    setFixedSize(sizeHint().expandedTo(QSize(191, 76)));
 }
 
 void TFormReportProgress::setPageText(const std::string& text) {

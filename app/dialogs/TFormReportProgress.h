@@ -7,8 +7,7 @@
 class QLabel;
 
 // " Preparando Informe": the page being prepared while a report is
-// generated, shown without being modal. Its texts stay Spanish in every
-// language.
+// generated, shown without being modal.
 class TFormReportProgress : public QDialog, public report::IReportProgress {
     Q_OBJECT
 public:

@@ -174,7 +174,9 @@ QToolButton* TFormStudyData::pickListButton(int tag) {
     button->setText(QStringLiteral("..."));
     button->setEnabled(false);
     button->setProperty("pickListTag", tag);
-    connect(button, &QToolButton::clicked, this, [this, tag] { editPickList(tag); });
+    // An edited list is saved at once.
+    connect(button, &QToolButton::clicked, this,
+            [this, tag] { platform::guardSlot([this, tag] { editPickList(tag); }); });
     return button;
 }
 

@@ -16,6 +16,8 @@
 #include "app/dialogs/DialogActions.h"
 #include "app/dialogs/RecordText.h"
 #include "model/THolterDatabase.h"
+#include "platform/Errors.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
@@ -23,6 +25,7 @@
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "storage/EArchiveEntryError.h"
 
 using qtText::toQString;
 using qtText::toStdString;
@@ -44,6 +47,28 @@ std::unordered_map<int, THolterDatabase::PatientData> patientsByNumber(THolterDa
          found = database.getNextPatient(patient))
         patients.try_emplace(patient.id, patient);
     return patients;
+}
+
+// The entry a restore refused, in the interface's language, with the
+// archive it comes from.
+std::string entryErrorText(const EArchiveEntryError& error, const std::string& archive) {
+    std::string pattern;
+    switch (error.problem()) {
+        case EArchiveEntryError::Problem::Missing:
+            pattern = platform::translate("El archivo %s no es válido: falta la entrada %s.");
+            break;
+        case EArchiveEntryError::Problem::Corrupt:
+            pattern = platform::translate(
+                "El archivo %s no es válido: la entrada %s está dañada o no es parte de un "
+                "estudio.");
+            break;
+        case EArchiveEntryError::Problem::TooLarge:
+            pattern = platform::translate(
+                "El archivo %s no es válido: la entrada %s es más grande de lo que un estudio "
+                "puede contener.");
+            break;
+    }
+    return fillPrintfTemplate(pattern, {archive, error.entry()});
 }
 
 QTreeWidgetItem* itemOf(const StudyListRow& row) {
@@ -281,7 +306,13 @@ void TFormStudyOrganizer::archiveLoad() {
     const platform::WaitCursor wait;
     int number = 0;
     const bool restored = platform::guardSlot(
-        [&] { number = database.loadArchive(*path); },
+        [&] {
+            try {
+                number = database.loadArchive(*path);
+            } catch (const EArchiveEntryError& error) {
+                throw EHolterError(entryErrorText(error, *path));
+            }
+        },
         {platform::translate("Error al cargar estudio de archivo: "),
          platform::translate("Error no especificado al cargar estudio de archivo")});
     if (restored)

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <vector>
 
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
@@ -67,7 +68,8 @@ TRecordingListForm::TRecordingListForm(std::string section, std::string browseCa
     connect(btImport, &QPushButton::clicked, this,
             platform::guarded(this, &TRecordingListForm::btImportClick));
     connect(btClose, &QPushButton::clicked, this, [this] { done(platform::kModalCancel); });
-    connect(fileList, &QTreeWidget::itemDoubleClicked, this, [this] { fileListDblClick(); });
+    connect(fileList, &QTreeWidget::itemDoubleClicked, this,
+            platform::guarded(this, &TRecordingListForm::fileListDblClick));
 }
 
 void TRecordingListForm::showEvent(QShowEvent* event) {
@@ -116,5 +118,16 @@ void TRecordingListForm::btImportClick() {
     for (int i = 0; i < fileList->topLevelItemCount(); ++i)
         if (fileList->topLevelItem(i)->isSelected()) rows.push_back(fileList->topLevelItem(i));
     if (rows.empty()) return;
-    importRows(rows);
+    std::string failed;
+    for (QTreeWidgetItem* row : rows) {
+        if (!importRow(*row))
+            failed += (failed.empty() ? "" : ", ") + qtText::toStdString(row->text(0));
+        row->setSelected(false);
+    }
+    if (failed.empty())
+        platform::userPrompt().information(platform::translate("Los estudios han sido importados"));
+    else
+        platform::userPrompt().information(
+            platform::translate("No se pudieron importar los estudios de: ") + failed);
+    fileList->setFocus();
 }

@@ -13,8 +13,11 @@ class QTreeWidgetItem;
 // "Buscar archivos en..." and remembered as "LastLocation" in the dialog's
 // own section of the window options (the home folder at first), the folder
 // listed in a three-column list (file, patient, date and time), and
-// "Importar" (or a double click) for the selected rows. Subclasses fill the
-// rows and import one path. UI thread only.
+// "Importar" (or a double click) for the selected rows: each is imported in
+// list order and deselected, then one message ends the run, "Los estudios han
+// sido importados" when every file went in, else the names of those that did
+// not, and the focus goes to the list. Subclasses fill the rows and import
+// one row. UI thread only.
 class TRecordingListForm : public ModalForm {
     Q_OBJECT
 
@@ -47,8 +50,9 @@ protected:
     virtual bool listFile(const std::string& path, QTreeWidgetItem& row) = 0;
     // The names of the folder to try, in listing order.
     virtual bool isCandidate(const std::string& fileName) const = 0;
-    // Imports the selected rows (their paths in list order).
-    virtual void importRows(const std::vector<QTreeWidgetItem*>& rows) = 0;
+    // Imports one selected row; false when it did not go in (the reason was
+    // shown).
+    virtual bool importRow(const QTreeWidgetItem& row) = 0;
 
     std::string pathOf(const QTreeWidgetItem& row) const;
 

@@ -49,14 +49,16 @@ THolterDatabase::StudyData legacyStudy(const Legacy& header) {
 }  // namespace
 
 bool TImportRoad::importFile(const std::string& path) {
-    return studyCreation::guard([this, &path] { importCurrent(path); });
+    bool kept = false;
+    return studyCreation::guard([this, &path, &kept] { kept = importCurrent(path); }) && kept;
 }
 
 bool TImportRoad::importLegacyFile(const std::string& path) {
-    return studyCreation::guard([this, &path] { importLegacy(path); });
+    bool kept = false;
+    return studyCreation::guard([this, &path, &kept] { kept = importLegacy(path); }) && kept;
 }
 
-void TImportRoad::importCurrent(const std::string& path) {
+bool TImportRoad::importCurrent(const std::string& path) {
     TRecordingHeaderImport::Recording recording = TRecordingHeaderImport::read(path);
     if (!TRecordingHeaderImport::isValidDateTime(recording.study.recordingDateTime))
         recording.study.recordingDateTime = studyCreation::replaceInvalidDate();
@@ -65,12 +67,12 @@ void TImportRoad::importCurrent(const std::string& path) {
     created.get()->patientId = recording.study.id;
     for (const auto& [key, value] : recording.deviceProperties)
         created.get()->deviceProperties[key] = value;
-    acquireAndProcess(created, path, recording.channels, recording.samplingRate, 4096);
+    return acquireAndProcess(created, path, recording.channels, recording.samplingRate, 4096);
 }
 
 // A file that cannot be read creates nothing; the patient is stored with
 // the study, as one change.
-void TImportRoad::importLegacy(const std::string& path) {
+bool TImportRoad::importLegacy(const std::string& path) {
     const auto header = Legacy::read(path);
     if (!header) throw EHolterError("Los datos del estudio seleccionado no son válidos");
     THolterDatabase::PatientData patient = legacyPatient(*header);
@@ -81,21 +83,22 @@ void TImportRoad::importLegacy(const std::string& path) {
     study.studyDateTime = studyCreation::nowText();
     TCreatedStudy created(database);
     created.setStudy(database.createStudyWithPatient(study, patient));
-    acquireAndProcess(created, path, Legacy::kChannels, Legacy::kSamplingRate,
-                      Legacy::kSampleOffset);
+    return acquireAndProcess(created, path, Legacy::kChannels, Legacy::kSamplingRate,
+                             Legacy::kSampleOffset);
 }
 
-void TImportRoad::acquireAndProcess(TCreatedStudy& created, const std::string& path, int channels,
+bool TImportRoad::acquireAndProcess(TCreatedStudy& created, const std::string& path, int channels,
                                     int samplingRate, std::int64_t headerOffset) {
     THolterStudy& study = *created.get();
     auto source = std::make_shared<TRawFileSource>(path, channels, samplingRate, headerOffset);
     if (studyCreation::acquire(database, study, std::move(source), parent) != 1) {
         platform::userPrompt().information(platform::translate(
             "La adquisición no fue completada. Deberá re-importar el estudio en otro momento."));
-        return;
+        return false;
     }
     study.status = THolterStudy::ACQUIRED_STUDY;
     database.saveStudy(&study);
     created.acquired();
     roads.processImported(created.release());
+    return true;
 }

@@ -21,15 +21,16 @@ public:
         : database(database), roads(roads), parent(parent) {}
 
     // A current-format ".ecg" file.
-    // Each gives false when a failure was shown.
+    // Each gives false when no study was kept: a failure was shown, or the
+    // acquisition was not completed (said so too).
     bool importFile(const std::string& path);
     // A 2.xx recording.
     bool importLegacyFile(const std::string& path);
 
 private:
-    void importCurrent(const std::string& path);
-    void importLegacy(const std::string& path);
-    void acquireAndProcess(TCreatedStudy& created, const std::string& path, int channels,
+    bool importCurrent(const std::string& path);
+    bool importLegacy(const std::string& path);
+    bool acquireAndProcess(TCreatedStudy& created, const std::string& path, int channels,
                            int samplingRate, std::int64_t headerOffset);
 
     THolterDatabase& database;

@@ -2,8 +2,8 @@
 
 #include "app/dialogs/StudyFileNoticeText.h"
 #include "app/roads/IStudyRunDialogs.h"
-#include "app/shell/TMainForm.h"
 #include "engine/analyses/TAnalysisSet.h"
+#include "engine/analyses/TMinMaxHeartRateEvents.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
@@ -80,7 +80,8 @@ void TStudyRoads::offerToDeleteInterrupted(THolterStudy* study) {
     database.closeStudy(study);
     if (platform::userPrompt().askYesNo(platform::translate(
             "La adquisición de este estudio se interrumpió antes de grabar una señal utilizable. "
-            "¿Desea borrar el estudio?")))
+            "¿Desea borrar el estudio? Se borrarán también los datos del paciente que se "
+            "ingresaron para él.")))
         database.deleteStudy(id);
 }
 
@@ -120,7 +121,7 @@ void TStudyRoads::analyseAndShow(THolterStudy& study, bool newStudy) {
     study.signal->setServesTail(true);
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
     hooks.updateResults(study);
-    if (newStudy) TMainForm::createMinMaxEvent(study);
+    if (newStudy) TMinMaxHeartRateEvents::add(study);
     closer.release();
     try {
         hooks.showStudy(study, std::move(analyses));

@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 #include "app/settings/DialogParts.h"
 #include "components/TLinearEcgDisplay.h"
@@ -94,9 +96,9 @@ TFormColorCodeConfig::TFormColorCodeConfig(THolterDatabase& database, GroupNames
     btApply = new QPushButton(QStringLiteral("Aplicar"), this);
     static_cast<QBoxLayout*>(layout->itemAt(layout->count() - 1)->layout())
         ->insertWidget(1, btApply);
+    // A save that fails keeps the dialog open with what was chosen.
     connect(btOK, &QPushButton::clicked, this, [this] {
-        btOKClick();
-        done(platform::kModalOk);
+        if (platform::guardSlot([this] { btOKClick(); })) done(platform::kModalOk);
     });
     connect(btApply, &QPushButton::clicked, this,
             platform::guarded(this, &TFormColorCodeConfig::btOKClick));
@@ -139,11 +141,17 @@ void TFormColorCodeConfig::buildNamePanel(QLayout* layout) {
     static_cast<QBoxLayout*>(layout)->addLayout(row);
     connect(cbGroupName, &QComboBox::currentIndexChanged, this,
             platform::guarded(this, &TFormColorCodeConfig::cbGroupNameChange));
-    connect(sbColorListEdit, &QToolButton::clicked, this, [this] { sbColorListEditClick(false); });
-    connect(sbColorListAdd, &QToolButton::clicked, this, [this] { sbColorListEditClick(true); });
-    connect(sbColorListOk, &QToolButton::clicked, this, [this] { sbColorListClClick(true); });
-    connect(sbColorListCl, &QToolButton::clicked, this, [this] { sbColorListClClick(false); });
-    connect(SpeedButton3, &QToolButton::clicked, this, &TFormColorCodeConfig::SpeedButton3Click);
+    // Naming a group writes the colour table.
+    const std::pair<QToolButton*, std::function<void()>> nameButtons[] = {
+        {sbColorListEdit, [this] { sbColorListEditClick(false); }},
+        {sbColorListAdd, [this] { sbColorListEditClick(true); }},
+        {sbColorListOk, [this] { sbColorListClClick(true); }},
+        {sbColorListCl, [this] { sbColorListClClick(false); }},
+    };
+    for (const auto& [button, click] : nameButtons)
+        connect(button, &QToolButton::clicked, this, [slot = click] { platform::guardSlot(slot); });
+    connect(SpeedButton3, &QToolButton::clicked, this,
+            platform::guarded(this, &TFormColorCodeConfig::SpeedButton3Click));
 }
 
 void TFormColorCodeConfig::buildPages(QLayout* layout) {
@@ -335,6 +343,9 @@ void TFormColorCodeConfig::sbColorListClClick(bool confirm) {
     std::string typed = qtText::toStdString(cbGroupName->currentText());
     if (confirm && !acceptTypedName(typed)) return;
     bool adding = sbColorListAdd->isChecked();
+    // Added before the editing ends: a write that fails leaves the typed name
+    // to confirm again or cancel.
+    if (confirm && adding) database.addColorGroup(savedName, typed);
     sbColorListEdit->setChecked(false);
     sbColorListAdd->setChecked(false);
     QSignalBlocker block(cbGroupName);
@@ -343,7 +354,6 @@ void TFormColorCodeConfig::sbColorListClClick(bool confirm) {
         cbGroupName->setItemText(savedIndex, qtText::toQString(typed));
         if (currentGroup) currentGroup->name = typed;
     } else if (confirm && adding) {
-        database.addColorGroup(savedName, typed);
         cbGroupName->addItem(qtText::toQString(typed));
         savedIndex = cbGroupName->count() - 1;
     }

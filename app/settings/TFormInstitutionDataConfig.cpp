@@ -169,8 +169,10 @@ void TFormInstitutionDataConfig::buildEditPanel(QWidget* panel) {
     buttons->addWidget(btOK);
     buttons->addWidget(btCancel);
     grid->addLayout(buttons, grid->rowCount(), 0, 1, 3);
-    connect(logoChooser, &QPushButton::clicked, this, &TFormInstitutionDataConfig::Button1Click);
-    connect(signChooser, &QPushButton::clicked, this, &TFormInstitutionDataConfig::Button2Click);
+    connect(logoChooser, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormInstitutionDataConfig::Button1Click));
+    connect(signChooser, &QPushButton::clicked, this,
+            platform::guarded(this, &TFormInstitutionDataConfig::Button2Click));
     connect(memoData, &QPlainTextEdit::textChanged, this,
             platform::guarded(this, &TFormInstitutionDataConfig::memoDataChange));
     connect(btOK, &QPushButton::clicked, this,

@@ -7,9 +7,10 @@
 
 // The forty-five commands of the main window as data: command, name,
 // caption, category, shortcut (Qt's portable text), short hint (tool tip)
-// and long hint (status bar; the short one when the Part gives none), and
-// for the fourteen view commands their view and whether showing them brings
-// stale results up to date. Texts are the Spanish source texts.
+// and long hint (status bar; a command with no longer text repeats its short
+// hint there), and for the fourteen view commands their view and whether
+// showing them brings stale results up to date. Texts are the Spanish source
+// texts.
 struct TActionSpec {
     MainAction action;
     const char* name;  // the action's object name

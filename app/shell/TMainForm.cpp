@@ -27,11 +27,7 @@
 #include "app/shell/TStartup.h"
 #include "app/shell/TViewRing.h"
 #include "engine/analyses/TAnalysisSet.h"
-#include "model/TEvento.h"
-#include "model/THolterAnalysis.h"
 #include "model/THolterDatabase.h"
-#include "model/THolterEvent.h"
-#include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
@@ -498,21 +494,6 @@ TMDIChild& TMainForm::openStudyWindow(THolterStudy& study, std::unique_ptr<TAnal
     area->setActiveSubWindow(sub);
     updateActions();
     return window;
-}
-
-void TMainForm::createMinMaxEvent(THolterStudy& study) {
-    THolterAnalysis* heartRate = study.getAnalysis("HEART_RATE");
-    if (heartRate == nullptr) throw EFormError("TMainForm : no se registró HEART_RATE");
-    for (const auto& [result, text] :
-         {std::pair{"MIN_BPM", "FC Mínima"}, {"MAX_BPM", "FC Máxima"}}) {
-        const auto* value = heartRate->getResultAs<TEvento>(result);
-        THolterEvent* event = study.events->addEvent();
-        event->start = value != nullptr ? value->start : 0.0;
-        event->duration = 10.0;
-        event->setText(text);
-        event->inReport = true;
-        study.events->save();
-    }
 }
 
 report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) const {

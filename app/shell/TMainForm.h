@@ -77,8 +77,6 @@ public:
     void updateResults(THolterStudy& study);
     // Makes the study's window and hands it the study and its analyses.
     TMDIChild& openStudyWindow(THolterStudy& study, std::unique_ptr<TAnalysisSet> analyses);
-    // "FC Mínima" and "FC Máxima" from the results of "HEART_RATE".
-    static void createMinMaxEvent(THolterStudy& study);
     // The study window caption: "Estudio: " name surname " - " date.
     static std::string studyCaption(const THolterStudy& study);
 

@@ -5,7 +5,6 @@
 
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
-#include "model/TBeatList.h"
 
 // Walking the classes one after the other would walk the whole beat list and
 // recording once per class, every small class a read of its own at each of
@@ -34,18 +33,8 @@ void fillClassesInBeatOrder(TBeatClassification& classification,
     };
     for (std::size_t k = 0; k < awaited.size(); ++k)
         if (awaited[k] == 0) tell();
-    // Every joining beat's record is rewritten with its class id, in beat
-    // order: the list may store them together.
-    TBeatList* beats = classification.getBeatList();
-    if (beats != nullptr) beats->holdRewrites();
-    try {
-        for (const auto& [id, k] : visits) {
-            targets[static_cast<std::size_t>(k)]->addBeat(id);
-            if (--awaited[static_cast<std::size_t>(k)] == 0) tell();
-        }
-    } catch (...) {
-        if (beats != nullptr) beats->releaseRewrites();
-        throw;
+    for (const auto& [id, k] : visits) {
+        targets[static_cast<std::size_t>(k)]->addBeat(id);
+        if (--awaited[static_cast<std::size_t>(k)] == 0) tell();
     }
-    if (beats != nullptr) beats->releaseRewrites();
 }

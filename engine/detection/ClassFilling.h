@@ -19,7 +19,9 @@ using ClassFillingProgress = std::function<void(int filled, int total)>;
 // Puts every listed beat into its class, the class made (createClass) when the
 // classification has none under its id. Each class takes its beats in
 // ascending id order, so its sums come out bit for bit as from adding them
-// class by class; the beats are visited once, in beat-list order.
+// class by class; the beats are visited once, in beat-list order, each
+// record rewritten with its class id (a bulk pass whose writes the owner of
+// a beat file may gather).
 void fillClassesInBeatOrder(TBeatClassification& classification,
                             std::span<const ClassMembers> classes,
                             const ClassFillingProgress& progress);

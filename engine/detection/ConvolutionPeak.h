@@ -16,6 +16,14 @@ double convolutionPeakReversed(const VectorPropio& a, const VectorPropio& b);
 // many tests the vector takes part in: the running sums of its squares
 // (energy[k]: the first k) and the magnitudes of its spectrum padded to at
 // least twice its length (magnitudeSpectrum).
+//
+// Precondition of the functions below: each operand's fields are those the
+// constructor or reversed() made for its vector (energy holds count + 1 sums,
+// which the bounds index by the overlap of every element), so an operand is
+// never put together field by field. Operands of any two lengths may meet:
+// the spectral bound serves only when both spectra are padded to one size of
+// at least n + m - 1 (two vectors of one length), and is passed over
+// otherwise.
 struct PeakOperand {
     PeakOperand() = default;
     explicit PeakOperand(VectorPropio values);

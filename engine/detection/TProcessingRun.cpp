@@ -111,6 +111,9 @@ void TProcessingRun::step() {
 
 bool TProcessingRun::finish() {
     if (!isBuilt()) return false;
+    // A cancelled run covered the recording up to where detection stopped.
+    const double end = cancelled ? std::min(range.end, detector->getCurrentTime()) : range.end;
+    study.processedSpan = {range.start, end, study.signal->getDuration()};
     try {
         classify();
     } catch (...) {

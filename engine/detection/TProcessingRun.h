@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/detection/ProcessingRange.h"
 #include "engine/detection/TProcessingParameters.h"
+#include "model/ProcessingRange.h"
 
 class IBeatClassificatorObserver;
 class IProcessingRunObserver;
@@ -64,9 +64,12 @@ public:
     // Stops the steps; finish still classifies the beats found so far.
     void cancel() { cancelled = true; }
     bool isCancelled() const { return cancelled; }
-    // Builds the pending beats, clusters and labels (classification
-    // observers told of "merge", "classes", "labeling"), then releases the
-    // engine. True when the run was not cancelled.
+    // Notes the span covered in the study's processedSpan (up to where
+    // detection stopped when cancelled), builds the pending beats, clusters
+    // and labels (classification observers told of "merge", "classes",
+    // "labeling"), then releases the engine. True when the run was not
+    // cancelled. Building the classes rewrites every beat's record, in index
+    // order: the owner of a beat file may gather those writes around this call.
     bool finish();
     // start, every step, finish.
     bool run(const processing::Range& range, processing::RangeMode mode);

@@ -6,11 +6,18 @@
 #include <QTranslator>
 #include <memory>
 
+#include "platform/qt/FileTypeTranslator.h"
 #include "platform/qt/QtText.h"
 
 namespace platform {
 
 bool installQtTranslations(std::string_view language) {
+    // Asked after Qt's catalogue; it follows the application language itself.
+    static const auto fileTypes = [] {
+        auto made = std::make_unique<FileTypeTranslator>();
+        QCoreApplication::installTranslator(made.get());
+        return made;
+    }();
     static std::unique_ptr<QTranslator> installed;
     if (installed) {
         QCoreApplication::removeTranslator(installed.get());

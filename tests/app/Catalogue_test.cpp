@@ -84,3 +84,24 @@ TEST(ShellCatalogues, EveryShellTextIsTranslatedInEveryLanguage) {
             EXPECT_TRUE(catalogue.find(text).has_value()) << language << ": \"" << text << "\"";
     }
 }
+
+// Prompts whose source texts continue a line with a blank read without it in
+// every language.
+TEST(ShellCatalogues, NoPromptLineStartsWithABlank) {
+    const char* const prompts[] = {
+        "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar.",
+        "La adquisición no fue completada. Puede re-adquirir el ECG en otro momento, o bien "
+        "continuar con el ECG incompleto.\n ¿Desea proseguir el estudio con el ECG incompleto?",
+        "No se definió el tipo de conexión de la grabadora\n (ingresar al menú Configurar -> "
+        "Origen de la grabación)",
+    };
+    for (const char* language : {"en", "es", "it", "pt"}) {
+        const auto catalogue = platform::MoCatalogue::fromFile(platform::localeFolder() / language /
+                                                               "LC_MESSAGES" / "default.mo");
+        for (const char* prompt : prompts) {
+            const auto text = catalogue.find(prompt);
+            ASSERT_TRUE(text.has_value()) << language << ": " << prompt;
+            EXPECT_EQ(text->find("\n "), std::string_view::npos) << language << ": " << *text;
+        }
+    }
+}

@@ -200,9 +200,11 @@ TEST_F(ImportRoadTest, InvalidFilesCreateNothing) {
 
 TEST_F(ImportRoadTest, CancelledAcquisitionLeavesNothing) {
     recordingOf({}).writeCurrentFormat(path("a.ecg"));
+    recordingOf({}).writeLegacy(path("old.dat"));
     acquisition = 2;
-    EXPECT_TRUE(road.importFile(path("a.ecg")));
-    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kNotAcquired});
+    EXPECT_FALSE(road.importFile(path("a.ecg")));
+    EXPECT_FALSE(road.importLegacyFile(path("old.dat")));
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>(2, kNotAcquired));
     expectNothingCreated();
 }
 
@@ -266,6 +268,28 @@ TEST_F(ImportDialogTest, AFailedImportIsNamedAtTheEnd) {
                                   kInvalid, "No se pudieron importar los estudios de: a.ecg"}));
 }
 
+// A file whose acquisition was cancelled is not reported as imported, in
+// either dialog.
+TEST_F(ImportDialogTest, ACancelledAcquisitionIsNamedAtTheEnd) {
+    recordingOf({}).writeCurrentFormat(path("a.ecg"));
+    recordingOf({}).writeLegacy(path("a.dat"));
+    acquisition = 2;
+    TFormImport current(*data.db, road);
+    TFormImportLegacy legacy(road);
+    for (TRecordingListForm* form : std::initializer_list<TRecordingListForm*>{&current, &legacy}) {
+        form->searchFiles(files.path().string());
+        for (int i = 0; i < form->fileList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = form->fileList->topLevelItem(i);
+            row->setSelected(row->text(0) == (form == &current ? "a.ecg" : "a.dat"));
+        }
+        form->btImportClick();
+    }
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{
+                                  kNotAcquired, "No se pudieron importar los estudios de: a.ecg",
+                                  kNotAcquired, "No se pudieron importar los estudios de: a.dat"}));
+    expectNothingCreated();
+}
+
 TEST_F(ImportDialogTest, CopyModeRegistersTheStudyWithoutAcquisition) {
     const int source = data.addStudy(THolterStudy::PROCESSED_STUDY, 5);
     const fs::path copy = files.path() / "copia";
@@ -301,7 +325,10 @@ TEST_F(ImportDialogTest, LegacyListShowsEveryFileAndImportsTheSelectedOne) {
             form.fileList->topLevelItem(i)->setSelected(true);
     prompt.answer(PromptAnswer::No);
     form.btImportClick();
-    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kAskProcess});
+    // It ends as the current-format import does.
+    EXPECT_EQ(prompt.texts(),
+              (std::vector<std::string>{kAskProcess, "Los estudios han sido importados"}));
+    EXPECT_TRUE(form.fileList->selectedItems().isEmpty());
     const auto stored = record(1);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->recordingDateTime.str(), "20150305093000");

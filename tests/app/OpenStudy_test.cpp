@@ -6,6 +6,7 @@
 
 #include "app/dialogs/TFormOpenStudy.h"
 #include "app/support/AppFixtures.h"
+#include "platform/Errors.h"
 #include "platform/Formatting.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -122,6 +123,22 @@ TEST_F(StudyChooser, ResetRebuildsTablesAndKeepsTheFilter) {
     EXPECT_EQ(database.calls, (std::vector<std::string>{"rebuildStudyTable", "rebuildPatientTable",
                                                         "resetDefaultReportOptions"}));
     EXPECT_EQ(shownIds(), std::vector<int>{2});
+}
+
+// The reset writes the tables: a failure is told by the button's slot guard.
+TEST(StudyChooserReset, AFailedRebuildIsToldAndEscapesNoFurther) {
+    struct FailingDatabase : ListedDatabase {
+        void rebuildStudyTable() override { throw EHolterError("error writing file: STUDIES"); }
+    } database;
+    ScriptedUserPrompt prompt;
+    TFormOpenStudy form(database);
+    form.FormShow();
+    QPushButton* reset = nullptr;
+    for (QPushButton* button : form.findChildren<QPushButton*>())
+        if (button->text() == "Restablecer datos") reset = button;
+    ASSERT_NE(reset, nullptr);
+    reset->click();
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{"error writing file: STUDIES"});
 }
 
 TEST_F(StudyChooser, ShownThroughTheModalRunnerWithAFreshSearch) {

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimeEdit>
@@ -20,6 +22,8 @@
 #include "platform/Errors.h"
 #include "platform/Formatting.h"
 #include "platform/IniFile.h"
+#include "platform/MoCatalogue.h"
+#include "platform/Translation.h"
 #include "platform/qt/LocaleFormat.h"
 #include "report/ReportKeys.h"
 #include "report/TFrameRichEdit.h"
@@ -213,7 +217,7 @@ TEST(ReportOptionsDialog, OlderClockTimesResolveToTheFirstAfterTheRecordingStart
     EXPECT_EQ(options.dtpDateStart->date(), QDate(2015, 3, 14));
 }
 
-TEST(ReportProgressWindow, StaysSpanishAndShowsThePageText) {
+TEST(ReportProgressWindow, ShowsThePageText) {
     TFormReportProgress progress;
     EXPECT_EQ(progress.windowTitle(), QString(" Preparando Informe"));
     EXPECT_EQ(progress.lbProcesando->text(), QString("Procesando página:"));
@@ -223,6 +227,40 @@ TEST(ReportProgressWindow, StaysSpanishAndShowsThePageText) {
     EXPECT_EQ(progress.lbPage->text(), QString("3"));
     progress.hideProgress();
     EXPECT_FALSE(progress.isVisible());
+}
+
+// The phrase dialog and the progress window speak the program's language:
+// each text through the catalogues, which hold it in every language, and in
+// English no Spanish left.
+TEST(ReportEditDialogTexts, FollowTheProgramLanguage) {
+    TempFolder folder;
+    ScopedEnv config("RERIDAVO_CONFIG_DIR", folder.path().string());
+    for (const char* language : {"en", "es", "it", "pt"}) {
+        SCOPED_TRACE(language);
+        platform::setLanguage(language);
+        TFormPhraseEdit phrase;
+        TFormReportProgress progress;
+        const QLabel* titleLabel = phrase.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(titleLabel, nullptr);
+        const std::pair<QString, const char*> shown[] = {
+            {phrase.windowTitle(), "Frase predefinida"},
+            {titleLabel->text(), "Título"},
+            {phrase.btOk->text(), "Aceptar"},
+            {phrase.btCancel->text(), "Cancelar"},
+            {phrase.frmEdit->pnTitle->text(), "Frase"},
+            {phrase.frmEdit->edFontSize->toolTip(), "Font Size"},
+            {progress.windowTitle(), " Preparando Informe"},
+            {progress.lbProcesando->text(), "Procesando página:"},
+        };
+        const auto catalogue = platform::MoCatalogue::fromFile(platform::localeFolder() / language /
+                                                               "LC_MESSAGES" / "default.mo");
+        for (const auto& [text, msgid] : shown) {
+            EXPECT_TRUE(catalogue.find(msgid).has_value()) << msgid;
+            EXPECT_EQ(text.toStdString(), platform::translate(msgid)) << msgid;
+            if (std::string(language) == "en") EXPECT_NE(text.toStdString(), msgid);
+        }
+    }
+    platform::setLanguage("");
 }
 
 TEST(PhraseEditorDialog, ChecksTitleThenTextAndRecordsTheFormattingOnEveryOk) {

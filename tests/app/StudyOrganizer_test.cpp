@@ -12,6 +12,9 @@
 #include "app/dialogs/StudyListRow.h"
 #include "app/dialogs/TFormStudyOrganizer.h"
 #include "model/THolterStudy.h"
+#include "platform/Translation.h"
+#include "storage/TStudyArchive.h"
+#include "storage/TZipFile.h"
 #include "tests/app/support/RecordsDatabase.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"
 
@@ -172,6 +175,48 @@ TEST_F(StudyOrganizerTest, ArchiveErrorsAreShownAndTheListIsRefilled) {
     form.archiveSave();
     EXPECT_TRUE(prompt.texts().back().starts_with("Error al guardar estudio en archivo: "));
     EXPECT_FALSE(std::filesystem::exists(records.folder().path() / "no-such-folder" / "a.zip"));
+}
+
+// Restores that fail end in an error in the interface's language, never in
+// the success box: a ZIP without the archive comment is not one of ours; a
+// listed ".study" that parses but is no study is named with its archive.
+TEST_F(StudyOrganizerTest, AFailedRestoreSaysWhyAndIsNeverShownAsRestored) {
+    const int number = records.createStudyWithFiles("Pérez", "Ana");
+    const std::filesystem::path folder = records.db().databaseFolder();
+    const std::filesystem::path notAStudy = records.folder().path() / "other.xml";
+    writeWholeFile(notAStudy, "<holterStudy id=\"1\"><x/></holterStudy>");
+    const std::string studyEntry = TStudyArchive::fileName(number, "study");
+    const std::string comment = "[holterArchive]\nStudyID=" + std::to_string(number) + "\n";
+    struct Case {
+        const char* name;
+        std::string comment;
+        std::filesystem::path study;
+        std::string error;
+    };
+    const auto archiveOf = [&](const char* name) {
+        return (records.folder().path() / name).string();
+    };
+    const Case cases[] = {
+        {"no-comment.zip", "", folder / studyEntry,
+         "Error loading study from file: The file is not valid."},
+        {"foreign.zip", comment, notAStudy,
+         "Error loading study from file: The archive " + archiveOf("foreign.zip") +
+             " is not valid: the entry " + studyEntry + " is damaged or is not part of a study."},
+    };
+    platform::setLanguage("en");
+    for (const Case& c : cases) {
+        TZipFile zip(archiveOf(c.name), TZipFile::Mode::Write);
+        zip.addFile(studyEntry, c.study);
+        zip.addFile(TStudyArchive::fileName(number, "ecg"),
+                    folder / TStudyArchive::fileName(number, "ecg"));
+        if (!c.comment.empty()) zip.setComment(c.comment);
+        zip.close();
+        prompt.choosePath(archiveOf(c.name));
+        form.archiveLoad();
+        EXPECT_EQ(prompt.texts().back(), c.error);
+        EXPECT_EQ(numbersOf(form).size(), 5u) << c.name;
+    }
+    platform::setLanguage("");
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "app/roads/TStudyRoads.h"
-#include "app/shell/TMainForm.h"
 #include "app/support/AppFixtures.h"
 #include "app/support/SynthRecording.h"
 #include "components/CompressedEcgRenderer.h"
@@ -153,12 +152,14 @@ TEST(StudyRoadTable, StateAndResultsDecideTheRoad) {
 }
 
 // A study still new had its acquisition cut short before anything usable was
-// recorded: it is offered for deletion, kept on "no" and deleted on "yes".
+// recorded: it is offered for deletion with the patient data typed for it,
+// kept on "no" and deleted on "yes".
 TEST_F(StudyRoad, AnInterruptedStudyWithoutRecordingIsOfferedForDeletion) {
     const int id = data.addStudy(THolterStudy::NEW_STUDY);
     const std::string question =
         "La adquisición de este estudio se interrumpió antes de grabar una señal utilizable. "
-        "¿Desea borrar el estudio?";
+        "¿Desea borrar el estudio? Se borrarán también los datos del paciente que se ingresaron "
+        "para él.";
     prompt.answer(PromptAnswer::No);
     roads.open(id);
     EXPECT_FALSE(data.db->isStudyOpen(id));
@@ -168,21 +169,41 @@ TEST_F(StudyRoad, AnInterruptedStudyWithoutRecordingIsOfferedForDeletion) {
     EXPECT_EQ(prompt.texts(), (std::vector<std::string>{question, question}));
     EXPECT_EQ(data.db->openStudy(id), nullptr);
     EXPECT_FALSE(std::filesystem::exists(data.file(id, "ecg")));
+    THolterDatabase::PatientData patient;
+    EXPECT_FALSE(data.db->findPatient(id, patient));
     EXPECT_TRUE(run.steps.empty());
 }
 
-// A study still new whose recording was kept goes on as acquired, from
-// pre-processing.
+// A study still new whose recording was kept opens with a notice of how much
+// was downloaded, is stored as acquired at once (also when the processing is
+// left for later) and goes on as acquired, from pre-processing.
 TEST_F(StudyRoad, AnInterruptedStudyWithARecordingGoesOnAsAcquired) {
-    const int id = data.addStudy(THolterStudy::ACQUIRED_STUDY);
+    const int id = data.addStudy(THolterStudy::ACQUIRED_STUDY, 95);
     THolterStudy* study = data.db->openStudy(id);
     study->status = THolterStudy::NEW_STUDY;  // killed before it was saved as acquired
     data.db->saveStudy(study);
     data.db->closeStudy(study);
+    const std::string notice =
+        "Al abrir el estudio se encontraron problemas en sus archivos:\n\nLa adquisición de este "
+        "estudio se interrumpió antes de terminar: se descargaron 0:01:35 de la grabación y el "
+        "estudio sigue con esa parte. Si el grabador aún conserva la grabación, puede "
+        "descargarla completa en un estudio nuevo.";
+    const auto storedStatus = [this, id] {
+        THolterDatabase::StudyData record;
+        for (bool more = data.db->getFirstStudy(record); more; more = data.db->getNextStudy(record))
+            if (record.id == id) return record.status;
+        return -1;
+    };
+
+    prompt.answer(PromptAnswer::No);
+    roads.open(id);
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{notice, kAskProcess}));
+    EXPECT_EQ(storedStatus(), THolterStudy::ACQUIRED_STUDY);
+
     prompt.answer(PromptAnswer::Yes);
     run.preProcessResult = 5;
     roads.open(id);
-    EXPECT_EQ(prompt.texts(), std::vector<std::string>{kAskProcess});
+    EXPECT_EQ(prompt.texts(), (std::vector<std::string>{notice, kAskProcess, kAskProcess}));
     EXPECT_EQ(run.steps, (std::vector<std::string>{"preProcess", "process", "measureST"}));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->status, THolterStudy::PROCESSED_STUDY);
@@ -209,12 +230,16 @@ TEST_F(StudyRoad, ReprocessTakesTheStudyAlongTheRoadAgain) {
     EXPECT_EQ(shown->status, 2);
 }
 
-TEST_F(StudyRoad, MinAndMaxHeartRateBecomeReportedTenSecondEvents) {
-    const int id = data.addStudy(2);
-    roads.open(id);
+// A new study's road ends with its minimum and maximum heart rate as events,
+// after the events it already had, saved to its events file.
+TEST_F(StudyRoad, ANewStudyGetsTheMinAndMaxHeartRateAsReportedTenSecondEvents) {
+    const int id = data.addStudy(THolterStudy::ACQUIRED_STUDY);
+    THolterStudy* study = data.db->openStudy(id);
+    for (int i = 0; i < 3; ++i) study->events->addEvent()->setText("marca");
+    prompt.answer(PromptAnswer::Yes);
+    roads.continueNewStudy(study);
+    EXPECT_EQ(steps, (std::vector<std::string>{"updateResults", "showStudy"}));
     ASSERT_NE(shown, nullptr);
-    for (int i = 0; i < 3; ++i) shown->events->addEvent()->setText("marca");
-    TMainForm::createMinMaxEvent(*shown);
     ASSERT_EQ(shown->events->getCount(), 5);
     const char* texts[] = {"FC Mínima", "FC Máxima"};
     for (int i = 0; i < 2; ++i) {
@@ -228,7 +253,8 @@ TEST_F(StudyRoad, MinAndMaxHeartRateBecomeReportedTenSecondEvents) {
 
 namespace {
 
-// A processed study of 1806 s with 1000 beats evenly spread, no classes.
+// A study of 1806 s processed over the whole recording, with 1000 beats
+// evenly spread, no classes.
 int studyWithBeats(TempDatabase& data) {
     const int id = data.addStudy(2, 1806);
     THolterStudy* study = data.db->openStudy(id);
@@ -238,12 +264,19 @@ int studyWithBeats(TempDatabase& data) {
         beat.duration = 0.1;
         study->beats->addBeat(beat);
     }
+    study->processedSpan = {0.0, 1806.0, 1806.0};
+    data.db->saveStudy(study);
     data.db->closeStudy(study);
     return id;
 }
 
 void cutFile(const std::filesystem::path& path, std::size_t size) {
     writeWholeFile(path, readWholeFile(path).substr(0, size));
+}
+
+void cutSignalInHalf(const std::filesystem::path& path) {
+    const std::size_t size = std::filesystem::file_size(path);
+    cutFile(path, 4096 + (size - 4096) / 2);
 }
 
 // The application language for a scope.
@@ -261,24 +294,34 @@ const char* const kOpenProblems = "Al abrir el estudio se encontraron problemas 
 }  // namespace
 
 // Each file the open found damaged, cut short or set aside is told in one
-// warning before the study is shown, with what was read and where the old
-// file lies; the next open tells nothing more.
-TEST(StudyRoadFileNotices, EachDamagedFileIsToldOnceWhenTheStudyOpens) {
+// warning before the study is shown, naming the file that lost data, with
+// what was read and where a copy of the file as it was lies.
+TEST(StudyRoadFileNotices, EachDamagedFileIsToldWhenTheStudyOpens) {
     const struct {
         const char* extension;
         std::string told;
+        bool copied;
     } cases[] = {
         {"beats",
-         "El archivo de latidos termina antes que la señal: se leyeron 400 latidos, hasta 0:12:01 "
-         "de una grabación de 0:30:06. Los resultados y el informe no abarcan el resto del "
-         "registro; puede reprocesar el estudio para volver a detectarlos."},
+         "El archivo de latidos está dañado o incompleto: se leyeron 400 latidos, hasta 0:12:01; "
+         "el estudio se procesó de 0:00:00 a 0:30:06 de una grabación de 0:30:06. Los resultados "
+         "y el informe abarcan solo los latidos leídos; puede reprocesar el estudio para volver a "
+         "detectarlos. Se guardó una copia sin cambios del archivo en ",
+         true},
+        {"ecg",
+         "Falta parte de la grabación: el archivo de señal contiene 0:15:03 de los 0:30:06 "
+         "grabados. Los 499 latidos detectados después de 0:15:03 no se muestran ni se analizan; "
+         "se conservan en el archivo de latidos.",
+         false},
         {"report",
          "El documento del informe estaba dañado y se reemplazó por uno nuevo con las opciones "
          "predeterminadas: se perdieron los valores escritos en el informe y las opciones de "
-         "impresión. El documento anterior se guardó en "},
+         "impresión. El documento anterior se guardó en ",
+         true},
         {"results",
          "El documento de resultados editados estaba dañado y se reemplazó por uno vacío: se "
-         "perdieron los resultados corregidos a mano. El documento anterior se guardó en "},
+         "perdieron los resultados corregidos a mano. El documento anterior se guardó en ",
+         true},
     };
     for (const auto& c : cases) {
         struct Road : StudyRoad {
@@ -286,8 +329,11 @@ TEST(StudyRoadFileNotices, EachDamagedFileIsToldOnceWhenTheStudyOpens) {
         } road;
         const int id = studyWithBeats(road.data);
         const std::filesystem::path file = road.data.file(id, c.extension);
-        if (std::string(c.extension) == "beats")
+        const std::string extension = c.extension;
+        if (extension == "beats")
             cutFile(file, 128 + 400 * 180 + 50);  // in the middle of record 401
+        else if (extension == "ecg")
+            cutSignalInHalf(file);
         else
             writeWholeFile(file, "<holterReport><userData");
         road.roads.open(id);
@@ -296,30 +342,48 @@ TEST(StudyRoadFileNotices, EachDamagedFileIsToldOnceWhenTheStudyOpens) {
         const std::string text = road.prompt.messages()[0].text;
         const std::string expected = std::string(kOpenProblems) + "\n\n" + c.told;
         EXPECT_EQ(text.substr(0, expected.size()), expected) << c.extension;
-        if (std::string(c.extension) != "beats") {
+        if (c.copied) {
             const std::string keptAs = text.substr(std::min(expected.size(), text.size()));
             EXPECT_TRUE(keptAs.starts_with(file.string() + ".damaged-")) << keptAs;
             EXPECT_TRUE(std::filesystem::exists(keptAs.substr(0, keptAs.size() - 1))) << keptAs;
+        } else {
+            EXPECT_EQ(text, expected) << c.extension;
         }
         EXPECT_EQ(road.steps, (std::vector<std::string>{"updateResults", "showStudy"}));
     }
 }
 
-// The same message in the user's language.
+// The same messages in the user's language.
 TEST(StudyRoadFileNotices, TheMessageIsTranslated) {
     StudyRoadFileNoticesLanguage english("en");
-    struct Road : StudyRoad {
-        void TestBody() override {}
-    } road;
-    const int id = studyWithBeats(road.data);
-    cutFile(road.data.file(id, "beats"), 128 + 780 * 180);
-    road.roads.open(id);
-    ASSERT_EQ(road.prompt.texts().size(), 1u);
-    EXPECT_EQ(road.prompt.texts()[0],
-              "Problems were found in the study's files when it was opened:\n\nThe beat file ends "
-              "before the signal: 780 beats were read, up to 0:23:27 of a 0:30:06 recording. The "
-              "results and the report do not cover the rest of the recording; you can reprocess "
-              "the study to detect them again.");
+    const struct {
+        const char* extension;
+        std::string told;
+    } cases[] = {
+        {"beats",
+         "The beat file is damaged or incomplete: 780 beats were read, up to 0:23:27; the study "
+         "was processed from 0:00:00 to 0:30:06 of a 0:30:06 recording. The results and the "
+         "report cover only the beats read; you can reprocess the study to detect them again."},
+        {"ecg",
+         "Part of the recording is missing: the signal file holds 0:15:03 of the 0:30:06 "
+         "recorded. The 499 beats detected after 0:15:03 are neither shown nor analysed; they "
+         "are kept in the beat file."},
+    };
+    for (const auto& c : cases) {
+        struct Road : StudyRoad {
+            void TestBody() override {}
+        } road;
+        const int id = studyWithBeats(road.data);
+        if (std::string(c.extension) == "beats")
+            cutFile(road.data.file(id, "beats"), 128 + 780 * 180);
+        else
+            cutSignalInHalf(road.data.file(id, "ecg"));
+        road.roads.open(id);
+        ASSERT_EQ(road.prompt.texts().size(), 1u) << c.extension;
+        EXPECT_EQ(road.prompt.texts()[0],
+                  "Problems were found in the study's files when it was opened:\n\n" + c.told)
+            << c.extension;
+    }
 }
 
 namespace {

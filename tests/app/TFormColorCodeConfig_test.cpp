@@ -12,6 +12,7 @@
 
 #include "ScriptedUserPrompt.h"
 #include "app/support/SettingsDatabase.h"
+#include "platform/Errors.h"
 #include "platform/MoCatalogue.h"
 #include "platform/Translation.h"
 #include "storage/EcgColorData.h"
@@ -40,16 +41,21 @@ public:
         return nullptr;
     }
     bool addColorGroup(const std::string& source, const std::string& name) override {
+        if (failWrites) throw EHolterError("error writing file: COLORS");
         EcgColorData copy = *findColorGroup(source);
         copy.name = name;
         groups.push_back(copy);
         return true;
     }
     bool deleteColorGroup(const std::string& name) override {
+        if (failWrites) throw EHolterError("error writing file: COLORS");
         groups.remove_if([&](const EcgColorData& group) { return group.name == name; });
         return true;
     }
-    void saveColorTable() override { ++tableSaves; }
+    void saveColorTable() override {
+        if (failWrites) throw EHolterError("error writing file: COLORS");
+        ++tableSaves;
+    }
     std::vector<std::string> names() const {
         std::vector<std::string> all;
         for (const EcgColorData& group : groups) all.push_back(group.name);
@@ -58,6 +64,7 @@ public:
 
     std::list<EcgColorData> groups;
     int tableSaves = 0;
+    bool failWrites = false;
 };
 
 class ColorCodeTest : public ::testing::Test {
@@ -149,6 +156,32 @@ TEST_F(ColorCodeTest, ApplyWritesTableAndSettingAndStaysOpen) {
     form.btCancel->click();
     EXPECT_EQ(form.result(), 2);
     EXPECT_EQ(database.tableSaves, 1);
+}
+
+// The buttons that write the colour table run behind the slot guard: a write
+// that fails is told and nothing escapes into the event loop; OK keeps the
+// dialog open, a new name stays typed to confirm again or cancel.
+TEST_F(ColorCodeTest, AFailedWriteIsToldAndLeavesTheDialogAsItWas) {
+    database.failWrites = true;
+    form.setResult(0);
+    const std::string failure = "error writing file: COLORS";
+    form.btOK->click();
+    EXPECT_EQ(prompt.texts(), std::vector<std::string>{failure});
+    EXPECT_EQ(form.result(), 0);
+
+    prompt.answer(platform::PromptAnswer::Yes);
+    form.SpeedButton3->click();
+    EXPECT_EQ(prompt.texts().back(), failure);
+
+    form.sbColorListAdd->click();
+    form.cbGroupName->setEditText("Nuevo");
+    form.sbColorListOk->click();
+    EXPECT_EQ(prompt.texts().back(), failure);
+    EXPECT_TRUE(form.sbColorListAdd->isChecked());
+    EXPECT_EQ(form.cbGroupName->currentText(), "Nuevo");
+    EXPECT_EQ(database.names(), (std::vector<std::string>{"default", "Oscuro"}));
+    form.sbColorListCl->click();
+    EXPECT_EQ(form.cbGroupName->currentText(), "default");
 }
 
 TEST(ColorValueTest, StoredValuesRoundTrip) {

@@ -12,9 +12,13 @@
 #include "ScriptedUserPrompt.h"
 #include "app/support/SettingsDatabase.h"
 #include "app/support/SynthRecording.h"
-#include "engine/detection/ProcessingRange.h"
 #include "engine/detection/support/SyntheticStudy.h"
+#include "model/ProcessingRange.h"
 #include "model/TBeatClassification.h"
+#include "storage/TRawFileBeatList.h"
+#include "tests/support/MemoryBeatClassification.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/WriteCalls.h"
 
 namespace {
 
@@ -133,6 +137,24 @@ TEST(ProcessDialogRun, ARunDetectsAndClassifiesAndEndsWithOne) {
     EXPECT_GT(f.data.classification->getClassCount(), 0);
     EXPECT_EQ(f.form.statusLabel()->text(), "Procesamiento finalizado.");
     EXPECT_TRUE(f.prompt.messages().empty());
+}
+
+// Building the classes rewrites every beat's record: over a beat file those
+// writes are gathered, a few for the whole run instead of one a beat.
+TEST(ProcessDialogRun, TheClassIdsReachABeatFileInAFewWrites) {
+    if (writeCalls() < 0) GTEST_SKIP() << "no write counts in /proc/self/io";
+    ProcessFixture f(120);
+    const TempFolder folder;
+    TRawFileBeatList beats(&f.data.signal, folder.file("study.beats").c_str(), 1);
+    MemoryBeatClassification classes(&f.data.signal, &beats);
+    f.data.study.beats = &beats;
+    f.data.study.classification = &classes;
+    const long long before = writeCalls();
+    f.form.btStartClick();
+    const long long writes = writeCalls() - before;
+    EXPECT_EQ(f.form.result(), 1);
+    ASSERT_GT(beats.getCount(), 130);
+    EXPECT_LT(writes, beats.getCount() / 10);
 }
 
 TEST(ProcessDialogRun, CancelDuringClassificationStillClassifiesAndEndsWithTwo) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "components/LinearEcgOverlays.h"
@@ -274,5 +275,47 @@ TEST(LinearEcgTrace, TheTraceStopsAtTheRecordingsEnds) {
             EXPECT_TRUE(traceIn(cut, c.blankTo, c.blankTo + 3)) << c.width << " " << c.mode;
         }
         EXPECT_TRUE(sameColumns(cut, whole, pulseFrom, c.width)) << c.width << " " << c.mode;
+    }
+}
+
+// (dot y, letter height, top of the time labels) -> whether the letter
+// under the dot ends above the labels.
+TEST(LinearEcgAnnotations, WaveLetterFitsAboveTheTimeLabels) {
+    struct Case {
+        int y, height, labelTop;
+        bool fits;
+    };
+    const Case cases[] = {
+        {40, 15, 100, true}, {40, 15, 70, true}, {40, 15, 69, false}, {40, 12, 60, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LinearEcgOverlays::waveLetterFits(c.y, c.height, c.labelTop), c.fits)
+            << c.y << " " << c.height << " " << c.labelTop;
+}
+
+// On strips of any height the wave letters (and dots) keep clear of the rows
+// the time labels take; on a tall strip the letters are there.
+TEST(LinearEcgAnnotations, WaveLettersStayOffTheTimeLabels) {
+    auto signal = flatSignal(250, 1, 100);
+    BeatSequence seq(signal.get());
+    seq.add("N N N N N N N N N N");
+    const int width = 1500;  // 150 pixels per second: waves drawn
+    for (int height : {70, 80, 90, 100, 120, 160}) {
+        LinearEcgParams p = stripOf(signal.get());
+        p.showAnnotations = true;
+        p.beatList = &seq.beats();
+        p.colorCode.setColor("TimeLabel", 0x0000FF);
+        for (const char* wave : {"QLabel", "RLabel", "SLabel"})
+            p.colorCode.setColor(wave, 0x00FF00);
+        const QImage image = renderStrip(p, width, height);
+        int labelTop = height, waveBottom = -1;
+        for (int y = 0; y < height; ++y) {
+            if (anyPixel(image, QRect(0, y, width, 1), 0xFF0000)) labelTop = std::min(labelTop, y);
+            if (anyPixel(image, QRect(0, y, width, 1), 0x00FF00)) waveBottom = y;
+        }
+        ASSERT_LT(labelTop, height) << height;
+        ASSERT_GE(waveBottom, 0) << height;
+        EXPECT_LT(waveBottom, labelTop) << height;
+        // The dots lie on the baseline, in the middle; letters reach 15 rows lower.
+        if (height == 160) EXPECT_GT(waveBottom, height / 2 + 15);
     }
 }

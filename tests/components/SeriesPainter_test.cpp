@@ -18,16 +18,11 @@ QImage drawn(const std::vector<double>& keys, const std::vector<double>& values,
     QImage image = whiteImage(40, 40);
     QPainter painter(&image);
     GdiCanvas canvas(painter);
-    SeriesPainter series;
-    series.key = [&](int i) { return keys[static_cast<std::size_t>(i)]; };
-    series.value = [&](int i) { return values[static_cast<std::size_t>(i)]; };
-    series.xOf = [](double k) { return static_cast<int>(k); };
-    series.yOf = [](double v) { return 30 - static_cast<int>(v); };
-    series.count = static_cast<int>(keys.size());
-    series.start = 0;
-    series.end = 40;
-    series.dt = 1;
-    series.color = Qt::red;
+    const SeriesPainter series(
+        static_cast<int>(keys.size()), [&](int i) { return keys[static_cast<std::size_t>(i)]; },
+        [&](int i) { return values[static_cast<std::size_t>(i)]; },
+        [](double k) { return static_cast<int>(k); },
+        [](double v) { return 30 - static_cast<int>(v); }, 0, 40, 1, Qt::red);
     if (bars)
         series.drawBars(canvas);
     else

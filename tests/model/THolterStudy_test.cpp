@@ -280,6 +280,35 @@ TEST(THolterStudyHours, RecordingHoursRoundUp) {
     }
 }
 
+// A study processed before spans were kept is checked against the span a run
+// over the whole recording with the processing dialog's first choice covers:
+// "24 hs." stops at 84,960 s on a recording over 24 hours (up to 28), "48
+// hs." above. A kept span is taken as it is.
+TEST(THolterStudyHours, TheSpanToCheckIsTheKeptOneOrTheDialogsFirstChoice) {
+    const struct {
+        long long seconds;
+        THolterStudy::ProcessedSpan kept;
+        double end;
+    } cases[] = {
+        {1800, {}, 1800.0},
+        {86400, {}, 86400.0},
+        {24 * 3600 + 4 * 60, {}, 84960.0},
+        {29 * 3600, {}, 29 * 3600.0},
+        {50 * 3600, {}, 172800.0},
+        {24 * 3600 + 4 * 60, {600.0, 1200.0, 86640.0}, 1200.0},
+    };
+    for (const auto& c : cases) {
+        LengthOnlySignal signal(250, c.seconds * 250);
+        THolterStudy study;
+        study.signal = &signal;
+        study.processedSpan = c.kept;
+        const THolterStudy::ProcessedSpan span = study.spanToCheck();
+        EXPECT_DOUBLE_EQ(span.end, c.end) << c.seconds;
+        EXPECT_DOUBLE_EQ(span.start, c.kept.start) << c.seconds;
+        EXPECT_DOUBLE_EQ(span.recorded, c.kept.recorded) << c.seconds;
+    }
+}
+
 TEST(THolterStudyHours, BeatHoursFollowTheLastBeatThroughSinglePrecision) {
     const struct {
         double lastTime;

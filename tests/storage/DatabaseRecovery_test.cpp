@@ -25,6 +25,8 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/ProcessStamp.h"
+#include "storage/TPendingStudies.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/storage/support/KilledRoads.h"
 #include "tests/support/EndedProcess.h"
@@ -180,15 +182,17 @@ TEST_F(DatabaseRecoveryTest, TemporaryFilesOfEndedProcessesAreRemovedOnOpen) {
 }
 
 // A working signal file goes at open unless a running process holds its mark
-// (one of an earlier version has no mark at all).
+// (one of an earlier version has no mark at all, or a bare pid in it).
 TEST_F(DatabaseRecoveryTest, WorkingFilesNoRunningProcessHoldsAreRemovedOnOpen) {
     TRawFileHolterDatabase{};
     fs::create_directories(folder / "temp");
     writeWholeFile(folder / "12345678.ecg", std::string(5000, '\0'));
     writeWholeFile(folder / "12345679.ecg", std::string(5000, '\0'));
-    writeWholeFile(folder / "temp" / "12345679.pending", std::to_string(::getpid()));
+    TPendingStudies(folder, folder / "temp").begin(12345679);
     writeWholeFile(folder / "12345680.ecg", std::string(5000, '\0'));
     writeWholeFile(folder / "temp" / "12345680.pending", std::to_string(endedProcessId()));
+    writeWholeFile(folder / "12345681.ecg", std::string(5000, '\0'));
+    writeWholeFile(folder / "temp" / "12345681.pending", std::to_string(::getpid()));
 
     TRawFileHolterDatabase db;
 
@@ -196,7 +200,64 @@ TEST_F(DatabaseRecoveryTest, WorkingFilesNoRunningProcessHoldsAreRemovedOnOpen) 
     EXPECT_TRUE(fs::exists(folder / "12345679.ecg"));
     EXPECT_FALSE(fs::exists(folder / "12345680.ecg"));
     EXPECT_FALSE(fs::exists(folder / "temp" / "12345680.pending"));
+    EXPECT_FALSE(fs::exists(folder / "12345681.ecg"));
 }
+
+// The mark of a change cut short, naming a process that is not the one that
+// made it: a bare pid of an earlier version's mark (pid 1, which always
+// runs; this very process) or the stamp of another process under a pid that
+// runs now.
+struct ForeignMark {
+    const char* name;
+    std::function<std::string()> text;
+};
+
+void PrintTo(const ForeignMark& mark, std::ostream* out) { *out << mark.name; }
+
+class ForeignMarkTest : public DatabaseRecoveryTest,
+                        public ::testing::WithParamInterface<ForeignMark> {};
+
+// Study 2 was cut short before its records were written: its seven files and
+// a recording are on disk, no table lists it. The next open takes it out and
+// a new study is made under its number.
+TEST_P(ForeignMarkTest, IsTakenBackAtOpenAndANewStudyFollows) {
+    {
+        TRawFileHolterDatabase db;
+        addAcquiredStudy(db, 500);
+        addAcquiredStudy(db, 500);
+        db.removeStudyRecord(2);
+        db.deletePatient(2);
+    }
+    fs::create_directories(folder / "temp");
+    writeWholeFile(folder / "temp" / "00000002.pending", GetParam().text());
+
+    TRawFileHolterDatabase db;
+
+    EXPECT_FALSE(fs::exists(folder / "temp"));
+    for (std::string_view extension : TRawFileHolterDatabase::kStudyExtensions)
+        EXPECT_FALSE(fs::exists(db.studyFilePath(2, extension))) << extension;
+    PatientData patient;
+    patient.surname = "Nuevo";
+    StudyData record = newStudyRecord();
+    THolterStudy* study = db.createStudyWithPatient(record, patient);
+    EXPECT_EQ(study->id, 2);
+    EXPECT_EQ(study->signal->getSampleCount(), 0);
+    db.closeStudy(study);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, ForeignMarkTest,
+    ::testing::Values(ForeignMark{"PidOne", [] { return std::string("1"); }},
+                      ForeignMark{"OwnPid", [] { return std::to_string(::getpid()); }},
+                      ForeignMark{"OwnPidStartedEarlier",
+                                  [] {
+                                      std::string stamp = platform::currentProcessStamp();
+                                      const auto start = stamp.find(' ') + 1;
+                                      stamp.replace(start, stamp.find(' ', start) - start, "0");
+                                      return stamp;
+                                  }},
+                      ForeignMark{"Empty", [] { return std::string(); }}),
+    [](const ::testing::TestParamInfo<ForeignMark>& info) { return std::string(info.param.name); });
 
 // Creation and deletion of studies, killed at random points.
 TEST_F(DatabaseRecoveryTest, KilledCreationsAndDeletionsLeaveNoHalfStudy) {

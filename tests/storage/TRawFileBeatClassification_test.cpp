@@ -249,15 +249,39 @@ TEST_F(ClassFileTest, APacedClassReadsBackNotPaced) {
 
 // ------------------------------------------------------- malformed files
 
-TEST_F(ClassFileTest, MembersThatNameNoBeatAreLeftOut) {
+// Members naming no beat (a beat file cut short) are kept out of the classes
+// in memory but written back at every save, so the file loses none of them
+// and is not copied aside; merging carries them, deleting lets them go.
+TEST_F(ClassFileTest, MembersThatNameNoBeatAreLeftOutAndKeptInTheFile) {
     {
         auto classes = open(1);
         classes->createClass(3)->setBeatIds({-1, 2, kBeats, 5, kBeats + 1000, kBeats - 1});
+        classes->createClass(4)->setBeatIds({1, kBeats + 4});
+        classes->createClass(6)->setBeatIds({kBeats + 6});
         classes->getUnclassifiedClass()->setBeatIds({-7, 0});
     }
+    const std::vector<unsigned char> written = readFileBytes(path);
+    {
+        auto classes = open();
+        EXPECT_EQ(classes->getClass(3)->getBeatIds(), (std::vector<int>{2, 5, kBeats - 1}));
+        EXPECT_EQ(classes->getUnclassifiedClass()->getBeatIds(), std::vector<int>{0});
+        EXPECT_EQ(classes->membersNamingNoBeat(), 6);
+        EXPECT_FALSE(classes->openNotice().has_value()) << "the file itself read whole";
+    }
+    EXPECT_EQ(readFileBytes(path).size(), written.size()) << "written back without a loss";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    {
+        auto classes = open();
+        classes->mergeClasses(3, 4);
+        classes->deleteClass(6);
+    }
+    beats.addBeat(TBeat(kBeats, &signal));  // the beat file holds one more again
     auto classes = open();
-    EXPECT_EQ(classes->getClass(3)->getBeatIds(), (std::vector<int>{2, 5, kBeats - 1}));
-    EXPECT_EQ(classes->getUnclassifiedClass()->getBeatIds(), std::vector<int>{0});
+    EXPECT_EQ(classes->getClass(3)->getBeatIds(), (std::vector<int>{2, 5, kBeats - 1, 1, kBeats}));
+    EXPECT_EQ(classes->getClass(6), nullptr);
+    EXPECT_EQ(classes->membersNamingNoBeat(), 4);
 }
 
 TEST_F(ClassFileTest, ReadingStopsAtTheFirstFieldThatDoesNotFit) {

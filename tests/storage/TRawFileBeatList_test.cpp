@@ -7,15 +7,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/TBeat.h"
 #include "platform/Errors.h"
+#include "storage/BeatRewriteBatch.h"
 #include "storage/TRawFileBeatListV00.h"
 #include "tests/support/ExpectThrows.h"
+#include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WriteCalls.h"
 
 namespace {
 
@@ -524,43 +528,71 @@ TEST_F(BeatFileTest, KeptRewritesLeaveTheBytesOfImmediateOnes) {
         TRawFileBeatList list(&signal2, file.c_str(), 1);
         for (int i = 0; i < 300; ++i) list.addBeat(fullBeat(&signal2, 0));
         list.flush();
-        if (file == path) list.holdRewrites();
+        std::optional<storage::BeatRewriteBatch> batch;
+        if (file == path) batch.emplace(list);
         rewriteInOrder(list, 300);
-        list.releaseRewrites();
     }
     EXPECT_EQ(readFileBytes(path), readFileBytes(immediate));
+}
+
+// A pass over the 64 records of one read window: without a batch every
+// rewrite is a write of its own, within one they are a single write, made by
+// the list's next write after the batch.
+TEST_F(BeatFileTest, ABatchOfRewritesWithinTheWindowIsOneWrite) {
+    if (writeCalls() < 0) GTEST_SKIP() << "no write counts in /proc/self/io";
+    for (const bool batched : {false, true}) {
+        TRawFileBeatList list(&signal2, path.c_str(), 1);
+        for (int i = 0; i < 64; ++i) list.addBeat(fullBeat(&signal2, 0));
+        list.flush();
+        const std::vector<unsigned char> stored = readFileBytes(path);
+        const long long before = writeCalls();
+        {
+            std::optional<storage::BeatRewriteBatch> batch;
+            if (batched) batch.emplace(list);
+            rewriteInOrder(list, 64);
+        }
+        const long long during = writeCalls() - before;
+        const bool untouched = readFileBytes(path) == stored;
+        list.flush();
+        const long long after = writeCalls() - before;
+        // 64 class ids and the 10 deletions of the pass.
+        EXPECT_EQ(during, batched ? 0 : 74) << batched;
+        EXPECT_EQ(untouched, batched);
+        EXPECT_EQ(after, batched ? 1 : 74) << batched;
+    }
 }
 
 TEST_F(BeatFileTest, KeptRewritesAreReadBackAndReachTheFileWhenTheWindowMoves) {
     TRawFileBeatList list(&signal2, path.c_str(), 1);
     for (int i = 0; i < 200; ++i) list.addBeat(beatAt(&signal2, i));
     list.flush();
-    list.holdRewrites();
-    TBeat beat;
-    ASSERT_TRUE(list.getBeat(10, beat));
-    beat.classId = 4;
-    list.setBeat(beat);
-    list.deleteBeat(11);
-    // Kept in the window only, yet read back.
-    EXPECT_EQ(i32At(readFileBytes(path), 128 + 10 * 128 + 20), 0);
-    ASSERT_TRUE(list.getBeat(10, beat));
-    EXPECT_EQ(beat.classId, 4);
-    // Moving the window writes what it kept.
-    ASSERT_TRUE(list.getBeat(120, beat));
-    auto bytes = readFileBytes(path);
-    EXPECT_EQ(i32At(bytes, 128 + 10 * 128 + 20), 4);
-    EXPECT_EQ(i32At(bytes, 128 + 11 * 128 + 20), -1);
-    // A rewrite outside the window is written at once.
-    list.deleteBeat(12);
-    EXPECT_EQ(i32At(readFileBytes(path), 128 + 12 * 128 + 20), -1);
-    list.deleteBeat(121);
-    EXPECT_EQ(i32At(readFileBytes(path), 128 + 121 * 128 + 20), 0);
-    list.releaseRewrites();
-    bytes = readFileBytes(path);
-    EXPECT_EQ(i32At(bytes, 128 + 121 * 128 + 20), -1);
-    // Released: an edit reaches the file at once again.
+    {
+        const storage::BeatRewriteBatch batch(list);
+        TBeat beat;
+        ASSERT_TRUE(list.getBeat(10, beat));
+        beat.classId = 4;
+        list.setBeat(beat);
+        list.deleteBeat(11);
+        // Kept in the window only, yet read back.
+        EXPECT_EQ(i32At(readFileBytes(path), 128 + 10 * 128 + 20), 0);
+        ASSERT_TRUE(list.getBeat(10, beat));
+        EXPECT_EQ(beat.classId, 4);
+        // Moving the window writes what it kept.
+        ASSERT_TRUE(list.getBeat(120, beat));
+        const auto bytes = readFileBytes(path);
+        EXPECT_EQ(i32At(bytes, 128 + 10 * 128 + 20), 4);
+        EXPECT_EQ(i32At(bytes, 128 + 11 * 128 + 20), -1);
+        // A rewrite outside the window is written at once.
+        list.deleteBeat(12);
+        EXPECT_EQ(i32At(readFileBytes(path), 128 + 12 * 128 + 20), -1);
+        list.deleteBeat(121);
+        EXPECT_EQ(i32At(readFileBytes(path), 128 + 121 * 128 + 20), 0);
+    }
+    // After the batch an edit reaches the file at once, the kept one with it.
     list.deleteBeat(122);
-    EXPECT_EQ(i32At(readFileBytes(path), 128 + 122 * 128 + 20), -1);
+    const auto bytes = readFileBytes(path);
+    EXPECT_EQ(i32At(bytes, 128 + 121 * 128 + 20), -1);
+    EXPECT_EQ(i32At(bytes, 128 + 122 * 128 + 20), -1);
 }
 
 TEST_F(BeatFileTest, KeptRewritesReachTheFileByFlushAndWhenTheListEnds) {
@@ -568,7 +600,7 @@ TEST_F(BeatFileTest, KeptRewritesReachTheFileByFlushAndWhenTheListEnds) {
         TRawFileBeatList list(&signal2, path.c_str(), 1);
         for (int i = 0; i < 20; ++i) list.addBeat(beatAt(&signal2, i));
         list.flush();
-        list.holdRewrites();
+        const storage::BeatRewriteBatch batch(list);
         TBeat beat;
         ASSERT_TRUE(list.getBeat(3, beat));
         list.deleteBeat(3);
@@ -577,6 +609,20 @@ TEST_F(BeatFileTest, KeptRewritesReachTheFileByFlushAndWhenTheListEnds) {
         list.deleteBeat(4);
     }
     EXPECT_EQ(i32At(readFileBytes(path), 128 + 4 * 128 + 20), -1);
+}
+
+// A list kept in memory has nothing to gather: the batch leaves it alone.
+TEST(BeatRewriteBatchTest, OverAListWithoutAFileDoesNothing) {
+    MemorySignal signal{250, 1};
+    MemoryBeatList list(&signal);
+    list.addBeat(beatAt(&signal, 1.0));
+    {
+        const storage::BeatRewriteBatch batch(list);
+        list.deleteBeat(0);
+    }
+    TBeat beat;
+    ASSERT_TRUE(list.getBeat(0, beat));
+    EXPECT_EQ(beat.classId, -1);
 }
 
 TEST_F(BeatFileTest, BisectionsWorkOverTheFile) {

@@ -15,6 +15,7 @@
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
+#include "model/TStudyFileNotice.h"
 #include "platform/Errors.h"
 #include "platform/Xml.h"
 #include "storage/EcgColorData.h"
@@ -139,17 +140,22 @@ TEST_F(DatabaseTest, PatientsLoadAlsoWhenTheStudyTableIsMissing) {
 TEST_F(DatabaseTest, ADamagedTableIsMovedAsideAndTheDatabaseStarts) {
     const std::string tooLarge =
         "<studyTable>" + std::string(platform::kMaxXmlFileBytes, ' ') + "</studyTable>";
+    const std::string foreign = "<html><body>nothing of ours</body></html>";
     for (const std::string& garbage : {std::string("<studyTable version=\"1\"><study id=\"1\">"),
-                                       nestedXml(300000), nestedXml(1000000), tooLarge})
+                                       nestedXml(300000), nestedXml(1000000), tooLarge, foreign})
         for (const char* table :
              {"STUDIES", "PATIENTS", "HEADINGS", "COLORS", "AUXTABLES", "DefaultReportOptions"}) {
             SCOPED_TRACE(std::string(table) + " of " + std::to_string(garbage.size()) + " bytes");
             fs::create_directories(folder);
             writeWholeFile(file(table), garbage);
 
-            { TRawFileHolterDatabase db; }
+            std::vector<TStudyFileNotice> told = TRawFileHolterDatabase().takeTableNotices();
             const auto kept = namesStartingWith(folder, std::string(table) + ".damaged-");
             ASSERT_EQ(kept.size(), 1u);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].problem, TStudyFileNotice::Problem::TableRebuilt);
+            EXPECT_EQ(told[0].file, table);
+            EXPECT_EQ(told[0].keptAs, file(kept[0]).string());
             EXPECT_EQ(fs::file_size(file(kept[0])), garbage.size());
             if (fs::exists(file(table))) {
                 EXPECT_NO_THROW(platform::parseXmlFile(file(table)));
@@ -158,13 +164,16 @@ TEST_F(DatabaseTest, ADamagedTableIsMovedAsideAndTheDatabaseStarts) {
         }
 }
 
-// A study table that does not parse, or parses as some other document, is
-// kept aside whole and rebuilt from the study documents.
+// A study table that does not parse, parses as some other document, or
+// lists no study while study documents lie beside it, is kept aside whole,
+// rebuilt from the study documents and told.
 TEST_F(DatabaseTest, ADamagedStudyTableIsRebuiltFromTheStudyDocuments) {
     for (const std::string damaged :
          {"not xml",
           "<?xml version=\"1.0\"?><patientTable version=\"1\"><patient id=\"1\"/>"
-          "</patientTable>"}) {
+          "</patientTable>",
+          "<?xml version=\"1.0\"?><studyTable version=\"1\"/>",
+          "<?xml version=\"1.0\"?><studyTable version=\"1\"><patient id=\"1\"/></studyTable>"}) {
         SCOPED_TRACE(damaged);
         {
             TRawFileHolterDatabase db;
@@ -185,6 +194,11 @@ TEST_F(DatabaseTest, ADamagedStudyTableIsRebuiltFromTheStudyDocuments) {
         const auto kept = namesStartingWith(folder, "STUDIES.damaged-");
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(readWholeFile(file(kept[0])), damaged);
+        const std::vector<TStudyFileNotice> told = db.takeTableNotices();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].file, "STUDIES");
+        EXPECT_EQ(told[0].keptAs, file(kept[0]).string());
+        EXPECT_TRUE(db.takeTableNotices().empty()) << "told once";
         EXPECT_EQ(platform::parseXmlFile(file("STUDIES"))->document_element().name(),
                   std::string("studyTable"));
         fs::remove_all(folder);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,8 @@ TEST_F(EventFileTest, IncompleteAndUnterminatedRecords) {
         {"empty", "", 0, 0, ""},
         {"546 bytes", two, 2, 0, ""},
         {"560 bytes", two + third.substr(0, 14), 3, 0.0, ""},
-        {"text cut", two + third.substr(0, 100), 3, 9.0, ""},
+        {"text field cut after the text", two + third.substr(0, 100), 3, 9.0, "c"},
+        {"text cut", two + eventRecord(77.5, 9, "Dolor", 0).substr(0, 19), 3, 9.0, "Dol"},
         {"flag missing", two + third.substr(0, 272), 3, 9.0, "c"},
         {"start cut", two + third.substr(0, 7), 2, 0, ""},
     };
@@ -219,34 +221,72 @@ TEST_F(EventFileTest, DamagedRecordsAreSkippedAndEventsPastTheEndKept) {
 }
 
 // Every file that does not read whole is copied aside unchanged; a whole
-// one leaves no copy.
+// one leaves no copy. A record is either read (an event, the cut last one
+// too) or skipped, never both.
 TEST_F(EventFileTest, AFileNotReadWholeIsCopiedAside) {
     const std::string whole = eventRecord(1, 2, "a", 1) + eventRecord(1800, 10, "FC Máxima", 1);
     const struct {
         const char* name;
         std::string bytes;
+        int events;
         int unread;
+        bool lastCut;
     } cases[] = {
-        {"whole", whole, 0},
-        {"record cut", whole + eventRecord(3, 4, "c", 1).substr(0, 100), 1},
-        {"start cut", whole + std::string(7, 'x'), 1},
+        {"whole", whole, 2, 0, false},
+        {"record cut", whole + eventRecord(3, 4, "c", 1).substr(0, 100), 3, 0, true},
+        {"start cut", whole + std::string(7, 'x'), 2, 1, false},
+        {"damaged and cut",
+         eventRecord(-1, 2, "a", 1) + whole + eventRecord(3, 4, "c", 1).substr(0, 30), 3, 1, true},
     };
     for (const auto& c : cases) {
         for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
             std::filesystem::remove(entry.path());
         writeFile(c.bytes);
         auto list = open();
+        EXPECT_EQ(list->getCount(), c.events) << c.name;
         EXPECT_EQ(list->unreadRecords(), c.unread) << c.name;
-        EXPECT_EQ(list->setAsideCopy().empty(), c.unread == 0) << c.name;
+        const bool copied = c.unread > 0 || c.lastCut;
+        EXPECT_EQ(list->setAsideCopy().empty(), !copied) << c.name;
         const auto files = std::distance(std::filesystem::directory_iterator(folder.path()),
                                          std::filesystem::directory_iterator());
-        EXPECT_EQ(files, c.unread == 0 ? 1 : 2) << c.name;
-        if (c.unread > 0) {
-            EXPECT_EQ(readFileBytes(list->setAsideCopy()),
-                      std::vector<unsigned char>(c.bytes.begin(), c.bytes.end()))
-                << c.name;
-        }
+        EXPECT_EQ(files, copied ? 2 : 1) << c.name;
+        const std::optional<TStudyFileNotice> notice = list->openNotice();
+        ASSERT_EQ(notice.has_value(), copied) << c.name;
+        if (!copied) continue;
+        EXPECT_EQ(readFileBytes(list->setAsideCopy()),
+                  std::vector<unsigned char>(c.bytes.begin(), c.bytes.end()))
+            << c.name;
+        EXPECT_EQ(notice->problem, TStudyFileNotice::Problem::EventsDamaged) << c.name;
+        EXPECT_EQ(notice->recordsRead, c.events) << c.name;
+        EXPECT_EQ(notice->recordsLost, c.unread) << c.name;
+        EXPECT_EQ(notice->lastRecordCut, c.lastCut) << c.name;
+        EXPECT_EQ(notice->keptAs, list->setAsideCopy()) << c.name;
     }
+}
+
+// A last record cut inside its text field keeps every character read, and
+// the save writes it back whole: the file never ends up shorter than it was,
+// and what it held stays its first bytes.
+TEST_F(EventFileTest, ACutLastRecordKeepsItsTextAndIsWrittenBackWhole) {
+    const std::string cut = eventRecord(1, 2, "a", 1) + eventRecord(60, 10, "FC M\xEDnima", 1) +
+                            eventRecord(75, 5,
+                                        "Dolor tor\xE1"
+                                        "cico",
+                                        0)
+                                .substr(0, 16 + 20);
+    writeFile(cut);
+    {
+        auto list = open();
+        ASSERT_EQ(list->getCount(), 3);
+        EXPECT_EQ(list->getEvent(2)->text, "Dolor torácico");
+        EXPECT_EQ(list->getEvent(2)->duration, 5.0);
+    }
+    const std::vector<unsigned char> saved = readFileBytes(path);
+    EXPECT_EQ(saved.size(), 3u * TRawFileHolterEventList::kRecordSize);
+    EXPECT_EQ(std::vector<unsigned char>(saved.begin(), saved.begin() + cut.size()),
+              std::vector<unsigned char>(cut.begin(), cut.end()));
+    auto reread = open();
+    EXPECT_FALSE(reread->openNotice().has_value()) << "whole again";
 }
 
 TEST_F(EventFileTest, OpenErrors) {

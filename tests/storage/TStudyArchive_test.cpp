@@ -139,6 +139,8 @@ protected:
         StudyData record;
         record.id = number;
         record.patientId = number;
+        record.ECGChannels = "2";
+        record.ECGSamplingRate = "250";
         record.doctorName = "Dr. " + patientName;
         writeStudyFile(source(number, "study"), record);
         makeSignal(source(number, "ecg"), number, patientName);
@@ -293,6 +295,10 @@ TEST_F(StudyArchiveTest, RefusedArchivesWriteNothing) {
          "00000005.events",
          UINT64_MAX,
          "corrupt archive entry: 00000005.events"},
+        {{{"00000005.study", "<holterStudy id=\"5\"><x/></holterStudy>"}, {"00000005.ecg", signal}},
+         "",
+         UINT64_MAX,
+         "corrupt archive entry: 00000005.study"},
         {{{"00000005.study", study}, {"00000005.ecg", signal}, {"00000005.report", oversized}},
          "",
          UINT64_MAX,
@@ -407,8 +413,9 @@ TEST_F(StudyArchiveTest, CommentLinesDecideWhichStudiesAreRestored) {
         bool error;
     };
     const Case cases[] = {
-        {"", 0, 1, false},
-        {"[other]\nStudyID=5\n", 0, 1, false},
+        {"", 0, 1, true},
+        {"[other]\nStudyID=5\n", 0, 1, true},
+        {"[holterArchive]\nOther=1\nStudyID=5\n", 0, 1, true},
         {"[holterArchive]\nStudyID=5\nOther=1\nStudyID=6\n", 21, 2, false},
         {"[HOLTERARCHIVE]\r\n; note\r\n  studyid = 6 \r\n", 21, 2, false},
         {"[holterArchive]\nStudyID=0\n", 0, 1, true},

@@ -282,8 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // A study still new on disk had its acquisition cut short: a second or more
-// of recording (250 frames here) is kept and the study opens as acquired;
-// less is nothing usable and the study opens new over the header alone.
+// of recording (250 frames here) is kept, the study opens as acquired, is
+// stored so and a notice tells how much was kept; less is nothing usable and
+// the study opens new over the header alone.
 TEST_F(StudyLifecycleTest, AStudyLeftNewOpensAsWhatItsRecordingHolds) {
     const struct {
         int frames;
@@ -307,6 +308,18 @@ TEST_F(StudyLifecycleTest, AStudyLeftNewOpensAsWhatItsRecordingHolds) {
         EXPECT_EQ(opened->status, c.status) << c.frames;
         EXPECT_EQ(opened->signal->getSampleCount(), c.samples) << c.frames;
         db->closeStudy(opened);
+        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+        const bool kept = c.status == THolterStudy::ACQUIRED_STUDY;
+        ASSERT_EQ(notices.size(), kept ? 1u : 0u) << c.frames;
+        if (kept) {
+            EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::AcquisitionCut);
+            EXPECT_DOUBLE_EQ(notices[0].recordedSeconds, c.frames / 250.0);
+        }
+        StudyData record;
+        for (bool more = db->getFirstStudy(record); more && record.id != n;
+             more = db->getNextStudy(record)) {
+        }
+        EXPECT_EQ(record.status, c.status) << c.frames;
         const std::string after = readWholeFile(file(n, "ecg"));
         if (c.status == THolterStudy::ACQUIRED_STUDY)
             EXPECT_EQ(after, before) << c.frames;
@@ -369,9 +382,10 @@ TEST_F(StudyLifecycleTest, AProcessedStudyWithoutItsBeatFileFailsAndStaysClosed)
 // A damaged document is kept aside under a dated name; the study opens with
 // a new one and its recording and beats as they were.
 TEST_F(StudyLifecycleTest, ADamagedDocumentIsSetAsideAndTheStudyStillOpens) {
-    // Cut short, nested too deep for any reader, and past the size limit.
-    const std::string damaged[] = {"<holterReport><userData", nestedXml(300000),
-                                   nestedXml(1000000)};
+    // Cut short, nested too deep for any reader, past the size limit, and
+    // some other document.
+    const std::string damaged[] = {"<holterReport><userData", nestedXml(300000), nestedXml(1000000),
+                                   "<html><body>7</body></html>"};
     for (const char* extension : {"report", "results"})
         for (const std::string& text : damaged) {
             THolterStudy* study = createWithPatient(extension);
@@ -475,11 +489,32 @@ TEST_F(StudyLifecycleTest, AnEventReachingPastTheEndSurvivesReopeningAndSaving) 
     EXPECT_EQ(fs::file_size(file(n, "events")), 3u * 273u);
 }
 
-// A beat file cut short is told with what was read; the class file, whose
-// members past the cut are left out and would be lost at its next save, is
-// copied aside as it was. A beat file whole but ending long before the signal
-// counts as cut short too.
-TEST_F(StudyLifecycleTest, ABeatFileCutShortIsToldAndTheClassFileKept) {
+// Files beside `file` set aside under a damaged name.
+int copiesOf(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".damaged-";
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        found += entry.path().filename().string().starts_with(prefix);
+    return found;
+}
+
+std::string randomBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    unsigned state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+// A beat file cut short, a few bytes short or overwritten is told as the beat
+// file, with what was read; the class file, which merely names beats now
+// missing, is neither copied aside nor called damaged, and keeps those
+// members on disk. Each open warns again; the damaged beat file is copied
+// aside once. A beat file whole but ending long before the processed span
+// does counts as cut short too.
+TEST_F(StudyLifecycleTest, ABeatFileCutShortIsToldAsItselfAndTheClassFileStaysWhole) {
     THolterStudy* study = createWithPatient("Latidos");
     const int n = storedProcessedStudy(*db, study, 2272);
     const std::string classes = readWholeFile(file(n, "class"));
@@ -487,36 +522,209 @@ TEST_F(StudyLifecycleTest, ABeatFileCutShortIsToldAndTheClassFileKept) {
     const std::size_t record = 24 + 52 * 3;
     const struct {
         const char* name;
-        std::size_t size;
-        int read;
+        std::string bytes;
+        int read;  // -1: not checked
+        bool copied;
     } cases[] = {
-        {"inside a record", 100000, static_cast<int>((100000 - 128) / record)},
-        {"between records", 128 + 780 * record, 780},
+        {"cut in half", beats.substr(0, beats.size() / 2),
+         static_cast<int>((beats.size() / 2 - 128) / record), true},
+        {"7 bytes short", beats.substr(0, beats.size() - 7), 2271, true},
+        {"between records", beats.substr(0, 128 + 780 * record), 780, false},
+        {"random bytes", randomBytes(beats.size()), -1, true},
     };
     for (const auto& c : cases) {
-        writeWholeFile(file(n, "beats"), beats.substr(0, c.size));
-        writeWholeFile(file(n, "class"), classes);
-        study = db->openStudy(n);
-        ASSERT_NE(study, nullptr) << c.name;
-        EXPECT_EQ(study->beats->getCount(), c.read) << c.name;
-        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
-        ASSERT_EQ(notices.size(), 2u) << c.name;
-        EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::BeatsCutShort) << c.name;
-        EXPECT_EQ(notices[0].recordsRead, c.read) << c.name;
-        EXPECT_NEAR(notices[0].readUpTo, 1805.0 * (c.read - 1) / 2272 + 0.1, 0.002) << c.name;
-        EXPECT_DOUBLE_EQ(notices[0].signalSeconds, 1805.5) << c.name;
-        EXPECT_EQ(notices[1].problem, TStudyFileNotice::Problem::ClassesDamaged) << c.name;
-        EXPECT_EQ(notices[1].recordsLost, 2272 - c.read) << c.name;
-        EXPECT_EQ(readWholeFile(notices[1].keptAs), classes) << c.name;
-        db->closeStudy(study);
-        fs::remove(notices[1].keptAs);
+        writeWholeFile(file(n, "beats"), c.bytes);
+        for (int open = 0; open < 2; ++open) {
+            study = db->openStudy(n);
+            ASSERT_NE(study, nullptr) << c.name;
+            const int read = study->beats->getCount();
+            if (c.read >= 0) EXPECT_EQ(read, c.read) << c.name;
+            const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+            ASSERT_EQ(notices.size(), 1u) << c.name;
+            const TStudyFileNotice& told = notices[0];
+            EXPECT_EQ(told.problem, TStudyFileNotice::Problem::BeatsCutShort) << c.name;
+            EXPECT_EQ(told.recordsRead, read) << c.name;
+            EXPECT_EQ(told.membersDropped, 2272 - read) << c.name;
+            EXPECT_DOUBLE_EQ(told.recordedSeconds, 1805.5) << c.name;
+            EXPECT_EQ(told.keptAs.empty(), !c.copied) << c.name;
+            if (c.copied) EXPECT_EQ(readWholeFile(told.keptAs), c.bytes) << c.name;
+            EXPECT_EQ(study->classification->getUnclassifiedClass()->getBeatIds().size(),
+                      static_cast<std::size_t>(read))
+                << c.name;
+            db->closeStudy(study);
+            EXPECT_EQ(copiesOf(file(n, "beats")), c.copied ? 1 : 0) << c.name << " " << open;
+            EXPECT_EQ(copiesOf(file(n, "class")), 0) << c.name;
+            EXPECT_EQ(readWholeFile(file(n, "class")), classes) << c.name << ": written back whole";
+            EXPECT_EQ(readWholeFile(file(n, "beats")), c.bytes) << c.name;
+        }
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+                fs::remove(entry.path());
     }
     // Whole again: nothing to tell.
     writeWholeFile(file(n, "beats"), beats);
-    writeWholeFile(file(n, "class"), classes);
     study = db->openStudy(n);
     ASSERT_NE(study, nullptr);
     EXPECT_TRUE(db->takeOpenNotices().empty());
+    db->closeStudy(study);
+}
+
+// A signal file that lost its second half is told as the signal file, with
+// how much of the recording it still holds; the beats past its end stay in
+// the beat file and the beat file is not called damaged. The length recorded
+// is the one kept when the study was processed, or, for a study processed
+// before spans were kept, the end of its last beat.
+TEST_F(StudyLifecycleTest, ASignalFileCutShortIsToldAsTheSignal) {
+    for (const bool spanKept : {true, false}) {
+        THolterStudy* study = createWithPatient("Señal");
+        if (spanKept) study->processedSpan = {0.0, 1805.5, 1805.5};
+        const int n = storedProcessedStudy(*db, study, 2272);
+        const std::string signal = readWholeFile(file(n, "ecg"));
+        const std::string beats = readWholeFile(file(n, "beats"));
+        const std::size_t halfFrames = (signal.size() - kHeaderSize) / 3 / 2;
+        writeWholeFile(file(n, "ecg"), signal.substr(0, kHeaderSize + halfFrames * 3));
+
+        study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << spanKept;
+        const int read = study->beats->getCount();
+        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+        ASSERT_EQ(notices.size(), 1u) << spanKept;
+        EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::SignalCutShort) << spanKept;
+        EXPECT_DOUBLE_EQ(notices[0].readUpTo, halfFrames / 250.0) << spanKept;
+        EXPECT_NEAR(notices[0].recordedSeconds, 1805.5, spanKept ? 0.0 : 2.0) << spanKept;
+        EXPECT_EQ(notices[0].recordsLost, 2272 - read) << spanKept;
+        EXPECT_TRUE(notices[0].keptAs.empty()) << spanKept;
+        db->closeStudy(study);
+        EXPECT_EQ(readWholeFile(file(n, "beats")), beats) << spanKept;
+        EXPECT_EQ(copiesOf(file(n, "beats")) + copiesOf(file(n, "class")), 0) << spanKept;
+    }
+}
+
+// The span a study was processed over is kept with it: beats that end where
+// the span ends are no cut beat file, wherever the span lies in the
+// recording; beats ending well before it are.
+TEST_F(StudyLifecycleTest, OnlyBeatsEndingBeforeTheProcessedSpanAreToldCutShort) {
+    const struct {
+        const char* name;
+        THolterStudy::ProcessedSpan span;
+        double beatsFrom;
+        double beatsTo;
+        bool told;
+    } cases[] = {
+        {"the first part", {0.0, 600.0, 1805.5}, 0.0, 599.0, false},
+        {"a selection", {600.0, 1200.0, 1805.5}, 601.0, 1199.0, false},
+        {"the whole recording", {0.0, 1805.5, 1805.5}, 0.0, 1805.0, false},
+        {"beats cut before the span ends", {0.0, 1805.5, 1805.5}, 0.0, 1200.0, true},
+        {"beats cut before a selection ends", {600.0, 1500.0, 1805.5}, 601.0, 1100.0, true},
+    };
+    for (const auto& c : cases) {
+        THolterStudy* study = createWithPatient(c.name);
+        const std::string samples = frames(451375, study->id);
+        study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                     static_cast<int>(samples.size()));
+        for (double t = c.beatsFrom; t <= c.beatsTo; t += 1.0) {
+            TBeat beat;
+            beat.time = t;
+            beat.duration = 0.1;
+            study->classification->getUnclassifiedClass()->addBeat(study->beats->addBeat(beat));
+        }
+        study->processedSpan = c.span;
+        study->status = THolterStudy::PROCESSED_STUDY;
+        db->saveStudy(study);
+        const int n = study->id;
+        db->closeStudy(study);
+
+        study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << c.name;
+        EXPECT_EQ(study->processedSpan, c.span) << c.name;
+        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+        ASSERT_EQ(notices.size(), c.told ? 1u : 0u) << c.name;
+        if (c.told) {
+            EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::BeatsCutShort) << c.name;
+            EXPECT_DOUBLE_EQ(notices[0].spanStart, c.span.start) << c.name;
+            EXPECT_DOUBLE_EQ(notices[0].spanEnd, c.span.end) << c.name;
+            EXPECT_NEAR(notices[0].readUpTo, c.beatsTo + 0.1, 1e-9) << c.name;
+        }
+        db->closeStudy(study);
+    }
+}
+
+// A recording a few minutes over 24 hours processed with "24 hs." stops at
+// 84,960 s, as the processing dialog's rule says; a study processed so before
+// its span was kept opens without a warning, and one whose beats stop well
+// before that still warns. (One channel at 1 Hz keeps the file small.)
+TEST_F(StudyLifecycleTest, ADayAndFourMinutesProcessedWith24HoursOpensWithoutAWarning) {
+    for (const double lastBeat : {84959.0, 80000.0}) {
+        StudyData record = newStudyRecord();
+        record.ECGChannels = "1";
+        record.ECGSamplingRate = "1";
+        record.ECGChannelNames = "0=DII;";
+        THolterStudy* study = createWithPatient("Día", record);
+        const std::string samples(24 * 3600 + 4 * 60, '\x05');
+        study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                     static_cast<int>(samples.size()));
+        for (double t = 0.0; t <= lastBeat; t += 60.0) {
+            TBeat beat;
+            beat.time = t;
+            study->classification->getUnclassifiedClass()->addBeat(study->beats->addBeat(beat));
+        }
+        study->status = THolterStudy::PROCESSED_STUDY;
+        db->saveStudy(study);
+        const int n = study->id;
+        db->closeStudy(study);
+
+        study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << lastBeat;
+        EXPECT_EQ(study->processedSpan.end, 0.0) << "processed before spans were kept";
+        EXPECT_EQ(db->takeOpenNotices().size(), lastBeat > 84000.0 ? 0u : 1u) << lastBeat;
+        db->closeStudy(study);
+    }
+}
+
+// An empty class file of a processed study holds nothing it could go on
+// with: the classes are rebuilt from the beats' class numbers and told.
+TEST_F(StudyLifecycleTest, AnEmptyClassFileIsRebuiltFromTheBeatsAndTold) {
+    THolterStudy* study = createWithPatient("Clases");
+    const std::string samples = frames(451375, study->id);
+    study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                 static_cast<int>(samples.size()));
+    TBeatClass* normal = study->classification->createClass(1);
+    TBeatClass* other = study->classification->createClass(4);
+    for (int i = 0; i < 1800; ++i) {
+        TBeat beat;
+        beat.time = i;
+        beat.duration = 0.1;
+        const int index = study->beats->addBeat(beat);
+        if (i % 100 == 7)
+            study->classification->getDeletedClass()->addBeat(index);
+        else
+            (i % 10 == 3 ? other : normal)->addBeat(index);
+    }
+    study->status = THolterStudy::PROCESSED_STUDY;
+    db->saveStudy(study);
+    const int n = study->id;
+    db->closeStudy(study);
+    writeWholeFile(file(n, "class"), "");
+
+    study = db->openStudy(n);
+    ASSERT_NE(study, nullptr);
+    const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::ClassesRebuilt);
+    EXPECT_EQ(notices[0].recordsRead, 2);
+    EXPECT_TRUE(notices[0].keptAs.empty()) << "an empty file holds nothing to keep";
+    TBeatClassification& classes = *study->classification;
+    ASSERT_NE(classes.getClass(1), nullptr);
+    ASSERT_NE(classes.getClass(4), nullptr);
+    EXPECT_EQ(classes.getClass(1)->getBeatCount(), 1602);
+    EXPECT_EQ(classes.getClass(4)->getBeatCount(), 180);
+    EXPECT_EQ(classes.getDeletedClass()->getBeatCount(), 18);
+    EXPECT_EQ(classes.getClass(4)->getType(), TBeatClassification::INDETERMINATE);
+    db->closeStudy(study);
+    EXPECT_GT(fs::file_size(file(n, "class")), 0u);
+    study = db->openStudy(n);
+    ASSERT_NE(study, nullptr);
+    EXPECT_TRUE(db->takeOpenNotices().empty()) << "rebuilt once";
     db->closeStudy(study);
 }
 
@@ -590,23 +798,36 @@ INSTANTIATE_TEST_SUITE_P(Steps, CreateFailureTest,
                              return std::string(info.param);
                          });
 
-TEST_F(StudyLifecycleTest, CreationNeverOverwritesARecordingOfItsNumber) {
+TEST_F(StudyLifecycleTest, CreationPassesOverARecordingOfItsNumberAndNeverOverwritesIt) {
     // A recording left under the next number without a study record.
     const std::string orphan = std::string(kHeaderSize, '\0') + frames(10, 2);
     fs::create_directories(folder);
     writeWholeFile(file(1, "ecg"), orphan);
 
-    try {
-        createWithPatient("Uno");
-        FAIL();
-    } catch (const EHolterError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "signal file holds a recording: " + file(1, "ecg").string());
-    }
+    THolterStudy* study = createWithPatient("Dos");
+    EXPECT_EQ(study->id, 2);
+    db->closeStudy(study);
     EXPECT_EQ(readWholeFile(file(1, "ecg")), orphan);
     EXPECT_FALSE(fs::exists(file(1, "study")));
     EXPECT_EQ(patientsNumbered(1), 0);
     EXPECT_EQ(studiesListing(1), 0);
+
+    // One that appears after the patient was numbered is refused.
+    PatientData patient;
+    db->addPatient(patient);
+    writeWholeFile(file(3, "ecg"), orphan);
+    StudyData record = newStudyRecord();
+    try {
+        db->createStudy(record);
+        FAIL();
+    } catch (const EHolterError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "signal file holds a recording: " + file(3, "ecg").string());
+    }
+    EXPECT_EQ(readWholeFile(file(3, "ecg")), orphan);
+    EXPECT_FALSE(fs::exists(file(3, "study")));
+    EXPECT_EQ(patientsNumbered(3), 0);
+    EXPECT_EQ(studiesListing(3), 0);
 }
 
 // --- saving ---

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/detection/ProcessingRange.h"
 #include "engine/detection/TProcessingRun.h"
+#include "model/ProcessingRange.h"
 #include "model/TBeatClassification.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"

@@ -1,6 +1,6 @@
 // Filling the classes of a run in beat order: the same members, sums and beat
 // records as adding each class's beats class after class, one report per
-// whole class, and the beat list told that the rewrites come in bulk.
+// whole class.
 #include "engine/detection/ClassFilling.h"
 
 #include <gtest/gtest.h>
@@ -28,25 +28,6 @@ std::vector<std::vector<int>> unevenSamples() {
     return channels;
 }
 
-// A beat list that tells whether rewrites come between holdRewrites and
-// releaseRewrites.
-class BulkAwareBeatList : public MemoryBeatList {
-public:
-    using MemoryBeatList::MemoryBeatList;
-    void holdRewrites() override { holding = true; }
-    void releaseRewrites() override {
-        holding = false;
-        ++releases;
-    }
-    void setBeat(const TBeat& beat) override {
-        if (!holding) ++looseRewrites;
-        MemoryBeatList::setBeat(beat);
-    }
-    bool holding = false;
-    int releases = 0;
-    int looseRewrites = 0;
-};
-
 struct Study {
     Study() : signal(250, unevenSamples()), beats(&signal), classes(&signal, &beats) {
         for (int i = 0; i < kBeats; ++i) {
@@ -64,7 +45,7 @@ struct Study {
         }
     }
     MemorySignal signal;
-    BulkAwareBeatList beats;
+    MemoryBeatList beats;
     MemoryBeatClassification classes;
 };
 
@@ -113,8 +94,6 @@ TEST(ClassFillingTest, BeatOrderGivesTheClassesOfClassAfterClassBitForBit) {
         ASSERT_TRUE(byBeat.beats.getBeat(i, b));
         EXPECT_EQ(b.classId, a.classId) << i;
     }
-    EXPECT_EQ(byBeat.beats.looseRewrites, 0);
-    EXPECT_EQ(byBeat.beats.releases, 1);
 }
 
 TEST(ClassFillingTest, EachWholeClassIsToldOnceAndAnExistingClassIsKept) {

@@ -134,6 +134,47 @@ TEST(PeakOperandTest, ValuesWhoseSquaresFallOutOfRangeAreSummedInFull) {
     EXPECT_TRUE(convolutionPeakAbove(PeakOperand(tiny), PeakOperand(huge), 1e-80));
 }
 
+VectorPropio vectorOf(const std::vector<double>& values) {
+    return VectorPropio(static_cast<int>(values.size()), values.data());
+}
+
+// Operands whose peak element the bounds only just cover: computed from the
+// same terms in another order, the energies come out below the element, so
+// the pruning holds only with its room for rounding (set to none, these
+// decisions go wrong).
+TEST(PeakOperandTest, BoundsTightToTheLastRoundingStillDecideExactly) {
+    const double s = std::ldexp(1.0, -27);  // s x s = 2^-54, lost against 1
+    // A pattern against itself: its peak is its energy, Cauchy-Schwarz with
+    // equality. The element sums the squares front to back, 64 x 2^-54 and
+    // then 1, to 1 + 2^-48; the reversed operand's running energy meets the 1
+    // first and stays 1, so the bound is about 1 + 2^-49.
+    std::vector<double> pattern(64, s);
+    pattern.push_back(1.0);
+    const PeakOperand itself(vectorOf(pattern));
+    // A unit spike: each element is one value of the other operand, bounded by
+    // a difference of its running energies; after the 32 x 32 the square of
+    // 1 + 2^-45 is lost from the sum, so the bound of the peak element is 1.
+    std::vector<double> afterALargeOne(17, 0.0);
+    afterALargeOne.front() = -32.0;
+    afterALargeOne.back() = 1.0 + std::ldexp(1.0, -45);
+    const struct {
+        const char* name;
+        PeakOperand a, b;
+        double peak;
+    } cases[] = {
+        {"pattern against itself", itself.reversed(), itself, 1.0 + std::ldexp(1.0, -48)},
+        {"unit spike", PeakOperand(vectorOf({1.0})), PeakOperand(vectorOf(afterALargeOne)),
+         afterALargeOne.back()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.a.bounded && c.b.bounded) << c.name;
+        ASSERT_EQ(fullPeak(c.a.vector, c.b.vector), c.peak) << c.name;
+        EXPECT_EQ(convolutionPeak(c.a, c.b), c.peak) << c.name;
+        for (double t : thresholdsAround(c.peak))
+            EXPECT_EQ(convolutionPeakAbove(c.a, c.b, t), c.peak > t) << c.name << " " << t;
+    }
+}
+
 TEST(MagnitudeSpectrumTest, MatchesTheDirectTransform) {
     std::mt19937_64 engine(5);
     std::normal_distribution<double> value(0.0, 1.0);

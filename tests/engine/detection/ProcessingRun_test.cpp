@@ -174,6 +174,11 @@ TEST(ProcessingRun, CancelStopsDetectionClassifiesWhatWasFoundAndFreesTheEngine)
     EXPECT_GT(s.classification->getClassCount(), 0);
     EXPECT_GT(s.classification->countBeats(""), 0);
     EXPECT_EQ(s.classification->getSaveCount(), 1);
+    // The study keeps the span covered: up to where detection stopped.
+    EXPECT_EQ(s.study.processedSpan.start, 0.0);
+    EXPECT_NEAR(s.study.processedSpan.end, run.getRange().end * observer.last / 100.0, 30.0);
+    EXPECT_GE(s.study.processedSpan.end, last.time);
+    EXPECT_DOUBLE_EQ(s.study.processedSpan.recorded, o.duration_s);
 }
 
 TEST(ProcessingRun, AnUnfinishedRunFreesTheEngineWhenDestroyed) {
@@ -212,6 +217,7 @@ TEST(ProcessingRun, SelectionRangeLimitsTheBeats) {
     SyntheticStudy s(o);
     TProcessingRun run(s.study, TProcessingParameters{});
     EXPECT_TRUE(run.run({60.0, 120.0}, RangeMode::Selection));
+    EXPECT_EQ(s.study.processedSpan, (THolterStudy::ProcessedSpan{60.0, 120.0, 300.0}));
     ASSERT_GT(s.beats.getCount(), 0);
     TBeat beat;
     for (int i = 0; i < s.beats.getCount(); ++i) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QPushButton>
+
+#include "platform/Translation.h"
 
 namespace {
 
@@ -14,14 +18,23 @@ std::string cancelText() {
     return box.button(QDialogButtonBox::Cancel)->text().remove('&').toStdString();
 }
 
+// The type a file dialog gives a folder.
+std::string folderType() {
+    return QAbstractFileIconProvider().type(QFileInfo(QDir::tempPath())).toStdString();
+}
+
 struct LanguageCase {
     const char* language;
     const char* cancel;
+    const char* folder;
 };
 
 class QtTranslations : public ::testing::TestWithParam<LanguageCase> {
 protected:
-    void TearDown() override { platform::installQtTranslations("en"); }
+    void TearDown() override {
+        platform::setLanguage("");
+        platform::installQtTranslations("en");
+    }
 };
 
 TEST_P(QtTranslations, StandardButtonsFollowTheLanguage) {
@@ -29,13 +42,21 @@ TEST_P(QtTranslations, StandardButtonsFollowTheLanguage) {
     EXPECT_EQ(cancelText(), GetParam().cancel);
 }
 
+// Qt's catalogues lack the file dialogs' type names in some languages; the
+// program's own give them in the application language.
+TEST_P(QtTranslations, FileDialogsNameAFolderInTheLanguage) {
+    platform::setLanguage(GetParam().language);
+    platform::installQtTranslations(GetParam().language);
+    EXPECT_EQ(folderType(), GetParam().folder);
+}
+
 // The source texts are Spanish; Portuguese takes the catalogue Qt ships for Brazil.
 INSTANTIATE_TEST_SUITE_P(Languages, QtTranslations,
-                         ::testing::Values(LanguageCase{"", "Cancelar"},
-                                           LanguageCase{"es", "Cancelar"},
-                                           LanguageCase{"it", "Annulla"},
-                                           LanguageCase{"pt", "Cancelar"},
-                                           LanguageCase{"en", "Cancel"}));
+                         ::testing::Values(LanguageCase{"", "Cancelar", "Carpeta"},
+                                           LanguageCase{"es", "Cancelar", "Carpeta"},
+                                           LanguageCase{"it", "Annulla", "Cartella"},
+                                           LanguageCase{"pt", "Cancelar", "Pasta"},
+                                           LanguageCase{"en", "Cancel", "Folder"}));
 
 TEST(QtTranslationsSwitch, AnotherLanguageReplacesTheFirst) {
     platform::installQtTranslations("it");

@@ -1,4 +1,4 @@
-#include "engine/detection/ProcessingRange.h"
+#include "model/ProcessingRange.h"
 
 #include <algorithm>
 

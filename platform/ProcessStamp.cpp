@@ -1,0 +1,54 @@
+#include "platform/ProcessStamp.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/NumberText.h"
+
+namespace platform {
+namespace {
+
+constexpr int kFieldsAfterName = 20;  // "state" (field 3) to "starttime" (field 22)
+
+std::string firstLine(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// Field 22 of /proc/<pid>/stat; empty when the process does not exist (or
+// this user may not see it). The name in field 2 may hold spaces and
+// parentheses, so the fields are counted after its last ')'.
+std::string startTimeOf(int pid) {
+    const std::string stat = firstLine("/proc/" + formatInt(pid) + "/stat");
+    const auto nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos) return {};
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    for (int i = 0; i < kFieldsAfterName; ++i)
+        if (!(fields >> field)) return {};
+    return field;
+}
+
+std::string stampOf(int pid) {
+    const std::string start = startTimeOf(pid);
+    if (start.empty()) return {};
+    return formatInt(pid) + " " + start + " " + firstLine("/proc/sys/kernel/random/boot_id");
+}
+
+}  // namespace
+
+std::string currentProcessStamp() { return stampOf(::getpid()); }
+
+bool isRunningProcessStamp(std::string_view stamp) {
+    const std::string text(stamp);
+    const int pid = leadingInt(text);
+    if (pid <= 0) return false;
+    const std::string running = stampOf(pid);
+    return !running.empty() && running == text;
+}
+
+}  // namespace platform

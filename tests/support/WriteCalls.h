@@ -1,0 +1,5 @@
+#pragma once
+
+// The write calls this process made so far, as the kernel counts them
+// (syscw of /proc/self/io); -1 where the kernel does not tell.
+long long writeCalls();
