@@ -5,27 +5,32 @@
 
 #include "model/TSignal.h"
 
-void BulkEnvelope::compute(TSignal& signal, int channel, int start, int n, int columns, int marker,
-                           int* mins, int* maxs) {
-    if (n <= 0 || columns <= 0 || n < columns) return;
+RecordedSpan BulkEnvelope::compute(TSignal& signal, int channel, int start, int n, int columns,
+                                   int marker, int* mins, int* maxs) {
+    if (n <= 0 || columns <= 0 || n < columns) return {0, 0};
     thread_local std::vector<double> values;
     thread_local std::vector<int> samples;
     values.resize(static_cast<std::size_t>(n) + 1);
     samples.resize(values.size());
     signal.readSamples(channel, start, n + 1, values.data());
     for (std::size_t i = 0; i < values.size(); ++i) samples[i] = static_cast<int>(values[i]);
-    fromSamples(samples.data(), n, columns, marker, mins, maxs);
+    return fromSamples(samples.data(), n, columns, marker, mins, maxs,
+                       RecordedSpan::of(signal, start, n + 1));
 }
 
-void BulkEnvelope::fromSamples(const int* samples, int n, int columns, int marker, int* mins,
-                               int* maxs) {
-    if (n <= 0 || columns <= 0 || n < columns) return;
-    thread_local std::vector<int> s;
+RecordedSpan BulkEnvelope::fromSamples(const int* samples, int n, int columns, int marker,
+                                       int* mins, int* maxs, RecordedSpan held) {
+    if (n <= 0 || columns <= 0 || n < columns) return {0, 0};
+    held = held.window(0, n + 1);
+    if (held.empty() || held.from >= n) return {0, 0};
+    thread_local std::vector<int> recorded, s;
+    recorded.resize(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) recorded[static_cast<std::size_t>(i)] = samples[held.nearest(i)];
     // A marker takes the value after it (that one as it is), once for all columns.
-    s.assign(samples, samples + n);
+    s.assign(recorded.begin(), recorded.end() - 1);
     for (int i = 0; i < n; ++i) {
         if (s[static_cast<std::size_t>(i)] == marker)
-            s[static_cast<std::size_t>(i)] = samples[i + 1];
+            s[static_cast<std::size_t>(i)] = recorded[static_cast<std::size_t>(i) + 1];
     }
     const int q = n / columns;
     const int r = n % columns;
@@ -51,4 +56,10 @@ void BulkEnvelope::fromSamples(const int* samples, int n, int columns, int marke
         // neighbouring strokes join.
         pos = end - 1;
     }
+    return {columnOf(n, columns, held.from), columnOf(n, columns, std::min(held.to, n) - 1) + 1};
+}
+
+int BulkEnvelope::columnOf(int n, int columns, int s) {
+    // Column c starts at sample trunc(c * n / columns).
+    return static_cast<int>(((static_cast<long long>(s) + 1) * columns - 1) / n);
 }

@@ -9,6 +9,7 @@
 #include "components/GdiCanvas.h"
 #include "components/LabelText.h"
 #include "components/StrokeBatch.h"
+#include "components/TraceWalk.h"
 #include "model/TBeatList.h"
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
@@ -185,19 +186,21 @@ void CompressedEcgRenderer::drawSignalCompressed(Page& page, StrokeBatch& stroke
     maxs.assign(static_cast<std::size_t>(g.width), 0);
     const long long first = g.lineStart(line);
     if (first > 2147483647LL) return;
-    BulkEnvelope::compute(*page.params.signal, c, static_cast<int>(first), g.samplesPerLine,
-                          g.width, page.params.signal->getMarkerValue(), mins.data(), maxs.data());
+    const RecordedSpan held = BulkEnvelope::compute(
+        *page.params.signal, c, static_cast<int>(first), g.samplesPerLine, g.width,
+        page.params.signal->getMarkerValue(), mins.data(), maxs.data());
+    if (held.empty()) return;
     long long sum = 0;
-    for (int x = 0; x < g.width; ++x)
+    for (int x = held.from; x < held.to; ++x)
         sum += (mins[static_cast<std::size_t>(x)] + maxs[static_cast<std::size_t>(x)]) >> 1;
-    const long long mean = sum / g.width;
+    const long long mean = sum / (held.to - held.from);
     const int weak = page.params.color("WeakSignal");
     const int signal = page.params.color("Signal");
     const int centre = g.centre(line, c);
     const long long gain = page.gain(c);
     const int shift = page.shift();
     auto y = [&](long long v) { return centre - static_cast<int>((gain * (v - mean)) >> shift); };
-    for (int x = 0; x < g.width; ++x) {
+    for (int x = held.from; x < held.to; ++x) {
         const int tableColor = page.colorAt(line, x);
         const int color = page.colors.empty() ? signal : tableColor == -1 ? weak : tableColor;
         strokes.add(x, y(mins[static_cast<std::size_t>(x)]), y(maxs[static_cast<std::size_t>(x)]),
@@ -205,16 +208,25 @@ void CompressedEcgRenderer::drawSignalCompressed(Page& page, StrokeBatch& stroke
     }
 }
 
+// The line's samples from the first recorded one to the last, the sample
+// after the line ending it; a neighbour outside the recording takes the
+// nearest recorded value.
 void CompressedEcgRenderer::drawSignalExpanded(Page& page, GdiCanvas& canvas, int line, int c) {
     const PageGeometry& g = page.geometry;
     const int n = g.samplesPerLine;
     const long long first = g.lineStart(line);
+    // s[k] is sample first - 1 + k; the points drawn are k = 1 .. n + 1.
+    RecordedSpan held = RecordedSpan::of(*page.params.signal, first - 1, n + 2);
+    if (held.empty()) return;
     std::vector<int> s(static_cast<std::size_t>(n) + 2);
     for (int k = 0; k < n + 2; ++k)
-        s[static_cast<std::size_t>(k)] = page.sampleAt(c, first - 1 + k);
+        s[static_cast<std::size_t>(k)] = page.sampleAt(c, first - 1 + held.nearest(k));
+    held.from = std::max(held.from, 1);
+    const int meanEnd = std::min(held.to, n + 1);
+    if (held.from >= meanEnd) return;
     long long sum = 0;
-    for (int k = 1; k <= n; ++k) sum += s[static_cast<std::size_t>(k)];
-    const long long mean = sum / n;
+    for (int k = held.from; k < meanEnd; ++k) sum += s[static_cast<std::size_t>(k)];
+    const long long mean = sum / (meanEnd - held.from);
     const int marker = page.params.signal->getMarkerValue();
     auto value = [&](int k) {  // sample first + k - 1, a marker replaced by its neighbours' mean
         const int v = s[static_cast<std::size_t>(k)];
@@ -223,19 +235,19 @@ void CompressedEcgRenderer::drawSignalExpanded(Page& page, GdiCanvas& canvas, in
             k + 1 < n + 2 ? s[static_cast<std::size_t>(k) + 1] : page.sampleAt(c, first + k);
         return (s[static_cast<std::size_t>(k) - 1] + next) >> 1;
     };
-    const double px = static_cast<double>(g.width) / n;
     const int signal = page.params.color("Signal");
-    double x = 0;
     canvas.setPenColor(toQColor(signal));
-    canvas.moveTo(0, page.y(line, c, value(1) - mean));
-    for (int k = 2; k <= n + 1; ++k) {
-        const int tableColor = page.colorAt(line, std::min(truncToInt(x), g.width - 1));
-        canvas.setPenColor(toQColor(page.colors.empty() ? signal
-                                    : tableColor == -1  ? 0xC0C0C0
-                                                        : tableColor));
-        x += px;
-        canvas.lineTo(truncToInt(x), page.y(line, c, value(k) - mean));
-    }
+    // Point k lies k - 1 steps from the line's start.
+    walkRecordedTrace(
+        RecordedSpan{held.from - 1, held.to - 1}, static_cast<double>(g.width) / n,
+        [&](int x, int k) { canvas.moveTo(x, page.y(line, c, value(k + 1) - mean)); },
+        [&](int previous, int x, int k) {
+            const int tableColor = page.colorAt(line, std::min(previous, g.width - 1));
+            canvas.setPenColor(toQColor(page.colors.empty() ? signal
+                                        : tableColor == -1  ? 0xC0C0C0
+                                                            : tableColor));
+            canvas.lineTo(x, page.y(line, c, value(k + 1) - mean));
+        });
 }
 
 void CompressedEcgRenderer::drawPacemaker(Page& page, GdiCanvas& canvas) {

@@ -20,6 +20,7 @@ LinearEcgFrame::LinearEcgFrame(const LinearEcgParams& p, QSize size) : params(p)
     input.visible = p.visibleChannels;
     geometry = strip::makeGeometry(input, p.signal);
     if (p.signal == nullptr || p.visibleTime <= 0.0) return;
+    recorded = {0, p.signal->getReadableCount()};
     for (int c = 0; c < strip::kMaxChannels; ++c) {
         if (!geometry.drawsChannel(c)) continue;
         readWindow(c);
@@ -35,12 +36,16 @@ void LinearEcgFrame::readWindow(int channel) {
     window[channel].assign(values.begin(), values.end());
 }
 
+// The mean of the window's recorded samples (window[i] is sample s0 - 1 + i).
 void LinearEcgFrame::computeMean(int channel) {
     const int n = geometry.sampleCount;
     if (n <= 0 || window[channel].size() < static_cast<std::size_t>(n) + 1) return;
+    const RecordedSpan held = RecordedSpan::of(*params.signal, geometry.firstSample, n);
+    if (held.empty()) return;
     long long sum = 0;
-    for (int i = 1; i <= n; ++i) sum += window[channel][static_cast<std::size_t>(i)];
-    geometry.mean[channel] = static_cast<int>(sum / n);
+    for (int i = held.from + 1; i <= held.to; ++i)
+        sum += window[channel][static_cast<std::size_t>(i)];
+    geometry.mean[channel] = static_cast<int>(sum / (held.to - held.from));
 }
 
 int LinearEcgFrame::sample(int channel, int index) const {

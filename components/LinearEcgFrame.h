@@ -6,6 +6,7 @@
 
 #include "components/GdiCanvas.h"
 #include "components/LinearEcgParams.h"
+#include "components/RecordedSpan.h"
 #include "components/StripGeometry.h"
 
 class TBeat;
@@ -24,6 +25,9 @@ public:
     std::vector<int> columnColors;
     // Sample marks were drawn: the labels after them get a background box.
     bool marksDrawn = false;
+    // The samples the recording holds, by recording index: the traces stop
+    // at its ends (empty without a signal).
+    RecordedSpan recorded{0, 0};
     // Top of the row of time labels, set when they are drawn: no wave letter
     // enters it.
     int timeLabelTop = 0;

@@ -7,6 +7,7 @@
 #include "components/LinearEcgFrame.h"
 #include "components/LinearEcgOverlays.h"
 #include "components/StrokeBatch.h"
+#include "components/TraceWalk.h"
 #include "model/TSignal.h"
 #include "platform/NumberText.h"
 
@@ -111,25 +112,34 @@ void LinearEcgRenderer::drawSignalExpanded(LinearEcgFrame& frame, GdiCanvas& can
     drawSampleMarks(frame, canvas);
 }
 
+// Sample s0 + k at x = k steps summed (k = 0 .. n, the last one ending the
+// strip), from the first recorded sample to the last.
 void LinearEcgRenderer::drawLinearTrace(LinearEcgFrame& frame, GdiCanvas& canvas, int c) {
     const strip::Geometry& g = frame.geometry;
-    const double step = static_cast<double>(g.width) / g.sampleCount;
+    const RecordedSpan held =
+        RecordedSpan::of(*frame.params.signal, g.firstSample, g.sampleCount + 1);
     PenColor pen(canvas, frame.params.signalColor);
-    double x = 0.0;
-    canvas.moveTo(0, frame.sampleY(c, g.firstSample));
-    for (int i = g.firstSample; i < g.firstSample + g.sampleCount;) {
-        pen.use(columnColor(frame, truncToInt(x), frame.params.signalColor));
-        ++i;
-        x += step;
-        canvas.lineTo(truncToInt(x), frame.sampleY(c, i));
-    }
+    walkRecordedTrace(
+        held, static_cast<double>(g.width) / g.sampleCount,
+        [&](int x, int k) { canvas.moveTo(x, frame.sampleY(c, g.firstSample + k)); },
+        [&](int previous, int x, int k) {
+            pen.use(columnColor(frame, previous, frame.params.signalColor));
+            canvas.lineTo(x, frame.sampleY(c, g.firstSample + k));
+        });
 }
 
+// The curve through the samples s0 - 1 .. s0 + n + 1 (one outside the
+// recording taking the nearest recorded value), drawn over the columns from
+// the first recorded sample to the last.
 void LinearEcgRenderer::drawCubicTrace(LinearEcgFrame& frame, GdiCanvas& canvas, int c) {
     const strip::Geometry& g = frame.geometry;
+    const RecordedSpan held =
+        RecordedSpan::of(*frame.params.signal, g.firstSample, g.sampleCount + 1);
+    if (held.empty()) return;
+    const RecordedSpan& recorded = frame.recorded;
     std::vector<int> q(static_cast<std::size_t>(g.sampleCount) + 3);
     for (int k = 0; k < g.sampleCount + 3; ++k)
-        q[static_cast<std::size_t>(k)] = frame.sample(c, g.firstSample - 1 + k);
+        q[static_cast<std::size_t>(k)] = frame.sample(c, recorded.nearest(g.firstSample - 1 + k));
     std::vector<double> buffer(static_cast<std::size_t>(g.width));
     cubicResample(q.data(), g.sampleCount, g.width, buffer.data());
     const int shift = std::clamp(g.bits, 0, 31);
@@ -138,9 +148,15 @@ void LinearEcgRenderer::drawCubicTrace(LinearEcgFrame& frame, GdiCanvas& canvas,
                          (buffer[static_cast<std::size_t>(x)] - g.mean[c]) / 256;
         return g.base[c] - (truncToInt(v) >> shift);
     };
+    // Sample s0 + k is at column trunc(W * k / n), the one after the strip at W.
+    auto columnOf = [&](int k) {
+        return static_cast<int>(static_cast<long long>(g.width) * k / g.sampleCount);
+    };
+    const int first = columnOf(held.from), last = std::min(columnOf(held.to - 1), g.width - 1);
+    if (first > last) return;
     PenColor pen(canvas, frame.params.signalColor);
-    canvas.moveTo(0, yAt(0));
-    for (int x = 1; x < g.width; ++x) {
+    canvas.moveTo(first, yAt(first));
+    for (int x = first + 1; x <= last; ++x) {
         pen.use(columnColor(frame, x, frame.params.signalColor));
         canvas.lineTo(x, yAt(x));
     }
@@ -175,6 +191,7 @@ void LinearEcgRenderer::drawSampleMarks(LinearEcgFrame& frame, GdiCanvas& canvas
         if (!g.drawsChannel(c)) continue;
         double x = 0.0;
         for (int i = g.firstSample; i < g.firstSample + g.sampleCount; ++i, x += step) {
+            if (!frame.recorded.holds(i)) continue;
             const int y = g.y(c, frame.sample(c, i));
             const int xi = truncToInt(x);
             canvas.rectangle(xi - 1, y - 1, xi + 2, y + 2);
@@ -192,10 +209,12 @@ void LinearEcgRenderer::drawSignalCompressed(LinearEcgFrame& frame, GdiCanvas& c
     StrokeBatch strokes;
     for (int c = 0; c < strip::kMaxChannels; ++c) {
         if (!g.drawsChannel(c)) continue;
-        BulkEnvelope::compute(*p.signal, c, g.firstSample, g.sampleCount, g.width,
-                              p.signal->getMarkerValue(), mins.data(), maxs.data());
+        const RecordedSpan held =
+            BulkEnvelope::compute(*p.signal, c, g.firstSample, g.sampleCount, g.width,
+                                  p.signal->getMarkerValue(), mins.data(), maxs.data());
         int x = 0;
         for (; x < g.width - calW; ++x) {
+            if (!held.holds(x)) continue;
             strokes.add(x, g.y(c, mins[static_cast<std::size_t>(x)]),
                         g.y(c, maxs[static_cast<std::size_t>(x)]),
                         columnColor(frame, x, p.signalColor));
@@ -239,6 +258,7 @@ bool LinearEcgRenderer::hitTest(const LinearEcgParams& params, QSize size, int x
         for (int j = x - 4; j <= x + 4; ++j) {
             const int i = params.signal->secondsToSamples(j * params.visibleTime / size.width() +
                                                           params.startTime);
+            if (!frame.recorded.holds(i)) continue;
             const long long dy = y - frame.sampleY(c, i);
             const long long d2 = static_cast<long long>(j - x) * (j - x) + dy * dy;
             if (best < 0 || d2 < best) {

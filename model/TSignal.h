@@ -99,6 +99,13 @@ public:
     // Samples of the final partial block (0 when the count ends on a block
     // boundary), whether or not the tail is served.
     int getTailLength() const { return sampleCount % blockSize; }
+    // The samples a reader gets as recorded, [0, getReadableCount()): the
+    // whole blocks, and the final partial block when the tail is served.
+    // Every position from here on reads 0 without having been recorded.
+    int getReadableCount() const {
+        return static_cast<int>(
+            std::min<long long>(sampleCount, static_cast<long long>(blockCount) * blockSize));
+    }
 
     // Seconds.
     double getDuration() const;

@@ -15,7 +15,9 @@ void StripData::load(TSignal& signal, const TBeatList* beatList, const std::vect
     *this = StripData{};
     channelCount = static_cast<int>(channels.size());
     sampleCount = std::max(0, signal.secondsToSamples(viewTime));
-    samples = copySamples(signal, channels, signal.secondsToSamples(startTime), sampleCount);
+    const int first = signal.secondsToSamples(startTime);
+    samples = copySamples(signal, channels, first, sampleCount);
+    recorded = RecordedSpan::of(signal, first, sampleCount);
     for (int channel : channels) {
         TChannel* c = signal.getChannel(channel);
         channelNames.push_back(c ? std::string(c->getName()).substr(0, kNameLength)
@@ -131,10 +133,11 @@ std::string StripData::meanRateText(bool usualRRsOnly) const {
 }
 
 int StripData::mean(int channel) const {
-    if (sampleCount <= 0) return 0;
+    const RecordedSpan held = recorded.window(0, sampleCount);
+    if (held.empty()) return 0;
     std::int64_t sum = 0;
-    for (std::int16_t s : samples[channel]) sum += s;
-    return static_cast<int>(sum / sampleCount);
+    for (int j = held.from; j < held.to; ++j) sum += samples[channel][static_cast<std::size_t>(j)];
+    return static_cast<int>(sum / (held.to - held.from));
 }
 
 }  // namespace report

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "components/RecordedSpan.h"
+
 class TSignal;
 class TBeatList;
 
@@ -33,6 +35,9 @@ struct StripData {
     int pacemakerMarker = 0;
     std::vector<std::string> channelNames;
     std::vector<double> channelMin, channelMax;
+    // The samples held that the recording holds, the only ones drawn. Not in
+    // the data text: one read back from a text alone is held whole.
+    RecordedSpan recorded;
 
     // Copies [startTime, startTime + viewTime) of the listed channels (samples
     // outside the recording read 0) and the counted beats of that window.
@@ -56,7 +61,7 @@ struct StripData {
     // those with 0 < RR < 2 s; empty when their RR values sum to nothing.
     std::string meanRateText(bool usualRRsOnly) const;
 
-    // The integer mean of a channel's samples (0 without samples).
+    // The integer mean of a channel's recorded samples (0 without any).
     int mean(int channel) const;
     int beatCount() const { return static_cast<int>(beats.size()); }
 

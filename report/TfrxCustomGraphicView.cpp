@@ -19,6 +19,7 @@ std::unique_ptr<ReportObject> TfrxCustomGraphicView::preparedCopy() {
     view->ReportObject::operator=(*this);
     view->Persistidor = writeData();
     view->EstaVacio = true;
+    carryInto(*view);
     return fresh;
 }
 

@@ -41,6 +41,10 @@ protected:
     virtual void drawData(GdiCanvas& canvas, const QRect& r);
     virtual std::string writeData() const { return {}; }
     virtual void readData() {}
+    // Hands a prepared copy what its data text has no field for (where the
+    // recording ends in the view's samples); its first draw reads the text
+    // and keeps it.
+    virtual void carryInto(TfrxCustomGraphicView& /*copy*/) const {}
 
     // "Arial" as the views ask: 8 points for paper, else a character height
     // of max(1, trunc(10 * scaleY)) pixels.

@@ -77,13 +77,10 @@ void TfrxEcgView::drawTraces(GdiCanvas& canvas, const QRect& r) const {
             std::int32_t a = ViewMath::wrap32(std::int64_t{data.samples[i][j] - m} * g) >> 8;
             return ViewMath::wrap32((std::int64_t{a} * V) >> bits) / columns;
         };
-        auto px = [&](int j) { return r.x() + ViewMath::trunc(xc + j * D); };
-        int j = 10;
-        canvas.moveTo(px(j), r.y() + yb - v(j));
-        while (j < data.sampleCount - C / D - 5 && j + 1 < data.sampleCount) {
-            ++j;
-            canvas.lineTo(px(j), r.y() + yb - v(j));
-        }
+        // The first ten samples are not drawn.
+        const int j = drawTrace(canvas, 10, C / D, [&](int k) {
+            return QPoint(r.x() + ViewMath::trunc(xc + k * D), r.y() + yb - v(k));
+        });
         int half = ViewMath::trunc(P5 / heightUnit);
         StripDrawing::calibration(canvas, r.x(), xc + j * D, D, C, r.y() + yb + half,
                                   r.y() + yb - half);

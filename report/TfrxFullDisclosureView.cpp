@@ -5,6 +5,7 @@
 #include "components/BulkEnvelope.h"
 #include "components/LabelText.h"
 #include "components/StrokeBatch.h"
+#include "components/TraceWalk.h"
 #include "model/TSignal.h"
 #include "platform/qt/QtText.h"
 #include "report/StripData.h"
@@ -33,8 +34,9 @@ void TfrxFullDisclosureView::setSignal(TSignal& signal, const bool channelFlags[
         if (channelFlags[i]) channels.push_back(i);
     channelCount = static_cast<int>(channels.size());
     sampleCount = std::max(0, signal.secondsToSamples(lineCount * lineLength));
-    samples =
-        StripData::copySamples(signal, channels, signal.secondsToSamples(startTime), sampleCount);
+    const int first = signal.secondsToSamples(startTime);
+    samples = StripData::copySamples(signal, channels, first, sampleCount);
+    recorded = RecordedSpan::of(signal, first, sampleCount);
     sampleRate = signal.getSampleRate();
     resolutionBits = signal.getResolutionBits();
     pacemakerMarker = signal.getMarkerValue();
@@ -85,24 +87,32 @@ void TfrxFullDisclosureView::drawLabels(GdiCanvas& canvas, const QRect& r) const
     }
 }
 
-// The last line ends at the last sample held: the point after it, the first
-// sample of the next line, is not there on the page's last line.
+// Line i runs from its first sample to the next line's first, over the
+// recorded samples only. The last line ends at the last sample held: the
+// point after it, the first sample of the next line, is not there on the
+// page's last line.
 void TfrxFullDisclosureView::drawLineMode(GdiCanvas& canvas, const QRect& r,
                                           const Geometry& g) const {
     double dx = static_cast<double>(r.width()) / g.L;
+    const RecordedSpan held = recorded.window(0, sampleCount);
     for (int i = 0; i < lineCount; ++i) {
+        const int start = i * g.L;
+        const RecordedSpan points = held.window(start, g.L + 1);
+        const RecordedSpan line = points.window(0, g.L);
+        if (line.empty()) continue;
         for (int c = 0; c < channelCount; ++c) {
             std::int64_t sum = 0;
-            for (int j = i * g.L; j < (i + 1) * g.L; ++j) sum += samples[c][j];
-            int m = static_cast<int>(sum / g.L);
+            for (int j = start + line.from; j < start + line.to; ++j) sum += samples[c][j];
+            int m = static_cast<int>(sum / (line.to - line.from));
             int base = r.y() + g.baseline(i, c);
-            double position = 0;
-            canvas.moveTo(r.x(), base - g.scaled(drawnSample(c, i * g.L) - m));
-            for (int j = i * g.L + 1; j <= i * g.L + g.L && j < sampleCount; ++j) {
-                position += dx;
-                canvas.lineTo(r.x() + ViewMath::trunc(position),
-                              base - g.scaled(drawnSample(c, j) - m));
-            }
+            walkRecordedTrace(
+                points, dx,
+                [&](int x, int k) {
+                    canvas.moveTo(r.x() + x, base - g.scaled(drawnSample(c, start + k) - m));
+                },
+                [&](int, int x, int k) {
+                    canvas.lineTo(r.x() + x, base - g.scaled(drawnSample(c, start + k) - m));
+                });
         }
     }
 }
@@ -116,19 +126,22 @@ void TfrxFullDisclosureView::drawEnvelopeMode(GdiCanvas& canvas, const QRect& r,
     std::vector<int> line(static_cast<std::size_t>(g.L) + 1), mins(static_cast<std::size_t>(w)),
         maxs(static_cast<std::size_t>(w));
     StrokeBatch strokes;
+    const RecordedSpan held = recorded.window(0, sampleCount);
     for (int i = 0; i < lineCount; ++i) {
         for (int c = 0; c < channelCount; ++c) {
             const std::int16_t* s = samples[c].data() + std::size_t(i) * g.L;
             std::copy(s, s + g.L, line.begin());
             // A marker ending the line has no sample after it here: it stays.
             line[static_cast<std::size_t>(g.L)] = line[static_cast<std::size_t>(g.L) - 1];
-            BulkEnvelope::fromSamples(line.data(), g.L, w, pacemakerMarker, mins.data(),
-                                      maxs.data());
+            const RecordedSpan columns =
+                BulkEnvelope::fromSamples(line.data(), g.L, w, pacemakerMarker, mins.data(),
+                                          maxs.data(), held.window(std::int64_t{i} * g.L, g.L));
+            if (columns.empty()) continue;
             std::int64_t sum = 0;
-            for (int q = 0; q < w; ++q) sum += (mins[q] + maxs[q]) >> 1;
-            const int m = static_cast<int>(sum / w);
+            for (int q = columns.from; q < columns.to; ++q) sum += (mins[q] + maxs[q]) >> 1;
+            const int m = static_cast<int>(sum / (columns.to - columns.from));
             const int base = g.baseline(i, c);
-            for (int q = 0; q < w; ++q)
+            for (int q = columns.from; q < columns.to; ++q)
                 strokes.add(r.x() + q, r.y() + base - g.scaled(std::int16_t(mins[q] - m)),
                             r.y() + base - g.scaled(std::int16_t(maxs[q] - m)), 0x000000);
         }
@@ -159,6 +172,10 @@ void TfrxFullDisclosureView::drawPacemakerMarks(GdiCanvas& canvas, const QRect& 
             }
         }
     }
+}
+
+void TfrxFullDisclosureView::carryInto(TfrxCustomGraphicView& copy) const {
+    if (auto* page = dynamic_cast<TfrxFullDisclosureView*>(&copy)) page->recorded = recorded;
 }
 
 std::string TfrxFullDisclosureView::writeData() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "components/RecordedSpan.h"
 #include "report/TfrxCustomGraphicView.h"
 
 class TSignal;
@@ -42,11 +43,15 @@ public:
     int lineCount = 40;
     double heightFactor = 2.5;
     double signalStart = 0;
+    // The samples held that the recording holds, the only ones drawn. Not in
+    // the data text: a page read back from a text alone is held whole.
+    RecordedSpan recorded;
 
 protected:
     void drawData(GdiCanvas& canvas, const QRect& r) override;
     std::string writeData() const override;
     void readData() override;
+    void carryInto(TfrxCustomGraphicView& copy) const override;
 
 private:
     struct Geometry {

@@ -88,13 +88,9 @@ void TfrxSignalView::drawTraces(GdiCanvas& canvas, const QRect& r) const {
             std::int32_t a = ViewMath::wrap32(std::int64_t{drawnSample(i, j) - m} * g) >> 8;
             return ViewMath::wrap32((std::int64_t{V} * a) >> bits);
         };
-        auto px = [&](int j) { return r.x() + ViewMath::trunc(j * D); };
-        int j = 0;
-        canvas.moveTo(px(j), r.y() + b - v(j));
-        while (j < data.sampleCount - C / D - 5 && j + 1 < data.sampleCount) {
-            ++j;
-            canvas.lineTo(px(j), r.y() + b - v(j));
-        }
+        const int j = drawTrace(canvas, 0, C / D, [&](int k) {
+            return QPoint(r.x() + ViewMath::trunc(k * D), r.y() + b - v(k));
+        });
         int half = ViewMath::trunc(P5 / heightUnit);
         StripDrawing::calibration(canvas, r.x(), j * D, D, C, r.y() + b + half, r.y() + b - half);
     }

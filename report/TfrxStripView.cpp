@@ -29,6 +29,25 @@ bool TfrxStripView::readStrip(DataTextReader& in) {
     return in.ok();
 }
 
+void TfrxStripView::carryInto(TfrxCustomGraphicView& copy) const {
+    if (auto* strip = dynamic_cast<TfrxStripView*>(&copy)) strip->data.recorded = data.recorded;
+}
+
+int TfrxStripView::drawTrace(GdiCanvas& canvas, int first, double pulseSamples,
+                             const std::function<QPoint(int)>& point) const {
+    int end = first;
+    while (end < data.sampleCount - pulseSamples - 5 && end + 1 < data.sampleCount) ++end;
+    const RecordedSpan held = data.recorded.window(first, end - first + 1);
+    if (held.empty()) return end;
+    const QPoint start = point(first + held.from);
+    canvas.moveTo(start.x(), start.y());
+    for (int j = first + held.from + 1; j < first + held.to; ++j) {
+        const QPoint p = point(j);
+        canvas.lineTo(p.x(), p.y());
+    }
+    return end;
+}
+
 void TfrxStripView::drawClockLabels(GdiCanvas& canvas, const QRect& r, double secondsPerLabelWidth,
                                     const LabelPlacer& place) const {
     setFontStyle(canvas, true, QColor(128, 128, 128));

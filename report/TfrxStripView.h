@@ -41,6 +41,14 @@ protected:
     void writeStrip(DataTextWriter& out) const;
     // False when the text stopped before its end.
     bool readStrip(DataTextReader& in);
+    void carryInto(TfrxCustomGraphicView& copy) const override;
+
+    // Draws one channel's trace, sample j at point(j), from sample `first`
+    // while j < sampleCount - pulseSamples - 5 (the calibration pulse of
+    // pulseSamples samples follows), over the recorded samples only. Returns
+    // the last j of that stretch, recorded or not, where the pulse starts.
+    int drawTrace(GdiCanvas& canvas, int first, double pulseSamples,
+                  const std::function<QPoint(int)>& point) const;
 
     // In grey bold: the date (when signalStart is set), then for each label
     // second t, from the first multiple of the step at or after the strip's

@@ -28,11 +28,76 @@ TEST(BulkEnvelopeSplit, EqualsTheChannelEnvelopeOnEveryShape) {
             maxs2(c.columns, -999);
         signal->getChannel(0)->getEnvelope(c.start, c.n, mins1.data(), maxs1.data(), 0, c.columns,
                                            -128);
-        BulkEnvelope::compute(*signal, 0, c.start, c.n, c.columns, -128, mins2.data(),
-                              maxs2.data());
+        const RecordedSpan held = BulkEnvelope::compute(*signal, 0, c.start, c.n, c.columns, -128,
+                                                        mins2.data(), maxs2.data());
+        // Past the readable samples the channel's envelope reads zeros, the
+        // bulk one the last recorded sample: the columns wholly recorded
+        // agree, and the columns drawn end at the one holding the last.
+        const int readable = signal->getReadableCount() - c.start;
+        const int whole =
+            c.n < readable ? c.columns : BulkEnvelope::columnOf(c.n, c.columns, readable - 1);
+        const int drawn = c.n < c.columns ? 0 : c.n < readable ? c.columns : whole + 1;
+        EXPECT_EQ(held.from, 0);
+        EXPECT_EQ(held.to, drawn) << c.start << " " << c.n << " " << c.columns;
+        mins1.resize(whole);
+        maxs1.resize(whole);
+        mins2.resize(whole);
+        maxs2.resize(whole);
         EXPECT_EQ(mins1, mins2) << c.start << " " << c.n << " " << c.columns;
         EXPECT_EQ(maxs1, maxs2) << c.start << " " << c.n << " " << c.columns;
     }
+}
+
+// Column c starts at sample trunc(c * n / columns), as the error
+// accumulation of the split gives it.
+TEST(BulkEnvelopeSplit, ColumnOfASampleFollowsTheSplit) {
+    for (const auto& [n, columns] : {std::pair{10, 3}, {2500, 1000}, {7500, 1920}, {333, 333}}) {
+        int start = 0, acc = 0;
+        for (int c = 0; c < columns; ++c) {
+            int end = start + n / columns;
+            acc += n % columns;
+            if (acc >= columns) {
+                acc -= columns;
+                ++end;
+            }
+            for (int s = start; s < end; ++s)
+                ASSERT_EQ(BulkEnvelope::columnOf(n, columns, s), c) << n << " " << columns;
+            start = end;
+        }
+    }
+}
+
+// A stretch that the recording holds only in part: the positions outside
+// take the nearest recorded sample (no zero shows in a column's extremes),
+// and only the columns holding a recorded sample are to be drawn.
+TEST(BulkEnvelopeSplit, OnlyRecordedSamplesMakeTheColumns) {
+    std::vector<int> line(101, 0);
+    for (int i = 0; i < 101; ++i) line[i] = i % 2 == 0 ? 20 : 30;
+    struct Case {
+        RecordedSpan held;
+        RecordedSpan columns;
+    };
+    // 100 samples in 10 columns of 10.
+    const Case cases[] = {{{0, 101}, {0, 10}},  {{0, 45}, {0, 5}},  {{0, 40}, {0, 4}},
+                          {{35, 101}, {3, 10}}, {{35, 45}, {3, 5}}, {{50, 50}, {0, 0}},
+                          {{100, 101}, {0, 0}}};
+    for (const Case& c : cases) {
+        std::vector<int> mins(10, -999), maxs(10, -999);
+        const RecordedSpan columns = BulkEnvelope::fromSamples(line.data(), 100, 10, -8192,
+                                                               mins.data(), maxs.data(), c.held);
+        EXPECT_EQ(columns.from, c.columns.from) << c.held.from << " " << c.held.to;
+        EXPECT_EQ(columns.to, c.columns.to) << c.held.from << " " << c.held.to;
+        for (int q = columns.from; q < columns.to; ++q) {
+            EXPECT_EQ(mins[q], 20) << q;
+            EXPECT_EQ(maxs[q], 30) << q;
+        }
+    }
+    // Zeros where nothing was recorded never reach the extremes.
+    std::fill(line.begin() + 45, line.end(), 0);
+    std::vector<int> mins(10), maxs(10);
+    BulkEnvelope::fromSamples(line.data(), 100, 10, -8192, mins.data(), maxs.data(), {0, 45});
+    EXPECT_EQ(mins[4], 20);
+    EXPECT_EQ(mins[9], 20);
 }
 
 // Up to 16 samples a column every sample is read, beyond that every step-th:

@@ -211,6 +211,73 @@ TEST(LinearEcgTimeLabels, TheDateOpensTheLabelRow) {
     EXPECT_TRUE(anyPixel(image, QRect(880, 170, 40, 30), 0xFF0000));   // 9 s, at column 900
 }
 
+namespace {
+
+// A square wave of period 0.2 s at 250 Hz, whose mean over whole periods is
+// 0, so a window and its recorded part draw their traces at one height;
+// served to its last sample, as a study under review serves it.
+std::unique_ptr<MemorySignal> squareWave(double seconds) {
+    auto signal = makeSignal(250, 1, seconds, [](int, int i) { return i % 50 < 25 ? 40 : -40; });
+    signal->setServesTail(true);
+    return signal;
+}
+
+// Pure black is the trace's colour only: labels and grid are grey.
+bool traceIn(const QImage& image, int fromX, int toX) {
+    return toX > fromX && anyPixel(image, QRect(fromX, 0, toX - fromX, image.height()), 0x000000);
+}
+
+bool sameColumns(const QImage& a, const QImage& b, int fromX, int toX) {
+    for (int x = std::max(fromX, 0); x < toX; ++x)
+        for (int y = 0; y < a.height(); ++y)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
+}  // namespace
+
+// A window past the recording's end (34 s to 44 s of a 40-s recording) draws
+// its trace up to the last sample's column and nothing after it, where the
+// same window of a longer recording goes on; before that column the two
+// pictures are one. A window before the start draws from the first sample.
+TEST(LinearEcgTrace, TheTraceStopsAtTheRecordingsEnds) {
+    auto recording = squareWave(40);
+    auto longer = squareWave(60);
+    struct Case {
+        int width;
+        TInterpolateMode mode;
+        double start;
+        int blankFrom, blankTo;  // columns that show no trace
+        int pulse;               // columns of the calibration pulse at the right
+    };
+    const Case cases[] = {
+        {3000, imLinear, 34, 1799, 3000, 0},  // sample 1499 of 2500 at 1798
+        {3000, imCubic, 34, 1799, 3000, 0},
+        {1000, imLinear, 34, 600, 1000, 20},  // compressed: column 599 holds it
+        // From -999 (-4 s rounded toward zero): sample 0 at column 399.6.
+        {1000, imLinear, -4, 0, 399, 20},
+        {3000, imCubic, -4, 0, 1198, 0},
+    };
+    for (const Case& c : cases) {
+        LinearEcgParams p = stripOf(recording.get());
+        p.startTime = c.start;
+        p.interpolateMode = c.mode;
+        const QImage cut = renderStrip(p, c.width, 400);
+        p.signal = longer.get();
+        const QImage whole = renderStrip(p, c.width, 400);
+        const int pulseFrom = c.width - c.pulse;
+        EXPECT_FALSE(traceIn(cut, c.blankFrom, std::min(c.blankTo, pulseFrom)))
+            << c.width << " " << c.mode << " " << c.start;
+        if (c.start > 0) {
+            EXPECT_TRUE(traceIn(whole, c.blankFrom, pulseFrom)) << c.width << " " << c.mode;
+            EXPECT_TRUE(sameColumns(cut, whole, 0, c.blankFrom - 4)) << c.width << " " << c.mode;
+        } else {
+            EXPECT_TRUE(traceIn(cut, c.blankTo, c.blankTo + 3)) << c.width << " " << c.mode;
+        }
+        EXPECT_TRUE(sameColumns(cut, whole, pulseFrom, c.width)) << c.width << " " << c.mode;
+    }
+}
+
 // (dot y, letter height, top of the time labels) -> whether the letter
 // under the dot ends above the labels.
 TEST(LinearEcgAnnotations, WaveLetterFitsAboveTheTimeLabels) {

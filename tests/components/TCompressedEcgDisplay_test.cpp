@@ -108,6 +108,38 @@ TEST(CompressedEcgPage, TooLowForItsLinesDrawsNoLine) {
     EXPECT_FALSE(anyPixel(image, image.rect(), 0x000000));
 }
 
+// Three lines of 10 s from 20 s over a 45-s recording: the last line's trace
+// stops at the last sample, halfway, where a longer recording's goes on;
+// everything else is the same picture.
+TEST(CompressedEcgPage, TheTraceStopsAtTheRecordingsEnd) {
+    const auto square = [](int, int i) { return i % 50 < 25 ? 40 : -40; };
+    auto recording = makeSignal(250, 1, 45, square);
+    auto longer = makeSignal(250, 1, 60, square);
+    recording->setServesTail(true);
+    longer->setServesTail(true);
+    for (int width : {1000, 3000}) {  // envelopes, then sample to sample
+        CompressedEcgParams p;
+        p.startTime = 20;
+        p.lineCount = 3;
+        const auto render = [&](TSignal* signal) {
+            p.signal = signal;
+            QImage image = whiteImage(width, 300);
+            QPainter painter(&image);
+            CompressedEcgRenderer::draw(painter, image.rect(), p);
+            return image;
+        };
+        const QImage cut = render(recording.get());
+        const QImage whole = render(longer.get());
+        // Sample 1249 of the line: column 499 of 1000, x 1498.8 of 3000.
+        const int end = width == 1000 ? 500 : 1499;
+        const QRect after(end, 200, width - end, 100);
+        EXPECT_FALSE(anyPixel(cut, after, 0x000000)) << width;
+        EXPECT_TRUE(anyPixel(whole, after, 0x000000)) << width;
+        EXPECT_EQ(cut.copy(0, 0, width, 200), whole.copy(0, 0, width, 200)) << width;
+        EXPECT_EQ(cut.copy(0, 200, end - 4, 100), whole.copy(0, 200, end - 4, 100)) << width;
+    }
+}
+
 TEST_F(CompressedEcgDisplayTest, LineLengthAndCountLimits) {
     display.setLineLength(9.99);
     EXPECT_DOUBLE_EQ(display.getLineLength(), 10);

@@ -64,6 +64,19 @@ TEST(TSignalSamples, AServedTailReadsItsLastSamplesAndFollowsAppends) {
     EXPECT_EQ(signal.getLiveBlockCount(), static_cast<int>(signal.getLoadedBlockCount()));
 }
 
+// Drawing stops where the recorded samples end: at the last whole block, or
+// at the last sample when the tail is served.
+TEST(TSignalSamples, TheReadableCountEndsWhereTheRecordedSamplesEnd) {
+    MemorySignal signal(250, {ramp(10000)});
+    EXPECT_EQ(signal.getReadableCount(), 2 * kBlock);
+    signal.setServesTail(true);
+    EXPECT_EQ(signal.getReadableCount(), 10000);
+    MemorySignal whole(250, {ramp(2 * kBlock)});
+    EXPECT_EQ(whole.getReadableCount(), 2 * kBlock);
+    whole.setServesTail(true);
+    EXPECT_EQ(whole.getReadableCount(), 2 * kBlock);
+}
+
 TEST(TSignalSamples, ReadBeforeTheStartGivesZeros) {
     MemorySignal signal(250, {ramp(kBlock)});
     std::vector<double> out(10, -1.0);
