@@ -99,38 +99,38 @@ private:
 // Shows each dialog, photographs it and presses its buttons.
 class Hands : public platform::IModalRunner {
 public:
-    int run(QDialog& dialog) override {
+    platform::ModalResult run(QDialog& dialog) override {
         dialog.show();
         const std::string name = dialog.metaObject()->className();
         photograph(dialog, name);
-        const int result = drive(name, dialog);
+        const platform::ModalResult result = drive(name, dialog);
         if (name != "TFormStudyData") photograph(dialog, name + "-done");
         dialog.hide();
         return result;
     }
 
 private:
-    static int drive(const std::string& name, QDialog& dialog) {
+    static platform::ModalResult drive(const std::string& name, QDialog& dialog) {
         if (name == "TFormStudyData") return studyData(static_cast<TFormStudyData&>(dialog));
         if (name == "TFormAcquire") {
             auto& form = static_cast<TFormAcquire&>(dialog);
             form.FormShow();
             form.btStartClick();
             waitFor([&form] { return form.isAcquisitionEnded(); });
-            return form.result();
+            return platform::modalResultOf(form.result());
         }
         if (name == "TFormPreProcess") {
             auto& form = static_cast<TFormPreProcess&>(dialog);
             form.FormShow();
             form.btStartClick();
             form.btContinueClick();
-            return form.result();
+            return platform::modalResultOf(form.result());
         }
         if (name == "TFormProcess") {
             auto& form = static_cast<TFormProcess&>(dialog);
             form.FormShow();
             form.btStartClick();
-            return form.result();
+            return platform::modalResultOf(form.result());
         }
         if (name == "TFormImport" || name == "TFormImportLegacy") {
             auto& form = static_cast<TRecordingListForm&>(dialog);
@@ -138,19 +138,20 @@ private:
             photograph(form, name + "-listed");
             form.fileList->topLevelItem(0)->setSelected(true);
             form.btImportClick();
-            return 2;
+            return platform::ModalResult::Cancel;
         }
         // exec() readies the three dialogs above; here FormShow does.
         // Connection prompt, recorder events and erase, ST measurement.
-        return name == "TFormConnectRecorder" ? 1 : 7;
+        return name == "TFormConnectRecorder" ? platform::ModalResult::Ok
+                                              : platform::ModalResult::No;
     }
 
-    static int studyData(TFormStudyData& form) {
+    static platform::ModalResult studyData(TFormStudyData& form) {
         form.edName->setText(QStringLiteral("Ana"));
         form.edSurname->setText(QStringLiteral("Prueba"));
         photograph(form, "TFormStudyData-filled");
-        form.done(1);
-        return form.result();
+        form.done(platform::dialogCode(platform::ModalResult::Ok));
+        return platform::modalResultOf(form.result());
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/StudyView.h"
+#include "app/pages/StudyView.h"
 
 class QWidget;
 class THolterDatabase;

@@ -4,8 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "app/pages/StudyView.h"
 #include "app/pages/TStudyPage.h"
-#include "app/shell/StudyView.h"
 
 class QWidget;
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/pages/StudyView.h"
 #include "app/shell/MainAction.h"
-#include "app/shell/StudyView.h"
 
 // Where the study window shows a view.
 enum class ViewPanel {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/pages/StudyView.h"
 #include "app/shell/MainAction.h"
-#include "app/shell/StudyView.h"
 
 // The forty-five commands of the main window as data: command, name,
 // caption, category, shortcut (Qt's portable text), short hint (tool tip)

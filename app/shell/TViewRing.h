@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/shell/StudyView.h"
+#include "app/pages/StudyView.h"
 
 // The view cycle of "Vista siguiente" / "Vista anterior": no page, the ring
 // views of StudyViewTable in table order (compressedEcg ... qt), and back to

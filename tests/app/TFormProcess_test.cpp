@@ -142,7 +142,7 @@ TEST(ProcessDialogRun, ARunDetectsAndClassifiesAndEndsWithOne) {
 // Building the classes rewrites every beat's record: over a beat file those
 // writes are gathered, a few for the whole run instead of one a beat.
 TEST(ProcessDialogRun, TheClassIdsReachABeatFileInAFewWrites) {
-    if (writeCalls() < 0) GTEST_SKIP() << "no write counts in /proc/self/io";
+    if (writeCalls() < 0) GTEST_SKIP() << "no count of this process's own write calls here";
     ProcessFixture f(120);
     const TempFolder folder;
     TRawFileBeatList beats(&f.data.signal, folder.file("study.beats").c_str(), 1);

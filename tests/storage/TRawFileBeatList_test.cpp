@@ -539,7 +539,7 @@ TEST_F(BeatFileTest, KeptRewritesLeaveTheBytesOfImmediateOnes) {
 // rewrite is a write of its own, within one they are a single write, made by
 // the list's next write after the batch.
 TEST_F(BeatFileTest, ABatchOfRewritesWithinTheWindowIsOneWrite) {
-    if (writeCalls() < 0) GTEST_SKIP() << "no write counts in /proc/self/io";
+    if (writeCalls() < 0) GTEST_SKIP() << "no count of this process's own write calls here";
     for (const bool batched : {false, true}) {
         TRawFileBeatList list(&signal2, path.c_str(), 1);
         for (int i = 0; i < 64; ++i) list.addBeat(fullBeat(&signal2, 0));
