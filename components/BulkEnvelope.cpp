@@ -23,14 +23,13 @@ RecordedSpan BulkEnvelope::fromSamples(const int* samples, int n, int columns, i
     if (n <= 0 || columns <= 0 || n < columns) return {0, 0};
     held = held.window(0, n + 1);
     if (held.empty() || held.from >= n) return {0, 0};
-    thread_local std::vector<int> recorded, s;
-    recorded.resize(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i) recorded[static_cast<std::size_t>(i)] = samples[held.nearest(i)];
-    // A marker takes the value after it (that one as it is), once for all columns.
-    s.assign(recorded.begin(), recorded.end() - 1);
+    const auto recorded = [&](int i) { return samples[held.nearest(i)]; };
+    thread_local std::vector<int> s;
+    s.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        if (s[static_cast<std::size_t>(i)] == marker)
-            s[static_cast<std::size_t>(i)] = recorded[static_cast<std::size_t>(i) + 1];
+        // A marker takes the value after it (that one as it is), once for all columns.
+        const int v = recorded(i);
+        s[static_cast<std::size_t>(i)] = v == marker ? recorded(i + 1) : v;
     }
     const int q = n / columns;
     const int r = n % columns;
