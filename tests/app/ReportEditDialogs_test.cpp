@@ -257,7 +257,9 @@ TEST(ReportEditDialogTexts, FollowTheProgramLanguage) {
         for (const auto& [text, msgid] : shown) {
             EXPECT_TRUE(catalogue.find(msgid).has_value()) << msgid;
             EXPECT_EQ(text.toStdString(), platform::translate(msgid)) << msgid;
-            if (std::string(language) == "en") EXPECT_NE(text.toStdString(), msgid);
+            if (std::string(language) == "en") {
+                EXPECT_NE(text.toStdString(), msgid);
+            }
         }
     }
     platform::setLanguage("");

@@ -316,6 +316,8 @@ TEST(LinearEcgAnnotations, WaveLettersStayOffTheTimeLabels) {
         ASSERT_GE(waveBottom, 0) << height;
         EXPECT_LT(waveBottom, labelTop) << height;
         // The dots lie on the baseline, in the middle; letters reach 15 rows lower.
-        if (height == 160) EXPECT_GT(waveBottom, height / 2 + 15);
+        if (height == 160) {
+            EXPECT_GT(waveBottom, height / 2 + 15);
+        }
     }
 }

@@ -166,10 +166,11 @@ TEST_F(ClassFileTest, StoredLabelsAndTheirTypes) {
 }
 
 TEST_F(ClassFileTest, LabelsAreStoredInLatin1AndCutAtACharacterBoundary) {
+    const std::string filler(59, 'a');
     {
         auto classes = open(1);
         classes->createClass(1)->setLabel(0, "Bigémino");
-        classes->createClass(2)->setLabel(0, std::string(59, 'a') + "éé");
+        classes->createClass(2)->setLabel(0, filler + "éé");
         classes->createClass(3)->setLabel(0, "Łódź");
     }
     const auto b = readFileBytes(path);
@@ -177,13 +178,13 @@ TEST_F(ClassFileTest, LabelsAreStoredInLatin1AndCutAtACharacterBoundary) {
         return std::string(reinterpret_cast<const char*>(b.data() + index * 3152 + 4));
     };
     EXPECT_EQ(labelAt(2), "%N/Big\xE9mino");
-    EXPECT_EQ(labelAt(3), "%N/" + std::string(59, 'a') + "\xE9");
+    EXPECT_EQ(labelAt(3), "%N/" + filler + "\xE9");
     EXPECT_EQ(labelAt(4),
               "%N/?\xF3"
               "d?");
     auto classes = open();
     EXPECT_EQ(classes->getClass(1)->getSubtype(), "Bigémino");
-    EXPECT_EQ(classes->getClass(2)->getSubtype(), std::string(59, 'a') + "é");
+    EXPECT_EQ(classes->getClass(2)->getSubtype(), filler + "é");
 }
 
 // ------------------------------------------------------- classes and ids

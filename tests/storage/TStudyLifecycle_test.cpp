@@ -538,7 +538,9 @@ TEST_F(StudyLifecycleTest, ABeatFileCutShortIsToldAsItselfAndTheClassFileStaysWh
             study = db->openStudy(n);
             ASSERT_NE(study, nullptr) << c.name;
             const int read = study->beats->getCount();
-            if (c.read >= 0) EXPECT_EQ(read, c.read) << c.name;
+            if (c.read >= 0) {
+                EXPECT_EQ(read, c.read) << c.name;
+            }
             const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
             ASSERT_EQ(notices.size(), 1u) << c.name;
             const TStudyFileNotice& told = notices[0];
@@ -547,7 +549,9 @@ TEST_F(StudyLifecycleTest, ABeatFileCutShortIsToldAsItselfAndTheClassFileStaysWh
             EXPECT_EQ(told.membersDropped, 2272 - read) << c.name;
             EXPECT_DOUBLE_EQ(told.recordedSeconds, 1805.5) << c.name;
             EXPECT_EQ(told.keptAs.empty(), !c.copied) << c.name;
-            if (c.copied) EXPECT_EQ(readWholeFile(told.keptAs), c.bytes) << c.name;
+            if (c.copied) {
+                EXPECT_EQ(readWholeFile(told.keptAs), c.bytes) << c.name;
+            }
             EXPECT_EQ(study->classification->getUnclassifiedClass()->getBeatIds().size(),
                       static_cast<std::size_t>(read))
                 << c.name;
