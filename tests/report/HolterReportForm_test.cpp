@@ -355,7 +355,9 @@ TEST(HolterReportDatasets, FullDisclosureSheetsEndWithTheRecording) {
         EXPECT_EQ(fullDisclosureSheets(sheets), static_cast<int>(c.starts.size())) << c.start;
         EXPECT_EQ(sheets.size(), otherSheets + c.starts.size()) << c.start;
         EXPECT_NEAR(form->options.fullDisclosureLength, c.length, 1e-3) << c.start;
-        if (*c.endKey) EXPECT_EQ(s.reportData.getOption(c.endKey), c.end);
+        if (*c.endKey) {
+            EXPECT_EQ(s.reportData.getOption(c.endKey), c.end);
+        }
     }
 }
 
