@@ -5,6 +5,7 @@
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
+#include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "report/HolterReportFill.h"
 #include "report/HolterReportLanguage.h"
@@ -199,7 +200,7 @@ void TFormHolterReport::hidePages() {
         !o.printQTGraphic,
         !o.printPRGraphic,
         !study->events || study->events->getCount() == 0,
-        !o.printFullDisclosure};
+        !o.printFullDisclosure || !fullDisclosureSheetAt(o.fullDisclosureStart)};
     for (std::size_t page = 0; page < std::size(hidden); ++page)
         if (hidden[page]) layout->pages.at(page)->visible = false;
 }
@@ -238,10 +239,15 @@ void TFormHolterReport::bindDatasets() {
                             fullDisclosurePosition +=
                                 options.fullDisclosureLines * options.fullDisclosureLineSeconds;
                         },
-                        [this] {
-                            return fullDisclosurePosition - options.fullDisclosureStart >=
-                                   options.fullDisclosureLength;
-                        }});
+                        [this] { return !fullDisclosureSheetAt(fullDisclosurePosition); }});
+}
+
+// The window is clipped here, not in the options: they keep the window the
+// user chose, which may run past the end of this recording.
+bool TFormHolterReport::fullDisclosureSheetAt(double position) const {
+    const TSignal* signal = study->signal;
+    return position - options.fullDisclosureStart < options.fullDisclosureLength && signal &&
+           signal->secondsToSamples(position) < signal->getReadableCount();
 }
 
 bool TFormHolterReport::eventStripsEnd() const {

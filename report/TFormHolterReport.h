@@ -83,6 +83,9 @@ private:
     void graphicRule(bool on, const char* band, std::initializer_list<Placement> views);
     void hidePages();
     bool eventStripsEnd() const;
+    // Whether a full-disclosure sheet starts at `position` s: inside the
+    // window and before the recording's last sample.
+    bool fullDisclosureSheetAt(double position) const;
     void skipExcludedEvents();
     double eventDuration() const;
     ReportValue reportGetValue(const std::string& name);

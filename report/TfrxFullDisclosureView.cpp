@@ -1,5 +1,6 @@
 #include "report/TfrxFullDisclosureView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/BulkEnvelope.h"
@@ -48,6 +49,13 @@ int TfrxFullDisclosureView::drawnSample(int channel, int j) const {
     return s[j];
 }
 
+int TfrxFullDisclosureView::drawnLineCount() const {
+    const int perLine = lineCount > 0 ? sampleCount / lineCount : 0;
+    if (perLine <= 0) return lineCount;
+    const long long end = recorded.window(0, sampleCount).to;
+    return static_cast<int>(std::min<long long>(lineCount, (end + perLine - 1) / perLine));
+}
+
 bool TfrxFullDisclosureView::geometry(const QRect& r, Geometry& g) const {
     if (lineCount <= 0 || channelCount <= 0) return false;
     g.L = sampleCount / lineCount;
@@ -81,7 +89,8 @@ void TfrxFullDisclosureView::drawLabels(GdiCanvas& canvas, const QRect& r) const
     double Y = static_cast<double>(r.height()) / lineCount;
     const double t0 = secondsSinceMidnight(signalStart, startTime);
     long long s = (static_cast<long long>(ViewMath::trunc(std::floor(t0))) + 9) / 10 * 10;
-    for (int i = 0; i < lineCount && i < 10000; ++i) {
+    const int lines = drawnLineCount();
+    for (int i = 0; i < lines && i < 10000; ++i) {
         canvas.textOut(r.x() + 5, r.y() + ViewMath::trunc(i * Y), qtText::toQString(clockText(s)));
         s = static_cast<long long>(s + lineLength);
     }
@@ -158,7 +167,8 @@ void TfrxFullDisclosureView::drawPacemakerMarks(GdiCanvas& canvas, const QRect& 
         for (int j = 0; j < g.L; ++j) sum += samples[c][j];
         means.push_back(static_cast<int>(sum / g.L));
     }
-    for (int i = 0; i < lineCount; ++i) {
+    const int lines = drawnLineCount();
+    for (int i = 0; i < lines; ++i) {
         for (int j = i * g.L; j < (i + 1) * g.L; ++j) {
             bool marked = false;
             for (int c = 0; c < channelCount && !marked; ++c)

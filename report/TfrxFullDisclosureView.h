@@ -12,8 +12,9 @@ namespace report {
 
 // One page of full disclosure: lineCount lines of lineLength seconds, each
 // holding every chosen channel, with a time label per line, the date on top
-// and grey marks at pacemaker spikes. A line with more samples than pixel
-// columns is drawn as a min/max envelope per column, else sample to sample.
+// and grey marks at pacemaker spikes; the page ends with the recording. A
+// line with more samples than pixel columns is drawn as a min/max envelope
+// per column, else sample to sample.
 class TfrxFullDisclosureView : public TfrxCustomGraphicView {
 public:
     static constexpr const char* kClassName = "TfrxFullDisclosureView";
@@ -71,6 +72,10 @@ private:
     void drawEnvelopeMode(GdiCanvas& canvas, const QRect& r, const Geometry& g) const;
     void drawPacemakerMarks(GdiCanvas& canvas, const QRect& r, const Geometry& g) const;
     int drawnSample(int channel, int j) const;
+    // The lines that start before the recording's end (every line of a page
+    // read from its text alone); a line from the end on is not drawn at all,
+    // label included.
+    int drawnLineCount() const;
 };
 
 }  // namespace report

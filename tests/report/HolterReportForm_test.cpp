@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Errors.h"
@@ -7,6 +8,7 @@
 #include "report/HolterReportFill.h"
 #include "report/HolterReportLanguage.h"
 #include "report/TfrxCustomGraphicView.h"
+#include "report/TfrxFullDisclosureView.h"
 #include "support/HolterReportStudy.h"
 
 namespace {
@@ -300,6 +302,63 @@ TEST(HolterReportDatasets, FullDisclosurePagesAndHourRows) {
     int rows = 0;
     for (day2.moveFirst(); !day2.atEnd(); day2.moveNext()) EXPECT_EQ(form->hourRow, 24 + rows++);
     EXPECT_EQ(rows, 24);
+}
+
+int fullDisclosureSheets(const report::PreparedReport& sheets) {
+    return static_cast<int>(std::count_if(sheets.begin(), sheets.end(), [](const auto& sheet) {
+        return std::any_of(sheet.objects.begin(), sheet.objects.end(), [](const auto& object) {
+            return object->className() == report::TfrxFullDisclosureView::kClassName;
+        });
+    }));
+}
+
+// A 30-minute recording, 09:30:05 to 10:00:05, in sheets of 20 minutes: the
+// full disclosure ends with it whatever window the options hold, and the
+// options keep that window. A window from the end on prints no sheet at all.
+TEST(HolterReportDatasets, FullDisclosureSheetsEndWithTheRecording) {
+    struct Case {
+        const char* startKey;
+        const char* start;
+        const char* endKey;
+        const char* end;
+        double length;  // as the options read it
+        std::vector<double> starts;
+    };
+    const char* const startClock = "fullDisclosureStartTime";
+    const char* const endClock = "fullDisclosureEndTime";
+    const char* const startDate = "fullDisclosureStartDateTime";
+    const char* const endDate = "fullDisclosureEndDateTime";
+    const Case cases[] = {
+        {"", "", "", "", 3600, {0, 1200}},
+        {startClock, "09:40", endClock, "11:00", 4800, {595, 1795}},
+        {startDate, "20150314094005", endDate, "20150314120000", 1200, {600}},
+        {startClock, "10:10", endClock, "11:00", 3000, {}},
+        {startDate, "20150314100005", "", "", 3600, {}},
+    };
+    HolterReportStudy plain(1, 3, 1800);
+    plain.switchEverythingOff();
+    const std::size_t otherSheets = plain.boundForm()->prepare().size();
+    for (const Case& c : cases) {
+        HolterReportStudy s(1, 3, 1800);
+        s.switchEverythingOff();
+        s.setOption("printFullDisclosure", "true");
+        s.setOption("fullDisclosurePrintChannel(0)", "true");
+        if (*c.startKey) s.setOption(c.startKey, c.start);
+        if (*c.endKey) s.setOption(c.endKey, c.end);
+        auto form = s.boundForm();
+        const report::ReportDataset& fd = form->report().dataset("dataFullDisclosureSegments");
+        std::vector<double> starts;
+        for (fd.moveFirst(); !fd.atEnd(); fd.moveNext())
+            starts.push_back(form->fullDisclosurePosition);
+        EXPECT_EQ(starts, c.starts) << c.start;
+        const report::PreparedReport sheets = form->prepare();
+        EXPECT_EQ(fullDisclosureSheets(sheets), static_cast<int>(c.starts.size())) << c.start;
+        EXPECT_EQ(sheets.size(), otherSheets + c.starts.size()) << c.start;
+        EXPECT_NEAR(form->options.fullDisclosureLength, c.length, 1e-3) << c.start;
+        if (*c.endKey) {
+            EXPECT_EQ(s.reportData.getOption(c.endKey), c.end);
+        }
+    }
 }
 
 TEST(HolterReportHourValues, EditedValuesReplaceTheComputedOnes) {

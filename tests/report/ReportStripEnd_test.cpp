@@ -75,7 +75,8 @@ std::unique_ptr<TfrxCustomGraphicView> fullDisclosure(TSignal& signal) {
     return view;
 }
 
-// The same view with no recorded sample: grid, labels, pulse, no trace.
+// The same view with no recorded sample: grid, labels, pulse, no trace (a
+// full-disclosure page: no line at all).
 void holdNothing(TfrxCustomGraphicView& view) {
     if (auto* strip = dynamic_cast<TfrxStripView*>(&view)) strip->data.recorded = {0, 0};
     if (auto* page = dynamic_cast<TfrxFullDisclosureView*>(&view)) page->recorded = {0, 0};
@@ -122,6 +123,41 @@ TEST(StripViewsEnd, TheTraceStopsAtTheRecordingsEnd) {
         EXPECT_NE(part(whole, c.after), part(traceless, c.after)) << i;
         EXPECT_NE(part(cut, c.before), part(traceless, c.before)) << i;
         EXPECT_EQ(part(cut, c.same), part(whole, c.same)) << i;
+    }
+}
+
+bool blank(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) return false;
+    return true;
+}
+
+// A page of four 10-s lines from 20 s, 50 pixels each: a line that starts
+// before the recording's last sample is drawn, label and trace; from the
+// first line that starts at or after the end on, nothing is, on the view
+// and on its prepared copy alike.
+TEST(StripViewsEnd, TheFullDisclosurePageEndsWithTheRecording) {
+    registerReportViews();
+    for (const auto& [seconds, drawnLines] :
+         std::vector<std::pair<int, int>>{{45, 3}, {50, 3}, {51, 4}, {60, 4}}) {
+        auto recording = squareWave(seconds);
+        auto view = std::make_unique<TfrxFullDisclosureView>();
+        view->EstaVacio = false;
+        view->setStartTime(20);
+        view->setLineLength(10);
+        view->setLineCount(4);
+        view->setSignalStart(45000.25);
+        const bool channels[4] = {true, false, false, false};
+        view->setSignal(*recording, channels);
+        auto copy = view->preparedCopy();
+        for (const QImage& image :
+             {render(*view), render(*dynamic_cast<TfrxCustomGraphicView*>(copy.get()))}) {
+            for (int line = 0; line < 4; ++line) {
+                const QRect row(10, 10 + line * 50, 300, 50);
+                EXPECT_EQ(blank(part(image, row)), line >= drawnLines) << seconds << " " << line;
+            }
+        }
     }
 }
 

@@ -19,21 +19,22 @@ constexpr int kRate = 10;
 
 }  // namespace
 
-HolterReportStudy::HolterReportStudy(int hours, int channels)
+HolterReportStudy::HolterReportStudy(int hours, int channels, int seconds)
     : ReportVariablesStudy(hours),
       signal(std::make_unique<MemorySignal>(kRate, channels)),
       beats(std::make_unique<MemoryBeatList>(signal.get())),
       pr(std::make_unique<TPRAnalysis>()) {
-    const int frames = hours * 3600 * kRate;
+    const int frames = seconds * kRate;
     std::vector<signed char> samples(static_cast<std::size_t>(frames * channels), 0);
     signal->appendSamples(samples.data(), static_cast<int>(samples.size()));
-    for (double t = 1; t < hours * 3600.0; t += 600) {
+    signal->setServesTail(true);
+    for (double t = 1; t < seconds; t += 600) {
         TBeat beat;
         beat.time = t;
         beats->addBeat(beat);
     }
     TBeat last;
-    last.time = hours * 3600.0 - 1;
+    last.time = seconds - 1.0;
     beats->addBeat(last);
     study.signal = signal.get();
     study.beats = beats.get();

@@ -26,11 +26,15 @@ public:
 
 // A study for the report form suites: the report's analyses (PR too), a recording of
 // `channels` channels at 10 Hz covering `hours` hours (beats to its end, so
-// beatHours() is `hours`), started 14/03/2015 09:30:05, no events. Print
-// options read the report data's built-in defaults unless set.
+// beatHours() is `hours`), started 14/03/2015 09:30:05, served to its last
+// sample as the study window serves it, no events. Print options read the
+// report data's built-in defaults unless set.
 class HolterReportStudy : public report_variables_test::ReportVariablesStudy {
 public:
-    explicit HolterReportStudy(int hours = 23, int channels = 3);
+    explicit HolterReportStudy(int hours = 23, int channels = 3)
+        : HolterReportStudy(hours, channels, hours * 3600) {}
+    // The same over a recording of `seconds` seconds, beats to its end.
+    HolterReportStudy(int hours, int channels, int seconds);
     ~HolterReportStudy();
 
     // Adds an event at `start` s of `duration` s, in the report or not.
