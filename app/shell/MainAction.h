@@ -1,9 +1,9 @@
 #pragma once
 
 // The commands of the main window. Code names a command by its enumerator;
-// the name it is known by outside the code (the action's object name) is
-// written once, beside it, in the command table (TMainActions::actions),
-// which lists the commands in this order.
+// everything else about a command (the name it is known by outside the code,
+// its texts, image and places on the menus and the toolbar) is its row of
+// the command table (TMainActions), which lists the commands in this order.
 enum class MainAction {
     FileNew,
     FileOpen,
@@ -50,4 +50,5 @@ enum class MainAction {
     ConfigFilter,
     ConfigLanguage,
     FileCopyAndLoad,
+    Count,  // not a command: how many there are (stays last)
 };

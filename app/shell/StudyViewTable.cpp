@@ -3,51 +3,41 @@
 #include <array>
 #include <cstddef>
 
+#include "app/shell/EnumeratedRows.h"
+
 namespace {
 
 using A = MainAction;
 using P = ViewPanel;
 using V = StudyView;
 
-// Columns: view, name, command, panel, in the ring, brings results up to date,
-// theme icon, own icon. The study views have no freedesktop icon names but
-// the report's preview.
+// Columns: view, name, command, panel, in the ring, brings results up to date.
 constexpr std::array kRows = std::to_array<StudyViewRow>({
-    {V::ECG, "ecg", A::ShowECG, P::Strip, false, false, nullptr, "view-ecg"},
-    {V::Data, "data", A::ShowData, P::BeatData, false, false, nullptr, "view-beat-data"},
-    {V::CompressedECG, "compressedEcg", A::ShowCompressedECG, P::PageArea, true, false, nullptr,
-     "view-compressed-ecg"},
-    {V::Classification, "classification", A::ShowClassification, P::PageArea, true, false, nullptr,
-     "view-classification"},
-    {V::Arrhythmia, "arrhythmia", A::ShowArrhythmia, P::PageArea, true, true, nullptr,
-     "view-arrhythmia"},
-    {V::Average, "average", A::ShowAverage, P::PageArea, true, true, nullptr, "view-average"},
-    {V::Graphics, "graphics", A::ShowGraphics, P::PageArea, true, true, nullptr, "view-graphics"},
-    {V::Tables, "tables", A::ShowTables, P::PageArea, true, true, nullptr, "view-tables"},
-    {V::Events, "events", A::ShowEvents, P::PageArea, true, false, nullptr, "view-events"},
-    {V::Conclusion, "conclusion", A::ShowConclusion, P::PageArea, true, false, nullptr,
-     "view-conclusion"},
-    {V::PR, "pr", A::ShowPR, P::PageArea, true, true, nullptr, "view-pr"},
-    {V::HRV, "hrv", A::ShowHRV, P::PageArea, true, true, nullptr, "view-hrv"},
-    {V::QT, "qt", A::ShowQT, P::PageArea, true, true, nullptr, "view-qt"},
-    {V::Report, "report", A::ShowReport, P::PageArea, false, false, "document-print-preview",
-     "view-report"},
-    {V::DataView, "dataView", std::nullopt, P::BesideConclusion, false, false, nullptr, nullptr},
+    {V::ECG, "ecg", A::ShowECG, P::Strip, false, false},
+    {V::Data, "data", A::ShowData, P::BeatData, false, false},
+    {V::CompressedECG, "compressedEcg", A::ShowCompressedECG, P::PageArea, true, false},
+    {V::Classification, "classification", A::ShowClassification, P::PageArea, true, false},
+    {V::Arrhythmia, "arrhythmia", A::ShowArrhythmia, P::PageArea, true, true},
+    {V::Average, "average", A::ShowAverage, P::PageArea, true, true},
+    {V::Graphics, "graphics", A::ShowGraphics, P::PageArea, true, true},
+    {V::Tables, "tables", A::ShowTables, P::PageArea, true, true},
+    {V::Events, "events", A::ShowEvents, P::PageArea, true, false},
+    {V::Conclusion, "conclusion", A::ShowConclusion, P::PageArea, true, false},
+    {V::PR, "pr", A::ShowPR, P::PageArea, true, true},
+    {V::HRV, "hrv", A::ShowHRV, P::PageArea, true, true},
+    {V::QT, "qt", A::ShowQT, P::PageArea, true, true},
+    {V::Report, "report", A::ShowReport, P::PageArea, false, false},
+    {V::DataView, "dataView", std::nullopt, P::BesideConclusion, false, false},
 });
 
-constexpr bool rowsInViewOrder() {
-    for (std::size_t i = 0; i < kRows.size(); ++i)
-        if (kRows[i].view != static_cast<StudyView>(i)) return false;
-    return true;
-}
 // The ring steps by command through the page area.
 constexpr bool ringViewsArePagesWithACommand() {
     for (const StudyViewRow& row : kRows)
         if (row.inRing && (row.panel != ViewPanel::PageArea || !row.command)) return false;
     return true;
 }
-static_assert(kRows.size() == static_cast<std::size_t>(StudyView::Count), "every view has one row");
-static_assert(rowsInViewOrder(), "the rows follow StudyView's order");
+static_assert(oneRowPerEnumeratorInOrder(kRows, &StudyViewRow::view),
+              "every view has one row, in StudyView's order");
 static_assert(ringViewsArePagesWithACommand(), "a ring view is a page with a command");
 
 }  // namespace

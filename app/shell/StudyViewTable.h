@@ -22,17 +22,16 @@ struct StudyViewRow {
     std::string_view name;              // known outside the code (the screenshots' command line)
     std::optional<MainAction> command;  // the command that shows and hides it
     ViewPanel panel;
-    bool inRing;            // stepped through by "Vista siguiente" / "Vista anterior"
-    bool autoUpdate;        // showing it brings stale results up to date
-    const char* themeIcon;  // the command's freedesktop icon name, or null
-    const char* ownIcon;    // the command's own image under :/icons/, or null
+    bool inRing;      // stepped through by "Vista siguiente" / "Vista anterior"
+    bool autoUpdate;  // showing it brings stale results up to date
 };
 
 // The table of the study window's views, one row per view in StudyView order
-// (checked when compiled); the menus, the toolbar, the command set, the
-// icons, the view ring and the study window's page layout are built from it.
-// The "Ver" menu and the toolbar list the panel views, then the ring views,
-// in table order; the ring steps through the ring views in table order.
+// (checked when compiled); the view commands, the view ring and the study
+// window's page layout are built from it. The ring steps through the ring
+// views in table order; the "Ver" menu and the toolbar list the panel views'
+// commands, then the ring views', in table order (the command table places
+// the commands of other views).
 class StudyViewTable {
 public:
     static std::span<const StudyViewRow> rows();

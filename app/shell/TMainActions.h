@@ -1,17 +1,59 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app/pages/StudyView.h"
 #include "app/shell/MainAction.h"
 
-// The forty-five commands of the main window as data: command, name,
-// caption, category, shortcut (Qt's portable text), short hint (tool tip)
-// and long hint (status bar; a command with no longer text repeats its short
-// hint there), and for the fourteen view commands their view and whether
-// showing them brings stale results up to date. Texts are the Spanish source
-// texts.
+// The menus of the menu bar, left to right, with the submenu "Importar" of
+// "Archivo" where it opens.
+enum class MainMenu {
+    File,
+    Import,  // the submenu of "Archivo"
+    Study,
+    View,
+    Config,
+    Util,
+    Help,
+    Count,  // not a menu: how many there are (stays last)
+};
+
+// Where a command shows in a list of commands (a menu or the toolbar). Groups
+// follow one another in increasing order, parted by separators; rank orders
+// a group.
+struct TCommandPlace {
+    enum class Kind {
+        None,    // not in this list
+        Given,   // at group and rank
+        ByView,  // a panel or ring view's command, placed by the study view table:
+                 // the panels' commands, then the ring's, each group in table order
+    };
+    Kind kind;
+    int group;
+    int rank;
+};
+
+// A command's place on the menus: which menu, where on it, and the caption
+// it shows there when that differs from its own (else null).
+struct TMenuPlace {
+    MainMenu menu;
+    TCommandPlace place;
+    const char* caption;
+};
+
+// A command's image: a freedesktop icon name and the program's own image
+// under :/icons/; either may be null.
+struct TCommandIcon {
+    const char* themeName;
+    const char* ownIcon;
+};
+
+// One row of the command table: command, name, caption, category, shortcut
+// (Qt's portable text), short hint (tool tip) and long hint (status bar; a
+// command with no longer text repeats its short hint there), image, place on
+// the menus and on the toolbar. Texts are the Spanish source texts.
 struct TActionSpec {
     MainAction action;
     const char* name;  // the action's object name
@@ -20,6 +62,9 @@ struct TActionSpec {
     const char* shortcut;
     const char* shortHint;
     const char* longHint;
+    TCommandIcon icon;
+    TMenuPlace menu;
+    TCommandPlace toolbar;
 };
 
 // A view command as the study view table gives it (StudyViewTable).
@@ -36,8 +81,7 @@ class TLayoutEntry {
 public:
     enum class Kind { Command, Separator, Submenu, SubmenuEnd };
 
-    // Implicit, so that a layout lists its commands plainly.
-    constexpr TLayoutEntry(MainAction action, const char* caption = nullptr)  // NOLINT
+    explicit constexpr TLayoutEntry(MainAction action, const char* caption = nullptr)
         : kind(Kind::Command), action(action), caption(caption) {}
     static constexpr TLayoutEntry separator() { return {Kind::Separator, nullptr}; }
     static constexpr TLayoutEntry submenu(const char* title) { return {Kind::Submenu, title}; }
@@ -51,10 +95,12 @@ private:
     constexpr TLayoutEntry(Kind kind, const char* caption) : kind(kind), caption(caption) {}
 };
 
+// The table of the main window's commands, one row per command in
+// MainAction order (checked when compiled); the command set, the images, the
+// menus and the toolbar are built from it.
 class TMainActions {
 public:
-    // Every command once, in MainAction order.
-    static const std::vector<TActionSpec>& actions();
+    static std::span<const TActionSpec> actions();
     static const TActionSpec& spec(MainAction action);
     // The commands that show and hide a view, in the order of the view table.
     static const std::vector<TViewCommand>& viewCommands();

@@ -87,6 +87,14 @@ TEST_F(MainWindow, ToolbarAndFileCommandsShowImages) {
     EXPECT_EQ(window->toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
+// Each command's name, the object name of its action, finds that action.
+TEST_F(MainWindow, EveryCommandNameFindsItsOwnAction) {
+    for (const TActionSpec& spec : TMainActions::actions())
+        EXPECT_EQ(window->findChild<QAction*>(QString::fromUtf8(spec.name)),
+                  window->action(spec.action))
+            << spec.name;
+}
+
 // The view commands of the study view table need a study window too.
 TEST_F(MainWindow, WithoutAStudyWindowOnlyTheStudyCommandsAreDisabled) {
     std::set<MainAction> needStudy = {

@@ -41,3 +41,41 @@ TEST(StudyViewRows, CommandsAndRingFollowTheTable) {
                                                    "average", "graphics", "tables", "events",
                                                    "conclusion", "pr", "hrv", "qt"}));
 }
+
+// The commands of the panels and of the ring take their places on the "Ver"
+// menu and on the toolbar from the view table, so that both list them in
+// ring order; another view's command has a place of its own.
+TEST(StudyViewRows, PanelAndRingCommandsArePlacedByTheTable) {
+    using Kind = TCommandPlace::Kind;
+    for (const StudyViewRow& row : StudyViewTable::rows()) {
+        if (!row.command) continue;
+        const bool byView =
+            row.inRing || row.panel == ViewPanel::Strip || row.panel == ViewPanel::BeatData;
+        const TActionSpec& spec = TMainActions::spec(*row.command);
+        EXPECT_EQ(spec.menu.place.kind == Kind::ByView, byView) << row.name;
+        EXPECT_EQ(spec.toolbar.kind == Kind::ByView, byView) << row.name;
+    }
+    std::vector<std::string> shown;
+    for (const TLayoutEntry& entry : TMainActions::toolbar())
+        shown.push_back(entry.action ? TMainActions::spec(*entry.action).name : "-");
+    EXPECT_EQ(shown, (std::vector<std::string>{"ShowECG",
+                                               "ShowData",
+                                               "-",
+                                               "ShowCompressedECG",
+                                               "ShowClassification",
+                                               "ShowArrhythmia",
+                                               "ShowAverage",
+                                               "ShowGraphics",
+                                               "ShowTables",
+                                               "ShowEvents",
+                                               "ShowConclusion",
+                                               "ShowPR",
+                                               "ShowHRV",
+                                               "ShowQT",
+                                               "-",
+                                               "ShowReport",
+                                               "-",
+                                               "StudyData",
+                                               "-",
+                                               "StudyUpdateResults"}));
+}
