@@ -136,6 +136,7 @@ TRawFileHolterDatabase::TRawFileHolterDatabase()
     loadTables();
     takeBackInterruptedChanges();
     studyTable.rebuildIfItListsNone();
+    patientTable.rebuildIfItListsNone(studyTable.patientNumbers());
     defaultReportOptions =
         std::make_unique<TDefaultReportOptions>(rootFolder / "DefaultReportOptions");
     noteTablesSetAside(setAsideBefore);
@@ -329,24 +330,46 @@ int numberAbove(int highest) {
 }
 
 // Files left under a number no table lists (a study whose record was lost)
-// are neither overwritten nor deleted: the number is passed over.
-int firstWithoutFiles(const TPendingStudies& pending, int number) {
-    while (pending.hasLeftoverFiles(number)) number = numberAbove(number);
+// are neither overwritten nor deleted, and a number another program has
+// marked is its change: such numbers are passed over.
+int firstFree(const TPendingStudies& pending, int number) {
+    while (pending.hasLeftoverFiles(number) || pending.markedElsewhere(number))
+        number = numberAbove(number);
     return number;
 }
 
 }  // namespace
 
 int TRawFileHolterDatabase::nextStudyId() {
-    return firstWithoutFiles(pending, numberAbove(std::max(studyTable.highestStudyId(),
-                                                           highestPatientId(patientTable))));
+    refreshTables();
+    return firstFree(pending, numberAbove(std::max(studyTable.highestStudyId(),
+                                                   highestPatientId(patientTable))));
+}
+
+int TRawFileHolterDatabase::claimStudyNumber() {
+    int number = nextStudyId();
+    while (!pending.claim(number)) number = firstFree(pending, numberAbove(number));
+    return number;
+}
+
+void TRawFileHolterDatabase::beginStudyChange(int number) {
+    if (!pending.claim(number))
+        throw EHolterError("study in use by another program: " + platform::formatInt(number));
 }
 
 int TRawFileHolterDatabase::newStudyNumber() {
+    refreshTables();
     const int highestStudy = studyTable.highestStudyId();
     const int highestPatient = highestPatientId(patientTable);
     return highestPatient > highestStudy ? highestPatient
-                                         : firstWithoutFiles(pending, numberAbove(highestStudy));
+                                         : firstFree(pending, numberAbove(highestStudy));
+}
+
+// Another program on the same folder may have changed the tables since
+// they were read.
+void TRawFileHolterDatabase::refreshTables() {
+    studyTable.refresh();
+    patientTable.refresh();
 }
 
 // --- working signal files ---
@@ -380,8 +403,7 @@ int TRawFileHolterDatabase::createSignalFile(THolterStudy* study) {
 int TRawFileHolterDatabase::claimWorkingNumber() {
     for (int attempt = 0; attempt < kWorkingNumberTries; ++attempt) {
         const int number = drawWorkingNumber();
-        if (pending.heldByRunningProcess(number)) continue;
-        pending.begin(number);
+        if (!pending.claim(number)) continue;
         const fs::path path = studyFilePath(number, "ecg");
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
@@ -575,6 +597,10 @@ void TRawFileHolterDatabase::applyChannelGains(const StudyData& record, TSignal*
 
 void TRawFileHolterDatabase::addPatient(PatientData& record) {
     patientTable.addPatient(record, nextStudyId());
+}
+
+void TRawFileHolterDatabase::appendPatient(const PatientData& record) {
+    patientTable.appendPatient(record);
 }
 
 void TRawFileHolterDatabase::updatePatient(const PatientData& record) {

@@ -188,7 +188,7 @@ TEST_F(DatabaseRecoveryTest, WorkingFilesNoRunningProcessHoldsAreRemovedOnOpen) 
     fs::create_directories(folder / "temp");
     writeWholeFile(folder / "12345678.ecg", std::string(5000, '\0'));
     writeWholeFile(folder / "12345679.ecg", std::string(5000, '\0'));
-    TPendingStudies(folder, folder / "temp").begin(12345679);
+    ASSERT_TRUE(TPendingStudies(folder, folder / "temp").claim(12345679));
     writeWholeFile(folder / "12345680.ecg", std::string(5000, '\0'));
     writeWholeFile(folder / "temp" / "12345680.pending", std::to_string(endedProcessId()));
     writeWholeFile(folder / "12345681.ecg", std::string(5000, '\0'));
