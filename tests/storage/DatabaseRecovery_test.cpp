@@ -414,6 +414,42 @@ TEST_F(DatabaseRecoveryTest, TwoProgramsCreatingAtOnceTakeTwoNumbers) {
     expectConsistent("two creations at once");
 }
 
+// A program killed at random moments of its new studies while another one
+// makes new studies in the same folder: after each kill every study opens
+// and nothing of the killed work is left, and the other program's studies
+// are all kept whole.
+TEST_F(DatabaseRecoveryTest, AProgramKilledBesideAnotherLeavesEveryStudyOpenable) {
+    std::mt19937 generator(4242);
+    std::uniform_int_distribution<int> draw(0, 30000);
+    std::vector<int> mine;
+    for (int kill = 0; kill < 8; ++kill) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                TRawFileHolterDatabase db;
+                for (;;) addAcquiredStudy(db, 500);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        {
+            TRawFileHolterDatabase db;
+            mine.push_back(addAcquiredStudy(db, 700));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(draw(generator)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        expectConsistent("kill " + std::to_string(kill) + " beside another program");
+    }
+    TRawFileHolterDatabase db;
+    for (const int number : mine) {
+        THolterStudy* study = db.openStudy(number);
+        ASSERT_NE(study, nullptr) << number;
+        EXPECT_EQ(study->signal->getSampleCount(), 700) << number;
+        db.closeStudy(study);
+    }
+}
+
 // The mark of a change another running program holds is never written over
 // nor removed: a new study and a new patient pass its number over, and a
 // deletion of it is refused.
