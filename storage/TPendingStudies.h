@@ -8,11 +8,13 @@
 // table records together: creation, archive restore, import, deletion. Each
 // is marked by a file "<staging folder>/%08d.pending" that holds the stamp of
 // the process making the change (platform::ProcessStamp: pid, start time and
-// boot), written before the change begins and removed when it is over. A
-// database opened after that process ended takes every study it finds marked
-// so out whole (files, staged files, study and patient records), whatever
-// process holds its pid by then: a study is either registered with its
-// files, or gone. UI thread only.
+// boot), claimed before the change begins and removed when it is over. A
+// mark is only ever made where none is, so of two programs on one folder
+// only one changes a number, and neither writes over nor removes the
+// other's mark. A database opened after that process ended takes every
+// study it finds marked so out whole (files, staged files, study and
+// patient records), whatever process holds its pid by then: a study is
+// either registered with its files, or gone. UI thread only.
 class TPendingStudies {
 public:
     TPendingStudies(std::filesystem::path databaseFolder, std::filesystem::path stagingFolder);

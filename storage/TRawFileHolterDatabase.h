@@ -36,7 +36,10 @@ class TRawFileSignal;
 // The object composes one collaborator per table and forwards the interface
 // to them. Every change of a table writes it at once through an atomic
 // replace; a table that does not parse is moved aside under a dated name and
-// rebuilt as if missing, never overwritten.
+// rebuilt as if missing, never overwritten. Other programs may use the same
+// folder at once: a study or patient table change first reads what another
+// program wrote, under a lock on the folder, and every change of a study's
+// files is marked by a claim that no other program can take meanwhile.
 //
 // Objects returned by the factories belong to the caller. Studies handed out
 // by study open or creation belong to the database until closeStudy, which
@@ -60,7 +63,9 @@ public:
     // against parse errors, takes out whole every study whose change an
     // ended process left unfinished (TPendingStudies), rebuilds a study table
     // that lists none of the study documents left (TStudyTable::
-    // rebuildIfItListsNone), opens or creates "DefaultReportOptions", and
+    // rebuildIfItListsNone) and starts again a patient table that lists none
+    // of the patients its studies name (TPatientTable::rebuildIfItListsNone),
+    // opens or creates "DefaultReportOptions", and
     // notes every table it set aside (takeTableNotices). Throws EHolterError when the folder or a
     // table file cannot be written.
     TRawFileHolterDatabase();
