@@ -346,10 +346,21 @@ int TRawFileHolterDatabase::nextStudyId() {
                                                    highestPatientId(patientTable))));
 }
 
+// A program writes a number into its tables before it lets go of the
+// number's mark, so a number still above both tables once claimed is free.
 int TRawFileHolterDatabase::claimStudyNumber() {
     int number = nextStudyId();
-    while (!pending.claim(number)) number = firstFree(pending, numberAbove(number));
-    return number;
+    for (;;) {
+        if (pending.claim(number)) {
+            refreshTables();
+            if (number > std::max(studyTable.highestStudyId(), highestPatientId(patientTable)))
+                return number;
+            pending.end(number);
+            number = nextStudyId();
+        } else {
+            number = firstFree(pending, numberAbove(number));
+        }
+    }
 }
 
 void TRawFileHolterDatabase::beginStudyChange(int number) {
@@ -596,7 +607,14 @@ void TRawFileHolterDatabase::applyChannelGains(const StudyData& record, TSignal*
 // --- patients and cursors ---
 
 void TRawFileHolterDatabase::addPatient(PatientData& record) {
-    patientTable.addPatient(record, nextStudyId());
+    const int number = claimStudyNumber();
+    try {
+        patientTable.addPatient(record, number);
+    } catch (...) {
+        pending.end(number);
+        throw;
+    }
+    pending.end(number);
 }
 
 void TRawFileHolterDatabase::appendPatient(const PatientData& record) {

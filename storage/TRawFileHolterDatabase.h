@@ -191,7 +191,7 @@ public:
 
     // --- patients and table cursors ---
 
-    void addPatient(PatientData& record) override;  // numbered with nextStudyId
+    void addPatient(PatientData& record) override;  // numbered with claimStudyNumber
     void appendPatient(const PatientData& record) override;
     void updatePatient(const PatientData& record) override;
     void deletePatient(int number) override;
