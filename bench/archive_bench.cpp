@@ -38,19 +38,18 @@ class BenchStore : public IStudyArchiveStore {
 public:
     explicit BenchStore(fs::path folder) : folder(std::move(folder)) {}
     fs::path databaseFolder() const override { return folder; }
-    int nextStudyId() override { return next; }
+    int claimStudyNumber() override { return next; }
     bool readStudyFile(const fs::path& path, THolterDatabase::StudyData& record) override {
         return ::readStudyFile(path, record);
     }
     void writeStudyFile(const fs::path& path, const THolterDatabase::StudyData& record) override {
         ::writeStudyFile(path, record);
     }
-    void addPatient(THolterDatabase::PatientData& record) override { record.id = next; }
+    void appendPatient(const THolterDatabase::PatientData&) override {}
     void appendStudy(const THolterDatabase::StudyData&) override { ++next; }
     void resaveStudy(int) override {}
     void deletePatient(int) override {}
     void removeStudyRecord(int) override {}
-    void beginStudyChange(int) override {}
     void endStudyChange(int) override {}
     std::uint64_t freeSpace() const override { return UINT64_MAX; }
 

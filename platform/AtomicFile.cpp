@@ -90,18 +90,35 @@ public:
     std::FILE* stream() const { return file; }
 
     void commit() {
+        flushAndClose();
+        if (::rename(tempName.c_str(), target.c_str()) != 0) failWriting(target);
+        tempName.clear();
+        syncFolder(target.parent_path());
+    }
+
+    // A link, unlike a rename, fails when the name is taken: the file
+    // appears whole under its name or not at all. False when it is taken.
+    bool commitNew() {
+        flushAndClose();
+        if (::link(tempName.c_str(), target.c_str()) != 0) {
+            if (errno == EEXIST) return false;
+            failWriting(target);
+        }
+        discard();
+        syncFolder(target.parent_path());
+        return true;
+    }
+
+private:
+    void flushAndClose() {
         const bool written = std::ferror(file) == 0 && std::fflush(file) == 0 &&
                              ::fchmod(::fileno(file), modeForTarget(target)) == 0 &&
                              ::fsync(::fileno(file)) == 0;
         const bool closed = std::fclose(file) == 0;
         file = nullptr;
-        if (!written || !closed || ::rename(tempName.c_str(), target.c_str()) != 0)
-            failWriting(target);
-        tempName.clear();
-        syncFolder(target.parent_path());
+        if (!written || !closed) failWriting(target);
     }
 
-private:
     void discard() {
         if (!tempName.empty()) ::unlink(tempName.c_str());
         tempName.clear();
@@ -111,6 +128,11 @@ private:
     std::string tempName;
     std::FILE* file = nullptr;
 };
+
+void writeContent(std::FILE* file, const std::filesystem::path& path, std::string_view content) {
+    if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file) != content.size())
+        failWriting(path);
+}
 
 }  // namespace
 
@@ -130,11 +152,16 @@ std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    writeFileAtomically(path, [&](std::FILE* file) {
-        if (!content.empty() &&
-            std::fwrite(content.data(), 1, content.size(), file) != content.size())
-            failWriting(path);
-    });
+    writeFileAtomically(path, [&](std::FILE* file) { writeContent(file, path, content); });
+}
+
+bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    // Another user's file would otherwise be refused as write-protected.
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return false;
+    TempFile temp(path);
+    writeContent(temp.stream(), path, content);
+    return temp.commitNew();
 }
 
 void writeFileAtomically(const std::filesystem::path& path,

@@ -27,6 +27,11 @@ std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content);
 
+// The same save for a file that must not exist yet: it appears whole under
+// its name (a hard link of the temporary file) only when no file has that
+// name, and is never replaced. False, with nothing written, when one has it.
+bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view content);
+
 // The writer gets the open temporary file (binary mode) and writes through
 // stdio; a write error it leaves in the stream is caught afterwards. An
 // exception thrown by the writer removes the temporary file and propagates

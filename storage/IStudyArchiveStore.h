@@ -22,8 +22,11 @@ public:
     virtual std::uint64_t freeSpace() const = 0;
 
     // A number above every study and patient without files left over under
-    // it (1 for an empty database); reserves nothing.
-    virtual int nextStudyId() = 0;
+    // it (1 for an empty database), marked at once as a change of this
+    // program (TPendingStudies::claim): a number another program has marked
+    // is passed over, so that two programs never take the same one. The
+    // change ends with endStudyChange.
+    virtual int claimStudyNumber() = 0;
 
     // readStudyFile / writeStudyFile of a ".study" document at any path.
     // read: false when the document does not parse; throws when the file
@@ -33,16 +36,14 @@ public:
     virtual void writeStudyFile(const std::filesystem::path& path,
                                 const THolterDatabase::StudyData& record) = 0;
 
-    // addPatient: numbers the record with nextStudyId, appends it and
-    // rewrites PATIENTS.
-    virtual void addPatient(THolterDatabase::PatientData& record) = 0;
+    // Appends the record under its own number and rewrites PATIENTS.
+    virtual void appendPatient(const THolterDatabase::PatientData& record) = 0;
 
     // Appends a copy of the record to the study table and rewrites STUDIES.
     virtual void appendStudy(const THolterDatabase::StudyData& record) = 0;
 
-    // Bracket the change of one study number (TPendingStudies), so that a
-    // database opened after the process died midway takes the study out.
-    virtual void beginStudyChange(int number) = 0;
+    // Ends the change of a claimed number (TPendingStudies), which until
+    // then a database opened after the process died midway takes out.
     virtual void endStudyChange(int number) = 0;
 
     // Take back a registration that failed: the first patient or study record

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/THolterDatabase.h"
@@ -29,10 +32,19 @@ public:
 
     TPatientTable(std::filesystem::path folder, SignalFilePatientReader readSignalFilePatient);
 
-    // Reads "PATIENTS". A missing file, or one that does not parse (moved
-    // aside under a dated name first), is rebuilt from the signal-file headers
-    // and written. A record whose id is not a number is skipped and logged.
+    // Reads "PATIENTS". A missing file, or one that does not parse, is of
+    // another kind or holds no patient but something else (moved aside under
+    // a dated name first), is rebuilt from the signal-file headers and
+    // written. A record whose id is not a number is skipped and logged.
     void loadPatientTable();
+
+    // A table that lists no patient while studies name patients (their
+    // `patientNumbers`) was emptied or replaced by something else: it is
+    // moved aside under a dated name and started again with the patients of
+    // the signal-file headers, and a record holding only its number for each
+    // of those numbers the headers do not give. Throws EHolterError when it
+    // cannot be moved aside (it then stays untouched).
+    void rebuildIfItListsNone(const std::vector<int>& patientNumbers);
 
     // Writes every record (the patient cursor ends past the last one).
     void savePatientTable();
@@ -70,12 +82,22 @@ public:
     const std::vector<PatientData>& records() const { return list.records(); }
     const std::filesystem::path& tablePath() const { return path; }
 
+    // Reads the table again when its file is there but not the one last
+    // read or written (another program has rewritten it); a file gone is
+    // written anew from the records by the next change.
+    void refresh();
+
 private:
     template <class Change>
     bool changeAndSave(Change&& change);
+    static bool holdsAnything(pugi::xml_node root);
+    void restart(std::string_view why, const std::vector<int>& patientNumbers);
+    std::vector<PatientData> headerPatients() const;
+    void replaceAll(std::vector<PatientData> records);
 
     std::filesystem::path folder;
     std::filesystem::path path;
+    std::string readVersion;  // tableFileVersion of the file last read or written
     SignalFilePatientReader readSignalFilePatient;
     TRecordList<PatientData> list;
 };

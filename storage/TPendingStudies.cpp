@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -71,34 +72,46 @@ fs::path TPendingStudies::markOf(int number) const {
     return staging / (platform::formatIntPadded(number, 8) + std::string(kMarkExtension));
 }
 
-void TPendingStudies::begin(int number) {
+bool TPendingStudies::claim(int number) {
     platform::createFolder(staging);
+    bool claimed = false;
     try {
-        platform::writeFileAtomically(markOf(number), platform::currentProcessStamp());
+        claimed = platform::writeNewFileAtomically(markOf(number), platform::currentProcessStamp());
     } catch (...) {
         removeEmptyStaging();
         throw;
     }
+    if (claimed) held.insert(number);
+    return claimed;
 }
 
 void TPendingStudies::beginRemoval(int number) {
+    bool claimed = false;
     try {
-        begin(number);
-        return;
+        claimed = claim(number);
     } catch (const EHolterError&) {
-        platform::createFolder(staging);
+        claimed = claimEmpty(number);
     }
-    const int fd = ::open(markOf(number).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!claimed) throw EHolterError("study in use by another program: " + markOf(number).string());
+}
+
+bool TPendingStudies::claimEmpty(int number) {
+    platform::createFolder(staging);
+    const int fd = ::open(markOf(number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) return false;
     if (fd < 0 || ::fsync(fd) != 0) {
         if (fd >= 0) ::close(fd);
         removeEmptyStaging();
         throw EHolterError("error writing file: " + markOf(number).string());
     }
     ::close(fd);
+    held.insert(number);
+    return true;
 }
 
 void TPendingStudies::end(int number) {
-    platform::deleteFile(markOf(number));
+    if (held.erase(number) > 0 || !heldByRunningProcess(number))
+        platform::deleteFile(markOf(number));
     removeEmptyStaging();
 }
 
@@ -120,6 +133,10 @@ std::vector<int> TPendingStudies::abandoned() const {
 bool TPendingStudies::heldByRunningProcess(int number) const {
     const fs::path mark = markOf(number);
     return platform::fileExists(mark) && heldByLiveWriter(mark);
+}
+
+bool TPendingStudies::markedElsewhere(int number) const {
+    return !held.contains(number) && platform::fileExists(markOf(number));
 }
 
 bool TPendingStudies::hasLeftoverFiles(int number) const {

@@ -1,31 +1,41 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <vector>
 
 // The studies in the middle of a change that touches their files and their
 // table records together: creation, archive restore, import, deletion. Each
 // is marked by a file "<staging folder>/%08d.pending" that holds the stamp of
 // the process making the change (platform::ProcessStamp: pid, start time and
-// boot), written before the change begins and removed when it is over. A
-// database opened after that process ended takes every study it finds marked
-// so out whole (files, staged files, study and patient records), whatever
-// process holds its pid by then: a study is either registered with its
-// files, or gone. UI thread only.
+// boot), claimed before the change begins and removed when it is over. A
+// mark is only ever made where none is, so of two programs on one folder
+// only one changes a number, and neither writes over nor removes the
+// other's mark. A database opened after that process ended takes every
+// study it finds marked so out whole (files, staged files, study and
+// patient records), whatever process holds its pid by then: a study is
+// either registered with its files, or gone. UI thread only.
 class TPendingStudies {
 public:
     TPendingStudies(std::filesystem::path databaseFolder, std::filesystem::path stagingFolder);
 
-    // Throws EHolterError("error writing file: <mark>") when the mark cannot
-    // be written; the change must then not begin. A failed begin leaves no
-    // staging folder of its own behind.
-    void begin(int number);
+    // Writes the mark of a change of `number` by this object, whole or not
+    // at all and only when the number has no mark: false, touching nothing,
+    // when it has one (another program's change, or one cut short that the
+    // next open takes back), so that two programs never change one number
+    // at once. Throws EHolterError("error writing file: <mark>") when the
+    // mark cannot be written; the change must then not begin. A failed
+    // claim leaves no staging folder of its own behind.
+    bool claim(int number);
     // The mark of a removal, which must go through also on a full disk: when
     // the stamp cannot be written the mark is made empty, which needs no data
     // space. An empty mark names no owner, so a database opened meanwhile
     // finishes the removal itself: the outcome is the same either way.
+    // Throws EHolterError("study in use by another program: <mark>") when
+    // the number has a mark already.
     void beginRemoval(int number);
-    // Removes the mark (and the staging folder once empty); never throws.
+    // Removes the mark (and the staging folder once empty) unless another
+    // running process or object holds it; never throws.
     void end(int number);
     // The numbers whose marks no running process holds, in name order: those
     // of ended processes, bare pids (written by an earlier version) and
@@ -33,6 +43,9 @@ public:
     std::vector<int> abandoned() const;
     // Whether the process that wrote the mark of that number still runs.
     bool heldByRunningProcess(int number) const;
+    // Whether the number has a mark that this object did not write: a
+    // change of another program, running or cut short.
+    bool markedElsewhere(int number) const;
     // Whether files of that number are on disk ("%08d.<ext>" in the database
     // folder or staged) that no running change holds: a number under a
     // change of a running process belongs to that change.
@@ -43,9 +56,11 @@ public:
     void removeFiles(int number) const;
 
 private:
+    bool claimEmpty(int number);
     std::filesystem::path markOf(int number) const;
     void removeEmptyStaging() const;
 
     std::filesystem::path folder;
     std::filesystem::path staging;
+    std::set<int> held;  // the marks this object wrote and has not removed
 };

@@ -136,6 +136,7 @@ TRawFileHolterDatabase::TRawFileHolterDatabase()
     loadTables();
     takeBackInterruptedChanges();
     studyTable.rebuildIfItListsNone();
+    patientTable.rebuildIfItListsNone(studyTable.patientNumbers());
     defaultReportOptions =
         std::make_unique<TDefaultReportOptions>(rootFolder / "DefaultReportOptions");
     noteTablesSetAside(setAsideBefore);
@@ -329,24 +330,57 @@ int numberAbove(int highest) {
 }
 
 // Files left under a number no table lists (a study whose record was lost)
-// are neither overwritten nor deleted: the number is passed over.
-int firstWithoutFiles(const TPendingStudies& pending, int number) {
-    while (pending.hasLeftoverFiles(number)) number = numberAbove(number);
+// are neither overwritten nor deleted, and a number another program has
+// marked is its change: such numbers are passed over.
+int firstFree(const TPendingStudies& pending, int number) {
+    while (pending.hasLeftoverFiles(number) || pending.markedElsewhere(number))
+        number = numberAbove(number);
     return number;
 }
 
 }  // namespace
 
 int TRawFileHolterDatabase::nextStudyId() {
-    return firstWithoutFiles(pending, numberAbove(std::max(studyTable.highestStudyId(),
-                                                           highestPatientId(patientTable))));
+    refreshTables();
+    return firstFree(pending, numberAbove(std::max(studyTable.highestStudyId(),
+                                                   highestPatientId(patientTable))));
+}
+
+// A program writes a number into its tables before it lets go of the
+// number's mark, so a number still above both tables once claimed is free.
+int TRawFileHolterDatabase::claimStudyNumber() {
+    int number = nextStudyId();
+    for (;;) {
+        if (pending.claim(number)) {
+            refreshTables();
+            if (number > std::max(studyTable.highestStudyId(), highestPatientId(patientTable)))
+                return number;
+            pending.end(number);
+            number = nextStudyId();
+        } else {
+            number = firstFree(pending, numberAbove(number));
+        }
+    }
+}
+
+void TRawFileHolterDatabase::beginStudyChange(int number) {
+    if (!pending.claim(number))
+        throw EHolterError("study in use by another program: " + platform::formatInt(number));
 }
 
 int TRawFileHolterDatabase::newStudyNumber() {
+    refreshTables();
     const int highestStudy = studyTable.highestStudyId();
     const int highestPatient = highestPatientId(patientTable);
     return highestPatient > highestStudy ? highestPatient
-                                         : firstWithoutFiles(pending, numberAbove(highestStudy));
+                                         : firstFree(pending, numberAbove(highestStudy));
+}
+
+// Another program on the same folder may have changed the tables since
+// they were read.
+void TRawFileHolterDatabase::refreshTables() {
+    studyTable.refresh();
+    patientTable.refresh();
 }
 
 // --- working signal files ---
@@ -380,8 +414,7 @@ int TRawFileHolterDatabase::createSignalFile(THolterStudy* study) {
 int TRawFileHolterDatabase::claimWorkingNumber() {
     for (int attempt = 0; attempt < kWorkingNumberTries; ++attempt) {
         const int number = drawWorkingNumber();
-        if (pending.heldByRunningProcess(number)) continue;
-        pending.begin(number);
+        if (!pending.claim(number)) continue;
         const fs::path path = studyFilePath(number, "ecg");
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
@@ -574,7 +607,18 @@ void TRawFileHolterDatabase::applyChannelGains(const StudyData& record, TSignal*
 // --- patients and cursors ---
 
 void TRawFileHolterDatabase::addPatient(PatientData& record) {
-    patientTable.addPatient(record, nextStudyId());
+    const int number = claimStudyNumber();
+    try {
+        patientTable.addPatient(record, number);
+    } catch (...) {
+        pending.end(number);
+        throw;
+    }
+    pending.end(number);
+}
+
+void TRawFileHolterDatabase::appendPatient(const PatientData& record) {
+    patientTable.appendPatient(record);
 }
 
 void TRawFileHolterDatabase::updatePatient(const PatientData& record) {

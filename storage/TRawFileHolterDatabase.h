@@ -36,7 +36,10 @@ class TRawFileSignal;
 // The object composes one collaborator per table and forwards the interface
 // to them. Every change of a table writes it at once through an atomic
 // replace; a table that does not parse is moved aside under a dated name and
-// rebuilt as if missing, never overwritten.
+// rebuilt as if missing, never overwritten. Other programs may use the same
+// folder at once: a study or patient table change first reads what another
+// program wrote, under a lock on the folder, and every change of a study's
+// files is marked by a claim that no other program can take meanwhile.
 //
 // Objects returned by the factories belong to the caller. Studies handed out
 // by study open or creation belong to the database until closeStudy, which
@@ -60,7 +63,9 @@ public:
     // against parse errors, takes out whole every study whose change an
     // ended process left unfinished (TPendingStudies), rebuilds a study table
     // that lists none of the study documents left (TStudyTable::
-    // rebuildIfItListsNone), opens or creates "DefaultReportOptions", and
+    // rebuildIfItListsNone) and starts again a patient table that lists none
+    // of the patients its studies name (TPatientTable::rebuildIfItListsNone),
+    // opens or creates "DefaultReportOptions", and
     // notes every table it set aside (takeTableNotices). Throws EHolterError when the folder or a
     // table file cannot be written.
     TRawFileHolterDatabase();
@@ -92,16 +97,23 @@ public:
     THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
 
     // The first number above every study and patient number (from 1 when
-    // both tables are empty) without leftover files
-    // (TPendingStudies::hasLeftoverFiles), so two patients added in a row
-    // never share a number and files left under a number no table lists are
-    // passed over, never overwritten. Reserves nothing: deleting the highest
-    // study gives its number out again.
-    int nextStudyId() override;
+    // both tables are empty, the tables read again first when another
+    // program has rewritten them) without leftover files
+    // (TPendingStudies::hasLeftoverFiles) and without a mark of another
+    // program (TPendingStudies::markedElsewhere), so two patients added in a
+    // row never share a number, files left under a number no table lists are
+    // passed over, never overwritten, and a study another program is making
+    // keeps its number. Reserves nothing: deleting the highest study gives
+    // its number out again.
+    int nextStudyId();
+    int claimStudyNumber() override;
+    // Marks a change of `number` by this program; throws EHolterError
+    // "study in use by another program: <number>" when it has a mark.
+    void beginStudyChange(int number);
     // The number of a study being created: that of the patient the new-study
     // workflow has just added (the highest patient number, when it is above
     // every study), otherwise the first number above the highest study
-    // without leftover files.
+    // without leftover files or another program's mark.
     int newStudyNumber();
 
     // --- working signal files ---
@@ -179,7 +191,8 @@ public:
 
     // --- patients and table cursors ---
 
-    void addPatient(PatientData& record) override;  // numbered with nextStudyId
+    void addPatient(PatientData& record) override;  // numbered with claimStudyNumber
+    void appendPatient(const PatientData& record) override;
     void updatePatient(const PatientData& record) override;
     void deletePatient(int number) override;
     bool findPatient(int number, PatientData& out) override;
@@ -241,7 +254,6 @@ public:
     void writeStudyFile(const std::filesystem::path& path, const StudyData& record) override;
     void appendStudy(const StudyData& record) override;
     void removeStudyRecord(int number) override;
-    void beginStudyChange(int number) override { pending.begin(number); }
     void endStudyChange(int number) override { pending.end(number); }
     // Rewrites the study number of a restored study's signal-file header.
     void resaveStudy(int number) override;
@@ -251,6 +263,7 @@ private:
     void removeLeftovers();
     std::uintmax_t tableRewriteRoom() const;
     void loadTables();
+    void refreshTables();
     void takeBackInterruptedChanges();
     void noteTablesSetAside(const std::vector<std::string>& before);
     std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,

@@ -83,8 +83,7 @@ int TStudyArchive::loadArchive(const std::string& path) {
     std::vector<int> marked;
     try {
         for (const int archivedNumber : archived) {
-            const int number = store.nextStudyId();
-            store.beginStudyChange(number);
+            const int number = store.claimStudyNumber();
             marked.push_back(number);
             restored.push_back(restoreStudy(zip, archivedNumber, number));
         }
@@ -164,8 +163,7 @@ void TStudyArchive::importStudyFiles(const std::string& fileMask) {
     const fs::path folder = mask.parent_path();
     const std::vector<std::string> names = platform::listFiles(folder, mask.filename().string());
     if (names.empty()) throw EHolterError("no files match: " + fileMask);
-    const int number = store.nextStudyId();
-    store.beginStudyChange(number);
+    const int number = store.claimStudyNumber();
     Staged staged;
     try {
         stageImport(folder, names, number, staged);
@@ -221,7 +219,7 @@ void TStudyArchive::enterInTables(Registration& registration, THolterDatabase::S
                                   std::optional<THolterDatabase::PatientData>& patient) {
     if (patient) {
         patient->id = registration.number;
-        store.addPatient(*patient);
+        store.appendPatient(*patient);
         registration.patientAdded = true;
     }
     store.appendStudy(record);

@@ -24,20 +24,23 @@ TStudyCreator::TStudyCreator(TRawFileHolterDatabase& database, TStudyTable& stud
     : database(database), studies(studies) {}
 
 THolterStudy* TStudyCreator::create(StudyData& record, PatientData* patient) {
-    const int number = patient != nullptr ? database.nextStudyId() : database.newStudyNumber();
+    const int number = patient != nullptr ? database.claimStudyNumber() : claimCallersNumber();
     record.id = number;
     record.patientId = number;
     try {
         // A number that the table does not list may still have a recording
         // on disk (a study whose record was lost); it is never overwritten.
         TStudyParts::refuseRecordingOverwrite(database.studyFilePath(number, "ecg"));
-        database.beginStudyChange(number);
     } catch (...) {
         if (patient == nullptr) removePatient(number);
+        database.endStudyChange(number);
         throw;
     }
     try {
-        if (patient != nullptr) database.addPatient(*patient);
+        if (patient != nullptr) {
+            patient->id = number;
+            database.appendPatient(*patient);
+        }
         THolterStudy* study = database.addOpenStudy(makeStudy(record));
         database.endStudyChange(number);
         return study;
@@ -45,6 +48,19 @@ THolterStudy* TStudyCreator::create(StudyData& record, PatientData* patient) {
         takeBack(number);
         throw;
     }
+}
+
+// The number of the patient the caller has just added, marked as this
+// program's change.
+int TStudyCreator::claimCallersNumber() {
+    const int number = database.newStudyNumber();
+    try {
+        database.beginStudyChange(number);
+    } catch (...) {
+        removePatient(number);
+        throw;
+    }
+    return number;
 }
 
 // The parts are closed again when this fails, before their files go.

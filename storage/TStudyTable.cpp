@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/FolderLock.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -16,14 +17,24 @@ namespace fs = std::filesystem;
 TStudyTable::TStudyTable(fs::path folder)
     : folder(std::move(folder)), path(this->folder / "STUDIES") {}
 
+// Under the folder lock, and on the table as another program may have
+// written it meanwhile, so that no program's change writes over another's.
 template <class Change>
 bool TStudyTable::changeAndSave(Change&& change) {
+    const platform::FolderLock lock(folder);
+    refresh();
     return list.commit(std::forward<Change>(change), [this] { saveStudyTable(); });
+}
+
+void TStudyTable::refresh() {
+    const std::string version = tableFileVersion(path);
+    if (!version.empty() && version != readVersion) loadStudyTable();
 }
 
 void TStudyTable::loadStudyTable() {
     list.clear();
     const auto document = parseTableFile(path, "studyTable");
+    readVersion = tableFileVersion(path);  // none when it was set aside
     if (!document) return rebuildStudyTable();
     list.assign(readTableRecords<StudyData>(
         *document, "study", path, [this](pugi::xml_node element, StudyData& record) {
@@ -37,6 +48,7 @@ void TStudyTable::loadStudyTable() {
 
 void TStudyTable::saveStudyTable() {
     saveTableRecords(list.records(), "studyTable", "study", path, writeStudyElement);
+    readVersion = tableFileVersion(path);
     list.endWalk();
 }
 
@@ -93,4 +105,13 @@ int TStudyTable::highestStudyId() const {
     int highest = 0;
     for (const StudyData& record : list.records()) highest = std::max(highest, record.id);
     return highest;
+}
+
+std::vector<int> TStudyTable::patientNumbers() const {
+    std::vector<int> numbers;
+    for (const StudyData& record : list.records())
+        if (record.patientId > 0) numbers.push_back(record.patientId);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "model/THolterDatabase.h"
@@ -54,8 +55,15 @@ public:
 
     // The highest study number in the table; 0 for an empty table.
     int highestStudyId() const;
+    // The patient numbers the studies name (none for 0 or below), once each.
+    std::vector<int> patientNumbers() const;
 
     const std::filesystem::path& tablePath() const { return path; }
+
+    // Reads the table again when its file is there but not the one last
+    // read or written (another program has rewritten it); a file gone is
+    // written anew from the records by the next change.
+    void refresh();
 
 private:
     template <class Change>
@@ -63,5 +71,6 @@ private:
 
     std::filesystem::path folder;
     std::filesystem::path path;
+    std::string readVersion;  // tableFileVersion of the file last read or written
     TRecordList<StudyData> list;
 };

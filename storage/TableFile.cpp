@@ -1,5 +1,7 @@
 #include "storage/TableFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <system_error>
@@ -121,6 +123,17 @@ fs::path copyDamagedFileAside(const fs::path& path) {
     fs::copy_file(path, aside, fs::copy_options::none, error);
     if (error) throw EHolterError("error copying file: " + path.string());
     return aside;
+}
+
+std::string tableFileVersion(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    return platform::formatInt(static_cast<long long>(info.st_ino)) + " " +
+           platform::formatInt(static_cast<long long>(info.st_size)) + " " +
+           platform::formatInt(static_cast<long long>(info.st_mtim.tv_sec)) + "." +
+           platform::formatInt(static_cast<long long>(info.st_mtim.tv_nsec)) + " " +
+           platform::formatInt(static_cast<long long>(info.st_ctim.tv_sec)) + "." +
+           platform::formatInt(static_cast<long long>(info.st_ctim.tv_nsec));
 }
 
 void saveTableFile(const pugi::xml_document& document, const fs::path& path) {

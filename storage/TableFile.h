@@ -48,6 +48,11 @@ std::filesystem::path moveDamagedFileAside(const std::filesystem::path& path);
 // EHolterError("error copying file: <path>") when the copy fails.
 std::filesystem::path copyDamagedFileAside(const std::filesystem::path& path);
 
+// What tells one version of a table file from another written since (every
+// save replaces the file by a new one): its inode, size and change times;
+// empty when there is no regular file.
+std::string tableFileVersion(const std::filesystem::path& path);
+
 // Writes the document to `path` through the atomic replace (the old file stays
 // intact on failure; EHolterError is thrown).
 void saveTableFile(const pugi::xml_document& document, const std::filesystem::path& path);

@@ -90,6 +90,19 @@ std::string eventsText(const TStudyFileNotice& notice) {
     return text + keptCopy(notice);
 }
 
+// The study documents name their patients by number only, so a patient
+// table started again keeps the names only where the recordings hold them.
+std::string patientTableText(const TStudyFileNotice& notice) {
+    return fillPrintfTemplate(
+        platform::translate(
+            "La tabla PATIENTS estaba dañada, vacía o era otro documento: se conservaron los "
+            "pacientes que pudieron leerse o, si no había ninguno, se empezó de nuevo con los "
+            "pacientes que guardan las grabaciones de los estudios (de los demás solo queda su "
+            "número). Los datos de pacientes que falten siguen en el archivo anterior, guardado "
+            "en %s."),
+        {notice.keptAs});
+}
+
 std::string noticeText(const TStudyFileNotice& notice) {
     switch (notice.problem) {
         case Problem::SignalCutShort:
@@ -130,6 +143,7 @@ std::string noticeText(const TStudyFileNotice& notice) {
                     "documento anterior se guardó en %s."),
                 {notice.keptAs});
         case Problem::TableRebuilt:
+            if (notice.file == "PATIENTS") return patientTableText(notice);
             return fillPrintfTemplate(
                 platform::translate(
                     "La tabla %s estaba dañada, vacía o era otro documento: se "

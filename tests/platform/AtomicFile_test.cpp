@@ -34,6 +34,21 @@ TEST(AtomicFile, WritesNewFileAndReplacesOld) {
     EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
+// A new file appears whole or not at all, and never over a file of its name
+// (also a dangling link), which stays as it was; no temporary is left.
+TEST(AtomicFile, ANewFileIsWrittenOnlyWhereNoneIs) {
+    TempFolder dir;
+    const auto file = dir / "00000002.pending";
+    EXPECT_TRUE(writeNewFileAtomically(file, "mine"));
+    EXPECT_EQ(readWholeFile(file), "mine");
+    EXPECT_FALSE(writeNewFileAtomically(file, "theirs"));
+    EXPECT_EQ(readWholeFile(file), "mine");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "link");
+    EXPECT_FALSE(writeNewFileAtomically(dir / "link", "theirs"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+    EXPECT_EQ(entryCount(dir.path()), 2u);
+}
+
 TEST(AtomicFile, KeepsPermissionsOfTheOldFile) {
     TempFolder dir;
     const auto file = dir / "a.xml";

@@ -20,11 +20,13 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/FolderLock.h"
 #include "platform/ProcessStamp.h"
 #include "storage/TPendingStudies.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -188,7 +190,7 @@ TEST_F(DatabaseRecoveryTest, WorkingFilesNoRunningProcessHoldsAreRemovedOnOpen) 
     fs::create_directories(folder / "temp");
     writeWholeFile(folder / "12345678.ecg", std::string(5000, '\0'));
     writeWholeFile(folder / "12345679.ecg", std::string(5000, '\0'));
-    TPendingStudies(folder, folder / "temp").begin(12345679);
+    ASSERT_TRUE(TPendingStudies(folder, folder / "temp").claim(12345679));
     writeWholeFile(folder / "12345680.ecg", std::string(5000, '\0'));
     writeWholeFile(folder / "temp" / "12345680.pending", std::to_string(endedProcessId()));
     writeWholeFile(folder / "12345681.ecg", std::string(5000, '\0'));
@@ -327,6 +329,158 @@ TEST_F(DatabaseRecoveryTest, KilledSignalAppendsLeaveAnOpenableStudy) {
     EXPECT_EQ((fs::file_size(db.studyFilePath(number, "ecg")) - 4096) / 3,
               static_cast<std::uintmax_t>(study->signal->getSampleCount()));
     db.closeStudy(study);
+}
+
+// --- two programs on one folder ---
+
+// A pipe from a forked child: the writer writes one number, the reader reads
+// it (0 when the writer ended without writing).
+class ChildAnswer {
+public:
+    ChildAnswer() { EXPECT_EQ(::pipe(ends), 0); }
+    ~ChildAnswer() {
+        for (int end : ends)
+            if (end >= 0) ::close(end);
+    }
+    void write(int value) { EXPECT_EQ(::write(ends[1], &value, sizeof value), sizeof value); }
+    int read() {
+        ::close(std::exchange(ends[1], -1));
+        int value = 0;
+        return ::read(ends[0], &value, sizeof value) == sizeof value ? value : 0;
+    }
+
+private:
+    int ends[2] = {-1, -1};
+};
+
+// Waits for the file without a time limit: the child makes it or ends.
+bool waitForFile(const fs::path& path, pid_t child) {
+    while (!fs::exists(path))
+        if (::waitpid(child, nullptr, WNOHANG) == child) return false;
+    return true;
+}
+
+// A child's new study held in the middle of its creation (its number
+// claimed, its tables waiting on the folder lock this process holds) while
+// this process makes a new study of its own: each takes its own number, the
+// child's mark stays untouched, and both studies open afterwards.
+TEST_F(DatabaseRecoveryTest, TwoProgramsCreatingAtOnceTakeTwoNumbers) {
+    {
+        TRawFileHolterDatabase db;
+        addAcquiredStudy(db, 500);
+    }
+    const fs::path childMark = folder / "temp" / "00000002.pending";
+    ChildAnswer go;
+    ChildAnswer answer;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        go.read();
+        int number = 0;
+        try {
+            TRawFileHolterDatabase db;
+            number = addAcquiredStudy(db, 500);
+        } catch (...) {
+        }
+        answer.write(number);
+        ::_exit(0);
+    }
+    // Taken after the fork: a child would share a lock it inherits.
+    std::optional<platform::FolderLock> lock(std::in_place, folder);
+    go.write(0);
+    ASSERT_TRUE(waitForFile(childMark, child));
+    const std::string childStamp = readWholeFile(childMark);
+
+    int mine = 0;
+    {
+        TRawFileHolterDatabase db;
+        mine = addAcquiredStudy(db, 700);
+    }
+    EXPECT_EQ(mine, 3);
+    EXPECT_EQ(readWholeFile(childMark), childStamp) << "the child's mark is left alone";
+    lock.reset();
+    const int childs = answer.read();
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(childs, 2);
+
+    TRawFileHolterDatabase db;
+    for (const auto& [number, frames] : {std::pair{childs, 500}, std::pair{mine, 700}}) {
+        THolterStudy* study = db.openStudy(number);
+        ASSERT_NE(study, nullptr) << number;
+        EXPECT_EQ(study->signal->getSampleCount(), frames);
+        db.closeStudy(study);
+        PatientData patient;
+        EXPECT_TRUE(db.findPatient(number, patient)) << number;
+    }
+    expectConsistent("two creations at once");
+}
+
+// A program killed at random moments of its new studies while another one
+// makes new studies in the same folder: after each kill every study opens
+// and nothing of the killed work is left, and the other program's studies
+// are all kept whole.
+TEST_F(DatabaseRecoveryTest, AProgramKilledBesideAnotherLeavesEveryStudyOpenable) {
+    std::mt19937 generator(4242);
+    std::uniform_int_distribution<int> draw(0, 30000);
+    std::vector<int> mine;
+    for (int kill = 0; kill < 8; ++kill) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                TRawFileHolterDatabase db;
+                for (;;) addAcquiredStudy(db, 500);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        {
+            TRawFileHolterDatabase db;
+            mine.push_back(addAcquiredStudy(db, 700));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(draw(generator)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        expectConsistent("kill " + std::to_string(kill) + " beside another program");
+    }
+    TRawFileHolterDatabase db;
+    for (const int number : mine) {
+        THolterStudy* study = db.openStudy(number);
+        ASSERT_NE(study, nullptr) << number;
+        EXPECT_EQ(study->signal->getSampleCount(), 700) << number;
+        db.closeStudy(study);
+    }
+}
+
+// The mark of a change another running program holds is never written over
+// nor removed: a new study and a new patient pass its number over, and a
+// deletion of it is refused.
+TEST_F(DatabaseRecoveryTest, AMarkAnotherRunningProgramHoldsIsLeftAlone) {
+    TRawFileHolterDatabase db;
+    addAcquiredStudy(db, 500);
+    const fs::path mark = folder / "temp" / "00000002.pending";
+    ChildAnswer claimed;
+    ChildAnswer release;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TPendingStudies pending(folder, folder / "temp");
+        claimed.write(pending.claim(2) ? 2 : 0);
+        release.read();
+        pending.end(2);
+        ::_exit(0);
+    }
+    ASSERT_EQ(claimed.read(), 2);
+    const std::string stamp = readWholeFile(mark);
+    ASSERT_TRUE(platform::isRunningProcessStamp(stamp));
+
+    EXPECT_EQ(addAcquiredStudy(db, 500), 3);
+    PatientData patient;
+    db.addPatient(patient);
+    EXPECT_EQ(patient.id, 4);
+    EXPECT_THROW(db.deleteStudy(2), EHolterError);
+    EXPECT_EQ(readWholeFile(mark), stamp);
+
+    release.write(0);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(fs::exists(mark));
 }
 
 }  // namespace

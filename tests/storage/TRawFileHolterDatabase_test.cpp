@@ -205,6 +205,63 @@ TEST_F(DatabaseTest, ADamagedStudyTableIsRebuiltFromTheStudyDocuments) {
     }
 }
 
+// A patient table that parses but is no patient table (DTD entities, which
+// are never expanded; some other document; no patient beside studies that
+// name theirs) is kept aside whole and told once; the table starts again
+// with every study's patient number, the studies open and the next new
+// study leaves the kept copy alone.
+TEST_F(DatabaseTest, APatientTableThatIsNoneIsKeptAsideAndStartedAgain) {
+    for (const std::string damaged :
+         {"<?xml version=\"1.0\"?><!DOCTYPE patientTable [<!ENTITY p \"<patient id='1'>"
+          "<surname>Entidad</surname></patient>\">]><patientTable version=\"1\">&p;"
+          "</patientTable>",
+          "<?xml version=\"1.0\"?><studyTable version=\"1\"><study id=\"1\"/></studyTable>",
+          "<?xml version=\"1.0\"?><patientTable version=\"1\"/>",
+          "<?xml version=\"1.0\"?><patientTable version=\"1\"><study id=\"1\"/>"
+          "</patientTable>"}) {
+        SCOPED_TRACE(damaged);
+        {
+            TRawFileHolterDatabase db;
+            for (const char* surname : {"Uno", "Dos"}) {
+                PatientData patient = patientRecord(surname);
+                StudyData record = studyRecord(0);
+                db.closeStudy(db.createStudyWithPatient(record, patient));
+            }
+        }
+        writeWholeFile(file("PATIENTS"), damaged);
+
+        {
+            TRawFileHolterDatabase db;
+            const std::vector<TStudyFileNotice> told = db.takeTableNotices();
+            const auto kept = namesStartingWith(folder, "PATIENTS.damaged-");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(readWholeFile(file(kept[0])), damaged);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].problem, TStudyFileNotice::Problem::TableRebuilt);
+            EXPECT_EQ(told[0].file, "PATIENTS");
+            EXPECT_EQ(told[0].keptAs, file(kept[0]).string());
+            PatientData patient;
+            for (int number : {1, 2}) {
+                EXPECT_TRUE(db.findPatient(number, patient)) << number;
+                EXPECT_NE(patient.surname.str(), "Entidad");
+                THolterStudy* study = db.openStudy(number);
+                ASSERT_NE(study, nullptr) << number;
+                db.closeStudy(study);
+            }
+            PatientData added = patientRecord("Tres");
+            StudyData record = studyRecord(0);
+            db.closeStudy(db.createStudyWithPatient(record, added));
+            EXPECT_EQ(added.id, 3);
+            EXPECT_EQ(readWholeFile(file(kept[0])), damaged);
+        }
+        TRawFileHolterDatabase db;
+        EXPECT_TRUE(db.takeTableNotices().empty()) << "told once";
+        PatientData patient;
+        for (int number : {1, 2, 3}) EXPECT_TRUE(db.findPatient(number, patient)) << number;
+        fs::remove_all(folder);
+    }
+}
+
 // A record that cannot be read is skipped, but the next save, which writes
 // the records read, must not lose it: the whole file is kept aside first.
 TEST_F(DatabaseTest, ASkippedRecordIsKeptInACopyOfItsTable) {

@@ -35,7 +35,7 @@ public:
     explicit FakeStore(fs::path folder) : folder(std::move(folder)) {}
 
     fs::path databaseFolder() const override { return folder; }
-    int nextStudyId() override {
+    int claimStudyNumber() override {
         int highest = 0;
         for (const StudyData& s : studies) highest = std::max(highest, s.id);
         return highest + 1;
@@ -46,10 +46,7 @@ public:
     void writeStudyFile(const fs::path& path, const StudyData& record) override {
         ::writeStudyFile(path, record);
     }
-    void addPatient(PatientData& record) override {
-        record.id = nextStudyId();
-        patients.push_back(record);
-    }
+    void appendPatient(const PatientData& record) override { patients.push_back(record); }
     void appendStudy(const StudyData& record) override { studies.push_back(record); }
     void resaveStudy(int number) override {
         // A resave opens the study, which may make part files before it fails.
@@ -61,7 +58,6 @@ public:
     }
     void deletePatient(int number) override { eraseFirst(patients, number); }
     void removeStudyRecord(int number) override { eraseFirst(studies, number); }
-    void beginStudyChange(int) override {}
     void endStudyChange(int) override {}
     std::uint64_t freeSpace() const override { return free; }
 
