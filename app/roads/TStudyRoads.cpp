@@ -45,7 +45,7 @@ TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, H
     : database(database), dialogs(dialogs), hooks(std::move(hooks)) {}
 
 THolterStudy& TStudyRoads::openStudy(int number) {
-    THolterStudy* study = database.openStudy(number);
+    THolterStudy* study = database.openStudyForReview(number);
     if (study == nullptr) throw EHolterError("study not found: " + std::to_string(number));
     // Told before anything else, so the user knows what the study lacks
     // before working on it.
@@ -94,7 +94,12 @@ bool TStudyRoads::askProcessNow() {
 void TStudyRoads::continueNewStudy(THolterStudy* study) {
     StudyCloser closer(database, study);
     if (!askProcessNow()) return;
-    THolterStudy* processed = processingRoad(closer.release());
+    // The acquisition's study holds its recording as written; the road goes
+    // on with the study opened for review.
+    const int id = study->id;
+    database.saveStudy(study);
+    database.closeStudy(closer.release());
+    THolterStudy* processed = processingRoad(&openStudy(id));
     if (processed != nullptr) analyseAndShow(*processed, true);
 }
 
@@ -115,10 +120,6 @@ bool TStudyRoads::measureSTAgain(THolterStudy& study) { return dialogs.measureST
 // deletes the analyses (the set's destructor) and closes the study.
 void TStudyRoads::analyseAndShow(THolterStudy& study, bool newStudy) {
     StudyCloser closer(database, &study);
-    // Review draws and prints every recorded sample, the final partial block
-    // included. Nothing appends to a recording under review, so its tail
-    // block cannot go stale; acquisition keeps the default (whole blocks).
-    study.signal->setServesTail(true);
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
     hooks.updateResults(study);
     if (newStudy) TMinMaxHeartRateEvents::add(study);

@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     TStartup::setBeatLabels();
     TRawFileHolterDatabase database;
-    THolterStudy* study = database.openStudy(std::stoi(argv[1]));
+    THolterStudy* study = database.openStudyForReview(std::stoi(argv[1]));
     if (study == nullptr) {
         std::fprintf(stderr, "no study %s\n", argv[1]);
         return 1;

@@ -347,6 +347,20 @@ TEST_F(StudyLifecycleTest, OpeningAnUnknownNumberGivesNullAndTouchesNothing) {
     EXPECT_FALSE(fs::exists(file(9, "ecg")));
 }
 
+// Only the open for review serves the recording's final partial block.
+TEST_F(StudyLifecycleTest, AStudyOpenedForReviewServesItsRecordingsTail) {
+    EXPECT_EQ(db->openStudyForReview(1), nullptr);
+    THolterStudy* created = createWithPatient("Ruiz");
+    const int n = created->id;
+    db->closeStudy(created);
+    for (const bool review : {false, true}) {
+        THolterStudy* study = review ? db->openStudyForReview(n) : db->openStudy(n);
+        ASSERT_NE(study, nullptr);
+        EXPECT_EQ(study->signal->getServesTail(), review);
+        db->closeStudy(study);
+    }
+}
+
 TEST_F(StudyLifecycleTest, AStudyWithoutItsPatientOpensWithEmptyPatientTexts) {
     db->closeStudy(createWithPatient("Uno"));
     THolterStudy* second = createWithPatient("Dos");
