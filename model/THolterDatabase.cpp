@@ -1,17 +1,8 @@
 #include "model/THolterDatabase.h"
 
-#include "model/THolterStudy.h"
-#include "model/TSignal.h"
-
 THolterStudy* THolterDatabase::createStudyWithPatient(StudyData& record, PatientData& patient) {
     addPatient(patient);
     return createStudy(record);
-}
-
-THolterStudy* THolterDatabase::openStudyForReview(int number) {
-    THolterStudy* study = openStudy(number);
-    if (study != nullptr && study->signal != nullptr) study->signal->setServesTail(true);
-    return study;
 }
 
 void THolterDatabase::setDefaultReportOptions(

@@ -87,11 +87,6 @@ public:
     // makes the two one change that also a dying process cannot split.
     virtual THolterStudy* createStudyWithPatient(StudyData& record, PatientData& patient);
     virtual THolterStudy* openStudy(int number) = 0;  // null when not in the table
-    // openStudy for review (the study window, its report): the recording
-    // serves its final partial block, so every recorded sample is drawn and
-    // printed. Nothing appends to a recording under review, so that block
-    // cannot go stale; other opens keep whole blocks.
-    THolterStudy* openStudyForReview(int number);
     virtual void saveStudy(THolterStudy* study) = 0;
     virtual void closeStudy(THolterStudy* study) = 0;  // destroys the study and its parts
     virtual void deleteStudy(int number) = 0;          // an open study is left alone

@@ -4,6 +4,7 @@
 #include "app/roads/IStudyRunDialogs.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/analyses/TMinMaxHeartRateEvents.h"
+#include "model/ReviewOpen.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
@@ -45,7 +46,7 @@ TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, H
     : database(database), dialogs(dialogs), hooks(std::move(hooks)) {}
 
 THolterStudy& TStudyRoads::openStudy(int number) {
-    THolterStudy* study = database.openStudyForReview(number);
+    THolterStudy* study = reviewOpen::open(database, number);
     if (study == nullptr) throw EHolterError("study not found: " + std::to_string(number));
     // Told before anything else, so the user knows what the study lacks
     // before working on it.
@@ -94,12 +95,9 @@ bool TStudyRoads::askProcessNow() {
 void TStudyRoads::continueNewStudy(THolterStudy* study) {
     StudyCloser closer(database, study);
     if (!askProcessNow()) return;
-    // The acquisition's study holds its recording as written; the road goes
-    // on with the study opened for review.
-    const int id = study->id;
-    database.saveStudy(study);
-    database.closeStudy(closer.release());
-    THolterStudy* processed = processingRoad(&openStudy(id));
+    // The acquisition's study goes on to review as it is.
+    reviewOpen::ready(*study);
+    THolterStudy* processed = processingRoad(closer.release());
     if (processed != nullptr) analyseAndShow(*processed, true);
 }
 

@@ -249,7 +249,7 @@ TEST_F(StudyRoad, ANewStudyGetsTheMinAndMaxHeartRateAsReportedTenSecondEvents) {
     roads.continueNewStudy(study);
     EXPECT_EQ(steps, (std::vector<std::string>{"updateResults", "showStudy"}));
     ASSERT_NE(shown, nullptr);
-    // Shown as opened for review, not over the recording as acquired.
+    // Shown ready for review like a study opened for it.
     EXPECT_TRUE(shown->signal->getServesTail());
     ASSERT_EQ(shown->events->getCount(), 5);
     const char* texts[] = {"FC Mínima", "FC Máxima"};
