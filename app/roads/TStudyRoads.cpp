@@ -95,10 +95,13 @@ bool TStudyRoads::askProcessNow() {
 void TStudyRoads::continueNewStudy(THolterStudy* study) {
     StudyCloser closer(database, study);
     if (!askProcessNow()) return;
-    // The acquisition's study goes on to review as it is.
-    reviewOpen::ready(*study);
     THolterStudy* processed = processingRoad(closer.release());
-    if (processed != nullptr) analyseAndShow(*processed, true);
+    if (processed == nullptr) return;
+    // Without pre-processing the acquisition's own study comes back; it is
+    // made ready for review only now, as its recording was read up to here
+    // as acquired.
+    reviewOpen::ready(*processed);
+    analyseAndShow(*processed, true);
 }
 
 void TStudyRoads::processImported(THolterStudy* study) {

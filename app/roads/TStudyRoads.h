@@ -42,8 +42,8 @@ public:
     // road again.
     void reprocess(int number);
     // The road of a study just acquired (it passes to the road): the
-    // processing question, the study made ready for review, the processing
-    // road, the analyses, the heart-rate extremes as events, its window.
+    // processing question, the processing road, the study made ready for
+    // review, the analyses, the heart-rate extremes as events, its window.
     void continueNewStudy(THolterStudy* study);
     // The road of an imported study just acquired (it passes to the road):
     // the processing question and the processing road without ST
