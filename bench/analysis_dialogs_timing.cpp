@@ -27,6 +27,7 @@
 #include "engine/detection/TPreProcessPipeline.h"
 #include "engine/detection/TProcessingRun.h"
 #include "model/THolterStudy.h"
+#include "storage/RewriteGathering.h"
 #include "tests/engine/detection/support/SyntheticStudy.h"
 #include "tests/support/InertDatabase.h"
 #include "tests/support/MemorySignal.h"
@@ -121,7 +122,7 @@ void processingRun(double hours) {
     auto alone = [&] {
         Synthetic first(hours, 3);
         return seconds([&] {
-            TProcessingRun run(first.study, TProcessingParameters{});
+            TProcessingRun run(first.study, TProcessingParameters{}, storage::gatherRewrites);
             run.run(whole, processing::RangeMode::Hours48);
         });
     };

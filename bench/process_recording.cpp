@@ -41,7 +41,7 @@
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
-#include "storage/BeatRewriteBatch.h"
+#include "storage/RewriteGathering.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileSignal.h"
@@ -303,7 +303,7 @@ void process(Options& o) {
         study.classification = &classification;
         study.deviceProperties["version"] = o.version;
 
-        TProcessingRun run(study, TProcessingParameters{});
+        TProcessingRun run(study, TProcessingParameters{}, storage::gatherRewrites);
         if (o.serial) run.setParallel(false);
         StageClock stages;
         run.addClassificationObserver(&stages);
@@ -316,10 +316,7 @@ void process(Options& o) {
         const double detect = secondsSince(t1);
         const auto t2 = Clock::now();
         const double reachedTime = run.getCurrentTime();
-        {
-            const storage::BeatRewriteBatch batch(beats);
-            run.finish();
-        }
+        run.finish();
         const auto t3 = Clock::now();
 
         std::cerr << "recording: " << signal->getChannelCount() << " channels, "

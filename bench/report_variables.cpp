@@ -36,6 +36,7 @@
 #include "report/ReportDateText.h"
 #include "report/ReportVariableTables.h"
 #include "report/TReportVariables.h"
+#include "storage/RewriteGathering.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileSignal.h"
@@ -184,7 +185,7 @@ void setTypeLabels() {
 
 void detect(THolterStudy& study, bool twoDays) {
     const int hours = study.recordingHours();
-    TProcessingRun run(study, TProcessingParameters{});
+    TProcessingRun run(study, TProcessingParameters{}, storage::gatherRewrites);
     run.start({0.0, 0.0}, twoDays && processing::allows48Hours(hours)
                               ? processing::RangeMode::Hours48
                               : processing::defaultRangeMode(hours));

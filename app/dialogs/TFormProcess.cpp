@@ -33,7 +33,7 @@
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
-#include "storage/BeatRewriteBatch.h"
+#include "storage/RewriteGathering.h"
 #include "views/EcgColorGroup.h"
 
 namespace {
@@ -399,7 +399,7 @@ bool TFormProcess::runProcessing() {
             platform::parseInt(qtText::toStdString(field(names[k].c_str())->text())).value_or(0);
     std::unique_ptr<TProcessingRun> run;
     try {
-        run = std::make_unique<TProcessingRun>(*study, parameters);
+        run = std::make_unique<TProcessingRun>(*study, parameters, storage::gatherRewrites);
     } catch (const std::exception& error) {
         showFailure(error.what());
         return false;
@@ -428,8 +428,6 @@ bool TFormProcess::stepAndClassify(TProcessingRun& run) {
         while (run.isDetecting() && !cancelRequested) run.step();
         platform::WaitCursor wait;
         gaugeProgress->setValue(0);
-        // Building the classes rewrites every beat's record, in index order.
-        const storage::BeatRewriteBatch batch(*study->beats);
         run.finish();
         setStatus(qtText::tr("Finalizando procesamiento - por favor espere..."));
         lbStatus->repaint();

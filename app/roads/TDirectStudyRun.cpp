@@ -5,7 +5,7 @@
 #include "model/THolterStudy.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/WaitCursor.h"
-#include "storage/BeatRewriteBatch.h"
+#include "storage/RewriteGathering.h"
 
 platform::ModalResult TDirectStudyRun::preProcess(THolterStudy&, TSignal&) {
     return platform::ModalResult::Ignore;
@@ -13,10 +13,8 @@ platform::ModalResult TDirectStudyRun::preProcess(THolterStudy&, TSignal&) {
 
 platform::ModalResult TDirectStudyRun::process(THolterStudy& study) {
     platform::WaitCursor cursor;
-    TProcessingRun run(study, TProcessingParameters{});
+    TProcessingRun run(study, TProcessingParameters{}, storage::gatherRewrites);
     const processing::RangeMode mode = processing::defaultRangeMode(study.recordingHours());
-    // Building the classes rewrites every beat's record, in index order.
-    const storage::BeatRewriteBatch batch(*study.beats);
     return run.run(processing::Range{}, mode) ? platform::ModalResult::Ok
                                               : platform::ModalResult::Cancel;
 }

@@ -4,6 +4,7 @@
 #include "app/roads/IStudyRunDialogs.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/analyses/TMinMaxHeartRateEvents.h"
+#include "model/ReviewOpen.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
@@ -45,7 +46,7 @@ TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, H
     : database(database), dialogs(dialogs), hooks(std::move(hooks)) {}
 
 THolterStudy& TStudyRoads::openStudy(int number) {
-    THolterStudy* study = database.openStudy(number);
+    THolterStudy* study = reviewOpen::open(database, number);
     if (study == nullptr) throw EHolterError("study not found: " + std::to_string(number));
     // Told before anything else, so the user knows what the study lacks
     // before working on it.
@@ -95,7 +96,12 @@ void TStudyRoads::continueNewStudy(THolterStudy* study) {
     StudyCloser closer(database, study);
     if (!askProcessNow()) return;
     THolterStudy* processed = processingRoad(closer.release());
-    if (processed != nullptr) analyseAndShow(*processed, true);
+    if (processed == nullptr) return;
+    // Without pre-processing the acquisition's own study comes back; it is
+    // made ready for review only now, as its recording was read up to here
+    // as acquired.
+    reviewOpen::ready(*processed);
+    analyseAndShow(*processed, true);
 }
 
 void TStudyRoads::processImported(THolterStudy* study) {
@@ -115,10 +121,6 @@ bool TStudyRoads::measureSTAgain(THolterStudy& study) { return dialogs.measureST
 // deletes the analyses (the set's destructor) and closes the study.
 void TStudyRoads::analyseAndShow(THolterStudy& study, bool newStudy) {
     StudyCloser closer(database, &study);
-    // Review draws and prints every recorded sample, the final partial block
-    // included. Nothing appends to a recording under review, so its tail
-    // block cannot go stale; acquisition keeps the default (whole blocks).
-    study.signal->setServesTail(true);
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
     hooks.updateResults(study);
     if (newStudy) TMinMaxHeartRateEvents::add(study);

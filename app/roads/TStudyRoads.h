@@ -18,8 +18,9 @@ class THolterStudy;
 // then on: it deletes the analyses and closes the study when its window
 // closes) or closed again before the road returns, also when a step throws:
 // the error passes on after the analyses are deleted and the study closed.
-// The recording of a study handed on serves its final partial block, so the
-// study window and its report show every sample.
+// Every study the roads open is opened for review (a study just acquired is
+// made ready for it), so the recording of a study handed on serves its final
+// partial block and the study window and its report show every sample.
 // UI thread only.
 class TStudyRoads {
 public:
@@ -41,8 +42,8 @@ public:
     // road again.
     void reprocess(int number);
     // The road of a study just acquired (it passes to the road): the
-    // processing question, the processing road, the analyses, the heart-rate
-    // extremes as events, its window.
+    // processing question, the processing road, the study made ready for
+    // review, the analyses, the heart-rate extremes as events, its window.
     void continueNewStudy(THolterStudy* study);
     // The road of an imported study just acquired (it passes to the road):
     // the processing question and the processing road without ST

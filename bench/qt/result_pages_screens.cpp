@@ -14,6 +14,7 @@
 #include "engine/detection/TProcessingRun.h"
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"
+#include "storage/RewriteGathering.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileSignal.h"
@@ -30,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void detectAndClassify(THolterStudy& study) {
-    TProcessingRun run(study, TProcessingParameters{});
+    TProcessingRun run(study, TProcessingParameters{}, storage::gatherRewrites);
     run.start({0.0, 0.0}, processing::defaultRangeMode(study.recordingHours()));
     while (run.isDetecting()) run.step();
     run.finish();

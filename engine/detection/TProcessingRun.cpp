@@ -1,6 +1,7 @@
 #include "engine/detection/TProcessingRun.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/detection/IProcessingRunObserver.h"
 #include "engine/detection/TBeatClusterizer.h"
@@ -25,8 +26,12 @@ constexpr int kAllChannels = -1;
 
 }  // namespace
 
-TProcessingRun::TProcessingRun(THolterStudy& study, const TProcessingParameters& parameters)
-    : study(study), parameters(parameters), parallel(platform::usableProcessors() > 1) {
+TProcessingRun::TProcessingRun(THolterStudy& study, const TProcessingParameters& parameters,
+                               RewriteGathering gatherRewrites)
+    : study(study),
+      parameters(parameters),
+      gatherRewrites(std::move(gatherRewrites)),
+      parallel(platform::usableProcessors() > 1) {
     if (study.signal == nullptr || study.beats == nullptr || study.classification == nullptr)
         throw EFormError("TProcessingRun : el estudio no tiene señal, latidos o clasificación");
 }
@@ -115,7 +120,10 @@ bool TProcessingRun::finish() {
     const double end = cancelled ? std::min(range.end, detector->getCurrentTime()) : range.end;
     study.processedSpan = {range.start, end, study.signal->getDuration()};
     try {
-        classify();
+        if (gatherRewrites)
+            gatherRewrites(*study.beats, [this] { classify(); });
+        else
+            classify();
     } catch (...) {
         release();
         throw;

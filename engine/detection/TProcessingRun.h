@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 class IBeatClassificatorObserver;
 class IProcessingRunObserver;
 class TBeatClusterizer;
+class TBeatList;
 class TECGWaveletTransform;
 class THolterStudy;
 class TPacemakerFinder;
@@ -35,9 +37,19 @@ class TSignal;
 // not owned and must outlive the run. UI thread only.
 class TProcessingRun {
 public:
+    // Runs `classify` with the record rewrites of `beats` gathered by the
+    // list's owner (storage::gatherRewrites over a beat file): building the
+    // classes rewrites every beat's record in index order, which would
+    // otherwise reach a file in one write a beat. Empty where the beat list
+    // has no file to gather writes for.
+    using RewriteGathering =
+        std::function<void(TBeatList& beats, const std::function<void()>& classify)>;
+
     // Throws EFormError naming the class when the study lacks a signal, a
-    // beat list or a classification.
-    TProcessingRun(THolterStudy& study, const TProcessingParameters& parameters);
+    // beat list or a classification. Whoever builds a run gives the
+    // gathering, so no caller of finish or run has to remember it.
+    TProcessingRun(THolterStudy& study, const TProcessingParameters& parameters,
+                   RewriteGathering gatherRewrites);
     ~TProcessingRun();
     TProcessingRun(const TProcessingRun&) = delete;
     TProcessingRun& operator=(const TProcessingRun&) = delete;
@@ -68,8 +80,8 @@ public:
     // detection stopped when cancelled), builds the pending beats, clusters
     // and labels (classification observers told of "merge", "classes",
     // "labeling"), then releases the engine. True when the run was not
-    // cancelled. Building the classes rewrites every beat's record, in index
-    // order: the owner of a beat file may gather those writes around this call.
+    // cancelled. The beats are built and classified inside the run's
+    // rewrite gathering.
     bool finish();
     // start, every step, finish.
     bool run(const processing::Range& range, processing::RangeMode mode);
@@ -99,6 +111,7 @@ private:
 
     THolterStudy& study;
     TProcessingParameters parameters;
+    RewriteGathering gatherRewrites;
     processing::Range range;
     int percent = 0;
     bool cancelled = false;

@@ -71,9 +71,9 @@ std::vector<double> beatTimes(THolterStudy& study) {
 enum class Origin { recorder, card, file };
 
 // The program's own dialogs, each run as the user would press its buttons.
-class EndToEnd : public ::testing::TestWithParam<Origin> {
+class ScriptedProgram : public ::testing::Test {
 protected:
-    EndToEnd() {
+    ScriptedProgram() {
         files.writeSimulatedRecorder(folder.path() / "sim");
         files.writeMemoryCard(folder.path() / "card");
         files.writeCurrentFormat(folder.path() / "recording.ecg");
@@ -85,7 +85,7 @@ protected:
         studyCreationCommands::plugInto(*window, *studyData, devices());
         scriptDialogs();
     }
-    ~EndToEnd() override { window.reset(); }
+    ~ScriptedProgram() override { window.reset(); }
 
     RecorderDevices devices() {
         return {[this] {
@@ -151,6 +151,9 @@ protected:
     TFormStudyData* studyData = nullptr;
 };
 
+// The same, for a study from each origin.
+class EndToEnd : public ScriptedProgram, public ::testing::WithParamInterface<Origin> {};
+
 TEST_P(EndToEnd, NewStudyReachesItsWindowAndReopensWithTheSameBeats) {
     const Origin origin = GetParam();
     window->database().writeConfigValue("adquisition/source",
@@ -180,9 +183,8 @@ TEST_P(EndToEnd, NewStudyReachesItsWindowAndReopensWithTheSameBeats) {
 }
 
 // A physician's edits, a beat reclassified and five beats made false beats,
-// are there when the study is opened again.
-TEST_P(EndToEnd, BeatEditsSurviveClosingAndReopening) {
-    if (GetParam() != Origin::file) GTEST_SKIP() << "one origin is enough";
+// are there when the study (an imported one) is opened again.
+TEST_F(ScriptedProgram, BeatEditsSurviveClosingAndReopening) {
     prompt.answer(PromptAnswer::Yes);
     window->action(MainAction::FileImport)->trigger();
     window->openStudyNumber(1);

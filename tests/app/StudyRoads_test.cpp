@@ -249,6 +249,8 @@ TEST_F(StudyRoad, ANewStudyGetsTheMinAndMaxHeartRateAsReportedTenSecondEvents) {
     roads.continueNewStudy(study);
     EXPECT_EQ(steps, (std::vector<std::string>{"updateResults", "showStudy"}));
     ASSERT_NE(shown, nullptr);
+    // Shown ready for review like a study opened for it.
+    EXPECT_TRUE(shown->signal->getServesTail());
     ASSERT_EQ(shown->events->getCount(), 5);
     const char* texts[] = {"FC Mínima", "FC Máxima"};
     for (int i = 0; i < 2; ++i) {

@@ -16,9 +16,9 @@
 #include "model/ProcessingRange.h"
 #include "model/TBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
+#include "tests/support/FileWriteCalls.h"
 #include "tests/support/MemoryBeatClassification.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/WriteCalls.h"
 
 namespace {
 
@@ -142,19 +142,18 @@ TEST(ProcessDialogRun, ARunDetectsAndClassifiesAndEndsWithOne) {
 // Building the classes rewrites every beat's record: over a beat file those
 // writes are gathered, a few for the whole run instead of one a beat.
 TEST(ProcessDialogRun, TheClassIdsReachABeatFileInAFewWrites) {
-    if (writeCalls() < 0) GTEST_SKIP() << "no count of this process's own write calls here";
     ProcessFixture f(120);
     const TempFolder folder;
     TRawFileBeatList beats(&f.data.signal, folder.file("study.beats").c_str(), 1);
     MemoryBeatClassification classes(&f.data.signal, &beats);
     f.data.study.beats = &beats;
     f.data.study.classification = &classes;
-    const long long before = writeCalls();
+    const FileWriteCalls writes(folder.file("study.beats"));
     f.form.btStartClick();
-    const long long writes = writeCalls() - before;
     EXPECT_EQ(f.form.result(), 1);
     ASSERT_GT(beats.getCount(), 130);
-    EXPECT_LT(writes, beats.getCount() / 10);
+    EXPECT_GT(writes.count(), 0);
+    EXPECT_LT(writes.count(), beats.getCount() / 10);
 }
 
 TEST(ProcessDialogRun, CancelDuringClassificationStillClassifiesAndEndsWithTwo) {

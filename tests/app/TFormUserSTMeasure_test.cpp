@@ -20,7 +20,7 @@ namespace {
 struct STFixture {
     explicit STFixture(double seconds = 120.0) : data(synthRecording(seconds, 250, 2)) {
         if (seconds > 0.0) {
-            TProcessingRun run(data.study, TProcessingParameters{});
+            TProcessingRun run(data.study, TProcessingParameters{}, {});
             run.run({}, processing::RangeMode::Hours24);
         }
         form.setStudy(&data.study);

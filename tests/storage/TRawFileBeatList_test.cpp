@@ -16,10 +16,10 @@
 #include "storage/BeatRewriteBatch.h"
 #include "storage/TRawFileBeatListV00.h"
 #include "tests/support/ExpectThrows.h"
+#include "tests/support/FileWriteCalls.h"
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/WriteCalls.h"
 
 namespace {
 
@@ -539,22 +539,21 @@ TEST_F(BeatFileTest, KeptRewritesLeaveTheBytesOfImmediateOnes) {
 // rewrite is a write of its own, within one they are a single write, made by
 // the list's next write after the batch.
 TEST_F(BeatFileTest, ABatchOfRewritesWithinTheWindowIsOneWrite) {
-    if (writeCalls() < 0) GTEST_SKIP() << "no count of this process's own write calls here";
     for (const bool batched : {false, true}) {
         TRawFileBeatList list(&signal2, path.c_str(), 1);
         for (int i = 0; i < 64; ++i) list.addBeat(fullBeat(&signal2, 0));
         list.flush();
         const std::vector<unsigned char> stored = readFileBytes(path);
-        const long long before = writeCalls();
+        const FileWriteCalls writes(path);
         {
             std::optional<storage::BeatRewriteBatch> batch;
             if (batched) batch.emplace(list);
             rewriteInOrder(list, 64);
         }
-        const long long during = writeCalls() - before;
+        const long long during = writes.count();
         const bool untouched = readFileBytes(path) == stored;
         list.flush();
-        const long long after = writeCalls() - before;
+        const long long after = writes.count();
         // 64 class ids and the 10 deletions of the pass.
         EXPECT_EQ(during, batched ? 0 : 74) << batched;
         EXPECT_EQ(untouched, batched);

@@ -13,6 +13,7 @@
 #include "engine/detection/TProcessingRun.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
+#include "storage/RewriteGathering.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileSignal.h"
@@ -61,7 +62,7 @@ void makeDemo(const fs::path& folder) {
     study.signal = &signal;
     study.beats = &beats;
     study.classification = &classification;
-    TProcessingRun run(study, TProcessingParameters{});
+    TProcessingRun run(study, TProcessingParameters{}, storage::gatherRewrites);
     run.start({0.0, 0.0}, processing::defaultRangeMode(study.recordingHours()));
     while (run.isDetecting()) run.step();
     run.finish();

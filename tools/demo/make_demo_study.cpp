@@ -18,6 +18,7 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "storage/RewriteGathering.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
         appendRecording(in, *study->signal, channels);
         study->status = THolterStudy::ACQUIRED_STUDY;
         database.saveStudy(study);
-        TProcessingRun run(*study, TProcessingParameters{});
+        TProcessingRun run(*study, TProcessingParameters{}, storage::gatherRewrites);
         run.run(processing::Range{}, processing::defaultRangeMode(study->recordingHours()));
         study->status = THolterStudy::PROCESSED_STUDY;
         database.saveStudy(study);

@@ -15,11 +15,11 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/detection/IConfigReader.h"
 #include "engine/detection/TSettingsReader.h"
+#include "model/ReviewOpen.h"
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
-#include "model/TSignal.h"
 #include "platform/NumberText.h"
 #include "platform/qt/LocaleFormat.h"
 #include "platform/qt/QtText.h"
@@ -57,10 +57,8 @@ int main(int argc, char** argv) {
         platform::applyUserLocale();
         TRawFileHolterDatabase database;
         TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name()));
-        THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));
+        THolterStudy* study = reviewOpen::open(database, platform::leadingInt(argv[1]));
         if (!study) throw std::runtime_error("no such study");
-        // As the study window does: the report prints every recorded sample.
-        study->signal->setServesTail(true);
         TAnalysisSet analyses(*study, database);
         study->analyze(nullptr);
         switchEverythingOn(*study->reportData);

@@ -123,7 +123,7 @@ std::string beatLine(const TBeat& beat, TBeatClassification& classification) {
 // the column line first.
 std::vector<std::string> processedBeatLines(const GoldenCase& c) {
     SyntheticStudy s(c.options, c.recorderVersion);
-    TProcessingRun run(s.study, TProcessingParameters{});
+    TProcessingRun run(s.study, TProcessingParameters{}, {});
     EXPECT_TRUE(run.run({0, 0}, processing::RangeMode::Hours24));
 
     std::vector<std::string> lines{std::string(kColumns)};

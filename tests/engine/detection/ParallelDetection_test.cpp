@@ -70,7 +70,7 @@ void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 // The beats and then the classes (type and size) a run leaves in the study.
 std::vector<std::string> processed(const RunCase& c, bool parallel) {
     SyntheticStudy s(c.options, c.recorderVersion);
-    TProcessingRun run(s.study, TProcessingParameters{});
+    TProcessingRun run(s.study, TProcessingParameters{}, {});
     run.setParallel(parallel);
     run.start(c.range, c.mode);
     for (int step = 0; run.isDetecting() && step != c.stepsBeforeCancel; ++step) run.step();

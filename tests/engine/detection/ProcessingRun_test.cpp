@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -122,7 +123,7 @@ SynthOptions mixedRhythm() {
 
 TEST(ProcessingRun, NormalVentricularAndPacedBeatsGetTheirTypes) {
     SyntheticStudy s(mixedRhythm(), "3.0");
-    TProcessingRun run(s.study, TProcessingParameters{});
+    TProcessingRun run(s.study, TProcessingParameters{}, {});
     StageLog log;
     run.addClassificationObserver(&log);
     EXPECT_TRUE(run.run({0, 0}, RangeMode::Hours24));
@@ -152,13 +153,39 @@ TEST(ProcessingRun, NormalVentricularAndPacedBeatsGetTheirTypes) {
     EXPECT_EQ(largest->getType(), 0);
 }
 
+// Whoever runs the run, the beats are built and classified inside the
+// gathering it was built with, once, over the study's beat list.
+TEST(ProcessingRun, ClassifiesInsideItsRewriteGathering) {
+    SynthOptions o;
+    o.duration_s = 120.0;
+    SyntheticStudy s(o);
+    int gatherings = 0;
+    TBeatList* gathered = nullptr;
+    int classesBefore = -1;
+    int classesAfter = -1;
+    TProcessingRun run(s.study, TProcessingParameters{},
+                       [&](TBeatList& beats, const std::function<void()>& classify) {
+                           ++gatherings;
+                           gathered = &beats;
+                           classesBefore = s.classification->getClassCount();
+                           classify();
+                           classesAfter = s.classification->getClassCount();
+                       });
+    EXPECT_TRUE(run.run({0, 0}, RangeMode::Hours24));
+    EXPECT_EQ(gatherings, 1);
+    EXPECT_EQ(gathered, &s.beats);
+    EXPECT_EQ(classesBefore, 0);
+    EXPECT_GT(classesAfter, 0);
+    EXPECT_EQ(classesAfter, s.classification->getClassCount());
+}
+
 TEST(ProcessingRun, CancelStopsDetectionClassifiesWhatWasFoundAndFreesTheEngine) {
     SynthOptions o;
     o.sampleRate = 100;  // resampled, so the run builds a signal of its own
     o.duration_s = 600.0;
     o.ventricularEvery = 7;
     SyntheticStudy s(o);
-    TProcessingRun run(s.study, TProcessingParameters{});
+    TProcessingRun run(s.study, TProcessingParameters{}, {});
     CancelAt observer(30);
     run.addObserver(&observer);
     EXPECT_FALSE(run.run({0, 0}, RangeMode::Hours24));
@@ -199,7 +226,7 @@ TEST(ProcessingRun, AnUnfinishedRunFreesTheEngineWhenDestroyed) {
         s.ecg.renderFrames(0, 100 * 60, frames.data());
         recording.appendSamples(frames.data(), static_cast<int>(frames.size()));
 
-        TProcessingRun run(study, TProcessingParameters{});
+        TProcessingRun run(study, TProcessingParameters{}, {});
         run.start({0, 0}, RangeMode::Hours24);
         ASSERT_TRUE(run.isBuilt());
         run.step();
@@ -215,7 +242,7 @@ TEST(ProcessingRun, SelectionRangeLimitsTheBeats) {
     SynthOptions o;
     o.duration_s = 300.0;
     SyntheticStudy s(o);
-    TProcessingRun run(s.study, TProcessingParameters{});
+    TProcessingRun run(s.study, TProcessingParameters{}, {});
     EXPECT_TRUE(run.run({60.0, 120.0}, RangeMode::Selection));
     EXPECT_EQ(s.study.processedSpan, (THolterStudy::ProcessedSpan{60.0, 120.0, 300.0}));
     ASSERT_GT(s.beats.getCount(), 0);
@@ -239,7 +266,7 @@ TEST(ProcessingRun, TheFinalPartialBlockIsDetected) {
         for (int k = 0; 0.4 + 0.8 * k <= o.duration_s - 1.0; ++k)
             o.explicitBeats.push_back({0, 0.4 + 0.8 * k, SynthBeatKind::Normal});
         SyntheticStudy s(o);
-        TProcessingRun run(s.study, TProcessingParameters{});
+        TProcessingRun run(s.study, TProcessingParameters{}, {});
         run.start({0, 0}, RangeMode::Hours24);
         EXPECT_TRUE(s.signal.getServesTail());
         while (run.isDetecting()) run.step();
@@ -255,7 +282,7 @@ TEST(ProcessingRun, TheFinalPartialBlockIsDetected) {
 
 TEST(ProcessingRun, AStudyWithoutItsPartsIsRefused) {
     THolterStudy study;
-    EXPECT_THROW(TProcessingRun(study, TProcessingParameters{}), EFormError);
+    EXPECT_THROW(TProcessingRun(study, TProcessingParameters{}, {}), EFormError);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ class SyntheticRhythm : public ::testing::TestWithParam<RhythmCase> {};
 TEST_P(SyntheticRhythm, RateEpisodesAndTypesFollowTheTruth) {
     const RhythmCase& c = GetParam();
     SyntheticStudy s(c.options());
-    TProcessingRun run(s.study, TProcessingParameters{});
+    TProcessingRun run(s.study, TProcessingParameters{}, {});
     ASSERT_TRUE(run.run({0, 0}, processing::RangeMode::Hours24));
 
     THeartRateAnalysis heartRate;
