@@ -8,7 +8,8 @@ class THolterStudy;
 // records: the recorder's properties (the 13 texts below "application" /
 // "device") and the study's own analysis parameters (every child of
 // "application" / "analysisParams" with a non-empty "name"), the span its
-// processing covered ("application" / "processedSpan"), then the signal's
+// processing covered ("application" / "processedSpan") and the beats the
+// beat list held at the last save ("application" / "beatFile"), then the signal's
 // pacemaker marker from the recorder's "version".
 class TStudyHeaderProperties {
 public:
