@@ -429,6 +429,7 @@ TEST(StudyRoadFileNotices, ARecordingWithoutBeatsAtItsEndOpensWithoutAWarning) {
         road.roads.open(id);
         EXPECT_TRUE(road.prompt.texts().empty()) << open;
         ASSERT_NE(road.shown, nullptr) << open;
+        road.analyses.reset();
         road.data.db->closeStudy(road.shown);
         road.shown = nullptr;
     }
