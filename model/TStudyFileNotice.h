@@ -24,7 +24,8 @@ struct TStudyFileNotice {
         // classes were rebuilt from the beat file's class numbers.
         ClassesRebuilt,
         // A class file written for another beat file (another recording's):
-        // its classes name beats the whole beat file never held.
+        // its classes name beats that the beat file lacks while it shows no
+        // damage and holds as many beats as it ever held.
         ClassesForeign,
         // A document that did not parse or is some other document, replaced
         // by a new one.
