@@ -33,10 +33,12 @@ std::string keptCopy(const TStudyFileNotice& notice) {
 // The beat file, copied before a repair of the classes rewrote it.
 std::string keptBeatsCopy(const TStudyFileNotice& notice) {
     if (notice.beatsKeptAs.empty()) return {};
-    return " " + fillPrintfTemplate(
-                     platform::translate("Antes de reescribir las clases en los latidos, se guardó "
-                                         "una copia sin cambios del archivo de latidos en %s."),
-                     {notice.beatsKeptAs});
+    std::string text = " ";
+    text += fillPrintfTemplate(
+        platform::translate("Antes de reescribir las clases en los latidos, se guardó una copia "
+                            "sin cambios del archivo de latidos en %s."),
+        {notice.beatsKeptAs});
+    return text;
 }
 
 std::string signalText(const TStudyFileNotice& notice) {
