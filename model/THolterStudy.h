@@ -129,6 +129,11 @@ public:
     bool resultsUpToDate = true;
     // Set by the processing run, stored with the study.
     ProcessedSpan processedSpan;
+    // The most beats the beat file has held since the study was processed,
+    // kept in its signal file's header at each save. After processing beats
+    // are only added or marked deleted, so a beat file holding fewer lost
+    // some. -1: not known (saved before it was kept, or not processed).
+    int mostBeatsHeld = -1;
 
 private:
     // The window of neighbouring beats recomputed after an edit.

@@ -13,7 +13,7 @@ struct TStudyFileNotice {
         // The signal file holds less of the recording than was recorded.
         SignalCutShort,
         // The beat file ends inside a record, holds records that do not fit
-        // the signal, stops well before the end of the processed span, or
+        // the signal, holds fewer beats than at the study's last save, or
         // lacks beats its classes name.
         BeatsCutShort,
         // Event records that are not whole or hold no usable time.
@@ -23,6 +23,10 @@ struct TStudyFileNotice {
         // A class file of a processed study that held no class at all; its
         // classes were rebuilt from the beat file's class numbers.
         ClassesRebuilt,
+        // A class file written for another beat file (another recording's):
+        // its classes name beats that the beat file lacks while it shows no
+        // damage and holds as many beats as it ever held.
+        ClassesForeign,
         // A document that did not parse or is some other document, replaced
         // by a new one.
         ReportDataReplaced,
@@ -47,4 +51,7 @@ struct TStudyFileNotice {
     double recordedSeconds = 0.0;  // the recording's length as recorded
     std::string file;              // the table's name, for TableRebuilt
     std::string keptAs;            // the old file set aside; empty when it stayed
+    // The beat file as it was before a repair of the class file rewrote the
+    // class numbers of its beats; empty when it was not rewritten.
+    std::string beatsKeptAs;
 };

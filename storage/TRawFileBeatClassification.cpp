@@ -20,6 +20,7 @@
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
 #include "storage/RawFile.h"
+#include "storage/TFixedRecordBeatList.h"
 #include "storage/TableFile.h"
 
 namespace {
@@ -94,9 +95,24 @@ void TRawFileBeatClassification::readClasses(const std::vector<unsigned char>& b
         found.keptAs = copyDamagedFileAside(path).string();
         platform::logWarning("storage", path + ": not read whole; kept as " + found.keptAs);
     }
-    if (rebuild) rebuildFromBeats();
+    if (rebuild) {
+        found.beatsKeptAs = keepBeatFileAside();
+        rebuildFromBeats();
+    }
     found.recordsRead = getClassCount();
     notice = found;
+}
+
+// The rebuild rewrites the class number of every beat record (a number
+// below -1 becomes 0), so the beat file as it was is copied first, as every
+// repair keeps what it changes.
+std::string TRawFileBeatClassification::keepBeatFileAside() {
+    auto* file = dynamic_cast<TFixedRecordBeatList*>(beatList);
+    if (file == nullptr) return {};
+    file->flush();
+    const std::string kept = copyDamagedFileAside(file->getPath()).string();
+    platform::logWarning("storage", file->getPath() + ": kept as " + kept + " before the rebuild");
+    return kept;
 }
 
 // Each beat goes back into the class its record names; the labels were only

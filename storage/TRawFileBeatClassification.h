@@ -41,7 +41,9 @@ class ByteWriter;
 // - A file of which not one record reads whole, opened over a beat list
 //   that holds beats, holds nothing a processed study can go on with: the
 //   classes are rebuilt from the beats' class numbers (indeterminate, each
-//   beat's pattern summed again; the beats are rewritten unchanged).
+//   beat's pattern summed again; the beats are rewritten with their class
+//   numbers, after the beat file of a TFixedRecordBeatList is copied aside
+//   as it was: the notice's beatsKeptAs).
 // - save() replaces the file atomically (temporary file, then rename): a
 //   failed save throws "error writing file: <path>" and leaves the old file
 //   as it was. The destructor saves too and logs a failure instead of
@@ -80,6 +82,7 @@ private:
     void readClasses(const std::vector<unsigned char>& bytes);
     bool readRecord(storage::ByteReader& in);
     std::vector<int> beatsOfTheList(std::vector<int> ids, int classId);
+    std::string keepBeatFileAside();
     void rebuildFromBeats();
     TBeatClass* targetOf(int id);
     void applyStoredLabel(TBeatClass& target, const char (&field)[64]);

@@ -1,8 +1,10 @@
 #include "storage/TSignalFileHeaderWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
@@ -92,6 +94,11 @@ void appendApplication(pugi::xml_node root, THolterStudy& study) {
         param.append_attribute("name") = std::string(key).c_str();
         param.append_attribute("value") = lookup(study.analysisParameters, key).c_str();
     }
+    // Written at every save, so that it follows the beats added in review;
+    // a save over a beat file that lost beats does not lower it.
+    if (study.beats != nullptr)
+        application.append_child("beatFile").append_attribute("beats") =
+            platform::formatInt(std::max(study.mostBeatsHeld, study.beats->getCount())).c_str();
     // Millisecond precision: the open compares the beats with its end.
     const THolterStudy::ProcessedSpan& span = study.processedSpan;
     if (span.end <= 0.0) return;

@@ -9,9 +9,10 @@ class TRawFileSignal;
 // Writes the XML text that describes a recording on its own into the first
 // 4096 bytes of its signal file (root "holterFile": study and patient numbers,
 // doctors, dates, the 15 patient texts, the ECG format and channels, the 13
-// recorder properties, the 9 analysis limits of the study and, once known,
-// the span its processing covered: "processedSpan" with "start", "end" and
-// "recorded" in seconds).
+// recorder properties, the 9 analysis limits of the study, the beats its beat
+// list holds ("beatFile" with "beats") and, once known, the span its
+// processing covered: "processedSpan" with "start", "end" and "recorded" in
+// seconds).
 //
 // The text is ISO-8859-1 without indentation (every byte counts against the
 // area), followed by one zero byte and zero fill. A text that would not fit

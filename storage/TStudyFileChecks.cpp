@@ -45,6 +45,30 @@ std::vector<TStudyFileNotice> TStudyFileChecks::of(const THolterStudy& study,
         notices.push_back(notice);
     }
 
+    const int membersDropped = signalCut ? 0 : classMembersNamingNoBeat;
+    const bool unfit = beatFile.pastTheSignal > 0 && (!signalCut || !beatFile.pastTheSignalInOrder);
+    const int beatsHeld = study.beats->getCount() + beatFile.pastTheSignal;
+    const bool lostBeats = study.mostBeatsHeld >= 0 && beatsHeld < study.mostBeatsHeld;
+    const bool beatFileWhole = !beatFile.endedInsideARecord && !unfit && !lostBeats;
+    // Class members naming beats the beat file lacks come from beats it lost
+    // or from a class file written for a longer beat file (another
+    // recording's). A beat file that ends on a record boundary, holds nothing
+    // out of place and still holds the most beats it ever held (kept with the
+    // study at each save) lost none: the class file is the one that does not
+    // belong. Without that count (a study last saved before it was kept)
+    // nothing tells the two apart and the beat file is told, as the file a
+    // new processing remakes. A stretch without beats tells nothing: the
+    // electrodes often come off before the recorder stops.
+    if (membersDropped > 0 && beatFileWhole && study.mostBeatsHeld >= 0) {
+        TStudyFileNotice notice;
+        notice.problem = Problem::ClassesForeign;
+        notice.recordsRead = study.beats->getCount();
+        notice.membersDropped = membersDropped;
+        notices.push_back(notice);
+        return notices;
+    }
+    if (beatFileWhole && membersDropped == 0) return notices;
+
     TStudyFileNotice notice;
     notice.problem = Problem::BeatsCutShort;
     notice.recordsRead = study.beats->getCount();
@@ -54,11 +78,8 @@ std::vector<TStudyFileNotice> TStudyFileChecks::of(const THolterStudy& study,
     notice.spanEnd = std::min(span.end, signalSeconds);
     notice.recordedSeconds = signalSeconds;
     notice.keptAs = beatFile.keptAs;
-    const bool unfit = beatFile.pastTheSignal > 0 && (!signalCut || !beatFile.pastTheSignalInOrder);
     if (unfit) notice.recordsLost = beatFile.pastTheSignal;
-    if (!signalCut) notice.membersDropped = classMembersNamingNoBeat;
-    const bool endsEarly = notice.spanEnd - notice.readUpTo > kCutShortGap;
-    if (beatFile.endedInsideARecord || unfit || notice.membersDropped > 0 || endsEarly)
-        notices.push_back(notice);
+    notice.membersDropped = membersDropped;
+    notices.push_back(notice);
     return notices;
 }

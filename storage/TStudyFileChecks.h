@@ -14,13 +14,16 @@ class THolterStudy;
 //   recorded (kept with the processed span, or shown by beats stored in
 //   time order past its end): the beats past it belong to the lost part;
 // - the beat file is damaged or cut short when it ends inside a record,
-//   holds records past the signal that no cut of the signal explains, lacks
-//   beats its classes name, or its last beat ends more than kCutShortGap
-//   seconds before the processed span (or the signal) does.
+//   holds records past the signal that no cut of the signal explains, holds
+//   fewer beats than it held at a save (THolterStudy::mostBeatsHeld), or
+//   lacks beats its classes name;
+// - the class file does not belong to the beat file when its classes name
+//   beats that a beat file showing none of that damage, and whose count is
+//   known, lacks.
+// Where beats are found, or how long a stretch holds none, is no evidence.
 // A study processed over part of its recording is told nothing for the rest.
 class TStudyFileChecks {
 public:
-    static constexpr double kCutShortGap = 300.0;
     // A signal file may end this much before the length recorded (the last
     // partial frame) without being cut.
     static constexpr double kSignalSlack = 1.0;

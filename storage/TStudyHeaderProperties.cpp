@@ -1,6 +1,7 @@
 #include "storage/TStudyHeaderProperties.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,12 @@ void readProcessedSpan(pugi::xml_node element, THolterStudy::ProcessedSpan& span
     if (read.end > 0.0) span = read;
 }
 
+// A count that is not a number of zero or more stays unknown.
+void readMostBeatsHeld(pugi::xml_node element, int& beats) {
+    const std::optional<int> read = platform::parseInt(element.attribute("beats").value());
+    if (read && *read >= 0) beats = *read;
+}
+
 void readHeader(THolterStudy& study, const std::filesystem::path& signalPath) {
     const auto header = TSignalFileHeaderReader::readDocument(signalPath);
     if (!header) return;
@@ -51,6 +58,9 @@ void readHeader(THolterStudy& study, const std::filesystem::path& signalPath) {
     const pugi::xml_node params = application.child("analysisParams");
     if (params) readAnalysisParameters(params, study.analysisParameters);
     readProcessedSpan(application.child("processedSpan"), study.processedSpan);
+    // Other studies get their beat file made anew, by a new processing.
+    if (study.status == THolterStudy::PROCESSED_STUDY)
+        readMostBeatsHeld(application.child("beatFile"), study.mostBeatsHeld);
 }
 
 }  // namespace

@@ -8,8 +8,9 @@ class THolterStudy;
 // records: the recorder's properties (the 13 texts below "application" /
 // "device") and the study's own analysis parameters (every child of
 // "application" / "analysisParams" with a non-empty "name"), the span its
-// processing covered ("application" / "processedSpan"), then the signal's
-// pacemaker marker from the recorder's "version".
+// processing covered ("application" / "processedSpan"), for a processed
+// study the most beats its beat file held ("application" / "beatFile"), then
+// the signal's pacemaker marker from the recorder's "version".
 class TStudyHeaderProperties {
 public:
     // For a study that is not new, reads the header of the signal file at

@@ -1,5 +1,7 @@
 #include "storage/TStudyParts.h"
 
+#include <algorithm>
+
 #include "model/THolterEditedResults.h"
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
@@ -12,6 +14,7 @@
 #include "storage/TStudyFileChecks.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
+#include "storage/TableFile.h"
 
 namespace fs = std::filesystem;
 
@@ -78,17 +81,35 @@ void TStudyParts::make(const StudyData& record, const TStudyFileActions& actions
         [&] { return database.openEditedResults(path("results")); });
 }
 
-std::vector<TStudyFileNotice> TStudyParts::openNotices() const {
+std::vector<TStudyFileNotice> TStudyParts::openNotices() {
     std::vector<TStudyFileNotice> notices;
     const bool classesRead = made.classification == TFileAction::Open && classification;
-    if (made.beats == TFileAction::Open && beats)
+    if (made.beats == TFileAction::Open && beats) {
         notices = TStudyFileChecks::of(study, beats->findings(),
                                        classesRead ? classification->membersNamingNoBeat() : 0);
+        for (TStudyFileNotice& notice : notices) settleToldFile(notice);
+    }
     if (classesRead)
         if (auto notice = classification->openNotice()) notices.push_back(*notice);
     if (made.events == TFileAction::Open && events)
         if (auto notice = events->openNotice()) notices.push_back(*notice);
     return notices;
+}
+
+// A new processing empties the beat file and every save rewrites the class
+// file, so the one told is copied first, as it is (once per content). A beat
+// file told cut held at least the beats its classes name: the count kept at
+// the next save says so, and the file is not taken for whole then.
+void TStudyParts::settleToldFile(TStudyFileNotice& notice) {
+    if (notice.problem == TStudyFileNotice::Problem::BeatsCutShort) {
+        study.mostBeatsHeld = std::max(
+            study.mostBeatsHeld, notice.recordsRead + notice.recordsLost + notice.membersDropped);
+        if (!notice.keptAs.empty()) return;
+        beats->flush();
+        notice.keptAs = copyDamagedFileAside(beats->getPath()).string();
+    } else if (notice.problem == TStudyFileNotice::Problem::ClassesForeign) {
+        notice.keptAs = copyDamagedFileAside(classification->getPath()).string();
+    }
 }
 
 void TStudyParts::keep() {

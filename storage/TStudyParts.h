@@ -42,10 +42,14 @@ public:
     // refusal of refuseRecordingOverwrite before the signal is created.
     void make(const StudyData& record, const TStudyFileActions& actions);
     // What the readers of the parts opened as they were found wrong with
-    // their files (TStudyFileChecks for the signal and beats, then the
-    // class and event files' own notices), in that order. Asked after the
-    // study has its processed span.
-    std::vector<TStudyFileNotice> openNotices() const;
+    // their files (TStudyFileChecks for the signal, beats and a class file
+    // of another beat file, then the class and event files' own notices),
+    // in that order. A beat or class file TStudyFileChecks tells is copied
+    // aside first (copyDamagedFileAside, one copy per content), and a beat
+    // file told cut raises the study's mostBeatsHeld to the beats it and its
+    // classes name. Asked once, after the study has its processed span and
+    // beat count.
+    std::vector<TStudyFileNotice> openNotices();
     // Hands the parts over to the study (the database deletes them when it
     // closes the study).
     void keep();
@@ -64,6 +68,7 @@ public:
 
 private:
     std::string path(const char* extension) const;
+    void settleToldFile(TStudyFileNotice& notice);
 
     TRawFileHolterDatabase& database;
     THolterStudy& study;

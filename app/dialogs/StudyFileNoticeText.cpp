@@ -30,6 +30,17 @@ std::string keptCopy(const TStudyFileNotice& notice) {
                      {notice.keptAs});
 }
 
+// The beat file, copied before a repair of the classes rewrote it.
+std::string keptBeatsCopy(const TStudyFileNotice& notice) {
+    if (notice.beatsKeptAs.empty()) return {};
+    std::string text = " ";
+    text += fillPrintfTemplate(
+        platform::translate("Antes de reescribir las clases en los latidos, se guardó una copia "
+                            "sin cambios del archivo de latidos en %s."),
+        {notice.beatsKeptAs});
+    return text;
+}
+
 std::string signalText(const TStudyFileNotice& notice) {
     std::string text = fillPrintfTemplate(
         platform::translate(
@@ -126,6 +137,16 @@ std::string noticeText(const TStudyFileNotice& notice) {
                            "sus tipos (quedan como indeterminadas). Revise la clasificación o "
                            "reprocese el estudio."),
                        {count(notice.recordsRead)}) +
+                   keptCopy(notice) + keptBeatsCopy(notice);
+        case Problem::ClassesForeign:
+            return fillPrintfTemplate(
+                       platform::translate(
+                           "El archivo de clases de latidos no corresponde al archivo de latidos "
+                           "de este estudio: sus clases nombran %i latidos que no están en el "
+                           "archivo de latidos, que está completo con %i latidos. Las clases que "
+                           "se muestran no son fiables; reprocese el estudio para volver a "
+                           "clasificar los latidos."),
+                       {count(notice.membersDropped), count(notice.recordsRead)}) +
                    keptCopy(notice);
         case Problem::ReportDataReplaced:
             return fillPrintfTemplate(

@@ -11,6 +11,8 @@
 #include "components/LinearEcgRenderer.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/TBeat.h"
+#include "model/TBeatClass.h"
+#include "model/TBeatClassification.h"
 #include "model/TBeatList.h"
 #include "model/TChannel.h"
 #include "model/THolterEvent.h"
@@ -264,16 +266,24 @@ TEST_F(StudyRoad, ANewStudyGetsTheMinAndMaxHeartRateAsReportedTenSecondEvents) {
 
 namespace {
 
-// A study of 1806 s processed over the whole recording, with 1000 beats
-// evenly spread, no classes.
-int studyWithBeats(TempDatabase& data) {
+// A study of 1806 s processed over the whole recording, with `beats` beats
+// evenly spread over its first `beatsUpTo` seconds, in no class or, when
+// `classed`, in classes 1 and 2 by turns.
+int studyWithBeats(TempDatabase& data, int beats = 1000, double beatsUpTo = 1806.0,
+                   bool classed = false) {
     const int id = data.addStudy(2, 1806);
     THolterStudy* study = data.db->openStudy(id);
-    for (int i = 0; i < 1000; ++i) {
+    TBeatClassification& classes = *study->classification;
+    if (classed) {
+        classes.createClass(1);
+        classes.createClass(2);
+    }
+    for (int i = 0; i < beats; ++i) {
         TBeat beat;
-        beat.time = 1806.0 * i / 1000;
+        beat.time = beatsUpTo * i / beats;
         beat.duration = 0.1;
-        study->beats->addBeat(beat);
+        const int index = study->beats->addBeat(beat);
+        if (classed) classes.getClass(1 + i % 2)->addBeat(index);
     }
     study->processedSpan = {0.0, 1806.0, 1806.0};
     data.db->saveStudy(study);
@@ -301,6 +311,12 @@ private:
 };
 
 const char* const kOpenProblems = "Al abrir el estudio se encontraron problemas en sus archivos:";
+const char* const kOpenProblemsEn = "Problems were found in the study's files when it was opened:";
+
+// A road over its own database, for tests that make several.
+struct FileNoticeRoad : StudyRoad {
+    void TestBody() override {}
+};
 
 }  // namespace
 
@@ -374,7 +390,8 @@ TEST(StudyRoadFileNotices, TheMessageIsTranslated) {
         {"beats",
          "The beat file is damaged or incomplete: 780 beats were read, up to 0:23:27; the study "
          "was processed from 0:00:00 to 0:30:06 of a 0:30:06 recording. The results and the "
-         "report cover only the beats read; you can reprocess the study to detect them again."},
+         "report cover only the beats read; you can reprocess the study to detect them again. "
+         "An unchanged copy of the file was kept at "},
         {"ecg",
          "Part of the recording is missing: the signal file holds 0:15:03 of the 0:30:06 "
          "recorded. The 499 beats detected after 0:15:03 are neither shown nor analysed; they "
@@ -391,10 +408,94 @@ TEST(StudyRoadFileNotices, TheMessageIsTranslated) {
             cutSignalInHalf(road.data.file(id, "ecg"));
         road.roads.open(id);
         ASSERT_EQ(road.prompt.texts().size(), 1u) << c.extension;
-        EXPECT_EQ(road.prompt.texts()[0],
-                  "Problems were found in the study's files when it was opened:\n\n" + c.told)
-            << c.extension;
+        const std::string text = road.prompt.texts()[0];
+        const std::string expected = std::string(kOpenProblemsEn) + "\n\n" + c.told;
+        if (std::string(c.extension) == "beats") {
+            EXPECT_EQ(text.substr(0, expected.size()), expected);
+            EXPECT_TRUE(text.substr(std::min(expected.size(), text.size()))
+                            .starts_with(road.data.file(id, "beats").string() + ".damaged-"))
+                << text;
+        } else {
+            EXPECT_EQ(text, expected) << c.extension;
+        }
     }
+}
+
+// Minutes without beats at the end of the recording (the electrodes taken
+// off before the recorder stopped) are no damage: the study opens without a
+// warning, every time, and nothing is copied.
+TEST(StudyRoadFileNotices, ARecordingWithoutBeatsAtItsEndOpensWithoutAWarning) {
+    FileNoticeRoad road;
+    const int id = studyWithBeats(road.data, 800, 1200.0, true);
+    for (int open = 0; open < 2; ++open) {
+        road.roads.open(id);
+        EXPECT_TRUE(road.prompt.texts().empty()) << open;
+        ASSERT_NE(road.shown, nullptr) << open;
+        road.analyses.reset();
+        road.data.db->closeStudy(road.shown);
+        road.shown = nullptr;
+    }
+    for (const auto& entry :
+         std::filesystem::directory_iterator(road.data.file(id, "beats").parent_path()))
+        EXPECT_EQ(entry.path().string().find(".damaged-"), std::string::npos) << entry.path();
+}
+
+// The class file of another study in place of the study's own is named as
+// the class file, in the user's language, with where its copy lies; the beat
+// file is not called damaged.
+TEST(StudyRoadFileNotices, AClassFileOfAnotherStudyIsNamedAsTheClassFile) {
+    const struct {
+        const char* language;
+        const char* heading;
+        std::string told;
+    } cases[] = {
+        {"es", kOpenProblems,
+         "El archivo de clases de latidos no corresponde al archivo de latidos de este estudio: "
+         "sus clases nombran 200 latidos que no están en el archivo de latidos, que está completo "
+         "con 800 latidos. Las clases que se muestran no son fiables; reprocese el estudio para "
+         "volver a clasificar los latidos. Se guardó una copia sin cambios del archivo en "},
+        {"en", kOpenProblemsEn,
+         "The beat classes file does not belong to this study's beat file: its classes name 200 "
+         "beats that are not in the beat file, which is complete with 800 beats. The classes "
+         "shown cannot be relied on; reprocess the study to classify the beats again. An "
+         "unchanged copy of the file was kept at "},
+    };
+    for (const auto& c : cases) {
+        StudyRoadFileNoticesLanguage language(c.language);
+        FileNoticeRoad road;
+        const int other = studyWithBeats(road.data, 1000, 1806.0, true);
+        const int id = studyWithBeats(road.data, 800, 1806.0, true);
+        const std::filesystem::path classFile = road.data.file(id, "class");
+        writeWholeFile(classFile, readWholeFile(road.data.file(other, "class")));
+        road.roads.open(id);
+        ASSERT_EQ(road.prompt.texts().size(), 1u) << c.language;
+        const std::string text = road.prompt.texts()[0];
+        const std::string expected = std::string(c.heading) + "\n\n" + c.told;
+        EXPECT_EQ(text.substr(0, expected.size()), expected) << c.language;
+        EXPECT_TRUE(text.substr(std::min(expected.size(), text.size()))
+                        .starts_with(classFile.string() + ".damaged-"))
+            << text;
+    }
+}
+
+// A class file without a class is rebuilt from the beats, whose records the
+// rebuild rewrites: the message says where the beat file was copied first.
+TEST(StudyRoadFileNotices, AClassRebuildTellsWhereTheBeatFileWasCopied) {
+    StudyRoadFileNoticesLanguage english("en");
+    FileNoticeRoad road;
+    const int id = studyWithBeats(road.data, 800, 1806.0, true);
+    writeWholeFile(road.data.file(id, "class"), "");
+    road.roads.open(id);
+    ASSERT_EQ(road.prompt.texts().size(), 1u);
+    const std::string text = road.prompt.texts()[0];
+    const std::string expected =
+        std::string(kOpenProblemsEn) +
+        "\n\nThe beat classes file held no class: 2 classes were rebuilt from the beats of the "
+        "beat file, without their types (they are left indeterminate). Review the "
+        "classification or reprocess the study. Before the classes were written into the beats, "
+        "an unchanged copy of the beat file was kept at " +
+        road.data.file(id, "beats").string() + ".damaged-";
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
 }
 
 namespace {

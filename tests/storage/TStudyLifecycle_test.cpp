@@ -523,12 +523,11 @@ std::string randomBytes(std::size_t size) {
     return bytes;
 }
 
-// A beat file cut short, a few bytes short or overwritten is told as the beat
-// file, with what was read; the class file, which merely names beats now
-// missing, is neither copied aside nor called damaged, and keeps those
-// members on disk. Each open warns again; the damaged beat file is copied
-// aside once. A beat file whole but ending long before the processed span
-// does counts as cut short too.
+// A beat file cut short (also at a record boundary), a few bytes short or
+// overwritten is told as the beat file, with what was read; the class file,
+// which merely names beats now missing, is neither copied aside nor called
+// damaged, and keeps those members on disk. Each open warns again; the
+// damaged beat file is copied aside once, however often it opens.
 TEST_F(StudyLifecycleTest, ABeatFileCutShortIsToldAsItselfAndTheClassFileStaysWhole) {
     THolterStudy* study = createWithPatient("Latidos");
     const int n = storedProcessedStudy(*db, study, 2272);
@@ -544,12 +543,12 @@ TEST_F(StudyLifecycleTest, ABeatFileCutShortIsToldAsItselfAndTheClassFileStaysWh
         {"cut in half", beats.substr(0, beats.size() / 2),
          static_cast<int>((beats.size() / 2 - 128) / record), true},
         {"7 bytes short", beats.substr(0, beats.size() - 7), 2271, true},
-        {"between records", beats.substr(0, 128 + 780 * record), 780, false},
+        {"between records", beats.substr(0, 128 + 780 * record), 780, true},
         {"random bytes", randomBytes(beats.size()), -1, true},
     };
     for (const auto& c : cases) {
         writeWholeFile(file(n, "beats"), c.bytes);
-        for (int open = 0; open < 2; ++open) {
+        for (int open = 0; open < 3; ++open) {
             study = db->openStudy(n);
             ASSERT_NE(study, nullptr) << c.name;
             const int read = study->beats->getCount();
@@ -619,22 +618,22 @@ TEST_F(StudyLifecycleTest, ASignalFileCutShortIsToldAsTheSignal) {
     }
 }
 
-// The span a study was processed over is kept with it: beats that end where
-// the span ends are no cut beat file, wherever the span lies in the
-// recording; beats ending well before it are.
-TEST_F(StudyLifecycleTest, OnlyBeatsEndingBeforeTheProcessedSpanAreToldCutShort) {
+// Where the beats stop tells nothing: the electrodes often come off before
+// the recorder stops, leaving minutes without beats at the end, and a
+// stretch without beats may lie anywhere in the processed span. Such a study
+// opens without a warning, every time.
+TEST_F(StudyLifecycleTest, AStretchWithoutBeatsIsToldNothing) {
     const struct {
         const char* name;
         THolterStudy::ProcessedSpan span;
         double beatsFrom;
         double beatsTo;
-        bool told;
     } cases[] = {
-        {"the first part", {0.0, 600.0, 1805.5}, 0.0, 599.0, false},
-        {"a selection", {600.0, 1200.0, 1805.5}, 601.0, 1199.0, false},
-        {"the whole recording", {0.0, 1805.5, 1805.5}, 0.0, 1805.0, false},
-        {"beats cut before the span ends", {0.0, 1805.5, 1805.5}, 0.0, 1200.0, true},
-        {"beats cut before a selection ends", {600.0, 1500.0, 1805.5}, 601.0, 1100.0, true},
+        {"the first part", {0.0, 600.0, 1805.5}, 0.0, 599.0},
+        {"a selection", {600.0, 1200.0, 1805.5}, 601.0, 1199.0},
+        {"the whole recording", {0.0, 1805.5, 1805.5}, 0.0, 1805.0},
+        {"10 minutes without beats at the end", {0.0, 1805.5, 1805.5}, 0.0, 1200.0},
+        {"beats stopping before a selection ends", {600.0, 1500.0, 1805.5}, 601.0, 1100.0},
     };
     for (const auto& c : cases) {
         THolterStudy* study = createWithPatient(c.name);
@@ -653,25 +652,140 @@ TEST_F(StudyLifecycleTest, OnlyBeatsEndingBeforeTheProcessedSpanAreToldCutShort)
         const int n = study->id;
         db->closeStudy(study);
 
-        study = db->openStudy(n);
-        ASSERT_NE(study, nullptr) << c.name;
-        EXPECT_EQ(study->processedSpan, c.span) << c.name;
-        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
-        ASSERT_EQ(notices.size(), c.told ? 1u : 0u) << c.name;
-        if (c.told) {
-            EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::BeatsCutShort) << c.name;
-            EXPECT_DOUBLE_EQ(notices[0].spanStart, c.span.start) << c.name;
-            EXPECT_DOUBLE_EQ(notices[0].spanEnd, c.span.end) << c.name;
-            EXPECT_NEAR(notices[0].readUpTo, c.beatsTo + 0.1, 1e-9) << c.name;
+        for (int open = 0; open < 2; ++open) {
+            study = db->openStudy(n);
+            ASSERT_NE(study, nullptr) << c.name;
+            EXPECT_EQ(study->processedSpan, c.span) << c.name;
+            EXPECT_TRUE(db->takeOpenNotices().empty()) << c.name << " " << open;
+            db->closeStudy(study);
         }
+        EXPECT_EQ(copiesOf(file(n, "beats")), 0) << c.name;
+    }
+}
+
+// The count of beats kept with the study follows them: a new processing
+// that finds fewer beats (and none in the last minutes) and a beat added in
+// review leave nothing to tell. A beat file that lost whole records is told
+// as the beat file, also after a save while it is open, which does not lower
+// the count.
+TEST_F(StudyLifecycleTest, TheBeatCountKeptWithTheStudyFollowsProcessingAndReview) {
+    THolterStudy* study = createWithPatient("Recuento");
+    const int n = storedProcessedStudy(*db, study, 2272);
+    const auto addBeat = [](THolterStudy& to, double time) {
+        TBeat beat;
+        beat.time = time;
+        beat.duration = 0.1;
+        to.classification->getUnclassifiedClass()->addBeat(to.beats->addBeat(beat));
+    };
+    const auto reopened = [&] {
+        THolterStudy* opened = db->openStudy(n);
+        EXPECT_NE(opened, nullptr);
+        return opened;
+    };
+    // A new processing: stored as acquired, opened with its beats made anew.
+    study = reopened();
+    study->status = THolterStudy::ACQUIRED_STUDY;
+    db->saveStudy(study);
+    db->closeStudy(study);
+    study = reopened();
+    ASSERT_EQ(study->beats->getCount(), 0);
+    for (int i = 0; i < 1500; ++i) addBeat(*study, i);
+    study->processedSpan = {0.0, 1805.5, 1805.5};
+    study->status = THolterStudy::PROCESSED_STUDY;
+    db->saveStudy(study);
+    db->closeStudy(study);
+
+    study = reopened();
+    EXPECT_TRUE(db->takeOpenNotices().empty()) << "after the new processing";
+    EXPECT_EQ(study->mostBeatsHeld, 1500);
+    addBeat(*study, 1600.0);
+    db->saveStudy(study);
+    db->closeStudy(study);
+    study = reopened();
+    EXPECT_TRUE(db->takeOpenNotices().empty()) << "after a beat was added";
+    EXPECT_EQ(study->mostBeatsHeld, 1501);
+    db->closeStudy(study);
+
+    const std::string beats = readWholeFile(file(n, "beats"));
+    const std::size_t record = 24 + 52 * 3;
+    const std::string cut = beats.substr(0, 128 + 1000 * record);
+    writeWholeFile(file(n, "beats"), cut);
+    for (int open = 0; open < 3; ++open) {
+        study = reopened();
+        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+        ASSERT_EQ(notices.size(), 1u) << open;
+        EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::BeatsCutShort) << open;
+        EXPECT_EQ(notices[0].recordsRead, 1000) << open;
+        EXPECT_EQ(readWholeFile(notices[0].keptAs), cut) << open;
+        db->saveStudy(study);
         db->closeStudy(study);
+        EXPECT_EQ(copiesOf(file(n, "beats")), 1) << open;
+    }
+}
+
+// The signal file of a study as saved before the count of its beats was kept.
+void forgetBeatCount(const fs::path& signalFile) {
+    std::string bytes = readWholeFile(signalFile);
+    const std::size_t from = bytes.find("<beatFile");
+    ASSERT_LT(from, kHeaderSize);
+    const std::size_t to = bytes.find('>', from) + 1;
+    bytes.erase(from, to - from);
+    bytes.insert(kHeaderSize - (to - from), to - from, '\0');
+    writeWholeFile(signalFile, bytes);
+}
+
+// A study last saved before the count was kept cannot tell a beat file cut at
+// a record boundary from a class file of another beat file: its beat file is
+// told, as the one a new processing remakes, and stays told so after a save
+// while it is open.
+TEST_F(StudyLifecycleTest, WithoutAKeptCountMissingBeatsAreToldAsTheBeatFile) {
+    THolterStudy* study = createWithPatient("Antiguo");
+    const int n = storedProcessedStudy(*db, study, 2272);
+    forgetBeatCount(file(n, "ecg"));
+    const std::string beats = readWholeFile(file(n, "beats"));
+    writeWholeFile(file(n, "beats"), beats.substr(0, 128 + 780 * (24 + 52 * 3)));
+    for (int open = 0; open < 2; ++open) {
+        study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << open;
+        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+        ASSERT_EQ(notices.size(), 1u) << open;
+        EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::BeatsCutShort) << open;
+        EXPECT_EQ(notices[0].membersDropped, 2272 - 780) << open;
+        db->saveStudy(study);
+        db->closeStudy(study);
+    }
+}
+
+// A class file of another recording's study put in place of a study's own
+// names beats past the end of a beat file that holds every beat it held:
+// the class file is told as not belonging and copied aside as it was
+// (once); the beat file is neither called damaged, copied nor changed.
+TEST_F(StudyLifecycleTest, AClassFileOfAnotherStudyIsToldAsTheClassFile) {
+    const int longer = storedProcessedStudy(*db, createWithPatient("Cien"), 2272);
+    const int n = storedProcessedStudy(*db, createWithPatient("Ciento diecinueve"), 1987);
+    const std::string foreign = readWholeFile(file(longer, "class"));
+    const std::string beats = readWholeFile(file(n, "beats"));
+    writeWholeFile(file(n, "class"), foreign);
+    for (int open = 0; open < 3; ++open) {
+        THolterStudy* study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << open;
+        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+        ASSERT_EQ(notices.size(), 1u) << open;
+        EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::ClassesForeign) << open;
+        EXPECT_EQ(notices[0].recordsRead, 1987) << open;
+        EXPECT_EQ(notices[0].membersDropped, 2272 - 1987) << open;
+        EXPECT_EQ(readWholeFile(notices[0].keptAs), foreign) << open;
+        db->closeStudy(study);
+        EXPECT_EQ(readWholeFile(file(n, "beats")), beats) << open;
+        EXPECT_EQ(copiesOf(file(n, "beats")), 0) << open;
+        EXPECT_EQ(copiesOf(file(n, "class")), 1) << open;
     }
 }
 
 // A recording a few minutes over 24 hours processed with "24 hs." stops at
 // 84,960 s, as the processing dialog's rule says; a study processed so before
-// its span was kept opens without a warning, and one whose beats stop well
-// before that still warns. (One channel at 1 Hz keeps the file small.)
+// its span was kept opens without a warning, and so does one whose beats stop
+// well before that. (One channel at 1 Hz keeps the file small.)
 TEST_F(StudyLifecycleTest, ADayAndFourMinutesProcessedWith24HoursOpensWithoutAWarning) {
     for (const double lastBeat : {84959.0, 80000.0}) {
         StudyData record = newStudyRecord();
@@ -695,56 +809,75 @@ TEST_F(StudyLifecycleTest, ADayAndFourMinutesProcessedWith24HoursOpensWithoutAWa
         study = db->openStudy(n);
         ASSERT_NE(study, nullptr) << lastBeat;
         EXPECT_EQ(study->processedSpan.end, 0.0) << "processed before spans were kept";
-        EXPECT_EQ(db->takeOpenNotices().size(), lastBeat > 84000.0 ? 0u : 1u) << lastBeat;
+        EXPECT_TRUE(db->takeOpenNotices().empty()) << lastBeat;
         db->closeStudy(study);
     }
 }
 
-// An empty class file of a processed study holds nothing it could go on
-// with: the classes are rebuilt from the beats' class numbers and told.
-TEST_F(StudyLifecycleTest, AnEmptyClassFileIsRebuiltFromTheBeatsAndTold) {
-    THolterStudy* study = createWithPatient("Clases");
-    const std::string samples = frames(451375, study->id);
-    study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
-                                 static_cast<int>(samples.size()));
-    TBeatClass* normal = study->classification->createClass(1);
-    TBeatClass* other = study->classification->createClass(4);
-    for (int i = 0; i < 1800; ++i) {
-        TBeat beat;
-        beat.time = i;
-        beat.duration = 0.1;
-        const int index = study->beats->addBeat(beat);
-        if (i % 100 == 7)
-            study->classification->getDeletedClass()->addBeat(index);
-        else
-            (i % 10 == 3 ? other : normal)->addBeat(index);
-    }
-    study->status = THolterStudy::PROCESSED_STUDY;
-    db->saveStudy(study);
-    const int n = study->id;
-    db->closeStudy(study);
-    writeWholeFile(file(n, "class"), "");
+// An empty or unreadable class file of a processed study holds nothing it
+// could go on with: the classes are rebuilt from the beats' class numbers and
+// told. The rebuild rewrites the beat records, so the beat file is copied
+// aside as it was first; an unreadable class file is copied aside too.
+TEST_F(StudyLifecycleTest, AClassFileWithoutClassesIsRebuiltFromTheBeatsAndTold) {
+    for (const bool empty : {true, false}) {
+        THolterStudy* study = createWithPatient("Clases");
+        const std::string samples = frames(451375, study->id);
+        study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                     static_cast<int>(samples.size()));
+        TBeatClass* normal = study->classification->createClass(1);
+        TBeatClass* other = study->classification->createClass(4);
+        for (int i = 0; i < 1800; ++i) {
+            TBeat beat;
+            beat.time = i;
+            beat.duration = 0.1;
+            const int index = study->beats->addBeat(beat);
+            if (i % 100 == 7)
+                study->classification->getDeletedClass()->addBeat(index);
+            else
+                (i % 10 == 3 ? other : normal)->addBeat(index);
+        }
+        // A class number below -1 is no class: the rebuild makes it 0.
+        TBeat stray;
+        stray.time = 1800.0;
+        stray.duration = 0.1;
+        stray.classId = -5;
+        study->beats->addBeat(stray);
+        study->status = THolterStudy::PROCESSED_STUDY;
+        db->saveStudy(study);
+        const int n = study->id;
+        db->closeStudy(study);
+        const std::string unreadable = randomBytes(30);
+        writeWholeFile(file(n, "class"), empty ? "" : unreadable);
+        const std::string beats = readWholeFile(file(n, "beats"));
 
-    study = db->openStudy(n);
-    ASSERT_NE(study, nullptr);
-    const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
-    ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::ClassesRebuilt);
-    EXPECT_EQ(notices[0].recordsRead, 2);
-    EXPECT_TRUE(notices[0].keptAs.empty()) << "an empty file holds nothing to keep";
-    TBeatClassification& classes = *study->classification;
-    ASSERT_NE(classes.getClass(1), nullptr);
-    ASSERT_NE(classes.getClass(4), nullptr);
-    EXPECT_EQ(classes.getClass(1)->getBeatCount(), 1602);
-    EXPECT_EQ(classes.getClass(4)->getBeatCount(), 180);
-    EXPECT_EQ(classes.getDeletedClass()->getBeatCount(), 18);
-    EXPECT_EQ(classes.getClass(4)->getType(), TBeatClassification::INDETERMINATE);
-    db->closeStudy(study);
-    EXPECT_GT(fs::file_size(file(n, "class")), 0u);
-    study = db->openStudy(n);
-    ASSERT_NE(study, nullptr);
-    EXPECT_TRUE(db->takeOpenNotices().empty()) << "rebuilt once";
-    db->closeStudy(study);
+        study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << empty;
+        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+        ASSERT_EQ(notices.size(), 1u) << empty;
+        EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::ClassesRebuilt) << empty;
+        EXPECT_EQ(notices[0].recordsRead, 2) << empty;
+        if (empty)
+            EXPECT_TRUE(notices[0].keptAs.empty()) << "an empty file holds nothing to keep";
+        else
+            EXPECT_EQ(readWholeFile(notices[0].keptAs), unreadable);
+        EXPECT_EQ(readWholeFile(notices[0].beatsKeptAs), beats) << empty;
+        TBeatClassification& classes = *study->classification;
+        ASSERT_NE(classes.getClass(1), nullptr) << empty;
+        ASSERT_NE(classes.getClass(4), nullptr) << empty;
+        EXPECT_EQ(classes.getClass(1)->getBeatCount(), 1602) << empty;
+        EXPECT_EQ(classes.getClass(4)->getBeatCount(), 180) << empty;
+        EXPECT_EQ(classes.getDeletedClass()->getBeatCount(), 18) << empty;
+        EXPECT_EQ(classes.getUnclassifiedClass()->getBeatCount(), 1) << empty;
+        EXPECT_EQ(classes.getClass(4)->getType(), TBeatClassification::INDETERMINATE) << empty;
+        db->closeStudy(study);
+        EXPECT_NE(readWholeFile(file(n, "beats")), beats) << empty << ": the stray beat's class";
+        EXPECT_GT(fs::file_size(file(n, "class")), 0u) << empty;
+        study = db->openStudy(n);
+        ASSERT_NE(study, nullptr) << empty;
+        EXPECT_TRUE(db->takeOpenNotices().empty()) << "rebuilt once";
+        db->closeStudy(study);
+        EXPECT_EQ(copiesOf(file(n, "beats")), 1) << empty;
+    }
 }
 
 // --- creation ---
