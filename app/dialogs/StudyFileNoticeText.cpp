@@ -22,22 +22,27 @@ std::string elapsed(double seconds) {
 
 std::string count(int value) { return platform::formatInt(value); }
 
-// A sentence added when the file was copied aside.
-std::string keptCopy(const TStudyFileNotice& notice) {
-    if (notice.keptAs.empty()) return {};
-    return " " + fillPrintfTemplate(
-                     platform::translate("Se guardó una copia sin cambios del archivo en %s."),
-                     {notice.keptAs});
+// Appends a sentence after a blank. Built in place: GCC 12 warns falsely
+// about `" " + std::string` once inlined.
+void addSentence(std::string& text, const std::string& sentence) {
+    text += ' ';
+    text += sentence;
 }
 
-// The beat file, copied before a repair of the classes rewrote it.
-std::string keptBeatsCopy(const TStudyFileNotice& notice) {
-    if (notice.beatsKeptAs.empty()) return {};
-    std::string text = " ";
-    text += fillPrintfTemplate(
-        platform::translate("Antes de reescribir las clases en los latidos, se guardó una copia "
-                            "sin cambios del archivo de latidos en %s."),
-        {notice.beatsKeptAs});
+// The sentences added when files were copied aside: the damaged file, and
+// the beat file copied before a repair of the classes rewrote it.
+std::string withKeptCopies(std::string text, const TStudyFileNotice& notice) {
+    if (!notice.keptAs.empty())
+        addSentence(text,
+                    fillPrintfTemplate(
+                        platform::translate("Se guardó una copia sin cambios del archivo en %s."),
+                        {notice.keptAs}));
+    if (!notice.beatsKeptAs.empty())
+        addSentence(text, fillPrintfTemplate(
+                              platform::translate("Antes de reescribir las clases en los latidos, "
+                                                  "se guardó una copia sin cambios del archivo de "
+                                                  "latidos en %s."),
+                              {notice.beatsKeptAs}));
     return text;
 }
 
@@ -47,11 +52,11 @@ std::string signalText(const TStudyFileNotice& notice) {
             "Falta parte de la grabación: el archivo de señal contiene %s de los %s grabados."),
         {elapsed(notice.readUpTo), elapsed(notice.recordedSeconds)});
     if (notice.recordsLost > 0)
-        text += " " + fillPrintfTemplate(
-                          platform::translate(
-                              "Los %i latidos detectados después de %s no se muestran ni se "
-                              "analizan; se conservan en el archivo de latidos."),
-                          {count(notice.recordsLost), elapsed(notice.readUpTo)});
+        addSentence(text, fillPrintfTemplate(
+                              platform::translate(
+                                  "Los %i latidos detectados después de %s no se muestran ni se "
+                                  "analizan; se conservan en el archivo de latidos."),
+                              {count(notice.recordsLost), elapsed(notice.readUpTo)}));
     return text;
 }
 
@@ -63,23 +68,21 @@ std::string beatsText(const TStudyFileNotice& notice) {
         {count(notice.recordsRead), elapsed(notice.readUpTo), elapsed(notice.spanStart),
          elapsed(notice.spanEnd), elapsed(notice.recordedSeconds)});
     if (notice.recordsLost > 0)
-        text +=
-            " " +
-            fillPrintfTemplate(
-                platform::translate("Se omitieron %i registros que no corresponden a la señal."),
-                {count(notice.recordsLost)});
+        addSentence(text, fillPrintfTemplate(platform::translate("Se omitieron %i registros que "
+                                                                 "no corresponden a la señal."),
+                                             {count(notice.recordsLost)}));
     if (notice.membersDropped > 0)
-        text += " " + fillPrintfTemplate(
-                          platform::translate(
-                              "Las clases nombran %i latidos que el archivo de latidos ya no "
-                              "contiene: no se muestran en las clases y el archivo de clases los "
-                              "conserva."),
-                          {count(notice.membersDropped)});
-    text += " " + platform::translate(
-                      "Los resultados y el informe abarcan solo los latidos "
-                      "leídos; puede reprocesar el estudio para volver a "
-                      "detectarlos.");
-    return text + keptCopy(notice);
+        addSentence(text,
+                    fillPrintfTemplate(
+                        platform::translate(
+                            "Las clases nombran %i latidos que el archivo de latidos ya no "
+                            "contiene: no se muestran en las clases y el archivo de clases los "
+                            "conserva."),
+                        {count(notice.membersDropped)}));
+    addSentence(text, platform::translate("Los resultados y el informe abarcan solo los latidos "
+                                          "leídos; puede reprocesar el estudio para volver a "
+                                          "detectarlos."));
+    return withKeptCopies(std::move(text), notice);
 }
 
 std::string eventsText(const TStudyFileNotice& notice) {
@@ -95,10 +98,10 @@ std::string eventsText(const TStudyFileNotice& notice) {
                       "El archivo de eventos está incompleto: se leyeron %i eventos."),
                   {count(notice.recordsRead)});
     if (notice.lastRecordCut)
-        text += " " + platform::translate(
-                          "El último evento estaba cortado y se conservó con lo "
-                          "que contenía.");
-    return text + keptCopy(notice);
+        addSentence(text,
+                    platform::translate("El último evento estaba cortado y se conservó con lo "
+                                        "que contenía."));
+    return withKeptCopies(std::move(text), notice);
 }
 
 // The study documents name their patients by number only, so a patient
@@ -123,31 +126,34 @@ std::string noticeText(const TStudyFileNotice& notice) {
         case Problem::EventsDamaged:
             return eventsText(notice);
         case Problem::ClassesDamaged:
-            return fillPrintfTemplate(
-                       platform::translate(
-                           "El archivo de clases de latidos no pudo leerse completo: se leyeron "
-                           "%i clases."),
-                       {count(notice.recordsRead)}) +
-                   keptCopy(notice);
+            return withKeptCopies(
+                fillPrintfTemplate(
+                    platform::translate(
+                        "El archivo de clases de latidos no pudo leerse completo: se leyeron "
+                        "%i clases."),
+                    {count(notice.recordsRead)}),
+                notice);
         case Problem::ClassesRebuilt:
-            return fillPrintfTemplate(
-                       platform::translate(
-                           "El archivo de clases de latidos no contenía ninguna clase: se "
-                           "reconstruyeron %i clases con los latidos del archivo de latidos, sin "
-                           "sus tipos (quedan como indeterminadas). Revise la clasificación o "
-                           "reprocese el estudio."),
-                       {count(notice.recordsRead)}) +
-                   keptCopy(notice) + keptBeatsCopy(notice);
+            return withKeptCopies(
+                fillPrintfTemplate(
+                    platform::translate(
+                        "El archivo de clases de latidos no contenía ninguna clase: se "
+                        "reconstruyeron %i clases con los latidos del archivo de latidos, sin "
+                        "sus tipos (quedan como indeterminadas). Revise la clasificación o "
+                        "reprocese el estudio."),
+                    {count(notice.recordsRead)}),
+                notice);
         case Problem::ClassesForeign:
-            return fillPrintfTemplate(
-                       platform::translate(
-                           "El archivo de clases de latidos no corresponde al archivo de latidos "
-                           "de este estudio: sus clases nombran %i latidos que no están en el "
-                           "archivo de latidos, que está completo con %i latidos. Las clases que "
-                           "se muestran no son fiables; reprocese el estudio para volver a "
-                           "clasificar los latidos."),
-                       {count(notice.membersDropped), count(notice.recordsRead)}) +
-                   keptCopy(notice);
+            return withKeptCopies(
+                fillPrintfTemplate(
+                    platform::translate(
+                        "El archivo de clases de latidos no corresponde al archivo de latidos "
+                        "de este estudio: sus clases nombran %i latidos que no están en el "
+                        "archivo de latidos, que está completo con %i latidos. Las clases que "
+                        "se muestran no son fiables; reprocese el estudio para volver a "
+                        "clasificar los latidos."),
+                    {count(notice.membersDropped), count(notice.recordsRead)}),
+                notice);
         case Problem::ReportDataReplaced:
             return fillPrintfTemplate(
                 platform::translate(
@@ -185,7 +191,10 @@ std::string noticeText(const TStudyFileNotice& notice) {
 std::string listed(std::string heading, const std::vector<TStudyFileNotice>& notices) {
     if (notices.empty()) return {};
     std::string text = std::move(heading);
-    for (const TStudyFileNotice& notice : notices) text += "\n\n" + noticeText(notice);
+    for (const TStudyFileNotice& notice : notices) {
+        text += "\n\n";
+        text += noticeText(notice);
+    }
     return text;
 }
 
