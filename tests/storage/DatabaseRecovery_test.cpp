@@ -355,8 +355,10 @@ private:
 
 // Waits for the file without a time limit: the child makes it or ends.
 bool waitForFile(const fs::path& path, pid_t child) {
-    while (!fs::exists(path))
+    while (!fs::exists(path)) {
         if (::waitpid(child, nullptr, WNOHANG) == child) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
