@@ -33,8 +33,11 @@ void TPatientTable::refresh() {
 
 void TPatientTable::loadPatientTable() {
     list.clear();
+    // Taken before the file is read: a file replaced in between is then
+    // read again at the next refresh, never taken for the one read.
+    const std::string version = tableFileVersion(path);
     const auto document = parseTableFile(path, "patientTable");
-    readVersion = tableFileVersion(path);  // none when it was set aside
+    readVersion = document ? version : std::string();
     if (!document) return rebuildPatientTable();
     list.assign(readTableRecords<PatientData>(*document, "patient", path, readPatientElement));
     if (list.records().empty() && holdsAnything(document->document_element()))
@@ -62,6 +65,9 @@ void TPatientTable::rebuildIfItListsNone(const std::vector<int>& patientNumbers)
 // header gives none keeps at least its patient number, so that the table
 // lists its patients from now on and is not set aside again.
 void TPatientTable::restart(std::string_view why, const std::vector<int>& patientNumbers) {
+    // The headers are read under the lock too, so that no patient another
+    // program adds meanwhile is left out.
+    const platform::FolderLock lock(folder);
     if (platform::fileExists(path)) {
         const fs::path aside = moveDamagedFileAside(path);
         platform::logWarning("storage", path.string() + ": " + std::string(why) + "; kept as " +
@@ -85,7 +91,10 @@ void TPatientTable::savePatientTable() {
     list.endWalk();
 }
 
-void TPatientTable::rebuildPatientTable() { replaceAll(headerPatients()); }
+void TPatientTable::rebuildPatientTable() {
+    const platform::FolderLock lock(folder);
+    replaceAll(headerPatients());
+}
 
 std::vector<TPatientTable::PatientData> TPatientTable::headerPatients() const {
     std::vector<PatientData> patients;

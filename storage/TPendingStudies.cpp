@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/AtomicFile.h"
@@ -19,15 +20,17 @@ namespace {
 
 constexpr std::string_view kMarkExtension = ".pending";
 
-// Whether the process that wrote the mark still runs: its first line is the
-// stamp of that process (platform::ProcessStamp). A mark of an earlier
-// version holds a bare pid, which names whatever process has that number
-// now, so it proves nothing; an empty mark names no one.
-bool heldByLiveWriter(const fs::path& mark) {
+// The first line of the mark, the stamp of the process that wrote it
+// (platform::ProcessStamp); nullopt when the mark is gone, its change having
+// ended since the folder was listed. A mark of an earlier version holds a
+// bare pid, which names whatever process has that number now, so it proves
+// nothing; an empty mark names no one.
+std::optional<std::string> stampIn(const fs::path& mark) {
     std::ifstream in(mark);
+    if (!in) return std::nullopt;
     std::string stamp;
     std::getline(in, stamp);
-    return platform::isRunningProcessStamp(stamp);
+    return stamp;
 }
 
 // "%08d" followed by `rest` exactly.
@@ -73,14 +76,9 @@ fs::path TPendingStudies::markOf(int number) const {
 }
 
 bool TPendingStudies::claim(int number) {
-    platform::createFolder(staging);
-    bool claimed = false;
-    try {
-        claimed = platform::writeNewFileAtomically(markOf(number), platform::currentProcessStamp());
-    } catch (...) {
-        removeEmptyStaging();
-        throw;
-    }
+    const bool claimed = writeMark([&] {
+        return platform::writeNewFileAtomically(markOf(number), platform::currentProcessStamp());
+    });
     if (claimed) held.insert(number);
     return claimed;
 }
@@ -96,17 +94,36 @@ void TPendingStudies::beginRemoval(int number) {
 }
 
 bool TPendingStudies::claimEmpty(int number) {
-    platform::createFolder(staging);
-    const int fd = ::open(markOf(number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno == EEXIST) return false;
-    if (fd < 0 || ::fsync(fd) != 0) {
+    const bool claimed = writeMark([&] {
+        const int fd =
+            ::open(markOf(number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) return false;
+        const bool written = fd >= 0 && ::fsync(fd) == 0;
         if (fd >= 0) ::close(fd);
-        removeEmptyStaging();
-        throw EHolterError("error writing file: " + markOf(number).string());
+        if (!written) throw EHolterError("error writing file: " + markOf(number).string());
+        return true;
+    });
+    if (claimed) held.insert(number);
+    return claimed;
+}
+
+// Another program removes the staging folder when its last mark there ends,
+// which may fall between making the folder and writing a mark in it: the
+// write is then tried again in a folder made anew.
+template <class Write>
+bool TPendingStudies::writeMark(Write write) {
+    constexpr int kTries = 8;
+    for (int attempt = 1;; ++attempt) {
+        platform::createFolder(staging);
+        try {
+            return write();
+        } catch (...) {
+            std::error_code error;
+            if (attempt < kTries && !fs::is_directory(staging, error)) continue;
+            removeEmptyStaging();
+            throw;
+        }
     }
-    ::close(fd);
-    held.insert(number);
-    return true;
 }
 
 void TPendingStudies::end(int number) {
@@ -125,14 +142,15 @@ std::vector<int> TPendingStudies::abandoned() const {
     for (const std::string& name : platform::listFiles(staging, "*.pending")) {
         const int number = platform::leadingInt(name);
         if (number <= 0 || !namesNumber(name, number, kMarkExtension)) continue;
-        if (!heldByLiveWriter(staging / name)) numbers.push_back(number);
+        const std::optional<std::string> stamp = stampIn(staging / name);
+        if (stamp && !platform::isRunningProcessStamp(*stamp)) numbers.push_back(number);
     }
     return numbers;
 }
 
 bool TPendingStudies::heldByRunningProcess(int number) const {
-    const fs::path mark = markOf(number);
-    return platform::fileExists(mark) && heldByLiveWriter(mark);
+    const std::optional<std::string> stamp = stampIn(markOf(number));
+    return stamp && platform::isRunningProcessStamp(*stamp);
 }
 
 bool TPendingStudies::markedElsewhere(int number) const {

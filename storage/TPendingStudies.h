@@ -39,7 +39,8 @@ public:
     void end(int number);
     // The numbers whose marks no running process holds, in name order: those
     // of ended processes, bare pids (written by an earlier version) and
-    // empty marks.
+    // empty marks. A mark removed while the folder is read is a change that
+    // ended, not an abandoned one.
     std::vector<int> abandoned() const;
     // Whether the process that wrote the mark of that number still runs.
     bool heldByRunningProcess(int number) const;
@@ -57,6 +58,8 @@ public:
 
 private:
     bool claimEmpty(int number);
+    template <class Write>
+    bool writeMark(Write write);
     std::filesystem::path markOf(int number) const;
     void removeEmptyStaging() const;
 

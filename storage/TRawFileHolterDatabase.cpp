@@ -13,6 +13,7 @@
 #include "model/THolterStudy.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FolderLock.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -131,11 +132,16 @@ TRawFileHolterDatabase::TRawFileHolterDatabase()
       colorTable(rootFolder / "COLORS"),
       auxTables(rootFolder),
       pending(rootFolder, rootFolder / TStudyArchive::kStagingFolder) {
+    // Another program opening the folder, or changing its tables, waits for
+    // this one's look at them: each takes back and rebuilds on what the other
+    // has finished.
+    const platform::FolderLock lock(rootFolder);
     removeLeftovers();
     const std::vector<std::string> setAsideBefore = platform::listFiles(rootFolder, kSetAsideMask);
     loadTables();
     takeBackInterruptedChanges();
-    studyTable.rebuildIfItListsNone();
+    studyTable.rebuildIfItListsNone(
+        [this](int number) { return pending.heldByRunningProcess(number); });
     patientTable.rebuildIfItListsNone(studyTable.patientNumbers());
     defaultReportOptions =
         std::make_unique<TDefaultReportOptions>(rootFolder / "DefaultReportOptions");
@@ -346,21 +352,17 @@ int TRawFileHolterDatabase::nextStudyId() {
                                                    highestPatientId(patientTable))));
 }
 
-// A program writes a number into its tables before it lets go of the
-// number's mark, so a number still above both tables once claimed is free.
+// Every change of the tables is made under the folder lock, and a program
+// writes a number into its tables before it lets go of the number's mark:
+// under the lock, a number above both tables, unmarked and without files is
+// free. A mark is only ever claimed for such a number, so that the mark a
+// killed program leaves covers its own change alone, never a study another
+// program has finished with that number.
 int TRawFileHolterDatabase::claimStudyNumber() {
+    const platform::FolderLock lock(rootFolder);
     int number = nextStudyId();
-    for (;;) {
-        if (pending.claim(number)) {
-            refreshTables();
-            if (number > std::max(studyTable.highestStudyId(), highestPatientId(patientTable)))
-                return number;
-            pending.end(number);
-            number = nextStudyId();
-        } else {
-            number = firstFree(pending, numberAbove(number));
-        }
-    }
+    while (!pending.claim(number)) number = firstFree(pending, numberAbove(number));
+    return number;
 }
 
 void TRawFileHolterDatabase::beginStudyChange(int number) {

@@ -77,7 +77,9 @@ std::unique_ptr<THolterStudy> TStudyCreator::makeStudy(const StudyData& record) 
     study->recordingDateTime = record.recordingDateTime.str();
     TStudyDataMap::fill(*study, record, patient);
     TSignalFileHeaderWriter::store(*study, TStudyParts::fileSignal(*study));
-    studies.append(record);
+    // A table rebuilt from the documents meanwhile (by another program) may
+    // list the study already.
+    studies.store(record);
     parts.keep();
     return study;
 }

@@ -33,8 +33,11 @@ void TStudyTable::refresh() {
 
 void TStudyTable::loadStudyTable() {
     list.clear();
+    // Taken before the file is read: a file replaced in between is then
+    // read again at the next refresh, never taken for the one read.
+    const std::string version = tableFileVersion(path);
     const auto document = parseTableFile(path, "studyTable");
-    readVersion = tableFileVersion(path);  // none when it was set aside
+    readVersion = document ? version : std::string();
     if (!document) return rebuildStudyTable();
     list.assign(readTableRecords<StudyData>(
         *document, "study", path, [this](pugi::xml_node element, StudyData& record) {
@@ -53,6 +56,9 @@ void TStudyTable::saveStudyTable() {
 }
 
 void TStudyTable::rebuildStudyTable() {
+    // Documents are read under the lock too, so that no study another program
+    // lists meanwhile is left out.
+    const platform::FolderLock lock(folder);
     std::vector<StudyData> rebuilt;
     for (const std::string& name : platform::listFiles(folder, "*.study")) {
         StudyData record;
@@ -64,8 +70,14 @@ void TStudyTable::rebuildStudyTable() {
     });
 }
 
-void TStudyTable::rebuildIfItListsNone() {
-    if (!list.records().empty() || platform::listFiles(folder, "*.study").empty()) return;
+void TStudyTable::rebuildIfItListsNone(const std::function<bool(int)>& beingMade) {
+    const platform::FolderLock lock(folder);
+    refresh();
+    const std::vector<std::string> documents = platform::listFiles(folder, "*.study");
+    if (!list.records().empty() ||
+        std::all_of(documents.begin(), documents.end(),
+                    [&](const std::string& name) { return beingMade(platform::leadingInt(name)); }))
+        return;
     if (platform::fileExists(path)) {
         const fs::path aside = moveDamagedFileAside(path);
         platform::logWarning("storage", path.string() +

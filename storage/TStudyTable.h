@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,11 @@ public:
     void rebuildStudyTable();
     // A table that lists no study while study documents lie in the folder
     // was emptied or replaced by something else: it is moved aside under a
-    // dated name and rebuilt from them. Throws EHolterError when it cannot
-    // be moved aside (it then stays untouched).
-    void rebuildIfItListsNone();
+    // dated name and rebuilt from them. The document of a study that a
+    // running program is making (`beingMade`) is no sign of that: its record
+    // comes when it is made. Throws EHolterError when the table cannot be
+    // moved aside (it then stays untouched).
+    void rebuildIfItListsNone(const std::function<bool(int)>& beingMade);
 
     // The study cursor: getFirstStudy restarts the walk; both copy a record
     // into `out` and answer true, or answer false with `out` untouched.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -128,12 +131,11 @@ fs::path copyDamagedFileAside(const fs::path& path) {
 std::string tableFileVersion(const fs::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-    return platform::formatInt(static_cast<long long>(info.st_ino)) + " " +
-           platform::formatInt(static_cast<long long>(info.st_size)) + " " +
-           platform::formatInt(static_cast<long long>(info.st_mtim.tv_sec)) + "." +
-           platform::formatInt(static_cast<long long>(info.st_mtim.tv_nsec)) + " " +
-           platform::formatInt(static_cast<long long>(info.st_ctim.tv_sec)) + "." +
-           platform::formatInt(static_cast<long long>(info.st_ctim.tv_nsec));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return platform::formatInt(static_cast<long long>(bytes.size())) + " " +
+           platform::formatInt(static_cast<long long>(std::hash<std::string_view>{}(bytes)));
 }
 
 void saveTableFile(const pugi::xml_document& document, const fs::path& path) {

@@ -48,9 +48,10 @@ std::filesystem::path moveDamagedFileAside(const std::filesystem::path& path);
 // EHolterError("error copying file: <path>") when the copy fails.
 std::filesystem::path copyDamagedFileAside(const std::filesystem::path& path);
 
-// What tells one version of a table file from another written since (every
-// save replaces the file by a new one): its inode, size and change times;
-// empty when there is no regular file.
+// What tells one version of a table file from another written since: its
+// size and a hash of its bytes; empty when there is no regular file. Its
+// inode and times cannot tell: a file system hands a freed inode out again,
+// and its clock may give two saves in one tick the same times.
 std::string tableFileVersion(const std::filesystem::path& path);
 
 // Writes the document to `path` through the atomic replace (the old file stays

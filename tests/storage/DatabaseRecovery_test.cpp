@@ -26,7 +26,6 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
-#include "platform/FolderLock.h"
 #include "platform/ProcessStamp.h"
 #include "storage/TPendingStudies.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -353,43 +352,35 @@ private:
     int ends[2] = {-1, -1};
 };
 
-// Waits for the file without a time limit: the child makes it or ends.
-bool waitForFile(const fs::path& path, pid_t child) {
-    while (!fs::exists(path)) {
-        if (::waitpid(child, nullptr, WNOHANG) == child) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// A child's new study held in the middle of its creation (its number
-// claimed, its tables waiting on the folder lock this process holds) while
-// this process makes a new study of its own: each takes its own number, the
-// child's mark stays untouched, and both studies open afterwards.
-TEST_F(DatabaseRecoveryTest, TwoProgramsCreatingAtOnceTakeTwoNumbers) {
+// A child's new study has its number claimed (the first step of a
+// creation, the tables not yet written) while this process makes a new
+// study of its own: the claimed number is passed over, the child's mark is
+// left alone, and once the child lets it go both programs' studies open.
+TEST_F(DatabaseRecoveryTest, ANumberAnotherProgramHasClaimedIsPassedOver) {
     {
         TRawFileHolterDatabase db;
         addAcquiredStudy(db, 500);
     }
     const fs::path childMark = folder / "temp" / "00000002.pending";
-    ChildAnswer go;
+    ChildAnswer claimed;
+    ChildAnswer release;
     ChildAnswer answer;
     const pid_t child = ::fork();
     if (child == 0) {
-        go.read();
         int number = 0;
         try {
             TRawFileHolterDatabase db;
+            const int held = db.claimStudyNumber();
+            claimed.write(held);
+            release.read();
+            db.endStudyChange(held);
             number = addAcquiredStudy(db, 500);
         } catch (...) {
         }
         answer.write(number);
         ::_exit(0);
     }
-    // Taken after the fork: a child would share a lock it inherits.
-    std::optional<platform::FolderLock> lock(std::in_place, folder);
-    go.write(0);
-    ASSERT_TRUE(waitForFile(childMark, child));
+    ASSERT_EQ(claimed.read(), 2);
     const std::string childStamp = readWholeFile(childMark);
 
     int mine = 0;
@@ -399,10 +390,10 @@ TEST_F(DatabaseRecoveryTest, TwoProgramsCreatingAtOnceTakeTwoNumbers) {
     }
     EXPECT_EQ(mine, 3);
     EXPECT_EQ(readWholeFile(childMark), childStamp) << "the child's mark is left alone";
-    lock.reset();
+    release.write(0);
     const int childs = answer.read();
     ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(childs, 2);
+    EXPECT_EQ(childs, 4);
 
     TRawFileHolterDatabase db;
     for (const auto& [number, frames] : {std::pair{childs, 500}, std::pair{mine, 700}}) {
@@ -413,7 +404,7 @@ TEST_F(DatabaseRecoveryTest, TwoProgramsCreatingAtOnceTakeTwoNumbers) {
         PatientData patient;
         EXPECT_TRUE(db.findPatient(number, patient)) << number;
     }
-    expectConsistent("two creations at once");
+    expectConsistent("a claimed number passed over");
 }
 
 // A program killed at random moments of its new studies while another one
