@@ -1,7 +1,5 @@
 #include "storage/TableFile.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -129,8 +127,8 @@ fs::path copyDamagedFileAside(const fs::path& path) {
 }
 
 std::string tableFileVersion(const fs::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) return {};
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
