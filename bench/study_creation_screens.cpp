@@ -163,7 +163,7 @@ void closeStudyWindows(TMainForm& window) {
 
 void road(TMainForm& window, Answers& answers, MainAction command, const std::string& source,
           const std::string& folder) {
-    const std::string action = TMainActions::spec(command).name;
+    const std::string action = TMainActions::row(command).name;
     std::printf("--- %s %s\n", action.c_str(), source.c_str());
     window.database().writeConfigValue("adquisition/source", source);
     answers.folder = folder;

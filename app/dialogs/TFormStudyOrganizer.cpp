@@ -84,7 +84,7 @@ TFormStudyOrganizer::TFormStudyOrganizer(THolterDatabase& database, QWidget* par
     : QDialog(parent), database(database) {
     setWindowTitle(QStringLiteral("Organizador de estudios"));
     setSizeGripEnabled(true);
-    Label1 = new QLabel(QStringLiteral("Buscar (apelldio o nombre)"), this);
+    Label1 = new QLabel(QStringLiteral("Buscar (apellido o nombre)"), this);
     edSearchFilter = new QLineEdit(this);
     edSearchFilter->installEventFilter(this);
     platform::keepUntranslated(edSearchFilter);

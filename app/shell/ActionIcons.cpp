@@ -3,7 +3,7 @@
 #include "app/shell/TMainActions.h"
 
 QIcon ActionIcons::of(MainAction command) {
-    const TCommandIcon& icon = TMainActions::spec(command).icon;
+    const TCommandIcon& icon = TMainActions::row(command).icon;
     const QIcon own = icon.ownIcon != nullptr
                           ? QIcon(QStringLiteral(":/icons/") + QLatin1String(icon.ownIcon) +
                                   QStringLiteral(".png"))

@@ -32,7 +32,7 @@ constexpr int kRingGroup = 1;
 
 // Columns: command, name, caption, category, shortcut, short hint, long
 // hint, image (theme, own), menu place, toolbar place.
-constexpr auto kRows = std::to_array<TActionSpec>({
+constexpr auto kRows = std::to_array<TCommandRow>({
     {A::FileNew, "FileNew", "&Nuevo estudio", "CategoryFile", "Ctrl+N", "Nuevo estudio",
      "Crea un nuevo estudio a partir de una grabación", image("document-new", "study-new"),
      on(M::File, 0, 0), kNowhere},
@@ -193,7 +193,7 @@ constexpr bool submenusHaveTheirPlaces() {
 }
 constexpr bool everyCommandIsOnAMenu() {
     return std::none_of(kRows.begin(), kRows.end(),
-                        [](const TActionSpec& row) { return row.menu.place.kind == K::None; });
+                        [](const TCommandRow& row) { return row.menu.place.kind == K::None; });
 }
 constexpr bool samePlace(TCommandPlace a, TCommandPlace b) {
     return a.kind == K::Given && b.kind == K::Given && a.group == b.group && a.rank == b.rank;
@@ -219,13 +219,13 @@ constexpr bool afterTheViewGroups(TCommandPlace place) {
 }
 // On the lists the view table fills, the rows' own places come after its groups.
 constexpr bool givenPlacesFollowTheViews() {
-    for (const TActionSpec& row : kRows)
+    for (const TCommandRow& row : kRows)
         if ((row.menu.menu == M::View && !afterTheViewGroups(row.menu.place)) ||
             !afterTheViewGroups(row.toolbar))
             return false;
     return true;
 }
-static_assert(oneRowPerEnumeratorInOrder(kRows, &TActionSpec::action),
+static_assert(oneRowPerEnumeratorInOrder(kRows, &TCommandRow::action),
               "every command has one row, in MainAction's order");
 static_assert(oneRowPerEnumeratorInOrder(kMenus, &MenuRow::menu),
               "every menu has one row, in MainMenu's order");
@@ -280,7 +280,7 @@ std::vector<TLayoutEntry> laidOut(std::vector<Placed> items) {
 
 std::vector<TLayoutEntry> menuEntries(MainMenu menu) {
     std::vector<Placed> items;
-    for (const TActionSpec& row : kRows)
+    for (const TCommandRow& row : kRows)
         if (row.menu.menu == menu)
             addPlaced(items, row.menu.place, TLayoutEntry(row.action, row.menu.caption));
     for (const MenuRow& submenu : kMenus) {
@@ -295,9 +295,9 @@ std::vector<TLayoutEntry> menuEntries(MainMenu menu) {
 
 }  // namespace
 
-std::span<const TActionSpec> TMainActions::actions() { return kRows; }
+std::span<const TCommandRow> TMainActions::actions() { return kRows; }
 
-const TActionSpec& TMainActions::spec(MainAction action) {
+const TCommandRow& TMainActions::row(MainAction action) {
     return kRows.at(static_cast<std::size_t>(action));
 }
 
@@ -324,7 +324,7 @@ const std::vector<TMainActions::Menu>& TMainActions::menus() {
 const std::vector<TLayoutEntry>& TMainActions::toolbar() {
     static const std::vector<TLayoutEntry> buttons = [] {
         std::vector<Placed> items;
-        for (const TActionSpec& row : kRows)
+        for (const TCommandRow& row : kRows)
             addPlaced(items, row.toolbar, TLayoutEntry(row.action));
         return laidOut(items);
     }();

@@ -54,7 +54,7 @@ struct TCommandIcon {
 // (Qt's portable text), short hint (tool tip) and long hint (status bar; a
 // command with no longer text repeats its short hint there), image, place on
 // the menus and on the toolbar. Texts are the Spanish source texts.
-struct TActionSpec {
+struct TCommandRow {
     MainAction action;
     const char* name;  // the action's object name
     const char* caption;
@@ -100,8 +100,8 @@ private:
 // menus and the toolbar are built from it.
 class TMainActions {
 public:
-    static std::span<const TActionSpec> actions();
-    static const TActionSpec& spec(MainAction action);
+    static std::span<const TCommandRow> actions();
+    static const TCommandRow& row(MainAction action);
     // The commands that show and hide a view, in the order of the view table.
     static const std::vector<TViewCommand>& viewCommands();
     // A menu: its title and its entries.

@@ -126,14 +126,14 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::createActions() {
-    for (const TActionSpec& spec : TMainActions::actions()) {
-        auto* action = new QAction(QString::fromUtf8(spec.caption), this);
-        action->setObjectName(spec.name);
-        action->setShortcut(QKeySequence(QString::fromUtf8(spec.shortcut)));
-        action->setToolTip(QString::fromUtf8(spec.shortHint));
-        action->setStatusTip(QString::fromUtf8(spec.longHint));
-        action->setIcon(ActionIcons::of(spec.action));
-        commandActions[spec.action] = action;
+    for (const TCommandRow& command : TMainActions::actions()) {
+        auto* action = new QAction(QString::fromUtf8(command.caption), this);
+        action->setObjectName(command.name);
+        action->setShortcut(QKeySequence(QString::fromUtf8(command.shortcut)));
+        action->setToolTip(QString::fromUtf8(command.shortHint));
+        action->setStatusTip(QString::fromUtf8(command.longHint));
+        action->setIcon(ActionIcons::of(command.action));
+        commandActions[command.action] = action;
     }
     for (const TViewCommand& view : TMainActions::viewCommands())
         action(view.action)->setCheckable(true);
@@ -146,10 +146,10 @@ void TMainForm::createActions() {
 QAction* TMainForm::action(MainAction command) const { return commandActions.at(command); }
 
 void TMainForm::createMenus() {
-    for (const TMainActions::Menu& spec : TMainActions::menus()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(spec.title));
+    for (const TMainActions::Menu& menuRow : TMainActions::menus()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(menuRow.title));
         QMenu* current = menu;
-        for (const TLayoutEntry& entry : spec.entries) {
+        for (const TLayoutEntry& entry : menuRow.entries) {
             switch (entry.kind) {
                 case TLayoutEntry::Kind::Separator:
                     current->addSeparator();

@@ -54,8 +54,8 @@ TEST_F(DialogCommandsTest, StudyCommandsWithoutAStudyWindowShowNothing) {
         ScriptedModalRunner modals;
         window->action(command)->setEnabled(true);
         window->action(command)->trigger();
-        EXPECT_TRUE(modals.shown().empty()) << TMainActions::spec(command).name;
-        EXPECT_TRUE(prompt.texts().empty()) << TMainActions::spec(command).name;
+        EXPECT_TRUE(modals.shown().empty()) << TMainActions::row(command).name;
+        EXPECT_TRUE(prompt.texts().empty()) << TMainActions::row(command).name;
     }
 }
 

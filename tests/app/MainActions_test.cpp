@@ -15,7 +15,7 @@ TEST(MainActionTable, EveryCommandHasItsRowInOrderAndANameOfItsOwn) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto command = static_cast<MainAction>(i);
         EXPECT_EQ(rows[i].action, command) << rows[i].name;
-        EXPECT_EQ(&TMainActions::spec(command), &rows[i]);
+        EXPECT_EQ(&TMainActions::row(command), &rows[i]);
         EXPECT_TRUE(names.insert(rows[i].name).second) << rows[i].name;
     }
 }
@@ -33,7 +33,7 @@ TEST(MainActionTable, CommandsKeepTheNamesTheyAreKnownByOutside) {
         "UtilDumpRecorderEvents ShowPR ShowAverage StudyRecalcST ConfigECGLeads "
         "FileOrganizer ConfigFilter ConfigLanguage FileCopyAndLoad";
     std::string kept;
-    for (const TActionSpec& row : TMainActions::actions())
+    for (const TCommandRow& row : TMainActions::actions())
         kept += (kept.empty() ? "" : " ") + std::string(row.name);
     EXPECT_EQ(kept, names);
 }
@@ -50,7 +50,7 @@ TEST(MainActionTable, EveryCommandIsOnTheMenusOnceAndOnTheToolbarWhereItsRowSays
             if (entry.kind == TLayoutEntry::Kind::Command) ++onMenus[*entry.action];
     for (const TLayoutEntry& entry : TMainActions::toolbar())
         if (entry.kind == TLayoutEntry::Kind::Command) ++onToolbar[*entry.action];
-    for (const TActionSpec& row : TMainActions::actions()) {
+    for (const TCommandRow& row : TMainActions::actions()) {
         EXPECT_EQ(onMenus[row.action], 1) << row.name;
         EXPECT_EQ(onToolbar[row.action], row.toolbar.kind == TCommandPlace::Kind::None ? 0 : 1)
             << row.name;

@@ -83,16 +83,16 @@ TEST_F(MainWindow, ToolbarAndFileCommandsShowImages) {
         if (entry.kind == TLayoutEntry::Kind::Command) pictured.push_back(*entry.action);
     for (MainAction command : pictured)
         EXPECT_FALSE(window->action(command)->icon().pixmap(32, 32).isNull())
-            << TMainActions::spec(command).name;
+            << TMainActions::row(command).name;
     EXPECT_EQ(window->toolbar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
 }
 
 // Each command's name, the object name of its action, finds that action.
 TEST_F(MainWindow, EveryCommandNameFindsItsOwnAction) {
-    for (const TActionSpec& spec : TMainActions::actions())
-        EXPECT_EQ(window->findChild<QAction*>(QString::fromUtf8(spec.name)),
-                  window->action(spec.action))
-            << spec.name;
+    for (const TCommandRow& command : TMainActions::actions())
+        EXPECT_EQ(window->findChild<QAction*>(QString::fromUtf8(command.name)),
+                  window->action(command.action))
+            << command.name;
 }
 
 // The view commands of the study view table need a study window too.
@@ -106,13 +106,13 @@ TEST_F(MainWindow, WithoutAStudyWindowOnlyTheStudyCommandsAreDisabled) {
         MainAction::HelpIndex};
     for (const TViewCommand& view : TMainActions::viewCommands()) needStudy.insert(view.action);
     int count = 0;
-    for (const TActionSpec& spec : TMainActions::actions()) {
+    for (const TCommandRow& command : TMainActions::actions()) {
         ++count;
-        EXPECT_EQ(enabled(spec.action), needStudy.count(spec.action) == 0) << spec.name;
-        if (*spec.shortHint != '\0') {
-            EXPECT_EQ(window->action(spec.action)->toolTip().toStdString(), spec.shortHint);
+        EXPECT_EQ(enabled(command.action), needStudy.count(command.action) == 0) << command.name;
+        if (*command.shortHint != '\0') {
+            EXPECT_EQ(window->action(command.action)->toolTip().toStdString(), command.shortHint);
         }
-        EXPECT_EQ(window->action(spec.action)->statusTip().toStdString(), spec.longHint);
+        EXPECT_EQ(window->action(command.action)->statusTip().toStdString(), command.longHint);
     }
     EXPECT_EQ(count, 45);
     EXPECT_FALSE(window->home()->isHidden());

@@ -31,7 +31,7 @@ TEST(StudyViewRows, CommandsAndRingFollowTheTable) {
         EXPECT_EQ(&StudyViewTable::of(row.view), &row);
         if (row.command) {
             EXPECT_TRUE(commands.insert(*row.command).second) << row.name;
-            EXPECT_EQ(TMainActions::spec(*row.command).category, std::string("CategoryView"));
+            EXPECT_EQ(TMainActions::row(*row.command).category, std::string("CategoryView"));
         }
     }
     EXPECT_EQ(commands.size(), TMainActions::viewCommands().size());
@@ -51,13 +51,13 @@ TEST(StudyViewRows, PanelAndRingCommandsArePlacedByTheTable) {
         if (!row.command) continue;
         const bool byView =
             row.inRing || row.panel == ViewPanel::Strip || row.panel == ViewPanel::BeatData;
-        const TActionSpec& spec = TMainActions::spec(*row.command);
-        EXPECT_EQ(spec.menu.place.kind == Kind::ByView, byView) << row.name;
-        EXPECT_EQ(spec.toolbar.kind == Kind::ByView, byView) << row.name;
+        const TCommandRow& command = TMainActions::row(*row.command);
+        EXPECT_EQ(command.menu.place.kind == Kind::ByView, byView) << row.name;
+        EXPECT_EQ(command.toolbar.kind == Kind::ByView, byView) << row.name;
     }
     std::vector<std::string> shown;
     for (const TLayoutEntry& entry : TMainActions::toolbar())
-        shown.push_back(entry.action ? TMainActions::spec(*entry.action).name : "-");
+        shown.push_back(entry.action ? TMainActions::row(*entry.action).name : "-");
     EXPECT_EQ(shown, (std::vector<std::string>{"ShowECG",
                                                "ShowData",
                                                "-",
