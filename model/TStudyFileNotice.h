@@ -25,7 +25,9 @@ struct TStudyFileNotice {
         ClassesRebuilt,
         // A class file written for another beat file (another recording's):
         // its classes name beats that the beat file lacks while it shows no
-        // damage and holds as many beats as it ever held.
+        // damage and holds as many beats as it ever held, or leave beats of
+        // it in no class while it holds just the beats it held at the last
+        // save.
         ClassesForeign,
         // A document that did not parse or is some other document, replaced
         // by a new one.
@@ -44,6 +46,7 @@ struct TStudyFileNotice {
     int recordsRead = 0;         // beats, events or classes read; records of a rebuilt table
     int recordsLost = 0;         // records left out (not read at all)
     int membersDropped = 0;      // class members naming beats the beat file lacks
+    int beatsInNoClass = 0;      // beats of the beat file no class names
     bool lastRecordCut = false;  // the last record was kept with the fields it held
     double readUpTo = 0.0;       // seconds: the end of the last beat read, or of the signal
     double spanStart = 0.0;      // seconds: the processed span, for BeatsCutShort

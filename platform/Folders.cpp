@@ -101,16 +101,32 @@ bool matchesMask(std::string_view name, std::string_view mask) {
     return m == mask.size();
 }
 
-std::vector<std::string> listFiles(const fs::path& folder, std::string_view mask) {
+namespace {
+
+template <class Kind>
+std::vector<std::string> listMatching(const fs::path& folder, std::string_view mask, Kind kind) {
     std::vector<std::string> names;
     std::error_code error;
     fs::directory_iterator it(folder, error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (it->is_regular_file(error) && matchesMask(name, mask)) names.push_back(name);
+        if (kind(*it, error) && matchesMask(name, mask)) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> listFiles(const fs::path& folder, std::string_view mask) {
+    return listMatching(folder, mask, [](const fs::directory_entry& entry, std::error_code& error) {
+        return entry.is_regular_file(error);
+    });
+}
+
+std::vector<std::string> listEntries(const fs::path& folder, std::string_view mask) {
+    return listMatching(folder, mask,
+                        [](const fs::directory_entry&, std::error_code&) { return true; });
 }
 
 }  // namespace platform

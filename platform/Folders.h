@@ -50,7 +50,10 @@ bool createFolder(const std::filesystem::path& path);
 // not open by its lower-case name). A missing folder gives an empty list.
 std::vector<std::string> listFiles(const std::filesystem::path& folder, std::string_view mask);
 
-// The mask matching used by listFiles.
+// The same for every entry, whatever it is: file, folder, link, device, pipe.
+std::vector<std::string> listEntries(const std::filesystem::path& folder, std::string_view mask);
+
+// The mask matching used by listFiles and listEntries.
 bool matchesMask(std::string_view name, std::string_view mask);
 
 }  // namespace platform

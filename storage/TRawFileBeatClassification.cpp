@@ -16,10 +16,10 @@
 #include "platform/NumberText.h"
 #include "platform/Text.h"
 #include "platform/TextCodec.h"
-#include "storage/BeatRewriteBatch.h"
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
 #include "storage/RawFile.h"
+#include "storage/ReadOnlyBeatList.h"
 #include "storage/TFixedRecordBeatList.h"
 #include "storage/TableFile.h"
 
@@ -80,11 +80,19 @@ TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatLis
     cursor = classes.begin();
 }
 
-void TRawFileBeatClassification::readClasses(const std::vector<unsigned char>& bytes) {
-    storage::ByteReader in(bytes.data(), bytes.size());
-    std::size_t unread = in.remaining();
+// The number of records read whole; `unread` is what follows the last.
+int TRawFileBeatClassification::readRecords(std::string_view bytes, std::size_t& unread) {
+    storage::ByteReader in(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    unread = in.remaining();
     int records = 0;
     for (; readRecord(in); ++records) unread = in.remaining();
+    return records;
+}
+
+void TRawFileBeatClassification::readClasses(const std::vector<unsigned char>& bytes) {
+    std::size_t unread = 0;
+    const int records = readRecords(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), unread);
     const bool rebuild = records == 0 && beatList != nullptr && beatList->getCount() > 0;
     // The last read failed at once on an empty rest only at the file's end.
     if (unread == 0 && !rebuild) return;
@@ -115,21 +123,57 @@ std::string TRawFileBeatClassification::keepBeatFileAside() {
     return kept;
 }
 
-// Each beat goes back into the class its record names; the labels were only
-// in the class file.
-void TRawFileBeatClassification::rebuildFromBeats() {
+void TRawFileBeatClassification::clearClasses() {
     classes.clear();
+    cursor = classes.end();
     unlisted.clear();
     namingNoBeat = 0;
     maxId = 0;
     unclassifiedClass = std::make_unique<TBeatClass>(0, signal, beatList);
     deletedClass = std::make_unique<TBeatClass>(-1, signal, beatList);
-    storage::BeatRewriteBatch batch(*beatList);
+}
+
+// Each beat goes back into the class its record names; the labels were only
+// in the class file. The classes are summed over the beats as they are and
+// stored before any beat record changes, so that a program stopped at any
+// point leaves the class file as it was over the beats as they were (whose
+// copies aside are then the same) or the rebuilt file, which the next open
+// reads whole. The classes are then read back from what was stored, as any
+// later open reads them, over the beat list itself; only then do beats whose
+// class number names no class (below -1) get 0, the unclassified class.
+void TRawFileBeatClassification::rebuildFromBeats() {
+    TBeatList* const beats = beatList;
+    storage::ReadOnlyBeatList unwritten(*beats);
+    beatList = &unwritten;
+    std::vector<int> strays;
+    std::string rebuilt;
+    try {
+        clearClasses();
+        strays = sumClassesOfTheBeats();
+        rebuilt = encodeFile();
+    } catch (...) {
+        beatList = beats;
+        clearClasses();
+        throw;
+    }
+    beatList = beats;
+    clearClasses();
+    platform::writeFileAtomically(path, rebuilt);
+    std::size_t unread = 0;
+    readRecords(rebuilt, unread);
+    for (const int index : strays) beatList->undeleteBeat(index);
+    platform::logWarning("storage", path + ": rebuilt " + platform::formatInt(getClassCount()) +
+                                        " classes from the beat file");
+}
+
+// The beats whose class number is below -1: no class, they go unclassified.
+std::vector<int> TRawFileBeatClassification::sumClassesOfTheBeats() {
+    std::vector<int> strays;
     TBeat beat;
     for (int index = 0; index < beatList->getCount(); ++index) {
         if (!beatList->getBeat(index, beat)) continue;
-        // A class number below -1 is no class: the beat stays unclassified.
         TBeatClass* target = beat.classId == -1 ? deletedClass.get() : unclassifiedClass.get();
+        if (beat.classId < -1) strays.push_back(index);
         if (beat.classId > 0) {
             target = getClass(beat.classId);
             if (target == nullptr) {
@@ -139,8 +183,7 @@ void TRawFileBeatClassification::rebuildFromBeats() {
         }
         target->addBeat(index);
     }
-    platform::logWarning("storage", path + ": rebuilt " + platform::formatInt(getClassCount()) +
-                                        " classes from the beat file");
+    return strays;
 }
 
 TRawFileBeatClassification::~TRawFileBeatClassification() {
@@ -196,6 +239,20 @@ TBeatClass* TRawFileBeatClassification::getFirstClass() {
 TBeatClass* TRawFileBeatClassification::getNextClass() {
     if (cursor == classes.end()) return nullptr;
     return (cursor++)->second.get();
+}
+
+int TRawFileBeatClassification::beatsInNoClass() const {
+    if (beatList == nullptr) return 0;
+    std::vector<bool> named(static_cast<std::size_t>(std::max(0, beatList->getCount())));
+    const auto mark = [&named](const TBeatClass& beatClass) {
+        for (const int id : beatClass.getBeatIds())
+            if (id >= 0 && static_cast<std::size_t>(id) < named.size())
+                named[static_cast<std::size_t>(id)] = true;
+    };
+    mark(*deletedClass);
+    mark(*unclassifiedClass);
+    for (const auto& entry : classes) mark(*entry.second);
+    return static_cast<int>(std::count(named.begin(), named.end(), false));
 }
 
 // ------------------------------------------------------------------ reading

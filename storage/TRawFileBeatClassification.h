@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/TBeatClassification.h"
@@ -41,9 +42,12 @@ class ByteWriter;
 // - A file of which not one record reads whole, opened over a beat list
 //   that holds beats, holds nothing a processed study can go on with: the
 //   classes are rebuilt from the beats' class numbers (indeterminate, each
-//   beat's pattern summed again; the beats are rewritten with their class
-//   numbers, after the beat file of a TFixedRecordBeatList is copied aside
-//   as it was: the notice's beatsKeptAs).
+//   beat's pattern summed again) and stored at once, before any beat
+//   changes; then the beats whose class number names no class (below -1)
+//   are given 0. The beat file of a TFixedRecordBeatList is copied aside as
+//   it was first (the notice's beatsKeptAs). An open stopped anywhere
+//   leaves one copy of each file: a later open finds either both as they
+//   were (the same copies) or the rebuilt class file.
 // - save() replaces the file atomically (temporary file, then rename): a
 //   failed save throws "error writing file: <path>" and leaves the old file
 //   as it was. The destructor saves too and logs a failure instead of
@@ -71,6 +75,9 @@ public:
     const std::string& getPath() const { return path; }
     // Member ids kept out of the classes because no beat of the list has them.
     int membersNamingNoBeat() const { return namingNoBeat; }
+    // Beats of the list that are members of no class, the deleted-beats and
+    // unclassified ones included.
+    int beatsInNoClass() const;
     // What the open found wrong with the file itself: ClassesDamaged or
     // ClassesRebuilt; nothing when it read whole.
     std::optional<TStudyFileNotice> openNotice() const { return notice; }
@@ -80,10 +87,13 @@ private:
 
     int channelCount() const;
     void readClasses(const std::vector<unsigned char>& bytes);
+    int readRecords(std::string_view bytes, std::size_t& unread);
     bool readRecord(storage::ByteReader& in);
     std::vector<int> beatsOfTheList(std::vector<int> ids, int classId);
     std::string keepBeatFileAside();
+    void clearClasses();
     void rebuildFromBeats();
+    std::vector<int> sumClassesOfTheBeats();
     TBeatClass* targetOf(int id);
     void applyStoredLabel(TBeatClass& target, const char (&field)[64]);
     bool readSums(storage::ByteReader& in, TBeatClass& target);

@@ -137,7 +137,8 @@ TRawFileHolterDatabase::TRawFileHolterDatabase()
     // has finished.
     const platform::FolderLock lock(rootFolder);
     removeLeftovers();
-    const std::vector<std::string> setAsideBefore = platform::listFiles(rootFolder, kSetAsideMask);
+    const std::vector<std::string> setAsideBefore =
+        platform::listEntries(rootFolder, kSetAsideMask);
     loadTables();
     takeBackInterruptedChanges();
     studyTable.rebuildIfItListsNone(
@@ -149,9 +150,10 @@ TRawFileHolterDatabase::TRawFileHolterDatabase()
 }
 
 // A table sets aside what it cannot trust under "<table>.damaged-<stamp>";
-// each new such name is one notice.
+// each new such name is one notice, also when what was set aside is no file
+// (a folder or device in the table's place).
 void TRawFileHolterDatabase::noteTablesSetAside(const std::vector<std::string>& before) {
-    for (const std::string& name : platform::listFiles(rootFolder, kSetAsideMask)) {
+    for (const std::string& name : platform::listEntries(rootFolder, kSetAsideMask)) {
         const std::string table = name.substr(0, name.find(".damaged-"));
         if (std::binary_search(before.begin(), before.end(), name) ||
             std::find(std::begin(kTableNames), std::end(kTableNames), table) ==

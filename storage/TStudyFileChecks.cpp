@@ -29,7 +29,8 @@ double recordedSeconds(const THolterStudy::ProcessedSpan& span,
 
 std::vector<TStudyFileNotice> TStudyFileChecks::of(const THolterStudy& study,
                                                    const TFixedRecordBeatList::Findings& beatFile,
-                                                   int classMembersNamingNoBeat) {
+                                                   int classMembersNamingNoBeat,
+                                                   int beatsInNoClass) {
     std::vector<TStudyFileNotice> notices;
     if (study.signal == nullptr || study.beats == nullptr) return notices;
     const double signalSeconds = signalSecondsOf(study);
@@ -59,11 +60,21 @@ std::vector<TStudyFileNotice> TStudyFileChecks::of(const THolterStudy& study,
     // nothing tells the two apart and the beat file is told, as the file a
     // new processing remakes. A stretch without beats tells nothing: the
     // electrodes often come off before the recorder stops.
-    if (membersDropped > 0 && beatFileWhole && study.mostBeatsHeld >= 0) {
+    // The mirror: a class file written for a shorter beat file leaves beats
+    // in no class. Processing puts every beat it finds in a class (the
+    // deleted-beats or unclassified one at least), every review edit moves a
+    // beat from one class into another, and review adds no beat; so beats in
+    // no class beside a beat file whole with the count of the last save come
+    // from another class file. A beat file holding more than that count was
+    // changed after the save: nothing tells which file is the odd one.
+    const int beatsLeftOut =
+        beatFileWhole && study.beats->getCount() == study.mostBeatsHeld ? beatsInNoClass : 0;
+    if ((membersDropped > 0 && beatFileWhole && study.mostBeatsHeld >= 0) || beatsLeftOut > 0) {
         TStudyFileNotice notice;
         notice.problem = Problem::ClassesForeign;
         notice.recordsRead = study.beats->getCount();
         notice.membersDropped = membersDropped;
+        notice.beatsInNoClass = beatsLeftOut;
         notices.push_back(notice);
         return notices;
     }

@@ -19,7 +19,8 @@ class THolterStudy;
 //   lacks beats its classes name;
 // - the class file does not belong to the beat file when its classes name
 //   beats that a beat file showing none of that damage, and whose count is
-//   known, lacks.
+//   known, lacks; or when they leave beats of such a beat file in no class
+//   while it holds just the beats it held at the last save.
 // Where beats are found, or how long a stretch holds none, is no evidence.
 // A study processed over part of its recording is told nothing for the rest.
 class TStudyFileChecks {
@@ -30,5 +31,5 @@ public:
 
     static std::vector<TStudyFileNotice> of(const THolterStudy& study,
                                             const TFixedRecordBeatList::Findings& beatFile,
-                                            int classMembersNamingNoBeat);
+                                            int classMembersNamingNoBeat, int beatsInNoClass);
 };

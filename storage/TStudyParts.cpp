@@ -84,9 +84,13 @@ void TStudyParts::make(const StudyData& record, const TStudyFileActions& actions
 std::vector<TStudyFileNotice> TStudyParts::openNotices() {
     std::vector<TStudyFileNotice> notices;
     const bool classesRead = made.classification == TFileAction::Open && classification;
+    // A class file not read whole leaves beats out of its classes by its own
+    // damage, which its notice tells.
+    const bool classesWhole = classesRead && !classification->openNotice();
     if (made.beats == TFileAction::Open && beats) {
         notices = TStudyFileChecks::of(study, beats->findings(),
-                                       classesRead ? classification->membersNamingNoBeat() : 0);
+                                       classesRead ? classification->membersNamingNoBeat() : 0,
+                                       classesWhole ? classification->beatsInNoClass() : 0);
         for (TStudyFileNotice& notice : notices) settleToldFile(notice);
     }
     if (classesRead)

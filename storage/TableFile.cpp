@@ -1,13 +1,14 @@
 #include "storage/TableFile.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
-#include <functional>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
@@ -87,8 +88,13 @@ std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName) 
 std::unique_ptr<pugi::xml_document> parseTableFile(const fs::path& path,
                                                    std::string_view rootName) {
     std::error_code error;
-    if (!fs::exists(path, error) && !error) return nullptr;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) return nullptr;
     try {
+        // A folder, device or pipe is never opened: a pipe would wait for a
+        // writer, a device may never end.
+        if (!fs::is_regular_file(status))
+            throw platform::XmlParseError(path.string() + ": not a regular file");
         auto document = platform::parseXmlFile(path);
         if (!rootName.empty()) refuseForeignDocument(*document, rootName, false, path);
         return document;
@@ -117,23 +123,54 @@ fs::path moveDamagedFileAside(const fs::path& path) {
     return aside;
 }
 
+// Through a temporary file: a program stopped in the middle of the copy
+// leaves no part of one, which a later open would take for another content
+// and copy again.
 fs::path copyDamagedFileAside(const fs::path& path) {
     if (fs::path kept = identicalDamagedCopy(path); !kept.empty()) return kept;
     const fs::path aside = freeDamagedName(path);
-    std::error_code error;
-    fs::copy_file(path, aside, fs::copy_options::none, error);
-    if (error) throw EHolterError("error copying file: " + path.string());
+    const std::string failed = "error copying file: " + path.string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw EHolterError(failed);
+    try {
+        platform::writeFileAtomically(aside, [&](std::FILE* out) {
+            std::vector<char> chunk(std::size_t{1} << 16);
+            while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+                   in.gcount() > 0)
+                std::fwrite(chunk.data(), 1, static_cast<std::size_t>(in.gcount()), out);
+            if (in.bad()) throw EHolterError(failed);
+        });
+    } catch (const EHolterError&) {
+        throw EHolterError(failed);
+    }
     return aside;
 }
 
+// Hashed chunk by chunk (FNV-1a), never held whole: a table past the
+// reader's limit is not read at all, as its read sets it aside unread.
 std::string tableFileVersion(const fs::path& path) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) return {};
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) return {};
+    if (size > platform::kMaxXmlFileBytes)
+        return platform::formatInt(static_cast<long long>(size)) + " unread";
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return platform::formatInt(static_cast<long long>(bytes.size())) + " " +
-           platform::formatInt(static_cast<long long>(std::hash<std::string_view>{}(bytes)));
+    std::uint64_t hash = 14695981039346656037u;
+    std::uintmax_t read = 0;
+    std::vector<char> chunk(std::size_t{1} << 16);
+    while (read <= platform::kMaxXmlFileBytes &&
+           (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)) {
+        const auto got = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < got; ++i) {
+            hash ^= static_cast<unsigned char>(chunk[i]);
+            hash *= 1099511628211u;
+        }
+        read += got;
+    }
+    return platform::formatInt(static_cast<long long>(read)) + " " +
+           platform::formatInt(static_cast<long long>(hash));
 }
 
 void saveTableFile(const pugi::xml_document& document, const fs::path& path) {

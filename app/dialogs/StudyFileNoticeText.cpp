@@ -104,6 +104,26 @@ std::string eventsText(const TStudyFileNotice& notice) {
     return withKeptCopies(std::move(text), notice);
 }
 
+// Told by the beats the classes name beyond the beat file, or else by the
+// beats of the beat file they leave in no class.
+std::string foreignClassesText(const TStudyFileNotice& notice) {
+    if (notice.membersDropped > 0 || notice.beatsInNoClass == 0)
+        return fillPrintfTemplate(
+            platform::translate(
+                "El archivo de clases de latidos no corresponde al archivo de latidos de este "
+                "estudio: sus clases nombran %i latidos que no están en el archivo de latidos, "
+                "que está completo con %i latidos. Las clases que se muestran no son fiables; "
+                "reprocese el estudio para volver a clasificar los latidos."),
+            {count(notice.membersDropped), count(notice.recordsRead)});
+    return fillPrintfTemplate(
+        platform::translate(
+            "El archivo de clases de latidos no corresponde al archivo de latidos de este "
+            "estudio: %i de los %i latidos del archivo de latidos, que está completo, no están "
+            "en ninguna clase. Las clases que se muestran no son fiables; reprocese el estudio "
+            "para volver a clasificar los latidos."),
+        {count(notice.beatsInNoClass), count(notice.recordsRead)});
+}
+
 // The study documents name their patients by number only, so a patient
 // table started again keeps the names only where the recordings hold them.
 std::string patientTableText(const TStudyFileNotice& notice) {
@@ -144,16 +164,7 @@ std::string noticeText(const TStudyFileNotice& notice) {
                     {count(notice.recordsRead)}),
                 notice);
         case Problem::ClassesForeign:
-            return withKeptCopies(
-                fillPrintfTemplate(
-                    platform::translate(
-                        "El archivo de clases de latidos no corresponde al archivo de latidos "
-                        "de este estudio: sus clases nombran %i latidos que no están en el "
-                        "archivo de latidos, que está completo con %i latidos. Las clases que "
-                        "se muestran no son fiables; reprocese el estudio para volver a "
-                        "clasificar los latidos."),
-                    {count(notice.membersDropped), count(notice.recordsRead)}),
-                notice);
+            return withKeptCopies(foreignClassesText(notice), notice);
         case Problem::ReportDataReplaced:
             return fillPrintfTemplate(
                 platform::translate(

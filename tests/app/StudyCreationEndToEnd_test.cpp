@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -134,6 +135,14 @@ protected:
         });
     }
 
+    // Warnings shown so far: a study the program made opens without one.
+    long warnings() const {
+        return std::count_if(prompt.messages().begin(), prompt.messages().end(),
+                             [](const ScriptedUserPrompt::Message& message) {
+                                 return message.kind == ScriptedUserPrompt::Kind::Warning;
+                             });
+    }
+
     // Closed windows go at once, before the database they close their study in.
     void closeStudyWindows() {
         window->mdiArea()->closeAllSubWindows();
@@ -176,9 +185,11 @@ TEST_P(EndToEnd, NewStudyReachesItsWindowAndReopensWithTheSameBeats) {
 
     closeStudyWindows();
     ASSERT_EQ(window->activeChild(), nullptr);
+    const long warned = warnings();
     window->openStudyNumber(1);
     ASSERT_NE(window->activeChild(), nullptr);
     EXPECT_EQ(beatTimes(*window->activeChild()->study()), before);
+    EXPECT_EQ(warnings(), warned) << ::testing::PrintToString(prompt.texts());
     closeStudyWindows();
 }
 
@@ -200,8 +211,10 @@ TEST_F(ScriptedProgram, BeatEditsSurviveClosingAndReopening) {
 
     prompt.answer(PromptAnswer::Yes);
     closeStudyWindows();
+    const long warned = warnings();
     window->openStudyNumber(1);
     ASSERT_NE(window->activeChild(), nullptr);
+    EXPECT_EQ(warnings(), warned) << ::testing::PrintToString(prompt.texts());
     THolterStudy& reopened = *window->activeChild()->study();
     EXPECT_EQ(reopened.classification->countBeats(ventricular), ventricularBefore + 1);
     EXPECT_EQ(reopened.classification->getDeletedClass()->getBeatCount(), deletedBefore + 5);

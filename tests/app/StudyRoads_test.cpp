@@ -267,8 +267,9 @@ TEST_F(StudyRoad, ANewStudyGetsTheMinAndMaxHeartRateAsReportedTenSecondEvents) {
 namespace {
 
 // A study of 1806 s processed over the whole recording, with `beats` beats
-// evenly spread over its first `beatsUpTo` seconds, in no class or, when
-// `classed`, in classes 1 and 2 by turns.
+// evenly spread over its first `beatsUpTo` seconds, in the unclassified
+// class or, when `classed`, in classes 1 and 2 by turns: every beat in a
+// class, as processing leaves them.
 int studyWithBeats(TempDatabase& data, int beats = 1000, double beatsUpTo = 1806.0,
                    bool classed = false) {
     const int id = data.addStudy(2, 1806);
@@ -283,7 +284,7 @@ int studyWithBeats(TempDatabase& data, int beats = 1000, double beatsUpTo = 1806
         beat.time = beatsUpTo * i / beats;
         beat.duration = 0.1;
         const int index = study->beats->addBeat(beat);
-        if (classed) classes.getClass(1 + i % 2)->addBeat(index);
+        (classed ? classes.getClass(1 + i % 2) : classes.getUnclassifiedClass())->addBeat(index);
     }
     study->processedSpan = {0.0, 1806.0, 1806.0};
     data.db->saveStudy(study);
@@ -331,9 +332,11 @@ TEST(StudyRoadFileNotices, EachDamagedFileIsToldWhenTheStudyOpens) {
     } cases[] = {
         {"beats",
          "El archivo de latidos está dañado o incompleto: se leyeron 400 latidos, hasta 0:12:01; "
-         "el estudio se procesó de 0:00:00 a 0:30:06 de una grabación de 0:30:06. Los resultados "
-         "y el informe abarcan solo los latidos leídos; puede reprocesar el estudio para volver a "
-         "detectarlos. Se guardó una copia sin cambios del archivo en ",
+         "el estudio se procesó de 0:00:00 a 0:30:06 de una grabación de 0:30:06. Las clases "
+         "nombran 600 latidos que el archivo de latidos ya no contiene: no se muestran en las "
+         "clases y el archivo de clases los conserva. Los resultados y el informe abarcan solo "
+         "los latidos leídos; puede reprocesar el estudio para volver a detectarlos. Se guardó "
+         "una copia sin cambios del archivo en ",
          true},
         {"ecg",
          "Falta parte de la grabación: el archivo de señal contiene 0:15:03 de los 0:30:06 "
@@ -389,9 +392,10 @@ TEST(StudyRoadFileNotices, TheMessageIsTranslated) {
     } cases[] = {
         {"beats",
          "The beat file is damaged or incomplete: 780 beats were read, up to 0:23:27; the study "
-         "was processed from 0:00:00 to 0:30:06 of a 0:30:06 recording. The results and the "
-         "report cover only the beats read; you can reprocess the study to detect them again. "
-         "An unchanged copy of the file was kept at "},
+         "was processed from 0:00:00 to 0:30:06 of a 0:30:06 recording. The classes name 220 "
+         "beats that the beat file no longer holds: they are not shown in the classes, and the "
+         "class file keeps them. The results and the report cover only the beats read; you can "
+         "reprocess the study to detect them again. An unchanged copy of the file was kept at "},
         {"ecg",
          "Part of the recording is missing: the signal file holds 0:15:03 of the 0:30:06 "
          "recorded. The 499 beats detected after 0:15:03 are neither shown nor analysed; they "
@@ -442,33 +446,45 @@ TEST(StudyRoadFileNotices, ARecordingWithoutBeatsAtItsEndOpensWithoutAWarning) {
 
 // The class file of another study in place of the study's own is named as
 // the class file, in the user's language, with where its copy lies; the beat
-// file is not called damaged.
+// file is not called damaged. A longer study's names beats the beat file
+// lacks; a shorter study's leaves beats in no class.
 TEST(StudyRoadFileNotices, AClassFileOfAnotherStudyIsNamedAsTheClassFile) {
     const struct {
         const char* language;
         const char* heading;
+        int otherBeats;
         std::string told;
     } cases[] = {
-        {"es", kOpenProblems,
+        {"es", kOpenProblems, 1000,
          "El archivo de clases de latidos no corresponde al archivo de latidos de este estudio: "
          "sus clases nombran 200 latidos que no están en el archivo de latidos, que está completo "
          "con 800 latidos. Las clases que se muestran no son fiables; reprocese el estudio para "
          "volver a clasificar los latidos. Se guardó una copia sin cambios del archivo en "},
-        {"en", kOpenProblemsEn,
+        {"en", kOpenProblemsEn, 1000,
          "The beat classes file does not belong to this study's beat file: its classes name 200 "
          "beats that are not in the beat file, which is complete with 800 beats. The classes "
          "shown cannot be relied on; reprocess the study to classify the beats again. An "
          "unchanged copy of the file was kept at "},
+        {"es", kOpenProblems, 700,
+         "El archivo de clases de latidos no corresponde al archivo de latidos de este estudio: "
+         "100 de los 800 latidos del archivo de latidos, que está completo, no están en ninguna "
+         "clase. Las clases que se muestran no son fiables; reprocese el estudio para volver a "
+         "clasificar los latidos. Se guardó una copia sin cambios del archivo en "},
+        {"en", kOpenProblemsEn, 700,
+         "The beat classes file does not belong to this study's beat file: 100 of the 800 beats "
+         "of the beat file, which is complete, are in no class. The classes shown cannot be "
+         "relied on; reprocess the study to classify the beats again. An unchanged copy of the "
+         "file was kept at "},
     };
     for (const auto& c : cases) {
         StudyRoadFileNoticesLanguage language(c.language);
         FileNoticeRoad road;
-        const int other = studyWithBeats(road.data, 1000, 1806.0, true);
+        const int other = studyWithBeats(road.data, c.otherBeats, 1806.0, true);
         const int id = studyWithBeats(road.data, 800, 1806.0, true);
         const std::filesystem::path classFile = road.data.file(id, "class");
         writeWholeFile(classFile, readWholeFile(road.data.file(other, "class")));
         road.roads.open(id);
-        ASSERT_EQ(road.prompt.texts().size(), 1u) << c.language;
+        ASSERT_EQ(road.prompt.texts().size(), 1u) << c.language << " " << c.otherBeats;
         const std::string text = road.prompt.texts()[0];
         const std::string expected = std::string(c.heading) + "\n\n" + c.told;
         EXPECT_EQ(text.substr(0, expected.size()), expected) << c.language;

@@ -1,6 +1,7 @@
 #include "platform/Folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -72,6 +73,21 @@ TEST(Folders, ListsRegularFilesByMaskSorted) {
     EXPECT_EQ(listFiles(dir.path(), "0000000?.*"),
               (std::vector<std::string>{"00000001.ecg", "00000001.study", "00000002.study"}));
     EXPECT_TRUE(listFiles(dir / "missing", "*").empty());
+}
+
+// Folders, links and pipes are listed beside files, by the same mask.
+TEST(Folders, ListsEntriesOfEveryKindByMaskSorted) {
+    TempFolder dir;
+    writeWholeFile(dir / "T.damaged-1", "");
+    createFolder(dir / "T.damaged-3");
+    std::filesystem::create_symlink("/dev/null", dir / "T.damaged-2");
+    ASSERT_EQ(::mkfifo((dir / "T.damaged-4").c_str(), 0600), 0);
+    writeWholeFile(dir / "T", "");
+    EXPECT_EQ(
+        listEntries(dir.path(), "*.damaged-*"),
+        (std::vector<std::string>{"T.damaged-1", "T.damaged-2", "T.damaged-3", "T.damaged-4"}));
+    EXPECT_EQ(listFiles(dir.path(), "*.damaged-*"), std::vector<std::string>{"T.damaged-1"});
+    EXPECT_TRUE(listEntries(dir / "missing", "*").empty());
 }
 
 TEST(Folders, MaskMatching) {

@@ -23,6 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "model/TBeat.h"
+#include "model/TBeatClass.h"
+#include "model/TBeatClassification.h"
+#include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
@@ -332,6 +336,33 @@ TEST_F(DatabaseRecoveryTest, KilledSignalAppendsLeaveAnOpenableStudy) {
 
 // --- two programs on one folder ---
 
+// A processed study of 1,800 beats in two classes and the deleted beats'
+// class, but one whose class number names no class; saved and closed.
+int addProcessedStudy(TRawFileHolterDatabase& db) {
+    PatientData patient;
+    patient.surname = "Clases";
+    StudyData record = newStudyRecord();
+    THolterStudy* study = db.createStudyWithPatient(record, patient);
+    const std::vector<signed char> samples(static_cast<std::size_t>(1805 * 250) * 3, 5);
+    study->signal->appendSamples(samples.data(), static_cast<int>(samples.size()));
+    TBeatClassification& classes = *study->classification;
+    TBeatClass* const targets[] = {classes.createClass(1), classes.createClass(4),
+                                   classes.getDeletedClass()};
+    for (int i = 0; i < 1800; ++i) {
+        TBeat beat;
+        beat.time = i;
+        beat.duration = 0.1;
+        beat.classId = i == 1799 ? -5 : 0;
+        const int index = study->beats->addBeat(beat);
+        if (beat.classId == 0) targets[i % 3]->addBeat(index);
+    }
+    study->status = THolterStudy::PROCESSED_STUDY;
+    db.saveStudy(study);
+    const int number = study->id;
+    db.closeStudy(study);
+    return number;
+}
+
 // A pipe from a forked child: the writer writes one number, the reader reads
 // it (0 when the writer ended without writing).
 class ChildAnswer {
@@ -356,6 +387,79 @@ private:
 // creation, the tables not yet written) while this process makes a new
 // study of its own: the claimed number is passed over, the child's mark is
 // left alone, and once the child lets it go both programs' studies open.
+// An unreadable class file is rebuilt from the beats when the study opens,
+// which rewrites the class number of a beat that names no class. The open
+// is killed while its warning would be shown, and at moments drawn over
+// the open; two more opens follow each kill. Every file the rebuild changes
+// is copied aside once, as it was, however the open ended.
+TEST_F(DatabaseRecoveryTest, AClassRebuildKilledAnywhereLeavesOneCopyOfEachFile) {
+    int number = 0;
+    fs::path classFile;
+    fs::path beatFile;
+    {
+        TRawFileHolterDatabase db;
+        number = addProcessedStudy(db);
+        classFile = db.studyFilePath(number, "class");
+        beatFile = db.studyFilePath(number, "beats");
+    }
+    const std::string unreadable(40, '\x7f');
+    const std::string beats = readWholeFile(beatFile);
+    const auto copiesOf = [&](const fs::path& file) {
+        std::vector<fs::path> copies;
+        for (const std::string& name : namesIn(folder))
+            if (name.starts_with(file.filename().string() + ".damaged-"))
+                copies.push_back(folder / name);
+        return copies;
+    };
+    const auto damage = [&] {
+        for (const fs::path& file : {classFile, beatFile})
+            for (const fs::path& copy : copiesOf(file)) fs::remove(copy);
+        writeWholeFile(classFile, unreadable);
+        writeWholeFile(beatFile, beats);
+    };
+    damage();
+    const auto started = std::chrono::steady_clock::now();
+    runChild(
+        [number] {
+            TRawFileHolterDatabase db;
+            db.openStudy(number);
+        },
+        {}, false);
+    const auto open = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    ASSERT_NE(readWholeFile(beatFile), beats) << "the rebuild changes the beat file";
+
+    std::mt19937 generator(2718);
+    std::uniform_int_distribution<long long> draw(0, open.count() * 5 / 4);
+    for (int kill = 0; kill < 16; ++kill) {
+        damage();
+        const bool atTheWarning = kill == 0;
+        const std::chrono::microseconds delay(atTheWarning ? 0 : draw(generator));
+        // The study stays open, as it does while its warning is shown.
+        runChild(
+            [&] {
+                TRawFileHolterDatabase db;
+                db.openStudy(number);
+                if (atTheWarning) ::raise(SIGKILL);
+                for (;;) ::pause();
+            },
+            delay, !atTheWarning);
+        const std::string context = "killed after " + std::to_string(delay.count()) + " us";
+        for (int again = 0; again < 2; ++again) {
+            TRawFileHolterDatabase db;
+            THolterStudy* study = db.openStudy(number);
+            ASSERT_NE(study, nullptr) << context;
+            db.closeStudy(study);
+        }
+        const std::vector<fs::path> classCopies = copiesOf(classFile);
+        const std::vector<fs::path> beatCopies = copiesOf(beatFile);
+        ASSERT_EQ(classCopies.size(), 1u) << context;
+        ASSERT_EQ(beatCopies.size(), 1u) << context;
+        EXPECT_EQ(readWholeFile(classCopies[0]), unreadable) << context;
+        EXPECT_EQ(readWholeFile(beatCopies[0]), beats) << context;
+    }
+}
+
 TEST_F(DatabaseRecoveryTest, ANumberAnotherProgramHasClaimedIsPassedOver) {
     {
         TRawFileHolterDatabase db;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -68,6 +71,17 @@ protected:
         db.addPatient(patient);
         db.appendStudy(studyRecord(patient.id));
         return patient.id;
+    }
+
+    // Studies with their patients, as the new-study workflow makes them, in a
+    // database closed afterwards.
+    static void makeStudies(std::initializer_list<const char*> surnames) {
+        TRawFileHolterDatabase db;
+        for (const char* surname : surnames) {
+            PatientData patient = patientRecord(surname);
+            StudyData record = studyRecord(0);
+            db.closeStudy(db.createStudyWithPatient(record, patient));
+        }
     }
 
     TempFolder temp;
@@ -164,6 +178,84 @@ TEST_F(DatabaseTest, ADamagedTableIsMovedAsideAndTheDatabaseStarts) {
         }
 }
 
+// A table that is no regular file (a folder, a pipe, a link to a device) is
+// never opened: it is set aside as it is, rebuilt and told like any other.
+TEST_F(DatabaseTest, ATableThatIsNoFileIsSetAsideRebuiltAndTold) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        fs::file_type kept;
+    } kinds[] = {
+        {"folder",
+         [](const fs::path& path) {
+             fs::create_directory(path);
+             writeWholeFile(path / "inside", "kept");
+         },
+         fs::file_type::directory},
+        {"pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+        {"link to /dev/null", [](const fs::path& path) { fs::create_symlink("/dev/null", path); },
+         fs::file_type::symlink},
+    };
+    for (const auto& kind : kinds)
+        for (const char* table : {"STUDIES", "PATIENTS"}) {
+            SCOPED_TRACE(std::string(table) + " as a " + kind.name);
+            makeStudies({"Uno"});
+            fs::remove(file(table));
+            kind.make(file(table));
+
+            TRawFileHolterDatabase db;
+            const std::vector<TStudyFileNotice> told = db.takeTableNotices();
+            const auto kept = namesStartingWith(folder, std::string(table) + ".damaged-");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(fs::symlink_status(file(kept[0])).type(), kind.kept);
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].problem, TStudyFileNotice::Problem::TableRebuilt);
+            EXPECT_EQ(told[0].file, table);
+            EXPECT_EQ(told[0].keptAs, file(kept[0]).string());
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file(table))));
+            StudyData study;
+            ASSERT_TRUE(db.getFirstStudy(study));
+            EXPECT_EQ(study.id, 1);
+            PatientData patient;
+            EXPECT_TRUE(db.findPatient(1, patient));
+            if (kind.kept == fs::file_type::directory) {
+                EXPECT_EQ(readWholeFile(file(kept[0]) / "inside"), "kept");
+            }
+            fs::remove_all(folder);
+        }
+}
+
+// A table past the reader's limit (here a sparse file of 300 MB, which
+// costs no disk) is set aside unread, whole, rebuilt and told; the studies
+// still open.
+TEST_F(DatabaseTest, ATableOverTheReadersLimitIsSetAsideUnreadAndTold) {
+    constexpr off_t kSize = 300 * 1024 * 1024;
+    static_assert(kSize > static_cast<off_t>(platform::kMaxXmlFileBytes));
+    for (const char* table : {"STUDIES", "PATIENTS"}) {
+        SCOPED_TRACE(table);
+        makeStudies({"Uno", "Dos"});
+        ASSERT_EQ(::truncate(file(table).c_str(), kSize), 0);
+
+        TRawFileHolterDatabase db;
+        const std::vector<TStudyFileNotice> told = db.takeTableNotices();
+        const auto kept = namesStartingWith(folder, std::string(table) + ".damaged-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(fs::file_size(file(kept[0])), static_cast<std::uintmax_t>(kSize));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].problem, TStudyFileNotice::Problem::TableRebuilt);
+        EXPECT_EQ(told[0].file, table);
+        EXPECT_EQ(told[0].keptAs, file(kept[0]).string());
+        EXPECT_LT(fs::file_size(file(table)), 100000u);
+        for (int number : {1, 2}) {
+            THolterStudy* study = db.openStudy(number);
+            ASSERT_NE(study, nullptr) << number;
+            db.closeStudy(study);
+        }
+        fs::remove_all(folder);
+    }
+}
+
 // A study table that does not parse, parses as some other document, or
 // lists no study while study documents lie beside it, is kept aside whole,
 // rebuilt from the study documents and told.
@@ -220,14 +312,7 @@ TEST_F(DatabaseTest, APatientTableThatIsNoneIsKeptAsideAndStartedAgain) {
           "<?xml version=\"1.0\"?><patientTable version=\"1\"><study id=\"1\"/>"
           "</patientTable>"}) {
         SCOPED_TRACE(damaged);
-        {
-            TRawFileHolterDatabase db;
-            for (const char* surname : {"Uno", "Dos"}) {
-                PatientData patient = patientRecord(surname);
-                StudyData record = studyRecord(0);
-                db.closeStudy(db.createStudyWithPatient(record, patient));
-            }
-        }
+        makeStudies({"Uno", "Dos"});
         writeWholeFile(file("PATIENTS"), damaged);
 
         {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -28,6 +29,7 @@
 #include "model/TStudyFileNotice.h"
 #include "platform/Errors.h"
 #include "platform/Xml.h"
+#include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/NestedXml.h"
@@ -757,28 +759,177 @@ TEST_F(StudyLifecycleTest, WithoutAKeptCountMissingBeatsAreToldAsTheBeatFile) {
 }
 
 // A class file of another recording's study put in place of a study's own
-// names beats past the end of a beat file that holds every beat it held:
-// the class file is told as not belonging and copied aside as it was
-// (once); the beat file is neither called damaged, copied nor changed.
+// is told as not belonging, and copied aside as it was (once); the beat file
+// is neither called damaged, copied nor changed. The class file of a longer
+// recording names beats past the end of a beat file that holds every beat
+// it held; the one of a shorter recording leaves beats of a beat file that
+// holds just the beats of its last save in no class.
 TEST_F(StudyLifecycleTest, AClassFileOfAnotherStudyIsToldAsTheClassFile) {
-    const int longer = storedProcessedStudy(*db, createWithPatient("Cien"), 2272);
-    const int n = storedProcessedStudy(*db, createWithPatient("Ciento diecinueve"), 1987);
-    const std::string foreign = readWholeFile(file(longer, "class"));
-    const std::string beats = readWholeFile(file(n, "beats"));
-    writeWholeFile(file(n, "class"), foreign);
-    for (int open = 0; open < 3; ++open) {
-        THolterStudy* study = db->openStudy(n);
-        ASSERT_NE(study, nullptr) << open;
-        const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
-        ASSERT_EQ(notices.size(), 1u) << open;
-        EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::ClassesForeign) << open;
-        EXPECT_EQ(notices[0].recordsRead, 1987) << open;
-        EXPECT_EQ(notices[0].membersDropped, 2272 - 1987) << open;
-        EXPECT_EQ(readWholeFile(notices[0].keptAs), foreign) << open;
-        db->closeStudy(study);
-        EXPECT_EQ(readWholeFile(file(n, "beats")), beats) << open;
-        EXPECT_EQ(copiesOf(file(n, "beats")), 0) << open;
-        EXPECT_EQ(copiesOf(file(n, "class")), 1) << open;
+    const struct {
+        int classBeats;
+        int beats;
+    } cases[] = {{2272, 1987}, {1987, 2272}};
+    for (const auto& c : cases) {
+        const int other = storedProcessedStudy(*db, createWithPatient("Otro"), c.classBeats);
+        const int n = storedProcessedStudy(*db, createWithPatient("Propio"), c.beats);
+        const std::string foreign = readWholeFile(file(other, "class"));
+        const std::string beats = readWholeFile(file(n, "beats"));
+        writeWholeFile(file(n, "class"), foreign);
+        const std::string trace = "classes of " + std::to_string(c.classBeats) + " beats, open ";
+        for (int open = 0; open < 3; ++open) {
+            THolterStudy* study = db->openStudy(n);
+            ASSERT_NE(study, nullptr) << trace << open;
+            const std::vector<TStudyFileNotice> notices = db->takeOpenNotices();
+            ASSERT_EQ(notices.size(), 1u) << trace << open;
+            EXPECT_EQ(notices[0].problem, TStudyFileNotice::Problem::ClassesForeign)
+                << trace << open;
+            EXPECT_EQ(notices[0].recordsRead, c.beats) << trace << open;
+            EXPECT_EQ(notices[0].membersDropped, std::max(0, c.classBeats - c.beats))
+                << trace << open;
+            EXPECT_EQ(notices[0].beatsInNoClass, std::max(0, c.beats - c.classBeats))
+                << trace << open;
+            EXPECT_EQ(readWholeFile(notices[0].keptAs), foreign) << trace << open;
+            db->saveStudy(study);
+            db->closeStudy(study);
+            EXPECT_EQ(readWholeFile(file(n, "beats")), beats) << trace << open;
+            EXPECT_EQ(copiesOf(file(n, "beats")), 0) << trace << open;
+            EXPECT_EQ(copiesOf(file(n, "class")), 1) << trace << open;
+        }
+    }
+}
+
+// A processed study of 1,800 beats of one second in two classes, the deleted
+// beats' and the unclassified one (the last beat, without RR), with one
+// class of a single beat, as processing leaves it; saved and closed.
+int classifiedStudy(TRawFileHolterDatabase& db, THolterStudy* study) {
+    const std::string samples = frames(451375, study->id);
+    study->signal->appendSamples(reinterpret_cast<const signed char*>(samples.data()),
+                                 static_cast<int>(samples.size()));
+    TBeatClassification& classes = *study->classification;
+    TBeatClass* normal = classes.createClass(1);
+    normal->setLabel(TBeatClassification::NORMAL, "");
+    TBeatClass* ventricular = classes.createClass(4);
+    ventricular->setLabel(TBeatClassification::VENTRICULAR, "");
+    TBeatClass* alone = classes.createClass(9);
+    alone->setLabel(TBeatClassification::SUPRAVENTRICULAR, "");
+    for (int i = 0; i < 1800; ++i) {
+        TBeat beat;
+        beat.time = i;
+        beat.duration = 0.1;
+        beat.setValue(TBeat::RR, i == 1799 ? 0.0 : 1.0);
+        const int index = study->beats->addBeat(beat);
+        if (i % 100 == 7)
+            classes.getDeletedClass()->addBeat(index);
+        else if (i == 1799)
+            classes.getUnclassifiedClass()->addBeat(index);
+        else
+            (i == 50 ? alone : i % 10 == 3 ? ventricular : normal)->addBeat(index);
+    }
+    study->processedSpan = {0.0, 1805.5, 1805.5};
+    study->status = THolterStudy::PROCESSED_STUDY;
+    db.saveStudy(study);
+    const int n = study->id;
+    db.closeStudy(study);
+    return n;
+}
+
+// Beats of the beat file in no class, as the class file read them.
+int beatsInNoClass(const THolterStudy& study) {
+    return dynamic_cast<const TRawFileBeatClassification&>(*study.classification).beatsInNoClass();
+}
+
+// Every road and edit keeps each beat in some class: a new processing over
+// the whole recording or part of it, an archive restored, and each review
+// edit (beats deleted, undeleted or relabelled, the last beat of a class
+// relabelled so that its class goes, classes relabelled, RRs deleted and
+// restored), saved and opened again, is told nothing and leaves no beat out.
+TEST_F(StudyLifecycleTest, NoRoadOrEditLeavesABeatInNoClass) {
+    using Change = std::function<int(TRawFileHolterDatabase&, int)>;
+    const auto edit = [](std::function<void(THolterStudy&)> change) -> Change {
+        return [change](TRawFileHolterDatabase& db, int n) {
+            THolterStudy* study = db.openStudy(n);
+            change(*study);
+            db.saveStudy(study);
+            db.closeStudy(study);
+            return n;
+        };
+    };
+    // Stored as acquired and processed again as the processing does: every
+    // beat found goes into a class, the span's beats only.
+    const auto processedAgain = [](double from, double to) -> Change {
+        return [from, to](TRawFileHolterDatabase& db, int n) {
+            THolterStudy* study = db.openStudy(n);
+            study->status = THolterStudy::ACQUIRED_STUDY;
+            db.saveStudy(study);
+            db.closeStudy(study);
+            study = db.openStudy(n);
+            for (double t = from; t < to; t += 0.8) {
+                TBeat beat;
+                beat.time = t;
+                beat.duration = 0.1;
+                beat.setValue(TBeat::RR, 0.8);
+                const int index = study->beats->addBeat(beat);
+                TBeatClass* target = study->classification->getClass(2);
+                if (target == nullptr) target = study->classification->createClass(2);
+                target->addBeat(index);
+            }
+            study->processedSpan = {from, to, 1805.5};
+            study->status = THolterStudy::PROCESSED_STUDY;
+            db.saveStudy(study);
+            db.closeStudy(study);
+            return n;
+        };
+    };
+    const struct {
+        const char* name;
+        Change change;
+    } cases[] = {
+        {"opened and saved", edit([](THolterStudy&) {})},
+        {"beat deleted", edit([](THolterStudy& s) { s.deleteBeat(10, true); })},
+        {"beats deleted", edit([](THolterStudy& s) {
+             s.deleteBeats(std::vector<int>{20, 23});
+         })},
+        {"beat undeleted", edit([](THolterStudy& s) { s.undeleteBeat(107, true); })},
+        {"beat relabelled", edit([](THolterStudy& s) { s.reclassifyBeat(30, "V", true); })},
+        {"beats relabelled", edit([](THolterStudy& s) {
+             s.reclassifyBeats(std::vector<int>{31, 33, 1799}, "S");
+         })},
+        {"class emptied", edit([](THolterStudy& s) { s.reclassifyBeat(50, "N", true); })},
+        {"class relabelled", edit([](THolterStudy& s) { s.reclassifyClass(4, "S"); })},
+        {"classes relabelled", edit([](THolterStudy& s) {
+             s.reclassifyClasses(std::vector<int>{1, 4, 9}, "N");
+         })},
+        {"RR deleted", edit([](THolterStudy& s) { s.deleteRR(40, true); })},
+        {"RR deleted and restored", edit([](THolterStudy& s) {
+             s.deleteRR(41, true);
+             s.restoreRR(41);
+         })},
+        {"processed again", processedAgain(0.0, 1805.0)},
+        {"processed over a part", processedAgain(600.0, 900.0)},
+        {"archived and restored",
+         [this](TRawFileHolterDatabase& db, int n) {
+             const std::string archive = (root / "archive.zip").string();
+             db.saveArchive({std::to_string(n)}, archive);
+             const int restored = db.loadArchive(archive);
+             fs::remove(archive);
+             return restored;
+         }},
+    };
+    for (const auto& c : cases) {
+        const int made = classifiedStudy(*db, createWithPatient(c.name));
+        const int n = c.change(*db, made);
+        for (int open = 0; open < 2; ++open) {
+            THolterStudy* study = db->openStudy(n);
+            ASSERT_NE(study, nullptr) << c.name;
+            EXPECT_TRUE(db->takeOpenNotices().empty()) << c.name << " " << open;
+            EXPECT_GT(study->beats->getCount(), 0) << c.name;
+            EXPECT_EQ(study->mostBeatsHeld, study->beats->getCount()) << c.name;
+            EXPECT_EQ(beatsInNoClass(*study), 0) << c.name;
+            db->saveStudy(study);
+            db->closeStudy(study);
+        }
+        EXPECT_EQ(copiesOf(file(n, "class")), 0) << c.name;
+        EXPECT_EQ(copiesOf(file(n, "beats")), 0) << c.name;
     }
 }
 

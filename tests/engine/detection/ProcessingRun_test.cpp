@@ -3,6 +3,7 @@
 // of a synthetic ECG with normal, ventricular and paced beats.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -236,6 +237,51 @@ TEST(ProcessingRun, AnUnfinishedRunFreesTheEngineWhenDestroyed) {
     std::vector<signed char> more(2 * 4096, 0);
     recording.appendSamples(more.data(), static_cast<int>(more.size()));
     EXPECT_EQ(recording.getLiveBlockCount(), static_cast<int>(recording.getLoadedBlockCount()));
+}
+
+// Whatever part of the recording it covers, at whatever rate and however it
+// ends, a run puts every beat it finds in exactly one class: an ordinary
+// one, the unclassified one (a beat without RR) or the deleted beats' one.
+// A class file that leaves a beat in no class is then no class file of
+// this beat file.
+TEST(ProcessingRun, EveryBeatFoundIsInExactlyOneClass) {
+    const struct {
+        const char* name;
+        Range range;
+        RangeMode mode;
+        int cancelAt;  // percent; past 100: never
+        int rate;
+    } cases[] = {
+        {"whole recording", {0, 0}, RangeMode::Hours24, 101, 250},
+        {"selection", {60.0, 150.0}, RangeMode::Selection, 101, 250},
+        {"cancelled", {0, 0}, RangeMode::Hours24, 40, 250},
+        {"resampled", {0, 0}, RangeMode::Hours24, 101, 100},
+    };
+    for (const auto& c : cases) {
+        SynthOptions o = mixedRhythm();
+        o.duration_s = 300.0;
+        o.sampleRate = c.rate;
+        SyntheticStudy s(o, "3.0");
+        TProcessingRun run(s.study, TProcessingParameters{}, {});
+        CancelAt cancel(c.cancelAt);
+        run.addObserver(&cancel);
+        run.run(c.range, c.mode);
+        ASSERT_GT(s.beats.getCount(), 0) << c.name;
+        std::vector<int> classesOf(static_cast<std::size_t>(s.beats.getCount()));
+        const auto count = [&](const TBeatClass& beatClass) {
+            for (const int id : beatClass.getBeatIds()) {
+                ASSERT_GE(id, 0) << c.name;
+                ASSERT_LT(id, s.beats.getCount()) << c.name;
+                ++classesOf[static_cast<std::size_t>(id)];
+            }
+        };
+        count(*s.classification->getDeletedClass());
+        count(*s.classification->getUnclassifiedClass());
+        for (TBeatClass* k = s.classification->getFirstClass(); k != nullptr;
+             k = s.classification->getNextClass())
+            count(*k);
+        EXPECT_EQ(std::count(classesOf.begin(), classesOf.end(), 1), s.beats.getCount()) << c.name;
+    }
 }
 
 TEST(ProcessingRun, SelectionRangeLimitsTheBeats) {
