@@ -120,9 +120,6 @@ private:
     std::vector<IProcessingRunObserver*> observers;
     std::vector<IBeatClassificatorObserver*> classificationObservers;
 
-    // Whether the study's signal served its tail before the engine was built.
-    bool tailServedBefore = false;
-    bool tailSwitched = false;
     std::unique_ptr<TPacemakerRemovalFilter> removalFilter;
     std::unique_ptr<TSignal> ownSource;
     TSignal* source = nullptr;
