@@ -18,11 +18,13 @@ class TSignalObserver;
 // reference-counted cache keeps recently loaded blocks.
 //
 // Cache contract:
-// - Every recorded sample is readable, by every reader: blockCount =
-//   sampleCount / blockSize rounded up, so a final partial block (the tail)
-//   is a block of its own, holding 0 from sampleCount on. A reader that
-//   must not see those zeros as samples stops at getSampleCount() (the
-//   last block holds getBlockSamples(last) of them).
+// - Every recorded sample is readable, by every reader alike (there is no
+//   mode to set): blockCount = sampleCount / blockSize rounded up, so a
+//   final partial block (the tail) is a block of its own, holding 0 from
+//   sampleCount on. Those zeros were never recorded: a reader that draws or
+//   writes samples stops at getSampleCount() (getBlockSamples gives each
+//   block's recorded part), and only a filter may read them, as the silence
+//   after the end.
 // - The tail block is dropped from the cache whenever the count changes, so
 //   it is never read stale; one still referenced across an append keeps the
 //   zeros it was loaded with. Every other loaded block never changes.
