@@ -33,10 +33,11 @@ public:
 
 protected:
     void* loadBlock(int channel, int block) override {
-        auto* data = new signed char[kBlockSize];
-        // A saw tooth whose phase depends on the block and channel.
+        auto* data = new signed char[kBlockSize]();
+        // A saw tooth whose phase depends on the block and channel; the tail
+        // block holds zeros past the last sample.
         const int phase = block * 31 + channel * 17;
-        for (int k = 0; k < kBlockSize; ++k)
+        for (int k = 0; k < getBlockSamples(block); ++k)
             data[k] = static_cast<signed char>(((phase + k) & 0xFF) - 128);
         return data;
     }

@@ -20,7 +20,7 @@ LinearEcgFrame::LinearEcgFrame(const LinearEcgParams& p, QSize size) : params(p)
     input.visible = p.visibleChannels;
     geometry = strip::makeGeometry(input, p.signal);
     if (p.signal == nullptr || p.visibleTime <= 0.0) return;
-    recorded = {0, p.signal->getReadableCount()};
+    recorded = {0, p.signal->getSampleCount()};
     for (int c = 0; c < strip::kMaxChannels; ++c) {
         if (!geometry.drawsChannel(c)) continue;
         readWindow(c);

@@ -3,7 +3,7 @@
 #include "model/TSignal.h"
 
 RecordedSpan RecordedSpan::of(const TSignal& signal, long long first, int count) {
-    return RecordedSpan{0, signal.getReadableCount()}.window(first, count);
+    return RecordedSpan{0, signal.getSampleCount()}.window(first, count);
 }
 
 RecordedSpan RecordedSpan::window(long long first, int count) const {

@@ -6,7 +6,7 @@
 class TSignal;
 
 // The indices [from, to) of a window of samples that the recording holds.
-// A position before the recording's first sample or from its readable count
+// A position before the recording's first sample or from its sample count
 // on reads 0 without having been recorded: a trace drawn through it would be
 // a flat line that a reader may take for asystole, so every drawer of a trace
 // draws the held indices only, and a value it needs beyond them (a neighbour
@@ -18,7 +18,7 @@ struct RecordedSpan {
     int to = INT_MAX;
 
     // The span of the window of `count` samples from recording index `first`
-    // in the samples the signal's reader gets as recorded.
+    // in the signal's recorded samples.
     static RecordedSpan of(const TSignal& signal, long long first, int count);
 
     bool empty() const { return to <= from; }

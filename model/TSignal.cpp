@@ -51,11 +51,14 @@ void TSignal::appendChannelSamples(const signed char* const* /*channelArrays*/, 
 
 void TSignal::notifyChanged() { notifyObservers(); }
 
-int TSignal::readTailSamples(int /*channel*/, signed char* /*out*/) { return 0; }
-
 TChannel* TSignal::getChannel(int index) const {
     if (index < 0 || index >= channelCount) return nullptr;
     return channels[static_cast<std::size_t>(index)].get();
+}
+
+int TSignal::getBlockSamples(int block) const {
+    if (block < 0 || block >= blockCount) return 0;
+    return std::min(blockSize, sampleCount - block * blockSize);
 }
 
 double TSignal::getDuration() const { return samplesToSeconds(sampleCount); }
@@ -79,13 +82,6 @@ void TSignal::setRange(double min, double max) {
 void TSignal::setMarkerValue(int value) { markerValue = value; }
 
 void TSignal::setPacemaker(bool value) { pacemaker = value; }
-
-void TSignal::setServesTail(bool value) {
-    if (value == servesTail) return;
-    dropTailBlock();
-    servesTail = value;
-    updateBlockCount();
-}
 
 void TSignal::setMarkerFromVersion(std::string_view version) {
     markerValue = versionNumber(version) > 3.0 ? kEightBitMarker : kNoMarker;
@@ -131,9 +127,9 @@ void TSignal::freeUnusedBlock() {
     }
 }
 
-// Frees the served tail block of every channel unless it is referenced.
+// Frees the tail block of every channel unless it is referenced.
 void TSignal::dropTailBlock() {
-    if (!servesTail || getTailLength() == 0) return;
+    if (getTailLength() == 0) return;
     for (int c = 0; c < channelCount; ++c) {
         TBlockEntry* entry = findEntry(c, blockCount - 1);
         if (entry == nullptr || entry->data == nullptr || entry->refCount > 0) continue;
@@ -196,7 +192,7 @@ void TSignal::allocBlockTable() {
 }
 
 void TSignal::requireCapacity(long long count) const {
-    if (count < 0 || count / blockSize > kMaxBlocksPerChannel)
+    if (count < 0 || count > static_cast<long long>(kMaxBlocksPerChannel) * blockSize)
         throw EHolterError("TSignal::setSampleCount : la señal excede 32768 bloques por canal");
 }
 
@@ -204,12 +200,7 @@ void TSignal::setSampleCount(long long count) {
     requireCapacity(count);
     if (count != sampleCount) dropTailBlock();
     sampleCount = static_cast<int>(count);
-    updateBlockCount();
-}
-
-void TSignal::updateBlockCount() {
-    blockCount = sampleCount / blockSize;
-    if (servesTail && getTailLength() > 0 && blockCount < kMaxBlocksPerChannel) ++blockCount;
+    blockCount = sampleCount / blockSize + (getTailLength() > 0 ? 1 : 0);
 }
 
 // ------------------------------------------------------------------ observers

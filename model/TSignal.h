@@ -18,14 +18,16 @@ class TSignalObserver;
 // reference-counted cache keeps recently loaded blocks.
 //
 // Cache contract:
-// - Only whole blocks are readable: blockCount = sampleCount / blockSize
-//   rounded down, and the samples of a final partial block read as 0 until
-//   appends complete it. A loaded block therefore never changes.
-// - A signal set to serve its tail (setServesTail) also serves that final
-//   partial block, with zeros after the last sample, so that a reader that
-//   must see every sample (detection) can. Its tail block is dropped from the
-//   cache whenever the count changes, so it is never read stale; one still
-//   referenced across an append keeps the zeros it was loaded with.
+// - Every recorded sample is readable, by every reader alike (there is no
+//   mode to set): blockCount = sampleCount / blockSize rounded up, so a
+//   final partial block (the tail) is a block of its own, holding 0 from
+//   sampleCount on. Those zeros were never recorded: a reader that draws or
+//   writes samples stops at getSampleCount() (getBlockSamples gives each
+//   block's recorded part), and only a filter may read them, as the silence
+//   after the end.
+// - The tail block is dropped from the cache whenever the count changes, so
+//   it is never read stale; one still referenced across an append keeps the
+//   zeros it was loaded with. Every other loaded block never changes.
 // - Every non-null getBlock result holds one reference, given back with one
 //   releaseBlock with the same arguments.
 // - When more than 64 blocks (the cache trigger) are loaded, a miss first
@@ -60,11 +62,11 @@ public:
 
     // --- samples (implementations) ---
 
-    // 0 for an index outside [0, sampleCount), past the last whole block, or
-    // for a channel outside [0, channelCount).
+    // 0 for an index outside [0, sampleCount) or for a channel outside
+    // [0, channelCount).
     virtual int getSample(int channel, int index) = 0;
-    // Writes exactly `count` doubles to out; positions before 0, past the last
-    // whole block or of a bad channel receive 0.0. Nothing when count < 1.
+    // Writes exactly `count` doubles to out; positions before 0, from
+    // sampleCount on or of a bad channel receive 0.0. Nothing when count < 1.
     virtual void readSamples(int channel, int start, int count, double* out) = 0;
 
     // Appends byteCount bytes of interleaved frames (channel 0, 1, ... of one
@@ -74,13 +76,6 @@ public:
     // notifies the observers.
     virtual void appendChannelSamples(const signed char* const* channelArrays, int count);
     virtual void notifyChanged();
-    // The samples of the final partial block of `channel`, the
-    // getSampleCount() - getBlockCount() * getBlockSize() that the block
-    // cache does not serve, for consumers that must not lose the end of a
-    // recording; out must hold getBlockSize() values. Returns how many were
-    // written. The base serves none (its recording ends at its last whole
-    // block).
-    virtual int readTailSamples(int channel, signed char* out);
 
     // --- format ---
 
@@ -95,17 +90,12 @@ public:
     int getBlockCount() const { return blockCount; }
     int getMarkerValue() const { return markerValue; }
     bool getPacemaker() const { return pacemaker; }
-    bool getServesTail() const { return servesTail; }
     // Samples of the final partial block (0 when the count ends on a block
-    // boundary), whether or not the tail is served.
+    // boundary).
     int getTailLength() const { return sampleCount % blockSize; }
-    // The samples a reader gets as recorded, [0, getReadableCount()): the
-    // whole blocks, and the final partial block when the tail is served.
-    // Every position from here on reads 0 without having been recorded.
-    int getReadableCount() const {
-        return static_cast<int>(
-            std::min<long long>(sampleCount, static_cast<long long>(blockCount) * blockSize));
-    }
+    // The recorded samples in block `block`: blockSize for a whole block,
+    // the tail length for the final partial one, 0 outside [0, blockCount).
+    int getBlockSamples(int block) const;
 
     // Seconds.
     double getDuration() const;
@@ -121,8 +111,6 @@ public:
     void setRange(double min, double max);
     void setMarkerValue(int value);
     void setPacemaker(bool value);
-    // Serves (or stops serving) the final partial block; see the contract above.
-    void setServesTail(bool value);
     // Recorders above version 3 mark pacemaker spikes with -128; older ones
     // (and texts that are not a number) with kNoMarker. "." is the decimal
     // point whatever the locale; blanks and control characters around the
@@ -166,8 +154,8 @@ protected:
 
     // Allocates and fills block `block` of `channel` (blockSize samples of the
     // implementation's type); called only for a block in [0, blockCount). In
-    // the tail block of a signal that serves it, a stored signal gives 0 from
-    // sampleCount on, a derived one what it computes from its source's zeros.
+    // the tail block a stored signal gives 0 from sampleCount on, a derived
+    // one what it computes from its source's zeros.
     // May return null when the block cannot be produced.
     virtual void* loadBlock(int channel, int block) = 0;
     // Frees what loadBlock returned; must accept null.
@@ -182,7 +170,7 @@ protected:
     void deriveFormat(const TSignal& source, int rate, int first, int count);
     // Sets sampleCount and blockCount. Throws EHolterError, changing nothing,
     // when the count is negative or needs more than kMaxBlocksPerChannel
-    // whole blocks; implementations call requireCapacity before they store
+    // blocks, the tail included; implementations call requireCapacity before they store
     // anything so that a refused append leaves no trace.
     void setSampleCount(long long count);
     void requireCapacity(long long count) const;
@@ -207,7 +195,6 @@ protected:
     int sampleRate = 0;
     int markerValue = kNoMarker;
     bool pacemaker = false;
-    bool servesTail = false;
     int sampleBits = 0;
     int resolutionBits = 0;
 
@@ -216,7 +203,6 @@ private:
     TBlockEntry* findEntry(int channel, int block) const;
     void freeUnusedBlock();
     void dropTailBlock();
-    void updateBlockCount();
     void dropRemovedObservers();
 
     std::vector<std::unique_ptr<TBlockEntry[]>> blockTables;
@@ -243,10 +229,9 @@ void TSignal::readFromBlocks(int channel, int start, int count, double* out) {
     if (count < 1) return;
     const long long first = start;
     const long long end = first + count;
-    const long long readable = static_cast<long long>(blockCount) * blockSize;
-    // [from, to) is the readable part of the request; zeros before and after.
+    // [from, to) is the recorded part of the request; zeros before and after.
     const long long from = std::min(std::max(first, 0LL), end);
-    const long long to = std::max(from, std::min(end, readable));
+    const long long to = std::max(from, std::min<long long>(end, sampleCount));
     std::fill(out, out + (from - first), 0.0);
     for (long long pos = from; pos < to;) {
         const int block = static_cast<int>(pos / blockSize);

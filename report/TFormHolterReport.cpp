@@ -247,7 +247,7 @@ void TFormHolterReport::bindDatasets() {
 bool TFormHolterReport::fullDisclosureSheetAt(double position) const {
     const TSignal* signal = study->signal;
     return position - options.fullDisclosureStart < options.fullDisclosureLength && signal &&
-           signal->secondsToSamples(position) < signal->getReadableCount();
+           signal->secondsToSamples(position) < signal->getSampleCount();
 }
 
 bool TFormHolterReport::eventStripsEnd() const {

@@ -64,26 +64,17 @@ void* TRawFileSignal<T>::loadBlock(int channel, int block) {
     if (block < 0 || block >= blockCount || channel < 0 || channel >= channelCount) return nullptr;
     const long long frameBytes = static_cast<long long>(channelCount) * sizeof(T);
     const long long offset = headerSize + frameBytes * blockSize * block;
-    // A short read (the file cut under us) leaves zeros, never stale memory.
-    file.readAt(offset, frameBuffer.data(), frameBuffer.size() * sizeof(T));
+    // Only the block's whole frames are read: the tail block holds zeros after
+    // the last sample, never the bytes of an incomplete frame. A short read
+    // (the file cut under us) leaves zeros too, never stale memory.
+    const auto frames = static_cast<std::size_t>(getBlockSamples(block));
+    std::fill(frameBuffer.begin() + static_cast<std::ptrdiff_t>(frames * channelCount),
+              frameBuffer.end(), T{});
+    file.readAt(offset, frameBuffer.data(), frames * channelCount * sizeof(T));
     T* samples = new T[static_cast<std::size_t>(blockSize)];
     for (int k = 0; k < blockSize; ++k)
         samples[k] = frameBuffer[static_cast<std::size_t>(k) * channelCount + channel];
     return samples;
-}
-
-template <class T>
-int TRawFileSignal<T>::readTailSamples(int channel, signed char* out) {
-    const int count = sampleCount - blockCount * blockSize;
-    if (channel < 0 || channel >= channelCount || count <= 0) return 0;
-    const long long frameBytes = static_cast<long long>(channelCount) * sizeof(T);
-    const long long offset = headerSize + frameBytes * blockSize * blockCount;
-    std::fill(frameBuffer.begin(), frameBuffer.end(), T{});
-    file.readAt(offset, frameBuffer.data(), static_cast<std::size_t>(count * frameBytes));
-    for (int k = 0; k < count; ++k)
-        out[k] = static_cast<signed char>(
-            frameBuffer[static_cast<std::size_t>(k) * channelCount + channel]);
-    return count;
 }
 
 template <class T>

@@ -13,8 +13,9 @@
 // T = signed char only.
 //
 // - sampleCount = (file size - headerSize) / channelCount; the bytes of an
-//   incomplete last frame count once a later append completes it. Only whole
-//   blocks of 4096 samples are readable (see TSignal).
+//   incomplete last frame count once a later append completes it. Every
+//   sample is readable, the final partial block's with zeros after the last
+//   whole frame (see TSignal).
 // - Mode 0 opens an existing file, mode 1 creates it (replacing any file of
 //   that name) as headerSize zero bytes. The channel count and rate are not
 //   stored in the file; the caller passes them.
@@ -40,7 +41,6 @@ public:
     void appendSamples(const signed char* frames, int byteCount) override;
     // `count` frames taking sample i of channel c from channelArrays[c][i].
     void appendChannelSamples(const signed char* const* channelArrays, int count) override;
-    int readTailSamples(int channel, signed char* out) override;
 
     // Reads min(length, headerSize) bytes of the header area into buffer and
     // returns how many the file held (the rest of them are set to zero).

@@ -4,7 +4,6 @@
 #include "app/roads/IStudyRunDialogs.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/analyses/TMinMaxHeartRateEvents.h"
-#include "model/ReviewOpen.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
@@ -46,7 +45,7 @@ TStudyRoads::TStudyRoads(THolterDatabase& database, IStudyRunDialogs& dialogs, H
     : database(database), dialogs(dialogs), hooks(std::move(hooks)) {}
 
 THolterStudy& TStudyRoads::openStudy(int number) {
-    THolterStudy* study = reviewOpen::open(database, number);
+    THolterStudy* study = database.openStudy(number);
     if (study == nullptr) throw EHolterError("study not found: " + std::to_string(number));
     // Told before anything else, so the user knows what the study lacks
     // before working on it.
@@ -97,10 +96,6 @@ void TStudyRoads::continueNewStudy(THolterStudy* study) {
     if (!askProcessNow()) return;
     THolterStudy* processed = processingRoad(closer.release());
     if (processed == nullptr) return;
-    // Without pre-processing the acquisition's own study comes back; it is
-    // made ready for review only now, as its recording was read up to here
-    // as acquired.
-    reviewOpen::ready(*processed);
     analyseAndShow(*processed, true);
 }
 

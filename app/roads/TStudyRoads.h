@@ -18,9 +18,6 @@ class THolterStudy;
 // then on: it deletes the analyses and closes the study when its window
 // closes) or closed again before the road returns, also when a step throws:
 // the error passes on after the analyses are deleted and the study closed.
-// Every study the roads open is opened for review (a study just acquired is
-// made ready for it), so the recording of a study handed on serves its final
-// partial block and the study window and its report show every sample.
 // UI thread only.
 class TStudyRoads {
 public:

@@ -11,7 +11,6 @@
 
 #include "app/shell/TStartup.h"
 #include "components/TLinearEcgDisplay.h"
-#include "model/ReviewOpen.h"
 #include "model/THolterStudy.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "views/TFrameAverage.h"
@@ -75,7 +74,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     TStartup::setBeatLabels();
     TRawFileHolterDatabase database;
-    THolterStudy* study = reviewOpen::open(database, std::stoi(argv[1]));
+    THolterStudy* study = database.openStudy(std::stoi(argv[1]));
     if (study == nullptr) {
         std::fprintf(stderr, "no study %s\n", argv[1]);
         return 1;

@@ -7,7 +7,6 @@
 TBlockFeedSignal::TBlockFeedSignal(const TSignal& format, int channel)
     : pool(static_cast<std::size_t>(format.getBlockSize())) {
     deriveFormat(format, format.getSampleRate(), channel, 1);
-    setServesTail(format.getServesTail());
     setSampleCount(format.getSampleCount());
 }
 

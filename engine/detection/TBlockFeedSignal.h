@@ -8,7 +8,7 @@
 
 // A stand-in for one channel of an 8-bit signal, for another thread: a
 // one-channel signal with that channel's name and range and the signal's
-// rate, bits, block size, sample count, tail and marker, which holds only the
+// rate, bits, block size, sample count and marker, which holds only the
 // blocks handed in (copies of the other signal's), so that a worker computes
 // from them without touching the other signal's cache. A block handed in can be read until it is
 // dropped; reading a block of the signal's range that is not held is a fault of the feeder and

@@ -62,11 +62,8 @@ void TGeneratedSignal<In, Out>::signalChanged() {
     followSource();
 }
 
-// The tail is served exactly when the source serves it, so a chain over a
-// tail-serving head carries its last samples down to every stage.
 template <class In, class Out>
 void TGeneratedSignal<In, Out>::followSource() {
-    setServesTail(source->getServesTail());
     setSampleCount(source->getSampleCount());
 }
 

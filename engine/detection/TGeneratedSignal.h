@@ -13,7 +13,7 @@
 // A signal computed block by block from another one, its source, through a
 // filter: output block b of channel c is the filter applied to source blocks
 // b - 1, b and b + 1 of channel c (zeros before the first and after the last
-// whole block). Blocks are computed when first read and kept in this signal's
+// sample). Blocks are computed when first read and kept in this signal's
 // own cache.
 //
 // Instantiations: TGeneratedSignal<signed char, signed char> (8-bit output:
@@ -23,9 +23,10 @@
 //
 // Format: the source's channel count, channel names and ranges, rate, sample
 // and resolution bits, marker value and block size; the pacemaker flag is not
-// taken over. The sample count follows the source while it grows; blocks
-// already computed are not recomputed (the last one keeps the zeros it saw
-// past the source's end) and this signal's own observers are not told.
+// taken over. The sample count follows the source while it grows; the tail
+// block is computed again (TSignal drops it), other blocks already computed
+// are not (the one before the tail keeps the zeros it saw past the source's
+// end) and this signal's own observers are not told.
 //
 // Ownership: neither the source nor the filters are owned; both must outlive
 // the signal. The signal registers with its source on construction and

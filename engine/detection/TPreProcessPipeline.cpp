@@ -7,7 +7,6 @@
 #include "engine/detection/TGeneratedSignal.h"
 #include "engine/detection/TPacemakerCopyFilter.h"
 #include "engine/detection/TPacemakerRemovalFilter.h"
-#include "engine/detection/TRecordingTail.h"
 #include "platform/Errors.h"
 
 namespace {
@@ -109,23 +108,19 @@ void TPreProcessPipeline::buildChain(Chain& built, TSignal& head) {
     built.last = current;
 }
 
+// Each block is written with its recorded samples only, so the tail's zeros
+// (which the filters read as the silence after the end) never reach output.
 bool TPreProcessPipeline::save(TSignal& output, const BlockDone& blockDone) {
     const int blocks = recording.getBlockCount();
-    const bool hasTail = recording.getSampleCount() > blocks * recording.getBlockSize();
-    const int total = blocks + (hasTail ? 1 : 0);
-    // With a tail, the last whole block is written from the tail's chain,
-    // which sees the tail's samples after it.
-    const int fromMainChain = hasTail ? std::max(blocks - 1, 0) : blocks;
-    for (int b = 0; b < fromMainChain; ++b) {
-        appendBlock(output, *chain.last, b, recording.getBlockSize());
-        if (!blockDone((b + 1) * 100 / total)) return false;
+    for (int b = 0; b < blocks; ++b) {
+        appendBlock(output, b, recording.getBlockSamples(b));
+        if (!blockDone((b + 1) * 100 / blocks)) return false;
     }
-    if (!hasTail) return true;
-    appendTail(output, blocks > 0);
-    return blockDone(100);
+    return true;
 }
 
-void TPreProcessPipeline::appendBlock(TSignal& output, TSignal& last, int block, int count) {
+void TPreProcessPipeline::appendBlock(TSignal& output, int block, int count) {
+    TSignal& last = *chain.last;
     const int channels = last.getChannelCount();
     std::array<const signed char*, TSignal::kMaxChannels> arrays{};
     for (int c = 0; c < channels; ++c)
@@ -137,15 +132,4 @@ void TPreProcessPipeline::appendBlock(TSignal& output, TSignal& last, int block,
     for (int c = 0; c < channels; ++c)
         if (arrays[static_cast<std::size_t>(c)] != nullptr) last.releaseBlock(c, block);
     if (!complete) throw EHolterError("TPreProcessPipeline::save : bloque no disponible");
-}
-
-// The end through a chain of its own over the recording's last blocks, so
-// the filters see the same neighbours as over the whole recording.
-void TPreProcessPipeline::appendTail(TSignal& output, bool withLastWholeBlock) {
-    TRecordingTail tail(recording);
-    Chain tailChain;
-    buildChain(tailChain, tail);
-    if (withLastWholeBlock)
-        appendBlock(output, *tailChain.last, TRecordingTail::kLastWholeBlock, tail.getBlockSize());
-    appendBlock(output, *tailChain.last, TRecordingTail::kPartialBlock, tail.getTailCount());
 }

@@ -69,10 +69,10 @@ public:
     // Called after each block with the gauge value ((blocks done) x 100 /
     // blocks, integer); false asks the save to stop after that block.
     using BlockDone = std::function<bool(int percent)>;
-    // Appends every sample of the recording, through every stage, to output:
-    // the whole blocks, then the final partial block computed zero-padded,
-    // so that output receives exactly the recording's samples per channel.
-    // False when stopped.
+    // Appends every sample of the recording, through every stage, to output,
+    // block by block with each block's recorded samples
+    // (TSignal::getBlockSamples), so that output receives exactly the
+    // recording's sample count per channel. False when stopped.
     bool save(TSignal& output, const BlockDone& blockDone);
 
 private:
@@ -90,8 +90,7 @@ private:
     };
 
     void buildChain(Chain& chain, TSignal& head);
-    void appendBlock(TSignal& output, TSignal& last, int block, int count);
-    void appendTail(TSignal& output, bool withLastWholeBlock);
+    void appendBlock(TSignal& output, int block, int count);
 
     TSignal& recording;
     TPreProcessOptions options;

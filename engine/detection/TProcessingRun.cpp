@@ -58,9 +58,6 @@ void TProcessingRun::start(const processing::Range& requested, processing::Range
 }
 
 void TProcessingRun::build(const processing::Range& requested) {
-    tailServedBefore = study.signal->getServesTail();
-    tailSwitched = true;
-    study.signal->setServesTail(true);
     source = buildSource();
     transform = std::make_unique<TECGWaveletTransform>(source);
     buildDetector(source, requested);
@@ -191,6 +188,4 @@ void TProcessingRun::release() {
     ownSource.reset();
     source = nullptr;
     removalFilter.reset();
-    if (tailSwitched) study.signal->setServesTail(tailServedBefore);
-    tailSwitched = false;
 }

@@ -23,8 +23,8 @@ class TSignal;
 // the study's signal (resampled to 250 Hz, or with its pacemaker spikes taken
 // out) goes through the wavelet transform and QRS detector into the study's
 // beat list, and the beats are clustered into the study's classification
-// and labelled. While the engine exists the study's signal serves its final
-// partial block, so that every recorded sample is detected.
+// and labelled. Every recorded sample is detected, the final partial
+// block's included.
 //
 // Calling order: construct; add observers; start; step while isDetecting()
 // (an observer or the caller may cancel between steps); finish. run() does
@@ -120,9 +120,6 @@ private:
     std::vector<IProcessingRunObserver*> observers;
     std::vector<IBeatClassificatorObserver*> classificationObservers;
 
-    // Whether the study's signal served its tail before the engine was built.
-    bool tailServedBefore = false;
-    bool tailSwitched = false;
     std::unique_ptr<TPacemakerRemovalFilter> removalFilter;
     std::unique_ptr<TSignal> ownSource;
     TSignal* source = nullptr;

@@ -35,11 +35,9 @@ TResampledSignal<T>::~TResampledSignal() {
 }
 
 // Bounded by the block table, so that an over-long source never indexes past
-// it: the blocks beyond it are not served. The tail is served exactly when
-// the source serves it.
+// it: the blocks beyond it are not served.
 template <class T>
 void TResampledSignal<T>::followSourceCount() {
-    setServesTail(source->getServesTail());
     const double capacity = static_cast<double>(kMaxBlocksPerChannel) * blockSize;
     const double count = std::min(static_cast<double>(source->getSampleCount()) * ratio, capacity);
     setSampleCount(static_cast<long long>(count));

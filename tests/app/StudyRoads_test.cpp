@@ -251,8 +251,6 @@ TEST_F(StudyRoad, ANewStudyGetsTheMinAndMaxHeartRateAsReportedTenSecondEvents) {
     roads.continueNewStudy(study);
     EXPECT_EQ(steps, (std::vector<std::string>{"updateResults", "showStudy"}));
     ASSERT_NE(shown, nullptr);
-    // Shown ready for review like a study opened for it.
-    EXPECT_TRUE(shown->signal->getServesTail());
     ASSERT_EQ(shown->events->getCount(), 5);
     const char* texts[] = {"FC Mínima", "FC Máxima"};
     for (int i = 0; i < 2; ++i) {
@@ -535,15 +533,16 @@ std::vector<std::vector<signed char>> recordedSamples(const TSyntheticEcg& ecg) 
     return channels;
 }
 
-// The recording held in whole blocks, zeros after its last sample, in the
-// format (names, ranges, resolution) of `format`: every sample reads through the plain block cache.
-std::unique_ptr<MemorySignal> wholeBlockCopy(const std::vector<std::vector<signed char>>& recorded,
-                                             TSignal& format) {
-    const std::size_t blocks = (recorded[0].size() + TSignal::kBlockSize - 1) / TSignal::kBlockSize;
+// The first `count` samples of the recording, zeros after its last one, in
+// the format (names, ranges, resolution) of `format`.
+std::unique_ptr<MemorySignal> copyOf(const std::vector<std::vector<signed char>>& recorded,
+                                     TSignal& format, std::size_t count) {
     std::vector<std::vector<int>> channels;
     for (const auto& samples : recorded) {
-        channels.emplace_back(samples.begin(), samples.end());
-        channels.back().resize(blocks * TSignal::kBlockSize, 0);
+        channels.emplace_back(
+            samples.begin(),
+            samples.begin() + static_cast<std::ptrdiff_t>(std::min(count, samples.size())));
+        channels.back().resize(count, 0);
     }
     auto copy = std::make_unique<MemorySignal>(format.getSampleRate(), channels);
     copy->setResolution(format.getResolutionBits());
@@ -586,8 +585,8 @@ std::vector<std::int16_t> printedAs(const std::vector<signed char>& recorded, in
 }  // namespace
 
 // A study opened for review reads, draws and prints its recording to the
-// last sample, the final partial block included; without the tail served the
-// same stretch would read as zeros.
+// last sample, the final partial block included, as a copy of it held in
+// whole blocks does; a copy cut at its last whole block draws otherwise.
 TEST_F(StudyRoad, ReviewShowsTheRecordingToItsLastSample) {
     const TSyntheticEcg ecg(record100Form());
     const auto recorded = recordedSamples(ecg);
@@ -609,7 +608,8 @@ TEST_F(StudyRoad, ReviewShowsTheRecordingToItsLastSample) {
         EXPECT_EQ(signal.getSample(c, 450000), 0) << c;
     }
 
-    const auto whole = wholeBlockCopy(recorded, signal);
+    const std::size_t blocks = static_cast<std::size_t>(signal.getBlockCount());
+    const auto whole = copyOf(recorded, signal, blocks * TSignal::kBlockSize);
     EXPECT_EQ(screenPictures(signal, kStart, 14.0), screenPictures(*whole, kStart, 14.0));
 
     report::TfrxSignalView eventStrip;
@@ -627,7 +627,6 @@ TEST_F(StudyRoad, ReviewShowsTheRecordingToItsLastSample) {
         EXPECT_EQ(disclosure.samples[c], printedAs(recorded[c], kFirst)) << c;
     }
 
-    signal.setServesTail(false);
-    EXPECT_EQ(signal.getSample(0, 449999), 0);
-    EXPECT_NE(screenPictures(signal, kStart, 14.0), screenPictures(*whole, kStart, 14.0));
+    const auto cut = copyOf(recorded, signal, (blocks - 1) * TSignal::kBlockSize);
+    EXPECT_NE(screenPictures(signal, kStart, 14.0), screenPictures(*cut, kStart, 14.0));
 }

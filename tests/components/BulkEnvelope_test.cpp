@@ -33,7 +33,7 @@ TEST(BulkEnvelopeSplit, EqualsTheChannelEnvelopeOnEveryShape) {
         // Past the readable samples the channel's envelope reads zeros, the
         // bulk one the last recorded sample: the columns wholly recorded
         // agree, and the columns drawn end at the one holding the last.
-        const int readable = signal->getReadableCount() - c.start;
+        const int readable = signal->getSampleCount() - c.start;
         const int whole =
             c.n < readable ? c.columns : BulkEnvelope::columnOf(c.n, c.columns, readable - 1);
         const int drawn = c.n < c.columns ? 0 : c.n < readable ? c.columns : whole + 1;

@@ -214,12 +214,9 @@ TEST(LinearEcgTimeLabels, TheDateOpensTheLabelRow) {
 namespace {
 
 // A square wave of period 0.2 s at 250 Hz, whose mean over whole periods is
-// 0, so a window and its recorded part draw their traces at one height;
-// served to its last sample, as a study under review serves it.
+// 0, so a window and its recorded part draw their traces at one height.
 std::unique_ptr<MemorySignal> squareWave(double seconds) {
-    auto signal = makeSignal(250, 1, seconds, [](int, int i) { return i % 50 < 25 ? 40 : -40; });
-    signal->setServesTail(true);
-    return signal;
+    return makeSignal(250, 1, seconds, [](int, int i) { return i % 50 < 25 ? 40 : -40; });
 }
 
 // Pure black is the trace's colour only: labels and grid are grey.

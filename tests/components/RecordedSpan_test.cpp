@@ -28,10 +28,9 @@ TEST(RecordedSpanWindow, KeepsTheRecordedPartOfAWindow) {
     }
 }
 
-TEST(RecordedSpanWindow, ASignalHoldsWhatItsReaderGets) {
+TEST(RecordedSpanWindow, ASignalHoldsItsRecordedSamples) {
     auto signal = flatSignal(250, 1, 40);  // 10,000 samples, 8192 in whole blocks
-    EXPECT_EQ(RecordedSpan::of(*signal, 8000, 500).to, 192);
-    signal->setServesTail(true);
+    EXPECT_EQ(RecordedSpan::of(*signal, 8000, 500).to, 500);
     const RecordedSpan span = RecordedSpan::of(*signal, 9900, 500);
     EXPECT_EQ(span.from, 0);
     EXPECT_EQ(span.to, 100);

@@ -115,8 +115,6 @@ TEST(CompressedEcgPage, TheTraceStopsAtTheRecordingsEnd) {
     const auto square = [](int, int i) { return i % 50 < 25 ? 40 : -40; };
     auto recording = makeSignal(250, 1, 45, square);
     auto longer = makeSignal(250, 1, 60, square);
-    recording->setServesTail(true);
-    longer->setServesTail(true);
     for (int width : {1000, 3000}) {  // envelopes, then sample to sample
         CompressedEcgParams p;
         p.startTime = 20;

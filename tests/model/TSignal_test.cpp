@@ -21,34 +21,31 @@ std::vector<int> ramp(int count) {
     return values;
 }
 
-// ------------------------------------------------------------ whole blocks
+// ------------------------------------------------------------ every sample
 
-TEST(TSignalSamples, OnlyWholeBlocksAreReadable) {
+TEST(TSignalSamples, EverySampleIsReadableAndNothingPastTheLast) {
     MemorySignal signal(250, {ramp(10000)});
     EXPECT_EQ(signal.getSampleCount(), 10000);
-    EXPECT_EQ(signal.getBlockCount(), 2);
+    EXPECT_EQ(signal.getTailLength(), 10000 - 2 * kBlock);
+    EXPECT_EQ(signal.getBlockCount(), 3);
     EXPECT_EQ(signal.getSample(0, 8191), 8191 % 100);
-    EXPECT_EQ(signal.getSample(0, 8192), 0);
+    EXPECT_EQ(signal.getSample(0, 8192), 8192 % 100);
+    EXPECT_EQ(signal.getSample(0, 9999), 9999 % 100);
     EXPECT_EQ(signal.getSample(0, -1), 0);
     EXPECT_EQ(signal.getSample(0, 10000), 0);
 }
 
-TEST(TSignalSamples, ReadStopsAtTheLastWholeBlock) {
+TEST(TSignalSamples, ReadStopsAtTheLastSample) {
     MemorySignal signal(250, {ramp(10000)});
     std::vector<double> out(300, -1.0);
-    signal.readSamples(0, 8000, 300, out.data());
-    for (int i = 0; i < 300; ++i) EXPECT_EQ(out[i], i < 192 ? (8000 + i) % 100 : 0.0) << i;
+    signal.readSamples(0, 9800, 300, out.data());
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(out[i], i < 200 ? (9800 + i) % 100 : 0.0) << i;
 }
 
-// A signal set to serve its tail reads its final partial block, with zeros
-// after the last sample; the block is dropped when the count changes, so an
-// append is seen, and when the signal stops serving it.
-TEST(TSignalSamples, AServedTailReadsItsLastSamplesAndFollowsAppends) {
+// The tail block holds zeros after the last sample and is dropped when the
+// count changes, so an append is seen, also when it completes the block.
+TEST(TSignalSamples, TheTailBlockFollowsAppends) {
     MemorySignal signal(250, {ramp(10000)});
-    signal.setServesTail(true);
-    EXPECT_EQ(signal.getTailLength(), 10000 - 2 * kBlock);
-    EXPECT_EQ(signal.getBlockCount(), 3);
-    EXPECT_EQ(signal.getSample(0, 9999), 9999 % 100);
     std::vector<double> out(4, -1.0);
     signal.readSamples(0, 9998, 4, out.data());
     EXPECT_EQ(out, (std::vector<double>{98, 99, 0, 0}));
@@ -57,24 +54,44 @@ TEST(TSignalSamples, AServedTailReadsItsLastSamplesAndFollowsAppends) {
     signal.appendSamples(more.data(), static_cast<int>(more.size()));
     EXPECT_EQ(signal.getSample(0, 10000), 7);
     EXPECT_EQ(signal.getSample(0, 9999), 9999 % 100);
+    EXPECT_EQ(signal.getSample(0, 10010), 0);
 
-    signal.setServesTail(false);
-    EXPECT_EQ(signal.getBlockCount(), 2);
-    EXPECT_EQ(signal.getSample(0, 9999), 0);
+    std::vector<signed char> rest(3 * kBlock - 10010, 5);
+    signal.appendSamples(rest.data(), static_cast<int>(rest.size()));
+    EXPECT_EQ(signal.getBlockCount(), 3);
+    EXPECT_EQ(signal.getTailLength(), 0);
+    EXPECT_EQ(signal.getSample(0, 3 * kBlock - 1), 5);
     EXPECT_EQ(signal.getLiveBlockCount(), static_cast<int>(signal.getLoadedBlockCount()));
 }
 
-// Drawing stops where the recorded samples end: at the last whole block, or
-// at the last sample when the tail is served.
-TEST(TSignalSamples, TheReadableCountEndsWhereTheRecordedSamplesEnd) {
-    MemorySignal signal(250, {ramp(10000)});
-    EXPECT_EQ(signal.getReadableCount(), 2 * kBlock);
-    signal.setServesTail(true);
-    EXPECT_EQ(signal.getReadableCount(), 10000);
-    MemorySignal whole(250, {ramp(2 * kBlock)});
-    EXPECT_EQ(whole.getReadableCount(), 2 * kBlock);
-    whole.setServesTail(true);
-    EXPECT_EQ(whole.getReadableCount(), 2 * kBlock);
+// A tail block still referenced across an append keeps the zeros it was
+// loaded with; once released, the next read sees the new samples.
+TEST(TSignalSamples, AReferencedTailBlockIsDroppedOnlyOnTheNextChange) {
+    MemorySignal signal(250, {ramp(5000)});
+    const auto* held = static_cast<const signed char*>(signal.getBlock(0, 1));
+    ASSERT_NE(held, nullptr);
+    std::vector<signed char> more(4, 9);
+    signal.appendSamples(more.data(), 4);
+    EXPECT_EQ(held[5000 - kBlock], 0);
+    signal.releaseBlock(0, 1);
+    EXPECT_EQ(signal.getSample(0, 5000), 0);
+    signal.appendSamples(more.data(), 4);
+    EXPECT_EQ(signal.getSample(0, 5000), 9);
+    EXPECT_EQ(signal.getSample(0, 5007), 9);
+}
+
+TEST(TSignalSamples, EachBlockHoldsItsRecordedSamples) {
+    struct Case {
+        int samples, block, expected;
+    };
+    for (const Case& c :
+         {Case{10000, 0, kBlock}, Case{10000, 1, kBlock}, Case{10000, 2, 10000 - 2 * kBlock},
+          Case{10000, 3, 0}, Case{10000, -1, 0}, Case{2 * kBlock, 1, kBlock},
+          Case{2 * kBlock, 2, 0}, Case{1, 0, 1}, Case{0, 0, 0}}) {
+        MemorySignal signal(250, {ramp(c.samples)});
+        EXPECT_EQ(signal.getBlockCount(), (c.samples + kBlock - 1) / kBlock) << c.samples;
+        EXPECT_EQ(signal.getBlockSamples(c.block), c.expected) << c.samples << " " << c.block;
+    }
 }
 
 TEST(TSignalSamples, ReadBeforeTheStartGivesZeros) {
@@ -119,12 +136,15 @@ TEST(TSignalAppend, InterleavedFramesCountOnceComplete) {
     std::vector<signed char> bytes(8192, 5);
     signal.appendSamples(bytes.data(), 8192);
     EXPECT_EQ(signal.getSampleCount(), 2730);
-    EXPECT_EQ(signal.getBlockCount(), 0);
+    EXPECT_EQ(signal.getBlockCount(), 1);
+    EXPECT_EQ(signal.getSample(2, 2729), 5);
+    EXPECT_EQ(signal.getSample(0, 2730), 0);
     signal.appendSamples(bytes.data(), 1);  // completes frame 2730
     EXPECT_EQ(signal.getSampleCount(), 2731);
+    EXPECT_EQ(signal.getSample(0, 2730), 5);
 }
 
-TEST(TSignalAppend, AppendingAWholeBlockMakesItReadable) {
+TEST(TSignalAppend, AppendedChannelArraysAreReadable) {
     MemorySignal signal(250, {ramp(kBlock), ramp(kBlock)});
     std::vector<signed char> a(kBlock, 11);
     std::vector<signed char> b(kBlock, -12);
@@ -135,7 +155,8 @@ TEST(TSignalAppend, AppendingAWholeBlockMakesItReadable) {
     EXPECT_EQ(signal.getSample(1, 2 * kBlock - 1), -12);
 }
 
-// A test-only window onto the sample-count guard.
+// A test-only window onto the sample-count guard: the tail needs a block of
+// the table too.
 class CountProbe : public MemorySignal {
 public:
     CountProbe() : MemorySignal(250, 1) {}
@@ -145,11 +166,13 @@ public:
 TEST(TSignalFormat, MoreThan32768BlocksPerChannelAreRefused) {
     CountProbe signal;
     const long long full = 32768LL * kBlock;
-    signal.setSampleCount(full + kBlock - 1);
+    signal.setSampleCount(full - 1);
     EXPECT_EQ(signal.getBlockCount(), 32768);
-    EXPECT_THROW(signal.setSampleCount(full + kBlock), EHolterError);
+    signal.setSampleCount(full);
+    EXPECT_EQ(signal.getBlockCount(), 32768);
+    EXPECT_THROW(signal.setSampleCount(full + 1), EHolterError);
     EXPECT_THROW(signal.setSampleCount(-1), EHolterError);
-    EXPECT_EQ(signal.getSampleCount(), full + kBlock - 1);
+    EXPECT_EQ(signal.getSampleCount(), full);
     signal.setSampleCount(0);
 }
 

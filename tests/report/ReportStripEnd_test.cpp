@@ -16,13 +16,11 @@ namespace report {
 namespace {
 
 // A square wave of period 0.2 s at 250 Hz whose mean over whole periods is
-// 0, so a window and its recorded part draw their traces at one height;
-// served to its last sample, as the report's study serves it.
+// 0, so a window and its recorded part draw their traces at one height.
 std::unique_ptr<MemorySignal> squareWave(int seconds) {
     std::vector<int> samples(static_cast<std::size_t>(seconds) * 250);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = i % 50 < 25 ? 40 : -40;
     auto signal = std::make_unique<MemorySignal>(250, std::vector<std::vector<int>>{samples});
-    signal->setServesTail(true);
     return signal;
 }
 

@@ -120,16 +120,17 @@ TEST_F(RawFileSignalTest, MoreBlocksThanTheTableHoldsAreRefused) {
 
 // ------------------------------------------------------------------- open
 
-TEST_F(RawFileSignalTest, OpenDerivesTheCountFromWholeFramesAndWholeBlocks) {
+TEST_F(RawFileSignalTest, OpenDerivesTheCountFromWholeFrames) {
     writeFileBytes(path, signalBytes(3, 10000, 2));
     Signal signal(path.c_str(), 3, 250, kHeader, 0);
     EXPECT_EQ(signal.getSampleCount(), 10000);
-    EXPECT_EQ(signal.getBlockCount(), 2);
+    EXPECT_EQ(signal.getBlockCount(), 3);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(signal.getSample(c, 0), pattern(c, 0));
         EXPECT_EQ(signal.getSample(c, 8191), pattern(c, 8191));
-        EXPECT_EQ(signal.getSample(c, 8192), 0);
-        EXPECT_EQ(signal.getSample(c, 9999), 0);
+        EXPECT_EQ(signal.getSample(c, 8192), pattern(c, 8192));
+        EXPECT_EQ(signal.getSample(c, 9999), pattern(c, 9999));
+        EXPECT_EQ(signal.getSample(c, 10000), 0);
     }
     EXPECT_EQ(signal.getSample(3, 0), 0);
     EXPECT_EQ(signal.getSample(-1, 0), 0);
@@ -146,14 +147,14 @@ TEST_F(RawFileSignalTest, ABlockOfOneChannelTakesOneByteOfEachFrame) {
             << k;
 }
 
-TEST_F(RawFileSignalTest, ReadSamplesPadsOutsideTheWholeBlocksWithZeros) {
+TEST_F(RawFileSignalTest, ReadSamplesPadsOutsideTheRecordedSamplesWithZeros) {
     writeFileBytes(path, signalBytes(2, 10000));
     Signal signal(path.c_str(), 2, 250, kHeader, 0);
-    std::vector<double> out(9000, -5.0);
-    signal.readSamples(1, -10, 9000, out.data());
-    for (int i = 0; i < 9000; ++i) {
+    std::vector<double> out(10100, -5.0);
+    signal.readSamples(1, -10, 10100, out.data());
+    for (int i = 0; i < 10100; ++i) {
         const int k = i - 10;
-        const double expected = k < 0 || k >= 2 * kBlock ? 0.0 : pattern(1, k);
+        const double expected = k < 0 || k >= 10000 ? 0.0 : pattern(1, k);
         ASSERT_EQ(out[i], expected) << i;
     }
     std::vector<double> bad(5, -5.0);
@@ -161,17 +162,26 @@ TEST_F(RawFileSignalTest, ReadSamplesPadsOutsideTheWholeBlocksWithZeros) {
     EXPECT_EQ(bad, std::vector<double>(5, 0.0));
 }
 
-TEST_F(RawFileSignalTest, TheFinalPartialBlockIsServedApartAndAnIncompleteFrameIsNot) {
+// The bytes of an incomplete last frame are not samples: the tail block
+// holds zeros from the last whole frame on, in every channel.
+TEST_F(RawFileSignalTest, TheTailBlockEndsAtTheLastWholeFrame) {
     writeFileBytes(path, signalBytes(2, 10000, 1));
     Signal signal(path.c_str(), 2, 250, kHeader, 0);
-    std::vector<signed char> tail(kBlock, 99);
-    ASSERT_EQ(signal.readTailSamples(1, tail.data()), 10000 - 2 * kBlock);
-    for (int i = 0; i < 10000 - 2 * kBlock; ++i)
-        ASSERT_EQ(tail[static_cast<std::size_t>(i)], pattern(1, 2 * kBlock + i)) << i;
-    EXPECT_EQ(signal.readTailSamples(2, tail.data()), 0);
+    ASSERT_EQ(signal.getBlockCount(), 3);
+    for (int c = 0; c < 2; ++c) {
+        const auto* tail = static_cast<const signed char*>(signal.getBlock(c, 2));
+        ASSERT_NE(tail, nullptr);
+        for (int i = 0; i < kBlock; ++i) {
+            const int k = 2 * kBlock + i;
+            ASSERT_EQ(tail[i], k < 10000 ? pattern(c, k) : 0) << c << " " << i;
+        }
+        signal.releaseBlock(c, 2);
+    }
+    EXPECT_EQ(signal.getBlock(2, 2), nullptr);
     writeFileBytes(path, signalBytes(1, 2 * kBlock));
     Signal whole(path.c_str(), 1, 250, kHeader, 0);
-    EXPECT_EQ(whole.readTailSamples(0, tail.data()), 0);
+    EXPECT_EQ(whole.getBlockCount(), 2);
+    EXPECT_EQ(whole.getBlock(0, 2), nullptr);
 }
 
 // ----------------------------------------------------------------- appends
@@ -183,11 +193,13 @@ TEST_F(RawFileSignalTest, AppendSamplesCountsWholeFramesAndNotifies) {
     const std::vector<signed char> frames(8192, 3);
     signal.appendSamples(frames.data(), 8192);
     EXPECT_EQ(signal.getSampleCount(), 2730);
-    EXPECT_EQ(signal.getBlockCount(), 0);
+    EXPECT_EQ(signal.getBlockCount(), 1);
+    EXPECT_EQ(signal.getSample(0, 2730), 0);
     EXPECT_EQ(observer.calls, 1);
     // Two bytes of an incomplete frame count once the frame is completed.
     signal.appendSamples(frames.data(), 1);
     EXPECT_EQ(signal.getSampleCount(), 2731);
+    EXPECT_EQ(signal.getSample(0, 2730), 3);
     EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(kHeader + 8193));
     signal.removeObserver(&observer);
 }

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "model/ReviewOpen.h"
 #include "model/TBeat.h"
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
@@ -348,20 +347,6 @@ TEST_F(StudyLifecycleTest, OpeningAnUnknownNumberGivesNullAndTouchesNothing) {
     db->closeStudy(createWithPatient("Ruiz"));
     EXPECT_EQ(db->openStudy(9), nullptr);
     EXPECT_FALSE(fs::exists(file(9, "ecg")));
-}
-
-// Only the open for review serves the recording's final partial block.
-TEST_F(StudyLifecycleTest, AStudyOpenedForReviewServesItsRecordingsTail) {
-    EXPECT_EQ(reviewOpen::open(*db, 1), nullptr);
-    THolterStudy* created = createWithPatient("Ruiz");
-    const int n = created->id;
-    db->closeStudy(created);
-    for (const bool review : {false, true}) {
-        THolterStudy* study = review ? reviewOpen::open(*db, n) : db->openStudy(n);
-        ASSERT_NE(study, nullptr);
-        EXPECT_EQ(study->signal->getServesTail(), review);
-        db->closeStudy(study);
-    }
 }
 
 TEST_F(StudyLifecycleTest, AStudyWithoutItsPatientOpensWithEmptyPatientTexts) {

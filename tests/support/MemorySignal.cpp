@@ -64,17 +64,6 @@ void MemorySignal::appendChannelSamples(const signed char* const* channelArrays,
     TSignal::appendSamples(nullptr, 0);
 }
 
-int MemorySignal::readTailSamples(int channel, signed char* out) {
-    const int count = sampleCount - blockCount * blockSize;
-    if (channel < 0 || channel >= channelCount || count <= 0) return 0;
-    const std::size_t first =
-        static_cast<std::size_t>(blockCount) * static_cast<std::size_t>(blockSize);
-    for (std::size_t k = 0; k < static_cast<std::size_t>(count); ++k)
-        out[k] = frames[(first + k) * static_cast<std::size_t>(channelCount) +
-                        static_cast<std::size_t>(channel)];
-    return count;
-}
-
 void MemorySignal::storeFrames(const signed char* bytes, std::size_t byteCount) {
     const std::size_t total = frames.size() + byteCount;
     requireCapacity(static_cast<long long>(total / static_cast<std::size_t>(channelCount)));
@@ -85,7 +74,7 @@ void MemorySignal::storeFrames(const signed char* bytes, std::size_t byteCount) 
 void* MemorySignal::loadBlock(int channel, int block) {
     auto* data = new signed char[static_cast<std::size_t>(blockSize)];
     const std::size_t first = static_cast<std::size_t>(block) * static_cast<std::size_t>(blockSize);
-    // The tail block of a signal that serves it has zeros past the last sample.
+    // The tail block has zeros past the last sample.
     const std::size_t available = std::min(static_cast<std::size_t>(blockSize),
                                            static_cast<std::size_t>(sampleCount) - first);
     std::fill(data, data + blockSize, static_cast<signed char>(0));

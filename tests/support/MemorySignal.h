@@ -10,9 +10,8 @@
 //
 // - Format after construction: 8 sample bits, 8 resolution bits, every
 //   channel's range -1.0 to 1.0, no pacemaker, marker TSignal::kNoMarker.
-// - Only whole blocks of 4096 samples are readable: a signal of 10,000
-//   samples reads 0 from sample 8192 on, as the file signal does, unless it
-//   is set to serve its tail.
+// - Every sample is readable: a signal of 10,000 samples has three blocks,
+//   the last one holding 0 from sample 10,000 on, as the file signal does.
 // - Appends grow it like the file signal (an incomplete frame counts once a
 //   later append completes it) and notify the observers.
 // - getLoadCount / getLiveBlockCount let tests watch the cache.
@@ -30,7 +29,6 @@ public:
     void readSamples(int channel, int start, int count, double* out) override;
     void appendSamples(const signed char* frames, int byteCount) override;
     void appendChannelSamples(const signed char* const* channelArrays, int count) override;
-    int readTailSamples(int channel, signed char* out) override;
 
     // loadBlock calls so far.
     int getLoadCount() const { return loadCount; }

@@ -15,7 +15,6 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/detection/IConfigReader.h"
 #include "engine/detection/TSettingsReader.h"
-#include "model/ReviewOpen.h"
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterReportData.h"
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
         platform::applyUserLocale();
         TRawFileHolterDatabase database;
         TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name()));
-        THolterStudy* study = reviewOpen::open(database, platform::leadingInt(argv[1]));
+        THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));
         if (!study) throw std::runtime_error("no such study");
         TAnalysisSet analyses(*study, database);
         study->analyze(nullptr);

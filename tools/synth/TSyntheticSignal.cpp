@@ -30,7 +30,7 @@ void TSyntheticSignal::readSamples(int channel, int start, int count, double* ou
 }
 
 void* TSyntheticSignal::loadBlock(int channel, int block) {
-    // The tail block of a signal that serves it has zeros past the last sample.
+    // The tail block has zeros past the last sample.
     auto* data = new signed char[static_cast<std::size_t>(blockSize)]();
     const int first = block * blockSize;
     ecg.renderChannel(channel, first, std::min(blockSize, sampleCount - first), data);

@@ -190,7 +190,6 @@ std::vector<std::string> detectedChannel(TQRSDetector& detector, TSignal& signal
 TEST(ParallelDetection, OneChannelDetectedAloneGivesTheSameBeats) {
     TSyntheticEcg ecg(rhythm(3, 80.0, 8));
     TSyntheticSignal signal(ecg);
-    signal.setServesTail(true);
     TECGWaveletTransform serialTransform(&signal);
     TWaveletQRSDetector serial(&serialTransform);
     TECGWaveletTransform parallelTransform(&signal);
@@ -205,7 +204,6 @@ TEST(ParallelDetection, OneChannelDetectedAloneGivesTheSameBeats) {
 TEST(BlockFeedSignal, IsOneChannelOfTheFormatAndServesOnlyWhatWasHandedIn) {
     MemorySignal format(250, {std::vector<int>(5000, 1), std::vector<int>(5000, 2)});
     format.getChannel(1)->setName("V5");
-    format.setServesTail(true);
     TBlockFeedSignal feed(format, 1);
     EXPECT_EQ(feed.getChannelCount(), 1);
     EXPECT_STREQ(feed.getChannel(0)->getName(), "V5");

@@ -314,10 +314,8 @@ TEST(ProcessingRun, TheFinalPartialBlockIsDetected) {
         SyntheticStudy s(o);
         TProcessingRun run(s.study, TProcessingParameters{}, {});
         run.start({0, 0}, RangeMode::Hours24);
-        EXPECT_TRUE(s.signal.getServesTail());
         while (run.isDetecting()) run.step();
         EXPECT_TRUE(run.finish());
-        EXPECT_FALSE(s.signal.getServesTail());
         ASSERT_EQ(s.beats.getCount(), static_cast<int>(s.ecg.getBeats().size())) << rate;
         TBeat last;
         s.beats.getBeat(s.beats.getCount() - 1, last);

@@ -66,28 +66,30 @@ TEST(TGeneratedSignalTest, TakesTheSourceFormatButNotThePacemakerFlag) {
     EXPECT_EQ(signal.getChannelCount(), 2);
     EXPECT_EQ(signal.getSampleRate(), 250);
     EXPECT_EQ(signal.getSampleCount(), 10000);
-    EXPECT_EQ(signal.getBlockCount(), 2);
+    EXPECT_EQ(signal.getBlockCount(), 3);
     EXPECT_EQ(signal.getMarkerValue(), -128);
     EXPECT_FALSE(signal.getPacemaker());
     EXPECT_STREQ(signal.getChannel(1)->getName(), "V5");
     EXPECT_DOUBLE_EQ(signal.getChannel(1)->getScale(), source.getChannel(1)->getScale());
 }
 
-TEST(TGeneratedSignalTest, ServesWholeBlocksOnly) {
+TEST(TGeneratedSignalTest, ServesEverySampleAndNothingPastTheLast) {
     MemorySignal source(250, {ramp(10000)});
     TAmplifyFilter unity(1.0);
     Signal8 signal(&source, &unity);
     EXPECT_EQ(signal.getSample(0, 8191), source.getSample(0, 8191));
-    EXPECT_EQ(signal.getSample(0, 8192), 0);  // partial last block
+    EXPECT_EQ(signal.getSample(0, 8192), source.getSample(0, 8192));  // the partial last block
+    EXPECT_EQ(signal.getSample(0, 9999), source.getSample(0, 9999));
+    EXPECT_EQ(signal.getSample(0, 10000), 0);
     EXPECT_EQ(signal.getSample(0, -1), 0);
     std::vector<double> out(5, 7.0);
     signal.readSamples(0, -3, 5, out.data());
     EXPECT_EQ(out, (std::vector<double>{0, 0, 0, -100, -99}));
-    signal.readSamples(0, 8192, 5, out.data());
-    EXPECT_EQ(out, (std::vector<double>(5, 0.0)));
+    signal.readSamples(0, 9998, 5, out.data());
+    EXPECT_EQ(out, (std::vector<double>{static_cast<double>(source.getSample(0, 9998)),
+                                        static_cast<double>(source.getSample(0, 9999)), 0, 0, 0}));
     signal.readSamples(0, 8190, 4, out.data());
-    EXPECT_EQ(out[0], source.getSample(0, 8190));
-    EXPECT_EQ(out[2], 0.0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], source.getSample(0, 8190 + i)) << i;
 }
 
 TEST(TGeneratedSignalTest, PerChannelFormPassesChannelsWithoutFilter) {
@@ -122,7 +124,7 @@ TEST(TGeneratedSignalTest, FollowsItsSourceButNotTwoStagesDown) {
     std::vector<signed char> frames(5000, 3);
     source.appendSamples(frames.data(), 5000);
     EXPECT_EQ(first.getSampleCount(), 5000);
-    EXPECT_EQ(first.getBlockCount(), 1);
+    EXPECT_EQ(first.getBlockCount(), 2);
     EXPECT_EQ(second.getSampleCount(), 0);
     EXPECT_EQ(first.getSample(0, 100), 3);
 }

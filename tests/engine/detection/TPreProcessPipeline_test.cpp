@@ -29,13 +29,9 @@ std::vector<std::vector<int>> savedChannels(TSignal& recording, const TPreProces
     MemorySignal output(recording.getSampleRate(), recording.getChannelCount());
     EXPECT_TRUE(pipeline.save(output, [](int) { return true; }));
     std::vector<std::vector<int>> channels(static_cast<std::size_t>(output.getChannelCount()));
-    std::vector<signed char> tail(kBlock);
     for (int c = 0; c < output.getChannelCount(); ++c) {
         auto& samples = channels[static_cast<std::size_t>(c)];
-        for (int i = 0; i < output.getBlockCount() * kBlock; ++i)
-            samples.push_back(output.getSample(c, i));
-        const int extra = output.readTailSamples(c, tail.data());
-        samples.insert(samples.end(), tail.begin(), tail.begin() + extra);
+        for (int i = 0; i < output.getSampleCount(); ++i) samples.push_back(output.getSample(c, i));
     }
     return channels;
 }
@@ -193,12 +189,9 @@ TEST(PreProcessPipelineSave, EverySampleInComesOut) {
         return true;
     }));
     EXPECT_EQ(output.getSampleCount(), count);
-    EXPECT_EQ(gauge.size(), 244u);  // the last whole block goes with the tail
+    EXPECT_EQ(gauge.size(), 245u);  // one call per block, the tail's included
     EXPECT_EQ(gauge.back(), 100);
-    std::vector<signed char> tail(kBlock);
-    const int tailCount = count - 244 * kBlock;
-    ASSERT_EQ(output.readTailSamples(0, tail.data()), tailCount);
-    EXPECT_EQ(tail[static_cast<std::size_t>(tailCount - 1)], ramp.back());
+    EXPECT_EQ(output.getSample(0, count - 1), ramp.back());
     EXPECT_EQ(output.getSample(0, 12345), ramp[12345]);
 }
 

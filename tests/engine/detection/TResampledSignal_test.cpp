@@ -27,8 +27,8 @@ std::vector<int> wave(int n) {
 }
 
 // The definition for block b: positions b * 4096 * step + j * step, with the
-// position inside the block accumulated.
-int expectedSample(const std::vector<int>& source, int sourceBlocks, double step, int index) {
+// position inside the block accumulated; the source reads 0 past its samples.
+int expectedSample(const std::vector<int>& source, double step, int index) {
     const int block = index / 4096;
     const double start = static_cast<double>(block * 4096) * step;
     const int first = static_cast<int>(std::floor(start));
@@ -42,7 +42,8 @@ int expectedSample(const std::vector<int>& source, int sourceBlocks, double step
         }
     }
     auto at = [&](int p) {
-        return p >= 0 && p < sourceBlocks * 4096 ? source[static_cast<std::size_t>(p)] : 0;
+        return p >= 0 && p < static_cast<int>(source.size()) ? source[static_cast<std::size_t>(p)]
+                                                             : 0;
     };
     return static_cast<int>((1.0 - f) * at(first + k) + f * at(first + k + 1));
 }
@@ -60,16 +61,20 @@ TEST(TResampledSignalTest, From125HzInterpolatesHalfway) {
     EXPECT_EQ(samples(signal, 6, 3), (std::vector<int>{0, -2, -5}));  // -2.5 truncated
 }
 
-TEST(TResampledSignalTest, From100HzServesWholeBlocksOfBoth) {
+// Both tails are served: the source's last samples reach the last block.
+TEST(TResampledSignalTest, From100HzServesEverySampleOfBoth) {
     const std::vector<int> input = wave(10000);
     MemorySignal source(100, {input});
     Resampled signal(&source, 250);
     EXPECT_EQ(signal.getSampleCount(), 25000);
-    EXPECT_EQ(signal.getBlockCount(), 6);
-    EXPECT_EQ(signal.getSample(0, 24576), 0);
-    for (int i : {0, 1, 2, 4095, 4096, 4097, 10239, 10240, 15000, 20470, 20479})
-        EXPECT_EQ(signal.getSample(0, i), expectedSample(input, 2, 0.4, i)) << i;
-    for (int i = 20480; i < 24576; i += 101) EXPECT_EQ(signal.getSample(0, i), 0) << i;
+    EXPECT_EQ(signal.getBlockCount(), 7);
+    for (int i :
+         {0, 1, 2, 4095, 4096, 4097, 10239, 10240, 15000, 20470, 20479, 20480, 24575, 24576, 24997})
+        EXPECT_EQ(signal.getSample(0, i), expectedSample(input, 0.4, i)) << i;
+    for (int i = 20480; i < 25000; i += 101)
+        EXPECT_EQ(signal.getSample(0, i), expectedSample(input, 0.4, i)) << i;
+    EXPECT_NE(signal.getSample(0, 24997), 0);
+    EXPECT_EQ(signal.getSample(0, 25000), 0);
 }
 
 TEST(TResampledSignalTest, EachBlockStartsAfresh) {
@@ -80,8 +85,7 @@ TEST(TResampledSignalTest, EachBlockStartsAfresh) {
     std::vector<double> block1(4096);
     signal.readSamples(0, 4096, 4096, block1.data());
     for (int j = 0; j < 4096; j += 5)
-        ASSERT_EQ(block1[static_cast<std::size_t>(j)], expectedSample(input, 2, 0.4, 4096 + j))
-            << j;
+        ASSERT_EQ(block1[static_cast<std::size_t>(j)], expectedSample(input, 0.4, 4096 + j)) << j;
 }
 
 TEST(TResampledSignalTest, SameRateCopiesBlocks) {
@@ -99,7 +103,8 @@ TEST(TResampledSignalTest, FollowsAGrowingSourceAndDeregisters) {
     std::vector<signed char> frames(4000, 7);
     source.appendSamples(frames.data(), 4000);
     EXPECT_EQ(signal->getSampleCount(), 10000);
-    EXPECT_EQ(signal->getBlockCount(), 2);
+    EXPECT_EQ(signal->getBlockCount(), 3);
+    EXPECT_EQ(signal->getSample(0, 9997), 7);
     signal->~Resampled();
     std::memset(storage, 0, sizeof storage);
     source.appendSamples(frames.data(), 4000);

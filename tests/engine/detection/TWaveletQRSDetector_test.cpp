@@ -155,7 +155,6 @@ TEST(TWaveletQRSDetector, FinalBeatsAreFound) {
         if (c.flatFrom_s > 0.0) options.leadOff = {{-1, c.flatFrom_s, c.duration_s}};
         const TSyntheticEcg ecg(options);
         TSyntheticSignal signal(ecg);
-        signal.setServesTail(true);
         DetectionRun run(signal);
         SCOPED_TRACE(c.name);
         expectEveryBeatFound(ecg, run.counted(), 4);

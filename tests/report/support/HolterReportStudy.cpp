@@ -27,7 +27,6 @@ HolterReportStudy::HolterReportStudy(int hours, int channels, int seconds)
     const int frames = seconds * kRate;
     std::vector<signed char> samples(static_cast<std::size_t>(frames * channels), 0);
     signal->appendSamples(samples.data(), static_cast<int>(samples.size()));
-    signal->setServesTail(true);
     for (double t = 1; t < seconds; t += 600) {
         TBeat beat;
         beat.time = t;

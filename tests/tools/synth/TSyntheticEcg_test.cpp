@@ -150,12 +150,15 @@ TEST(TSyntheticEcgTest, AnyStretchRendersAlikeAndFillsSignals) {
     ASSERT_EQ(memory.getSampleCount(), ecg.getSampleCount());
     ASSERT_EQ(onDemand.getSampleCount(), ecg.getSampleCount());
     EXPECT_FALSE(onDemand.getPacemaker());
-    const int readable = memory.getBlockCount() * memory.getBlockSize();
+    const int count = ecg.getSampleCount();
     for (int c = 0; c < o.channels; ++c) {
-        for (int i = 0; i < readable; i += 7) {
+        for (int i = 0; i < count; i += 7) {
             const int expected = whole[static_cast<std::size_t>(i * o.channels + c)];
             ASSERT_EQ(memory.getSample(c, i), expected) << c << " " << i;
             ASSERT_EQ(onDemand.getSample(c, i), expected) << c << " " << i;
         }
+        EXPECT_EQ(onDemand.getSample(c, count - 1),
+                  whole[static_cast<std::size_t>((count - 1) * o.channels + c)]);
+        EXPECT_EQ(onDemand.getSample(c, count), 0);
     }
 }
