@@ -221,7 +221,9 @@ bool DatabaseHold::takeOver() {
 
 std::string DatabaseHold::sinceText() const {
     const FormatSettings& settings = formatSettings();
-    return formatDateTime(settings.shortDateFormat + " " + settings.shortTimeFormat,
+    // The long date: a two-digit year or a day and month in either order
+    // would be easy to misread.
+    return formatDateTime(settings.longDateFormat + " " + settings.shortTimeFormat,
                           holder.sinceLocal());
 }
 

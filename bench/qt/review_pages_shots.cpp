@@ -13,6 +13,8 @@
 #include "components/TLinearEcgDisplay.h"
 #include "model/ReviewOpen.h"
 #include "model/THolterStudy.h"
+#include "platform/DatabaseHold.h"
+#include "platform/Folders.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "views/TFrameAverage.h"
 #include "views/TFrameECG.h"
@@ -74,6 +76,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TStartup::setBeatLabels();
+    const platform::DatabaseHold hold(platform::databaseFolder());
+    if (!hold.taken()) {
+        std::fprintf(stderr, "%s\n", hold.refusalText().c_str());
+        return 1;
+    }
     TRawFileHolterDatabase database;
     THolterStudy* study = reviewOpen::open(database, std::stoi(argv[1]));
     if (study == nullptr) {
