@@ -1,5 +1,6 @@
-// The program: one instance per user, the main window in the user's language,
-// and every exception that ends the run shown and reported by exit code 1.
+// The program: one instance per user, one program per study database, the
+// main window in the user's language, and every exception that ends the run
+// shown and reported by exit code 1.
 #include <QApplication>
 #include <QLocale>
 #include <memory>
@@ -17,6 +18,9 @@
 #include "app/shell/TSingleInstance.h"
 #include "app/shell/TStartup.h"
 #include "app/shell/TUnattendedPrompt.h"
+#include "platform/DatabaseHold.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
 #include "platform/Translation.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
@@ -26,8 +30,31 @@
 
 namespace {
 
+// Before any language is chosen: the user's locale's, as at start-up.
+void applyLocaleLanguage() {
+    TStartup::applyLanguage(
+        TStartup::applicationLanguage("", qtText::toStdString(QLocale().name())));
+}
+
+// The database folder for this program alone, or null when another program
+// has it (the user told so, nothing in the folder read or changed). A hold
+// of another machine is taken over only when the user confirms that its
+// program is closed.
+std::unique_ptr<platform::DatabaseHold> holdDatabaseFolder() {
+    auto hold = std::make_unique<platform::DatabaseHold>(platform::databaseFolder());
+    if (hold->taken()) return hold;
+    applyLocaleLanguage();
+    if (hold->state() == platform::DatabaseHold::State::HeldOnAnotherMachine) {
+        platform::PromptLook look = platform::attention(platform::PromptIcon::Warning);
+        look.noByDefault = true;
+        if (!platform::userPrompt().askYesNo(hold->takeOverQuestion(), look)) return nullptr;
+        if (hold->takeOver()) return hold;
+    }
+    platform::userPrompt().warning(hold->refusalText());
+    return nullptr;
+}
+
 int runMainWindow(QApplication& application) {
-    platform::applyUserLocale();
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
     TStartup::chooseLanguage(ownDatabase, qtText::toStdString(QLocale().name()));
@@ -61,13 +88,21 @@ int main(int argc, char** argv) {
         scope = std::make_unique<platform::ScopedUserPrompt>(unattended);
     const TSingleInstance instance;
     if (instance.anotherRunning()) {
-        // Before any language is chosen: the user's locale's, as at start-up.
-        TStartup::applyLanguage(
-            TStartup::applicationLanguage("", qtText::toStdString(QLocale().name())));
+        applyLocaleLanguage();
         platform::userPrompt().information(
             platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
         return 0;
     }
+    platform::applyUserLocale();
+    std::unique_ptr<platform::DatabaseHold> hold;
+    try {
+        hold = holdDatabaseFolder();
+    } catch (const EHolterError& error) {
+        applyLocaleLanguage();
+        platform::userPrompt().error(platform::DatabaseHold::failureText(error.what()));
+        return 1;
+    }
+    if (!hold) return 0;
     try {
         return runMainWindow(application);
     } catch (const std::exception& error) {

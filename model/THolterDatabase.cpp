@@ -1,10 +1,5 @@
 #include "model/THolterDatabase.h"
 
-THolterStudy* THolterDatabase::createStudyWithPatient(StudyData& record, PatientData& patient) {
-    addPatient(patient);
-    return createStudy(record);
-}
-
 void THolterDatabase::setDefaultReportOptions(
     const std::vector<std::pair<std::string, std::string>>& options) {
     for (const auto& [key, value] : options) setDefaultReportOption(key, value);

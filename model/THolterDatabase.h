@@ -82,10 +82,9 @@ public:
     // Studies.
     virtual THolterStudy* createStudy(StudyData& record) = 0;
     // A new study and its patient (numbered like the study, written into
-    // both records) as one change: a failed creation takes both back. This
-    // body adds the patient, then creates the study; the study database
-    // makes the two one change that also a dying process cannot split.
-    virtual THolterStudy* createStudyWithPatient(StudyData& record, PatientData& patient);
+    // both records) as one change that also a dying process cannot split: a
+    // failed creation takes both back.
+    virtual THolterStudy* createStudyWithPatient(StudyData& record, PatientData& patient) = 0;
     virtual THolterStudy* openStudy(int number) = 0;  // null when not in the table
     virtual void saveStudy(THolterStudy* study) = 0;
     virtual void closeStudy(THolterStudy* study) = 0;  // destroys the study and its parts

@@ -2,41 +2,93 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <map>
+#include <set>
+#include <thread>
+
+#include "platform/Errors.h"
+#include "platform/Log.h"
 
 namespace platform {
 namespace {
+
+constexpr std::string_view kLogModule = "platform";
+constexpr auto kRetryPause = std::chrono::milliseconds(20);
 
 struct Held {
     int fd = -1;
     int depth = 0;
 };
 
+using Identity = std::pair<unsigned long long, unsigned long long>;
+
 // A second flock on another descriptor of the same folder would wait for
 // the first forever, so the process keeps one per folder.
-std::map<std::string, Held>& heldFolders() {
-    static std::map<std::string, Held> held;
+std::map<Identity, Held>& heldFolders() {
+    static std::map<Identity, Held> held;
     return held;
+}
+
+// Folders whose file system refused the lock, told once each.
+void warnUnlocked(const Identity& identity, const std::filesystem::path& folder, int error) {
+    static std::set<Identity> told;
+    if (!told.insert(identity).second) return;
+    logWarning(kLogModule, "folder not locked, the file system refuses flock (" +
+                               std::string(std::strerror(error)) + "): " + folder.string());
+}
+
+// 0 when locked, else the error by which the file system refuses the lock.
+// Throws when another program keeps it past the limit.
+int lockWithin(int fd, const std::filesystem::path& folder, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw EHolterError("folder in use by another program: " + folder.string());
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    return 0;
 }
 
 }  // namespace
 
-FolderLock::FolderLock(const std::filesystem::path& folder) : key(folder.lexically_normal()) {
-    Held& held = heldFolders()[key];
-    if (held.depth++ > 0) return;
-    held.fd = ::open(key.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (held.fd < 0) return;
-    while (::flock(held.fd, LOCK_EX) != 0 && errno == EINTR) {
+FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::milliseconds waitLimit) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat info {};
+    ::fstat(fd, &info);
+    key = {info.st_dev, info.st_ino};
+    Held& entry = heldFolders()[key];
+    held = true;
+    if (entry.depth++ > 0) {
+        ::close(fd);
+        return;
+    }
+    entry.fd = fd;
+    try {
+        const int refused = lockWithin(fd, folder, waitLimit);
+        if (refused != 0) warnUnlocked(key, folder, refused);
+    } catch (...) {
+        release();
+        throw;
     }
 }
 
-FolderLock::~FolderLock() {
+FolderLock::~FolderLock() { release(); }
+
+void FolderLock::release() {
+    if (!held) return;
+    held = false;
     auto found = heldFolders().find(key);
     if (--found->second.depth > 0) return;
-    if (found->second.fd >= 0) ::close(found->second.fd);
+    ::close(found->second.fd);
     heldFolders().erase(found);
 }
 

@@ -1,26 +1,43 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
-#include <string>
+#include <utility>
 
 // An exclusive lock on a folder (flock on the folder itself, so no lock file
 // is left behind) held for the life of the object: programs that read a
 // file of the folder, change it and write it back take turns, so that none
-// writes over a change it has not read. Locks of one process on the same
-// folder nest; the lock is let go when the outermost ends. A folder that
-// cannot be opened is not locked (its files cannot be written either).
-// One thread only.
+// writes over a change it has not read. The study database has one program
+// at a time (DatabaseHold); this lock is the second line for the tools and
+// tests that share a folder within one machine.
+//
+// Locks of one process on the same folder nest, whatever the path's
+// spelling (the folder is known by device and inode); the lock is let go
+// when the outermost ends. A folder that cannot be opened is not locked (its
+// files cannot be written either). A file system that refuses flock (some
+// NFS, CIFS and FUSE mounts) leaves the folder unlocked with a logged
+// warning, once per folder and process: with one program per database the
+// lock is not what keeps two programs apart. The wait is bounded: a lock
+// another program keeps past `waitLimit` (one stopped while it holds it)
+// throws EHolterError "folder in use by another program: <folder>". One
+// thread only.
 namespace platform {
 
 class FolderLock {
 public:
-    explicit FolderLock(const std::filesystem::path& folder);
+    static constexpr std::chrono::milliseconds kWaitLimit{10000};
+
+    explicit FolderLock(const std::filesystem::path& folder,
+                        std::chrono::milliseconds waitLimit = kWaitLimit);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
 private:
-    std::string key;
+    void release();
+
+    std::pair<unsigned long long, unsigned long long> key;  // device, inode
+    bool held = false;
 };
 
 }  // namespace platform

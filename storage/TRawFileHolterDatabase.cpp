@@ -367,19 +367,6 @@ int TRawFileHolterDatabase::claimStudyNumber() {
     return number;
 }
 
-void TRawFileHolterDatabase::beginStudyChange(int number) {
-    if (!pending.claim(number))
-        throw EHolterError("study in use by another program: " + platform::formatInt(number));
-}
-
-int TRawFileHolterDatabase::newStudyNumber() {
-    refreshTables();
-    const int highestStudy = studyTable.highestStudyId();
-    const int highestPatient = highestPatientId(patientTable);
-    return highestPatient > highestStudy ? highestPatient
-                                         : firstFree(pending, numberAbove(highestStudy));
-}
-
 // Another program on the same folder may have changed the tables since
 // they were read.
 void TRawFileHolterDatabase::refreshTables() {

@@ -96,25 +96,17 @@ public:
     // Takes a study made by study open or creation into the open list.
     THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
 
-    // The first number above every study and patient number (from 1 when
-    // both tables are empty, the tables read again first when another
-    // program has rewritten them) without leftover files
-    // (TPendingStudies::hasLeftoverFiles) and without a mark of another
-    // program (TPendingStudies::markedElsewhere), so two patients added in a
-    // row never share a number, files left under a number no table lists are
-    // passed over, never overwritten, and a study another program is making
-    // keeps its number. Reserves nothing: deleting the highest study gives
-    // its number out again.
-    int nextStudyId();
+    // The one way to a new study or patient number: the first number above
+    // every study and patient number (from 1 when both tables are empty, the
+    // tables read again first when another program has rewritten them)
+    // without leftover files (TPendingStudies::hasLeftoverFiles) and without
+    // a mark of another program (TPendingStudies::markedElsewhere), marked as
+    // this program's change until endStudyChange. Two numbers claimed in a
+    // row differ, files left under a number no table lists are passed over,
+    // never overwritten, and a study another program is making keeps its
+    // number. A number claimed and let go unused (a deleted highest study)
+    // is given out again.
     int claimStudyNumber() override;
-    // Marks a change of `number` by this program; throws EHolterError
-    // "study in use by another program: <number>" when it has a mark.
-    void beginStudyChange(int number);
-    // The number of a study being created: that of the patient the new-study
-    // workflow has just added (the highest patient number, when it is above
-    // every study), otherwise the first number above the highest study
-    // without leftover files or another program's mark.
-    int newStudyNumber();
 
     // --- working signal files ---
 
@@ -264,6 +256,7 @@ private:
     std::uintmax_t tableRewriteRoom() const;
     void loadTables();
     void refreshTables();
+    int nextStudyId();
     void takeBackInterruptedChanges();
     void noteTablesSetAside(const std::vector<std::string>& before);
     std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,

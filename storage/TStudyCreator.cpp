@@ -24,7 +24,7 @@ TStudyCreator::TStudyCreator(TRawFileHolterDatabase& database, TStudyTable& stud
     : database(database), studies(studies) {}
 
 THolterStudy* TStudyCreator::create(StudyData& record, PatientData* patient) {
-    const int number = patient != nullptr ? database.claimStudyNumber() : claimCallersNumber();
+    const int number = database.claimStudyNumber();
     record.id = number;
     record.patientId = number;
     try {
@@ -32,7 +32,6 @@ THolterStudy* TStudyCreator::create(StudyData& record, PatientData* patient) {
         // on disk (a study whose record was lost); it is never overwritten.
         TStudyParts::refuseRecordingOverwrite(database.studyFilePath(number, "ecg"));
     } catch (...) {
-        if (patient == nullptr) removePatient(number);
         database.endStudyChange(number);
         throw;
     }
@@ -48,19 +47,6 @@ THolterStudy* TStudyCreator::create(StudyData& record, PatientData* patient) {
         takeBack(number);
         throw;
     }
-}
-
-// The number of the patient the caller has just added, marked as this
-// program's change.
-int TStudyCreator::claimCallersNumber() {
-    const int number = database.newStudyNumber();
-    try {
-        database.beginStudyChange(number);
-    } catch (...) {
-        removePatient(number);
-        throw;
-    }
-    return number;
 }
 
 // The parts are closed again when this fails, before their files go.

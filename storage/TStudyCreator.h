@@ -19,32 +19,25 @@ public:
 
     TStudyCreator(TRawFileHolterDatabase& database, TStudyTable& studies);
 
-    // The new open study, owned by the database until closeStudy. The number
-    // is written into the record's id and patientId. With `patient`, the
-    // patient record is added under that number (claimStudyNumber) inside the
-    // change; without, the number is the study table's highest plus 1, or
-    // that of the patient the caller has just added, whose record gives the
-    // patient texts (empty ones when there is none).
+    // The new open study, owned by the database until closeStudy, under a
+    // number claimed for it (claimStudyNumber) and written into the record's
+    // id and patientId. With `patient`, the patient record is added under
+    // that number inside the change; without, the study has no patient
+    // record and empty patient texts: no other patient is ever taken for it.
     //
     // While it runs the number is marked as a pending change
     // (TPendingStudies), claimed before the first record, so that a creation
     // cut short by the process dying is taken out whole on the next open and
-    // no other program takes the same number meanwhile: with `patient` a
-    // number another program has marked is passed over; without, such a
-    // number fails with EHolterError "study in use by another program:
-    // <number>" (the caller's patient of it removed). A
-    // failure undoes the creation: the study's files, its table entry and the
-    // patient record of its number go, so that a retry adds the patient anew
-    // instead of a second one under the same number; when that clean-up
-    // fails too, the mark stays for the next open to finish it. Throws
-    // EHolterError "signal file holds a recording: <path>" (touching no
-    // file) when the number's signal file holds samples; the errors of the
-    // files otherwise pass through unchanged.
+    // no other program takes the same number meanwhile. A failure undoes the creation: the study's
+    // files, its table entry and the patient record of its number go, so that a retry adds the
+    // patient anew instead of a second one under the same number; when that clean-up fails too, the
+    // mark stays for the next open to finish it. Throws EHolterError "signal file holds a
+    // recording: <path>" (touching no file) when the number's signal file holds samples; the errors
+    // of the files otherwise pass through unchanged.
     THolterStudy* create(StudyData& record, PatientData* patient = nullptr);
 
 private:
     std::unique_ptr<THolterStudy> makeStudy(const StudyData& record);
-    int claimCallersNumber();
     PatientData patientOf(int number);
     void takeBack(int number);
     bool removePatient(int number);

@@ -22,6 +22,8 @@ enum class PromptIcon { None, Information, Warning, Error, Question };
 struct PromptLook {
     std::string title;
     std::optional<PromptIcon> icon;
+    // A question whose Enter key answers No (one whose Yes may lose data).
+    bool noByDefault = false;
 
     bool operator==(const PromptLook&) const = default;
 };

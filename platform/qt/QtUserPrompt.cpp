@@ -36,6 +36,7 @@ QMessageBox::StandardButton showBox(PromptIcon usual, const std::string& text,
     const QString title = look.title.empty() ? kProgramName : qtText::toQString(look.title);
     QMessageBox box(boxIcon(look.icon.value_or(usual)), title, qtText::toQString(text), buttons,
                     QApplication::activeWindow());
+    if (look.noByDefault) box.setDefaultButton(QMessageBox::No);
     ModalDepthGuard depth;
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

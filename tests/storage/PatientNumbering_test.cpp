@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "model/THolterStudy.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -24,22 +25,32 @@ protected:
         return patient.id;
     }
 
-    // A study created as the new-study workflow creates one: its patient
-    // first, then the study.
+    // A study created as the new-study workflow creates one: the study and
+    // its patient as one change.
     int createStudy(const char* surname) {
-        const int patient = addPatient(surname);
+        PatientData patient;
+        patient.surname = surname;
+        StudyData record = signalRecord();
+        THolterStudy* study = db.createStudyWithPatient(record, patient);
+        EXPECT_EQ(study->id, patient.id);
+        const int number = study->id;
+        db.closeStudy(study);
+        return number;
+    }
+
+    int claimed() {
+        const int number = db.claimStudyNumber();
+        db.endStudyChange(number);
+        return number;
+    }
+
+    static StudyData signalRecord() {
         StudyData record;
         record.ECGSampleFormat = "signed char";
         record.ECGChannels = "3";
         record.ECGSamplingRate = "250";
         record.ECGResolution = "8";
-        THolterStudy* study = db.createStudy(record);
-        EXPECT_EQ(study->id, patient);
-        const int number = study->id;
-        study->studyData["patient/surname"] = surname;
-        db.saveStudy(study);
-        db.closeStudy(study);
-        return number;
+        return record;
     }
 
     TempFolder temp;
@@ -52,7 +63,7 @@ TEST_F(PatientNumberingTest, PatientsAddedInARowGetNumbersAboveEveryStudyAndPati
     EXPECT_EQ(createStudy("Uno"), 1);
     EXPECT_EQ(addPatient("Suelto"), 2);
     EXPECT_EQ(addPatient("Otro"), 3) << "two new patients never share a number";
-    EXPECT_EQ(db.nextStudyId(), 4);
+    EXPECT_EQ(claimed(), 4);
 }
 
 TEST_F(PatientNumberingTest, ANewStudyTakesItsOwnPatientAndLeavesOtherPatientsAlone) {
@@ -65,6 +76,27 @@ TEST_F(PatientNumberingTest, ANewStudyTakesItsOwnPatientAndLeavesOtherPatientsAl
     EXPECT_EQ(patient.surname.str(), "Suelto");
     ASSERT_TRUE(db.findPatient(3, patient));
     EXPECT_EQ(patient.surname.str(), "Nuevo");
+}
+
+// Two database objects on one folder (as two programs): a study created
+// without a patient never takes the patient the other has just added.
+TEST_F(PatientNumberingTest, AStudyWithoutAPatientNeverTakesAnotherCallersPatient) {
+    TRawFileHolterDatabase other;
+    EXPECT_EQ(addPatient("Primero"), 1);
+    PatientData second;
+    second.surname = "DelOtro";
+    other.addPatient(second);
+    EXPECT_EQ(second.id, 2);
+    StudyData record = signalRecord();
+    THolterStudy* study = db.createStudy(record);
+    EXPECT_EQ(study->id, 3);
+    EXPECT_EQ(study->studyData.at("patient/surname"), "");
+    db.closeStudy(study);
+    for (const auto& [number, surname] : {std::pair{1, "Primero"}, std::pair{2, "DelOtro"}}) {
+        PatientData patient;
+        ASSERT_TRUE(db.findPatient(number, patient));
+        EXPECT_EQ(patient.surname.str(), surname);
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
 #include "model/TStudyFileNotice.h"
+#include "platform/DatabaseHold.h"
 #include "platform/Errors.h"
 #include "platform/Xml.h"
 #include "storage/EcgColorData.h"
@@ -409,16 +410,21 @@ TEST_F(DatabaseTest, StudyDocumentsNestedTooDeepOrTooLargeAreSkippedByTheRebuild
 
 // --- study numbers, deletion ---
 
-TEST_F(DatabaseTest, NextStudyIdIsOneAboveTheHighestNumber) {
+TEST_F(DatabaseTest, AClaimedNumberIsOneAboveTheHighestNumber) {
     TRawFileHolterDatabase db;
-    EXPECT_EQ(db.nextStudyId(), 1);
+    const auto claimed = [&db] {
+        const int number = db.claimStudyNumber();
+        db.endStudyChange(number);
+        return number;
+    };
+    EXPECT_EQ(claimed(), 1);
     db.appendStudy(studyRecord(3));
     db.appendStudy(studyRecord(7));
     db.appendStudy(studyRecord(-4));
-    EXPECT_EQ(db.nextStudyId(), 8);
+    EXPECT_EQ(claimed(), 8);
     db.appendStudy(studyRecord(8));
     db.deleteStudy(8);
-    EXPECT_EQ(db.nextStudyId(), 8) << "a deleted number is given out again";
+    EXPECT_EQ(claimed(), 8) << "a deleted number is given out again";
 }
 
 TEST_F(DatabaseTest, DeleteStudyRemovesItsFilesAndRecordsOnly) {
@@ -800,10 +806,9 @@ TEST_F(WorkingSignalTest, RenameReplacesTheStudySignalAndDeleteRemovesAWorkingFi
 // the new-study workflow makes one; returns its number.
 int createAcquiredStudy(TRawFileHolterDatabase& db, const char* surname, int frameCount) {
     PatientData patient = patientRecord(surname);
-    db.addPatient(patient);
-    StudyData record = studyRecord(patient.id);
+    StudyData record = studyRecord(0);
     record.status = THolterStudy::NEW_STUDY;
-    THolterStudy* study = db.createStudy(record);
+    THolterStudy* study = db.createStudyWithPatient(record, patient);
     const std::vector<signed char> frames(static_cast<std::size_t>(frameCount) * 3, 5);
     study->signal->appendSamples(frames.data(), static_cast<int>(frames.size()));
     study->status = THolterStudy::ACQUIRED_STUDY;
@@ -811,6 +816,28 @@ int createAcquiredStudy(TRawFileHolterDatabase& db, const char* surname, int fra
     const int number = study->id;
     db.closeStudy(study);
     return number;
+}
+
+// The hold file belongs to the program that holds the folder: the
+// database's clean-up, rebuilds, deletion and archives never touch it, also
+// when it names an ended process.
+TEST_F(DatabaseTest, TheHoldFileIsNeitherRemovedNorArchivedNorTakenForAStudy) {
+    fs::create_directories(folder);
+    const std::string held = "stamp=1 1 ended-boot\nhost=puesto-2\nuser=ana\nsince=1\n";
+    writeWholeFile(file(platform::DatabaseHold::kFileName), held);
+    const fs::path archive = root / "studies.zip";
+    {
+        TRawFileHolterDatabase db;
+        const int number = createAcquiredStudy(db, "Pérez", 4096);
+        db.saveArchive({std::to_string(number)}, archive.string());
+        db.deleteStudy(number);
+        db.rebuildStudyTable();
+        db.rebuildPatientTable();
+        EXPECT_EQ(db.loadArchive(archive.string()), number);
+    }
+    TRawFileHolterDatabase reopened;
+    EXPECT_EQ(readWholeFile(file(platform::DatabaseHold::kFileName)), held);
+    EXPECT_EQ(readWholeFile(archive).find(platform::DatabaseHold::kFileName), std::string::npos);
 }
 
 TEST_F(DatabaseTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatabase) {

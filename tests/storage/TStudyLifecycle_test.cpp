@@ -88,13 +88,13 @@ protected:
         return db->studyFilePath(number, extension);
     }
 
-    // The patient first, then the study, as the new-study workflow does.
+    // The study and its patient as one change, as the new-study workflow
+    // makes them.
     THolterStudy* createWithPatient(const char* surname, StudyData record = newStudyRecord()) {
         PatientData patient;
         patient.name = "Ana";
         patient.surname = surname;
-        db->addPatient(patient);
-        return db->createStudy(record);
+        return db->createStudyWithPatient(record, patient);
     }
 
     int studiesListing(int number) {
@@ -1100,22 +1100,22 @@ TEST_F(StudyLifecycleTest, CreationPassesOverARecordingOfItsNumberAndNeverOverwr
     EXPECT_EQ(patientsNumbered(1), 0);
     EXPECT_EQ(studiesListing(1), 0);
 
-    // One that appears after the patient was numbered is refused.
+    // A study without a patient claims its own number too: above the
+    // patient just added and above a recording left under the next number.
     PatientData patient;
+    patient.surname = "Suelto";
     db->addPatient(patient);
-    writeWholeFile(file(3, "ecg"), orphan);
+    writeWholeFile(file(4, "ecg"), orphan);
     StudyData record = newStudyRecord();
-    try {
-        db->createStudy(record);
-        FAIL();
-    } catch (const EHolterError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "signal file holds a recording: " + file(3, "ecg").string());
-    }
-    EXPECT_EQ(readWholeFile(file(3, "ecg")), orphan);
-    EXPECT_FALSE(fs::exists(file(3, "study")));
-    EXPECT_EQ(patientsNumbered(3), 0);
-    EXPECT_EQ(studiesListing(3), 0);
+    THolterStudy* alone = db->createStudy(record);
+    EXPECT_EQ(alone->id, 5);
+    EXPECT_EQ(alone->studyData.at("patient/surname"), "");
+    db->closeStudy(alone);
+    EXPECT_EQ(readWholeFile(file(4, "ecg")), orphan);
+    EXPECT_FALSE(fs::exists(file(4, "study")));
+    EXPECT_EQ(studiesListing(3), 0) << "the patient's number is not taken by the study";
+    ASSERT_TRUE(db->findPatient(3, patient));
+    EXPECT_EQ(patient.surname.str(), "Suelto");
 }
 
 // --- saving ---

@@ -104,7 +104,9 @@ TEST_F(TableRollbackTest, EveryFailedEditLeavesMemoryAsTheFilesHoldIt) {
         }
         EXPECT_EQ(tablesOf(*db), before) << name;
     }
-    EXPECT_EQ(db->nextStudyId(), 2) << "the number of a failed addition is free again";
+    const int next = db->claimStudyNumber();
+    db->endStudyChange(next);
+    EXPECT_EQ(next, 2) << "the number of a failed addition is free again";
     db.reset();
     TRawFileHolterDatabase reopened;
     EXPECT_EQ(tablesOf(reopened), before) << "memory and files agree";
@@ -148,9 +150,8 @@ TEST_F(TableRollbackTest, AFailedSaveOfTheDefaultReportOptionsReadsTheFileAgain)
 TEST_F(TableRollbackTest, AStudyCreationStoppedByAFullDiskIsUndoneAndCanBeRetried) {
     const auto create = [&] {
         PatientData patient = patientRecord("Dos");
-        db->addPatient(patient);
         StudyData record = studyRecord(0);
-        return db->createStudy(record);
+        return db->createStudyWithPatient(record, patient);
     };
     {
         ScopedFileSizeLimit diskFull(TRawFileHolterDatabase::kSignalHeaderSize - 1);

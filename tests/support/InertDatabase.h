@@ -12,6 +12,7 @@
 class InertDatabase : public THolterDatabase {
 public:
     THolterStudy* createStudy(StudyData&) override { return nullptr; }
+    THolterStudy* createStudyWithPatient(StudyData&, PatientData&) override { return nullptr; }
     THolterStudy* openStudy(int) override { return nullptr; }
     void saveStudy(THolterStudy*) override {}
     void closeStudy(THolterStudy*) override {}

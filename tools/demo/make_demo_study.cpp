@@ -16,7 +16,9 @@
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/DatabaseHold.h"
 #include "platform/Errors.h"
+#include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "storage/RewriteGathering.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -64,13 +66,14 @@ int main(int argc, char** argv) {
         if (!in) throw EHolterError(std::string("cannot read ") + argv[1]);
         const int channels = platform::parseInt(argv[2]).value_or(0);
         const int rate = platform::parseInt(argv[3]).value_or(0);
+        const platform::DatabaseHold hold(platform::databaseFolder());
+        hold.requireTaken();
         TRawFileHolterDatabase database;
         THolterDatabase::PatientData patient;
         patient.surname = argv[4];
         patient.name = argv[5];
-        database.addPatient(patient);
         THolterDatabase::StudyData record = studyRecord(channels, rate, argv[6]);
-        THolterStudy* study = database.createStudy(record);
+        THolterStudy* study = database.createStudyWithPatient(record, patient);
         appendRecording(in, *study->signal, channels);
         study->status = THolterStudy::ACQUIRED_STUDY;
         database.saveStudy(study);

@@ -19,6 +19,8 @@
 #include "model/THolterEventList.h"
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
+#include "platform/DatabaseHold.h"
+#include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "platform/qt/LocaleFormat.h"
 #include "platform/qt/QtText.h"
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     try {
         platform::applyUserLocale();
+        const platform::DatabaseHold hold(platform::databaseFolder());
+        hold.requireTaken();
         TRawFileHolterDatabase database;
         TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name()));
         THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));

@@ -107,7 +107,6 @@ int TempDatabase::makeStudy(int status, int channels, int rate,
     THolterDatabase::PatientData patient;
     patient.name = "Ana";
     patient.surname = "García";
-    db->addPatient(patient);
     THolterDatabase::StudyData record;
     record.studyDateTime = "20260102030405";
     record.recordingDateTime = "20260101220000";
@@ -115,7 +114,7 @@ int TempDatabase::makeStudy(int status, int channels, int rate,
     record.ECGSamplingRate = std::to_string(rate);
     record.ECGResolution = "8";
     record.ECGChannelNames = "0=V1;1=V5;2=DII;";
-    THolterStudy* study = db->createStudy(record);
+    THolterStudy* study = db->createStudyWithPatient(record, patient);
     fill(*study->signal);
     study->status = status;
     study->studyData["patient/name"] = "Ana";

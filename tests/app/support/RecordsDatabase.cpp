@@ -26,10 +26,16 @@ RecordsDatabase::RecordsDatabase()
     database = std::make_unique<TRawFileHolterDatabase>();
 }
 
-int RecordsDatabase::addPatient(const std::string& surname, const std::string& name) {
+THolterDatabase::PatientData RecordsDatabase::patientRecord(const std::string& surname,
+                                                            const std::string& name) {
     THolterDatabase::PatientData patient;
     patient.surname = surname;
     patient.name = name;
+    return patient;
+}
+
+int RecordsDatabase::addPatient(const std::string& surname, const std::string& name) {
+    THolterDatabase::PatientData patient = patientRecord(surname, name);
     database->addPatient(patient);
     return patient.id;
 }
@@ -48,9 +54,9 @@ int RecordsDatabase::addStudy(const std::string& surname, const std::string& nam
 }
 
 int RecordsDatabase::createStudyWithFiles(const std::string& surname, const std::string& name) {
-    addPatient(surname, name);
+    THolterDatabase::PatientData patient = patientRecord(surname, name);
     THolterDatabase::StudyData record = signalRecord();
-    THolterStudy* study = database->createStudy(record);
+    THolterStudy* study = database->createStudyWithPatient(record, patient);
     const std::vector<signed char> frames(4096 * 3, 5);
     study->signal->appendSamples(frames.data(), static_cast<int>(frames.size()));
     study->status = THolterStudy::ACQUIRED_STUDY;

@@ -27,6 +27,9 @@ public:
     int createStudyWithFiles(const std::string& surname, const std::string& name);
 
 private:
+    static THolterDatabase::PatientData patientRecord(const std::string& surname,
+                                                      const std::string& name);
+
     TempFolder temp;
     ScopedEnv dataDir;
     ScopedEnv configDir;

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -102,6 +103,24 @@ TEST(UserPromptService, QtBoxesMapButtonsToAnswers) {
          {std::pair{QMessageBox::Ok, true}, {QMessageBox::Cancel, false}}) {
         pressWhenShown(pressed, &modalSeen);
         EXPECT_EQ(prompt.askOkCancel("Inserte y presione Aceptar."), ok);
+    }
+}
+
+// Enter answers the box's default: Yes for an ordinary question, No for one
+// whose Yes may lose data.
+TEST(UserPromptService, EnterAnswersNoOnAQuestionWhoseYesMayLoseData) {
+    platform::QtUserPrompt qtPrompt;
+    platform::IUserPrompt& prompt = qtPrompt;
+    for (const bool noByDefault : {false, true}) {
+        QTimer::singleShot(0, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(box, &enter);
+        });
+        platform::PromptLook look;
+        look.noByDefault = noByDefault;
+        EXPECT_EQ(prompt.askYesNo("¿Tomar la base?", look), !noByDefault) << noByDefault;
     }
 }
 

@@ -1,0 +1,156 @@
+#include "platform/FolderLock.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/Errors.h"
+#include "platform/Log.h"
+#include "tests/support/RefusedFlock.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// What a child process answers: 0 locked, 1 refused with the expected text,
+// 2 anything else.
+int inChild(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int result = 2;
+        try {
+            result = body();
+        } catch (...) {
+        }
+        ::_exit(result);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
+int lockOnce(const fs::path& folder) {
+    try {
+        const platform::FolderLock lock(folder, 200ms);
+        return 0;
+    } catch (const EHolterError& error) {
+        return std::string(error.what()) == "folder in use by another program: " + folder.string()
+                   ? 1
+                   : 2;
+    }
+}
+
+class FolderLockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(folder);
+        fs::create_directory_symlink(folder, temp.path() / "link");
+    }
+
+    TempFolder temp;
+    fs::path folder = temp.path() / "db";
+};
+
+// Another program that tries the lock whenever asked. It is started
+// before this process locks anything: a forked child shares its parent's
+// locks.
+class Prober {
+public:
+    explicit Prober(const fs::path& folder) {
+        EXPECT_EQ(::pipe(asks), 0);
+        EXPECT_EQ(::pipe(answers), 0);
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(asks[1]);
+            ::close(answers[0]);
+            char byte = 0;
+            while (::read(asks[0], &byte, 1) == 1) {
+                byte = static_cast<char>(lockOnce(folder));
+                (void)!::write(answers[1], &byte, 1);
+            }
+            ::_exit(0);
+        }
+        ::close(asks[0]);
+        ::close(answers[1]);
+    }
+    ~Prober() {
+        ::close(asks[1]);  // the end of the child's loop
+        ::close(answers[0]);
+        ::waitpid(pid, nullptr, 0);
+    }
+    Prober(const Prober&) = delete;
+    Prober& operator=(const Prober&) = delete;
+
+    int tryLock() {
+        char byte = 2;
+        if (::write(asks[1], &byte, 1) != 1 || ::read(answers[0], &byte, 1) != 1) return 2;
+        return byte;
+    }
+
+private:
+    int asks[2] = {-1, -1};     // this process writes [1], the child reads [0]
+    int answers[2] = {-1, -1};  // the child writes [1], this process reads [0]
+    pid_t pid = -1;
+};
+
+// One folder by every spelling is one lock of the process: locking it again
+// never waits on itself, and another program is kept out until the
+// outermost lock ends.
+TEST_F(FolderLockTest, EverySpellingOfTheFolderNestsInOneLock) {
+    Prober other(folder);
+    {
+        const platform::FolderLock outer(folder);
+        for (const fs::path& spelling :
+             {folder / "", folder / "." / "", temp.path() / "link", temp.path() / "." / "db"}) {
+            const platform::FolderLock inner(spelling, 0ms);
+            EXPECT_EQ(other.tryLock(), 1) << spelling;
+        }
+        EXPECT_EQ(other.tryLock(), 1);
+    }
+    EXPECT_EQ(other.tryLock(), 0);
+}
+
+// A program stopped while it holds the lock: the wait ends with an error.
+TEST_F(FolderLockTest, ALockKeptByAStoppedProgramEndsTheWaitWithAnError) {
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const platform::FolderLock lock(folder);
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_EQ(lockOnce(folder), 1);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(lockOnce(folder), 0);
+}
+
+// A file system that refuses flock: the lock goes on without it, and says
+// so once per folder.
+TEST_F(FolderLockTest, AFileSystemThatRefusesTheLockIsLoggedOncePerFolder) {
+    const int answer = inChild([&] {
+        if (!refuseFlock(ENOLCK)) return 2;
+        platform::LogCapture log;
+        for (int i = 0; i < 2; ++i) {
+            const platform::FolderLock lock(folder, 0ms);
+        }
+        const auto records = log.records();
+        return records.size() == 1 && records[0].level == platform::LogLevel::Warning &&
+                       records[0].text.find(folder.string()) != std::string::npos
+                   ? 0
+                   : 2;
+    });
+    EXPECT_EQ(answer, 0);
+}
+
+}  // namespace
