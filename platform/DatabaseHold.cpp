@@ -18,6 +18,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
+#include "platform/Folders.h"
 #include "platform/Formatting.h"
 #include "platform/Log.h"
 #include "platform/PrintfTemplate.h"
@@ -47,13 +48,6 @@ bool readWhole(const fs::path& path, std::string& out) {
     return true;
 }
 
-std::string firstLine(const char* path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
 std::string hostName() {
     char name[HOST_NAME_MAX + 1] = {};
     if (::gethostname(name, sizeof name - 1) != 0) return {};
@@ -68,6 +62,12 @@ std::string userName() {
         return found->pw_name;
     const char* user = std::getenv("USER");
     return user != nullptr ? user : "";
+}
+
+// Read once: it does not change while the program runs.
+const std::string& thisMachineId() {
+    static const std::string id = firstLineOf("/etc/machine-id");
+    return id;
 }
 
 std::string reasonOf(int error) {
@@ -119,26 +119,19 @@ HoldOwner HoldOwner::ofThisProcess() {
     HoldOwner owner;
     owner.stamp = currentProcessStamp();
     owner.host = hostName();
-    owner.machine = firstLine("/etc/machine-id");
+    owner.machine = thisMachineId();
     owner.user = userName();
     owner.since = static_cast<long long>(std::time(nullptr));
     return owner;
 }
 
 bool HoldOwner::onThisMachine() const {
-    const std::string thisMachine = firstLine("/etc/machine-id");
+    const std::string& thisMachine = thisMachineId();
     if (!machine.empty() && !thisMachine.empty()) return machine == thisMachine;
     return !host.empty() && host == hostName();
 }
 
-double HoldOwner::sinceLocal() const {
-    const auto seconds = static_cast<std::time_t>(since);
-    std::tm local{};
-    ::localtime_r(&seconds, &local);
-    const DateTimeParts parts{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                              local.tm_hour,        local.tm_min,     std::min(local.tm_sec, 59)};
-    return encodeDateTime(parts).value_or(0.0);
-}
+double HoldOwner::sinceLocal() const { return localDateTime(static_cast<std::time_t>(since)); }
 
 DatabaseHold::DatabaseHold(fs::path folder) : root(std::move(folder)) {
     std::error_code error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -32,5 +33,8 @@ std::string stampText(double value);
 
 // The current local date and time.
 double nowDateTime();
+// The local date and time of a moment given in seconds since 1970-01-01 UTC
+// (and the milliseconds past it).
+double localDateTime(std::time_t seconds, int milliseconds = 0);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/Text.h"
 
@@ -55,6 +56,13 @@ fs::path executableFolder() {
 bool fileExists(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(path, error);
+}
+
+std::string firstLineOf(const fs::path& path) {
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 
 std::optional<fs::path> findFileIgnoringCase(const fs::path& folder, std::string_view name) {

@@ -31,6 +31,10 @@ std::filesystem::path executableFolder();
 // True for an existing regular file (not a folder).
 bool fileExists(const std::filesystem::path& path);
 
+// The first line of a text file, without its end of line; empty when the
+// file cannot be read (system files such as /proc entries included).
+std::string firstLineOf(const std::filesystem::path& path);
+
 // `folder`/`name` when it is a regular file, else the first regular file in
 // `folder` whose name equals `name` ignoring ASCII letter case (files written
 // by other systems); nullopt when none is there. Never throws: a folder that

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 
+#include "platform/Folders.h"
 #include "platform/NumberText.h"
 
 namespace platform {
@@ -12,18 +12,11 @@ namespace {
 
 constexpr int kFieldsAfterName = 20;  // "state" (field 3) to "starttime" (field 22)
 
-std::string firstLine(const std::string& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
-
 // Field 22 of /proc/<pid>/stat; empty when the process does not exist (or
 // this user may not see it). The name in field 2 may hold spaces and
 // parentheses, so the fields are counted after its last ')'.
 std::string startTimeOf(int pid) {
-    const std::string stat = firstLine("/proc/" + formatInt(pid) + "/stat");
+    const std::string stat = firstLineOf("/proc/" + formatInt(pid) + "/stat");
     const auto nameEnd = stat.rfind(')');
     if (nameEnd == std::string::npos) return {};
     std::istringstream fields(stat.substr(nameEnd + 1));
@@ -36,7 +29,7 @@ std::string startTimeOf(int pid) {
 std::string stampOf(int pid) {
     const std::string start = startTimeOf(pid);
     if (start.empty()) return {};
-    return formatInt(pid) + " " + start + " " + firstLine("/proc/sys/kernel/random/boot_id");
+    return formatInt(pid) + " " + start + " " + firstLineOf("/proc/sys/kernel/random/boot_id");
 }
 
 }  // namespace

@@ -47,6 +47,17 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
     return first.eof() && second.eof();
 }
 
+// Hands `use` the stream's bytes one chunk at a time, never holding more;
+// `use` answers false to stop. False when stopped or the stream failed.
+template <class Use>
+bool readInChunks(std::ifstream& in, Use use) {
+    std::vector<char> chunk(std::size_t{1} << 16);
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
+        if (!use(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount()))))
+            return false;
+    return !in.bad();
+}
+
 // A copy beside `path` under a damaged name holding the same bytes; empty
 // when there is none.
 fs::path identicalDamagedCopy(const fs::path& path) {
@@ -134,11 +145,11 @@ fs::path copyDamagedFileAside(const fs::path& path) {
     if (!in) throw EHolterError(failed);
     try {
         platform::writeFileAtomically(aside, [&](std::FILE* out) {
-            std::vector<char> chunk(std::size_t{1} << 16);
-            while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-                   in.gcount() > 0)
-                std::fwrite(chunk.data(), 1, static_cast<std::size_t>(in.gcount()), out);
-            if (in.bad()) throw EHolterError(failed);
+            const bool whole = readInChunks(in, [out](std::string_view bytes) {
+                std::fwrite(bytes.data(), 1, bytes.size(), out);
+                return true;
+            });
+            if (!whole) throw EHolterError(failed);
         });
     } catch (const EHolterError&) {
         throw EHolterError(failed);
@@ -159,16 +170,14 @@ std::string tableFileVersion(const fs::path& path) {
     if (!in) return {};
     std::uint64_t hash = 14695981039346656037u;
     std::uintmax_t read = 0;
-    std::vector<char> chunk(std::size_t{1} << 16);
-    while (read <= platform::kMaxXmlFileBytes &&
-           (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)) {
-        const auto got = static_cast<std::size_t>(in.gcount());
-        for (std::size_t i = 0; i < got; ++i) {
-            hash ^= static_cast<unsigned char>(chunk[i]);
+    readInChunks(in, [&hash, &read](std::string_view bytes) {
+        for (const char byte : bytes) {
+            hash ^= static_cast<unsigned char>(byte);
             hash *= 1099511628211u;
         }
-        read += got;
-    }
+        read += bytes.size();
+        return read <= platform::kMaxXmlFileBytes;
+    });
     return platform::formatInt(static_cast<long long>(read)) + " " +
            platform::formatInt(static_cast<long long>(hash));
 }
