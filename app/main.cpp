@@ -18,9 +18,9 @@
 #include "app/shell/TSingleInstance.h"
 #include "app/shell/TStartup.h"
 #include "app/shell/TUnattendedPrompt.h"
-#include "platform/DatabaseHold.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/HoldTalk.h"
 #include "platform/Translation.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
@@ -36,22 +36,17 @@ void applyLocaleLanguage() {
         TStartup::applicationLanguage("", qtText::toStdString(QLocale().name())));
 }
 
-// The database folder for this program alone, or null when another program
-// has it (the user told so, nothing in the folder read or changed). A hold
-// of another machine is taken over only when the user confirms that its
-// program is closed.
-std::unique_ptr<platform::DatabaseHold> holdDatabaseFolder() {
-    auto hold = std::make_unique<platform::DatabaseHold>(platform::databaseFolder());
-    if (hold->taken()) return hold;
-    applyLocaleLanguage();
-    if (hold->state() == platform::DatabaseHold::State::HeldOnAnotherMachine) {
+// The hold of the database folder is asked about and told through message
+// boxes; a question whose Yes may lose studies answers No to Enter.
+platform::HoldTalk promptedHoldTalk() {
+    platform::HoldTalk talk;
+    talk.confirm = [](const std::string& question) {
         platform::PromptLook look = platform::attention(platform::PromptIcon::Warning);
         look.noByDefault = true;
-        if (!platform::userPrompt().askYesNo(hold->takeOverQuestion(), look)) return nullptr;
-        if (hold->takeOver()) return hold;
-    }
-    platform::userPrompt().warning(hold->refusalText());
-    return nullptr;
+        return platform::userPrompt().askYesNo(question, look);
+    };
+    talk.tell = [](const std::string& refusal) { platform::userPrompt().warning(refusal); };
+    return talk;
 }
 
 int runMainWindow(QApplication& application) {
@@ -94,12 +89,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::applyUserLocale();
+    // The texts about the hold, before the database's own language is known.
+    applyLocaleLanguage();
     std::unique_ptr<platform::DatabaseHold> hold;
     try {
-        hold = holdDatabaseFolder();
+        hold = platform::takeDatabaseHold(platform::databaseFolder(), promptedHoldTalk());
     } catch (const EHolterError& error) {
-        applyLocaleLanguage();
-        platform::userPrompt().error(platform::DatabaseHold::failureText(error.what()));
+        platform::userPrompt().error(error.what());
         return 1;
     }
     if (!hold) return 0;

@@ -36,8 +36,8 @@
 #include "app/shell/TStartup.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
-#include "platform/DatabaseHold.h"
 #include "platform/Folders.h"
+#include "platform/HoldTalk.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/LocaleFormat.h"
 #include "platform/qt/ModalDialogs.h"
@@ -211,11 +211,9 @@ int main(int argc, char** argv) {
     const platform::ScopedUserPrompt prompt(answers);
     Hands hands;
     const platform::ScopedModalRunner runner(hands);
-    const platform::DatabaseHold hold(platform::databaseFolder());
-    if (!hold.taken()) {
-        std::fprintf(stderr, "%s\n", hold.refusalText().c_str());
-        return 1;
-    }
+    const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
+                                                 platform::HoldTalk::onStandardError());
+    if (!hold) return 1;
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
     TStartup::setBeatLabels();

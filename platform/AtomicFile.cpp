@@ -70,7 +70,9 @@ public:
         if (isWriteProtected(target)) failWriting(target);
         std::string pattern =
             target.string() + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
+        // Close-on-exec: a program started meanwhile must not keep the file
+        // (nor a lock taken on it) open.
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) failWriting(target);
         tempName = pattern;
         file = ::fdopen(fd, "wb");
@@ -97,16 +99,27 @@ public:
     }
 
     // A link, unlike a rename, fails when the name is taken: the file
-    // appears whole under its name or not at all. False when it is taken.
-    bool commitNew() {
-        flushAndClose();
-        if (::link(tempName.c_str(), target.c_str()) != 0) {
-            if (errno == EEXIST) return false;
-            failWriting(target);
+    // appears whole under its name or not at all. The file stays open: its
+    // descriptor (close-on-exec), handed to `beforePublish` before the link;
+    // -1 when the name is taken.
+    int commitNew(const std::function<void(int)>& beforePublish) {
+        const int kept = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+        if (kept < 0) failWriting(target);
+        try {
+            flushAndClose();
+            beforePublish(kept);
+            if (::link(tempName.c_str(), target.c_str()) == 0) {
+                discard();
+                syncFolder(target.parent_path());
+                return kept;
+            }
+            if (errno != EEXIST) failWriting(target);
+        } catch (...) {
+            ::close(kept);
+            throw;
         }
-        discard();
-        syncFolder(target.parent_path());
-        return true;
+        ::close(kept);
+        return -1;
     }
 
 private:
@@ -156,12 +169,20 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
 }
 
 bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view content) {
+    const int kept = writeNewFileKeptOpen(path, content, [](int) {});
+    if (kept < 0) return false;
+    ::close(kept);
+    return true;
+}
+
+int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view content,
+                         const std::function<void(int)>& beforePublish) {
     // Another user's file would otherwise be refused as write-protected.
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return false;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return -1;
     TempFile temp(path);
     writeContent(temp.stream(), path, content);
-    return temp.commitNew();
+    return temp.commitNew(beforePublish);
 }
 
 void writeFileAtomically(const std::filesystem::path& path,

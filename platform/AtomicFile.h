@@ -31,6 +31,12 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
 // its name (a hard link of the temporary file) only when no file has that
 // name, and is never replaced. False, with nothing written, when one has it.
 bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view content);
+// The same for a file its writer keeps open (to hold a lock on it): its
+// descriptor (close-on-exec) is handed to `beforePublish` before the file
+// appears under its name and is then the caller's to close; -1 when the
+// name is taken.
+int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view content,
+                         const std::function<void(int)>& beforePublish);
 
 // The writer gets the open temporary file (binary mode) and writes through
 // stdio; a write error it leaves in the stream is caught afterwards. An

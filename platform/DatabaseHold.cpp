@@ -1,28 +1,23 @@
 #include "platform/DatabaseHold.h"
 
-#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <random>
 #include <thread>
 #include <utility>
 
 #include "platform/AtomicFile.h"
+#include "platform/DamagedFileAside.h"
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
-#include "platform/Folders.h"
 #include "platform/Formatting.h"
 #include "platform/Log.h"
 #include "platform/PrintfTemplate.h"
-#include "platform/ProcessStamp.h"
+#include "platform/RemovalTurn.h"
 #include "platform/Translation.h"
 
 namespace fs = std::filesystem;
@@ -31,109 +26,45 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kLogModule = "platform";
-// Rounds of create, read and take back before the hold is left to whoever
-// keeps taking it meanwhile, and the pause while another program removes a
-// dead hold: a few seconds in all.
-constexpr int kTakeTries = 60;
-constexpr auto kBusyPause = std::chrono::milliseconds(50);
-// A removal takes milliseconds; one whose mark is older was cut short.
-constexpr auto kRemovalAge = std::chrono::seconds(10);
+// Another program looking at a hold keeps its shared lock for a moment only.
+constexpr int kExclusiveLockTries = 40;
+constexpr auto kExclusiveLockPause = std::chrono::milliseconds(5);
 
-bool readWhole(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    out = content.str();
-    return true;
+std::function<void(std::string_view)>& removalStepHook() {
+    static std::function<void(std::string_view)> hook;
+    return hook;
 }
 
-std::string hostName() {
-    char name[HOST_NAME_MAX + 1] = {};
-    if (::gethostname(name, sizeof name - 1) != 0) return {};
-    return name;
+void removalStep(std::string_view step) {
+    if (removalStepHook()) removalStepHook()(step);
 }
 
-std::string userName() {
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-        return found->pw_name;
-    const char* user = std::getenv("USER");
-    return user != nullptr ? user : "";
-}
-
-// Read once: it does not change while the program runs.
-const std::string& thisMachineId() {
-    static const std::string id = firstLineOf("/etc/machine-id");
-    return id;
+// Of varying length, so that programs that stepped back at once do not meet
+// again at once.
+void pauseBriefly() {
+    static thread_local std::minstd_rand jitter(std::random_device{}());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + jitter() % 40));
 }
 
 std::string reasonOf(int error) {
     return error != 0 ? std::strerror(error) : std::string("cannot create a file");
 }
 
-// A removal mark left by a program that died while it removed a hold: one
-// of this machine whose process has ended, or any that is too old.
-bool isAbandonedRemoval(const fs::path& mark) {
-    std::string text;
-    if (!readWhole(mark, text)) return false;
-    const HoldOwner remover = HoldOwner::parse(text);
-    if (remover.onThisMachine() && !isRunningProcessStamp(remover.stamp)) return true;
-    std::error_code error;
-    const auto written = fs::last_write_time(mark, error);
-    return !error && fs::file_time_type::clock::now() - written > kRemovalAge;
-}
-
 std::string orUnknown(const std::string& text) {
     return text.empty() ? translate("desconocido") : text;
 }
 
+void moveAside(const HoldFile& entry) {
+    if (!entry.stillNamed()) return;
+    const fs::path aside = moveDamagedFileAside(entry.path());
+    logWarning(kLogModule,
+               "unreadable hold file " + entry.path().string() + " kept as " + aside.string());
+}
+
 }  // namespace
 
-std::string HoldOwner::text() const {
-    return "stamp=" + stamp + "\nhost=" + host + "\nmachine=" + machine + "\nuser=" + user +
-           "\nsince=" + std::to_string(since) + "\n";
-}
-
-HoldOwner HoldOwner::parse(const std::string& text) {
-    HoldOwner owner;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const auto equals = line.find('=');
-        if (equals == std::string::npos) continue;
-        const std::string key = line.substr(0, equals);
-        const std::string value = line.substr(equals + 1);
-        if (key == "stamp") owner.stamp = value;
-        if (key == "host") owner.host = value;
-        if (key == "machine") owner.machine = value;
-        if (key == "user") owner.user = value;
-        if (key == "since") owner.since = std::strtoll(value.c_str(), nullptr, 10);
-    }
-    return owner;
-}
-
-HoldOwner HoldOwner::ofThisProcess() {
-    HoldOwner owner;
-    owner.stamp = currentProcessStamp();
-    owner.host = hostName();
-    owner.machine = thisMachineId();
-    owner.user = userName();
-    owner.since = static_cast<long long>(std::time(nullptr));
-    return owner;
-}
-
-bool HoldOwner::onThisMachine() const {
-    const std::string& thisMachine = thisMachineId();
-    if (!machine.empty() && !thisMachine.empty()) return machine == thisMachine;
-    return !host.empty() && host == hostName();
-}
-
-double HoldOwner::sinceLocal() const { return localDateTime(static_cast<std::time_t>(since)); }
-
-DatabaseHold::DatabaseHold(fs::path folder) : root(std::move(folder)) {
+DatabaseHold::DatabaseHold(fs::path folder, std::chrono::milliseconds waitLimit)
+    : root(std::move(folder)), waitLimit(waitLimit) {
     std::error_code error;
     fs::create_directories(root, error);
     if (error) throw EHolterError(root.string() + ": " + error.message());
@@ -141,75 +72,162 @@ DatabaseHold::DatabaseHold(fs::path folder) : root(std::move(folder)) {
 }
 
 DatabaseHold::~DatabaseHold() {
-    std::string text;
-    if (taken() && readWhole(file(), text) && text == own) ::unlink(file().c_str());
+    if (ownFile < 0) return;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(ownFile, &opened) == 0 && ::lstat(file().c_str(), &named) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+        ::unlink(file().c_str());
+    ::close(ownFile);
 }
 
-// A hold of this machine whose process has ended is taken back; one that
-// disappears while it is read is tried again.
+const fs::path& DatabaseHold::unreadableFile() const {
+    static const fs::path none;
+    return unreadable ? unreadable->path() : none;
+}
+
+void DatabaseHold::onRemovalStep(std::function<void(std::string_view step)> hook) {
+    removalStepHook() = std::move(hook);
+}
+
+// Looks again whenever what was read changed meanwhile; a program taking
+// back a hold is waited for until the limit.
 void DatabaseHold::take() {
-    for (int attempt = 0; attempt < kTakeTries; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+    const auto waited = [&] { return std::chrono::steady_clock::now() >= deadline; };
+    for (;;) {
         if (create()) {
             current = State::Taken;
             return;
         }
-        std::string text;
-        if (!readWhole(file(), text)) continue;
-        read = text;
-        holder = HoldOwner::parse(text);
-        if (!holder.onThisMachine()) {
+        auto found = std::make_unique<HoldFile>(file());
+        if (found->kind() == HoldFile::Kind::Unreadable) return unreadableAt(std::move(found));
+        if (found->kind() == HoldFile::Kind::Missing) {
+            if (waited()) throw EHolterError(root.string() + ": the hold file keeps changing");
+            continue;
+        }
+        const HoldOwner owner = found->owner();
+        if (found->lockedElsewhere()) {
+            // Only a program taking back an ended program's hold locks it
+            // besides its holder.
+            const RemovalTurn::Marks marks = RemovalTurn::lookAtMarks(root);
+            if ((marks.remover || owner.endedHere()) && !waited()) {
+                found.reset();
+                pauseBriefly();
+                continue;
+            }
+            if (found->stillNamed()) return heldBy(marks.remover ? *marks.remover : owner);
+            continue;
+        }
+        if (!found->stillNamed()) continue;
+        if (!owner.onThisMachine()) {
+            heldBy(owner);
+            read = found->text();
             current = State::HeldOnAnotherMachine;
             return;
         }
-        current = State::HeldByRunningProgram;
-        if (isRunningProcessStamp(holder.stamp)) return;
-        if (remove(text))
-            logWarning(kLogModule, "hold of an ended program taken back: " + file().string());
+        if (!owner.endedHere()) return heldBy(owner);
+        RemovalTurn::Marks others;
+        switch (remove(*found, others)) {
+            case Removal::Removed:
+                logWarning(kLogModule, "hold of an ended program taken back: " + file().string());
+                break;
+            case Removal::Changed:
+                break;
+            case Removal::Busy:
+                if (waited()) return heldBy(*others.remover);
+                found.reset();
+                pauseBriefly();
+                break;
+            case Removal::Unreadable:
+                return unreadableAt(std::move(others.unreadable));
+        }
     }
 }
 
-// The link() of the exclusive creation is what some file systems refuse:
-// the error's cause is still in errno when the write is given up.
+// The lock is taken before the file appears under its name. The link() of
+// the exclusive creation is what some file systems refuse: the error's cause
+// is still in errno when the write is given up.
 bool DatabaseHold::create() {
-    const std::string text = HoldOwner::ofThisProcess().text();
     errno = 0;
     try {
-        if (!writeNewFileAtomically(file(), text)) return false;
+        ownFile = writeNewFileKeptOpen(file(), HoldOwner::ofThisProcess().text(), [](int fd) {
+            if (HoldFile::tryLock(fd, LOCK_EX) == HoldFile::Lock::Unsupported)
+                logWarning(kLogModule, "hold not locked, the file system refuses flock");
+        });
     } catch (const EHolterError&) {
         throw EHolterError(root.string() + ": " + reasonOf(errno));
     }
-    own = text;
-    return true;
+    return ownFile >= 0;
 }
 
-// Removes the hold file only while it still holds `stale`. One program at
-// a time removes a hold, under a mark created exclusively beside it; no new
-// hold can be created while the old file exists, and nobody else removes a
-// dead one, so what is read under the mark is what is removed. False when
-// the file holds something else, or another program is removing it (after
-// a pause, for the caller to read again).
-bool DatabaseHold::remove(const std::string& stale) {
-    const fs::path mark = root / kRemovalName;
-    if (!writeNewFileAtomically(mark, HoldOwner::ofThisProcess().text())) {
-        if (isAbandonedRemoval(mark)) ::unlink(mark.c_str());
-        std::this_thread::sleep_for(kBusyPause);
-        return false;
+// In the remover's turn, under the exclusive lock where the file system has
+// one, and only while the name still names the file read with the same
+// bytes: what is removed is what was judged.
+DatabaseHold::Removal DatabaseHold::remove(HoldFile& found, RemovalTurn::Marks& others) {
+    RemovalTurn turn(root);
+    if (!turn.mine()) {
+        others = std::move(turn.marksOfOthers());
+        if (others.unreadable) return Removal::Unreadable;
+        return others.remover ? Removal::Busy : Removal::Changed;
     }
-    std::string text;
-    const bool same = readWhole(file(), text) && text == stale;
-    if (same) ::unlink(file().c_str());
-    ::unlink(mark.c_str());
-    return same;
+    removalStep("marked");
+    HoldFile::Lock lock = found.tryLockExclusive();
+    for (int attempt = 0; lock == HoldFile::Lock::Busy && attempt < kExclusiveLockTries;
+         ++attempt) {
+        std::this_thread::sleep_for(kExclusiveLockPause);
+        lock = found.tryLockExclusive();
+    }
+    if (lock == HoldFile::Lock::Busy || !found.unchanged()) return Removal::Changed;
+    removalStep("locked");
+    ::unlink(file().c_str());
+    removalStep("removed");
+    return Removal::Removed;
+}
+
+void DatabaseHold::heldBy(const HoldOwner& owner) {
+    holder = owner;
+    current = State::HeldByRunningProgram;
+}
+
+void DatabaseHold::unreadableAt(std::unique_ptr<HoldFile> entry) {
+    unreadable = std::move(entry);
+    holder = {};
+    current = State::Unreadable;
 }
 
 bool DatabaseHold::takeOver() {
-    if (current != State::HeldOnAnotherMachine) return false;
-    for (int attempt = 0; attempt < kTakeTries && !remove(read); ++attempt) {
-        std::string text;
-        if (!readWhole(file(), text) || text != read) break;
+    if (current == State::Unreadable) {
+        setUnreadableAside();
+    } else if (current == State::HeldOnAnotherMachine) {
+        const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+        HoldFile found(file());
+        RemovalTurn::Marks others;
+        while (found.kind() == HoldFile::Kind::Hold && found.text() == read &&
+               remove(found, others) == Removal::Busy &&
+               std::chrono::steady_clock::now() < deadline)
+            pauseBriefly();
+    } else {
+        return taken();
     }
+    unreadable.reset();
     take();
     return taken();
+}
+
+// The user's Yes says that no program uses the folder: it covers an
+// unreadable removal mark found on the way too. The hold file is moved only
+// in the remover's turn, so that two programs answered Yes never move each
+// other's new hold; a mark's name is never taken again.
+void DatabaseHold::setUnreadableAside() {
+    if (unreadable->path() != file()) return moveAside(*unreadable);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        RemovalTurn turn(root);
+        if (turn.mine()) return moveAside(*unreadable);
+        const std::unique_ptr<HoldFile>& mark = turn.marksOfOthers().unreadable;
+        if (!mark) return;
+        moveAside(*mark);
+    }
 }
 
 std::string DatabaseHold::sinceText() const {
@@ -229,6 +247,14 @@ std::string DatabaseHold::refusalText() const {
 }
 
 std::string DatabaseHold::takeOverQuestion() const {
+    if (current == State::Unreadable)
+        return fillPrintfTemplate(
+            translate("El archivo de reserva de la base de estudios\n%s\nno se puede leer, así "
+                      "que no se puede saber si otro programa sigue usando la carpeta.\n\n¿Está "
+                      "seguro de que ningún otro programa está usando esta base de estudios? Si "
+                      "responde Sí, ese archivo se guarda aparte con otro nombre y este programa "
+                      "usa la base; si otro programa la está usando, se pueden perder estudios."),
+            {unreadableFile().string()});
     const std::string host = orUnknown(holder.host);
     return fillPrintfTemplate(
         translate("La base de estudios de la carpeta\n%s\nestá reservada por Reridavo Zuvoru "
@@ -237,10 +263,6 @@ std::string DatabaseHold::takeOverQuestion() const {
                   "Zuvoru está cerrado en el equipo %s? Si sigue abierto y responde Sí, se "
                   "pueden perder estudios."),
         {root.string(), host, orUnknown(holder.user), sinceText(), host});
-}
-
-void DatabaseHold::requireTaken() const {
-    if (!taken()) throw EHolterError(refusalText());
 }
 
 std::string DatabaseHold::failureText(const std::string& reason) {

@@ -1,5 +1,6 @@
 #include "storage/TDefaultReportOptions.h"
 
+#include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -30,7 +31,7 @@ void TDefaultReportOptions::open() {
         // Never overwrite what could not be read: keep it aside and start
         // again from the built-in defaults.
         platform::logWarning("storage", error.what());
-        moveDamagedFileAside(path);
+        platform::moveDamagedFileAside(path);
         document = std::make_unique<TXmlFileHolterReportData>(path, true);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/DamagedFileAside.h"
 #include "platform/FolderLock.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -69,7 +70,7 @@ void TPatientTable::restart(std::string_view why, const std::vector<int>& patien
     // program adds meanwhile is left out.
     const platform::FolderLock lock(folder);
     if (platform::fileExists(path)) {
-        const fs::path aside = moveDamagedFileAside(path);
+        const fs::path aside = platform::moveDamagedFileAside(path);
         platform::logWarning("storage", path.string() + ": " + std::string(why) + "; kept as " +
                                             aside.string() + " and started again");
     }

@@ -12,6 +12,7 @@
 
 #include "model/THolterStudy.h"
 #include "platform/AtomicFile.h"
+#include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
 #include "platform/FolderLock.h"
 #include "platform/Folders.h"
@@ -532,7 +533,7 @@ auto TRawFileHolterDatabase::openOrSetAside(const std::string& path,
     try {
         return open();
     } catch (const platform::XmlParseError& error) {
-        const fs::path aside = moveDamagedFileAside(path);
+        const fs::path aside = platform::moveDamagedFileAside(path);
         TStudyFileNotice notice;
         notice.problem = problem;
         notice.keptAs = aside.string();

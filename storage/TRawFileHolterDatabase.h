@@ -36,10 +36,12 @@ class TRawFileSignal;
 // The object composes one collaborator per table and forwards the interface
 // to them. Every change of a table writes it at once through an atomic
 // replace; a table that does not parse is moved aside under a dated name and
-// rebuilt as if missing, never overwritten. Other programs may use the same
-// folder at once: a study or patient table change first reads what another
-// program wrote, under a lock on the folder, and every change of a study's
-// files is marked by a claim that no other program can take meanwhile.
+// rebuilt as if missing, never overwritten. One program at a time uses the
+// folder: the caller takes its hold first (platform::takeDatabaseHold). The
+// rest stays as a second line, for tools and tests that share a folder: a
+// study or patient table change first reads what was written since, under a
+// lock on the folder, and every change of a study's files is marked by a
+// claim that no other program can take meanwhile.
 //
 // Objects returned by the factories belong to the caller. Studies handed out
 // by study open or creation belong to the database until closeStudy, which

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/DamagedFileAside.h"
 #include "platform/FolderLock.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -79,7 +80,7 @@ void TStudyTable::rebuildIfItListsNone(const std::function<bool(int)>& beingMade
                     [&](const std::string& name) { return beingMade(platform::leadingInt(name)); }))
         return;
     if (platform::fileExists(path)) {
-        const fs::path aside = moveDamagedFileAside(path);
+        const fs::path aside = platform::moveDamagedFileAside(path);
         platform::logWarning("storage", path.string() +
                                             ": lists no study beside study documents; kept as " +
                                             aside.string() + " and rebuilt");

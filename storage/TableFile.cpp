@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
-#include "platform/DateTime.h"
+#include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -19,16 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A name beside `path` that nothing holds yet.
-fs::path freeDamagedName(const fs::path& path) {
-    const std::string base =
-        path.string() + ".damaged-" + platform::stampText(platform::nowDateTime());
-    fs::path candidate = base;
-    for (int suffix = 2; fs::exists(fs::symlink_status(candidate)); ++suffix)
-        candidate = base + "-" + platform::formatInt(suffix);
-    return candidate;
-}
 
 bool sameBytes(const fs::path& a, const fs::path& b) {
     std::ifstream first(a, std::ios::binary);
@@ -78,7 +68,7 @@ fs::path identicalDamagedCopy(const fs::path& path) {
 }
 
 void setAside(const fs::path& path, const platform::XmlParseError& damage) {
-    const fs::path aside = moveDamagedFileAside(path);
+    const fs::path aside = platform::moveDamagedFileAside(path);
     platform::logWarning(
         "storage", std::string(damage.what()) + "; kept as " + aside.string() + " and rebuilt");
 }
@@ -126,20 +116,12 @@ bool setAsideWhenForeign(const pugi::xml_document& document, std::string_view ro
     }
 }
 
-fs::path moveDamagedFileAside(const fs::path& path) {
-    const fs::path aside = freeDamagedName(path);
-    std::error_code error;
-    fs::rename(path, aside, error);
-    if (error) throw EHolterError("error renaming file: " + path.string());
-    return aside;
-}
-
 // Through a temporary file: a program stopped in the middle of the copy
 // leaves no part of one, which a later open would take for another content
 // and copy again.
 fs::path copyDamagedFileAside(const fs::path& path) {
     if (fs::path kept = identicalDamagedCopy(path); !kept.empty()) return kept;
-    const fs::path aside = freeDamagedName(path);
+    const fs::path aside = platform::freeDamagedName(path);
     const std::string failed = "error copying file: " + path.string();
     std::ifstream in(path, std::ios::binary);
     if (!in) throw EHolterError(failed);

@@ -25,8 +25,9 @@ std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName);
 // pipe: never opened), or a file that does not parse (also one past
 // platform::kMaxXmlFileBytes, refused before it is read, or nested too deep) or, with `rootName`,
 // whose root element has another name (it is some other document). Such a file is never left to be
-// overwritten: it is first moved aside under a dated name (moveDamagedFileAside) and a warning is
-// logged. Throws EHolterError when a damaged file cannot be moved aside (it then stays untouched).
+// overwritten: it is first moved aside under a dated name (platform::moveDamagedFileAside) and a
+// warning is logged. Throws EHolterError when a damaged file cannot be moved aside (it then stays
+// untouched).
 std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& path,
                                                    std::string_view rootName = {});
 
@@ -36,16 +37,10 @@ std::unique_ptr<pugi::xml_document> parseTableFile(const std::filesystem::path& 
 bool setAsideWhenForeign(const pugi::xml_document& document, std::string_view rootName,
                          bool readSomething, const std::filesystem::path& path);
 
-// Renames `path` to "<path>.damaged-yyyymmddhhnnss" (local time; "-2", "-3"
-// ... appended when that name is taken) and returns the new path. Never
-// replaces an existing file. Throws EHolterError("error renaming file: <path>")
-// when the rename fails.
-std::filesystem::path moveDamagedFileAside(const std::filesystem::path& path);
-// The same name for a copy of `path`, which stays in place: for a file that
-// read in part, whose reader goes on with what it read and will rewrite it.
-// A copy of the same bytes already beside it (an earlier open of the same
-// damaged file) is answered instead of making another. The copy appears
-// whole or not at all (written through a temporary file). Throws
+// The name platform::moveDamagedFileAside gives, for a copy of `path`, which stays in place: for a
+// file that read in part, whose reader goes on with what it read and will rewrite it. A copy of the
+// same bytes already beside it (an earlier open of the same damaged file) is answered instead of
+// making another. The copy appears whole or not at all (written through a temporary file). Throws
 // EHolterError("error copying file: <path>") when the copy fails.
 std::filesystem::path copyDamagedFileAside(const std::filesystem::path& path);
 

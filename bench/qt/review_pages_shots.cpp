@@ -12,8 +12,8 @@
 #include "app/shell/TStartup.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
-#include "platform/DatabaseHold.h"
 #include "platform/Folders.h"
+#include "platform/HoldTalk.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "views/TFrameAverage.h"
 #include "views/TFrameECG.h"
@@ -75,11 +75,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TStartup::setBeatLabels();
-    const platform::DatabaseHold hold(platform::databaseFolder());
-    if (!hold.taken()) {
-        std::fprintf(stderr, "%s\n", hold.refusalText().c_str());
-        return 1;
-    }
+    const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
+                                                 platform::HoldTalk::onStandardError());
+    if (!hold) return 1;
     TRawFileHolterDatabase database;
     THolterStudy* study = database.openStudy(std::stoi(argv[1]));
     if (study == nullptr) {

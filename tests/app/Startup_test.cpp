@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -7,12 +9,14 @@
 #include <QThread>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "app/shell/TAboutBox.h"
 #include "app/shell/TSingleInstance.h"
 #include "app/shell/TStartup.h"
 #include "model/TBeatClassification.h"
 #include "platform/DatabaseHold.h"
+#include "platform/Folders.h"
 #include "platform/Translation.h"
 #include "tests/support/RefusedFlock.h"
 #include "tests/support/ScopedEnv.h"
@@ -176,32 +180,85 @@ TEST(DatabaseHold, ASecondProgramOnTheDatabaseIsToldAndEndsUntilTheFirstIsGone) 
     }
 }
 
-// A hold of another machine is left alone by default (unattended: No), and
-// a folder that cannot be made is told: in both the folder gets no table.
-TEST(DatabaseHold, AnotherMachinesHoldOrAnUnusableFolderEndsTheProgramUntouched) {
+// A hold of another computer (also one cloned from this computer's image:
+// same machine id, another name) or a hold file that cannot be read is left
+// alone by default (unattended: No), and a folder that cannot be made is
+// told: in each the folder gets no table, and the hold file stays as it was.
+TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntouched) {
     TempFolder temp;
-    const std::filesystem::path database = temp.path() / "db";
-    std::filesystem::create_directories(database);
-    const std::string held =
+    const std::string machineId = platform::firstLineOf("/etc/machine-id");
+    const std::string otherComputer =
         "stamp=4242 100 another-boot\nhost=puesto-2\nmachine=0123456789abcdef\nuser=ana\n"
         "since=1765796400\n";
-    writeWholeFile(database / platform::DatabaseHold::kFileName, held);
+    const std::string clonedComputer =
+        "stamp=" + std::to_string(::getpid()) +
+        " 1 another-boot\nhost=puesto-clonado\nmachine=" + machineId +
+        "\nuser=ana\nsince=1765796400\n";
     writeWholeFile(temp.path() / "file", "not a folder");
+    const auto holdText = [](const std::string& text) {
+        return [text](const std::filesystem::path& hold) { writeWholeFile(hold, text); };
+    };
     const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> makeHold;
         std::filesystem::path folder;
         int exitCode;
         const char* told;
     } cases[] = {
-        {database, 0, "puesto-2"},
-        {temp.path() / "file" / "db", 1, "No se puede reservar la base de estudios"},
+        {"another computer", holdText(otherComputer), {}, 0, "puesto-2"},
+        {"a cloned computer", holdText(clonedComputer), {}, 0, "puesto-clonado"},
+        {"garbage", holdText("\x01 no hold"), {}, 0, "no se puede leer"},
+        {"empty", holdText(""), {}, 0, "no se puede leer"},
+        {"a folder",
+         [](const std::filesystem::path& hold) { std::filesystem::create_directories(hold); },
+         {},
+         0,
+         "no se puede leer"},
+        {"a pipe",
+         [](const std::filesystem::path& hold) { ::mkfifo(hold.c_str(), 0644); },
+         {},
+         0,
+         "no se puede leer"},
+        {"1 GiB",
+         [](const std::filesystem::path& hold) {
+             writeWholeFile(hold, "");
+             std::filesystem::resize_file(hold, std::uintmax_t{1} << 30);
+         },
+         {},
+         0,
+         "no se puede leer"},
+        {"no folder",
+         {},
+         temp.path() / "file" / "db",
+         1,
+         "No se puede reservar la base de estudios"},
     };
     for (const auto& c : cases) {
-        ProgramOnDatabase program(temp.path() / "a", c.folder, true, false);
+        const std::filesystem::path database = c.folder.empty() ? temp.path() / c.name : c.folder;
+        const std::filesystem::path hold = database / platform::DatabaseHold::kFileName;
+        if (c.makeHold) {
+            std::filesystem::create_directories(database);
+            c.makeHold(hold);
+        }
+        const auto type = std::filesystem::symlink_status(hold).type();
+        const std::string held =
+            type == std::filesystem::file_type::regular && std::filesystem::file_size(hold) < 4096
+                ? readWholeFile(hold)
+                : std::string();
+        ProgramOnDatabase program(temp.path() / "a", database, true, false);
         program.start();
         QString errors;
-        EXPECT_EQ(program.finish(errors), c.exitCode) << c.folder;
-        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.told))) << errors.toStdString();
+        EXPECT_EQ(program.finish(errors), c.exitCode) << c.name;
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.told)))
+            << c.name << ": " << errors.toStdString();
+        if (c.makeHold) {
+            EXPECT_TRUE(errors.contains(QString::fromStdString(database.string()))) << c.name;
+            EXPECT_EQ(std::filesystem::symlink_status(hold).type(), type) << c.name;
+            if (!held.empty()) {
+                EXPECT_EQ(readWholeFile(hold), held) << c.name;
+            }
+            EXPECT_FALSE(errors.contains("1970")) << c.name;
+        }
+        EXPECT_FALSE(std::filesystem::exists(database / "STUDIES")) << c.name;
     }
-    EXPECT_EQ(readWholeFile(database / platform::DatabaseHold::kFileName), held);
-    EXPECT_FALSE(std::filesystem::exists(database / "STUDIES"));
 }

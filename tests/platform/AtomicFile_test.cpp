@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnprivilegedRun.h"
@@ -192,7 +193,7 @@ TEST(AtomicFile, AnotherOwnersFileIsNotReplaced) {
         }
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(waitForChild(child, status));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(readWholeFile(path), "root's");

@@ -12,6 +12,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RefusedFlock.h"
 #include "tests/support/TempFolder.h"
 
@@ -33,7 +34,7 @@ int inChild(const std::function<int()>& body) {
         ::_exit(result);
     }
     int status = 0;
-    ::waitpid(child, &status, 0);
+    if (!waitForChild(child, status)) return 2;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
 
@@ -84,14 +85,15 @@ public:
     ~Prober() {
         ::close(asks[1]);  // the end of the child's loop
         ::close(answers[0]);
-        ::waitpid(pid, nullptr, 0);
+        int status = 0;
+        waitForChild(pid, status);
     }
     Prober(const Prober&) = delete;
     Prober& operator=(const Prober&) = delete;
 
     int tryLock() {
         char byte = 2;
-        if (::write(asks[1], &byte, 1) != 1 || ::read(answers[0], &byte, 1) != 1) return 2;
+        if (::write(asks[1], &byte, 1) != 1 || readFromChild(answers[0], &byte, 1) != 1) return 2;
         return byte;
     }
 
@@ -127,7 +129,7 @@ TEST_F(FolderLockTest, ALockKeptByAStoppedProgramEndsTheWaitWithAnError) {
         ::_exit(0);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE(waitForChild(holder, status, WUNTRACED));
     ASSERT_TRUE(WIFSTOPPED(status));
     EXPECT_EQ(lockOnce(folder), 1);
     ::kill(holder, SIGKILL);

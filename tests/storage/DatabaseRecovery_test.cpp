@@ -34,6 +34,7 @@
 #include "storage/TPendingStudies.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/storage/support/KilledRoads.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -95,7 +96,8 @@ void runChild(const std::function<void()>& work, std::chrono::microseconds delay
         std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
     }
-    ::waitpid(child, nullptr, 0);
+    int status = 0;
+    EXPECT_TRUE(waitForChild(child, status));
 }
 
 // In the child: no file may grow past `bytes`.
@@ -376,7 +378,7 @@ public:
     int read() {
         ::close(std::exchange(ends[1], -1));
         int value = 0;
-        return ::read(ends[0], &value, sizeof value) == sizeof value ? value : 0;
+        return readFromChild(ends[0], &value, sizeof value) == sizeof value ? value : 0;
     }
 
 private:
@@ -496,7 +498,8 @@ TEST_F(DatabaseRecoveryTest, ANumberAnotherProgramHasClaimedIsPassedOver) {
     EXPECT_EQ(readWholeFile(childMark), childStamp) << "the child's mark is left alone";
     release.write(0);
     const int childs = answer.read();
-    ::waitpid(child, nullptr, 0);
+    int status = 0;
+    EXPECT_TRUE(waitForChild(child, status));
     EXPECT_EQ(childs, 4);
 
     TRawFileHolterDatabase db;
@@ -576,7 +579,8 @@ TEST_F(DatabaseRecoveryTest, AMarkAnotherRunningProgramHoldsIsLeftAlone) {
     EXPECT_EQ(readWholeFile(mark), stamp);
 
     release.write(0);
-    ::waitpid(child, nullptr, 0);
+    int status = 0;
+    EXPECT_TRUE(waitForChild(child, status));
     EXPECT_FALSE(fs::exists(mark));
 }
 
@@ -644,11 +648,11 @@ std::optional<std::vector<std::string>> onSmallDisk(
     ::close(channel[1]);
     std::string text;
     char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = readFromChild(channel[0], buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     ::close(channel[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    if (!waitForChild(child, status)) return std::vector<std::string>{"the scenario did not end"};
     if (WIFEXITED(status) && WEXITSTATUS(status) == kNoSmallDisk) return std::nullopt;
     std::vector<std::string> problems;
     for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)

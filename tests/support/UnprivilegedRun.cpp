@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/ChildProcess.h"
+
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -32,6 +34,6 @@ bool runUnprivileged(const std::filesystem::path& folder, const std::function<bo
         ::_exit(passed ? 0 : 1);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child) return false;
+    if (!waitForChild(child, status)) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -16,9 +16,9 @@
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/DatabaseHold.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/HoldTalk.h"
 #include "platform/NumberText.h"
 #include "storage/RewriteGathering.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
         if (!in) throw EHolterError(std::string("cannot read ") + argv[1]);
         const int channels = platform::parseInt(argv[2]).value_or(0);
         const int rate = platform::parseInt(argv[3]).value_or(0);
-        const platform::DatabaseHold hold(platform::databaseFolder());
-        hold.requireTaken();
+        const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
+                                                     platform::HoldTalk::onStandardError());
+        if (!hold) return 1;
         TRawFileHolterDatabase database;
         THolterDatabase::PatientData patient;
         patient.surname = argv[4];

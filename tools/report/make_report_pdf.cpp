@@ -19,8 +19,8 @@
 #include "model/THolterEventList.h"
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
-#include "platform/DatabaseHold.h"
 #include "platform/Folders.h"
+#include "platform/HoldTalk.h"
 #include "platform/NumberText.h"
 #include "platform/qt/LocaleFormat.h"
 #include "platform/qt/QtText.h"
@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     try {
         platform::applyUserLocale();
-        const platform::DatabaseHold hold(platform::databaseFolder());
-        hold.requireTaken();
+        const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
+                                                     platform::HoldTalk::onStandardError());
+        if (!hold) return 1;
         TRawFileHolterDatabase database;
         TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name()));
         THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));

@@ -1,0 +1,86 @@
+// The database folder's hold file and removal marks on arbitrary contents:
+// the program never waits, fails or reads past the bound; what names no
+// program is unreadable and left as it is; nothing but this process's own
+// hold is ever written, and an owner read writes back as the same text.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include "fuzz/support/FuzzFolder.h"
+#include "platform/DatabaseHold.h"
+#include "platform/HoldFile.h"
+#include "platform/HoldOwner.h"
+#include "platform/ProcessStamp.h"
+#include "platform/RemovalTurn.h"
+
+namespace {
+
+constexpr char kMarkName[] = "HOLD.removing.00000000000000aa";
+
+platform::HoldOwner otherComputer() {
+    platform::HoldOwner owner;
+    owner.stamp = "4242 100 another-boot";
+    owner.host = "puesto-2";
+    owner.machine = "0123456789abcdef0123456789abcdef";
+    owner.user = "ana";
+    owner.since = 1765796400;
+    return owner;
+}
+
+// A hold of this computer whose process ended long ago.
+std::string endedHold() {
+    platform::HoldOwner owner = platform::HoldOwner::ofThisProcess();
+    owner.stamp = "999999999 1 ended";
+    return owner.text();
+}
+
+bool sameOwner(const platform::HoldOwner& a, const platform::HoldOwner& b) {
+    return a.stamp == b.stamp && a.host == b.host && a.machine == b.machine && a.user == b.user &&
+           a.since == b.since;
+}
+
+}  // namespace
+
+void writeSeeds(const std::filesystem::path& folder) {
+    fuzz::writeSeed(folder, "ended", std::string(1, '\0') + endedHold());
+    fuzz::writeSeed(folder, "other", std::string(1, '\0') + otherComputer().text());
+    fuzz::writeSeed(folder, "mark", std::string(1, '\1') + otherComputer().text());
+    fuzz::writeSeed(folder, "garbage", std::string(1, '\0') + "stamp=\nhost=x\nsince=-1\n");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider input(data, size);
+    const bool asMark = (input.ConsumeIntegral<std::uint8_t>() & 1) != 0;
+    const std::string bytes = input.ConsumeRemainingBytesAsString();
+    const auto folder = fuzz::freshScratchFolder() / "db";
+    std::filesystem::create_directories(folder);
+    const auto hold = folder / platform::DatabaseHold::kFileName;
+    const auto written = asMark ? folder / kMarkName : hold;
+    // A mark matters only when a dead hold is to be taken back.
+    if (asMark) fuzz::writeBytes(hold, endedHold());
+    fuzz::writeBytes(written, bytes);
+
+    const auto owner = platform::HoldOwner::parse(bytes);
+    if (owner) {
+        const auto again = platform::HoldOwner::parse(owner->text());
+        fuzz::require(again && sameOwner(*again, *owner), "an owner read writes back as another");
+    }
+    const bool readable = owner && bytes.size() <= platform::HoldFile::kMaxBytes;
+    bool wasTaken = false;
+    {
+        const platform::DatabaseHold taken(folder, std::chrono::milliseconds(0));
+        using State = platform::DatabaseHold::State;
+        wasTaken = taken.taken();
+        fuzz::require((taken.state() == State::Unreadable) == !readable,
+                      "a hold file is unreadable exactly when it names no program or is too large");
+        if (taken.state() == State::Unreadable)
+            fuzz::require(taken.unreadableFile() == written, "another file is named unreadable");
+        if (taken.taken()) {
+            const auto own = platform::HoldOwner::parse(fuzz::readBytes(hold));
+            fuzz::require(own && own->stamp == platform::currentProcessStamp(),
+                          "the hold taken names another program");
+        } else {
+            fuzz::require(fuzz::readBytes(written) == bytes, "a hold not taken was changed");
+        }
+    }
+    fuzz::require(!wasTaken || !std::filesystem::exists(hold), "the hold taken was left behind");
+    return 0;
+}

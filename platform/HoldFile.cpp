@@ -1,0 +1,89 @@
+#include "platform/HoldFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+
+HoldFile::HoldFile(std::filesystem::path path) : where(std::move(path)) {
+    struct stat entry {};
+    if (::lstat(where.c_str(), &entry) != 0) {
+        if (errno != ENOENT) found = Kind::Unreadable;
+        return;
+    }
+    device = entry.st_dev;
+    inode = entry.st_ino;
+    found = Kind::Unreadable;
+    if (!S_ISREG(entry.st_mode) || entry.st_size > static_cast<off_t>(kMaxBytes)) return;
+    // Non-blocking: whatever took the name since (a pipe) is never waited for.
+    fd = ::open(where.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_dev != device || opened.st_ino != inode) {
+        // Removed or replaced between the look and the open: as if not found,
+        // for the caller to look again.
+        if (fd >= 0 || errno == ENOENT) found = Kind::Missing;
+        return;
+    }
+    written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(opened.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(opened.st_mtim.tv_nsec)));
+    if (!readWithinBound(bytes)) return;
+    if (auto owner = HoldOwner::parse(bytes)) {
+        named = std::move(*owner);
+        found = Kind::Hold;
+    }
+}
+
+HoldFile::~HoldFile() {
+    if (fd >= 0) ::close(fd);
+}
+
+// At most kMaxBytes: a file that grew past them since is unreadable too.
+bool HoldFile::readWithinBound(std::string& out) const {
+    char buffer[kMaxBytes + 1];
+    std::size_t total = 0;
+    while (total < sizeof buffer) {
+        const ssize_t read =
+            ::pread(fd, buffer + total, sizeof buffer - total, static_cast<off_t>(total));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return false;
+        if (read == 0) break;
+        total += static_cast<std::size_t>(read);
+    }
+    if (total > kMaxBytes) return false;
+    out.assign(buffer, total);
+    return true;
+}
+
+bool HoldFile::stillNamed() const {
+    struct stat entry {};
+    return found != Kind::Missing && ::lstat(where.c_str(), &entry) == 0 &&
+           entry.st_dev == device && entry.st_ino == inode;
+}
+
+bool HoldFile::unchanged() const {
+    std::string now;
+    return fd >= 0 && stillNamed() && readWithinBound(now) && now == bytes;
+}
+
+bool HoldFile::lockedElsewhere() const {
+    const Lock lock = tryLock(fd, LOCK_SH);
+    if (lock == Lock::Taken) ::flock(fd, LOCK_UN);
+    return lock == Lock::Busy;
+}
+
+HoldFile::Lock HoldFile::tryLock(int file, int operation) {
+    if (file < 0) return Lock::Unsupported;
+    while (::flock(file, operation | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? Lock::Busy : Lock::Unsupported;
+    }
+    return Lock::Taken;
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <sys/file.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "platform/HoldOwner.h"
+
+namespace platform {
+
+// A database folder's hold file or a removal mark (DatabaseHold) as found,
+// read within a small bound and without ever waiting: only a regular file
+// (no link, folder, pipe or device) of at most kMaxBytes is opened, without
+// blocking, and read. Anything else, and a file that names no owner, is
+// unreadable: nothing can tell whether its program still uses the folder.
+// The file stays open while the object lives, so that its kernel lock
+// (flock) can be tried and its name checked against the file read.
+class HoldFile {
+public:
+    static constexpr std::size_t kMaxBytes = 4096;
+    enum class Kind { Missing, Unreadable, Hold };
+    enum class Lock { Taken, Busy, Unsupported };
+
+    explicit HoldFile(std::filesystem::path path);
+    ~HoldFile();
+    HoldFile(const HoldFile&) = delete;
+    HoldFile& operator=(const HoldFile&) = delete;
+
+    Kind kind() const { return found; }
+    const std::filesystem::path& path() const { return where; }
+    // For Kind::Hold: the program named, the file's bytes, when last written.
+    const HoldOwner& owner() const { return named; }
+    const std::string& text() const { return bytes; }
+    std::chrono::system_clock::time_point modified() const { return written; }
+
+    // Whether the name still names the entry found (device and inode): no
+    // other program removed or replaced it since.
+    bool stillNamed() const;
+    // Whether it is still named and still holds the bytes read.
+    bool unchanged() const;
+    // Whether another open of the file keeps its kernel lock: looked at
+    // with a shared lock, let go at once.
+    bool lockedElsewhere() const;
+    // The exclusive lock, without waiting, kept until the object ends: Busy
+    // while another open of the file holds a lock, Unsupported where the
+    // file system refuses flock (and for a file not opened).
+    Lock tryLockExclusive() const { return tryLock(fd, LOCK_EX); }
+    // The same on any open file, `operation` LOCK_SH or LOCK_EX.
+    static Lock tryLock(int file, int operation);
+
+private:
+    bool readWithinBound(std::string& out) const;
+
+    std::filesystem::path where;
+    Kind found = Kind::Missing;
+    int fd = -1;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string bytes;
+    HoldOwner named;
+    std::chrono::system_clock::time_point written;
+};
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The program named by a database folder's hold file or by a removal mark
+// (DatabaseHold): its process stamp (ProcessStamp.h, meaningful on its own
+// computer only), computer and user, and when it wrote the file.
+struct HoldOwner {
+    std::string stamp;
+    std::string host;     // host name
+    std::string machine;  // /etc/machine-id, empty when unknown
+    std::string user;     // login name, empty when unknown
+    long long since = 0;  // seconds since 1970-01-01 UTC
+
+    // "key=value" lines.
+    std::string text() const;
+    // The owner a text names; nothing for a text that names none (no stamp,
+    // host or time: an empty file, another file, garbage).
+    static std::optional<HoldOwner> parse(std::string_view text);
+    // The owner of a file the calling process writes now.
+    static HoldOwner ofThisProcess();
+    // A program of this computer: the machine id and the host name both
+    // agree (the host name alone where a machine id is unknown). Computers
+    // cloned from one image share the machine id, not the name.
+    bool onThisMachine() const;
+    // A program of this computer that has ended (its process stamp names no
+    // running process): the only owner whose end can be known.
+    bool endedHere() const;
+    // `since` as a local date-time value (DateTime.h).
+    double sinceLocal() const;
+};
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/DatabaseHold.h"
+
+namespace platform {
+
+// How a program talks with its user about the hold of its database folder.
+struct HoldTalk {
+    // Asks a question whose Yes may lose studies: its default answer is No.
+    std::function<bool(const std::string& question)> confirm;
+    // Tells why this program may not use the folder.
+    std::function<void(const std::string& refusal)> tell;
+
+    // For the tools: every question answered No, the refusal written to the
+    // standard error.
+    static HoldTalk onStandardError();
+};
+
+// The hold of `folder` for this program, taken as every program and tool
+// that writes a study database takes it; null when another program holds it
+// (told through `talk`, nothing in the folder changed). Another computer's
+// hold or an unreadable hold file is taken over only when `talk` confirms.
+// Throws EHolterError(DatabaseHold::failureText(reason)) when the folder
+// cannot be held.
+std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& folder,
+                                               const HoldTalk& talk);
+
+}  // namespace platform
