@@ -8,7 +8,10 @@ namespace platform {
 
 HoldTalk HoldTalk::onStandardError() {
     HoldTalk talk;
-    talk.confirm = [](const std::string&) { return false; };
+    talk.confirm = [](const std::string& question) {
+        std::fprintf(stderr, "%s\n", question.c_str());
+        return false;
+    };
     talk.tell = [](const std::string& refusal) { std::fprintf(stderr, "%s\n", refusal.c_str()); };
     return talk;
 }

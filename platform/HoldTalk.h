@@ -16,8 +16,8 @@ struct HoldTalk {
     // Tells why this program may not use the folder.
     std::function<void(const std::string& refusal)> tell;
 
-    // For the tools: every question answered No, the refusal written to the
-    // standard error.
+    // For the tools: every question and the refusal written to the standard
+    // error, every question answered No.
     static HoldTalk onStandardError();
 };
 

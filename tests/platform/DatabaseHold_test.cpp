@@ -613,6 +613,10 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
         }
         for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
     }
+    writeWholeFile(holdFile(), otherMachine().text());
+    EXPECT_EQ(platform::takeDatabaseHold(folder, platform::HoldTalk::onStandardError()), nullptr)
+        << "a tool never takes a hold over";
+    EXPECT_EQ(readWholeFile(holdFile()), otherMachine().text());
     writeWholeFile(temp.path() / "file", "not a folder");
     try {
         platform::takeDatabaseHold(temp.path() / "file" / "db", talk(true));
