@@ -500,8 +500,9 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverNeverLetsASecondHolderAppear) {
     }
 }
 
-// A start that finds another program taking a hold back waits for it and
-// then names the program that holds the folder now.
+// A start that finds another program taking a hold back waits for it; then
+// either it takes the hold (the folder was free for a moment) or it names
+// the program that holds the folder now, never the ended one.
 TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
     writeWholeFile(holdFile(), endedHere().text());
     HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", false));
@@ -512,9 +513,15 @@ TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
     });
     const DatabaseHold hold(folder);
     goOn.join();
-    EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
-    EXPECT_TRUE(remover.holds());
-    EXPECT_EQ(hold.owner().stamp, holdOwnerStamp()) << "the holder now, not the ended one";
+    if (hold.taken()) {
+        EXPECT_EQ(remover.answer(), 0);
+    } else {
+        EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+        EXPECT_TRUE(remover.holds());
+        EXPECT_EQ(hold.owner().stamp, holdOwnerStamp()) << "the holder now, not the ended one";
+    }
+    EXPECT_EQ(pidOf(holdOwnerStamp()), hold.taken() ? ::getpid() : remover.id())
+        << "exactly one of them holds the folder";
 }
 
 // A program killed at any step of a take-back leaves a folder that the next
