@@ -197,21 +197,33 @@ void DatabaseHold::unreadableAt(std::unique_ptr<HoldFile> entry) {
 }
 
 bool DatabaseHold::takeOver() {
-    if (current == State::Unreadable) {
+    const bool settingAside = current == State::Unreadable;
+    if (settingAside) {
         setUnreadableAside();
     } else if (current == State::HeldOnAnotherMachine) {
+        confirmed = read;
         const auto deadline = std::chrono::steady_clock::now() + waitLimit;
         HoldFile found(file());
         RemovalTurn::Marks others;
+        Removal removal = Removal::Changed;
         while (found.kind() == HoldFile::Kind::Hold && found.text() == read &&
-               remove(found, others) == Removal::Busy &&
+               (removal = remove(found, others)) == Removal::Busy &&
                std::chrono::steady_clock::now() < deadline)
             pauseBriefly();
+        // The mark that keeps every program from its turn is asked about next.
+        if (removal == Removal::Unreadable) {
+            unreadableAt(std::move(others.unreadable));
+            return false;
+        }
     } else {
         return taken();
     }
     unreadable.reset();
     take();
+    // The hold the user has confirmed already, found again behind the mark
+    // just set aside, is not asked about twice.
+    if (settingAside && current == State::HeldOnAnotherMachine && read == confirmed)
+        return takeOver();
     return taken();
 }
 

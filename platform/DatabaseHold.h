@@ -96,8 +96,9 @@ private:
 
     std::filesystem::path root;
     std::chrono::milliseconds waitLimit;
-    int ownFile = -1;  // the hold taken, kept open (and locked) while held
-    std::string read;  // the text of another computer's hold as read
+    int ownFile = -1;       // the hold taken, kept open (and locked) while held
+    std::string read;       // the text of another computer's hold as read
+    std::string confirmed;  // the one the user confirmed to take over
     HoldOwner holder;
     std::unique_ptr<HoldFile> unreadable;
     State current = State::HeldByRunningProgram;

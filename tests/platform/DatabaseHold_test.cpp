@@ -620,6 +620,15 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
         }
         for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
     }
+    // Another computer's hold behind a removal mark that cannot be read:
+    // each is asked about in turn.
+    writeWholeFile(holdFile(), otherMachine().text());
+    fs::create_directories(legacyMark());
+    asked.clear();
+    EXPECT_NE(platform::takeDatabaseHold(folder, talk(true)), nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].find(legacyMark().string()), std::string::npos) << asked[1];
+    EXPECT_FALSE(fs::exists(legacyMark()));
     writeWholeFile(holdFile(), otherMachine().text());
     EXPECT_EQ(platform::takeDatabaseHold(folder, platform::HoldTalk::onStandardError()), nullptr)
         << "a tool never takes a hold over";
