@@ -134,6 +134,15 @@ void DatabaseHold::take() {
                 break;
             case Removal::Changed:
                 break;
+            case Removal::Locked:
+                // Some other process keeps a lock on an ended program's hold
+                // (not a program of ours): nothing can tell when it lets go.
+                if (waited())
+                    throw EHolterError(root.string() +
+                                       ": the hold file is kept locked by another process");
+                found.reset();
+                pauseBriefly();
+                break;
             case Removal::Busy:
                 if (waited()) return heldBy(*others.remover);
                 found.reset();
@@ -178,7 +187,8 @@ DatabaseHold::Removal DatabaseHold::remove(HoldFile& found, RemovalTurn::Marks& 
         std::this_thread::sleep_for(kExclusiveLockPause);
         lock = found.tryLockExclusive();
     }
-    if (lock == HoldFile::Lock::Busy || !found.unchanged()) return Removal::Changed;
+    if (lock == HoldFile::Lock::Busy) return Removal::Locked;
+    if (!found.unchanged()) return Removal::Changed;
     removalStep("locked");
     ::unlink(file().c_str());
     removalStep("removed");

@@ -83,7 +83,7 @@ public:
     static void onRemovalStep(std::function<void(std::string_view step)> hook);
 
 private:
-    enum class Removal { Removed, Changed, Busy, Unreadable };
+    enum class Removal { Removed, Changed, Locked, Busy, Unreadable };
 
     std::filesystem::path file() const { return root / kFileName; }
     void take();

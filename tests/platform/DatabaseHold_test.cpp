@@ -437,28 +437,43 @@ TEST_F(DatabaseHoldTest, ATakeOverOfAHoldThatChangedMeanwhileIsRefused) {
 
 // A hold whose kernel lock another process keeps is in use, whatever it
 // says: another computer's is refused without a question; one naming an
-// ended program of this computer is being taken back, and is waited for.
+// ended program of this computer is being taken back, and is waited for. A
+// shared lock some other process keeps on an ended program's hold ends the
+// wait with an error, the file left as it is.
 TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItSays) {
-    for (const HoldOwner& named : {otherMachine(), endedHere()}) {
-        writeWholeFile(holdFile(), named.text());
+    const struct {
+        HoldOwner named;
+        int lock;
+        bool fails;
+    } cases[] = {
+        {otherMachine(), LOCK_EX, false},
+        {endedHere(), LOCK_EX, false},
+        {endedHere(), LOCK_SH, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named.host + (c.lock == LOCK_SH ? " shared" : " exclusive"));
+        writeWholeFile(holdFile(), c.named.text());
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t locker = ::fork();
         if (locker == 0) {
             const int fd = ::open(holdFile().c_str(), O_RDONLY);
-            char byte = ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+            char byte = ::flock(fd, c.lock) == 0 ? 1 : 0;
             (void)!::write(ready[1], &byte, 1);
             for (;;) ::pause();
         }
         char byte = 0;
         ASSERT_EQ(readFromChild(ready[0], &byte, 1), 1);
         ASSERT_EQ(byte, 1);
-        {
+        if (c.fails) {
+            EXPECT_THROW(DatabaseHold(folder, kShortWait), EHolterError);
+        } else {
             const DatabaseHold hold(folder, kShortWait);
-            EXPECT_EQ(hold.state(), State::HeldByRunningProgram) << named.host;
-            EXPECT_EQ(hold.owner().stamp, named.stamp);
-            EXPECT_EQ(readWholeFile(holdFile()), named.text());
+            EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+            EXPECT_EQ(hold.owner().stamp, c.named.stamp);
         }
+        EXPECT_EQ(readWholeFile(holdFile()), c.named.text());
+        EXPECT_FALSE(anyMarkIn(folder));
         ::kill(locker, SIGKILL);
         ::waitpid(locker, nullptr, 0);
         ::close(ready[0]);
