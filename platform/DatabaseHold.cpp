@@ -5,14 +5,12 @@
 
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <random>
 #include <thread>
 #include <utility>
 
 #include "platform/AtomicFile.h"
 #include "platform/DamagedFileAside.h"
-#include "platform/DateTime.h"
 #include "platform/Errors.h"
 #include "platform/Formatting.h"
 #include "platform/Log.h"

@@ -58,7 +58,6 @@ public:
     const HoldOwner& owner() const { return holder; }
     // Unreadable: the hold file or the removal mark that cannot be read.
     const std::filesystem::path& unreadableFile() const;
-    const std::filesystem::path& folder() const { return root; }
 
     // After the user has confirmed that no program uses the folder: takes
     // over the hold of another computer read at construction, or sets the

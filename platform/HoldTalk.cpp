@@ -23,8 +23,8 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
     std::unique_ptr<DatabaseHold> hold;
     try {
         hold = std::make_unique<DatabaseHold>(folder);
-        while (!hold->taken()) {
-            if (hold->state() == DatabaseHold::State::HeldByRunningProgram) break;
+        while (hold->state() == DatabaseHold::State::HeldOnAnotherMachine ||
+               hold->state() == DatabaseHold::State::Unreadable) {
             if (!talk.confirm(hold->takeOverQuestion())) return nullptr;
             hold->takeOver();
         }

@@ -46,7 +46,7 @@ public:
     Marks& marksOfOthers() { return others; }
 
     // The marks of `folder`, without taking a turn (marks of ended programs
-    // removed on the way); `own` is left out.
+    // removed on the way); `ownMark` is left out.
     static Marks lookAtMarks(const std::filesystem::path& folder,
                              const std::filesystem::path& ownMark = {});
 
