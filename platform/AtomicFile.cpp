@@ -63,6 +63,59 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// FAT and exFAT refuse link() with EPERM, some FUSE and network mounts with
+// ENOTSUP or ENOSYS.
+bool refusesHardLinks(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Removes what `path` names while it is the file open as `fd`, and closes it.
+void removeIfStillNamed(const std::filesystem::path& path, int fd) {
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+// Where the file system has no hard links: the name is created exclusively,
+// empty, and `beforePublish` gets its descriptor before any byte is written,
+// so that a reader finds it locked while it is being written (or, without
+// locks, finds it incomplete for a moment only). A write that fails removes
+// the file it made.
+int createExclusively(const std::filesystem::path& target, std::string_view content,
+                      const std::function<void(int)>& beforePublish) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          modeForTarget(target));
+    if (fd < 0) {
+        if (errno == EEXIST) return -1;
+        failWriting(target);
+    }
+    bool written = false;
+    try {
+        beforePublish(fd);
+        std::size_t done = 0;
+        while (done < content.size()) {
+            const ssize_t count = ::pwrite(fd, content.data() + done, content.size() - done,
+                                           static_cast<off_t>(done));
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) break;
+            done += static_cast<std::size_t>(count);
+        }
+        written = done == content.size() && ::fsync(fd) == 0;
+    } catch (...) {
+        removeIfStillNamed(target, fd);
+        throw;
+    }
+    if (!written) {
+        removeIfStillNamed(target, fd);
+        failWriting(target);
+    }
+    syncFolder(target.parent_path());
+    return fd;
+}
+
 // Owns the temporary file until it is renamed over the target.
 class TempFile {
 public:
@@ -101,10 +154,13 @@ public:
     // A link, unlike a rename, fails when the name is taken: the file
     // appears whole under its name or not at all. The file stays open: its
     // descriptor (close-on-exec), handed to `beforePublish` before the link;
-    // -1 when the name is taken.
+    // -1 when the name is taken, kLinkRefused (nothing published, the
+    // temporary file removed) where the file system has no hard links.
+    static constexpr int kLinkRefused = -2;
     int commitNew(const std::function<void(int)>& beforePublish) {
         const int kept = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
         if (kept < 0) failWriting(target);
+        int published = -1;
         try {
             flushAndClose();
             beforePublish(kept);
@@ -113,13 +169,17 @@ public:
                 syncFolder(target.parent_path());
                 return kept;
             }
-            if (errno != EEXIST) failWriting(target);
+            if (refusesHardLinks(errno))
+                published = kLinkRefused;
+            else if (errno != EEXIST)
+                failWriting(target);
         } catch (...) {
             ::close(kept);
             throw;
         }
         ::close(kept);
-        return -1;
+        discard();
+        return published;
     }
 
 private:
@@ -180,9 +240,14 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
     // Another user's file would otherwise be refused as write-protected.
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return -1;
-    TempFile temp(path);
-    writeContent(temp.stream(), path, content);
-    return temp.commitNew(beforePublish);
+    int kept = -1;
+    {
+        TempFile temp(path);
+        writeContent(temp.stream(), path, content);
+        kept = temp.commitNew(beforePublish);
+    }
+    if (kept == TempFile::kLinkRefused) return createExclusively(path, content, beforePublish);
+    return kept;
 }
 
 void writeFileAtomically(const std::filesystem::path& path,

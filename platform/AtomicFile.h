@@ -30,11 +30,15 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
 // The same save for a file that must not exist yet: it appears whole under
 // its name (a hard link of the temporary file) only when no file has that
 // name, and is never replaced. False, with nothing written, when one has it.
+// Where the file system refuses hard links (FAT, exFAT) the name is created
+// exclusively instead and written in place: for a moment it names an
+// incomplete file.
 bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view content);
 // The same for a file its writer keeps open (to hold a lock on it): its
-// descriptor (close-on-exec) is handed to `beforePublish` before the file
-// appears under its name and is then the caller's to close; -1 when the
-// name is taken.
+// descriptor (close-on-exec, open for reading and writing) is handed to
+// `beforePublish` before the file appears under its name, or, without hard
+// links, before any byte is written, and is then the caller's to close; -1
+// when the name is taken.
 int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view content,
                          const std::function<void(int)>& beforePublish);
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 namespace platform {
@@ -20,7 +22,11 @@ HoldFile::HoldFile(std::filesystem::path path) : where(std::move(path)) {
     found = Kind::Unreadable;
     if (!S_ISREG(entry.st_mode) || entry.st_size > static_cast<off_t>(kMaxBytes)) return;
     // Non-blocking: whatever took the name since (a pipe) is never waited for.
-    fd = ::open(where.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    // Open for writing where allowed: NFS grants an exclusive lock only on a
+    // descriptor open for writing.
+    constexpr int kFlags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+    fd = ::open(where.c_str(), O_RDWR | kFlags);
+    if (fd < 0 && errno != ENOENT) fd = ::open(where.c_str(), O_RDONLY | kFlags);
     struct stat opened {};
     if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_dev != device || opened.st_ino != inode) {
         // Removed or replaced between the look and the open: as if not found,
@@ -37,6 +43,25 @@ HoldFile::HoldFile(std::filesystem::path path) : where(std::move(path)) {
         named = std::move(*owner);
         found = Kind::Hold;
     }
+}
+
+// The start of every hold and mark (HoldOwner::text): a file written in
+// place begins so, or is still empty.
+bool HoldFile::mayBeIncomplete() const {
+    constexpr std::string_view kStart = "stamp=";
+    return found == Kind::Unreadable && fd >= 0 &&
+           (bytes.starts_with(kStart) || kStart.starts_with(bytes));
+}
+
+std::unique_ptr<HoldFile> HoldFile::settled(const std::filesystem::path& path) {
+    auto file = std::make_unique<HoldFile>(path);
+    const auto deadline = std::chrono::steady_clock::now() + kSettleTime;
+    while (file->mayBeIncomplete() && !file->lockedElsewhere() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(kSettleTime / 8);
+        file = std::make_unique<HoldFile>(path);
+    }
+    return file;
 }
 
 HoldFile::~HoldFile() {
@@ -66,9 +91,13 @@ bool HoldFile::stillNamed() const {
            entry.st_dev == device && entry.st_ino == inode;
 }
 
-bool HoldFile::unchanged() const {
+bool HoldFile::unchanged() const { return unchangedAt(where); }
+
+bool HoldFile::unchangedAt(const std::filesystem::path& name) const {
+    struct stat entry {};
     std::string now;
-    return fd >= 0 && stillNamed() && readWithinBound(now) && now == bytes;
+    return fd >= 0 && ::lstat(name.c_str(), &entry) == 0 && entry.st_dev == device &&
+           entry.st_ino == inode && readWithinBound(now) && now == bytes;
 }
 
 bool HoldFile::lockedElsewhere() const {

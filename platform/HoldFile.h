@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/HoldOwner.h"
@@ -17,15 +18,25 @@ namespace platform {
 // (no link, folder, pipe or device) of at most kMaxBytes is opened, without
 // blocking, and read. Anything else, and a file that names no owner, is
 // unreadable: nothing can tell whether its program still uses the folder.
-// The file stays open while the object lives, so that its kernel lock
-// (flock) can be tried and its name checked against the file read.
+// The file stays open while the object lives, for reading and writing
+// where allowed (NFS binds an exclusive lock only through such a
+// descriptor), so that its kernel lock (flock) can be tried and its name
+// checked against the file read.
 class HoldFile {
 public:
     static constexpr std::size_t kMaxBytes = 4096;
+    static constexpr std::chrono::milliseconds kSettleTime{160};
     enum class Kind { Missing, Unreadable, Hold };
     enum class Lock { Taken, Busy, Unsupported };
 
     explicit HoldFile(std::filesystem::path path);
+    // The file as found once its writer is done with it: where a file system
+    // has no hard links, a hold or mark is written in place, locked first
+    // where there are locks. A file that reads as the beginning of a hold
+    // (empty, or naming no program yet) and that no other process keeps
+    // locked is looked at again for kSettleTime before it is taken as
+    // unreadable.
+    static std::unique_ptr<HoldFile> settled(const std::filesystem::path& path);
     ~HoldFile();
     HoldFile(const HoldFile&) = delete;
     HoldFile& operator=(const HoldFile&) = delete;
@@ -42,8 +53,11 @@ public:
     bool stillNamed() const;
     // Whether it is still named and still holds the bytes read.
     bool unchanged() const;
+    // Whether `name` names this file (it was renamed there) with the bytes read.
+    bool unchangedAt(const std::filesystem::path& name) const;
     // Whether another open of the file keeps its kernel lock: looked at
-    // with a shared lock, let go at once.
+    // with a shared lock, let go at once. Whatever it holds, such a file is
+    // in use by a live process.
     bool lockedElsewhere() const;
     // The exclusive lock, without waiting, kept until the object ends: Busy
     // while another open of the file holds a lock, Unsupported where the
@@ -53,6 +67,7 @@ public:
     static Lock tryLock(int file, int operation);
 
 private:
+    bool mayBeIncomplete() const;
     bool readWithinBound(std::string& out) const;
 
     std::filesystem::path where;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/DateTime.h"
 #include "platform/Folders.h"
@@ -15,10 +16,22 @@
 namespace platform {
 namespace {
 
-std::string hostName() {
+std::string systemHostName() {
     char name[HOST_NAME_MAX + 1] = {};
     if (::gethostname(name, sizeof name - 1) != 0) return {};
     return name;
+}
+
+// This computer's host name and machine id, read once: they do not change
+// while the program runs.
+struct Computer {
+    std::string host = systemHostName();
+    std::string machine = firstLineOf("/etc/machine-id");
+};
+
+Computer& thisComputer() {
+    static Computer computer;
+    return computer;
 }
 
 std::string userName() {
@@ -29,12 +42,6 @@ std::string userName() {
         return found->pw_name;
     const char* user = std::getenv("USER");
     return user != nullptr ? user : "";
-}
-
-// Read once: it does not change while the program runs.
-const std::string& thisMachineId() {
-    static const std::string id = firstLineOf("/etc/machine-id");
-    return id;
 }
 
 }  // namespace
@@ -72,16 +79,20 @@ std::optional<HoldOwner> HoldOwner::parse(std::string_view text) {
 HoldOwner HoldOwner::ofThisProcess() {
     HoldOwner owner;
     owner.stamp = currentProcessStamp();
-    owner.host = hostName();
-    owner.machine = thisMachineId();
+    owner.host = thisComputer().host;
+    owner.machine = thisComputer().machine;
     owner.user = userName();
     owner.since = static_cast<long long>(std::time(nullptr));
     return owner;
 }
 
+void HoldOwner::actAsComputer(std::string host, std::string machine) {
+    thisComputer() = Computer{std::move(host), std::move(machine)};
+}
+
 bool HoldOwner::onThisMachine() const {
-    if (host.empty() || host != hostName()) return false;
-    const std::string& thisMachine = thisMachineId();
+    if (host.empty() || host != thisComputer().host) return false;
+    const std::string& thisMachine = thisComputer().machine;
     return machine.empty() || thisMachine.empty() || machine == thisMachine;
 }
 

@@ -15,9 +15,14 @@ struct HoldTalk {
     std::function<bool(const std::string& question)> confirm;
     // Tells why this program may not use the folder.
     std::function<void(const std::string& refusal)> tell;
+    // Called again and again while the program waits for another that is
+    // taking the folder's hold back (`notice` says so, translated); may be
+    // empty.
+    std::function<void(const std::string& notice)> waiting;
 
-    // For the tools: every question and the refusal written to the standard
-    // error, every question answered No.
+    // For the tools: every question, the refusal and the wait written to the
+    // standard error, in the user's language; every question answered No,
+    // with a word that the program asks it when started.
     static HoldTalk onStandardError();
 };
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/HoldFile.h"
 #include "platform/HoldOwner.h"
@@ -11,17 +13,25 @@
 namespace platform {
 
 // A program's turn to remove the hold file of a database folder: no two
-// programs ever remove one at once, also where the file system has no kernel
-// locks. The program creates its own removal mark, "HOLD.removing.<16 hex
-// digits>" (exclusively, whole, naming it as a hold does), and then looks
-// for the marks of others: it has the turn when none is of a program still
-// at work. Of two programs marking at once each sees the other's mark, and
-// both step back. A mark whose program has ended is removed on the way: one
-// of this computer by its process stamp only, never by its age (a program
-// held up for any time keeps its turn), one of another computer, which
-// cannot be checked, once it is older than kAbandonedAge. A mark's name is
-// never used twice, so removing one by its name never removes another. The
-// own mark goes with the object.
+// programs ever remove one at once. The program creates its own removal
+// mark, "HOLD.removing.<16 hex digits>" (exclusively, naming it as a hold
+// does, and locked before it appears where the file system has locks), keeps
+// it open and locked while the object lives, and then looks for the marks of
+// others: it has the turn when none is of a program still at work. Of two
+// programs marking at once each sees the other's mark, and both step back.
+//
+// A mark that another process keeps locked is at work, whatever it says and
+// however old it is. A mark that nobody keeps locked is judged by what it
+// says, and removed on the way once its program has ended: one of this
+// computer by its process stamp only, never by its age (a program held up
+// for any time keeps its turn); one of another computer, which cannot be
+// checked, once it is older than kAbandonedAge on the folder's own clock
+// (against the modification time of the own mark, just written in the same
+// folder, so that no computer's clock matters). Where the file system has no
+// kernel locks, or they do not reach from one computer to another, a remover
+// of another computer held up for longer than that loses its turn. A mark's
+// name is never used twice, so removing one by its name never removes
+// another. The own mark goes with the object.
 class RemovalTurn {
 public:
     static constexpr const char* kMarkName = "HOLD.removing";
@@ -29,10 +39,13 @@ public:
 
     // What the marks of a folder say, the own one left out.
     struct Marks {
-        // A program still at work on a removal.
-        std::optional<HoldOwner> remover;
-        // A mark that cannot be read (HoldFile): whether its program is at
-        // work cannot be told, so nobody has the turn until it is set aside.
+        // The mark of a program still at work on a removal: one kept
+        // locked, one of a running program of this computer, or one of
+        // another computer that is not old (or cannot be dated).
+        std::unique_ptr<HoldFile> atWork;
+        // A mark that cannot be read (HoldFile) and that no process keeps
+        // locked: whether its program is at work cannot be told, so nobody
+        // has the turn until it is set aside.
         std::unique_ptr<HoldFile> unreadable;
     };
 
@@ -41,17 +54,22 @@ public:
     RemovalTurn(const RemovalTurn&) = delete;
     RemovalTurn& operator=(const RemovalTurn&) = delete;
 
-    bool mine() const { return own.has_value() && !others.remover && !others.unreadable; }
+    bool mine() const { return ownMark >= 0 && !others.atWork && !others.unreadable; }
     // Without the turn: why.
     Marks& marksOfOthers() { return others; }
 
-    // The marks of `folder`, without taking a turn (marks of ended programs
-    // removed on the way); `ownMark` is left out.
-    static Marks lookAtMarks(const std::filesystem::path& folder,
-                             const std::filesystem::path& ownMark = {});
+    // The marks of `folder` without taking a turn (marks of ended programs
+    // of this computer removed on the way). Without a mark of its own to
+    // date them by, a program cannot tell another computer's mark old: it
+    // counts as at work.
+    static Marks lookAtMarks(const std::filesystem::path& folder);
+
+    // "<base>.<16 random hex digits>": a name no program has used before.
+    static std::string uniqueName(std::string_view base);
 
 private:
-    std::optional<std::filesystem::path> own;
+    std::filesystem::path ownPath;
+    int ownMark = -1;  // open, and locked where the file system allows
     Marks others;
 };
 

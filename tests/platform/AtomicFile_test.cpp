@@ -1,6 +1,7 @@
 #include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "platform/Errors.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnprivilegedRun.h"
 
@@ -36,18 +38,36 @@ TEST(AtomicFile, WritesNewFileAndReplacesOld) {
 }
 
 // A new file appears whole or not at all, and never over a file of its name
-// (also a dangling link), which stays as it was; no temporary is left.
+// (also a dangling link), which stays as it was; no temporary is left. Also
+// on a disk without hard links, where the file kept open is locked before
+// any byte is written.
 TEST(AtomicFile, ANewFileIsWrittenOnlyWhereNoneIs) {
-    TempFolder dir;
-    const auto file = dir / "00000002.pending";
-    EXPECT_TRUE(writeNewFileAtomically(file, "mine"));
-    EXPECT_EQ(readWholeFile(file), "mine");
-    EXPECT_FALSE(writeNewFileAtomically(file, "theirs"));
-    EXPECT_EQ(readWholeFile(file), "mine");
-    std::filesystem::create_symlink(dir / "nowhere", dir / "link");
-    EXPECT_FALSE(writeNewFileAtomically(dir / "link", "theirs"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
-    EXPECT_EQ(entryCount(dir.path()), 2u);
+    for (const bool hardLinks : {true, false}) {
+        SCOPED_TRACE(hardLinks ? "hard links" : "no hard links");
+        const ScopedFileSystemRules disk({hardLinks, LockRule::Kernel});
+        TempFolder dir;
+        const auto file = dir / "00000002.pending";
+        EXPECT_TRUE(writeNewFileAtomically(file, "mine"));
+        EXPECT_EQ(readWholeFile(file), "mine");
+        EXPECT_FALSE(writeNewFileAtomically(file, "theirs"));
+        EXPECT_EQ(readWholeFile(file), "mine");
+        std::filesystem::create_symlink(dir / "nowhere", dir / "link");
+        EXPECT_FALSE(writeNewFileAtomically(dir / "link", "theirs"));
+        EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+        EXPECT_EQ(entryCount(dir.path()), 2u);
+        std::string seenBeforePublish = "none";
+        const int kept = writeNewFileKeptOpen(dir / "HOLD", "held", [&](int fd) {
+            EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+            seenBeforePublish = std::filesystem::exists(dir / "HOLD") ? readWholeFile(dir / "HOLD")
+                                                                      : std::string("nothing");
+        });
+        ASSERT_GE(kept, 0);
+        EXPECT_EQ(seenBeforePublish, hardLinks ? "nothing" : "") << "locked before written";
+        EXPECT_EQ(readWholeFile(dir / "HOLD"), "held");
+        EXPECT_EQ(::pwrite(kept, "x", 1, 4), 1) << "kept open for writing";
+        ::close(kept);
+        EXPECT_EQ(entryCount(dir.path()), 3u);
+    }
 }
 
 TEST(AtomicFile, KeepsPermissionsOfTheOldFile) {

@@ -26,7 +26,7 @@
 #include "platform/Translation.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
-#include "tests/support/RefusedFlock.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnprivilegedRun.h"
 
@@ -86,35 +86,63 @@ bool anyMarkIn(const fs::path& folder) {
     return false;
 }
 
-// How a child program takes the hold: with flock refused by the kernel, and
-// stopped or killed at a step of a removal.
+// The disks a database folder may be on, as far as the hold is concerned.
+struct Disk {
+    const char* name;
+    FileSystemRules rules;
+};
+const Disk kDisks[] = {
+    {"local disk", {}},
+    {"no flock", {true, LockRule::Refused}},
+    {"NFS locks", {true, LockRule::Nfs}},
+    {"no hard links (exFAT)", {false, LockRule::Kernel}},
+    {"no hard links, no flock", {false, LockRule::Refused}},
+};
+const Disk kLocalDisk = kDisks[0];
+
+// How a child program takes the hold: on a disk of some kind, as a program
+// of another computer, answering Yes to its first questions, and stopped or
+// killed at a step of a removal.
 struct ProgramOptions {
-    bool flockRefused = false;
+    Disk disk = kLocalDisk;
+    std::string computer;  // empty: this one
+    int yesAnswers = 0;
     std::string stopAt;
     std::string killAt;
     std::chrono::milliseconds waitLimit = DatabaseHold::kWaitLimit;
 
-    static ProgramOptions plain(bool flockRefused) {
+    static ProgramOptions on(const Disk& disk) {
         ProgramOptions options;
-        options.flockRefused = flockRefused;
+        options.disk = disk;
         return options;
     }
-    static ProgramOptions waitingBriefly(bool flockRefused) {
-        ProgramOptions options = plain(flockRefused);
+    static ProgramOptions waitingBriefly(const Disk& disk) {
+        ProgramOptions options = on(disk);
         options.waitLimit = kShortWait;
         return options;
     }
-    static ProgramOptions stoppedAt(const std::string& step, bool flockRefused) {
-        ProgramOptions options = plain(flockRefused);
+    static ProgramOptions stoppedAt(const std::string& step, const Disk& disk) {
+        ProgramOptions options = on(disk);
         options.stopAt = step;
         return options;
     }
-    static ProgramOptions killedAt(const std::string& step, bool flockRefused) {
-        ProgramOptions options = plain(flockRefused);
+    static ProgramOptions killedAt(const std::string& step, const Disk& disk) {
+        ProgramOptions options = on(disk);
         options.killAt = step;
         return options;
     }
+    ProgramOptions& of(const std::string& host) {
+        computer = host;
+        return *this;
+    }
+    ProgramOptions& answeringYes(int times) {
+        yesAnswers = times;
+        return *this;
+    }
 };
+
+// What a child program came to.
+enum Answer { kRefused = 0, kTaken = 1, kAsking = 2, kFailed = 3, kSilent = -1 };
 
 // A child process that tries to take the hold and keeps what it took until
 // it is killed. Every wait on it is bounded.
@@ -135,14 +163,13 @@ public:
     HoldProgram(const HoldProgram&) = delete;
     HoldProgram& operator=(const HoldProgram&) = delete;
 
-    // 1 when it took the hold, 0 when it did not, -1 when it gave no answer
-    // within the limit (it died or hangs).
+    // kSilent when it gave no answer within the limit (it died or hangs).
     int answer() {
         char byte = 0;
-        if (answered < 0) answered = readFromChild(answers, &byte, 1) == 1 ? byte : -1;
+        if (answered == kSilent) answered = readFromChild(answers, &byte, 1) == 1 ? byte : kSilent;
         return answered;
     }
-    bool holds() { return answer() == 1; }
+    bool holds() { return answer() == kTaken; }
     // Whether it stopped itself (true) or ended, within the limit.
     bool stops() { return waitFor(WUNTRACED) && WIFSTOPPED(status); }
     bool killedItself() { return waitFor(0) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
@@ -163,22 +190,28 @@ private:
             char byte = 0;
             (void)!::read(startSignal, &byte, 1);
         }
-        char taken = 2;
-        if (!options.flockRefused || refuseFlock(ENOLCK)) {
-            DatabaseHold::onRemovalStep([&options](std::string_view step) {
-                if (step == options.stopAt) ::raise(SIGSTOP);
-                if (step == options.killAt) ::raise(SIGKILL);
-            });
-            try {
-                DatabaseHold hold(folder, options.waitLimit);
-                taken = hold.taken() ? 1 : 0;
-                (void)!::write(ends[1], &taken, 1);
-                for (;;) ::pause();
-            } catch (...) {
-            }
+        const ScopedFileSystemRules disk(options.disk.rules);
+        if (!options.computer.empty())
+            HoldOwner::actAsComputer(options.computer, std::string(32, 'c'));
+        DatabaseHold::onRemovalStep([&options](std::string_view step) {
+            if (step == options.stopAt) ::raise(SIGSTOP);
+            if (step == options.killAt) ::raise(SIGKILL);
+        });
+        char reached = kFailed;
+        try {
+            DatabaseHold hold(folder, options.waitLimit);
+            for (int yes = options.yesAnswers; yes > 0 && asks(hold); --yes) hold.takeOver();
+            reached = hold.taken() ? kTaken : asks(hold) ? kAsking : kRefused;
+            (void)!::write(ends[1], &reached, 1);
+            for (;;) ::pause();
+        } catch (...) {
         }
-        (void)!::write(ends[1], &taken, 1);
+        (void)!::write(ends[1], &reached, 1);
         ::_exit(1);
+    }
+
+    static bool asks(const DatabaseHold& hold) {
+        return hold.state() == State::HeldOnAnotherMachine || hold.state() == State::Unreadable;
     }
 
     bool waitFor(int flags) {
@@ -189,7 +222,7 @@ private:
 
     pid_t pid = -1;
     int answers = -1;
-    int answered = -1;
+    int answered = kSilent;
     int status = 0;
 };
 
@@ -229,24 +262,28 @@ TEST_F(DatabaseHoldTest, TakenInAMissingFolderNamesThisProcessAndGoesWithTheObje
     EXPECT_TRUE(namesIn(folder).empty()) << "nothing left in the folder";
 }
 
-// The running holder refuses every other program at once, also where flock
-// fails in both; a stopped holder too.
+// The running holder refuses every other program at once, on every disk; a
+// stopped holder too.
 TEST_F(DatabaseHoldTest, ARunningOrStoppedProgramsHoldRefusesAnotherAtOnce) {
-    for (const bool flockRefused : {false, true}) {
-        HoldProgram first(folder, ProgramOptions::plain(flockRefused));
-        ASSERT_TRUE(first.holds()) << flockRefused;
+    for (const Disk& disk : kDisks) {
+        SCOPED_TRACE(disk.name);
+        const ScopedFileSystemRules rules(disk.rules);
+        HoldProgram first(folder, ProgramOptions::on(disk));
+        ASSERT_TRUE(first.holds());
         for (const bool stopped : {false, true}) {
             if (stopped) ::kill(first.id(), SIGSTOP);
-            HoldProgram second(folder, ProgramOptions::plain(flockRefused));
-            EXPECT_EQ(second.answer(), 0) << flockRefused << stopped;
+            HoldProgram second(folder, ProgramOptions::on(disk));
+            EXPECT_EQ(second.answer(), kRefused) << stopped;
             const DatabaseHold hold(folder);
-            EXPECT_EQ(hold.state(), State::HeldByRunningProgram) << flockRefused << stopped;
+            EXPECT_EQ(hold.state(), State::HeldByRunningProgram) << stopped;
             EXPECT_EQ(pidOf(hold.owner().stamp), first.id());
             const std::string text = hold.refusalText();
             EXPECT_NE(text.find(folder.string()), std::string::npos) << text;
             EXPECT_NE(text.find(HoldOwner::ofThisProcess().host), std::string::npos) << text;
         }
         first.end();
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
+        fs::remove(holdFile());
     }
 }
 
@@ -368,19 +405,23 @@ TEST_F(DatabaseHoldTest, AnEntryThatIsNoHoldFileIsToldAndSetAsideOnlyOnRequest) 
 }
 
 // Marks of removals: of a program of this computer judged by its process
-// only, never by its age; of another computer by its age only.
+// only, never by its age; of another computer by its age on the folder's
+// clock (against the mark this program writes there) only. A mark of
+// another computer that keeps every start out, new or dated ahead of the
+// folder's clock, is asked about once the wait is over, and goes on Yes.
 TEST_F(DatabaseHoldTest, ARemovalMarkIsJudgedByItsProcessHereAndByItsAgeElsewhere) {
     const struct {
         const char* name;
         HoldOwner remover;
-        bool old;
+        std::chrono::hours dated;
         State state;
     } cases[] = {
-        {"ended here", endedHere(), false, State::Taken},
-        {"running here", runningHere(), false, State::HeldByRunningProgram},
-        {"running here, an hour old", runningHere(), true, State::HeldByRunningProgram},
-        {"another computer, new", otherMachine(), false, State::HeldByRunningProgram},
-        {"another computer, an hour old", otherMachine(), true, State::Taken},
+        {"ended here", endedHere(), 0h, State::Taken},
+        {"running here", runningHere(), 0h, State::HeldByRunningProgram},
+        {"running here, an hour old", runningHere(), -1h, State::HeldByRunningProgram},
+        {"another computer, new", otherMachine(), 0h, State::HeldOnAnotherMachine},
+        {"another computer, an hour ahead", otherMachine(), 1h, State::HeldOnAnotherMachine},
+        {"another computer, an hour old", otherMachine(), -1h, State::Taken},
     };
     for (const auto& c : cases) {
         for (const fs::path& mark : {legacyMark(), markNamed("00000000000000ff")}) {
@@ -388,9 +429,9 @@ TEST_F(DatabaseHoldTest, ARemovalMarkIsJudgedByItsProcessHereAndByItsAgeElsewher
             const std::string dead = endedHere().text();
             writeWholeFile(holdFile(), dead);
             writeWholeFile(mark, c.remover.text());
-            if (c.old) backdate(mark);
+            fs::last_write_time(mark, fs::file_time_type::clock::now() + c.dated);
             {
-                const DatabaseHold hold(folder, kShortWait);
+                DatabaseHold hold(folder, kShortWait);
                 EXPECT_EQ(hold.state(), c.state);
                 if (c.state == State::Taken) {
                     EXPECT_FALSE(fs::exists(mark)) << "an abandoned mark is removed";
@@ -399,10 +440,40 @@ TEST_F(DatabaseHoldTest, ARemovalMarkIsJudgedByItsProcessHereAndByItsAgeElsewher
                     EXPECT_EQ(readWholeFile(holdFile()), dead);
                     EXPECT_EQ(readWholeFile(mark), c.remover.text());
                 }
+                if (c.state == State::HeldOnAnotherMachine) {
+                    EXPECT_NE(hold.takeOverQuestion().find(c.remover.host), std::string::npos);
+                    EXPECT_TRUE(hold.takeOver());
+                    EXPECT_FALSE(fs::exists(mark));
+                }
             }
             fs::remove(holdFile());
             fs::remove(mark);
         }
+    }
+}
+
+// Two programs whose users both answer Yes about one unreadable removal
+// mark at once: neither fails, and one takes the folder.
+TEST_F(DatabaseHoldTest, TwoYesAnswersAtOnceAboutADamagedMarkLeaveOneHolder) {
+    constexpr int kRounds = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        writeWholeFile(holdFile(), endedHere().text());
+        writeWholeFile(markNamed("0123456789abcdef"), "damaged");
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        HoldProgram first(folder, ProgramOptions::on(kLocalDisk).answeringYes(2), go[0]);
+        HoldProgram second(folder, ProgramOptions::on(kLocalDisk).answeringYes(2), go[0]);
+        ASSERT_EQ(::write(go[1], "go", 2), 2);
+        ::close(go[0]);
+        ::close(go[1]);
+        const int answers[] = {first.answer(), second.answer()};
+        for (const int answer : answers)
+            EXPECT_TRUE(answer == kTaken || answer == kRefused)
+                << "round " << round << ": " << answer;
+        EXPECT_EQ((answers[0] == kTaken) + (answers[1] == kTaken), 1) << "round " << round;
+        first.end();
+        second.end();
+        for (const std::string& name : namesIn(folder)) fs::remove_all(folder / name);
     }
 }
 
@@ -435,158 +506,214 @@ TEST_F(DatabaseHoldTest, ATakeOverOfAHoldThatChangedMeanwhileIsRefused) {
     EXPECT_EQ(namesIn(folder).size(), 1u);
 }
 
-// A hold whose kernel lock another process keeps is in use, whatever it
-// says: another computer's is refused without a question; one naming an
-// ended program of this computer is being taken back, and is waited for. A
-// shared lock some other process keeps on an ended program's hold ends the
-// wait with an error, the file left as it is.
-TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItSays) {
+// A hold file whose kernel lock another process keeps is in use, whatever
+// it holds: another computer's hold is refused without a question. An ended
+// program's hold, a file being written in place (empty), or garbage, under
+// another's lock, are waited for and then told as locked by another
+// process: never asked about as unreadable, never named as a program that
+// has ended. The file is left as it is. Also with NFS's rule for locks.
+TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItHolds) {
     const struct {
-        HoldOwner named;
+        const char* name;
+        std::string text;
         int lock;
-        bool fails;
+        State state;
     } cases[] = {
-        {otherMachine(), LOCK_EX, false},
-        {endedHere(), LOCK_EX, false},
-        {endedHere(), LOCK_SH, true},
+        {"another computer", otherMachine().text(), LOCK_EX, State::HeldByRunningProgram},
+        {"ended here", endedHere().text(), LOCK_EX, State::LockedElsewhere},
+        {"ended here, shared", endedHere().text(), LOCK_SH, State::LockedElsewhere},
+        {"being written", "", LOCK_EX, State::LockedElsewhere},
+        {"half written", "stamp=12", LOCK_EX, State::LockedElsewhere},
+        {"garbage", "\x01\xff garbage\n", LOCK_EX, State::LockedElsewhere},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.named.host + (c.lock == LOCK_SH ? " shared" : " exclusive"));
-        writeWholeFile(holdFile(), c.named.text());
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t locker = ::fork();
-        if (locker == 0) {
-            const int fd = ::open(holdFile().c_str(), O_RDONLY);
-            char byte = ::flock(fd, c.lock) == 0 ? 1 : 0;
-            (void)!::write(ready[1], &byte, 1);
-            for (;;) ::pause();
+    for (const Disk& disk : {kLocalDisk, kDisks[2]}) {
+        const ScopedFileSystemRules rules(disk.rules);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + disk.name);
+            writeWholeFile(holdFile(), c.text);
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            const pid_t locker = ::fork();
+            if (locker == 0) {
+                const int fd = ::open(holdFile().c_str(), O_RDWR);
+                char byte = ::flock(fd, c.lock) == 0 ? 1 : 0;
+                (void)!::write(ready[1], &byte, 1);
+                for (;;) ::pause();
+            }
+            char byte = 0;
+            ASSERT_EQ(readFromChild(ready[0], &byte, 1), 1);
+            ASSERT_EQ(byte, 1);
+            {
+                const DatabaseHold hold(folder, kShortWait);
+                EXPECT_EQ(hold.state(), c.state);
+                if (c.state == State::HeldByRunningProgram) {
+                    EXPECT_EQ(hold.owner().host, otherMachine().host);
+                } else {
+                    const std::string text = hold.refusalText();
+                    EXPECT_NE(text.find(holdFile().string()), std::string::npos) << text;
+                    EXPECT_EQ(text.find("1970"), std::string::npos) << text;
+                }
+            }
+            EXPECT_EQ(readWholeFile(holdFile()), c.text);
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
+            ::kill(locker, SIGKILL);
+            ::waitpid(locker, nullptr, 0);
+            ::close(ready[0]);
+            ::close(ready[1]);
+            fs::remove(holdFile());
         }
-        char byte = 0;
-        ASSERT_EQ(readFromChild(ready[0], &byte, 1), 1);
-        ASSERT_EQ(byte, 1);
-        if (c.fails) {
-            EXPECT_THROW(DatabaseHold(folder, kShortWait), EHolterError);
-        } else {
-            const DatabaseHold hold(folder, kShortWait);
-            EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
-            EXPECT_EQ(hold.owner().stamp, c.named.stamp);
-        }
-        EXPECT_EQ(readWholeFile(holdFile()), c.named.text());
-        EXPECT_FALSE(anyMarkIn(folder));
-        ::kill(locker, SIGKILL);
-        ::waitpid(locker, nullptr, 0);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        fs::remove(holdFile());
     }
 }
 
 // A program held up in the middle of taking back a dead hold (stopped,
 // suspended) keeps its turn for any time: another start waits for it, names
 // it when the wait ends, and never takes the folder; once it goes on, it
-// alone holds the folder. Held up after the removal, it has left the folder
-// free: the other start takes it, and it is refused when it goes on. With
-// and without kernel locks.
+// alone holds the folder. Held up once the old hold is off its name, it has
+// left the folder free: the other start takes it, and it is refused when it
+// goes on. On every disk.
 TEST_F(DatabaseHoldTest, AHeldUpRemoverNeverLetsASecondHolderAppear) {
-    for (const bool flockRefused : {false, true}) {
-        for (const std::string step : {"marked", "locked", "removed"}) {
-            SCOPED_TRACE(step + (flockRefused ? " without flock" : ""));
-            const bool removed = step == "removed";
+    for (const Disk& disk : kDisks) {
+        const ScopedFileSystemRules rules(disk.rules);
+        for (const std::string step : {"marked", "locked", "moved", "removed"}) {
+            SCOPED_TRACE(step + " on " + disk.name);
+            const bool freed = step == "moved" || step == "removed";
             writeWholeFile(holdFile(), endedHere().text());
-            HoldProgram remover(folder, ProgramOptions::stoppedAt(step, flockRefused));
+            HoldProgram remover(folder, ProgramOptions::stoppedAt(step, disk));
             ASSERT_TRUE(remover.stops());
             for (const std::string& name : namesIn(folder)) backdate(folder / name);
-            HoldProgram other(folder, ProgramOptions::waitingBriefly(flockRefused));
-            EXPECT_EQ(other.answer(), removed ? 1 : 0);
-            if (!removed) {
+            HoldProgram other(folder, ProgramOptions::waitingBriefly(disk));
+            EXPECT_EQ(other.answer(), freed ? kTaken : kRefused);
+            if (!freed) {
                 const DatabaseHold seen(folder, kShortWait);
                 EXPECT_EQ(seen.state(), State::HeldByRunningProgram);
                 EXPECT_EQ(pidOf(seen.owner().stamp), remover.id()) << "the one at work is named";
             }
             remover.resume();
-            EXPECT_EQ(remover.answer(), removed ? 0 : 1);
-            EXPECT_EQ(pidOf(holdOwnerStamp()), removed ? other.id() : remover.id());
+            EXPECT_EQ(remover.answer(), freed ? kRefused : kTaken);
+            EXPECT_EQ(pidOf(holdOwnerStamp()), freed ? other.id() : remover.id());
             remover.end();
             other.end();
-            EXPECT_FALSE(anyMarkIn(folder));
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
             fs::remove(holdFile());
         }
     }
 }
 
-// A start that finds another program taking a hold back waits for it; then
-// either it takes the hold (the folder was free for a moment) or it names
-// the program that holds the folder now, never the ended one.
+// A program of another computer that the user let take over a hold, held up
+// just before it removes the hold (for longer than a mark of another
+// computer is trusted), while a program of this computer takes the folder
+// too. Where locks bind, NFS's too, the hold stays locked by the one at work
+// and the start here is refused; without them the start here takes the
+// folder, and the program held up finds that the hold it moved is not the
+// one it judged, puts it back and asks again. One holder either way.
+TEST_F(DatabaseHoldTest, AHeldUpRemoverOfAnotherComputerNeverLetsASecondHolderAppear) {
+    for (const Disk& disk : kDisks) {
+        SCOPED_TRACE(disk.name);
+        const ScopedFileSystemRules rules(disk.rules);
+        const bool locks = disk.rules.locks != LockRule::Refused;
+        writeWholeFile(holdFile(), otherMachine().text());
+        HoldProgram remote(
+            folder, ProgramOptions::stoppedAt("locked", disk).of("puesto-3").answeringYes(1));
+        ASSERT_TRUE(remote.stops());
+        for (const std::string& name : namesIn(folder)) backdate(folder / name);
+        HoldProgram here(folder, ProgramOptions::waitingBriefly(disk).answeringYes(1));
+        EXPECT_EQ(here.answer(), locks ? kRefused : kTaken);
+        remote.resume();
+        EXPECT_EQ(remote.answer(), locks ? kTaken : kAsking);
+        EXPECT_EQ(pidOf(holdOwnerStamp()), locks ? remote.id() : here.id());
+        remote.end();
+        here.end();
+        for (const std::string& name : namesIn(folder))
+            EXPECT_FALSE(name.starts_with("HOLD.")) << name << " left";
+        fs::remove(holdFile());
+    }
+}
+
+// A start that finds another program taking a hold back waits for it, and
+// says so; then either it takes the hold (the folder was free for a moment)
+// or it names the program that holds the folder now, never the ended one.
 TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
     writeWholeFile(holdFile(), endedHere().text());
-    HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", false));
+    HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
     ASSERT_TRUE(remover.stops());
     std::thread goOn([&remover] {
         std::this_thread::sleep_for(200ms);
         remover.resume();
     });
-    const DatabaseHold hold(folder);
+    std::vector<std::string> notices;
+    platform::HoldTalk talk;
+    talk.confirm = [](const std::string&) { return false; };
+    talk.tell = [](const std::string&) {};
+    talk.waiting = [&notices](const std::string& notice) { notices.push_back(notice); };
+    const auto hold = platform::takeDatabaseHold(folder, talk);
     goOn.join();
-    if (hold.taken()) {
-        EXPECT_EQ(remover.answer(), 0);
+    ASSERT_FALSE(notices.empty()) << "the wait is shown";
+    EXPECT_NE(notices.front().find(folder.string()), std::string::npos) << notices.front();
+    if (hold) {
+        EXPECT_EQ(remover.answer(), kRefused);
     } else {
-        EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
         EXPECT_TRUE(remover.holds());
-        EXPECT_EQ(hold.owner().stamp, holdOwnerStamp()) << "the holder now, not the ended one";
     }
-    EXPECT_EQ(pidOf(holdOwnerStamp()), hold.taken() ? ::getpid() : remover.id())
+    EXPECT_EQ(pidOf(holdOwnerStamp()), hold ? ::getpid() : remover.id())
         << "exactly one of them holds the folder";
+    if (!hold) {
+        const DatabaseHold seen(folder, kShortWait);
+        EXPECT_EQ(seen.owner().stamp, holdOwnerStamp()) << "the holder now, not the ended one";
+    }
 }
 
 // A program killed at any step of a take-back leaves a folder that the next
-// start takes at once, and no mark behind.
+// start takes at once, and nothing behind once the taking back is over.
 TEST_F(DatabaseHoldTest, AProgramKilledAtAnyStepOfATakeBackLeavesTheFolderFree) {
-    for (const bool flockRefused : {false, true}) {
-        for (const char* step : {"marked", "locked", "removed"}) {
-            SCOPED_TRACE(std::string(step) + (flockRefused ? " without flock" : ""));
+    for (const Disk& disk : kDisks) {
+        const ScopedFileSystemRules rules(disk.rules);
+        for (const char* step : {"marked", "locked", "moved", "removed"}) {
+            SCOPED_TRACE(std::string(step) + " on " + disk.name);
             writeWholeFile(holdFile(), endedHere().text());
-            HoldProgram remover(folder, ProgramOptions::killedAt(step, flockRefused));
+            HoldProgram remover(folder, ProgramOptions::killedAt(step, disk));
             ASSERT_TRUE(remover.killedItself());
             EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
             // A mark left once the hold was gone goes at the next taking back.
             writeWholeFile(holdFile(), endedHere().text());
             EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
-            EXPECT_FALSE(anyMarkIn(folder));
-            EXPECT_FALSE(fs::exists(holdFile()));
+            EXPECT_TRUE(namesIn(folder).empty());
         }
     }
 }
 
-// Programs starting at once over one dead hold: exactly one takes it, with
-// and without kernel locks. Each stays alive until all have answered, so
-// that no answer is about a hold whose program has ended meanwhile.
-TEST_F(DatabaseHoldTest, ProgramsTakingBackOneDeadHoldAtOnceLeaveOneHolder) {
+// Programs starting at once over one dead hold, or over a free folder:
+// exactly one takes it, on every disk, and nobody is asked anything. Each
+// stays alive until all have answered, so that no answer is about a hold
+// whose program has ended meanwhile.
+TEST_F(DatabaseHoldTest, ProgramsStartingAtOnceLeaveOneHolder) {
     constexpr int kRounds = 20;
     constexpr int kPrograms = 4;
-    for (const bool flockRefused : {false, true}) {
-        for (int round = 0; round < kRounds; ++round) {
-            writeWholeFile(holdFile(), endedHere().text());
-            int go[2];
-            ASSERT_EQ(::pipe(go), 0);
-            std::vector<std::unique_ptr<HoldProgram>> programs;
-            for (int i = 0; i < kPrograms; ++i)
-                programs.push_back(std::make_unique<HoldProgram>(
-                    folder, ProgramOptions::plain(flockRefused), go[0]));
-            const char start[kPrograms] = {};
-            ASSERT_EQ(::write(go[1], start, kPrograms), kPrograms);  // every program starts now
-            ::close(go[0]);
-            ::close(go[1]);
-            int takers = 0;
-            for (auto& program : programs) {
-                const int answer = program->answer();
-                EXPECT_GE(answer, 0) << round;
-                takers += answer == 1 ? 1 : 0;
+    for (const Disk& disk : kDisks) {
+        for (const bool deadHold : {true, false}) {
+            for (int round = 0; round < kRounds; ++round) {
+                if (deadHold) writeWholeFile(holdFile(), endedHere().text());
+                int go[2];
+                ASSERT_EQ(::pipe(go), 0);
+                std::vector<std::unique_ptr<HoldProgram>> programs;
+                for (int i = 0; i < kPrograms; ++i)
+                    programs.push_back(
+                        std::make_unique<HoldProgram>(folder, ProgramOptions::on(disk), go[0]));
+                const char start[kPrograms] = {};
+                ASSERT_EQ(::write(go[1], start, kPrograms), kPrograms);  // every one starts now
+                ::close(go[0]);
+                ::close(go[1]);
+                int takers = 0;
+                for (auto& program : programs) {
+                    const int answer = program->answer();
+                    EXPECT_TRUE(answer == kTaken || answer == kRefused) << answer;
+                    takers += answer == kTaken ? 1 : 0;
+                }
+                programs.clear();
+                EXPECT_EQ(takers, 1) << "round " << round << " on " << disk.name
+                                     << (deadHold ? " over a dead hold" : " over none");
+                EXPECT_FALSE(anyMarkIn(folder));
+                fs::remove(holdFile());
             }
-            programs.clear();
-            EXPECT_EQ(takers, 1) << "round " << round << (flockRefused ? " without flock" : "");
-            EXPECT_FALSE(anyMarkIn(folder));
-            fs::remove(holdFile());
         }
     }
 }
