@@ -13,6 +13,7 @@
 #include "app/shell/ReportPages.h"
 #include "app/shell/ReviewPages.h"
 #include "app/shell/TDialogCommands.h"
+#include "app/shell/THoldWaitNotice.h"
 #include "app/shell/TMainForm.h"
 #include "app/shell/TScreenshots.h"
 #include "app/shell/TSingleInstance.h"
@@ -30,22 +31,21 @@
 
 namespace {
 
-// Before any language is chosen: the user's locale's, as at start-up.
-void applyLocaleLanguage() {
-    TStartup::applyLanguage(
-        TStartup::applicationLanguage("", qtText::toStdString(QLocale().name())));
-}
-
 // The hold of the database folder is asked about and told through message
 // boxes; a question whose Yes may lose studies answers No to Enter.
-platform::HoldTalk promptedHoldTalk() {
+platform::HoldTalk promptedHoldTalk(THoldWaitNotice& waitNotice) {
     platform::HoldTalk talk;
-    talk.confirm = [](const std::string& question) {
+    talk.confirm = [&waitNotice](const std::string& question) {
+        waitNotice.end();
         platform::PromptLook look = platform::attention(platform::PromptIcon::Warning);
         look.noByDefault = true;
         return platform::userPrompt().askYesNo(question, look);
     };
-    talk.tell = [](const std::string& refusal) { platform::userPrompt().warning(refusal); };
+    talk.tell = [&waitNotice](const std::string& refusal) {
+        waitNotice.end();
+        platform::userPrompt().warning(refusal);
+    };
+    talk.waiting = [&waitNotice](const std::string& notice) { waitNotice.show(notice); };
     return talk;
 }
 
@@ -83,17 +83,18 @@ int main(int argc, char** argv) {
         scope = std::make_unique<platform::ScopedUserPrompt>(unattended);
     const TSingleInstance instance;
     if (instance.anotherRunning()) {
-        applyLocaleLanguage();
+        TStartup::applyLocaleLanguage();
         platform::userPrompt().information(
             platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
         return 0;
     }
     platform::applyUserLocale();
     // The texts about the hold, before the database's own language is known.
-    applyLocaleLanguage();
+    TStartup::applyLocaleLanguage();
     std::unique_ptr<platform::DatabaseHold> hold;
     try {
-        hold = platform::takeDatabaseHold(platform::databaseFolder(), promptedHoldTalk());
+        THoldWaitNotice waitNotice(scope != nullptr);
+        hold = platform::takeDatabaseHold(platform::databaseFolder(), promptedHoldTalk(waitNotice));
     } catch (const EHolterError& error) {
         platform::userPrompt().error(error.what());
         return 1;

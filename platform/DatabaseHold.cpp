@@ -27,7 +27,7 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kLogModule = "platform";
-// Another program looking at a hold keeps its shared lock for a moment only.
+// Another program looking at a hold keeps its lock for a moment only.
 constexpr int kExclusiveLockTries = 40;
 constexpr auto kExclusiveLockPause = std::chrono::milliseconds(5);
 

@@ -8,8 +8,8 @@
 // is left behind) held for the life of the object: programs that read a
 // file of the folder, change it and write it back take turns, so that none
 // writes over a change it has not read. The study database has one program
-// at a time (DatabaseHold); this lock is the second line for the tools and
-// tests that share a folder within one machine.
+// at a time (DatabaseHold), program or tool; this lock is the second line,
+// which tests that open one folder from two databases rely on.
 //
 // Locks of one process on the same folder nest, whatever the path's
 // spelling (the folder is known by device and inode); the lock is let go

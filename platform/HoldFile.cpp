@@ -100,8 +100,12 @@ bool HoldFile::unchangedAt(const std::filesystem::path& name) const {
            entry.st_ino == inode && readWithinBound(now) && now == bytes;
 }
 
+// Looked at with an exclusive lock, so that a shared one counts too; with a
+// shared lock where the exclusive one cannot be had on this descriptor (NFS,
+// a file this user may only read).
 bool HoldFile::lockedElsewhere() const {
-    const Lock lock = tryLock(fd, LOCK_SH);
+    Lock lock = tryLock(fd, LOCK_EX);
+    if (lock == Lock::Unsupported) lock = tryLock(fd, LOCK_SH);
     if (lock == Lock::Taken) ::flock(fd, LOCK_UN);
     return lock == Lock::Busy;
 }

@@ -55,9 +55,9 @@ public:
     bool unchanged() const;
     // Whether `name` names this file (it was renamed there) with the bytes read.
     bool unchangedAt(const std::filesystem::path& name) const;
-    // Whether another open of the file keeps its kernel lock: looked at
-    // with a shared lock, let go at once. Whatever it holds, such a file is
-    // in use by a live process.
+    // Whether another open of the file keeps a kernel lock on it, shared or
+    // exclusive: looked at with a lock let go at once. Whatever it holds,
+    // such a file is in use by a live process.
     bool lockedElsewhere() const;
     // The exclusive lock, without waiting, kept until the object ends: Busy
     // while another open of the file holds a lock, Unsupported where the

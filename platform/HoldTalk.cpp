@@ -34,8 +34,8 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
         if (!talk.waiting) return;
         if (notice.empty())
             notice = fillPrintfTemplate(
-                translate("Otro programa está retomando la reserva de la base de estudios de la "
-                          "carpeta\n%s\nEspere un momento."),
+                translate("Otro programa está trabajando con la reserva de la base de estudios "
+                          "de la carpeta\n%s\nEspere un momento."),
                 {folder.string()});
         talk.waiting(notice);
     };

@@ -37,8 +37,9 @@ class TRawFileSignal;
 // to them. Every change of a table writes it at once through an atomic
 // replace; a table that does not parse is moved aside under a dated name and
 // rebuilt as if missing, never overwritten. One program at a time uses the
-// folder: the caller takes its hold first (platform::takeDatabaseHold). The
-// rest stays as a second line, for tools and tests that share a folder: a
+// folder: the caller, program or tool, takes its hold first
+// (platform::takeDatabaseHold). The rest stays as a second line, which tests
+// that open one folder from two databases rely on: a
 // study or patient table change first reads what was written since, under a
 // lock on the folder, and every change of a study's files is marked by a
 // claim that no other program can take meanwhile.

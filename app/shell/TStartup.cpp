@@ -1,5 +1,6 @@
 #include "app/shell/TStartup.h"
 
+#include <QLocale>
 #include <array>
 
 #include "model/SettingKeys.h"
@@ -8,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Translation.h"
 #include "platform/qt/LocaleFormat.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/QtTranslations.h"
 
 namespace {
@@ -40,6 +42,10 @@ void TStartup::applyLanguage(const std::string& language) {
     platform::setLanguage(language);
     platform::applyInterfaceLanguage(language);
     platform::installQtTranslations(language);
+}
+
+void TStartup::applyLocaleLanguage() {
+    applyLanguage(applicationLanguage("", qtText::toStdString(QLocale().name())));
 }
 
 void TStartup::setBeatLabels() {

@@ -26,6 +26,10 @@ public:
     // Makes `language` the language of the program's texts, of the month and
     // day names in its formats, and of Qt's own texts.
     static void applyLanguage(const std::string& language);
+    // Before any language is chosen: the language of the user's locale. The
+    // program and the tools that write a database speak it until they have
+    // read the database's setting.
+    static void applyLocaleLanguage();
 
     // The translated labels of the six basic beat types and the four RR
     // labels. Labels already set to the same text stay (a second main window

@@ -1,15 +1,22 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QSysInfo>
 #include <QThread>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/shell/TAboutBox.h"
 #include "app/shell/TSingleInstance.h"
@@ -18,7 +25,7 @@
 #include "platform/DatabaseHold.h"
 #include "platform/Folders.h"
 #include "platform/Translation.h"
-#include "tests/support/RefusedFlock.h"
+#include "tests/support/RefusedCalls.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -88,13 +95,22 @@ TEST(SingleInstance, SecondProcessEndsAtOnceWithZero) {
 
 namespace {
 
+// What the disk of the database folder refuses: flock (a mount without
+// locks), hard links (FAT, exFAT).
+struct Refused {
+    const char* name;
+    bool flock = false;
+    bool hardLinks = false;
+};
+const Refused kNothingRefused{"a local disk"};
+
 // The program on a database folder as another login starts it: its own
-// runtime and settings folders, in Spanish, drawn offscreen; with flock
-// refused by the kernel when asked.
+// runtime and settings folders, in Spanish, drawn offscreen; with the calls
+// its disk refuses refused by the kernel.
 class ProgramOnDatabase {
 public:
     ProgramOnDatabase(const std::filesystem::path& home, const std::filesystem::path& database,
-                      bool unattended, bool flockRefused) {
+                      bool unattended, const Refused& refused) {
         std::filesystem::create_directories(home / "runtime");
         std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -105,7 +121,10 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (unattended) env.insert("RERIDAVO_UNATTENDED", "1");
         process.setProcessEnvironment(env);
-        if (flockRefused) process.setChildProcessModifier([] { refuseFlock(ENOLCK); });
+        process.setChildProcessModifier([refused] {
+            if (refused.flock) refuseFlock(ENOLCK);
+            if (refused.hardLinks) refuseHardLinks();
+        });
     }
     ~ProgramOnDatabase() {
         if (process.state() != QProcess::NotRunning) kill();
@@ -143,40 +162,95 @@ const QString kHeld = QString::fromUtf8("ya está usando la base de estudios");
 }  // namespace
 
 // Program A runs on a database; B, another login on the same folder, ends
-// with the message and leaves the tables alone: A running, A stopped, and
-// with flock refused in both. After A is killed the next program starts
-// without any message.
+// with the message and leaves the tables alone: A running, A stopped, with
+// flock refused in both, and on a disk without hard links. After A is
+// killed the next program starts without any message.
 TEST(DatabaseHold, ASecondProgramOnTheDatabaseIsToldAndEndsUntilTheFirstIsGone) {
-    for (const bool flockRefused : {false, true}) {
+    for (const Refused& disk : {kNothingRefused, Refused{"no flock", true, false},
+                                Refused{"no hard links", false, true}}) {
+        SCOPED_TRACE(disk.name);
         TempFolder temp;
         const std::filesystem::path database = temp.path() / "db";
-        ProgramOnDatabase first(temp.path() / "a", database, false, flockRefused);
+        ProgramOnDatabase first(temp.path() / "a", database, false, disk);
         first.start();
-        ASSERT_TRUE(appears(database / "STUDIES")) << flockRefused;
-        ASSERT_TRUE(appears(database / "PATIENTS")) << flockRefused;
+        ASSERT_TRUE(appears(database / "STUDIES"));
+        ASSERT_TRUE(appears(database / "PATIENTS"));
         const std::string studies = readWholeFile(database / "STUDIES");
         const std::string patients = readWholeFile(database / "PATIENTS");
         for (const bool stopped : {false, true}) {
             if (stopped) first.signal(SIGSTOP);
-            ProgramOnDatabase second(temp.path() / "b", database, true, flockRefused);
+            ProgramOnDatabase second(temp.path() / "b", database, true, disk);
             second.start();
             QString errors;
-            EXPECT_EQ(second.finish(errors), 0) << flockRefused << stopped;
+            EXPECT_EQ(second.finish(errors), 0) << stopped;
             EXPECT_TRUE(errors.contains(kHeld)) << errors.toStdString();
             EXPECT_TRUE(errors.contains(QString::fromStdString(database.string())));
             EXPECT_EQ(readWholeFile(database / "STUDIES"), studies);
             EXPECT_EQ(readWholeFile(database / "PATIENTS"), patients);
         }
         first.kill();
-        ProgramOnDatabase next(temp.path() / "b", database, true, flockRefused);
+        ProgramOnDatabase next(temp.path() / "b", database, true, disk);
         next.start(
             {"--screenshots", QString::fromStdString((temp.path() / "shots").string()), "main"});
         QString errors;
-        EXPECT_EQ(next.finish(errors), 0) << flockRefused;
+        EXPECT_EQ(next.finish(errors), 0);
         EXPECT_FALSE(errors.contains(kHeld)) << errors.toStdString();
         EXPECT_TRUE(std::filesystem::exists(temp.path() / "shots" / "main.png"));
         EXPECT_FALSE(std::filesystem::exists(database / platform::DatabaseHold::kFileName))
             << "the hold goes with the program";
+    }
+}
+
+// A hold file that another process keeps locked, an ended program's hold or
+// garbage, is in use: the program shows that it waits, then says that the
+// file is kept locked, asks nothing, and leaves the file and the folder as
+// they were.
+TEST(DatabaseHold, AHoldFileLockedByAnotherProcessIsToldAsInUse) {
+    TempFolder temp;
+    const std::string ended =
+        "stamp=1 100 " + platform::firstLineOf("/proc/sys/kernel/random/boot_id") +
+        "\nhost=" + QSysInfo::machineHostName().toStdString() +
+        "\nmachine=" + platform::firstLineOf("/etc/machine-id") + "\nuser=ana\nsince=1765796400\n";
+    const std::string texts[] = {ended, "\x01 no hold"};
+    std::vector<std::unique_ptr<ProgramOnDatabase>> programs;
+    std::vector<pid_t> lockers;
+    for (const std::string& text : texts) {
+        const std::filesystem::path database = temp.path() / std::to_string(programs.size());
+        std::filesystem::create_directories(database);
+        writeWholeFile(database / platform::DatabaseHold::kFileName, text);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t locker = ::fork();
+        if (locker == 0) {
+            const int fd = ::open((database / platform::DatabaseHold::kFileName).c_str(), O_RDWR);
+            char byte = ::flock(fd, LOCK_SH) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &byte, 1);
+            for (;;) ::pause();
+        }
+        lockers.push_back(locker);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        // Each as another login: one instance per user.
+        programs.push_back(std::make_unique<ProgramOnDatabase>(
+            temp.path() / ("home" + std::to_string(programs.size())), database, true,
+            kNothingRefused));
+        programs.back()->start();
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const std::filesystem::path database = temp.path() / std::to_string(i);
+        QString errors;
+        EXPECT_EQ(programs[i]->finish(errors), 0) << i;
+        const std::string told = errors.toStdString();
+        EXPECT_NE(told.find("trabajando con la reserva"), std::string::npos) << told;
+        EXPECT_NE(told.find("mantiene bloqueado el archivo de reserva"), std::string::npos) << told;
+        EXPECT_EQ(told.find("question"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Compruebe que la carpeta"), std::string::npos) << told;
+        EXPECT_EQ(readWholeFile(database / platform::DatabaseHold::kFileName), texts[i]);
+        EXPECT_FALSE(std::filesystem::exists(database / "STUDIES"));
+        ::kill(lockers[i], SIGKILL);
+        ::waitpid(lockers[i], nullptr, 0);
     }
 }
 
@@ -245,7 +319,7 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
             type == std::filesystem::file_type::regular && std::filesystem::file_size(hold) < 4096
                 ? readWholeFile(hold)
                 : std::string();
-        ProgramOnDatabase program(temp.path() / "a", database, true, false);
+        ProgramOnDatabase program(temp.path() / "a", database, true, kNothingRefused);
         program.start();
         QString errors;
         EXPECT_EQ(program.finish(errors), c.exitCode) << c.name;
@@ -260,5 +334,63 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
             EXPECT_FALSE(errors.contains("1970")) << c.name;
         }
         EXPECT_FALSE(std::filesystem::exists(database / "STUDIES")) << c.name;
+    }
+}
+
+// The tools that write a database take its hold as the program does, in
+// the language and formats of the user's locale; they cannot ask, so they
+// answer No, say so, leave the hold as it was and end with 1.
+TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram) {
+    TempFolder temp;
+    const std::filesystem::path database = temp.path() / "db";
+    std::filesystem::create_directories(database);
+    const std::string held =
+        "stamp=4242 100 another-boot\nhost=puesto-2\nmachine=0123456789abcdef\nuser=ana\n"
+        "since=1765796400\n";
+    writeWholeFile(database / platform::DatabaseHold::kFileName, held);
+    writeWholeFile(temp.path() / "recording.raw", std::string(1000, '\0'));
+    const QStringList demoStudy = {RERIDAVO_DEMO_STUDY_EXE,
+                                   QString::fromStdString((temp.path() / "recording.raw").string()),
+                                   "2",
+                                   "250",
+                                   "Moody",
+                                   "Registro",
+                                   "20260310083000"};
+    const QStringList reportPdf = {RERIDAVO_REPORT_PDF_EXE, "1",
+                                   QString::fromStdString((temp.path() / "out.pdf").string())};
+    const struct {
+        const char* locale;
+        const char* question;
+        const char* answer;
+        const char* month;
+    } languages[] = {
+        {"en_US.UTF-8", "has been held by Reridavo Zuvoru on the computer puesto-2",
+         "This tool cannot ask, so it answers No.", "December"},
+        {"es_AR.UTF-8", "está reservada por Reridavo Zuvoru del equipo puesto-2",
+         "Esta herramienta no puede preguntar y responde No.", "diciembre"},
+    };
+    for (const QStringList& tool : {demoStudy, reportPdf}) {
+        for (const auto& language : languages) {
+            SCOPED_TRACE(tool.front().toStdString() + " " + language.locale);
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
+            env.insert("RERIDAVO_CONFIG_DIR",
+                       QString::fromStdString((temp.path() / "config").string()));
+            env.insert("LANG", language.locale);
+            env.insert("LC_ALL", language.locale);
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            process.setProcessEnvironment(env);
+            process.start(tool.front(), tool.mid(1));
+            ASSERT_TRUE(process.waitForFinished(60000));
+            const std::string told =
+                QString::fromUtf8(process.readAllStandardError()).toStdString();
+            EXPECT_EQ(process.exitCode(), 1) << told;
+            EXPECT_NE(told.find(language.question), std::string::npos) << told;
+            EXPECT_NE(told.find(language.answer), std::string::npos) << told;
+            EXPECT_NE(told.find(language.month), std::string::npos) << told;
+            EXPECT_EQ(readWholeFile(database / platform::DatabaseHold::kFileName), held);
+            EXPECT_FALSE(std::filesystem::exists(database / "STUDIES"));
+        }
     }
 }

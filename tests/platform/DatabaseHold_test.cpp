@@ -525,6 +525,7 @@ TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItHolds) {
         {"being written", "", LOCK_EX, State::LockedElsewhere},
         {"half written", "stamp=12", LOCK_EX, State::LockedElsewhere},
         {"garbage", "\x01\xff garbage\n", LOCK_EX, State::LockedElsewhere},
+        {"garbage, shared", "\x01\xff garbage\n", LOCK_SH, State::LockedElsewhere},
     };
     for (const Disk& disk : {kLocalDisk, kDisks[2]}) {
         const ScopedFileSystemRules rules(disk.rules);

@@ -13,7 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/RefusedFlock.h"
+#include "tests/support/RefusedCalls.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -2,14 +2,18 @@
 // a raw recording of interleaved signed 8-bit samples, the way the new-study
 // road does: patient, study record, recording, then beat detection and
 // classification, and the study saved as processed. A development tool for
-// screenshots and manual checks.
+// screenshots and manual checks. It speaks the language of the user's
+// locale, as the program does before it reads the database's setting.
 //
 //   make-demo-study <raw file> <channels> <rate Hz> <surname> <name> <yyyymmddhhnnss>
+#include <QCoreApplication>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/shell/TStartup.h"
 #include "engine/detection/TProcessingRun.h"
 #include "model/ProcessingRange.h"
 #include "model/TBeatClassification.h"
@@ -18,8 +22,11 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/Formatting.h"
 #include "platform/HoldTalk.h"
 #include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/qt/LocaleFormat.h"
 #include "storage/RewriteGathering.h"
 #include "storage/TRawFileHolterDatabase.h"
 
@@ -52,6 +59,19 @@ void useSourceLabels() {
         TBeatClassification::setBasicTypeLabel(type, typeLabel(type));
 }
 
+// The hold is asked about and told in the user's language and formats; the
+// study is made in the source ones, as ever.
+std::unique_ptr<platform::DatabaseHold> takeHoldInTheUsersLanguage() {
+    const platform::FormatSettings formats = platform::formatSettings();
+    platform::applyUserLocale();
+    TStartup::applyLocaleLanguage();
+    auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
+                                           platform::HoldTalk::onStandardError());
+    platform::setFormatSettings(formats);
+    platform::setLanguage("");
+    return hold;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,14 +80,14 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    const QCoreApplication application(argc, argv);
     try {
         useSourceLabels();
         std::ifstream in(argv[1], std::ios::binary);
         if (!in) throw EHolterError(std::string("cannot read ") + argv[1]);
         const int channels = platform::parseInt(argv[2]).value_or(0);
         const int rate = platform::parseInt(argv[3]).value_or(0);
-        const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
-                                                     platform::HoldTalk::onStandardError());
+        const auto hold = takeHoldInTheUsersLanguage();
         if (!hold) return 1;
         TRawFileHolterDatabase database;
         THolterDatabase::PatientData patient;

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     try {
         platform::applyUserLocale();
+        TStartup::applyLocaleLanguage();
         const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
                                                      platform::HoldTalk::onStandardError());
         if (!hold) return 1;

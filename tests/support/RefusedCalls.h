@@ -1,0 +1,13 @@
+#pragma once
+
+// Makes calls of the calling process, and of every program it starts
+// afterwards, fail as some disks make them fail, through a seccomp filter:
+// the kernel refuses the call whatever library makes it. For a forked child
+// (or a program about to start) only; it cannot be undone. False when the
+// filter could not be installed.
+
+// Every flock() fails with `error` (ENOLCK, as on a mount without lock
+// support).
+bool refuseFlock(int error);
+// Every link() and linkat() fails with EPERM, as on FAT and exFAT.
+bool refuseHardLinks();
