@@ -249,6 +249,7 @@ DatabaseHold::Look DatabaseHold::lockedByAnother(std::unique_ptr<HoldFile> found
 // lock that no program is named for is told as it is.
 void DatabaseHold::endWait() {
     if (!remover || remover->kind() != HoldFile::Kind::Hold) {
+        locked = remover ? remover->path() : file();
         holder = {};
         current = State::LockedElsewhere;
         return;
@@ -368,7 +369,7 @@ std::string DatabaseHold::refusalText() const {
             translate("Otro proceso mantiene bloqueado el archivo de reserva de la base de "
                       "estudios\n%s\nasí que la base está en uso.\n\nUna base de estudios sólo "
                       "puede usarla un programa a la vez. Este programa se cerrará."),
-            {file().string()});
+            {locked.string()});
     return fillPrintfTemplate(
         translate("Reridavo Zuvoru ya está usando la base de estudios de la carpeta\n%s\nen el "
                   "equipo %s (usuario %s) desde el %s.\n\nUna base de estudios sólo puede "

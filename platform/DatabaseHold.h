@@ -54,8 +54,9 @@ public:
         // Another computer's hold, or another computer's removal mark that
         // keeps every program from its turn (owner()): to be asked about.
         HeldOnAnotherMachine,
-        // Another process keeps the hold file locked, and it names no
-        // running program: an ended program's hold, or no hold at all.
+        // Another process keeps the hold file (or a removal mark that
+        // names nobody) locked, and it names no running program: an ended
+        // program's hold, or no hold at all.
         LockedElsewhere,
         // The hold file or a removal mark cannot be read (unreadableFile()).
         Unreadable
@@ -137,6 +138,7 @@ private:
     std::unique_ptr<HoldFile> questioned;  // another computer's hold or mark
     std::unique_ptr<HoldFile> unreadable;
     std::unique_ptr<HoldFile> remover;  // the mark of a removal waited for
+    std::filesystem::path locked;       // LockedElsewhere: the file locked
     State current = State::HeldByRunningProgram;
 };
 

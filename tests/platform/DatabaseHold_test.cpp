@@ -226,6 +226,39 @@ private:
     int status = 0;
 };
 
+// A child process that keeps a kernel lock on a file until it ends with the
+// object.
+class LockingProcess {
+public:
+    LockingProcess(const fs::path& file, int operation) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        pid = ::fork();
+        if (pid == 0) {
+            const int fd = ::open(file.c_str(), O_RDWR);
+            char byte = ::flock(fd, operation) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &byte, 1);
+            for (;;) ::pause();
+        }
+        char byte = 0;
+        locked = readFromChild(ready[0], &byte, 1) == 1 && byte == 1;
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~LockingProcess() {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    LockingProcess(const LockingProcess&) = delete;
+    LockingProcess& operator=(const LockingProcess&) = delete;
+
+    bool locks() const { return locked; }
+
+private:
+    pid_t pid = -1;
+    bool locked = false;
+};
+
 class DatabaseHoldTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -532,18 +565,8 @@ TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItHolds) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " on " + disk.name);
             writeWholeFile(holdFile(), c.text);
-            int ready[2];
-            ASSERT_EQ(::pipe(ready), 0);
-            const pid_t locker = ::fork();
-            if (locker == 0) {
-                const int fd = ::open(holdFile().c_str(), O_RDWR);
-                char byte = ::flock(fd, c.lock) == 0 ? 1 : 0;
-                (void)!::write(ready[1], &byte, 1);
-                for (;;) ::pause();
-            }
-            char byte = 0;
-            ASSERT_EQ(readFromChild(ready[0], &byte, 1), 1);
-            ASSERT_EQ(byte, 1);
+            const LockingProcess locker(holdFile(), c.lock);
+            ASSERT_TRUE(locker.locks());
             {
                 const DatabaseHold hold(folder, kShortWait);
                 EXPECT_EQ(hold.state(), c.state);
@@ -557,13 +580,18 @@ TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItHolds) {
             }
             EXPECT_EQ(readWholeFile(holdFile()), c.text);
             EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
-            ::kill(locker, SIGKILL);
-            ::waitpid(locker, nullptr, 0);
-            ::close(ready[0]);
-            ::close(ready[1]);
             fs::remove(holdFile());
         }
     }
+    // A removal mark that names nobody, under another's lock, is a removal
+    // at work too, and is named when the wait ends.
+    writeWholeFile(holdFile(), endedHere().text());
+    writeWholeFile(markNamed("00000000000000ee"), "");
+    const LockingProcess locker(markNamed("00000000000000ee"), LOCK_EX);
+    ASSERT_TRUE(locker.locks());
+    const DatabaseHold hold(folder, kShortWait);
+    EXPECT_EQ(hold.state(), State::LockedElsewhere);
+    EXPECT_NE(hold.refusalText().find(markNamed("00000000000000ee").string()), std::string::npos);
 }
 
 // A program held up in the middle of taking back a dead hold (stopped,
