@@ -32,8 +32,9 @@
 // on NFS too, and only while the name still names the file judged: the file
 // is moved to a name of the remover's own and removed there only when it is
 // the file judged, else it is put back. Then every program tries the
-// exclusive creation again, and one wins. A program that finds another
-// taking a hold back waits for it, a bounded time.
+// exclusive creation again, and one wins. A program that finds another at
+// work on the hold (taking it back, writing it in place) waits for it, a
+// bounded time.
 //
 // Where the file system has no kernel locks, or they do not reach from one
 // computer to another, two programs of different computers that both take

@@ -16,8 +16,8 @@ struct HoldTalk {
     // Tells why this program may not use the folder.
     std::function<void(const std::string& refusal)> tell;
     // Called again and again while the program waits for another that is
-    // taking the folder's hold back (`notice` says so, translated); may be
-    // empty.
+    // at work on the folder's hold, taking it back or writing it (`notice`
+    // says so, translated); may be empty.
     std::function<void(const std::string& notice)> waiting;
 
     // For the tools: every question, the refusal and the wait written to the
