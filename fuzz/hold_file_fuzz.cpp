@@ -32,11 +32,6 @@ std::string endedHold() {
     return owner.text();
 }
 
-bool sameOwner(const platform::HoldOwner& a, const platform::HoldOwner& b) {
-    return a.stamp == b.stamp && a.host == b.host && a.machine == b.machine && a.user == b.user &&
-           a.since == b.since;
-}
-
 }  // namespace
 
 void writeSeeds(const std::filesystem::path& folder) {
@@ -61,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto owner = platform::HoldOwner::parse(bytes);
     if (owner) {
         const auto again = platform::HoldOwner::parse(owner->text());
-        fuzz::require(again && sameOwner(*again, *owner), "an owner read writes back as another");
+        fuzz::require(again && *again == *owner, "an owner read writes back as another");
     }
     const bool readable = owner && bytes.size() <= platform::HoldFile::kMaxBytes;
     bool wasTaken = false;

@@ -71,11 +71,7 @@ bool refusesHardLinks(int error) {
 
 // Removes what `path` names while it is the file open as `fd`, and closes it.
 void removeIfStillNamed(const std::filesystem::path& path, int fd) {
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
-        ::unlink(path.c_str());
+    if (namesOpenFile(path, fd)) ::unlink(path.c_str());
     ::close(fd);
 }
 
@@ -208,6 +204,13 @@ void writeContent(std::FILE* file, const std::filesystem::path& path, std::strin
 }
 
 }  // namespace
+
+bool namesOpenFile(const std::filesystem::path& path, int fd) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
 
 std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
     const std::filesystem::path& folder) {

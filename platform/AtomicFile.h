@@ -42,6 +42,10 @@ bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view 
 int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view content,
                          const std::function<void(int)>& beforePublish);
 
+// Whether `path` names the file open as `fd` (same device and inode): no
+// other program removed or replaced it since.
+bool namesOpenFile(const std::filesystem::path& path, int fd);
+
 // The writer gets the open temporary file (binary mode) and writes through
 // stdio; a write error it leaves in the stream is caught afterwards. An
 // exception thrown by the writer removes the temporary file and propagates

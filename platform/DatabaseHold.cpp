@@ -109,13 +109,6 @@ bool removeIfJudged(const fs::path& name, const std::function<bool(const fs::pat
     return false;
 }
 
-bool namesOpenFile(const fs::path& name, int fd) {
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
 // A removal killed between the move and the removal leaves the ended
 // program's hold under the remover's name: the next holder removes it.
 void removeLeftovers(const fs::path& folder) {

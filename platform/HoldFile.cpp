@@ -10,6 +10,15 @@
 #include <utility>
 
 namespace platform {
+namespace {
+
+std::chrono::system_clock::time_point timeOf(const struct timespec& time) {
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+}  // namespace
 
 HoldFile::HoldFile(std::filesystem::path path) : where(std::move(path)) {
     struct stat entry {};
@@ -34,10 +43,7 @@ HoldFile::HoldFile(std::filesystem::path path) : where(std::move(path)) {
         if (fd >= 0 || errno == ENOENT) found = Kind::Missing;
         return;
     }
-    written = std::chrono::system_clock::time_point(
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::seconds(opened.st_mtim.tv_sec) +
-            std::chrono::nanoseconds(opened.st_mtim.tv_nsec)));
+    written = timeOf(opened.st_mtim);
     if (!readWithinBound(bytes)) return;
     if (auto owner = HoldOwner::parse(bytes)) {
         named = std::move(*owner);
@@ -62,6 +68,12 @@ std::unique_ptr<HoldFile> HoldFile::settled(const std::filesystem::path& path) {
         file = std::make_unique<HoldFile>(path);
     }
     return file;
+}
+
+std::optional<std::chrono::system_clock::time_point> HoldFile::modifiedOf(int file) {
+    struct stat info {};
+    if (::fstat(file, &info) != 0) return std::nullopt;
+    return timeOf(info.st_mtim);
 }
 
 HoldFile::~HoldFile() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/HoldOwner.h"
@@ -65,6 +66,8 @@ public:
     Lock tryLockExclusive() const { return tryLock(fd, LOCK_EX); }
     // The same on any open file, `operation` LOCK_SH or LOCK_EX.
     static Lock tryLock(int file, int operation);
+    // When an open file was last written; nothing when it cannot be told.
+    static std::optional<std::chrono::system_clock::time_point> modifiedOf(int file);
 
 private:
     bool mayBeIncomplete() const;

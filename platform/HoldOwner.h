@@ -16,6 +16,8 @@ struct HoldOwner {
     std::string user;     // login name, empty when unknown
     long long since = 0;  // seconds since 1970-01-01 UTC
 
+    bool operator==(const HoldOwner&) const = default;
+
     // "key=value" lines.
     std::string text() const;
     // The owner a text names; nothing for a text that names none (no stamp,

@@ -1,6 +1,5 @@
 #include "platform/RemovalTurn.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,14 +28,6 @@ bool isMarkName(std::string_view name) {
     if (name.empty()) return true;
     return name.size() == kNonceDigits + 1 && name[0] == '.' &&
            name.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
-}
-
-std::optional<FileTime> modifiedOf(int fd) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return std::nullopt;
-    return FileTime(std::chrono::duration_cast<FileTime::duration>(
-        std::chrono::seconds(info.st_mtim.tv_sec) +
-        std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
 }
 
 // `now` is the folder's clock: the time of a mark just written there.
@@ -83,7 +74,7 @@ std::string RemovalTurn::uniqueName(std::string_view base) {
 RemovalTurn::RemovalTurn(const fs::path& folder) : ownPath(folder / uniqueName(kMarkName)) {
     ownMark = writeNewFileKeptOpen(ownPath, HoldOwner::ofThisProcess().text(),
                                    [](int fd) { HoldFile::tryLock(fd, LOCK_EX); });
-    others = marksIn(folder, ownPath, ownMark >= 0 ? modifiedOf(ownMark) : std::nullopt);
+    others = marksIn(folder, ownPath, ownMark >= 0 ? HoldFile::modifiedOf(ownMark) : std::nullopt);
 }
 
 RemovalTurn::~RemovalTurn() {

@@ -7,8 +7,9 @@
 #include "platform/qt/QtText.h"
 
 void THoldWaitNotice::show(const std::string& notice) {
-    if (!shown && unattended) std::fprintf(stderr, "information: %s\n", notice.c_str());
-    if (!shown && !unattended) {
+    if (!shown && unattended) {
+        std::fprintf(stderr, "information: %s\n", notice.c_str());
+    } else if (!shown) {
         window = std::make_unique<QLabel>(qtText::toQString(notice));
         window->setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
         window->setMargin(24);

@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProcess>
-#include <QSysInfo>
 #include <QThread>
 #include <cerrno>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include "model/TBeatClassification.h"
 #include "platform/DatabaseHold.h"
 #include "platform/Folders.h"
+#include "platform/HoldOwner.h"
 #include "platform/Translation.h"
 #include "tests/support/RefusedCalls.h"
 #include "tests/support/ScopedEnv.h"
@@ -207,11 +207,10 @@ TEST(DatabaseHold, ASecondProgramOnTheDatabaseIsToldAndEndsUntilTheFirstIsGone) 
 // they were.
 TEST(DatabaseHold, AHoldFileLockedByAnotherProcessIsToldAsInUse) {
     TempFolder temp;
-    const std::string ended =
-        "stamp=1 100 " + platform::firstLineOf("/proc/sys/kernel/random/boot_id") +
-        "\nhost=" + QSysInfo::machineHostName().toStdString() +
-        "\nmachine=" + platform::firstLineOf("/etc/machine-id") + "\nuser=ana\nsince=1765796400\n";
-    const std::string texts[] = {ended, "\x01 no hold"};
+    // A program of this computer that has ended: pid 1 never started at 100.
+    platform::HoldOwner ended = platform::HoldOwner::ofThisProcess();
+    ended.stamp = "1 100 " + platform::firstLineOf("/proc/sys/kernel/random/boot_id");
+    const std::string texts[] = {ended.text(), "\x01 no hold"};
     std::vector<std::unique_ptr<ProgramOnDatabase>> programs;
     std::vector<pid_t> lockers;
     for (const std::string& text : texts) {
