@@ -32,8 +32,11 @@ pid_t ownerOf(const std::string& name) {
 
 bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
-[[noreturn]] void failWriting(const std::filesystem::path& path) {
-    throw EHolterError("error writing file: " + path.string());
+// What failed is kept beside the text: a disk may refuse a single call (a
+// FUSE mount without ftruncate) while the folder itself can be written.
+[[noreturn]] void failWriting(const std::filesystem::path& path, const char* call) {
+    const int error = errno != 0 ? errno : EIO;
+    throw ESystemCallError("error writing file: " + path.string(), call, error);
 }
 
 // The rename would replace a file that this user may not write (read-only,
@@ -64,8 +67,9 @@ void syncFolder(const std::filesystem::path& folder) {
 }
 
 // FAT and exFAT refuse link() with EPERM, some FUSE and network mounts with
-// ENOTSUP or ENOSYS.
-bool refusesHardLinks(int error) {
+// ENOTSUP or ENOSYS; some FUSE mounts refuse fchmod() the same ways, where a
+// file has no permission bits to set.
+bool refusedByTheFileSystem(int error) {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
@@ -75,60 +79,102 @@ void removeIfStillNamed(const std::filesystem::path& path, int fd) {
     ::close(fd);
 }
 
+// The call that failed, or nullptr when `content` is on disk.
+const char* writeAndSync(int fd, std::string_view content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t count =
+            ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return "write";
+        done += static_cast<std::size_t>(count);
+    }
+    return ::fsync(fd) == 0 ? nullptr : "fsync";
+}
+
 // Where the file system has no hard links: the name is created exclusively,
 // empty, and `beforePublish` gets its descriptor before any byte is written,
 // so that a reader finds it locked while it is being written (or, without
-// locks, finds it incomplete for a moment only). A write that fails removes
-// the file it made.
+// locks, finds it incomplete for a moment only). Another program may judge
+// a file left unfinished too long as the leftover of a writer that ended and
+// take it away: a writer that finds, once its file is written, that the name
+// no longer names it does not have it (-1). A write that fails removes the
+// file it made.
 int createExclusively(const std::filesystem::path& target, std::string_view content,
                       const std::function<void(int)>& beforePublish) {
     const int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           modeForTarget(target));
     if (fd < 0) {
         if (errno == EEXIST) return -1;
-        failWriting(target);
+        failWriting(target, "open");
     }
-    bool written = false;
+    const char* failed = nullptr;
     try {
         beforePublish(fd);
-        std::size_t done = 0;
-        while (done < content.size()) {
-            const ssize_t count = ::pwrite(fd, content.data() + done, content.size() - done,
-                                           static_cast<off_t>(done));
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) break;
-            done += static_cast<std::size_t>(count);
-        }
-        written = done == content.size() && ::fsync(fd) == 0;
+        failed = writeAndSync(fd, content);
     } catch (...) {
         removeIfStillNamed(target, fd);
         throw;
     }
-    if (!written) {
+    if (failed != nullptr) {
+        const int error = errno;
         removeIfStillNamed(target, fd);
-        failWriting(target);
+        errno = error;
+        failWriting(target, failed);
     }
     syncFolder(target.parent_path());
-    return fd;
+    if (namesOpenFile(target, fd)) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// Some mounts keep files by their path (sshfs and other FUSE file systems):
+// a new name made by link() is another file there, and the one kept open is
+// the temporary file. The file is then opened again through its name, handed
+// to `beforePublish` (which locks it) and checked to hold what was written:
+// -1 when it is gone or holds something else by then.
+int openedThroughName(const std::filesystem::path& target, std::string_view content,
+                      const std::function<void(int)>& beforePublish) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return -1;
+        failWriting(target, "open");
+    }
+    try {
+        beforePublish(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    std::string found(content.size() + 1, '\0');
+    const ssize_t count = ::pread(fd, found.data(), found.size(), 0);
+    if (count == static_cast<ssize_t>(content.size()) &&
+        std::string_view(found.data(), content.size()) == content && namesOpenFile(target, fd))
+        return fd;
+    ::close(fd);
+    return -1;
 }
 
 // Owns the temporary file until it is renamed over the target.
 class TempFile {
 public:
     explicit TempFile(const std::filesystem::path& target) : target(target) {
-        if (isWriteProtected(target)) failWriting(target);
+        if (isWriteProtected(target)) {
+            errno = EACCES;
+            failWriting(target, "open");
+        }
         std::string pattern =
             target.string() + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
         // Close-on-exec: a program started meanwhile must not keep the file
         // (nor a lock taken on it) open.
         const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) failWriting(target);
+        if (fd < 0) failWriting(target, "open");
         tempName = pattern;
         file = ::fdopen(fd, "wb");
         if (file == nullptr) {
             ::close(fd);
             discard();
-            failWriting(target);
+            failWriting(target, "fdopen");
         }
     }
     ~TempFile() {
@@ -142,7 +188,7 @@ public:
 
     void commit() {
         flushAndClose();
-        if (::rename(tempName.c_str(), target.c_str()) != 0) failWriting(target);
+        if (::rename(tempName.c_str(), target.c_str()) != 0) failWriting(target, "rename");
         tempName.clear();
         syncFolder(target.parent_path());
     }
@@ -155,7 +201,7 @@ public:
     static constexpr int kLinkRefused = -2;
     int commitNew(const std::function<void(int)>& beforePublish) {
         const int kept = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
-        if (kept < 0) failWriting(target);
+        if (kept < 0) failWriting(target, "fcntl");
         int published = -1;
         try {
             flushAndClose();
@@ -165,10 +211,10 @@ public:
                 syncFolder(target.parent_path());
                 return kept;
             }
-            if (refusesHardLinks(errno))
+            if (refusedByTheFileSystem(errno))
                 published = kLinkRefused;
             else if (errno != EEXIST)
-                failWriting(target);
+                failWriting(target, "link");
         } catch (...) {
             ::close(kept);
             throw;
@@ -180,12 +226,23 @@ public:
 
 private:
     void flushAndClose() {
-        const bool written = std::ferror(file) == 0 && std::fflush(file) == 0 &&
-                             ::fchmod(::fileno(file), modeForTarget(target)) == 0 &&
-                             ::fsync(::fileno(file)) == 0;
+        const char* failed = firstFailedStep();
+        const int error = errno;
         const bool closed = std::fclose(file) == 0;
         file = nullptr;
-        if (!written || !closed) failWriting(target);
+        if (failed != nullptr) errno = error;
+        if (failed == nullptr && !closed) failed = "close";
+        if (failed != nullptr) failWriting(target, failed);
+    }
+
+    // A file system without permission bits to set may refuse fchmod: the
+    // file is then written without them.
+    const char* firstFailedStep() const {
+        errno = 0;
+        if (std::ferror(file) != 0 || std::fflush(file) != 0) return "write";
+        if (::fchmod(::fileno(file), modeForTarget(target)) != 0 && !refusedByTheFileSystem(errno))
+            return "fchmod";
+        return ::fsync(::fileno(file)) == 0 ? nullptr : "fsync";
     }
 
     void discard() {
@@ -200,16 +257,19 @@ private:
 
 void writeContent(std::FILE* file, const std::filesystem::path& path, std::string_view content) {
     if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file) != content.size())
-        failWriting(path);
+        failWriting(path, "write");
 }
 
 }  // namespace
 
+bool namesEntry(const std::filesystem::path& path, dev_t device, ino_t inode) {
+    struct stat named {};
+    return ::lstat(path.c_str(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
+}
+
 bool namesOpenFile(const std::filesystem::path& path, int fd) {
     struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    return ::fstat(fd, &opened) == 0 && namesEntry(path, opened.st_dev, opened.st_ino);
 }
 
 std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
@@ -250,7 +310,9 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
         kept = temp.commitNew(beforePublish);
     }
     if (kept == TempFile::kLinkRefused) return createExclusively(path, content, beforePublish);
-    return kept;
+    if (kept < 0 || namesOpenFile(path, kept)) return kept;
+    ::close(kept);
+    return openedThroughName(path, content, beforePublish);
 }
 
 void writeFileAtomically(const std::filesystem::path& path,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -11,8 +13,10 @@
 // process), every write is checked, the file is flushed to disk (fsync) and
 // renamed over the target, and the folder is synced. On any failure the
 // temporary file is removed, the old file stays as it was, and
-// EHolterError("error writing file: <path>") is thrown. An existing target's
-// permission bits are kept; a new file gets 0644. The folder must exist. A
+// ESystemCallError("error writing file: <path>") is thrown, naming the call
+// that failed. An existing target's permission bits are kept; a new file gets
+// 0644, where the file system has permission bits (some FUSE mounts refuse
+// fchmod: the file is written without). The folder must exist. A
 // target this user may not write (read-only, another owner's; for root, one
 // without any write permission) is never replaced: the save fails as above.
 namespace platform {
@@ -32,19 +36,25 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
 // name, and is never replaced. False, with nothing written, when one has it.
 // Where the file system refuses hard links (FAT, exFAT) the name is created
 // exclusively instead and written in place: for a moment it names an
-// incomplete file.
+// incomplete file. False too when the name no longer names the file once it
+// is written (another program took away a file it judged left unfinished).
 bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view content);
 // The same for a file its writer keeps open (to hold a lock on it): its
 // descriptor (close-on-exec, open for reading and writing) is handed to
 // `beforePublish` before the file appears under its name, or, without hard
 // links, before any byte is written, and is then the caller's to close; -1
-// when the name is taken.
+// when the name is taken. Where the name made by link() is another file than
+// the one written (mounts that keep files by path, as sshfs does), the file
+// is opened again through its name and handed to `beforePublish` in turn, so
+// that the descriptor returned is the file the name names.
 int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view content,
                          const std::function<void(int)>& beforePublish);
 
 // Whether `path` names the file open as `fd` (same device and inode): no
 // other program removed or replaced it since.
 bool namesOpenFile(const std::filesystem::path& path, int fd);
+// The same for a file known by its device and inode.
+bool namesEntry(const std::filesystem::path& path, dev_t device, ino_t inode);
 
 // The writer gets the open temporary file (binary mode) and writes through
 // stdio; a write error it leaves in the stream is caught afterwards. An

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/FolderClock.h"
 #include "platform/HoldFile.h"
 #include "platform/HoldOwner.h"
 #include "platform/RemovalTurn.h"
@@ -19,33 +21,44 @@
 // exclusively and written in place), and it is read back (HoldFile) by every
 // program that starts on the folder, on this computer or on another. Where
 // the file system allows, the holder also keeps a kernel lock (flock) on the
-// open file, taken before the file appears or before any byte is written: a
-// hold file whose lock another process keeps is in use, whatever it holds.
+// open file the name names, taken before the file appears or before any
+// byte is written: a hold file whose lock another process keeps is in use,
+// whatever it holds, and a hold that names a program and is kept locked is
+// refused at once.
 //
 // A hold of a program of this computer that has ended (killed, crashed,
-// before a reboot) is taken back at once. A hold of another computer cannot
-// be checked, nor can a hold file that is no hold (a folder, a pipe, a file
-// too large or naming nobody): only the caller, once the user has confirmed
-// that no program uses the folder, takes it over (takeOver). A hold is
-// removed only in the remover's turn (RemovalTurn), under the exclusive lock
-// of the file, taken through a descriptor open for writing so that it binds
-// on NFS too, and only while the name still names the file judged: the file
-// is moved to a name of the remover's own and removed there only when it is
-// the file judged, else it is put back. Then every program tries the
-// exclusive creation again, and one wins. A program that finds another at
-// work on the hold (taking it back, writing it in place) waits for it, a
-// bounded time.
+// before a reboot) is taken back at once, and so is a hold file left empty
+// or half written for longer than its writer takes (HoldFile::kWriterTime)
+// where locks would have shown a writer at work; until then it is waited
+// for. A hold of another computer cannot be checked: one taken moments ago
+// on the folder's clock (FolderClock) is in use, an older one only the
+// caller takes over, once the user has confirmed that no program uses the
+// folder (takeOver); so does a hold file that is no hold (a folder, a pipe,
+// a file too large or naming nobody, or, where there are no locks, a file
+// left unfinished). A hold is removed only in the remover's turn
+// (RemovalTurn), under the exclusive lock of the file, taken through a
+// descriptor open for writing so that it binds on NFS too, and only while
+// the name still names the file judged: the file is moved to a name of the
+// remover's own and removed there only when it is the file judged, else it
+// is put back. Then every program tries the exclusive creation again, and
+// one wins; a writer that finds its file taken away once it is written
+// looks again. A program that finds another at work on the hold (taking it
+// back, writing it in place) waits for it, a bounded time.
 //
 // Where the file system has no kernel locks, or they do not reach from one
 // computer to another, two programs of different computers that both take
 // over one hold can still both hold the folder if one of them is held up
-// for longer than RemovalTurn::kAbandonedAge in the middle of it.
+// for longer than RemovalTurn::kAbandonedAge in the middle of it, or if the
+// user confirms that a program is closed that is in fact at work.
 namespace platform {
 
 class DatabaseHold {
 public:
     static constexpr const char* kFileName = "HOLD";
     static constexpr std::chrono::milliseconds kWaitLimit{10000};
+    // Another computer's hold younger than this on the folder's clock is in
+    // use: its program has just started, and nobody is asked about it.
+    static constexpr std::chrono::seconds kFreshHoldAge{10};
     enum class State {
         Taken,
         // A running program of this computer holds the folder, a program of
@@ -62,15 +75,22 @@ public:
         // The hold file or a removal mark cannot be read (unreadableFile()).
         Unreadable
     };
+    // What a start waits for: another program at work on the hold (taking
+    // it back, writing it), or a process that keeps the hold file locked
+    // and is no program at work on it.
+    enum class Waiting { ForProgram, ForLock };
 
     // Creates the folder when missing and tries to take its hold, waiting up
-    // to `waitLimit` for another program's taking back; `waiting` is called
-    // at every pause of that wait. Throws EHolterError "<folder>: <reason>"
-    // when the folder cannot be created or written, or the hold file cannot
-    // be created: nothing then holds the folder, and nothing may use it.
+    // to `waitLimit` for another program at work on it; `waiting` is called
+    // at every pause of that wait (a zero limit never waits). Throws
+    // ESystemCallError "<folder>: <reason> (<call>)" when the folder cannot
+    // be created or written, or the hold file cannot be created, and
+    // EHolterError "<folder>: <reason>" when the hold file keeps changing
+    // and names no program: nothing then holds the folder, and nothing may
+    // use it.
     explicit DatabaseHold(std::filesystem::path folder,
                           std::chrono::milliseconds waitLimit = kWaitLimit,
-                          std::function<void()> waiting = {});
+                          std::function<void(Waiting)> waiting = {});
     // Lets go of a hold this object took: the file is removed only while its
     // name still names the file created.
     ~DatabaseHold();
@@ -98,14 +118,18 @@ public:
     // default answer must be No.
     std::string refusalText() const;
     std::string takeOverQuestion() const;
-    // The text of a folder that cannot be held (the error thrown above).
-    static std::string failureText(const std::string& reason);
+    // The text of a folder that cannot be held (the error thrown above,
+    // `error` its errno or 0): a full drive is told as such, and the advice
+    // to check the folder is given only where the folder is the trouble.
+    static std::string failureText(const std::string& reason, int error);
 
-    // Called at each step of a removal: "marked" (the turn taken), "locked"
-    // (the old file locked and checked), "moved" (the old file under the
-    // remover's own name), "removed"; for tests that hold up or end a
-    // program there.
-    static void onRemovalStep(std::function<void(std::string_view step)> hook);
+    // Called at each step of a creation in place (where there are no hard
+    // links): "created" (the hold's file made under its name, not yet locked
+    // nor written), "created and locked"; and of a removal: "marked" (the turn
+    // taken), "locked" (the old file locked and checked), "moved" (the old
+    // file under the remover's own name), "removed". For tests that hold up
+    // or end a program there.
+    static void onStep(std::function<void(std::string_view step)> hook);
 
 private:
     enum class Removal { Removed, Changed, Locked, Busy, Unreadable };
@@ -116,30 +140,43 @@ private:
 
     std::filesystem::path file() const { return root / kFileName; }
     void take();
+    void lookUntilDone();
     Look lookOnce();
     Look lockedByAnother(std::unique_ptr<HoldFile> found);
+    Look unfinishedHold(std::unique_ptr<HoldFile> found, HoldFile::Lock lock);
+    Look takeBack(HoldFile& found, const std::string& what);
     void endWait();
+    void endChanging();
     bool create();
     Removal remove(HoldFile& found, RemovalTurn::Marks& others);
+    void removeLeftovers();
     bool confirmedByUser(const HoldFile& found) const;
     void heldBy(const HoldOwner& owner);
-    void askAbout(std::unique_ptr<HoldFile> found);
+    void heldOnAnotherMachine(std::unique_ptr<HoldFile> found);
     void unreadableAt(std::unique_ptr<HoldFile> entry);
     void setUnreadableAside();
     std::string sinceText() const;
 
     std::filesystem::path root;
     std::chrono::milliseconds waitLimit;
-    std::function<void()> waiting;
+    std::function<void(Waiting)> waiting;
+    FolderClock clock;
     int ownFile = -1;  // the hold taken, kept open (and locked) while held
     // What the user confirmed may be taken over: the texts of holds and
     // marks of other computers.
     std::vector<std::string> confirmed;
     HoldOwner holder;
+    // How long ago another computer's hold or mark was written, on the
+    // folder's clock, where it can be told.
+    std::optional<std::chrono::seconds> holderAge;
     std::unique_ptr<HoldFile> questioned;  // another computer's hold or mark
     std::unique_ptr<HoldFile> unreadable;
-    std::unique_ptr<HoldFile> remover;  // the mark of a removal waited for
-    std::filesystem::path locked;       // LockedElsewhere: the file locked
+    // Of the last look that waited: the mark of a removal at work, or a
+    // hold file still being written.
+    std::unique_ptr<HoldFile> remover;
+    std::unique_ptr<HoldFile> unfinished;
+    Waiting waitingFor = Waiting::ForProgram;
+    std::filesystem::path locked;  // LockedElsewhere: the file locked
     State current = State::HeldByRunningProgram;
 };
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // The system's error with the exact text the user or caller sees: short English
 // texts from the file classes ("error opening file"), "Class::method : ..." texts
@@ -10,6 +11,21 @@
 class EHolterError : public std::runtime_error {
 public:
     explicit EHolterError(const std::string& text) : std::runtime_error(text) {}
+};
+
+// A file-system call that failed: what() is the caller's text ("error writing
+// file: <path>"); call() and error() (its errno) say what failed, for a
+// message that names it.
+class ESystemCallError : public EHolterError {
+public:
+    ESystemCallError(const std::string& text, std::string call, int error)
+        : EHolterError(text), failedCall(std::move(call)), errorNumber(error) {}
+    const std::string& call() const { return failedCall; }
+    int error() const { return errorNumber; }
+
+private:
+    std::string failedCall;
+    int errorNumber;
 };
 
 // Thrown when a form or an object is used without the input it requires; the

@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/AtomicFile.h"
+
 namespace platform {
 namespace {
 
@@ -44,30 +46,21 @@ HoldFile::HoldFile(std::filesystem::path path) : where(std::move(path)) {
         return;
     }
     written = timeOf(opened.st_mtim);
-    if (!readWithinBound(bytes)) return;
+    readWhole = readWithinBound(bytes);
+    if (!readWhole) return;
     if (auto owner = HoldOwner::parse(bytes)) {
         named = std::move(*owner);
         found = Kind::Hold;
     }
 }
 
-// The start of every hold and mark (HoldOwner::text): a file written in
-// place begins so, or is still empty.
-bool HoldFile::mayBeIncomplete() const {
+// Every hold and mark begins so and ends with its "since=" line
+// (HoldOwner::text): a file that has that line whole is written to its end.
+bool HoldFile::unfinished() const {
     constexpr std::string_view kStart = "stamp=";
-    return found == Kind::Unreadable && fd >= 0 &&
-           (bytes.starts_with(kStart) || kStart.starts_with(bytes));
-}
-
-std::unique_ptr<HoldFile> HoldFile::settled(const std::filesystem::path& path) {
-    auto file = std::make_unique<HoldFile>(path);
-    const auto deadline = std::chrono::steady_clock::now() + kSettleTime;
-    while (file->mayBeIncomplete() && !file->lockedElsewhere() &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(kSettleTime / 8);
-        file = std::make_unique<HoldFile>(path);
-    }
-    return file;
+    const bool begun = bytes.starts_with(kStart) || kStart.starts_with(bytes);
+    const bool ended = bytes.find("\nsince=") != std::string::npos && bytes.ends_with('\n');
+    return found == Kind::Unreadable && readWhole && begun && !ended;
 }
 
 std::optional<std::chrono::system_clock::time_point> HoldFile::modifiedOf(int file) {
@@ -98,28 +91,35 @@ bool HoldFile::readWithinBound(std::string& out) const {
 }
 
 bool HoldFile::stillNamed() const {
-    struct stat entry {};
-    return found != Kind::Missing && ::lstat(where.c_str(), &entry) == 0 &&
-           entry.st_dev == device && entry.st_ino == inode;
+    return found != Kind::Missing && namesEntry(where, device, inode);
 }
 
 bool HoldFile::unchanged() const { return unchangedAt(where); }
 
 bool HoldFile::unchangedAt(const std::filesystem::path& name) const {
-    struct stat entry {};
     std::string now;
-    return fd >= 0 && ::lstat(name.c_str(), &entry) == 0 && entry.st_dev == device &&
-           entry.st_ino == inode && readWithinBound(now) && now == bytes;
+    return fd >= 0 && namesEntry(name, device, inode) && readWithinBound(now) && now == bytes;
 }
 
 // Looked at with an exclusive lock, so that a shared one counts too; with a
 // shared lock where the exclusive one cannot be had on this descriptor (NFS,
 // a file this user may only read).
-bool HoldFile::lockedElsewhere() const {
+HoldFile::Lock HoldFile::lockOfOthers() const {
     Lock lock = tryLock(fd, LOCK_EX);
     if (lock == Lock::Unsupported) lock = tryLock(fd, LOCK_SH);
     if (lock == Lock::Taken) ::flock(fd, LOCK_UN);
-    return lock == Lock::Busy;
+    return lock;
+}
+
+HoldFile::Lock HoldFile::lockSoon(int file) {
+    constexpr int kTries = 40;
+    constexpr auto kPause = std::chrono::milliseconds(5);
+    Lock lock = tryLock(file, LOCK_EX);
+    for (int attempt = 0; lock == Lock::Busy && attempt < kTries; ++attempt) {
+        std::this_thread::sleep_for(kPause);
+        lock = tryLock(file, LOCK_EX);
+    }
+    return lock;
 }
 
 HoldFile::Lock HoldFile::tryLock(int file, int operation) {

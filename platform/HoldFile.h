@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,18 +25,15 @@ namespace platform {
 class HoldFile {
 public:
     static constexpr std::size_t kMaxBytes = 4096;
-    static constexpr std::chrono::milliseconds kSettleTime{160};
+    // Where a file system has no hard links a hold or mark is created empty
+    // and written in place, locked first where there are locks: its writer
+    // has written it within this time, on any disk and any clock's grain
+    // (FAT dates files to 2 s).
+    static constexpr std::chrono::seconds kWriterTime{5};
     enum class Kind { Missing, Unreadable, Hold };
     enum class Lock { Taken, Busy, Unsupported };
 
     explicit HoldFile(std::filesystem::path path);
-    // The file as found once its writer is done with it: where a file system
-    // has no hard links, a hold or mark is written in place, locked first
-    // where there are locks. A file that reads as the beginning of a hold
-    // (empty, or naming no program yet) and that no other process keeps
-    // locked is looked at again for kSettleTime before it is taken as
-    // unreadable.
-    static std::unique_ptr<HoldFile> settled(const std::filesystem::path& path);
     ~HoldFile();
     HoldFile(const HoldFile&) = delete;
     HoldFile& operator=(const HoldFile&) = delete;
@@ -49,6 +45,12 @@ public:
     const std::string& text() const { return bytes; }
     std::chrono::system_clock::time_point modified() const { return written; }
 
+    // Unreadable as found, yet what a hold or mark is while it is written in
+    // place: an empty file, or the beginning of a hold without its end.
+    bool unfinished() const;
+    // The open file (for a regular file of at most kMaxBytes), else -1.
+    int descriptor() const { return fd; }
+    bool isOpen() const { return fd >= 0; }
     // Whether the name still names the entry found (device and inode): no
     // other program removed or replaced it since.
     bool stillNamed() const;
@@ -57,20 +59,26 @@ public:
     // Whether `name` names this file (it was renamed there) with the bytes read.
     bool unchangedAt(const std::filesystem::path& name) const;
     // Whether another open of the file keeps a kernel lock on it, shared or
-    // exclusive: looked at with a lock let go at once. Whatever it holds,
-    // such a file is in use by a live process.
-    bool lockedElsewhere() const;
+    // exclusive, looked at with a lock let go at once: Busy when one does
+    // (whatever it holds, such a file is in use by a live process),
+    // Unsupported where the file system has no locks (or the entry was not
+    // opened), Taken when it is free.
+    Lock lockOfOthers() const;
+    bool lockedElsewhere() const { return lockOfOthers() == Lock::Busy; }
     // The exclusive lock, without waiting, kept until the object ends: Busy
     // while another open of the file holds a lock, Unsupported where the
     // file system refuses flock (and for a file not opened).
     Lock tryLockExclusive() const { return tryLock(fd, LOCK_EX); }
     // The same on any open file, `operation` LOCK_SH or LOCK_EX.
     static Lock tryLock(int file, int operation);
+    // The exclusive lock, kept: other programs looking at a hold file hold
+    // its lock for a moment only, so a busy lock is tried again for a little
+    // while. Busy when it stays taken.
+    static Lock lockSoon(int file);
     // When an open file was last written; nothing when it cannot be told.
     static std::optional<std::chrono::system_clock::time_point> modifiedOf(int file);
 
 private:
-    bool mayBeIncomplete() const;
     bool readWithinBound(std::string& out) const;
 
     std::filesystem::path where;
@@ -79,6 +87,7 @@ private:
     dev_t device = 0;
     ino_t inode = 0;
     std::string bytes;
+    bool readWhole = false;
     HoldOwner named;
     std::chrono::system_clock::time_point written;
 };

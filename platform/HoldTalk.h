@@ -16,8 +16,9 @@ struct HoldTalk {
     // Tells why this program may not use the folder.
     std::function<void(const std::string& refusal)> tell;
     // Called again and again while the program waits for another that is
-    // at work on the folder's hold, taking it back or writing it (`notice`
-    // says so, translated); may be empty.
+    // at work on the folder's hold, taking it back or writing it, or for a
+    // process that keeps the hold file locked (`notice` says which,
+    // translated); may be empty.
     std::function<void(const std::string& notice)> waiting;
 
     // For the tools: every question, the refusal and the wait written to the
@@ -30,7 +31,7 @@ struct HoldTalk {
 // that writes a study database takes it; null when another program holds it
 // (told through `talk`, nothing in the folder changed). Another computer's
 // hold or an unreadable hold file is taken over only when `talk` confirms.
-// Throws EHolterError(DatabaseHold::failureText(reason)) when the folder
+// Throws EHolterError(DatabaseHold::failureText(reason, errno)) when the folder
 // cannot be held.
 std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& folder,
                                                const HoldTalk& talk);

@@ -37,6 +37,23 @@ bool isAbandoned(const HoldFile& mark, std::optional<FileTime> now) {
     return now && *now - mark.modified() > RemovalTurn::kAbandonedAge;
 }
 
+enum class Verdict { AtWork, Unreadable, Ended };
+
+// A mark written in place is empty or half a mark for a moment: its program
+// is at work on it until the writer's time is up. After that it is the
+// leftover of a program that ended where locks would have shown its writer;
+// where there are none, a writer held up cannot be told from one that ended.
+Verdict judged(const HoldFile& mark, std::optional<FileTime> now) {
+    const HoldFile::Lock lock = mark.lockOfOthers();
+    if (lock == HoldFile::Lock::Busy) return Verdict::AtWork;
+    if (mark.unfinished()) {
+        if (!now || *now - mark.modified() <= HoldFile::kWriterTime) return Verdict::AtWork;
+        return lock == HoldFile::Lock::Unsupported ? Verdict::Unreadable : Verdict::Ended;
+    }
+    if (mark.kind() == HoldFile::Kind::Unreadable) return Verdict::Unreadable;
+    return isAbandoned(mark, now) ? Verdict::Ended : Verdict::AtWork;
+}
+
 RemovalTurn::Marks marksIn(const fs::path& folder, const fs::path& ownPath,
                            std::optional<FileTime> now) {
     RemovalTurn::Marks marks;
@@ -44,18 +61,19 @@ RemovalTurn::Marks marksIn(const fs::path& folder, const fs::path& ownPath,
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
         if (entry->path() == ownPath || !isMarkName(entry->path().filename().string())) continue;
-        auto mark = HoldFile::settled(entry->path());
+        auto mark = std::make_unique<HoldFile>(entry->path());
         if (mark->kind() == HoldFile::Kind::Missing) continue;
-        if (mark->lockedElsewhere() ||
-            (mark->kind() == HoldFile::Kind::Hold && !isAbandoned(*mark, now))) {
-            if (!marks.atWork) marks.atWork = std::move(mark);
-            continue;
+        switch (judged(*mark, now)) {
+            case Verdict::AtWork:
+                if (!marks.atWork) marks.atWork = std::move(mark);
+                break;
+            case Verdict::Unreadable:
+                marks.unreadable = std::move(mark);
+                return marks;
+            case Verdict::Ended:
+                if (mark->unchanged()) ::unlink(mark->path().c_str());
+                break;
         }
-        if (mark->kind() == HoldFile::Kind::Unreadable) {
-            marks.unreadable = std::move(mark);
-            return marks;
-        }
-        if (mark->stillNamed()) ::unlink(mark->path().c_str());
     }
     return marks;
 }
@@ -73,8 +91,21 @@ std::string RemovalTurn::uniqueName(std::string_view base) {
 
 RemovalTurn::RemovalTurn(const fs::path& folder) : ownPath(folder / uniqueName(kMarkName)) {
     ownMark = writeNewFileKeptOpen(ownPath, HoldOwner::ofThisProcess().text(),
-                                   [](int fd) { HoldFile::tryLock(fd, LOCK_EX); });
+                                   [](int fd) { HoldFile::lockSoon(fd); });
     others = marksIn(folder, ownPath, ownMark >= 0 ? HoldFile::modifiedOf(ownMark) : std::nullopt);
+}
+
+std::string RemovalTurn::movedName() const {
+    const std::string mark = ownPath.filename().string();
+    return kMovedName + mark.substr(std::string_view(kMarkName).size());
+}
+
+bool RemovalTurn::markOfMovedAtWork(const fs::path& moved, std::optional<FileTime> now) {
+    const std::string name = moved.filename().string();
+    if (!name.starts_with(kMovedName)) return false;
+    const HoldFile mark(moved.parent_path() /
+                        (kMarkName + name.substr(std::string_view(kMovedName).size())));
+    return mark.kind() != HoldFile::Kind::Missing && judged(mark, now) != Verdict::Ended;
 }
 
 RemovalTurn::~RemovalTurn() {

@@ -12,13 +12,13 @@
 
 namespace platform {
 
-// A program's turn to remove the hold file of a database folder: no two
-// programs ever remove one at once. The program creates its own removal
-// mark, "HOLD.removing.<16 hex digits>" (exclusively, naming it as a hold
-// does, and locked before it appears where the file system has locks), keeps
-// it open and locked while the object lives, and then looks for the marks of
-// others: it has the turn when none is of a program still at work. Of two
-// programs marking at once each sees the other's mark, and both step back.
+// A program's turn to remove the hold file of a database folder. The program
+// creates its own removal mark, "HOLD.removing.<16 hex digits>" (exclusively,
+// naming it as a hold does, and locked before it appears where the file
+// system has locks), keeps it open and locked while the object lives, and
+// then looks for the marks of others: it has the turn when none is of a
+// program still at work. Of two programs marking at once each sees the
+// other's mark, and both step back.
 //
 // A mark that another process keeps locked is at work, whatever it says and
 // however old it is. A mark that nobody keeps locked is judged by what it
@@ -27,14 +27,20 @@ namespace platform {
 // for any time keeps its turn); one of another computer, which cannot be
 // checked, once it is older than kAbandonedAge on the folder's own clock
 // (against the modification time of the own mark, just written in the same
-// folder, so that no computer's clock matters). Where the file system has no
-// kernel locks, or they do not reach from one computer to another, a remover
-// of another computer held up for longer than that loses its turn. A mark's
+// folder, so that no computer's clock matters). A mark still empty or half
+// written is at work for HoldFile::kWriterTime; after that, where locks
+// work, it is the leftover of a program that ended, and where they do not,
+// it cannot be read. Where the file system has no kernel locks, or they do
+// not reach from one computer to another, a remover of another computer held
+// up for longer than kAbandonedAge loses its turn, and two removers may then
+// be at work at once: DatabaseHold removes only the file it judged. A mark's
 // name is never used twice, so removing one by its name never removes
 // another. The own mark goes with the object.
 class RemovalTurn {
 public:
     static constexpr const char* kMarkName = "HOLD.removing";
+    // A hold file a remover moved to a name of its own before removing it.
+    static constexpr const char* kMovedName = "HOLD.removed";
     static constexpr std::chrono::seconds kAbandonedAge{10};
 
     // What the marks of a folder say, the own one left out.
@@ -58,11 +64,21 @@ public:
     // Without the turn: why.
     Marks& marksOfOthers() { return others; }
 
+    // "HOLD.removed.<the digits of the own mark>": where this program moves
+    // the hold it removes, so that the file is known for as long as its
+    // remover may be at work.
+    std::string movedName() const;
+
     // The marks of `folder` without taking a turn (marks of ended programs
     // of this computer removed on the way). Without a mark of its own to
     // date them by, a program cannot tell another computer's mark old: it
     // counts as at work.
     static Marks lookAtMarks(const std::filesystem::path& folder);
+    // Whether the remover that moved a hold to `moved` (movedName()) may
+    // still be at work on it: its mark is there and not judged ended,
+    // another computer's dated against `now` on the folder's clock.
+    static bool markOfMovedAtWork(const std::filesystem::path& moved,
+                                  std::optional<std::chrono::system_clock::time_point> now);
 
     // "<base>.<16 random hex digits>": a name no program has used before.
     static std::string uniqueName(std::string_view base);

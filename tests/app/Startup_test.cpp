@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QThread>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -159,6 +160,11 @@ bool appears(const std::filesystem::path& path) {
 
 const QString kHeld = QString::fromUtf8("ya está usando la base de estudios");
 
+void backdate(const std::filesystem::path& path) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
 }  // namespace
 
 // Program A runs on a database; B, another login on the same folder, ends
@@ -202,9 +208,9 @@ TEST(DatabaseHold, ASecondProgramOnTheDatabaseIsToldAndEndsUntilTheFirstIsGone) 
 }
 
 // A hold file that another process keeps locked, an ended program's hold or
-// garbage, is in use: the program shows that it waits, then says that the
-// file is kept locked, asks nothing, and leaves the file and the folder as
-// they were.
+// garbage, is in use: the program shows that it waits for the lock, then
+// says that the file is kept locked, asks nothing, and leaves the file and
+// the folder as they were.
 TEST(DatabaseHold, AHoldFileLockedByAnotherProcessIsToldAsInUse) {
     TempFolder temp;
     // A program of this computer that has ended: pid 1 never started at 100.
@@ -242,7 +248,9 @@ TEST(DatabaseHold, AHoldFileLockedByAnotherProcessIsToldAsInUse) {
         QString errors;
         EXPECT_EQ(programs[i]->finish(errors), 0) << i;
         const std::string told = errors.toStdString();
-        EXPECT_NE(told.find("trabajando con la reserva"), std::string::npos) << told;
+        EXPECT_NE(told.find("Espere un momento"), std::string::npos) << told;
+        EXPECT_EQ(told.find("trabajando con la reserva"), std::string::npos)
+            << "no program is at work on it: " << told;
         EXPECT_NE(told.find("mantiene bloqueado el archivo de reserva"), std::string::npos) << told;
         EXPECT_EQ(told.find("question"), std::string::npos) << told;
         EXPECT_EQ(told.find("Compruebe que la carpeta"), std::string::npos) << told;
@@ -268,8 +276,12 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
         " 1 another-boot\nhost=puesto-clonado\nmachine=" + machineId +
         "\nuser=ana\nsince=1765796400\n";
     writeWholeFile(temp.path() / "file", "not a folder");
+    // Taken an hour ago: another computer's hold taken moments ago is in use.
     const auto holdText = [](const std::string& text) {
-        return [text](const std::filesystem::path& hold) { writeWholeFile(hold, text); };
+        return [text](const std::filesystem::path& hold) {
+            writeWholeFile(hold, text);
+            backdate(hold);
+        };
     };
     const struct {
         const char* name;
@@ -281,7 +293,6 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
         {"another computer", holdText(otherComputer), {}, 0, "puesto-2"},
         {"a cloned computer", holdText(clonedComputer), {}, 0, "puesto-clonado"},
         {"garbage", holdText("\x01 no hold"), {}, 0, "no se puede leer"},
-        {"empty", holdText(""), {}, 0, "no se puede leer"},
         {"a folder",
          [](const std::filesystem::path& hold) { std::filesystem::create_directories(hold); },
          {},
@@ -336,6 +347,38 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
     }
 }
 
+// A start killed while it wrote its hold in place leaves it empty. On a disk
+// whose locks would have shown a writer at work, the next program takes it
+// back without a word, starts and leaves no hold at its end; where there are
+// no locks it asks (unattended: No), saying what may have happened, and ends
+// with the hold as it was.
+TEST(DatabaseHold, AHoldLeftEmptyByAKilledStartIsTakenBackWhereLocksWork) {
+    for (const Refused& disk :
+         {Refused{"no hard links", false, true}, Refused{"no hard links, no flock", true, true}}) {
+        SCOPED_TRACE(disk.name);
+        TempFolder temp;
+        const std::filesystem::path database = temp.path() / "db";
+        const std::filesystem::path hold = database / platform::DatabaseHold::kFileName;
+        std::filesystem::create_directories(database);
+        writeWholeFile(hold, "");
+        backdate(hold);
+        ProgramOnDatabase program(temp.path() / "a", database, true, disk);
+        program.start({"--screenshots", QString::fromStdString(temp.path().string()), "main"});
+        QString errors;
+        const int code = program.finish(errors);
+        if (!disk.flock) {
+            EXPECT_EQ(code, 0) << errors.toStdString();
+            EXPECT_FALSE(errors.contains(QString::fromUtf8("escribir"))) << errors.toStdString();
+            EXPECT_FALSE(std::filesystem::exists(hold)) << "a clean exit leaves no hold";
+        } else {
+            EXPECT_NE(code, 0);
+            EXPECT_TRUE(errors.contains(QString::fromUtf8("a medio escribir")))
+                << errors.toStdString();
+            EXPECT_EQ(readWholeFile(hold), "");
+        }
+    }
+}
+
 // The tools that write a database take its hold as the program does, in
 // the language and formats of the user's locale; they cannot ask, so they
 // answer No, say so, leave the hold as it was and end with 1.
@@ -347,6 +390,7 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
         "stamp=4242 100 another-boot\nhost=puesto-2\nmachine=0123456789abcdef\nuser=ana\n"
         "since=1765796400\n";
     writeWholeFile(database / platform::DatabaseHold::kFileName, held);
+    backdate(database / platform::DatabaseHold::kFileName);
     writeWholeFile(temp.path() / "recording.raw", std::string(1000, '\0'));
     const QStringList demoStudy = {RERIDAVO_DEMO_STUDY_EXE,
                                    QString::fromStdString((temp.path() / "recording.raw").string()),

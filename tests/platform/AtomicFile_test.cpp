@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,11 +42,24 @@ TEST(AtomicFile, WritesNewFileAndReplacesOld) {
 // A new file appears whole or not at all, and never over a file of its name
 // (also a dangling link), which stays as it was; no temporary is left. Also
 // on a disk without hard links, where the file kept open is locked before
-// any byte is written.
+// any byte is written, and on a mount whose new name is a file of its own
+// (sshfs), where the file kept open is the one the name names, opened again
+// through it and locked. Where link() is refused or makes a new file, the
+// temporary file is handed over first. Either way the descriptor kept is the
+// named file.
 TEST(AtomicFile, ANewFileIsWrittenOnlyWhereNoneIs) {
-    for (const bool hardLinks : {true, false}) {
-        SCOPED_TRACE(hardLinks ? "hard links" : "no hard links");
-        const ScopedFileSystemRules disk({hardLinks, LockRule::Kernel});
+    const struct {
+        const char* name;
+        LinkRule links;
+        std::vector<std::string> seenBeforePublish;
+    } disks[] = {
+        {"hard links", LinkRule::Kernel, {"nothing"}},
+        {"no hard links", LinkRule::Refused, {"nothing", ""}},
+        {"links make a new file", LinkRule::NewFile, {"nothing", "held"}},
+    };
+    for (const auto& disk : disks) {
+        SCOPED_TRACE(disk.name);
+        const ScopedFileSystemRules rules({disk.links});
         TempFolder dir;
         const auto file = dir / "00000002.pending";
         EXPECT_TRUE(writeNewFileAtomically(file, "mine"));
@@ -55,18 +70,69 @@ TEST(AtomicFile, ANewFileIsWrittenOnlyWhereNoneIs) {
         EXPECT_FALSE(writeNewFileAtomically(dir / "link", "theirs"));
         EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
         EXPECT_EQ(entryCount(dir.path()), 2u);
-        std::string seenBeforePublish = "none";
+        std::vector<std::string> seen;
         const int kept = writeNewFileKeptOpen(dir / "HOLD", "held", [&](int fd) {
             EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-            seenBeforePublish = std::filesystem::exists(dir / "HOLD") ? readWholeFile(dir / "HOLD")
-                                                                      : std::string("nothing");
+            seen.push_back(std::filesystem::exists(dir / "HOLD") ? readWholeFile(dir / "HOLD")
+                                                                 : std::string("nothing"));
         });
         ASSERT_GE(kept, 0);
-        EXPECT_EQ(seenBeforePublish, hardLinks ? "nothing" : "") << "locked before written";
+        EXPECT_EQ(seen, disk.seenBeforePublish) << "locked before written or published";
+        EXPECT_TRUE(namesOpenFile(dir / "HOLD", kept));
         EXPECT_EQ(readWholeFile(dir / "HOLD"), "held");
         EXPECT_EQ(::pwrite(kept, "x", 1, 4), 1) << "kept open for writing";
         ::close(kept);
         EXPECT_EQ(entryCount(dir.path()), 3u);
+    }
+}
+
+// Written in place, a file that another program took off its name before
+// it was written (a writer held up for too long) is not the writer's: it
+// hears that the name is taken, and nothing it wrote is under the name.
+TEST(AtomicFile, AFileWrittenInPlaceAndTakenAwayMeanwhileIsNotTheWriters) {
+    const ScopedFileSystemRules rules({LinkRule::Refused});
+    TempFolder dir;
+    const int kept = writeNewFileKeptOpen(dir / "HOLD", "held", [&](int) {
+        if (std::filesystem::exists(dir / "HOLD"))
+            std::filesystem::rename(dir / "HOLD", dir / "HOLD.removed.1");
+    });
+    EXPECT_EQ(kept, -1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "HOLD"));
+}
+
+// A disk without permission bits (fchmod refused) is written as any other.
+// A call that fails is named with its error, the old file kept and no
+// temporary left: a full drive at the flush, with and without hard links.
+TEST(AtomicFile, ACallTheDiskRefusesIsNamedAndPermissionBitsAreOptional) {
+    TempFolder dir;
+    const auto file = dir / "STUDIES";
+    {
+        FileSystemRules noBits;
+        noBits.permissionBits = false;
+        const ScopedFileSystemRules rules(noBits);
+        writeFileAtomically(file, "old");
+        EXPECT_TRUE(writeNewFileAtomically(dir / "claim", "mine"));
+    }
+    EXPECT_EQ(readWholeFile(file), "old");
+    for (const LinkRule links : {LinkRule::Kernel, LinkRule::Refused}) {
+        FileSystemRules full;
+        full.links = links;
+        full.fsyncError = ENOSPC;
+        const ScopedFileSystemRules rules(full);
+        const auto expectFullDrive = [](const std::function<void()>& write) {
+            try {
+                write();
+                ADD_FAILURE() << "written on a full drive";
+            } catch (const ESystemCallError& error) {
+                EXPECT_EQ(error.call(), "fsync");
+                EXPECT_EQ(error.error(), ENOSPC);
+                EXPECT_EQ(std::string(error.what()).find("error writing file: "), 0u);
+            }
+        };
+        expectFullDrive([&] { writeFileAtomically(file, "new"); });
+        expectFullDrive([&] { writeNewFileAtomically(dir / "HOLD", "held"); });
+        EXPECT_EQ(readWholeFile(file), "old");
+        EXPECT_EQ(entryCount(dir.path()), 2u) << "nothing left of the failed writes";
     }
 }
 

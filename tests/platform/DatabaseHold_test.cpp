@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/HoldFile.h"
 #include "platform/HoldTalk.h"
 #include "platform/Log.h"
 #include "platform/ProcessStamp.h"
@@ -93,12 +95,20 @@ struct Disk {
 };
 const Disk kDisks[] = {
     {"local disk", {}},
-    {"no flock", {true, LockRule::Refused}},
-    {"NFS locks", {true, LockRule::Nfs}},
-    {"no hard links (exFAT)", {false, LockRule::Kernel}},
-    {"no hard links, no flock", {false, LockRule::Refused}},
+    {"no flock", {LinkRule::Kernel, LockRule::Refused}},
+    {"NFS locks", {LinkRule::Kernel, LockRule::Nfs}},
+    {"no hard links (exFAT)", {LinkRule::Refused, LockRule::Kernel}},
+    {"no hard links, no flock", {LinkRule::Refused, LockRule::Refused}},
 };
 const Disk kLocalDisk = kDisks[0];
+const Disk kNfsDisk = kDisks[2];
+// Where a hold is written in place, with and without locks.
+const Disk kInPlaceDisks[] = {kDisks[3], kDisks[4]};
+// A mount that keeps files by their path (sshfs): a name made by link() is
+// a file of its own.
+const Disk kPathKeyedDisk = {"files kept by path (sshfs)", {LinkRule::NewFile}};
+
+bool hasLocks(const Disk& disk) { return disk.rules.locks != LockRule::Refused; }
 
 // How a child program takes the hold: on a disk of some kind, as a program
 // of another computer, answering Yes to its first questions, and stopped or
@@ -166,7 +176,8 @@ public:
     // kSilent when it gave no answer within the limit (it died or hangs).
     int answer() {
         char byte = 0;
-        if (answered == kSilent) answered = readFromChild(answers, &byte, 1) == 1 ? byte : kSilent;
+        if (answered == kSilent)
+            answered = readFromChild(answers, &byte, 1) == 1 ? static_cast<int>(byte) : kSilent;
         return answered;
     }
     bool holds() { return answer() == kTaken; }
@@ -193,7 +204,7 @@ private:
         const ScopedFileSystemRules disk(options.disk.rules);
         if (!options.computer.empty())
             HoldOwner::actAsComputer(options.computer, std::string(32, 'c'));
-        DatabaseHold::onRemovalStep([&options](std::string_view step) {
+        DatabaseHold::onStep([&options](std::string_view step) {
             if (step == options.stopAt) ::raise(SIGSTOP);
             if (step == options.killAt) ::raise(SIGKILL);
         });
@@ -363,13 +374,15 @@ TEST_F(DatabaseHoldTest, AHoldFileIsJudgedByWhatItSays) {
         {"another computer", otherMachine().text(), State::HeldOnAnotherMachine},
         {"a cloned computer", cloned.text(), State::HeldOnAnotherMachine},
         {"same name, another machine id", sameHostOtherId.text(), byHostAlone},
-        {"empty", "", State::Unreadable},
+        {"left empty by a start that ended", "", State::Taken},
+        {"half written by a start that ended", "stamp=1 2 3\nhost=h\nsin", State::Taken},
         {"garbage", "\x01\xff garbage\nno=hold\n", State::Unreadable},
         {"no time", "stamp=1 2 3\nhost=h\nsince=soon\n", State::Unreadable},
         {"no host", "stamp=1 2 3\nsince=1765796400\n", State::Unreadable},
     };
     for (const auto& c : cases) {
         writeWholeFile(holdFile(), c.text);
+        backdate(holdFile());
         {
             const DatabaseHold hold(folder, kShortWait);
             EXPECT_EQ(hold.state(), c.state) << c.name;
@@ -401,7 +414,6 @@ TEST_F(DatabaseHoldTest, AnEntryThatIsNoHoldFileIsToldAndSetAsideOnlyOnRequest) 
         writeWholeFile(temp.path() / "elsewhere", endedHere().text());
         fs::create_symlink(temp.path() / "elsewhere", path);
     };
-    const auto makeEmpty = [](const fs::path& path) { writeWholeFile(path, ""); };
     const struct {
         const char* name;
         std::function<void(const fs::path&)> make;
@@ -411,7 +423,6 @@ TEST_F(DatabaseHoldTest, AnEntryThatIsNoHoldFileIsToldAndSetAsideOnlyOnRequest) 
         {"pipe", makePipe, fs::file_type::fifo},
         {"1 GiB", makeHuge, fs::file_type::regular},
         {"link", makeLink, fs::file_type::symlink},
-        {"empty", makeEmpty, fs::file_type::regular},
     };
     for (const auto& kind : kinds) {
         // The mark matters only when a dead hold is to be taken back.
@@ -512,6 +523,8 @@ TEST_F(DatabaseHoldTest, TwoYesAnswersAtOnceAboutADamagedMarkLeaveOneHolder) {
 
 TEST_F(DatabaseHoldTest, AnotherMachinesHoldIsTakenOverOnlyOnRequest) {
     writeWholeFile(holdFile(), otherMachine().text());
+    backdate(holdFile());
+    platform::LogCapture log;
     DatabaseHold hold(folder);
     ASSERT_EQ(hold.state(), State::HeldOnAnotherMachine);
     EXPECT_EQ(readWholeFile(holdFile()), otherMachine().text()) << "left alone until asked";
@@ -522,18 +535,22 @@ TEST_F(DatabaseHoldTest, AnotherMachinesHoldIsTakenOverOnlyOnRequest) {
     EXPECT_TRUE(hold.takeOver());
     EXPECT_TRUE(hold.taken());
     EXPECT_EQ(holdOwnerStamp(), platform::currentProcessStamp());
+    ASSERT_EQ(log.records().size(), 1u);
+    EXPECT_NE(log.records()[0].text.find("on the user's answer"), std::string::npos)
+        << log.records()[0].text;
 }
 
 // The hold read before the question is not the one there now: the new
-// holder wins and is named.
+// holder, which has just started, wins and is named.
 TEST_F(DatabaseHoldTest, ATakeOverOfAHoldThatChangedMeanwhileIsRefused) {
     writeWholeFile(holdFile(), otherMachine().text());
+    backdate(holdFile());
     DatabaseHold hold(folder);
     HoldOwner newer = otherMachine();
     newer.host = "puesto-3";
     writeWholeFile(holdFile(), newer.text());
     EXPECT_FALSE(hold.takeOver());
-    EXPECT_EQ(hold.state(), State::HeldOnAnotherMachine);
+    EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
     EXPECT_EQ(hold.owner().host, "puesto-3");
     EXPECT_EQ(readWholeFile(holdFile()), newer.text());
     EXPECT_EQ(namesIn(folder).size(), 1u);
@@ -560,7 +577,7 @@ TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItHolds) {
         {"garbage", "\x01\xff garbage\n", LOCK_EX, State::LockedElsewhere},
         {"garbage, shared", "\x01\xff garbage\n", LOCK_SH, State::LockedElsewhere},
     };
-    for (const Disk& disk : {kLocalDisk, kDisks[2]}) {
+    for (const Disk& disk : {kLocalDisk, kNfsDisk}) {
         const ScopedFileSystemRules rules(disk.rules);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " on " + disk.name);
@@ -634,13 +651,15 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverNeverLetsASecondHolderAppear) {
 // too. Where locks bind, NFS's too, the hold stays locked by the one at work
 // and the start here is refused; without them the start here takes the
 // folder, and the program held up finds that the hold it moved is not the
-// one it judged, puts it back and asks again. One holder either way.
+// one it judged, puts it back and is refused: that hold, of another
+// computer for it, was taken moments ago. One holder either way.
 TEST_F(DatabaseHoldTest, AHeldUpRemoverOfAnotherComputerNeverLetsASecondHolderAppear) {
     for (const Disk& disk : kDisks) {
         SCOPED_TRACE(disk.name);
         const ScopedFileSystemRules rules(disk.rules);
-        const bool locks = disk.rules.locks != LockRule::Refused;
+        const bool locks = hasLocks(disk);
         writeWholeFile(holdFile(), otherMachine().text());
+        backdate(holdFile());
         HoldProgram remote(
             folder, ProgramOptions::stoppedAt("locked", disk).of("puesto-3").answeringYes(1));
         ASSERT_TRUE(remote.stops());
@@ -648,7 +667,7 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverOfAnotherComputerNeverLetsASecondHolderAp
         HoldProgram here(folder, ProgramOptions::waitingBriefly(disk).answeringYes(1));
         EXPECT_EQ(here.answer(), locks ? kRefused : kTaken);
         remote.resume();
-        EXPECT_EQ(remote.answer(), locks ? kTaken : kAsking);
+        EXPECT_EQ(remote.answer(), locks ? kTaken : kRefused);
         EXPECT_EQ(pidOf(holdOwnerStamp()), locks ? remote.id() : here.id());
         remote.end();
         here.end();
@@ -660,7 +679,8 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverOfAnotherComputerNeverLetsASecondHolderAp
 
 // A start that finds another program taking a hold back waits for it, and
 // says so; then either it takes the hold (the folder was free for a moment)
-// or it names the program that holds the folder now, never the ended one.
+// or its refusal names the program that holds the folder now, never the
+// ended one.
 TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
     writeWholeFile(holdFile(), endedHere().text());
     HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
@@ -669,25 +689,250 @@ TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
         std::this_thread::sleep_for(200ms);
         remover.resume();
     });
+    std::vector<DatabaseHold::Waiting> waits;
+    const DatabaseHold hold(folder, DatabaseHold::kWaitLimit,
+                            [&waits](DatabaseHold::Waiting what) { waits.push_back(what); });
+    goOn.join();
+    ASSERT_FALSE(waits.empty()) << "the wait is shown";
+    EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForProgram);
+    if (hold.taken()) {
+        EXPECT_EQ(remover.answer(), kRefused);
+    } else {
+        EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+        EXPECT_TRUE(remover.holds());
+        EXPECT_EQ(hold.owner().stamp, holdOwnerStamp()) << "the holder now, not the ended one";
+    }
+    EXPECT_EQ(pidOf(holdOwnerStamp()), hold.taken() ? ::getpid() : remover.id())
+        << "exactly one of them holds the folder";
+}
+
+// What a start shows while it waits says what it waits for: a program at
+// work on the hold, or a process that keeps the hold file locked and is no
+// program at work on it.
+TEST_F(DatabaseHoldTest, AWaitingStartSaysWhatItWaitsFor) {
     std::vector<std::string> notices;
     platform::HoldTalk talk;
     talk.confirm = [](const std::string&) { return false; };
     talk.tell = [](const std::string&) {};
     talk.waiting = [&notices](const std::string& notice) { notices.push_back(notice); };
-    const auto hold = platform::takeDatabaseHold(folder, talk);
-    goOn.join();
-    ASSERT_FALSE(notices.empty()) << "the wait is shown";
-    EXPECT_NE(notices.front().find(folder.string()), std::string::npos) << notices.front();
-    if (hold) {
-        EXPECT_EQ(remover.answer(), kRefused);
-    } else {
-        EXPECT_TRUE(remover.holds());
+    writeWholeFile(holdFile(), endedHere().text());
+    {
+        HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
+        ASSERT_TRUE(remover.stops());
+        std::thread goOn([&remover] {
+            std::this_thread::sleep_for(200ms);
+            remover.resume();
+        });
+        platform::takeDatabaseHold(folder, talk);
+        goOn.join();
     }
-    EXPECT_EQ(pidOf(holdOwnerStamp()), hold ? ::getpid() : remover.id())
-        << "exactly one of them holds the folder";
-    if (!hold) {
-        const DatabaseHold seen(folder, kShortWait);
-        EXPECT_EQ(seen.owner().stamp, holdOwnerStamp()) << "the holder now, not the ended one";
+    ASSERT_FALSE(notices.empty());
+    EXPECT_NE(notices.front().find("Otro programa"), std::string::npos) << notices.front();
+    EXPECT_NE(notices.front().find(folder.string()), std::string::npos) << notices.front();
+    for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+    notices.clear();
+    writeWholeFile(holdFile(), "\x01 garbage");
+    auto locker = std::make_unique<LockingProcess>(holdFile(), LOCK_EX);
+    ASSERT_TRUE(locker->locks());
+    std::thread unlock([&locker] {
+        std::this_thread::sleep_for(200ms);
+        locker.reset();
+    });
+    EXPECT_EQ(platform::takeDatabaseHold(folder, talk), nullptr) << "then asked about, No";
+    unlock.join();
+    ASSERT_FALSE(notices.empty());
+    EXPECT_NE(notices.front().find("Otro proceso"), std::string::npos) << notices.front();
+    EXPECT_NE(notices.front().find(holdFile().string()), std::string::npos) << notices.front();
+}
+
+// A start that meets a hold still being written in place (its writer held
+// up after creating it, before or after locking it) waits for it and is
+// then refused, naming the writer, whatever its user would answer: never
+// asked about, never taking the folder; with and without locks.
+TEST_F(DatabaseHoldTest, AHoldBeingWrittenIsWaitedForAndNeverAskedAbout) {
+    for (const Disk& disk : kInPlaceDisks) {
+        for (const std::string step : {"created", "created and locked"}) {
+            for (const int yes : {0, 3}) {
+                SCOPED_TRACE(step + " on " + disk.name + (yes ? ", Yes" : ", No"));
+                HoldProgram writer(folder, ProgramOptions::stoppedAt(step, disk));
+                ASSERT_TRUE(writer.stops());
+                HoldProgram other(folder, ProgramOptions::on(disk).answeringYes(yes));
+                std::this_thread::sleep_for(300ms);  // the other meets the file meanwhile
+                writer.resume();
+                EXPECT_EQ(writer.answer(), kTaken);
+                EXPECT_EQ(other.answer(), kRefused);
+                EXPECT_EQ(pidOf(holdOwnerStamp()), writer.id());
+                writer.end();
+                other.end();
+                EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
+                fs::remove(holdFile());
+            }
+        }
+    }
+}
+
+// A hold file left unfinished for longer than its writer takes: where locks
+// work, the leftover of a start that ended, taken back without a word (a
+// writer that was only held up finds its file gone once written, and is
+// refused); where there are none, asked about, and set aside on Yes (the
+// writer then finds its file gone). One holder in every case.
+TEST_F(DatabaseHoldTest, AHoldLeftUnfinishedIsTakenBackWhereLocksWorkElseAskedAbout) {
+    for (const Disk& disk : kInPlaceDisks) {
+        for (const int yes : {0, 3}) {
+            SCOPED_TRACE(std::string(disk.name) + (yes ? ", Yes" : ", No"));
+            HoldProgram writer(folder, ProgramOptions::stoppedAt("created", disk));
+            ASSERT_TRUE(writer.stops());
+            backdate(holdFile());
+            HoldProgram other(folder, ProgramOptions::on(disk).answeringYes(yes));
+            const int expected = hasLocks(disk) || yes ? kTaken : kAsking;
+            EXPECT_EQ(other.answer(), expected);
+            writer.resume();
+            EXPECT_EQ(writer.answer(), expected == kTaken ? kRefused : kTaken);
+            EXPECT_EQ(pidOf(holdOwnerStamp()), expected == kTaken ? other.id() : writer.id());
+            writer.end();
+            other.end();
+            for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+        }
+    }
+}
+
+// A start killed while it writes its hold or a removal mark in place leaves
+// an empty or half-written file that nobody locks. Where locks work, the
+// next start takes it back without a word once the writer's time is up (and
+// waits until then); where there are none it asks, saying what may have
+// happened, and leaves the file as it is on No.
+TEST_F(DatabaseHoldTest, AStartKilledWhileWritingLeavesNoQuestionWhereLocksWork) {
+    for (const Disk& disk : kInPlaceDisks) {
+        const ScopedFileSystemRules rules(disk.rules);
+        for (const char* step : {"created", "created and locked"}) {
+            SCOPED_TRACE(std::string(step) + " on " + disk.name);
+            HoldProgram writer(folder, ProgramOptions::killedAt(step, disk));
+            ASSERT_TRUE(writer.killedItself());
+            ASSERT_EQ(readWholeFile(holdFile()), "") << "an empty hold left";
+            backdate(holdFile());
+            {
+                const DatabaseHold hold(folder, kShortWait);
+                if (hasLocks(disk)) {
+                    EXPECT_TRUE(hold.taken());
+                } else {
+                    ASSERT_EQ(hold.state(), State::Unreadable);
+                    EXPECT_NE(hold.takeOverQuestion().find("a medio escribir"), std::string::npos)
+                        << hold.takeOverQuestion();
+                    EXPECT_EQ(readWholeFile(holdFile()), "");
+                }
+            }
+            for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+        }
+        // Half a hold, and an unfinished removal mark beside a dead hold.
+        for (const fs::path& left : {holdFile(), markNamed("00000000000000ef")}) {
+            SCOPED_TRACE(left.filename().string() + " on " + disk.name);
+            if (left != holdFile()) writeWholeFile(holdFile(), endedHere().text());
+            writeWholeFile(left, "stamp=12");
+            backdate(left);
+            {
+                const DatabaseHold hold(folder, kShortWait);
+                if (hasLocks(disk)) {
+                    EXPECT_TRUE(hold.taken());
+                    EXPECT_FALSE(fs::exists(left) && readWholeFile(left) == "stamp=12");
+                } else {
+                    ASSERT_EQ(hold.state(), State::Unreadable);
+                    EXPECT_EQ(hold.unreadableFile(), left);
+                    EXPECT_NE(hold.takeOverQuestion().find("a medio escribir"), std::string::npos);
+                }
+            }
+            for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+        }
+    }
+}
+
+// On a mount that keeps files by their path (sshfs), where the file written
+// is not the one its new name names: the lock is on the file HOLD names, a
+// second program is refused, and a clean exit leaves no HOLD.
+TEST_F(DatabaseHoldTest, OnAMountThatKeepsFilesByPathTheHoldIsLockedAndLetGo) {
+    const ScopedFileSystemRules rules(kPathKeyedDisk.rules);
+    {
+        const DatabaseHold hold(folder);
+        ASSERT_TRUE(hold.taken());
+        EXPECT_TRUE(platform::HoldFile(holdFile()).lockedElsewhere()) << "HOLD itself locked";
+        HoldProgram second(folder, ProgramOptions::on(kPathKeyedDisk));
+        EXPECT_EQ(second.answer(), kRefused);
+    }
+    EXPECT_TRUE(namesIn(folder).empty());
+}
+
+// A remover killed once it moved the hold it took over (another computer's,
+// on the user's Yes) leaves that hold under a name of its own: the next
+// holder removes it, since its remover has ended. A moved hold whose
+// remover is at work stays.
+TEST_F(DatabaseHoldTest, AHoldMovedByARemoverThatEndedIsRemovedByTheNextHolder) {
+    const auto movedLeft = [this] {
+        for (const std::string& name : namesIn(folder))
+            if (name.starts_with(platform::RemovalTurn::kMovedName)) return true;
+        return false;
+    };
+    writeWholeFile(holdFile(), otherMachine().text());
+    backdate(holdFile());
+    HoldProgram remover(folder, ProgramOptions::killedAt("moved", kLocalDisk).answeringYes(1));
+    ASSERT_TRUE(remover.killedItself());
+    ASSERT_TRUE(movedLeft());
+    EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
+    EXPECT_FALSE(movedLeft());
+    for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+    const fs::path moved =
+        folder / (std::string(platform::RemovalTurn::kMovedName) + ".00000000000000ab");
+    writeWholeFile(moved, otherMachine().text());
+    writeWholeFile(markNamed("00000000000000ab"), runningHere().text());
+    EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
+    EXPECT_TRUE(fs::exists(moved)) << "its remover is at work";
+}
+
+// A hold kept locked that names a program is in use whatever marks lie
+// beside it (here a day-old one of a computer whose program ended): refused
+// at once, naming the holder, without a wait.
+TEST_F(DatabaseHoldTest, ALockedHoldIsInUseWhateverMarksLieBesideIt) {
+    HoldOwner third = otherMachine();
+    third.host = "puesto-3";
+    writeWholeFile(holdFile(), third.text());
+    writeWholeFile(markNamed("00000000000000cd"), otherMachine().text());
+    fs::last_write_time(markNamed("00000000000000cd"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(24));
+    const LockingProcess locker(holdFile(), LOCK_EX);
+    ASSERT_TRUE(locker.locks());
+    int waits = 0;
+    const DatabaseHold hold(folder, DatabaseHold::kWaitLimit,
+                            [&waits](DatabaseHold::Waiting) { ++waits; });
+    EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+    EXPECT_EQ(hold.owner().host, "puesto-3");
+    EXPECT_EQ(waits, 0);
+}
+
+// Another computer's hold taken moments ago on the folder's clock is of a
+// program that has just started: refused, never asked about, also where
+// there are no locks (two computers started together after a crash, one of
+// which took the dead hold back). An older one is asked about, saying how
+// long ago it was taken.
+TEST_F(DatabaseHoldTest, AnotherComputersHoldTakenMomentsAgoIsInUse) {
+    for (const Disk& disk : {kLocalDisk, kDisks[1]}) {
+        SCOPED_TRACE(disk.name);
+        const ScopedFileSystemRules rules(disk.rules);
+        writeWholeFile(holdFile(), otherMachine().text());
+        {
+            const DatabaseHold hold(folder);
+            EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+            EXPECT_NE(hold.refusalText().find("puesto-2"), std::string::npos);
+            EXPECT_NE(hold.refusalText().find("reloj de la carpeta"), std::string::npos)
+                << hold.refusalText();
+        }
+        fs::last_write_time(holdFile(), fs::file_time_type::clock::now() - std::chrono::hours(3) -
+                                            std::chrono::minutes(1));
+        {
+            const DatabaseHold hold(folder);
+            EXPECT_EQ(hold.state(), State::HeldOnAnotherMachine);
+            EXPECT_NE(hold.takeOverQuestion().find("hace 3 horas"), std::string::npos)
+                << hold.takeOverQuestion();
+        }
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
+        fs::remove(holdFile());
     }
 }
 
@@ -779,7 +1024,10 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
     for (const auto& c : cases) {
         asked.clear();
         told.clear();
-        if (!c.held.empty()) writeWholeFile(holdFile(), c.held);
+        if (!c.held.empty()) {
+            writeWholeFile(holdFile(), c.held);
+            backdate(holdFile());
+        }
         {
             const auto hold = platform::takeDatabaseHold(folder, talk(c.yes));
             EXPECT_EQ(hold != nullptr, c.taken) << c.name;
@@ -794,6 +1042,7 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
     // Another computer's hold behind a removal mark that cannot be read:
     // each is asked about in turn.
     writeWholeFile(holdFile(), otherMachine().text());
+    backdate(holdFile());
     fs::create_directories(legacyMark());
     asked.clear();
     EXPECT_NE(platform::takeDatabaseHold(folder, talk(true)), nullptr);
@@ -801,6 +1050,7 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
     EXPECT_NE(asked[1].find(legacyMark().string()), std::string::npos) << asked[1];
     EXPECT_FALSE(fs::exists(legacyMark()));
     writeWholeFile(holdFile(), otherMachine().text());
+    backdate(holdFile());
     EXPECT_EQ(platform::takeDatabaseHold(folder, platform::HoldTalk::onStandardError()), nullptr)
         << "a tool never takes a hold over";
     EXPECT_EQ(readWholeFile(holdFile()), otherMachine().text());
@@ -809,7 +1059,8 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
         platform::takeDatabaseHold(temp.path() / "file" / "db", talk(true));
         ADD_FAILURE() << "a folder that cannot be made is held";
     } catch (const EHolterError& error) {
-        EXPECT_EQ(std::string(error.what()).find(DatabaseHold::failureText("").substr(0, 20)), 0u);
+        EXPECT_EQ(std::string(error.what()).find(DatabaseHold::failureText("", 0).substr(0, 20)),
+                  0u);
     }
 }
 
@@ -834,7 +1085,49 @@ TEST_F(DatabaseHoldTest, AFolderThatCannotBeWrittenOrMadeIsToldAndNotHeld) {
         return !fs::exists(temp.path() / "readonly" / DatabaseHold::kFileName);
     });
     EXPECT_TRUE(told);
-    EXPECT_NE(DatabaseHold::failureText("x: why").find("x: why"), std::string::npos);
+}
+
+// Why a folder cannot be held is told by what failed: a full drive as such,
+// the advice to check the folder only where the folder is the trouble, and
+// a call the disk refuses (a FUSE mount without ftruncate) by its name.
+TEST_F(DatabaseHoldTest, AFolderThatCannotBeHeldIsToldByWhatFailed) {
+    const struct {
+        int error;
+        bool full;
+        bool folderAdvice;
+    } cases[] = {
+        {ENOSPC, true, false}, {EDQUOT, true, false},  {EACCES, false, true},
+        {EROFS, false, true},  {ENOSYS, false, false}, {EIO, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = DatabaseHold::failureText("/db: why (ftruncate)", c.error);
+        EXPECT_NE(text.find("/db: why (ftruncate)"), std::string::npos) << text;
+        EXPECT_EQ(text.find("está llena") != std::string::npos, c.full) << text;
+        EXPECT_EQ(text.find("se puede escribir") != std::string::npos, c.folderAdvice) << text;
+    }
+    // A drive that fills up while the hold is written: nothing is held, and
+    // the error names the folder, the call and the reason.
+    FileSystemRules full;
+    full.fsyncError = ENOSPC;
+    for (const LinkRule links : {LinkRule::Kernel, LinkRule::Refused}) {
+        full.links = links;
+        const ScopedFileSystemRules rules(full);
+        try {
+            const DatabaseHold hold(folder);
+            ADD_FAILURE() << "held on a full drive";
+        } catch (const ESystemCallError& error) {
+            EXPECT_EQ(error.error(), ENOSPC);
+            EXPECT_EQ(std::string(error.what()),
+                      folder.string() + ": " + std::strerror(ENOSPC) + " (fsync)");
+        }
+        EXPECT_TRUE(namesIn(folder).empty());
+    }
+    // A disk without permission bits holds as any other.
+    FileSystemRules noBits;
+    noBits.permissionBits = false;
+    const ScopedFileSystemRules rules(noBits);
+    EXPECT_TRUE(DatabaseHold(folder).taken());
+    EXPECT_TRUE(namesIn(folder).empty());
 }
 
 }  // namespace

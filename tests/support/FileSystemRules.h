@@ -2,16 +2,26 @@
 
 // Makes this process see its files as some disks keep them, for the code
 // under test and for every child it forks afterwards: hard links refused as
-// FAT and exFAT refuse them (EPERM), and flock refused (ENOLCK, a mount
+// FAT and exFAT refuse them (EPERM), or made as mounts that keep files by
+// their path make them (sshfs and other FUSE file systems: the new name is a
+// file of its own, with another inode); flock refused (ENOLCK, a mount
 // without locks) or bound as NFS binds it (an exclusive lock refused with
-// EBADF on a descriptor open for reading only). The test program's own
-// link(), linkat() and flock() stand in for the C library's and keep to the
-// rules in force; outside a scope they do what the kernel does.
+// EBADF on a descriptor open for reading only); fchmod refused (ENOSYS, a
+// FUSE FAT mount); fsync failing with an error of the test's choice (ENOSPC
+// for a full drive). The test program's own link(), linkat(), flock(),
+// fchmod() and fsync() stand in for the C library's and keep to the rules in
+// force; outside a scope they do what the kernel does.
+//
+// A program started by a test (not forked) is made to see such a disk by
+// tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
 enum class LockRule { Kernel, Refused, Nfs };
+enum class LinkRule { Kernel, Refused, NewFile };
 
 struct FileSystemRules {
-    bool hardLinks = true;
+    LinkRule links = LinkRule::Kernel;
     LockRule locks = LockRule::Kernel;
+    bool permissionBits = true;
+    int fsyncError = 0;
 };
 
 class ScopedFileSystemRules {

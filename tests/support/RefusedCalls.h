@@ -4,7 +4,9 @@
 // afterwards, fail as some disks make them fail, through a seccomp filter:
 // the kernel refuses the call whatever library makes it. For a forked child
 // (or a program about to start) only; it cannot be undone. False when the
-// filter could not be installed.
+// filter could not be installed. Code under test in the test program itself
+// is made to see such disks by tests/support/FileSystemRules.h, which can
+// also be undone.
 
 // Every flock() fails with `error` (ENOLCK, as on a mount without lock
 // support).

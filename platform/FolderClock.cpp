@@ -1,0 +1,37 @@
+#include "platform/FolderClock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/HoldFile.h"
+#include "platform/RemovalTurn.h"
+
+namespace platform {
+
+std::optional<FolderClock::TimePoint> FolderClock::now() {
+    if (!measured) {
+        measured = true;
+        const std::filesystem::path probe = folder / RemovalTurn::uniqueName(kProbeName);
+        const int fd =
+            ::open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            const TimePoint here = std::chrono::system_clock::now();
+            if (const auto written = HoldFile::modifiedOf(fd)) ahead = *written - here;
+            ::unlink(probe.c_str());
+            ::close(fd);
+        }
+    }
+    if (!ahead) return std::nullopt;
+    return std::chrono::system_clock::now() + *ahead;
+}
+
+std::optional<std::chrono::seconds> FolderClock::ageOf(TimePoint written) {
+    // FAT dates files to 2 s: a file just written may seem a little ahead.
+    constexpr auto kGrain = std::chrono::seconds(2);
+    const auto current = now();
+    if (!current || *current + kGrain < written) return std::nullopt;
+    if (*current < written) return std::chrono::seconds(0);
+    return std::chrono::duration_cast<std::chrono::seconds>(*current - written);
+}
+
+}  // namespace platform
