@@ -237,6 +237,36 @@ private:
     int status = 0;
 };
 
+// `held` goes on after being stopped; then each of two programs came to what
+// it should, and the hold names the one that took the folder. Both end.
+void expectOnceResumed(HoldProgram& held, int heldAnswer, HoldProgram& other, int otherAnswer,
+                       const fs::path& hold) {
+    held.resume();
+    EXPECT_EQ(held.answer(), heldAnswer);
+    EXPECT_EQ(other.answer(), otherAnswer);
+    const HoldProgram& holder = heldAnswer == kTaken ? held : other;
+    EXPECT_EQ(pidOf(parsed(readWholeFile(hold)).stamp), holder.id()) << "the one that took it";
+    held.end();
+    other.end();
+}
+
+// Lets a stopped program go on a moment after the object is made; the
+// object ends once it has.
+class ResumedSoon {
+public:
+    explicit ResumedSoon(HoldProgram& program)
+        : goOn([&program] {
+              std::this_thread::sleep_for(200ms);
+              program.resume();
+          }) {}
+    ~ResumedSoon() { goOn.join(); }
+    ResumedSoon(const ResumedSoon&) = delete;
+    ResumedSoon& operator=(const ResumedSoon&) = delete;
+
+private:
+    std::thread goOn;
+};
+
 // A child process that keeps a kernel lock on a file until it ends with the
 // object.
 class LockingProcess {
@@ -634,11 +664,8 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverNeverLetsASecondHolderAppear) {
                 EXPECT_EQ(seen.state(), State::HeldByRunningProgram);
                 EXPECT_EQ(pidOf(seen.owner().stamp), remover.id()) << "the one at work is named";
             }
-            remover.resume();
-            EXPECT_EQ(remover.answer(), freed ? kRefused : kTaken);
-            EXPECT_EQ(pidOf(holdOwnerStamp()), freed ? other.id() : remover.id());
-            remover.end();
-            other.end();
+            expectOnceResumed(remover, freed ? kRefused : kTaken, other, freed ? kTaken : kRefused,
+                              holdFile());
             EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
             fs::remove(holdFile());
         }
@@ -685,14 +712,10 @@ TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
     writeWholeFile(holdFile(), endedHere().text());
     HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
     ASSERT_TRUE(remover.stops());
-    std::thread goOn([&remover] {
-        std::this_thread::sleep_for(200ms);
-        remover.resume();
-    });
+    const ResumedSoon soon(remover);
     std::vector<DatabaseHold::Waiting> waits;
     const DatabaseHold hold(folder, DatabaseHold::kWaitLimit,
                             [&waits](DatabaseHold::Waiting what) { waits.push_back(what); });
-    goOn.join();
     ASSERT_FALSE(waits.empty()) << "the wait is shown";
     EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForProgram);
     if (hold.taken()) {
@@ -719,12 +742,8 @@ TEST_F(DatabaseHoldTest, AWaitingStartSaysWhatItWaitsFor) {
     {
         HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
         ASSERT_TRUE(remover.stops());
-        std::thread goOn([&remover] {
-            std::this_thread::sleep_for(200ms);
-            remover.resume();
-        });
+        const ResumedSoon soon(remover);
         platform::takeDatabaseHold(folder, talk);
-        goOn.join();
     }
     ASSERT_FALSE(notices.empty());
     EXPECT_NE(notices.front().find("Otro programa"), std::string::npos) << notices.front();
@@ -758,12 +777,7 @@ TEST_F(DatabaseHoldTest, AHoldBeingWrittenIsWaitedForAndNeverAskedAbout) {
                 ASSERT_TRUE(writer.stops());
                 HoldProgram other(folder, ProgramOptions::on(disk).answeringYes(yes));
                 std::this_thread::sleep_for(300ms);  // the other meets the file meanwhile
-                writer.resume();
-                EXPECT_EQ(writer.answer(), kTaken);
-                EXPECT_EQ(other.answer(), kRefused);
-                EXPECT_EQ(pidOf(holdOwnerStamp()), writer.id());
-                writer.end();
-                other.end();
+                expectOnceResumed(writer, kTaken, other, kRefused, holdFile());
                 EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
                 fs::remove(holdFile());
             }
@@ -786,11 +800,8 @@ TEST_F(DatabaseHoldTest, AHoldLeftUnfinishedIsTakenBackWhereLocksWorkElseAskedAb
             HoldProgram other(folder, ProgramOptions::on(disk).answeringYes(yes));
             const int expected = hasLocks(disk) || yes ? kTaken : kAsking;
             EXPECT_EQ(other.answer(), expected);
-            writer.resume();
-            EXPECT_EQ(writer.answer(), expected == kTaken ? kRefused : kTaken);
-            EXPECT_EQ(pidOf(holdOwnerStamp()), expected == kTaken ? other.id() : writer.id());
-            writer.end();
-            other.end();
+            expectOnceResumed(writer, expected == kTaken ? kRefused : kTaken, other, expected,
+                              holdFile());
             for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
         }
     }
