@@ -1,6 +1,7 @@
 // The program: one instance per user, one program per study database, the
-// main window in the user's language, and every exception that ends the run
-// shown and reported by exit code 1.
+// main window in the user's language. A start that the database's hold
+// refuses and every exception that ends the run (shown first) end with exit
+// code 1, so that a script tells them from a run that worked.
 #include <QApplication>
 #include <QLocale>
 #include <memory>
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
         platform::userPrompt().error(error.what());
         return 1;
     }
-    if (!hold) return 0;
+    if (!hold) return 1;
     try {
         return runMainWindow(application);
     } catch (const std::exception& error) {
