@@ -27,6 +27,7 @@
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/LocaleFormat.h"
+#include "platform/qt/LocaleLanguage.h"
 #include "platform/qt/QtText.h"
 #include "storage/TRawFileHolterDatabase.h"
 
@@ -84,14 +85,14 @@ int main(int argc, char** argv) {
         scope = std::make_unique<platform::ScopedUserPrompt>(unattended);
     const TSingleInstance instance;
     if (instance.anotherRunning()) {
-        TStartup::applyLocaleLanguage();
+        platform::applyLocaleLanguage();
         platform::userPrompt().information(
             platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
         return 0;
     }
     platform::applyUserLocale();
     // The texts about the hold, before the database's own language is known.
-    TStartup::applyLocaleLanguage();
+    platform::applyLocaleLanguage();
     std::unique_ptr<platform::DatabaseHold> hold;
     try {
         THoldWaitNotice waitNotice(scope != nullptr);

@@ -330,8 +330,9 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
 }
 
 // The tools that write a database take its hold as the program does, in
-// the language and formats of the user's locale; they cannot ask, so they
-// answer No, say so, leave the hold as it was and end with 1.
+// the language and formats of the user's locale (LC_ALL before LANG); they
+// cannot ask, so they answer No, say so, leave the hold as it was and end
+// with 1.
 TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram) {
     TempFolder temp;
     const std::filesystem::path database = temp.path() / "db";
@@ -369,7 +370,7 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
             env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
             env.insert("RERIDAVO_CONFIG_DIR",
                        QString::fromStdString((temp.path() / "config").string()));
-            env.insert("LANG", language.locale);
+            env.insert("LANG", "it_IT.UTF-8");
             env.insert("LC_ALL", language.locale);
             env.insert("QT_QPA_PLATFORM", "offscreen");
             process.setProcessEnvironment(env);

@@ -11,7 +11,6 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/TStartup.h"
 #include "model/TBeatClassification.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
@@ -20,6 +19,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/LocaleFormat.h"
+#include "platform/qt/LocaleLanguage.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tools/demo_study/TDemoStudy.h"
 
@@ -35,7 +35,7 @@ void useSourceLabels() {
 std::unique_ptr<platform::DatabaseHold> takeHoldInTheUsersLanguage() {
     const platform::FormatSettings formats = platform::formatSettings();
     platform::applyUserLocale();
-    TStartup::applyLocaleLanguage();
+    platform::applyLocaleLanguage();
     auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
                                            platform::HoldTalk::onStandardError());
     platform::setFormatSettings(formats);
