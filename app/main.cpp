@@ -1,6 +1,7 @@
 // The program: one instance per user, one program per study database, the
-// main window in the user's language, and every exception that ends the run
-// shown and reported by exit code 1.
+// main window in the user's language. A start that the database's hold
+// refuses and every exception that ends the run (shown first) end with exit
+// code 1, so that a script tells them from a run that worked.
 #include <QApplication>
 #include <QLocale>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/LocaleFormat.h"
+#include "platform/qt/LocaleLanguage.h"
 #include "platform/qt/QtText.h"
 #include "storage/TRawFileHolterDatabase.h"
 
@@ -83,14 +85,14 @@ int main(int argc, char** argv) {
         scope = std::make_unique<platform::ScopedUserPrompt>(unattended);
     const TSingleInstance instance;
     if (instance.anotherRunning()) {
-        TStartup::applyLocaleLanguage();
+        platform::applyLocaleLanguage();
         platform::userPrompt().information(
             platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
         return 0;
     }
     platform::applyUserLocale();
     // The texts about the hold, before the database's own language is known.
-    TStartup::applyLocaleLanguage();
+    platform::applyLocaleLanguage();
     std::unique_ptr<platform::DatabaseHold> hold;
     try {
         THoldWaitNotice waitNotice(scope != nullptr);
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
         platform::userPrompt().error(error.what());
         return 1;
     }
-    if (!hold) return 0;
+    if (!hold) return 1;
     try {
         return runMainWindow(application);
     } catch (const std::exception& error) {

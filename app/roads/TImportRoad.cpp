@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/roads/StudyCreationSteps.h"
-#include "app/roads/TCreatedStudy.h"
 #include "app/roads/TStudyRoads.h"
 #include "devices/TRawFileSource.h"
 #include "model/THolterDatabase.h"
@@ -12,6 +11,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "storage/TCreatedStudy.h"
 #include "storage/TLegacyRecordingHeader.h"
 #include "storage/TRecordingHeaderImport.h"
 

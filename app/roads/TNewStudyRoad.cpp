@@ -8,7 +8,6 @@
 #include "app/dialogs/TFormDumpRecorderEvents.h"
 #include "app/dialogs/TFormStudyData.h"
 #include "app/roads/StudyCreationSteps.h"
-#include "app/roads/TCreatedStudy.h"
 #include "app/roads/TStudyRoads.h"
 #include "app/settings/TFormSourceConfig.h"
 #include "devices/TMemoryCardHolterDevice.h"
@@ -27,6 +26,7 @@
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
 #include "storage/RecorderPropertyNames.h"
+#include "storage/TCreatedStudy.h"
 
 namespace {
 

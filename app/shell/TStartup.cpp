@@ -1,6 +1,5 @@
 #include "app/shell/TStartup.h"
 
-#include <QLocale>
 #include <array>
 
 #include "model/SettingKeys.h"
@@ -8,9 +7,7 @@
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
-#include "platform/qt/LocaleFormat.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/QtTranslations.h"
+#include "platform/qt/LocaleLanguage.h"
 
 namespace {
 
@@ -25,27 +22,13 @@ bool labelIs(int type, const std::string& label) {
 }  // namespace
 
 std::string TStartup::applicationLanguage(std::string_view stored, std::string_view localeName) {
-    if (!stored.empty()) return std::string(stored);
-    const std::string_view language = localeName.substr(0, localeName.find_first_of("_-.@"));
-    for (const char* known : {"en", "es", "it", "pt"})
-        if (language == known) return known;
-    return "en";
+    return stored.empty() ? platform::languageOfLocale(localeName) : std::string(stored);
 }
 
 void TStartup::chooseLanguage(THolterDatabase& database, std::string_view localeName) {
-    applyLanguage(applicationLanguage(database.readConfigValue(settingKeys::applicationLanguage),
-                                      localeName));
+    platform::applyLanguage(applicationLanguage(
+        database.readConfigValue(settingKeys::applicationLanguage), localeName));
     setBeatLabels();
-}
-
-void TStartup::applyLanguage(const std::string& language) {
-    platform::setLanguage(language);
-    platform::applyInterfaceLanguage(language);
-    platform::installQtTranslations(language);
-}
-
-void TStartup::applyLocaleLanguage() {
-    applyLanguage(applicationLanguage("", qtText::toStdString(QLocale().name())));
 }
 
 void TStartup::setBeatLabels() {

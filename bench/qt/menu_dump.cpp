@@ -14,9 +14,9 @@
 
 #include "app/roads/TDirectStudyRun.h"
 #include "app/shell/TMainForm.h"
-#include "app/shell/TStartup.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterStudy.h"
+#include "platform/qt/LocaleLanguage.h"
 #include "tests/support/InertDatabase.h"
 
 namespace {
@@ -47,7 +47,7 @@ void printCommands(const TMainForm& window, const char* state) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc > 1) TStartup::applyLanguage(argv[1]);
+    if (argc > 1) platform::applyLanguage(argv[1]);
     TDirectStudyRun run;
     TMainForm window(std::make_unique<InertDatabase>(), run);
     window.show();

@@ -168,9 +168,9 @@ void backdate(const std::filesystem::path& path) {
 }  // namespace
 
 // Program A runs on a database; B, another login on the same folder, ends
-// with the message and leaves the tables alone: A running, A stopped, with
-// flock refused in both, and on a disk without hard links. After A is
-// killed the next program starts without any message.
+// with the message and exit code 1 and leaves the tables alone: A running,
+// A stopped, with flock refused in both, and on a disk without hard links.
+// After A is killed the next program starts without any message.
 TEST(DatabaseHold, ASecondProgramOnTheDatabaseIsToldAndEndsUntilTheFirstIsGone) {
     for (const Refused& disk : {kNothingRefused, Refused{"no flock", true, false},
                                 Refused{"no hard links", false, true}}) {
@@ -188,7 +188,7 @@ TEST(DatabaseHold, ASecondProgramOnTheDatabaseIsToldAndEndsUntilTheFirstIsGone) 
             ProgramOnDatabase second(temp.path() / "b", database, true, disk);
             second.start();
             QString errors;
-            EXPECT_EQ(second.finish(errors), 0) << stopped;
+            EXPECT_EQ(second.finish(errors), 1) << stopped;
             EXPECT_TRUE(errors.contains(kHeld)) << errors.toStdString();
             EXPECT_TRUE(errors.contains(QString::fromStdString(database.string())));
             EXPECT_EQ(readWholeFile(database / "STUDIES"), studies);
@@ -209,8 +209,8 @@ TEST(DatabaseHold, ASecondProgramOnTheDatabaseIsToldAndEndsUntilTheFirstIsGone) 
 
 // A hold file that another process keeps locked, an ended program's hold or
 // garbage, is in use: the program shows that it waits for the lock, then
-// says that the file is kept locked, asks nothing, and leaves the file and
-// the folder as they were.
+// says that the file is kept locked, asks nothing, ends with 1, and leaves
+// the file and the folder as they were.
 TEST(DatabaseHold, AHoldFileLockedByAnotherProcessIsToldAsInUse) {
     TempFolder temp;
     // A program of this computer that has ended: pid 1 never started at 100.
@@ -246,7 +246,7 @@ TEST(DatabaseHold, AHoldFileLockedByAnotherProcessIsToldAsInUse) {
     for (std::size_t i = 0; i < programs.size(); ++i) {
         const std::filesystem::path database = temp.path() / std::to_string(i);
         QString errors;
-        EXPECT_EQ(programs[i]->finish(errors), 0) << i;
+        EXPECT_EQ(programs[i]->finish(errors), 1) << i;
         const std::string told = errors.toStdString();
         EXPECT_NE(told.find("Espere un momento"), std::string::npos) << told;
         EXPECT_EQ(told.find("trabajando con la reserva"), std::string::npos)
@@ -264,7 +264,8 @@ TEST(DatabaseHold, AHoldFileLockedByAnotherProcessIsToldAsInUse) {
 // A hold of another computer (also one cloned from this computer's image:
 // same machine id, another name) or a hold file that cannot be read is left
 // alone by default (unattended: No), and a folder that cannot be made is
-// told: in each the folder gets no table, and the hold file stays as it was.
+// told: in each the program ends with 1, the folder gets no table, and the
+// hold file stays as it was.
 TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntouched) {
     TempFolder temp;
     const std::string machineId = platform::firstLineOf("/etc/machine-id");
@@ -287,21 +288,18 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
         const char* name;
         std::function<void(const std::filesystem::path&)> makeHold;
         std::filesystem::path folder;
-        int exitCode;
         const char* told;
     } cases[] = {
-        {"another computer", holdText(otherComputer), {}, 0, "puesto-2"},
-        {"a cloned computer", holdText(clonedComputer), {}, 0, "puesto-clonado"},
-        {"garbage", holdText("\x01 no hold"), {}, 0, "no se puede leer"},
+        {"another computer", holdText(otherComputer), {}, "puesto-2"},
+        {"a cloned computer", holdText(clonedComputer), {}, "puesto-clonado"},
+        {"garbage", holdText("\x01 no hold"), {}, "no se puede leer"},
         {"a folder",
          [](const std::filesystem::path& hold) { std::filesystem::create_directories(hold); },
          {},
-         0,
          "no se puede leer"},
         {"a pipe",
          [](const std::filesystem::path& hold) { ::mkfifo(hold.c_str(), 0644); },
          {},
-         0,
          "no se puede leer"},
         {"1 GiB",
          [](const std::filesystem::path& hold) {
@@ -309,13 +307,8 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
              std::filesystem::resize_file(hold, std::uintmax_t{1} << 30);
          },
          {},
-         0,
          "no se puede leer"},
-        {"no folder",
-         {},
-         temp.path() / "file" / "db",
-         1,
-         "No se puede reservar la base de estudios"},
+        {"no folder", {}, temp.path() / "file" / "db", "No se puede reservar la base de estudios"},
     };
     for (const auto& c : cases) {
         const std::filesystem::path database = c.folder.empty() ? temp.path() / c.name : c.folder;
@@ -332,7 +325,7 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
         ProgramOnDatabase program(temp.path() / "a", database, true, kNothingRefused);
         program.start();
         QString errors;
-        EXPECT_EQ(program.finish(errors), c.exitCode) << c.name;
+        EXPECT_EQ(program.finish(errors), 1) << c.name;
         EXPECT_TRUE(errors.contains(QString::fromUtf8(c.told)))
             << c.name << ": " << errors.toStdString();
         if (c.makeHold) {
@@ -371,7 +364,7 @@ TEST(DatabaseHold, AHoldLeftEmptyByAKilledStartIsTakenBackWhereLocksWork) {
             EXPECT_FALSE(errors.contains(QString::fromUtf8("escribir"))) << errors.toStdString();
             EXPECT_FALSE(std::filesystem::exists(hold)) << "a clean exit leaves no hold";
         } else {
-            EXPECT_NE(code, 0);
+            EXPECT_EQ(code, 1);
             EXPECT_TRUE(errors.contains(QString::fromUtf8("a medio escribir")))
                 << errors.toStdString();
             EXPECT_EQ(readWholeFile(hold), "");
@@ -380,8 +373,9 @@ TEST(DatabaseHold, AHoldLeftEmptyByAKilledStartIsTakenBackWhereLocksWork) {
 }
 
 // The tools that write a database take its hold as the program does, in
-// the language and formats of the user's locale; they cannot ask, so they
-// answer No, say so, leave the hold as it was and end with 1.
+// the language and formats of the user's locale (LC_ALL before LANG); they
+// cannot ask, so they answer No, say so, leave the hold as it was and end
+// with 1.
 TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram) {
     TempFolder temp;
     const std::filesystem::path database = temp.path() / "db";
@@ -420,7 +414,7 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
             env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
             env.insert("RERIDAVO_CONFIG_DIR",
                        QString::fromStdString((temp.path() / "config").string()));
-            env.insert("LANG", language.locale);
+            env.insert("LANG", "it_IT.UTF-8");
             env.insert("LC_ALL", language.locale);
             env.insert("QT_QPA_PLATFORM", "offscreen");
             process.setProcessEnvironment(env);

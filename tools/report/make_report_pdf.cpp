@@ -23,6 +23,7 @@
 #include "platform/HoldTalk.h"
 #include "platform/NumberText.h"
 #include "platform/qt/LocaleFormat.h"
+#include "platform/qt/LocaleLanguage.h"
 #include "platform/qt/QtText.h"
 #include "report/TFormHolterReport.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     try {
         platform::applyUserLocale();
-        TStartup::applyLocaleLanguage();
+        platform::applyLocaleLanguage();
         const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
                                                      platform::HoldTalk::onStandardError());
         if (!hold) return 1;

@@ -1,4 +1,4 @@
-#include "app/roads/TCreatedStudy.h"
+#include "storage/TCreatedStudy.h"
 
 #include <exception>
 #include <utility>
@@ -15,7 +15,7 @@ TCreatedStudy::~TCreatedStudy() {
         database.closeStudy(study);
         if (!keep) database.deleteStudy(id);
     } catch (const std::exception& error) {
-        platform::logError("app", error.what());
+        platform::logError("storage", error.what());
     }
 }
 

@@ -1,0 +1,57 @@
+#include "tools/demo_study/TDemoStudy.h"
+
+#include <vector>
+
+#include "engine/detection/TProcessingRun.h"
+#include "model/ProcessingRange.h"
+#include "model/TBeatList.h"
+#include "model/THolterStudy.h"
+#include "model/TSignal.h"
+#include "platform/NumberText.h"
+#include "storage/RewriteGathering.h"
+#include "storage/TCreatedStudy.h"
+
+namespace {
+
+THolterDatabase::StudyData studyRecord(const TDemoStudy::Recording& recording) {
+    THolterDatabase::StudyData record;
+    record.studyDateTime = recording.start;
+    record.recordingDateTime = recording.start;
+    record.ECGChannels = platform::formatInt(recording.channels);
+    record.ECGSamplingRate = platform::formatInt(recording.samplingRate);
+    record.ECGResolution = "8";
+    record.ECGGainMin = "-4.00";
+    record.ECGGainMax = "4.00";
+    record.ECGChannelNames = recording.channels == 2 ? "0=MLII;1=V1;" : "0=V1;1=V5;2=DII;";
+    return record;
+}
+
+// The recording in blocks, so a long file never sits in memory whole.
+void appendRecording(std::istream& raw, TSignal& signal, int channels) {
+    std::vector<char> block(static_cast<std::size_t>(4096 * channels));
+    while (raw.read(block.data(), static_cast<std::streamsize>(block.size())) || raw.gcount() > 0) {
+        const int whole = static_cast<int>(raw.gcount()) / channels * channels;
+        signal.appendSamples(reinterpret_cast<const signed char*>(block.data()), whole);
+    }
+}
+
+}  // namespace
+
+TDemoStudy::Made TDemoStudy::make(THolterDatabase& database, std::istream& raw,
+                                  const Recording& recording,
+                                  THolterDatabase::PatientData patient) {
+    THolterDatabase::StudyData record = studyRecord(recording);
+    TCreatedStudy created(database);
+    created.setStudy(database.createStudyWithPatient(record, patient));
+    THolterStudy& study = *created.get();
+    appendRecording(raw, *study.signal, recording.channels);
+    study.status = THolterStudy::ACQUIRED_STUDY;
+    database.saveStudy(&study);
+    TProcessingRun run(study, TProcessingParameters{}, storage::gatherRewrites);
+    run.run(processing::Range{}, processing::defaultRangeMode(study.recordingHours()));
+    study.status = THolterStudy::PROCESSED_STUDY;
+    database.saveStudy(&study);
+    const Made made{study.id, study.beats->getCount()};
+    database.closeStudy(created.release());
+    return made;
+}

@@ -1,0 +1,74 @@
+// Makes a processed demo study in the study database ($RERIDAVO_DATA_DIR) from
+// a raw recording of interleaved signed 8-bit samples (TDemoStudy). A
+// development tool for screenshots and manual checks; one that fails leaves
+// no study behind. It speaks the language of the user's locale, as the
+// program does before it reads the database's setting.
+//
+//   make-demo-study <raw file> <channels> <rate Hz> <surname> <name> <yyyymmddhhnnss>
+#include <QCoreApplication>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "model/TBeatClassification.h"
+#include "platform/Errors.h"
+#include "platform/Folders.h"
+#include "platform/Formatting.h"
+#include "platform/HoldTalk.h"
+#include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/qt/LocaleFormat.h"
+#include "platform/qt/LocaleLanguage.h"
+#include "storage/TRawFileHolterDatabase.h"
+#include "tools/demo_study/TDemoStudy.h"
+
+namespace {
+
+void useSourceLabels() {
+    for (int type = 0; type <= 5; ++type)
+        TBeatClassification::setBasicTypeLabel(type, typeLabel(type));
+}
+
+// The hold is asked about and told in the user's language and formats; the
+// study is made in the source ones, as ever.
+std::unique_ptr<platform::DatabaseHold> takeHoldInTheUsersLanguage() {
+    const platform::FormatSettings formats = platform::formatSettings();
+    platform::applyUserLocale();
+    platform::applyLocaleLanguage();
+    auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
+                                           platform::HoldTalk::onStandardError());
+    platform::setFormatSettings(formats);
+    platform::setLanguage("");
+    return hold;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: %s <raw> <channels> <rate> <surname> <name> <start>\n",
+                     argv[0]);
+        return 2;
+    }
+    const QCoreApplication application(argc, argv);
+    try {
+        useSourceLabels();
+        std::ifstream in(argv[1], std::ios::binary);
+        if (!in) throw EHolterError(std::string("cannot read ") + argv[1]);
+        const TDemoStudy::Recording recording{platform::parseInt(argv[2]).value_or(0),
+                                              platform::parseInt(argv[3]).value_or(0), argv[6]};
+        const auto hold = takeHoldInTheUsersLanguage();
+        if (!hold) return 1;
+        TRawFileHolterDatabase database;
+        THolterDatabase::PatientData patient;
+        patient.surname = argv[4];
+        patient.name = argv[5];
+        const TDemoStudy::Made made = TDemoStudy::make(database, in, recording, patient);
+        std::printf("study %d: %d beats\n", made.number, made.beats);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make-demo-study: %s\n", error.what());
+        return 1;
+    }
+}
