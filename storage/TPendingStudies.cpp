@@ -99,8 +99,11 @@ bool TPendingStudies::claimEmpty(int number) {
             ::open(markOf(number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST) return false;
         const bool written = fd >= 0 && ::fsync(fd) == 0;
+        const int error = errno;
         if (fd >= 0) ::close(fd);
-        if (!written) throw EHolterError("error writing file: " + markOf(number).string());
+        if (!written)
+            throw ESystemCallError("error writing file: " + markOf(number).string(),
+                                   fd >= 0 ? "fsync" : "open", error);
         return true;
     });
     if (claimed) held.insert(number);

@@ -32,7 +32,9 @@ public:
     // space. An empty mark names no owner, so a database opened meanwhile
     // finishes the removal itself: the outcome is the same either way.
     // Throws EHolterError("study in use by another program: <mark>") when
-    // the number has a mark already.
+    // the number has a mark already, and ESystemCallError("error writing
+    // file: <mark>") when not even an empty mark can be made (a drive too
+    // full for the staging folder).
     void beginRemoval(int number);
     // Removes the mark (and the staging folder once empty) unless another
     // running process or object holds it; never throws.

@@ -298,7 +298,7 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     // the mark, which needs no space, a deletion cut short either way is
     // finished by the next open.
     const bool freeFirst = freeSpace() < tableRewriteRoom();
-    pending.beginRemoval(number);
+    beginRemovalOnAnyDisk(number, freeFirst);
     if (freeFirst) pending.removeFiles(number);
     try {
         studyTable.remove(number);
@@ -309,6 +309,23 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     pending.removeFiles(number);
     patientTable.deletePatient(number);
     pending.end(number);
+}
+
+// A drive too full even for the staging folder of the removal's mark (ext4
+// needs a block for a new folder) gets the room from the study's recording,
+// its bulk, cut to its header first: a removal cut short there leaves the
+// study listed without samples, never a study whose files are gone.
+void TRawFileHolterDatabase::beginRemovalOnAnyDisk(int number, bool driveFull) {
+    try {
+        pending.beginRemoval(number);
+    } catch (const ESystemCallError&) {
+        if (!driveFull) throw;
+        const fs::path recording = studyFilePath(number, "ecg");
+        std::error_code ignored;
+        if (fs::file_size(recording, ignored) > kSignalHeaderSize)
+            fs::resize_file(recording, kSignalHeaderSize, ignored);
+        pending.beginRemoval(number);
+    }
 }
 
 // What the atomic replace of both tables may take at once, with room to spare

@@ -257,6 +257,7 @@ private:
     static std::filesystem::path preparedRootFolder();
     void removeLeftovers();
     std::uintmax_t tableRewriteRoom() const;
+    void beginRemovalOnAnyDisk(int number, bool driveFull);
     void loadTables();
     void refreshTables();
     int nextStudyId();

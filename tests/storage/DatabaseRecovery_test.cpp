@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -36,6 +37,7 @@
 #include "tests/storage/support/KilledRoads.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
@@ -702,9 +704,9 @@ protected:
     fs::path recording = temp.path() / "recording.ecg";
 };
 
-// A study can be deleted to make room on a full disk, also when the deletion
-// is killed at any moment: the database then opens on the full disk and
-// finishes it.
+// A study can be deleted to make room on a full disk, also one without room
+// for a new folder (ext4), and also when the deletion is killed at any
+// moment: the database then opens on the full disk and finishes it.
 TEST_F(FullDiskTest, DeletingAStudyWorksOnAFullDisk) {
     runOnSmallDisk([this](std::vector<std::string>& problems) {
         killedRoads::prepare(Road::Delete, recording);
@@ -717,6 +719,22 @@ TEST_F(FullDiskTest, DeletingAStudyWorksOnAFullDisk) {
         }
         if (listedStudies() != 0) problems.push_back("the deleted study is still listed");
         checkWithRoom(filler, "deletion on a full disk", problems);
+        // A disk that has no block left for the staging folder of the mark
+        // either (ext4 needs one for a new folder).
+        killedRoads::prepare(Road::Delete, recording);
+        filler = fillDisk(folder, 0);
+        try {
+            FileSystemRules noFolders;
+            noFolders.mkdirNeedsBytes = 4096;
+            const ScopedFileSystemRules rules(noFolders);
+            TRawFileHolterDatabase db;
+            db.deleteStudy(1);
+        } catch (const std::exception& error) {
+            problems.push_back(std::string("deletion without room for a folder failed: ") +
+                               error.what());
+        }
+        if (listedStudies() != 0) problems.push_back("the study is still listed");
+        checkWithRoom(filler, "deletion without room for a folder", problems);
 
         std::mt19937 generator(34);
         std::uniform_int_distribution<int> draw(0, 30000);
@@ -724,13 +742,20 @@ TEST_F(FullDiskTest, DeletingAStudyWorksOnAFullDisk) {
             killedRoads::prepare(Road::Delete, recording);
             filler = fillDisk(folder, 0);
             const std::chrono::microseconds delay(draw(generator));
-            runChild([] { TRawFileHolterDatabase{}.deleteStudy(1); }, delay, true);
+            FileSystemRules disk;
+            if (kill % 2 == 1) disk.mkdirNeedsBytes = 4096;
             const std::string context =
-                "deletion on a full disk killed after " + std::to_string(delay.count()) + " us";
-            try {
-                TRawFileHolterDatabase{};
-            } catch (const std::exception& error) {
-                problems.push_back(context + ": no open on the full disk: " + error.what());
+                "deletion on a full disk" +
+                std::string(kill % 2 == 1 ? " without room for a folder" : "") + " killed after " +
+                std::to_string(delay.count()) + " us";
+            {
+                const ScopedFileSystemRules rules(disk);
+                runChild([] { TRawFileHolterDatabase{}.deleteStudy(1); }, delay, true);
+                try {
+                    TRawFileHolterDatabase{};
+                } catch (const std::exception& error) {
+                    problems.push_back(context + ": no open on the full disk: " + error.what());
+                }
             }
             checkWithRoom(filler, context, problems);
         }

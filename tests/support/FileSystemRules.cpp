@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 namespace {
 
@@ -95,4 +99,21 @@ extern "C" int fsync(int fd) {
 
 extern "C" int link(const char* from, const char* to) noexcept {
     return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+extern "C" int mkdir(const char* path, mode_t mode) noexcept {
+    const std::uintmax_t needs = rulesInForce().mkdirNeedsBytes;
+    if (needs > 0) {
+        std::string parent(path);
+        const auto slash = parent.rfind('/');
+        parent =
+            slash == std::string::npos ? "." : parent.substr(0, std::max<std::size_t>(slash, 1));
+        struct statvfs disk {};
+        if (::statvfs(parent.c_str(), &disk) == 0 &&
+            static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize < needs) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_mkdirat, AT_FDCWD, path, mode));
 }

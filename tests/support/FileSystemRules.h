@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Makes this process see its files as some disks keep them, for the code
 // under test and for every child it forks afterwards: hard links refused as
 // FAT and exFAT refuse them (EPERM), or made as mounts that keep files by
@@ -8,9 +10,11 @@
 // without locks) or bound as NFS binds it (an exclusive lock refused with
 // EBADF on a descriptor open for reading only); fchmod refused (ENOSYS, a
 // FUSE FAT mount); fsync failing with an error of the test's choice (ENOSPC
-// for a full drive). The test program's own link(), linkat(), flock(),
-// fchmod() and fsync() stand in for the C library's and keep to the rules in
-// force; outside a scope they do what the kernel does.
+// for a full drive); mkdir failing with ENOSPC while the drive has less than
+// a given room free (ext4 needs a block for a new folder). The test
+// program's own link(), linkat(), flock(), fchmod(), fsync() and mkdir()
+// stand in for the C library's and keep to the rules in force; outside a
+// scope they do what the kernel does.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
@@ -22,6 +26,7 @@ struct FileSystemRules {
     LockRule locks = LockRule::Kernel;
     bool permissionBits = true;
     int fsyncError = 0;
+    std::uintmax_t mkdirNeedsBytes = 0;
 };
 
 class ScopedFileSystemRules {
