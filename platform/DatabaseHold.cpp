@@ -353,7 +353,8 @@ DatabaseHold::Removal DatabaseHold::remove(HoldFile& found, RemovalTurn::Marks& 
 
 // What killed programs leave, once the hold is this program's: a hold moved
 // aside by a remover no longer at work (nobody keeps it locked, and its
-// remover's mark is gone or ended), and probes of the folder's clock.
+// remover's mark is gone or ended), the marks of removers of this computer
+// that have ended, and probes of the folder's clock.
 void DatabaseHold::removeLeftovers() {
     std::error_code error;
     for (fs::directory_iterator entry(root, error), end; !error && entry != end;
@@ -368,6 +369,7 @@ void DatabaseHold::removeLeftovers() {
             !RemovalTurn::markOfMovedAtWork(left.path(), clock.now()) && left.stillNamed())
             ::unlink(left.path().c_str());
     }
+    RemovalTurn::lookAtMarks(root);
 }
 
 bool DatabaseHold::confirmedByUser(const HoldFile& found) const {

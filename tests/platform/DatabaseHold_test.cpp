@@ -872,9 +872,9 @@ TEST_F(DatabaseHoldTest, OnAMountThatKeepsFilesByPathTheHoldIsLockedAndLetGo) {
 }
 
 // A remover killed once it moved the hold it took over (another computer's,
-// on the user's Yes) leaves that hold under a name of its own: the next
-// holder removes it, since its remover has ended. A moved hold whose
-// remover is at work stays.
+// on the user's Yes) leaves that hold under a name of its own, and its mark:
+// the next holder removes both, since that remover has ended. A moved hold
+// whose remover is at work stays.
 TEST_F(DatabaseHoldTest, AHoldMovedByARemoverThatEndedIsRemovedByTheNextHolder) {
     const auto movedLeft = [this] {
         for (const std::string& name : namesIn(folder))
@@ -887,7 +887,7 @@ TEST_F(DatabaseHoldTest, AHoldMovedByARemoverThatEndedIsRemovedByTheNextHolder) 
     ASSERT_TRUE(remover.killedItself());
     ASSERT_TRUE(movedLeft());
     EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
-    EXPECT_FALSE(movedLeft());
+    EXPECT_TRUE(namesIn(folder).empty()) << "neither the moved hold nor its remover's mark";
     for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
     const fs::path moved =
         folder / (std::string(platform::RemovalTurn::kMovedName) + ".00000000000000ab");
