@@ -1,7 +1,8 @@
 // The database folder's hold file and removal marks on arbitrary contents:
 // the program never waits, fails or reads past the bound; what names no
 // program is unreadable and left as it is; nothing but this process's own
-// hold is ever written, and an owner read writes back as the same text.
+// hold (and a probe of the folder's clock, removed at once) is ever
+// written, and an owner read writes back as the same text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/support/FuzzFolder.h"
