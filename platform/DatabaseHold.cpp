@@ -356,9 +356,12 @@ DatabaseHold::Removal DatabaseHold::remove(HoldFile& found, RemovalTurn::Marks& 
 // remover's mark is gone or ended), the marks of removers of this computer
 // that have ended, and probes of the folder's clock.
 void DatabaseHold::removeLeftovers() {
+    bool marksSeen = false;
     std::error_code error;
     for (fs::directory_iterator entry(root, error), end; !error && entry != end;
          entry.increment(error)) {
+        marksSeen =
+            marksSeen || entry->path().filename().string().starts_with(RemovalTurn::kMarkName);
         if (startsWith(entry->path(), FolderClock::kProbeName)) {
             ::unlink(entry->path().c_str());
             continue;
@@ -369,7 +372,9 @@ void DatabaseHold::removeLeftovers() {
             !RemovalTurn::markOfMovedAtWork(left.path(), clock.now()) && left.stillNamed())
             ::unlink(left.path().c_str());
     }
-    RemovalTurn::lookAtMarks(root);
+    // The folder holds every study's files: it is read again only when
+    // there are marks to judge.
+    if (marksSeen) RemovalTurn::lookAtMarks(root);
 }
 
 bool DatabaseHold::confirmedByUser(const HoldFile& found) const {
