@@ -37,7 +37,7 @@
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "platform/Folders.h"
-#include "platform/HoldTalk.h"
+#include "platform/hold/HoldTalk.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/LocaleFormat.h"
 #include "platform/qt/ModalDialogs.h"

@@ -6,11 +6,11 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/support/FuzzFolder.h"
-#include "platform/DatabaseHold.h"
-#include "platform/HoldFile.h"
-#include "platform/HoldOwner.h"
 #include "platform/ProcessStamp.h"
-#include "platform/RemovalTurn.h"
+#include "platform/hold/DatabaseHold.h"
+#include "platform/hold/HoldFile.h"
+#include "platform/hold/HoldOwner.h"
+#include "platform/hold/RemovalTurn.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
 #include "platform/Folders.h"
-#include "platform/HoldTalk.h"
+#include "platform/hold/HoldTalk.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "views/TFrameAverage.h"
 #include "views/TFrameECG.h"

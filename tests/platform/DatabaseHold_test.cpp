@@ -1,4 +1,4 @@
-#include "platform/DatabaseHold.h"
+#include "platform/hold/DatabaseHold.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,12 +20,12 @@
 
 #include "platform/Errors.h"
 #include "platform/Folders.h"
-#include "platform/HoldFile.h"
-#include "platform/HoldTalk.h"
 #include "platform/Log.h"
 #include "platform/ProcessStamp.h"
-#include "platform/RemovalTurn.h"
 #include "platform/Translation.h"
+#include "platform/hold/HoldFile.h"
+#include "platform/hold/HoldTalk.h"
+#include "platform/hold/RemovalTurn.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"

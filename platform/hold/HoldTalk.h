@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/DatabaseHold.h"
+#include "platform/hold/DatabaseHold.h"
 
 namespace platform {
 

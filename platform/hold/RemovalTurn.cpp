@@ -1,4 +1,4 @@
-#include "platform/RemovalTurn.h"
+#include "platform/hold/RemovalTurn.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "platform/HoldOwner.h"
+#include "platform/hold/HoldOwner.h"
 
 #include <pwd.h>
 #include <unistd.h>

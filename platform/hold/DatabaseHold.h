@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/FolderClock.h"
-#include "platform/HoldFile.h"
-#include "platform/HoldOwner.h"
-#include "platform/RemovalTurn.h"
+#include "platform/hold/FolderClock.h"
+#include "platform/hold/HoldFile.h"
+#include "platform/hold/HoldOwner.h"
+#include "platform/hold/RemovalTurn.h"
 
 // One program per study database: the file "HOLD" in the database folder
 // names the program that uses the folder (HoldOwner) for as long as it runs.
@@ -99,6 +99,10 @@ public:
 
     State state() const { return current; }
     bool taken() const { return current == State::Taken; }
+    // Whether this program still holds the folder it took: "HOLD" there
+    // still names the file it keeps open. Cheap, and safe from any thread.
+    // While taken, every write under the folder asks it first (HeldFolders.h).
+    bool stillHeld() const;
     // The program that holds the folder when it is held by another.
     const HoldOwner& owner() const { return holder; }
     // Unreadable: the hold file or the removal mark that cannot be read.

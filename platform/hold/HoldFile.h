@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/HoldOwner.h"
+#include "platform/hold/HoldOwner.h"
 
 namespace platform {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/HoldFile.h"
-#include "platform/HoldOwner.h"
+#include "platform/hold/HoldFile.h"
+#include "platform/hold/HoldOwner.h"
 
 namespace platform {
 

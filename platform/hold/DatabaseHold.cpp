@@ -1,4 +1,4 @@
-#include "platform/DatabaseHold.h"
+#include "platform/hold/DatabaseHold.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -16,11 +16,12 @@
 #include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
 #include "platform/Formatting.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
-#include "platform/RemovalTurn.h"
 #include "platform/Translation.h"
+#include "platform/hold/RemovalTurn.h"
 
 namespace fs = std::filesystem;
 
@@ -156,6 +157,7 @@ DatabaseHold::DatabaseHold(fs::path folder, std::chrono::milliseconds waitLimit,
 // file for a leftover meanwhile.
 DatabaseHold::~DatabaseHold() {
     if (ownFile < 0) return;
+    heldFolders::remove(root);
     if (namesOpenFile(file(), ownFile))
         removeIfJudged(file(), RemovalTurn::uniqueName(RemovalTurn::kMovedName),
                        [this](const fs::path& moved) { return namesOpenFile(moved, ownFile); });
@@ -177,7 +179,10 @@ void DatabaseHold::take() {
     } catch (const ESystemCallError& error) {
         failAt(root, error);
     }
+    if (taken()) heldFolders::add(root, [this] { return stillHeld(); });
 }
+
+bool DatabaseHold::stillHeld() const { return ownFile >= 0 && namesOpenFile(file(), ownFile); }
 
 // Looks again whenever what was read changed meanwhile; a program at work
 // on the folder is waited for until the limit.

@@ -1,10 +1,10 @@
-#include "platform/FolderClock.h"
+#include "platform/hold/FolderClock.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/HoldFile.h"
-#include "platform/RemovalTurn.h"
+#include "platform/hold/HoldFile.h"
+#include "platform/hold/RemovalTurn.h"
 
 namespace platform {
 

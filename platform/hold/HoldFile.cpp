@@ -1,4 +1,4 @@
-#include "platform/HoldFile.h"
+#include "platform/hold/HoldFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/HoldTalk.h"
+#include "platform/hold/HoldTalk.h"
 
 #include <cstdio>
 #include <functional>
