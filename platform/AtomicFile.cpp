@@ -36,7 +36,7 @@ bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 // FUSE mount without ftruncate) while the folder itself can be written.
 [[noreturn]] void failWriting(const std::filesystem::path& path, const char* call) {
     const int error = errno != 0 ? errno : EIO;
-    throw ESystemCallError("error writing file: " + path.string(), call, error);
+    throw ESystemCallError("error writing file: " + path.string(), call, error, path.string());
 }
 
 // The rename would replace a file that this user may not write (read-only,

@@ -14,18 +14,24 @@ public:
 };
 
 // A file-system call that failed: what() is the caller's text ("error writing
-// file: <path>"); call() and error() (its errno) say what failed, for a
+// file: <path>"); call() and error() (its errno) say what failed, and path()
+// (empty when the caller gave none) the file or folder it failed on, for a
 // message that names it.
 class ESystemCallError : public EHolterError {
 public:
-    ESystemCallError(const std::string& text, std::string call, int error)
-        : EHolterError(text), failedCall(std::move(call)), errorNumber(error) {}
+    ESystemCallError(const std::string& text, std::string call, int error, std::string path = {})
+        : EHolterError(text),
+          failedCall(std::move(call)),
+          errorNumber(error),
+          failedPath(std::move(path)) {}
     const std::string& call() const { return failedCall; }
     int error() const { return errorNumber; }
+    const std::string& path() const { return failedPath; }
 
 private:
     std::string failedCall;
     int errorNumber;
+    std::string failedPath;
 };
 
 // Thrown when a form or an object is used without the input it requires; the

@@ -18,8 +18,9 @@ RawFile::RawFile(const std::string& path, int mode) : path(path) {
     const int flags = mode == kCreate ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw EHolterError((mode == kCreate ? "error creating file: " : "error opening file: ") +
-                           path);
+        throw ESystemCallError(
+            (mode == kCreate ? "error creating file: " : "error opening file: ") + path, "open",
+            errno, path);
 }
 
 RawFile::~RawFile() { close(); }
@@ -69,17 +70,20 @@ std::vector<unsigned char> RawFile::readAll() const {
 
 void RawFile::writeAt(long long offset, const void* data, std::size_t n) {
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (fd < 0 || offset < 0) failWriting();
+    if (fd < 0 || offset < 0) failWriting(EBADF);
     std::size_t done = 0;
     while (done < n) {
         const ssize_t put = ::pwrite(fd, bytes + done, n - done, static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) failWriting();
+        // A write that puts nothing without an error is a full drive's.
+        if (put <= 0) failWriting(put < 0 ? errno : ENOSPC);
         done += static_cast<std::size_t>(put);
     }
 }
 
-void RawFile::failWriting() const { throw EHolterError("error writing file: " + path); }
+void RawFile::failWriting(int error) const {
+    throw ESystemCallError("error writing file: " + path, "write", error, path);
+}
 
 bool RawFile::resize(long long length) {
     return fd >= 0 && length >= 0 && ::ftruncate(fd, static_cast<off_t>(length)) == 0;

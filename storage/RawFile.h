@@ -11,7 +11,8 @@ namespace storage {
 // position of a write. Owns the descriptor; movable, not copyable.
 //
 // Errors are EHolterError with the file classes' texts: "invalid open mode",
-// "error opening file: <path>", "error creating file: <path>", "error writing file: <path>".
+// and, as ESystemCallError carrying the errno and the path, "error opening
+// file: <path>", "error creating file: <path>", "error writing file: <path>".
 class RawFile {
 public:
     // Open mode of the file classes.
@@ -46,7 +47,7 @@ public:
 
 private:
     void close() noexcept;
-    [[noreturn]] void failWriting() const;
+    [[noreturn]] void failWriting(int error) const;
 
     int fd = -1;
     std::string path;

@@ -103,7 +103,7 @@ bool TPendingStudies::claimEmpty(int number) {
         if (fd >= 0) ::close(fd);
         if (!written)
             throw ESystemCallError("error writing file: " + markOf(number).string(),
-                                   fd >= 0 ? "fsync" : "open", error);
+                                   fd >= 0 ? "fsync" : "open", error, markOf(number).string());
         return true;
     });
     if (claimed) held.insert(number);
@@ -117,8 +117,8 @@ template <class Write>
 bool TPendingStudies::writeMark(Write write) {
     constexpr int kTries = 8;
     for (int attempt = 1;; ++attempt) {
-        platform::createFolder(staging);
         try {
+            makeStaging();
             return write();
         } catch (...) {
             std::error_code error;
@@ -127,6 +127,16 @@ bool TPendingStudies::writeMark(Write write) {
             throw;
         }
     }
+}
+
+// The folder's own error is thrown, not the one of a mark written into a
+// folder that is not there: a drive too full for a new folder is told so.
+void TPendingStudies::makeStaging() const {
+    std::error_code error;
+    fs::create_directory(staging, error);
+    if (error && !fs::is_directory(staging))
+        throw ESystemCallError("error creating folder: " + staging.string(), "mkdir", error.value(),
+                               staging.string());
 }
 
 void TPendingStudies::end(int number) {

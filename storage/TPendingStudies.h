@@ -63,6 +63,7 @@ private:
     template <class Write>
     bool writeMark(Write write);
     std::filesystem::path markOf(int number) const;
+    void makeStaging() const;
     void removeEmptyStaging() const;
 
     std::filesystem::path folder;

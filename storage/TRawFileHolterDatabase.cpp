@@ -13,6 +13,7 @@
 #include "model/THolterStudy.h"
 #include "platform/AtomicFile.h"
 #include "platform/DamagedFileAside.h"
+#include "platform/DriveFull.h"
 #include "platform/Errors.h"
 #include "platform/FolderLock.h"
 #include "platform/Folders.h"
@@ -314,12 +315,14 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
 // A drive too full even for the staging folder of the removal's mark (ext4
 // needs a block for a new folder) gets the room from the study's recording,
 // its bulk, cut to its header first: a removal cut short there leaves the
-// study listed without samples, never a study whose files are gone.
+// study listed without samples, never a study whose files are gone. Only a
+// mark refused for want of space, on a drive the estimate finds full, costs
+// the recording: any other failure leaves it whole.
 void TRawFileHolterDatabase::beginRemovalOnAnyDisk(int number, bool driveFull) {
     try {
         pending.beginRemoval(number);
-    } catch (const ESystemCallError&) {
-        if (!driveFull) throw;
+    } catch (const ESystemCallError& error) {
+        if (!driveFull || !platform::isDriveFull(error.error())) throw;
         const fs::path recording = studyFilePath(number, "ecg");
         std::error_code ignored;
         if (fs::file_size(recording, ignored) > kSignalHeaderSize)
@@ -432,7 +435,9 @@ int TRawFileHolterDatabase::claimWorkingNumber() {
         }
         const int cause = errno;
         pending.end(number);
-        if (cause != EEXIST) throw EHolterError("error creating file: " + path.string());
+        if (cause != EEXIST)
+            throw ESystemCallError("error creating file: " + path.string(), "open", cause,
+                                   path.string());
     }
     throw EHolterError("no free working signal file number");
 }

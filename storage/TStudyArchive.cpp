@@ -188,7 +188,8 @@ void TStudyArchive::stageImport(const fs::path& folder, const std::vector<std::s
         fs::copy_file(folder / name, file.staged, fs::copy_options::overwrite_existing, error);
         if (error) {
             platform::deleteFile(file.staged);  // a copy cut short by a full disk
-            throw EHolterError("error copying file: " + (folder / name).string());
+            throw ESystemCallError("error copying file: " + (folder / name).string(), "copy",
+                                   error.value(), file.target.string());
         }
         const auto same = [&](const StagedFile& f) { return f.staged == file.staged; };
         if (std::none_of(staged.begin(), staged.end(), same)) staged.push_back(std::move(file));

@@ -73,7 +73,9 @@ bool TStudyOpener::settleInterruptedAcquisition(StudyData& record) {
     }
     std::error_code error;
     fs::resize_file(signalPath, TRawFileHolterDatabase::kSignalHeaderSize, error);
-    if (error) throw EHolterError("error writing file: " + signalPath.string());
+    if (error)
+        throw ESystemCallError("error writing file: " + signalPath.string(), "truncate",
+                               error.value(), signalPath.string());
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -28,8 +29,9 @@ struct FileCloser {
 };
 
 // Copies the entry's data; false when libzip reports a read or CRC error or
-// the data runs past `declared` bytes (nothing past them is written).
-bool copyEntry(zip_file_t* entry, std::uint64_t declared, std::FILE* out, bool& writeFailed) {
+// the data runs past `declared` bytes (nothing past them is written). A
+// write that fails sets `writeError` to its errno.
+bool copyEntry(zip_file_t* entry, std::uint64_t declared, std::FILE* out, int& writeError) {
     std::vector<char> buffer(256 * 1024);
     std::uint64_t copied = 0;
     for (;;) {
@@ -40,10 +42,14 @@ bool copyEntry(zip_file_t* entry, std::uint64_t declared, std::FILE* out, bool& 
         if (copied > declared) return false;
         if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out) !=
             static_cast<std::size_t>(n)) {
-            writeFailed = true;
+            writeError = errno != 0 ? errno : EIO;
             return true;
         }
     }
+}
+
+[[noreturn]] void failWriting(const std::filesystem::path& target, const char* call, int error) {
+    throw ESystemCallError("error writing file: " + target.string(), call, error, target.string());
 }
 
 bool isSymlink(zip_uint8_t system, zip_uint32_t attributes) {
@@ -126,13 +132,14 @@ bool TZipFile::extract(const std::string& entryName, const std::filesystem::path
         zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
     if (!entry) throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
-    if (!out) throw EHolterError("error writing file: " + target.string());
-    bool writeFailed = false;
-    const bool complete = copyEntry(entry.get(), info->size, out.get(), writeFailed);
-    writeFailed = std::fclose(out.release()) != 0 || writeFailed;
-    if (complete && !writeFailed) return true;
+    if (!out) failWriting(target, "open", errno);
+    int writeError = 0;
+    errno = 0;
+    const bool complete = copyEntry(entry.get(), info->size, out.get(), writeError);
+    if (std::fclose(out.release()) != 0 && writeError == 0) writeError = errno != 0 ? errno : EIO;
+    if (complete && writeError == 0) return true;
     std::error_code ignored;
     std::filesystem::remove(target, ignored);
-    if (complete) throw EHolterError("error writing file: " + target.string());
+    if (complete) failWriting(target, "write", writeError);
     throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
 }

@@ -12,6 +12,7 @@
 #include "devices/TSource.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/DriveFull.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
@@ -100,6 +101,7 @@ void TFormAcquire::FormShow() {
     gaugeProgress->setValue(0);
     progress = 0;
     appendError.clear();
+    driveFull = nullptr;
     acquisitionEnded = false;
     setResult(platform::dialogCode(platform::ModalResult::None));
     lbStatus->setText(trText("Presione <Iniciar> para comenzar"));
@@ -143,6 +145,7 @@ void TFormAcquire::appendBlock(const signed char* bytes, int count) {
     } catch (const std::exception& error) {
         // The run ends with this error as if the worker had met it.
         appendError = error.what();
+        if (platform::isDriveFull(error)) driveFull = std::current_exception();
         thread->requestInterruption();
         return;
     }
@@ -185,7 +188,7 @@ void TFormAcquire::acquireThreadTerminate() {
     stripTimer.stop();
     acquireThreadProgress();
     ecgDisplay->setSignal(study->signal);  // the scroll range of the whole recording
-    if (!finished && !errorText.empty())
+    if (!finished && !errorText.empty() && !driveFull)
         platform::userPrompt().error(platform::translate("Error durante la adquisición: ") +
                                      errorText);
     endWith(finished ? platform::ModalResult::Ok : platform::ModalResult::Cancel);

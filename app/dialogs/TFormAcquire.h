@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,10 @@ public:
     bool FormCloseQuery();
 
     bool isAcquisitionEnded() const { return acquisitionEnded; }
+    // The append that the full drive refused, which ended the run; null
+    // otherwise. The dialog leaves it to its caller to tell, with what the
+    // caller's road kept.
+    std::exception_ptr driveFullFailure() const { return driveFull; }
     QLabel* statusLabel() const { return lbStatus; }
     QProgressBar* gauge() const { return gaugeProgress; }
     QPushButton* startButton() const { return btStart; }
@@ -83,8 +88,9 @@ private:
     QPointer<TAcquireThread> thread;
     bool acquisitionEnded = false;
     int progress = 0;
-    // An append that failed on the UI thread (a full disk, say).
+    // An append that failed on the UI thread, and whether the drive was full.
     std::string appendError;
+    std::exception_ptr driveFull;
     // The gauge, status line and strip follow at most every 100 ms.
     QTimer stripTimer;
 

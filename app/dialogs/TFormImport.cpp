@@ -3,12 +3,12 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "app/dialogs/WriteFailureText.h"
 #include "app/roads/TImportRoad.h"
 #include "model/THolterDatabase.h"
 #include "platform/Formatting.h"
 #include "platform/Translation.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "storage/TRecordingHeaderImport.h"
@@ -61,8 +61,8 @@ bool TFormImport::importRow(const QTreeWidgetItem& row) {
 
 bool TFormImport::copyAndLoad(const std::string& mask) {
     const platform::WaitCursor cursor;
-    return platform::guardSlot(
-        [this, &mask] { database.importStudyFiles(mask); },
+    return writeFailure::guard(
+        [this, &mask] { database.importStudyFiles(mask); }, writeFailure::Road::Restore,
         {platform::translate("Error al cargar estudio de archivo: "),
          platform::translate("Error no especificado al cargar estudio de archivo")});
 }

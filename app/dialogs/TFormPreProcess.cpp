@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/RecordingStart.h"
+#include "app/dialogs/WriteFailureText.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
 #include "model/TPacemakerFinder.h"
@@ -371,8 +372,9 @@ bool TFormPreProcess::writeOutputSignal() {
             return !stopRequested;
         });
     } catch (const std::exception& error) {
-        platform::userPrompt().error(platform::translate("Error durante el procesamiento: ") +
-                                     error.what());
+        platform::userPrompt().error(
+            writeFailure::text(error, writeFailure::Road::Processing,
+                               {platform::translate("Error durante el procesamiento: "), {}}));
         return false;
     }
 }

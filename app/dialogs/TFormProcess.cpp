@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "app/dialogs/RecordingStart.h"
+#include "app/dialogs/WriteFailureText.h"
 #include "components/TLinearEcgDisplay.h"
 #include "engine/detection/TProcessingRun.h"
 #include "model/THolterDatabase.h"
@@ -401,7 +402,7 @@ bool TFormProcess::runProcessing() {
     try {
         run = std::make_unique<TProcessingRun>(*study, parameters, storage::gatherRewrites);
     } catch (const std::exception& error) {
-        showFailure(error.what());
+        showFailure(&error);
         return false;
     }
     run->addObserver(this);
@@ -416,9 +417,9 @@ bool TFormProcess::startRun(TProcessingRun& run) {
         run.start(range, rangeMode());
         return true;
     } catch (const std::exception& error) {
-        showFailure(error.what());
+        showFailure(&error);
     } catch (...) {
-        showFailure({});
+        showFailure(nullptr);
     }
     return false;
 }
@@ -433,20 +434,21 @@ bool TFormProcess::stepAndClassify(TProcessingRun& run) {
         lbStatus->repaint();
         return !cancelRequested;
     } catch (const std::exception& error) {
-        showFailure(error.what());
+        showFailure(&error);
     } catch (...) {
-        showFailure({});
+        showFailure(nullptr);
     }
     return false;
 }
 
-void TFormProcess::showFailure(const std::string& text) {
-    if (text.empty()) {
+void TFormProcess::showFailure(const std::exception* error) {
+    if (error == nullptr) {
         platform::userPrompt().error(
             platform::translate("Error no especificado durante el procesamiento"));
     } else {
-        platform::userPrompt().error(platform::translate("Error durante el procesamiento: ") +
-                                     text);
+        platform::userPrompt().error(
+            writeFailure::text(*error, writeFailure::Road::Processing,
+                               {platform::translate("Error durante el procesamiento: "), {}}));
     }
 }
 

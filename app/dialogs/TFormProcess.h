@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,7 +118,7 @@ private:
     bool runProcessing();
     bool startRun(TProcessingRun& run);
     bool stepAndClassify(TProcessingRun& run);
-    void showFailure(const std::string& text);
+    void showFailure(const std::exception* error);
     void detectionProgress(TProcessingRun* run, int percent) override;
     void classificationProgress(TBeatClassificator* classificator, const char* stage,
                                 double percent) override;

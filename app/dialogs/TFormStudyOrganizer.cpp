@@ -15,6 +15,7 @@
 
 #include "app/dialogs/DialogActions.h"
 #include "app/dialogs/RecordText.h"
+#include "app/dialogs/WriteFailureText.h"
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
 #include "platform/PrintfTemplate.h"
@@ -268,7 +269,11 @@ void TFormStudyOrganizer::deleteSelected() {
             twoLines("ATENCIÓN: se eliminará el ECG y todos los archivos",
                      "asociados al estudio seleccionado. ¿Desea eliminar este estudio?")))
         return;
-    for (int number : numbers) database.deleteStudy(number);
+    writeFailure::guard(
+        [&] {
+            for (int number : numbers) database.deleteStudy(number);
+        },
+        writeFailure::Road::Deletion);
     fillStudyList(edSearchFilter->text());
 }
 
@@ -305,7 +310,7 @@ void TFormStudyOrganizer::archiveLoad() {
     if (!path) return;
     const platform::WaitCursor wait;
     int number = 0;
-    const bool restored = platform::guardSlot(
+    const bool restored = writeFailure::guard(
         [&] {
             try {
                 number = database.loadArchive(*path);
@@ -313,6 +318,7 @@ void TFormStudyOrganizer::archiveLoad() {
                 throw EHolterError(entryErrorText(error, *path));
             }
         },
+        writeFailure::Road::Restore,
         {platform::translate("Error al cargar estudio de archivo: "),
          platform::translate("Error no especificado al cargar estudio de archivo")});
     if (restored)

@@ -7,13 +7,12 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/SlotGuard.h"
 #include "storage/TRecordingHeaderImport.h"
 
 namespace studyCreation {
 
-bool guard(const std::function<void()>& body) {
-    return platform::guardSlot(body,
+bool guard(const std::function<void()>& body, writeFailure::Road road) {
+    return writeFailure::guard(body, road,
                                {platform::translate("Error al crear estudio: "),
                                 platform::translate("Error no especificado al crear estudio")});
 }
@@ -23,7 +22,9 @@ platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
     TFormAcquire form(database, parent);
     form.setStudy(&study);
     form.setSource(std::move(source));
-    return platform::showModal(form);
+    const platform::ModalResult result = platform::showModal(form);
+    if (form.driveFullFailure()) std::rethrow_exception(form.driveFullFailure());
+    return result;
 }
 
 std::string replaceInvalidDate() {

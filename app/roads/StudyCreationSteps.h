@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/dialogs/WriteFailureText.h"
 #include "platform/qt/ModalResult.h"
 
 class QWidget;
@@ -16,11 +17,13 @@ class TSource;
 namespace studyCreation {
 
 // Runs `body`; whatever it throws is shown behind "Error al crear estudio: "
-// (or as "Error no especificado al crear estudio"); false then.
-bool guard(const std::function<void()>& body);
+// (or as "Error no especificado al crear estudio"), a full drive as such with
+// what `road` kept; false then.
+bool guard(const std::function<void()>& body, writeFailure::Road road);
 
 // Reads the whole `source` into the study's signal through the acquisition
-// dialog and lets go of the source; 1 when it was read to its end.
+// dialog and lets go of the source; 1 when it was read to its end. A write
+// that the full drive refused is thrown, for the road to tell.
 platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
                               std::shared_ptr<TSource> source, QWidget* parent);
 

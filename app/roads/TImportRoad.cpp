@@ -50,12 +50,16 @@ THolterDatabase::StudyData legacyStudy(const Legacy& header) {
 
 bool TImportRoad::importFile(const std::string& path) {
     bool kept = false;
-    return studyCreation::guard([this, &path, &kept] { kept = importCurrent(path); }) && kept;
+    return studyCreation::guard([this, &path, &kept] { kept = importCurrent(path); },
+                                writeFailure::Road::Import) &&
+           kept;
 }
 
 bool TImportRoad::importLegacyFile(const std::string& path) {
     bool kept = false;
-    return studyCreation::guard([this, &path, &kept] { kept = importLegacy(path); }) && kept;
+    return studyCreation::guard([this, &path, &kept] { kept = importLegacy(path); },
+                                writeFailure::Road::Import) &&
+           kept;
 }
 
 bool TImportRoad::importCurrent(const std::string& path) {
@@ -100,6 +104,7 @@ bool TImportRoad::acquireAndProcess(TCreatedStudy& created, const std::string& p
     study.status = THolterStudy::ACQUIRED_STUDY;
     database.saveStudy(&study);
     created.acquired();
-    roads.processImported(created.release());
-    return true;
+    // From here on the study is kept acquired, whatever its processing meets.
+    return studyCreation::guard([this, &created] { roads.processImported(created.release()); },
+                                writeFailure::Road::Processing);
 }

@@ -92,7 +92,8 @@ void TNewStudyRoad::run() {
         TFormConnectRecorder form(database, parent);
         if (platform::showModal(form) != platform::ModalResult::Ok) return;
     }
-    studyCreation::guard([this, &connection] { createAndAcquire(connection); });
+    studyCreation::guard([this, &connection] { createAndAcquire(connection); },
+                         writeFailure::Road::NewStudy);
 }
 
 bool TNewStudyRoad::readMemoryCard(Recording& recording) {
@@ -149,12 +150,17 @@ void TNewStudyRoad::createAndAcquire(const std::string& connection) {
     study.status = THolterStudy::ACQUIRED_STUDY;
     database.saveStudy(&study);
     created.acquired();
-    TFormDumpRecorderEvents dump(database, devices, parent);
-    dump.setStudy(&study);
-    platform::showModal(dump);
-    TFormClearRecorder clear(database, devices, parent);
-    platform::showModal(clear);
-    roads.continueNewStudy(created.release());
+    // From here on the study is kept acquired, whatever the rest of the road meets.
+    studyCreation::guard(
+        [this, &created, &study] {
+            TFormDumpRecorderEvents dump(database, devices, parent);
+            dump.setStudy(&study);
+            platform::showModal(dump);
+            TFormClearRecorder clear(database, devices, parent);
+            platform::showModal(clear);
+            roads.continueNewStudy(created.release());
+        },
+        writeFailure::Road::Processing);
 }
 
 std::shared_ptr<TSource> TNewStudyRoad::openSource(const std::string& connection) {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "app/dialogs/TFormStudyData.h"
+#include "app/dialogs/WriteFailureText.h"
 #include "model/THolterStudy.h"
 #include "platform/Translation.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/QtText.h"
-#include "platform/qt/SlotGuard.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ bool runStudyDataCommand(THolterDatabase& database, THolterStudy* study, TFormSt
     copyIntoForm(*study, form);
     if (platform::showModal(form) != platform::ModalResult::Ok) return false;
     copyIntoStudy(form, *study);
-    return platform::guardSlot([&] { database.saveStudy(study); },
+    return writeFailure::guard([&] { database.saveStudy(study); }, writeFailure::Road::StudyEdit,
                                {platform::translate("Error al guardar estudio: "),
                                 platform::translate("Error no especificado al guardar estudio")});
 }

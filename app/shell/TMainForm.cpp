@@ -16,6 +16,7 @@
 
 #include "app/dialogs/TFormOpenStudy.h"
 #include "app/dialogs/TStudyDates.h"
+#include "app/dialogs/WriteFailureText.h"
 #include "app/pages/IEcgStripPage.h"
 #include "app/pages/TStudyPageRegistry.h"
 #include "app/shell/ActionIcons.h"
@@ -254,8 +255,10 @@ void TMainForm::onCommand(MainAction command, void (TMainForm::*handler)()) {
             [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
 }
 
+// A command that writes changes the open study or the settings kept in the
+// database: a full drive is told with what that keeps.
 void TMainForm::runCommand(const std::function<void()>& body) {
-    platform::guardSlot(body);
+    writeFailure::guard(body, writeFailure::Road::StudyEdit);
     updateActions();
 }
 
@@ -405,7 +408,7 @@ void TMainForm::FileOpenExecute() {
 }
 
 void TMainForm::openStudyNumber(int number) {
-    platform::guardSlot([this, number] { roads.open(number); },
+    writeFailure::guard([this, number] { roads.open(number); }, writeFailure::Road::Processing,
                         {platform::translate("Error al abrir estudio: "),
                          platform::translate("Error no especificado al abrir estudio")});
 }

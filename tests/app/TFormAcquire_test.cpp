@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <cerrno>
 #include <memory>
 
 #include "ScriptedUserPrompt.h"
@@ -99,6 +100,32 @@ TEST(AcquireDialog, AFailedAppendEndsTheRunWithItsText) {
     EXPECT_EQ(full.getSampleCount(), 10);
     EXPECT_EQ(f.prompt.texts(),
               std::vector<std::string>{"Error durante la adquisición: error writing file"});
+}
+
+// An append that the full drive refused ends the run without a word of
+// the dialog's own: the road that runs it tells the user, knowing what it
+// kept.
+TEST(AcquireDialog, AnAppendThatTheFullDriveRefusedIsLeftToTheRoad) {
+    class FullDriveSignal : public MemorySignal {
+    public:
+        FullDriveSignal() : MemorySignal(100, 1) {}
+        void appendSamples(const signed char*, int) override {
+            throw ESystemCallError("error writing file: /db/1.ecg", "write", ENOSPC, "/db/1.ecg");
+        }
+    };
+    AcquireFixture f;
+    FullDriveSignal full;
+    f.study.signal = &full;
+    f.start({10, 10});
+    ASSERT_TRUE(f.waitForEnd());
+    EXPECT_EQ(f.form.result(), 2);
+    EXPECT_TRUE(f.prompt.messages().empty());
+    ASSERT_TRUE(f.form.driveFullFailure());
+    try {
+        std::rethrow_exception(f.form.driveFullFailure());
+    } catch (const ESystemCallError& error) {
+        EXPECT_EQ(error.path(), "/db/1.ecg");
+    }
 }
 
 TEST(AcquireDialog, CancelStopsWithoutMessage) {

@@ -171,6 +171,56 @@ protected:
     ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()};
 };
 
+// Every write of the database that a full drive refuses, in place
+// (recordings) or by an atomic replace (tables, documents), throws
+// ESystemCallError carrying ENOSPC and the file, so that the road above can
+// tell the user that the drive is full.
+TEST_F(DatabaseRecoveryTest, WritesOnAFullDriveCarryTheErrorAndTheFile) {
+    const struct {
+        const char* name;
+        std::function<void(TRawFileHolterDatabase&, THolterStudy&)> write;
+        const char* file;
+    } cases[] = {
+        {"recording",
+         [](TRawFileHolterDatabase&, THolterStudy& study) {
+             const std::vector<signed char> samples(3000, 5);
+             study.signal->appendSamples(samples.data(), static_cast<int>(samples.size()));
+         },
+         "00000001.ecg"},
+        {"study save",
+         [](TRawFileHolterDatabase& db, THolterStudy& study) { db.saveStudy(&study); }, nullptr},
+        {"new study",
+         [](TRawFileHolterDatabase& db, THolterStudy&) {
+             PatientData patient;
+             StudyData record = newStudyRecord();
+             db.createStudyWithPatient(record, patient);
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRawFileHolterDatabase db;
+        const int number = addAcquiredStudy(db, 10);
+        THolterStudy* study = db.openStudy(number);
+        FileSystemRules full;
+        full.fsyncError = ENOSPC;
+        full.pwriteError = ENOSPC;
+        {
+            const ScopedFileSystemRules rules(full);
+            try {
+                c.write(db, *study);
+                ADD_FAILURE() << "no error";
+            } catch (const ESystemCallError& error) {
+                EXPECT_EQ(error.error(), ENOSPC);
+                EXPECT_EQ(error.path().rfind(folder.string(), 0), 0u) << error.path();
+                if (c.file != nullptr) EXPECT_EQ(error.path(), (folder / c.file).string());
+            }
+        }
+        db.closeStudy(study);
+        db.deleteStudy(number);
+    }
+}
+
 TEST_F(DatabaseRecoveryTest, TemporaryFilesOfEndedProcessesAreRemovedOnOpen) {
     TRawFileHolterDatabase{};
     const std::vector<std::string> before = namesIn(folder);
@@ -758,6 +808,45 @@ TEST_F(FullDiskTest, DeletingAStudyWorksOnAFullDisk) {
                 }
             }
             checkWithRoom(filler, context, problems);
+        }
+    });
+}
+
+// On a disk the estimate finds full, the recording is cut to make room for
+// the removal's mark only when the mark was refused for want of space: a
+// mark refused for another reason fails the deletion and leaves the
+// recording whole.
+TEST_F(FullDiskTest, ADeletionCutsTheRecordingOnlyWhenTheDriveIsFull) {
+    runOnSmallDisk([this](std::vector<std::string>& problems) {
+        const struct {
+            const char* name;
+            bool noRoomForAFolder;
+            bool deleted;
+        } cases[] = {{"no room for the mark's folder", true, true},
+                     {"the mark's folder refused for another reason", false, false}};
+        for (const auto& c : cases) {
+            killedRoads::prepare(Road::Delete, recording);
+            const fs::path signal = folder / "00000001.ecg";
+            const std::uintmax_t recorded = fs::file_size(signal);
+            const fs::path filler = fillDisk(folder, 0);
+            bool deleted = true;
+            {
+                FileSystemRules disk;
+                disk.mkdirNeedsBytes = c.noRoomForAFolder ? 4096 : 0;
+                disk.mkdirError = c.noRoomForAFolder ? 0 : EACCES;
+                const ScopedFileSystemRules rules(disk);
+                try {
+                    TRawFileHolterDatabase{}.deleteStudy(1);
+                } catch (const ESystemCallError&) {
+                    deleted = false;
+                }
+            }
+            if (deleted != c.deleted)
+                problems.push_back(std::string(c.name) + ": deleted " + (deleted ? "yes" : "no"));
+            std::error_code gone;
+            if (!c.deleted && fs::file_size(signal, gone) != recorded)
+                problems.push_back(std::string(c.name) + ": the recording was cut");
+            checkWithRoom(filler, c.name, problems);
         }
     });
 }

@@ -97,11 +97,17 @@ extern "C" int fsync(int fd) {
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
+int positionedWriteError() { return rulesInForce().pwriteError; }
+
 extern "C" int link(const char* from, const char* to) noexcept {
     return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
 extern "C" int mkdir(const char* path, mode_t mode) noexcept {
+    if (rulesInForce().mkdirError != 0) {
+        errno = rulesInForce().mkdirError;
+        return -1;
+    }
     const std::uintmax_t needs = rulesInForce().mkdirNeedsBytes;
     if (needs > 0) {
         std::string parent(path);

@@ -10,11 +10,14 @@
 // without locks) or bound as NFS binds it (an exclusive lock refused with
 // EBADF on a descriptor open for reading only); fchmod refused (ENOSYS, a
 // FUSE FAT mount); fsync failing with an error of the test's choice (ENOSPC
-// for a full drive); mkdir failing with ENOSPC while the drive has less than
-// a given room free (ext4 needs a block for a new folder). The test
-// program's own link(), linkat(), flock(), fchmod(), fsync() and mkdir()
-// stand in for the C library's and keep to the rules in force; outside a
-// scope they do what the kernel does.
+// for a full drive), and so positioned writes (pwrite: the files written in
+// place, as recordings are); mkdir failing with ENOSPC while the drive has
+// less than a given room free (ext4 needs a block for a new folder), or
+// always with an error of the test's choice. The
+// test program's own link(), linkat(), flock(), fchmod(), fsync(), pwrite()
+// (tests/support/FileWriteCalls.cpp) and mkdir() stand in for the C
+// library's and keep to the rules in force; outside a scope they do what the
+// kernel does.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
@@ -26,8 +29,13 @@ struct FileSystemRules {
     LockRule locks = LockRule::Kernel;
     bool permissionBits = true;
     int fsyncError = 0;
+    int pwriteError = 0;
     std::uintmax_t mkdirNeedsBytes = 0;
+    int mkdirError = 0;
 };
+
+// The error the rules in force give a positioned write; 0 for none.
+int positionedWriteError();
 
 class ScopedFileSystemRules {
 public:

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <stdexcept>
+
+#include "tests/support/FileSystemRules.h"
 
 namespace {
 
@@ -21,6 +24,13 @@ void countIfWatched(int fd) {
         ++calls;
 }
 
+// A write the file-system rules in force refuse, errno set.
+bool refusedByTheRules() {
+    const int error = positionedWriteError();
+    if (error != 0) errno = error;
+    return error != 0;
+}
+
 template <typename Call>
 Call next(const char* name) {
     return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
@@ -29,11 +39,13 @@ Call next(const char* name) {
 }  // namespace
 
 // These take the C library's place in the test program (and a sanitizer
-// runtime's, which only checks the buffer before calling the library).
+// runtime's, which only checks the buffer before calling the library), and
+// keep to the file-system rules in force (a full drive refuses the write).
 extern "C" ssize_t pwrite(int fd, const void* data, size_t n, off_t offset) {
     using Call = ssize_t (*)(int, const void*, size_t, off_t);
     static const Call library = next<Call>("pwrite");
     countIfWatched(fd);
+    if (refusedByTheRules()) return -1;
     return library(fd, data, n, offset);
 }
 
@@ -41,6 +53,7 @@ extern "C" ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset) 
     using Call = ssize_t (*)(int, const void*, size_t, off64_t);
     static const Call library = next<Call>("pwrite64");
     countIfWatched(fd);
+    if (refusedByTheRules()) return -1;
     return library(fd, data, n, offset);
 }
 

@@ -41,6 +41,10 @@ bool refuse(std::initializer_list<long> calls, int error) {
 
 bool refuseFlock(int error) { return refuse({SYS_flock}, error); }
 
+bool refusePositionedWrites(int error) {
+    return refuse({SYS_pwrite64, SYS_pwritev, SYS_pwritev2}, error);
+}
+
 bool refuseHardLinks() {
 #if defined(SYS_link)
     return refuse({SYS_link, SYS_linkat}, EPERM);

@@ -13,3 +13,7 @@
 bool refuseFlock(int error);
 // Every link() and linkat() fails with EPERM, as on FAT and exFAT.
 bool refuseHardLinks();
+// Every positioned write (pwrite, pwritev: the files written in place, as
+// recordings are) fails with `error` (ENOSPC, as on a full drive), while
+// other writes (stdio's, the standard error's) go through.
+bool refusePositionedWrites(int error);

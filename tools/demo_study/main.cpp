@@ -12,6 +12,7 @@
 #include <string>
 
 #include "model/TBeatClassification.h"
+#include "platform/DriveFull.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Formatting.h"
@@ -30,17 +31,32 @@ void useSourceLabels() {
         TBeatClassification::setBasicTypeLabel(type, typeLabel(type));
 }
 
-// The hold is asked about and told in the user's language and formats; the
-// study is made in the source ones, as ever.
-std::unique_ptr<platform::DatabaseHold> takeHoldInTheUsersLanguage() {
+// The hold and a full drive are told in the user's language and formats;
+// the study is made in the source ones, as ever.
+template <class Talk>
+auto inTheUsersLanguage(Talk talk) {
     const platform::FormatSettings formats = platform::formatSettings();
     platform::applyUserLocale();
     platform::applyLocaleLanguage();
-    auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
-                                           platform::HoldTalk::onStandardError());
+    auto said = talk();
     platform::setFormatSettings(formats);
     platform::setLanguage("");
-    return hold;
+    return said;
+}
+
+std::unique_ptr<platform::DatabaseHold> takeHoldInTheUsersLanguage() {
+    return inTheUsersLanguage([] {
+        return platform::takeDatabaseHold(platform::databaseFolder(),
+                                          platform::HoldTalk::onStandardError());
+    });
+}
+
+std::string failureText(const std::exception& error) {
+    if (!platform::isDriveFull(error)) return error.what();
+    return inTheUsersLanguage([&error] {
+        return platform::driveFullText(
+            error, platform::translate("No quedó ningún estudio nuevo en la base de estudios."));
+    });
 }
 
 }  // namespace
@@ -68,7 +84,7 @@ int main(int argc, char** argv) {
         std::printf("study %d: %d beats\n", made.number, made.beats);
         return 0;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "make-demo-study: %s\n", error.what());
+        std::fprintf(stderr, "make-demo-study: %s\n", failureText(error).c_str());
         return 1;
     }
 }

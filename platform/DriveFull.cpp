@@ -1,0 +1,28 @@
+#include "platform/DriveFull.h"
+
+#include <cerrno>
+
+#include "platform/Errors.h"
+#include "platform/PrintfTemplate.h"
+#include "platform/Translation.h"
+
+namespace platform {
+
+bool isDriveFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+bool isDriveFull(const std::exception& error) {
+    const auto* call = dynamic_cast<const ESystemCallError*>(&error);
+    return call != nullptr && isDriveFull(call->error());
+}
+
+std::string driveFullText(const std::exception& error, const std::string& kept) {
+    const auto* call = dynamic_cast<const ESystemCallError*>(&error);
+    const std::string where =
+        call != nullptr && !call->path().empty() ? call->path() : error.what();
+    return fillPrintfTemplate(
+        translate("No se pudo escribir\n%s\nporque la unidad que contiene la base de estudios "
+                  "está llena.\n\n%s\n\nLibere espacio en esa unidad y vuelva a intentarlo."),
+        {where, kept});
+}
+
+}  // namespace platform
