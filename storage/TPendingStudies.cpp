@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/ProcessStamp.h"
 
@@ -87,6 +88,8 @@ void TPendingStudies::beginRemoval(int number) {
     bool claimed = false;
     try {
         claimed = claim(number);
+    } catch (const platform::EFolderNotHeld&) {
+        throw;
     } catch (const EHolterError&) {
         claimed = claimEmpty(number);
     }
@@ -136,6 +139,7 @@ void TPendingStudies::end(int number) {
 }
 
 void TPendingStudies::removeEmptyStaging() const {
+    platform::heldFolders::checkBeforeWriting(staging);
     std::error_code ignored;
     fs::remove(staging, ignored);  // only when empty
 }

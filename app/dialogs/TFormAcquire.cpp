@@ -13,6 +13,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
@@ -185,7 +186,8 @@ void TFormAcquire::acquireThreadTerminate() {
     stripTimer.stop();
     acquireThreadProgress();
     ecgDisplay->setSignal(study->signal);  // the scroll range of the whole recording
-    if (!finished && !errorText.empty())
+    // A database folder lost meanwhile is told by the road, which stops there.
+    if (!finished && !errorText.empty() && platform::heldFolders::allHeld())
         platform::userPrompt().error(platform::translate("Error durante la adquisición: ") +
                                      errorText);
     endWith(finished ? platform::ModalResult::Ok : platform::ModalResult::Cancel);

@@ -20,6 +20,7 @@
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
@@ -370,6 +371,8 @@ bool TFormPreProcess::writeOutputSignal() {
             QCoreApplication::processEvents();
             return !stopRequested;
         });
+    } catch (const platform::EFolderNotHeld&) {
+        return false;  // the road tells, and stops there
     } catch (const std::exception& error) {
         platform::userPrompt().error(platform::translate("Error durante el procesamiento: ") +
                                      error.what());

@@ -24,6 +24,7 @@
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
@@ -440,7 +441,9 @@ bool TFormProcess::stepAndClassify(TProcessingRun& run) {
     return false;
 }
 
+// A database folder lost meanwhile is told by the road, which stops there.
 void TFormProcess::showFailure(const std::string& text) {
+    if (!platform::heldFolders::allHeld()) return;
     if (text.empty()) {
         platform::userPrompt().error(
             platform::translate("Error no especificado durante el procesamiento"));

@@ -314,7 +314,9 @@ void TFormStudyOrganizer::archiveLoad() {
             }
         },
         {platform::translate("Error al cargar estudio de archivo: "),
-         platform::translate("Error no especificado al cargar estudio de archivo")});
+         platform::translate("Error no especificado al cargar estudio de archivo"),
+         toStdString(recordText::fill(qtText::tr("El estudio sigue en el archivo\n%s"),
+                                      {toQString(*path)}))});
     if (restored)
         platform::userPrompt().information(toStdString(recordText::fill(
             qtText::tr("Estudio recuperado con el número %i"), {QString::number(number)})));

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "app/dialogs/TFormAcquire.h"
+#include "platform/HeldFolders.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
@@ -12,10 +13,10 @@
 
 namespace studyCreation {
 
-bool guard(const std::function<void()>& body) {
-    return platform::guardSlot(body,
-                               {platform::translate("Error al crear estudio: "),
-                                platform::translate("Error no especificado al crear estudio")});
+bool guard(const std::function<void()>& body, const std::string& kept) {
+    return platform::guardSlot(
+        body, {platform::translate("Error al crear estudio: "),
+               platform::translate("Error no especificado al crear estudio"), kept});
 }
 
 platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
@@ -23,7 +24,9 @@ platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
     TFormAcquire form(database, parent);
     form.setStudy(&study);
     form.setSource(std::move(source));
-    return platform::showModal(form);
+    const platform::ModalResult result = platform::showModal(form);
+    platform::heldFolders::checkAllHeld();
+    return result;
 }
 
 std::string replaceInvalidDate() {

@@ -9,6 +9,7 @@
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "storage/TCreatedStudy.h"
@@ -50,12 +51,22 @@ THolterDatabase::StudyData legacyStudy(const Legacy& header) {
 
 bool TImportRoad::importFile(const std::string& path) {
     bool kept = false;
-    return studyCreation::guard([this, &path, &kept] { kept = importCurrent(path); }) && kept;
+    return studyCreation::guard([this, &path, &kept] { kept = importCurrent(path); },
+                                keptText(path)) &&
+           kept;
 }
 
 bool TImportRoad::importLegacyFile(const std::string& path) {
     bool kept = false;
-    return studyCreation::guard([this, &path, &kept] { kept = importLegacy(path); }) && kept;
+    return studyCreation::guard([this, &path, &kept] { kept = importLegacy(path); },
+                                keptText(path)) &&
+           kept;
+}
+
+std::string TImportRoad::keptText(const std::string& path) {
+    return fillPrintfTemplate(platform::translate("No se guardó nada más de esta importación. La "
+                                                  "grabación sigue en el archivo\n%s"),
+                              {path});
 }
 
 bool TImportRoad::importCurrent(const std::string& path) {

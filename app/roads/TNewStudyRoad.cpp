@@ -92,7 +92,9 @@ void TNewStudyRoad::run() {
         TFormConnectRecorder form(database, parent);
         if (platform::showModal(form) != platform::ModalResult::Ok) return;
     }
-    studyCreation::guard([this, &connection] { createAndAcquire(connection); });
+    studyCreation::guard([this, &connection] { createAndAcquire(connection); },
+                         platform::translate("No se guardó nada más de este estudio. La "
+                                             "grabación sigue en el grabador o en la tarjeta."));
 }
 
 bool TNewStudyRoad::readMemoryCard(Recording& recording) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/HeldFolders.h"
 #include "platform/qt/IUserPrompt.h"
 
 namespace platform {
@@ -19,6 +20,9 @@ bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
 void showCaughtError(const ErrorTexts& texts) {
     try {
         throw;
+    } catch (const EFolderNotHeld& error) {
+        userPrompt().error(texts.kept.empty() ? std::string(error.what())
+                                              : error.what() + std::string("\n\n") + texts.kept);
     } catch (const std::exception& error) {
         userPrompt().error(texts.prefix + error.what());
     } catch (...) {
