@@ -220,8 +220,8 @@ TEST(DatabaseHold, AProgramThatLosesItsHoldTellsAndEndsWithoutWriting) {
         const std::filesystem::path database = temp.path() / "db";
         ProgramOnDatabase program(temp.path() / "a", database, true, kNothingRefused);
         program.start();
-        ASSERT_TRUE(appears(database / "STUDIES"));
-        ASSERT_TRUE(appears(database / "PATIENTS"));
+        // The start's last table: the program is idle from then on.
+        ASSERT_TRUE(appears(database / "DefaultReportOptions"));
         const std::filesystem::path hold = database / platform::DatabaseHold::kFileName;
         std::filesystem::remove(hold);
         if (replaced) writeWholeFile(hold, "another program's hold");
