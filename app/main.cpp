@@ -1,7 +1,9 @@
 // The program: one instance per user, one program per study database, the
 // main window in the user's language. A start that the database's hold
 // refuses and every exception that ends the run (shown first) end with exit
-// code 1, so that a script tells them from a run that worked.
+// code 1, so that a script tells them from a run that worked. So does a run
+// that finds, while idle, that it no longer holds the database folder: it
+// tells the user and ends without writing there.
 #include <QApplication>
 #include <QLocale>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "app/shell/ReviewPages.h"
 #include "app/shell/TDialogCommands.h"
 #include "app/shell/THoldWaitNotice.h"
+#include "app/shell/THoldWatch.h"
 #include "app/shell/TMainForm.h"
 #include "app/shell/TScreenshots.h"
 #include "app/shell/TSingleInstance.h"
@@ -22,6 +25,8 @@
 #include "app/shell/TUnattendedPrompt.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/HeldFolders.h"
+#include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/GuardedApplication.h"
@@ -51,7 +56,25 @@ platform::HoldTalk promptedHoldTalk(THoldWaitNotice& waitNotice) {
     return talk;
 }
 
-int runMainWindow(QApplication& application) {
+// Every few seconds; tests that run the program set a shorter look.
+std::chrono::milliseconds holdCheckInterval() {
+    const std::optional<int> set =
+        platform::parseInt(qtText::toStdString(qEnvironmentVariable("RERIDAVO_HOLD_CHECK_MS")));
+    return set && *set > 0 ? std::chrono::milliseconds(*set) : THoldWatch::kInterval;
+}
+
+// The study windows close with the main window; what they could not save is
+// lost, since every write there is refused now.
+void endWithoutTheFolder(const std::filesystem::path& folder) {
+    platform::userPrompt().error(std::string(platform::EFolderNotHeld(folder).what()) + "\n\n" +
+                                 platform::translate("Los cambios de los estudios abiertos que no "
+                                                     "se guardaron no pueden guardarse allí. El "
+                                                     "programa se cerrará."));
+    QApplication::exit(1);
+}
+
+int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
+                  const std::filesystem::path& folder) {
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
     TStartup::chooseLanguage(ownDatabase, qtText::toStdString(QLocale().name()));
@@ -72,6 +95,8 @@ int runMainWindow(QApplication& application) {
     const std::string tables = studyFileNoticeText::databaseMessage(ownDatabase.takeTableNotices());
     if (!tables.empty()) platform::userPrompt().warning(tables);
     TScreenshots::instance().start(QApplication::arguments(), window);
+    const THoldWatch watch([&hold] { return hold.stillHeld(); },
+                           [&folder] { endWithoutTheFolder(folder); }, holdCheckInterval());
     return application.exec();
 }
 
@@ -94,16 +119,17 @@ int main(int argc, char** argv) {
     // The texts about the hold, before the database's own language is known.
     platform::applyLocaleLanguage();
     std::unique_ptr<platform::DatabaseHold> hold;
+    const std::filesystem::path folder = platform::databaseFolder();
     try {
         THoldWaitNotice waitNotice(scope != nullptr);
-        hold = platform::takeDatabaseHold(platform::databaseFolder(), promptedHoldTalk(waitNotice));
+        hold = platform::takeDatabaseHold(folder, promptedHoldTalk(waitNotice));
     } catch (const EHolterError& error) {
         platform::userPrompt().error(error.what());
         return 1;
     }
     if (!hold) return 1;
     try {
-        return runMainWindow(application);
+        return runMainWindow(application, *hold, folder);
     } catch (const std::exception& error) {
         platform::userPrompt().error(error.what());
     } catch (...) {

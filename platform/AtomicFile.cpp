@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 
 namespace platform {
 namespace {
@@ -159,6 +160,7 @@ int openedThroughName(const std::filesystem::path& target, std::string_view cont
 class TempFile {
 public:
     explicit TempFile(const std::filesystem::path& target) : target(target) {
+        heldFolders::checkBeforeWriting(target);
         if (isWriteProtected(target)) {
             errno = EACCES;
             failWriting(target, "open");
@@ -274,6 +276,7 @@ bool namesOpenFile(const std::filesystem::path& path, int fd) {
 
 std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
     const std::filesystem::path& folder) {
+    heldFolders::checkBeforeWriting(folder);
     std::vector<std::filesystem::path> removed;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {

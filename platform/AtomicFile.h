@@ -16,7 +16,9 @@
 // ESystemCallError("error writing file: <path>") is thrown, naming the call
 // that failed. An existing target's permission bits are kept; a new file gets
 // 0644, where the file system has permission bits (some FUSE mounts refuse
-// fchmod: the file is written without). The folder must exist. A
+// fchmod: the file is written without). The folder must exist. Under a
+// folder this process held and holds no more, nothing is written and
+// EFolderNotHeld is thrown (HeldFolders.h). A
 // target this user may not write (read-only, another owner's; for root, one
 // without any write permission) is never replaced: the save fails as above.
 namespace platform {

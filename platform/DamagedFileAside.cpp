@@ -5,6 +5,7 @@
 
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 
 namespace fs = std::filesystem;
@@ -20,6 +21,7 @@ fs::path freeDamagedName(const fs::path& path) {
 }
 
 fs::path moveDamagedFileAside(const fs::path& path) {
+    heldFolders::checkBeforeWriting(path);
     const fs::path aside = freeDamagedName(path);
     std::error_code error;
     fs::rename(path, aside, error);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/HeldFolders.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -77,12 +78,14 @@ std::optional<fs::path> findFileIgnoringCase(const fs::path& folder, std::string
 }
 
 bool deleteFile(const fs::path& path) {
+    heldFolders::checkBeforeWriting(path);
     std::error_code error;
     fs::remove(path, error);
     return !error && !fs::exists(fs::symlink_status(path, error));
 }
 
 bool createFolder(const fs::path& path) {
+    heldFolders::checkBeforeWriting(path);
     std::error_code error;
     fs::create_directories(path, error);
     return fs::is_directory(path, error);

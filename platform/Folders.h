@@ -42,6 +42,8 @@ std::string firstLineOf(const std::filesystem::path& path);
 std::optional<std::filesystem::path> findFileIgnoringCase(const std::filesystem::path& folder,
                                                           std::string_view name);
 
+// Both throw EFolderNotHeld, touching nothing, under a folder this process
+// held and holds no more (HeldFolders.h).
 // Removes a file; true when it is gone afterwards (also when it never existed).
 bool deleteFile(const std::filesystem::path& path);
 

@@ -85,5 +85,25 @@ void checkBeforeWriting(const fs::path& target) {
         if (!entry.stillHeld()) throw EFolderNotHeld(entry.folder);
 }
 
+void checkAllHeld() {
+    Registry& held = registry();
+    std::vector<HeldFolder> all;
+    {
+        const std::lock_guard<std::mutex> lock(held.guard);
+        all = held.folders;
+    }
+    for (const HeldFolder& entry : all)
+        if (!entry.stillHeld()) throw EFolderNotHeld(entry.folder);
+}
+
+bool allHeld() {
+    try {
+        checkAllHeld();
+        return true;
+    } catch (const EFolderNotHeld&) {
+        return false;
+    }
+}
+
 }  // namespace heldFolders
 }  // namespace platform

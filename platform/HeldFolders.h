@@ -38,5 +38,12 @@ void remove(const std::filesystem::path& folder);
 // more; anything outside such folders passes.
 void checkBeforeWriting(const std::filesystem::path& target);
 
+// For work that spans many writes (a road through several dialogs): throws
+// EFolderNotHeld when any folder this process took is held no more, so that
+// the work stops and tells why instead of going on as if it held.
+void checkAllHeld();
+// The same as a question: false when any of them is held no more.
+bool allHeld();
+
 }  // namespace heldFolders
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/HeldFolders.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -202,6 +203,7 @@ void IniFile::writeString(std::string_view section, std::string_view name, std::
             Line{Line::Section, std::string(section), {}, '[' + escape(section, Part::Name) + ']'});
         lines.push_back(std::move(entry));
     }
+    heldFolders::checkBeforeWriting(filePath);
     std::error_code error;
     if (filePath.has_parent_path()) fs::create_directories(filePath.parent_path(), error);
     writeFileAtomically(filePath, joinLines(lines));

@@ -9,11 +9,13 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 
 namespace storage {
 
 RawFile::RawFile(const std::string& path, int mode) : path(path) {
     if (mode != kOpenExisting && mode != kCreate) throw EHolterError("invalid open mode");
+    if (mode == kCreate) platform::heldFolders::checkBeforeWriting(path);
     // 0666 before the umask, as fopen creates files.
     const int flags = mode == kCreate ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
     fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
@@ -71,6 +73,7 @@ std::vector<unsigned char> RawFile::readAll() const {
 void RawFile::writeAt(long long offset, const void* data, std::size_t n) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (fd < 0 || offset < 0) failWriting(EBADF);
+    platform::heldFolders::checkBeforeWriting(path);
     std::size_t done = 0;
     while (done < n) {
         const ssize_t put = ::pwrite(fd, bytes + done, n - done, static_cast<off_t>(offset + done));
@@ -86,6 +89,7 @@ void RawFile::failWriting(int error) const {
 }
 
 bool RawFile::resize(long long length) {
+    if (fd >= 0) platform::heldFolders::checkBeforeWriting(path);
     return fd >= 0 && length >= 0 && ::ftruncate(fd, static_cast<off_t>(length)) == 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/ProcessStamp.h"
 
@@ -87,6 +88,8 @@ void TPendingStudies::beginRemoval(int number) {
     bool claimed = false;
     try {
         claimed = claim(number);
+    } catch (const platform::EFolderNotHeld&) {
+        throw;
     } catch (const EHolterError&) {
         claimed = claimEmpty(number);
     }
@@ -132,6 +135,7 @@ bool TPendingStudies::writeMark(Write write) {
 // The folder's own error is thrown, not the one of a mark written into a
 // folder that is not there: a drive too full for a new folder is told so.
 void TPendingStudies::makeStaging() const {
+    platform::heldFolders::checkBeforeWriting(staging);
     std::error_code error;
     fs::create_directory(staging, error);
     if (error && !fs::is_directory(staging))
@@ -146,6 +150,7 @@ void TPendingStudies::end(int number) {
 }
 
 void TPendingStudies::removeEmptyStaging() const {
+    platform::heldFolders::checkBeforeWriting(staging);
     std::error_code ignored;
     fs::remove(staging, ignored);  // only when empty
 }

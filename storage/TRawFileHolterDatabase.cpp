@@ -17,6 +17,7 @@
 #include "platform/Errors.h"
 #include "platform/FolderLock.h"
 #include "platform/Folders.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
@@ -428,6 +429,7 @@ int TRawFileHolterDatabase::claimWorkingNumber() {
         const int number = drawWorkingNumber();
         if (!pending.claim(number)) continue;
         const fs::path path = studyFilePath(number, "ecg");
+        platform::heldFolders::checkBeforeWriting(path);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);
@@ -469,6 +471,7 @@ bool TRawFileHolterDatabase::deleteSignalFile(int number) {
 bool TRawFileHolterDatabase::renameSignalFile(int from, int to) {
     const fs::path source = studyFilePath(from, "ecg");
     if (!platform::fileExists(source)) return false;
+    platform::heldFolders::checkBeforeWriting(source);
     std::error_code error;
     fs::rename(source, studyFilePath(to, "ecg"), error);
     if (error)

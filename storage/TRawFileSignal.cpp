@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 
 template <class T>
 TRawFileSignal<T>::TRawFileSignal(const char* path, int channels, int sampleRate, int headerSize,
@@ -88,6 +89,8 @@ void TRawFileSignal<T>::storeFrames(const void* bytes, std::size_t byteCount) {
     requireCapacity(framesIn(newSize));
     try {
         file.writeAt(fileSize, bytes, byteCount);
+    } catch (const platform::EFolderNotHeld&) {
+        throw;  // nothing reached the file
     } catch (const EHolterError&) {
         // Drop what part of the append reached the file, so the next append
         // starts on the same frame boundary and no channel gets shifted.

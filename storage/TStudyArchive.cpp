@@ -4,6 +4,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
@@ -184,6 +185,7 @@ void TStudyArchive::stageImport(const fs::path& folder, const std::vector<std::s
     for (const std::string& name : names) {
         const std::string extension = fs::path(name).extension().string();
         StagedFile file = stagedFile(number, extension.empty() ? "" : extension.substr(1));
+        platform::heldFolders::checkBeforeWriting(file.staged);
         std::error_code error;
         fs::copy_file(folder / name, file.staged, fs::copy_options::overwrite_existing, error);
         if (error) {
@@ -296,6 +298,7 @@ void TStudyArchive::checkStagedDocuments(const Staged& staged, const std::string
 void TStudyArchive::moveIntoPlace(Staged& staged) {
     for (const StagedFile& file : staged)
         if (fs::exists(file.target)) throw EHolterError("file exists: " + file.target.string());
+    if (!staged.empty()) platform::heldFolders::checkBeforeWriting(staged.front().target);
     for (std::size_t i = 0; i < staged.size(); ++i) {
         std::error_code error;
         fs::rename(staged[i].staged, staged[i].target, error);
@@ -324,6 +327,7 @@ TStudyArchive::StagedFile TStudyArchive::stagedFile(int number, std::string_view
 
 void TStudyArchive::removeStagingFolder() const {
     // Only an empty folder goes; anything else in it is left alone.
+    platform::heldFolders::checkBeforeWriting(stagingFolder());
     std::error_code ignored;
     fs::remove(stagingFolder(), ignored);
 }

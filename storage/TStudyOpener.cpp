@@ -9,6 +9,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -71,6 +72,7 @@ bool TStudyOpener::settleInterruptedAcquisition(StudyData& record) {
         record.status = THolterStudy::ACQUIRED_STUDY;
         return true;
     }
+    platform::heldFolders::checkBeforeWriting(signalPath);
     std::error_code error;
     fs::resize_file(signalPath, TRawFileHolterDatabase::kSignalHeaderSize, error);
     if (error)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "storage/EArchiveEntryError.h"
 
 namespace {
@@ -131,6 +132,7 @@ bool TZipFile::extract(const std::string& entryName, const std::filesystem::path
     const std::unique_ptr<zip_file_t, EntryCloser> entry(
         zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
     if (!entry) throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
+    platform::heldFolders::checkBeforeWriting(target);
     std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
     if (!out) failWriting(target, "open", errno);
     int writeError = 0;

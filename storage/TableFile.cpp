@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Xml.h"
@@ -133,6 +134,8 @@ fs::path copyDamagedFileAside(const fs::path& path) {
             });
             if (!whole) throw EHolterError(failed);
         });
+    } catch (const platform::EFolderNotHeld&) {
+        throw;
     } catch (const EHolterError&) {
         throw EHolterError(failed);
     }

@@ -14,6 +14,7 @@
 #include "model/TSignal.h"
 #include "platform/DriveFull.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
@@ -188,7 +189,8 @@ void TFormAcquire::acquireThreadTerminate() {
     stripTimer.stop();
     acquireThreadProgress();
     ecgDisplay->setSignal(study->signal);  // the scroll range of the whole recording
-    if (!finished && !errorText.empty() && !driveFull)
+    // A database folder lost meanwhile is told by the road, which stops there.
+    if (!finished && !errorText.empty() && !driveFull && platform::heldFolders::allHeld())
         platform::userPrompt().error(platform::translate("Error durante la adquisición: ") +
                                      errorText);
     endWith(finished ? platform::ModalResult::Ok : platform::ModalResult::Cancel);

@@ -21,6 +21,7 @@
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
@@ -371,6 +372,8 @@ bool TFormPreProcess::writeOutputSignal() {
             QCoreApplication::processEvents();
             return !stopRequested;
         });
+    } catch (const platform::EFolderNotHeld&) {
+        return false;  // the road tells, and stops there
     } catch (const std::exception& error) {
         platform::userPrompt().error(
             writeFailure::text(error, writeFailure::Road::Processing,

@@ -25,6 +25,7 @@
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
@@ -441,7 +442,9 @@ bool TFormProcess::stepAndClassify(TProcessingRun& run) {
     return false;
 }
 
+// A database folder lost meanwhile is told by the road, which stops there.
 void TFormProcess::showFailure(const std::exception* error) {
+    if (!platform::heldFolders::allHeld()) return;
     if (error == nullptr) {
         platform::userPrompt().error(
             platform::translate("Error no especificado durante el procesamiento"));

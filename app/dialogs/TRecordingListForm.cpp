@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/HeldFolders.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
@@ -121,8 +122,12 @@ void TRecordingListForm::btImportClick() {
     if (rows.empty()) return;
     std::string failed;
     for (QTreeWidgetItem* row : rows) {
-        if (!importRow(*row))
+        if (!importRow(*row)) {
+            // The database's folder lost: the road told so, and nothing more
+            // can be imported nor reported as imported.
+            if (!platform::heldFolders::allHeld()) return;
             failed += (failed.empty() ? "" : ", ") + qtText::toStdString(row->text(0));
+        }
         row->setSelected(false);
     }
     if (failed.empty())

@@ -38,7 +38,7 @@ std::string keptText(Road road) {
 
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
     if (platform::isDriveFull(error)) return platform::driveFullText(error, keptText(road));
-    return texts.prefix + error.what();
+    return platform::errorText(error, {texts.prefix, texts.unknown, keptText(road)});
 }
 
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts) {

@@ -9,8 +9,9 @@
 // What a road that writes to the study database tells its user when it
 // fails. A write that the full drive refused is told as such: the file, that
 // the drive holding the database is full, what the road kept and to free
-// space (platform::driveFullText); any other failure as the road's error
-// texts say. UI thread only.
+// space (platform::driveFullText); a folder held no more as such, with what
+// the road kept (platform::errorText); any other failure as the road's
+// error texts say. UI thread only.
 namespace writeFailure {
 
 // The roads, each keeping something else when the drive is full.

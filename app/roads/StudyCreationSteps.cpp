@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "app/dialogs/TFormAcquire.h"
+#include "platform/HeldFolders.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
@@ -24,6 +25,7 @@ platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
     form.setSource(std::move(source));
     const platform::ModalResult result = platform::showModal(form);
     if (form.driveFullFailure()) std::rethrow_exception(form.driveFullFailure());
+    platform::heldFolders::checkAllHeld();
     return result;
 }
 

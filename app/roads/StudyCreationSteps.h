@@ -17,13 +17,15 @@ class TSource;
 namespace studyCreation {
 
 // Runs `body`; whatever it throws is shown behind "Error al crear estudio: "
-// (or as "Error no especificado al crear estudio"), a full drive as such with
-// what `road` kept; false then.
+// (or as "Error no especificado al crear estudio"), a full drive or a
+// database folder held no more as such, with what `road` kept; false then.
 bool guard(const std::function<void()>& body, writeFailure::Road road);
 
 // Reads the whole `source` into the study's signal through the acquisition
 // dialog and lets go of the source; 1 when it was read to its end. A write
-// that the full drive refused is thrown, for the road to tell.
+// that the full drive refused is thrown, for the road to tell, and so is
+// platform::EFolderNotHeld when the database's folder was lost meanwhile:
+// the road stops there rather than ask about an incomplete recording.
 platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
                               std::shared_ptr<TSource> source, QWidget* parent);
 

@@ -9,6 +9,7 @@
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "storage/TCreatedStudy.h"

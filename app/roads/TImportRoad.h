@@ -14,7 +14,8 @@ class TStudyRoads;
 // processed, saved and closed (or where the user stopped the road). Nothing
 // is created before the header is read and valid, a cancelled acquisition
 // leaves nothing behind, and every failure is shown behind "Error al crear
-// estudio: ". The collaborators are not owned. UI thread only.
+// estudio: " (a lost database folder as such, saying that the file still
+// holds the recording). The collaborators are not owned. UI thread only.
 class TImportRoad {
 public:
     TImportRoad(THolterDatabase& database, TStudyRoads& roads, QWidget* parent)

@@ -8,6 +8,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
@@ -160,6 +161,11 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
     platform::ModalResult result = platform::ModalResult::Cancel;
     try {
         result = dialogs.preProcess(*study, *output);
+        // Lost meanwhile: the road stops, and nothing is tidied up there.
+        platform::heldFolders::checkAllHeld();
+    } catch (const platform::EFolderNotHeld&) {
+        database.closeSignal(std::move(output));
+        throw;
     } catch (...) {
         database.closeSignal(std::move(output));
         database.deleteSignalFile(working);
@@ -189,7 +195,9 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
 }
 
 bool TStudyRoads::process(THolterStudy& study) {
-    if (dialogs.process(study) != platform::ModalResult::Cancel) return true;
+    const platform::ModalResult result = dialogs.process(study);
+    platform::heldFolders::checkAllHeld();
+    if (result != platform::ModalResult::Cancel) return true;
     return platform::userPrompt().askYesNo(
         platform::translate(
             "El procesamiento no fue completado. Puede re-procesar el ECG en otro momento, o bien "

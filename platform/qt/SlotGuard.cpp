@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/HeldFolders.h"
 #include "platform/qt/IUserPrompt.h"
 
 namespace platform {
@@ -16,11 +17,17 @@ bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
     return false;
 }
 
+std::string errorText(const std::exception& error, const ErrorTexts& texts) {
+    if (dynamic_cast<const EFolderNotHeld*>(&error) == nullptr) return texts.prefix + error.what();
+    return texts.kept.empty() ? std::string(error.what())
+                              : error.what() + std::string("\n\n") + texts.kept;
+}
+
 void showCaughtError(const ErrorTexts& texts) {
     try {
         throw;
     } catch (const std::exception& error) {
-        userPrompt().error(texts.prefix + error.what());
+        userPrompt().error(errorText(error, texts));
     } catch (...) {
         userPrompt().error(texts.unknown.empty() ? texts.prefix : texts.unknown);
     }

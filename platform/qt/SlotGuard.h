@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -13,14 +14,24 @@
 // `texts.unknown` for anything else ("Error al abrir estudio: " + text, or
 // "Error no especificado al crear estudio"). Both texts are already
 // translated; an empty `unknown` shows the prefix alone.
+//
+// A write refused because the study database's folder is held no more
+// (platform::EFolderNotHeld) is no error of the work: its own text is shown,
+// without the prefix, followed by `kept`, what the work keeps (translated;
+// "the recording is still on the recorder"), when given. This is the one
+// place where every road tells that it stopped for that reason.
 namespace platform {
 
 struct ErrorTexts {
     std::string prefix;
     std::string unknown;
+    std::string kept = {};
 };
 
 bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts = {});
+
+// The text guardSlot shows for `error`.
+std::string errorText(const std::exception& error, const ErrorTexts& texts);
 
 // Shows the exception being handled as guardSlot does; only inside a catch
 // block (for a boundary that cannot run its body as a std::function).

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@
 #include "app/support/AppFixtures.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/HeldFolders.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 #include "tools/recordings/TRecordingFiles.h"
 
@@ -289,6 +292,44 @@ TEST_F(ImportDialogTest, ACancelledAcquisitionIsNamedAtTheEnd) {
                                   kNotAcquired, "No se pudieron importar los estudios de: a.ecg",
                                   kNotAcquired, "No se pudieron importar los estudios de: a.dat"}));
     expectNothingCreated();
+}
+
+// The database folder lost during the first of two imports, in either
+// dialog (the drive pulled out, the folder replaced): the import stops
+// there, says what happened and that its file keeps the recording, writes
+// nothing more, and reports nothing as imported.
+TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
+    for (const bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "2.xx" : "current");
+        const char* const names[] = {legacy ? "a.dat" : "a.ecg", legacy ? "b.dat" : "b.ecg"};
+        for (const char* name : names)
+            legacy ? recordingOf({}).writeLegacy(path(name))
+                   : recordingOf({}).writeCurrentFormat(path(name));
+        const fs::path folder = data.db->databaseFolder();
+        LosableFolder held(folder);
+        std::map<std::string, std::string> before;
+        beforeAcquisition = [&] {
+            before = folderContents(folder);
+            held.lose();
+        };
+        TFormImport current(*data.db, road);
+        TFormImportLegacy old(road);
+        TRecordingListForm& form = legacy ? static_cast<TRecordingListForm&>(old) : current;
+        form.searchFiles(files.path().string());
+        for (int i = 0; i < form.fileList->topLevelItemCount(); ++i)
+            form.fileList->topLevelItem(i)->setSelected(true);
+        const std::size_t told = prompt.texts().size();
+        form.btImportClick();
+        const std::vector<std::string> texts = prompt.texts();
+        ASSERT_EQ(texts.size(), told + 1);
+        EXPECT_EQ(texts.back(), platform::EFolderNotHeld(folder).what() +
+                                    std::string("\n\nNo se guardó nada de esta importación: la "
+                                                "grabación sigue en su archivo."));
+        EXPECT_EQ(folderContents(folder), before);
+        fs::remove(path(names[0]));
+        fs::remove(path(names[1]));
+    }
+    EXPECT_EQ(modals.shown(), std::vector<std::string>(2, "TFormAcquire"));
 }
 
 TEST_F(ImportDialogTest, CopyModeRegistersTheStudyWithoutAcquisition) {

@@ -26,6 +26,7 @@
 #include "platform/Translation.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldOwner.h"
+#include "tests/support/LosableFolder.h"
 #include "tests/support/RefusedCalls.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -121,6 +122,8 @@ public:
         env.insert("LANG", "es_AR.UTF-8");
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (unattended) env.insert("RERIDAVO_UNATTENDED", "1");
+        // The idle look at the hold, often enough that no test waits for it.
+        env.insert("RERIDAVO_HOLD_CHECK_MS", "50");
         process.setProcessEnvironment(env);
         process.setChildProcessModifier([refused] {
             if (refused.flock) refuseFlock(ENOLCK);
@@ -204,6 +207,30 @@ TEST(DatabaseHold, ASecondProgramOnTheDatabaseIsToldAndEndsUntilTheFirstIsGone) 
         EXPECT_TRUE(std::filesystem::exists(temp.path() / "shots" / "main.png"));
         EXPECT_FALSE(std::filesystem::exists(database / platform::DatabaseHold::kFileName))
             << "the hold goes with the program";
+    }
+}
+
+// The hold file removed under a running program, or replaced by another
+// program's: the program finds it out while idle, says so, ends with 1 and
+// writes nothing more in the folder.
+TEST(DatabaseHold, AProgramThatLosesItsHoldTellsAndEndsWithoutWriting) {
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        TempFolder temp;
+        const std::filesystem::path database = temp.path() / "db";
+        ProgramOnDatabase program(temp.path() / "a", database, true, kNothingRefused);
+        program.start();
+        // The start's last table: the program is idle from then on.
+        ASSERT_TRUE(appears(database / "DefaultReportOptions"));
+        const std::filesystem::path hold = database / platform::DatabaseHold::kFileName;
+        std::filesystem::remove(hold);
+        if (replaced) writeWholeFile(hold, "another program's hold");
+        const auto before = folderContents(database);
+        QString errors;
+        EXPECT_EQ(program.finish(errors), 1);
+        EXPECT_TRUE(errors.contains(QString::fromUtf8("ya no tiene la base de estudios")))
+            << errors.toStdString();
+        EXPECT_EQ(folderContents(database), before);
     }
 }
 

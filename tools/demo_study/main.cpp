@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Formatting.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/hold/HoldTalk.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
         patient.surname = argv[4];
         patient.name = argv[5];
         const TDemoStudy::Made made = TDemoStudy::make(database, in, recording, patient);
+        // A hold lost on the way is told even where no write met it.
+        platform::heldFolders::checkAllHeld();
         std::printf("study %d: %d beats\n", made.number, made.beats);
         return 0;
     } catch (const std::exception& error) {

@@ -20,6 +20,7 @@
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "platform/Folders.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/LocaleFormat.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
         report::TFormHolterReport form(host);
         form.setStudy(study);
         form.writePdf(QString::fromLocal8Bit(argv[2]));
+        // A hold lost on the way is told even where no write met it.
+        platform::heldFolders::checkAllHeld();
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "make-report-pdf: %s\n", error.what());

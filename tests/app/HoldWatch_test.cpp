@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QtTest/QTest>
+#include <chrono>
+
+#include "app/shell/THoldWatch.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+// The watch over a stand-in for the hold, with a short look so that the
+// test waits for the event it means, not for a window of time.
+TEST(HoldWatch, AHoldLostWhileIdleIsToldOnce) {
+    bool held = true;
+    int told = 0;
+    const THoldWatch watch([&held] { return held; }, [&told] { ++told; }, milliseconds(5));
+    EXPECT_FALSE(QTest::qWaitFor([&told] { return told > 0; }, 30));
+    held = false;
+    EXPECT_TRUE(QTest::qWaitFor([&told] { return told > 0; }));
+    QTest::qWait(20);
+    EXPECT_EQ(told, 1);
+}
+
+// A dialog open is a road at work: it tells the loss itself, and the watch
+// looks again once the dialog is gone.
+TEST(HoldWatch, ARoadAtWorkIsNotInterrupted) {
+    int told = 0;
+    THoldWatch watch([] { return false; }, [&told] { ++told; }, milliseconds(5));
+    {
+        QDialog dialog;
+        dialog.setModal(true);
+        dialog.show();
+        EXPECT_FALSE(watch.look());
+        EXPECT_EQ(told, 0);
+    }
+    EXPECT_TRUE(watch.look());
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(watch.look());
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+// A folder that this process holds for as long as the object lives, as a
+// database hold registers it (platform/HeldFolders.h), until lose() makes
+// every later check find it held no more: the drive pulled out, the folder
+// replaced, another program took it over.
+class LosableFolder {
+public:
+    explicit LosableFolder(std::filesystem::path folder);
+    ~LosableFolder();
+    LosableFolder(const LosableFolder&) = delete;
+    LosableFolder& operator=(const LosableFolder&) = delete;
+
+    void lose() { *held = false; }
+
+private:
+    std::filesystem::path folder;
+    std::shared_ptr<bool> held = std::make_shared<bool>(true);
+};
+
+// Every entry under `folder`, by its path relative to it, with the bytes of
+// each file ("<folder>" for a folder): equal before and after a refused
+// write when nothing was written.
+std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);
