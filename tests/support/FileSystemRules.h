@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Makes this process see its files as some disks keep them, for the code
 // under test and for every child it forks afterwards: hard links refused as
@@ -11,10 +12,16 @@
 // EBADF on a descriptor open for reading only); fchmod refused (ENOSYS, a
 // FUSE FAT mount); fsync failing with an error of the test's choice (ENOSPC
 // for a full drive); mkdir failing with ENOSPC while the drive has less than
-// a given room free (ext4 needs a block for a new folder). The test
-// program's own link(), linkat(), flock(), fchmod(), fsync() and mkdir()
-// stand in for the C library's and keep to the rules in force; outside a
-// scope they do what the kernel does.
+// a given room free (ext4 needs a block for a new folder); new files whose
+// name begins with a given text refused (ENOSPC); and what a network folder
+// that keeps what it found of a name does (sshfs keeps it for up to 20 s):
+// the length and date a file was first found with are given again for the
+// next `cachedLooks` looks at its name (lstat), by fstat of it too, and
+// reads of it stop at that length (a file replaced by a longer one is read
+// cut short). The test program's own link(), linkat(), flock(), fchmod(),
+// fsync(), mkdir(), open(), lstat(), fstat() and pread() stand in for the C
+// library's and keep to the rules in force; outside a scope they do what
+// the kernel does.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
@@ -27,6 +34,8 @@ struct FileSystemRules {
     bool permissionBits = true;
     int fsyncError = 0;
     std::uintmax_t mkdirNeedsBytes = 0;
+    std::string refusedNewFiles = {};
+    int cachedLooks = 0;
 };
 
 class ScopedFileSystemRules {
