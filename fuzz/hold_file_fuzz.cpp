@@ -10,7 +10,7 @@
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldOwner.h"
-#include "platform/hold/RemovalTurn.h"
+#include "platform/hold/HoldPace.h"
 
 namespace {
 
@@ -43,6 +43,14 @@ void writeSeeds(const std::filesystem::path& folder) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Another computer's hold is judged at once, not watched for a renewal.
+    static const bool briefly = [] {
+        platform::HoldPace pace;
+        pace.watch = std::chrono::milliseconds(0);
+        platform::HoldPace::set(pace);
+        return true;
+    }();
+    (void)briefly;
     FuzzedDataProvider input(data, size);
     const bool asMark = (input.ConsumeIntegral<std::uint8_t>() & 1) != 0;
     const std::string bytes = input.ConsumeRemainingBytesAsString();

@@ -102,7 +102,7 @@ const char* writeAndSync(int fd, std::string_view content) {
 // no longer names it does not have it (-1). A write that fails removes the
 // file it made.
 int createExclusively(const std::filesystem::path& target, std::string_view content,
-                      const std::function<void(int)>& beforePublish) {
+                      const std::function<bool(int)>& beforePublish) {
     const int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           modeForTarget(target));
     if (fd < 0) {
@@ -111,7 +111,10 @@ int createExclusively(const std::filesystem::path& target, std::string_view cont
     }
     const char* failed = nullptr;
     try {
-        beforePublish(fd);
+        if (!beforePublish(fd)) {
+            ::close(fd);
+            return -1;
+        }
         failed = writeAndSync(fd, content);
     } catch (...) {
         removeIfStillNamed(target, fd);
@@ -135,17 +138,22 @@ int createExclusively(const std::filesystem::path& target, std::string_view cont
 // to `beforePublish` (which locks it) and checked to hold what was written:
 // -1 when it is gone or holds something else by then.
 int openedThroughName(const std::filesystem::path& target, std::string_view content,
-                      const std::function<void(int)>& beforePublish) {
+                      const std::function<bool(int)>& beforePublish) {
     const int fd = ::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return -1;
         failWriting(target, "open");
     }
+    bool publish = false;
     try {
-        beforePublish(fd);
+        publish = beforePublish(fd);
     } catch (...) {
         ::close(fd);
         throw;
+    }
+    if (!publish) {
+        ::close(fd);
+        return -1;
     }
     std::string found(content.size() + 1, '\0');
     const ssize_t count = ::pread(fd, found.data(), found.size(), 0);
@@ -201,13 +209,17 @@ public:
     // -1 when the name is taken, kLinkRefused (nothing published, the
     // temporary file removed) where the file system has no hard links.
     static constexpr int kLinkRefused = -2;
-    int commitNew(const std::function<void(int)>& beforePublish) {
+    int commitNew(const std::function<bool(int)>& beforePublish) {
         const int kept = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
         if (kept < 0) failWriting(target, "fcntl");
         int published = -1;
         try {
             flushAndClose();
-            beforePublish(kept);
+            if (!beforePublish(kept)) {
+                ::close(kept);
+                discard();
+                return -1;
+            }
             if (::link(tempName.c_str(), target.c_str()) == 0) {
                 discard();
                 syncFolder(target.parent_path());
@@ -295,14 +307,14 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
 }
 
 bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    const int kept = writeNewFileKeptOpen(path, content, [](int) {});
+    const int kept = writeNewFileKeptOpen(path, content, [](int) { return true; });
     if (kept < 0) return false;
     ::close(kept);
     return true;
 }
 
 int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view content,
-                         const std::function<void(int)>& beforePublish) {
+                         const std::function<bool(int)>& beforePublish) {
     // Another user's file would otherwise be refused as write-protected.
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return -1;

@@ -45,12 +45,14 @@ bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view 
 // descriptor (close-on-exec, open for reading and writing) is handed to
 // `beforePublish` before the file appears under its name, or, without hard
 // links, before any byte is written, and is then the caller's to close; -1
-// when the name is taken. Where the name made by link() is another file than
-// the one written (mounts that keep files by path, as sshfs does), the file
-// is opened again through its name and handed to `beforePublish` in turn, so
-// that the descriptor returned is the file the name names.
+// when the name is taken. When `beforePublish` returns false (its lock is
+// held by another, who is taking the file away) nothing more is written or
+// published, the file is left as it is and -1 is returned. Where the name made by link() is another
+// file than the one written (mounts that keep files by path, as sshfs does), the file is opened
+// again through its name and handed to `beforePublish` in turn, so that the descriptor returned is
+// the file the name names.
 int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view content,
-                         const std::function<void(int)>& beforePublish);
+                         const std::function<bool(int)>& beforePublish);
 
 // Whether `path` names the file open as `fd` (same device and inode): no
 // other program removed or replaced it since.

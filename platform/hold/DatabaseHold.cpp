@@ -21,6 +21,8 @@
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/hold/HoldNames.h"
+#include "platform/hold/HoldPace.h"
 #include "platform/hold/RemovalTurn.h"
 
 namespace fs = std::filesystem;
@@ -60,28 +62,39 @@ std::string orUnknown(const std::string& text) {
 // Puts a file moved by mistake back under its name, unless another took the
 // name meanwhile: exclusively, by a link or a rename that replaces nothing,
 // and where the file system has neither, by a rename while the name is free.
+// Logs what became of a file that could not be put back.
 bool putBack(const fs::path& moved, const fs::path& name) {
     if (::link(moved.c_str(), name.c_str()) == 0) {
         ::unlink(moved.c_str());
         return true;
     }
-    if (errno == EEXIST) return false;
-    if (::renameat2(AT_FDCWD, moved.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EEXIST) return false;
+    if (errno != EEXIST) {
+        if (::renameat2(AT_FDCWD, moved.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        struct stat entry {};
+        if (errno != EEXIST && ::lstat(name.c_str(), &entry) != 0 && errno == ENOENT &&
+            ::rename(moved.c_str(), name.c_str()) == 0)
+            return true;
+    }
     struct stat entry {};
-    return ::lstat(name.c_str(), &entry) != 0 && errno == ENOENT &&
-           ::rename(moved.c_str(), name.c_str()) == 0;
+    const bool kept = ::lstat(moved.c_str(), &entry) == 0;
+    logWarning(kLogModule,
+               "another program took the name " + name.string() +
+                   " while a file moved from it was put back; " +
+                   (kept ? "kept as " + moved.string() : "another program has removed it since"));
+    return false;
 }
 
 // Two programs the user answered Yes may set one file aside at once: the
-// one that finds it gone has nothing left to do. A file that another
-// process locks meanwhile is in use and stays; one whose bytes changed once
-// moved (a writer held up that went on) is put back, so that its writer,
-// which checks its name once it has written, and this program never both
-// hold the folder.
+// one that finds it gone has nothing left to do. A file that changed since
+// it was asked about (a writer held up that went on) or that another
+// process locks meanwhile is in use and stays: the caller looks again. One
+// whose bytes changed between that look and the move is put back, so that
+// its writer, which checks its name once it has written, and this program
+// never both hold the folder.
 void moveAside(const HoldFile& entry) {
-    if (!entry.stillNamed() || entry.tryLockExclusive() == HoldFile::Lock::Busy) return;
+    const bool asAsked = entry.isOpen() ? entry.unchanged() : entry.stillNamed();
+    if (!asAsked || entry.tryLockExclusive() == HoldFile::Lock::Busy) return;
     fs::path aside;
     try {
         aside = moveDamagedFileAside(entry.path());
@@ -90,45 +103,34 @@ void moveAside(const HoldFile& entry) {
         return;
     }
     if (entry.isOpen() && !entry.unchangedAt(aside)) {
-        if (!putBack(aside, entry.path()))
-            logWarning(kLogModule,
-                       "a hold file set aside changed meanwhile and its name was "
-                       "taken again; kept as " +
-                           aside.string());
+        putBack(aside, entry.path());
         return;
     }
     logWarning(kLogModule,
                "unreadable hold file " + entry.path().string() + " kept as " + aside.string());
 }
 
-// Moves the file `name` names to `movedName` beside it, and removes it there
+// Moves the file `name` names to `moved` beside it, and removes it there
 // only when it is the file judged (`isJudged`, asked of the new name); any
 // other (a hold another program made since the look) is put back. Where the
 // judged file is locked nothing else can take the name; without locks the
 // check after the move keeps a program held up before it from removing
 // another's hold.
-bool removeIfJudged(const fs::path& name, const std::string& movedName,
+bool removeIfJudged(const fs::path& name, const fs::path& moved,
                     const std::function<bool(const fs::path&)>& isJudged) {
-    const fs::path moved = name.parent_path() / movedName;
     if (::rename(name.c_str(), moved.c_str()) != 0) return false;
     step("moved");
     if (isJudged(moved)) {
         ::unlink(moved.c_str());
         return true;
     }
-    if (!putBack(moved, name))
-        logWarning(kLogModule, "another program took the hold file " + name.string() +
-                                   " while a moved one was put back; kept as " + moved.string());
+    putBack(moved, name);
     return false;
 }
 
-bool startsWith(const fs::path& entry, std::string_view base) {
-    return entry.filename().string().starts_with(std::string(base) + ".");
-}
-
 // "a moment", "<n> seconds", minutes, hours or days: how long ago.
-std::string elapsedText(std::chrono::seconds age) {
-    const long long seconds = age.count();
+std::string elapsedText(std::chrono::milliseconds age) {
+    const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(age).count();
     if (seconds < 2) return translate("un momento");
     const auto count = [](const char* unit, long long value) {
         return fillPrintfTemplate(translate(unit), {formatInt(static_cast<int>(value))});
@@ -137,6 +139,45 @@ std::string elapsedText(std::chrono::seconds age) {
     if (seconds < 120 * 60) return count("%s minutos", seconds / 60);
     if (seconds < 48 * 3600) return count("%s horas", seconds / 3600);
     return count("%s días", std::min<long long>(seconds / 86400, 1'000'000'000));
+}
+
+// The questions about a file that cannot be read, by [a removal mark][left
+// unfinished]; each names the file.
+constexpr const char* kUnreadableQuestions[2][2] = {
+    {"El archivo de reserva de la base de estudios\n%s\nno se puede leer, así que no se puede "
+     "saber si otro programa sigue usando la carpeta.\n\n¿Está seguro de que ningún otro "
+     "programa está usando esta base de estudios? Si responde Sí, ese archivo se guarda aparte "
+     "con otro nombre y este programa usa la base; si otro programa la está usando, se pueden "
+     "perder estudios.",
+     "El archivo de reserva de la base de estudios\n%s\nestá vacío o a medio escribir: un "
+     "programa que empezaba a usar la carpeta se detuvo mientras lo escribía, o todavía lo está "
+     "escribiendo. En esta carpeta no se puede comprobar cuál de las dos cosas pasó.\n\n¿Está "
+     "seguro de que ningún otro programa está usando esta base de estudios? Si responde Sí, ese "
+     "archivo se guarda aparte con otro nombre y este programa usa la base; si otro programa la "
+     "está usando, se pueden perder estudios."},
+    {"La marca que deja un programa mientras retoma la reserva de la base de estudios\n%s\nno "
+     "se puede leer, así que no se puede saber si ese programa sigue trabajando en la "
+     "carpeta.\n\n¿Está seguro de que ningún otro programa está usando esta base de estudios? "
+     "Si responde Sí, esa marca se guarda aparte con otro nombre y este programa usa la base; si "
+     "otro programa la está usando, se pueden perder estudios.",
+     "La marca que deja un programa mientras retoma la reserva de la base de estudios\n%s\nestá "
+     "vacía o a medio escribir: ese programa se detuvo mientras la escribía, o todavía la está "
+     "escribiendo. En esta carpeta no se puede comprobar cuál de las dos cosas pasó.\n\n¿Está "
+     "seguro de que ningún otro programa está usando esta base de estudios? Si responde Sí, esa "
+     "marca se guarda aparte con otro nombre y este programa usa la base; si otro programa la "
+     "está usando, se pueden perder estudios."},
+};
+
+// How the watch of another computer's hold saw it: renewed, replaced or
+// gone or locked (Changed), the same hold unrenewed, or a read that tells
+// nothing (cut short, or a file being written).
+enum class Seen { Renewed, Changed, Same, Nothing };
+
+Seen comparedWith(const HoldFile& now, const HoldOwner& first) {
+    if (now.kind() == HoldFile::Kind::Missing || now.lockedElsewhere()) return Seen::Changed;
+    if (now.kind() != HoldFile::Kind::Hold) return Seen::Nothing;
+    if (!now.owner().sameProgram(first)) return Seen::Changed;
+    return now.owner().renewal == first.renewal ? Seen::Same : Seen::Renewed;
 }
 
 }  // namespace
@@ -152,21 +193,23 @@ DatabaseHold::DatabaseHold(fs::path folder, std::chrono::milliseconds waitLimit,
     take();
 }
 
-// Lets go only of the file the name still names: the own descriptor keeps
-// its lock on the file while it is moved, so that nobody takes the moved
-// file for a leftover meanwhile.
+// Lets go only of the file the name still names, and only of a hold not
+// lost: the own descriptor keeps its lock on the file while it is moved, so
+// that nobody takes the moved file for a leftover meanwhile.
 DatabaseHold::~DatabaseHold() {
     if (ownFile < 0) return;
     heldFolders::remove(root);
-    if (namesOpenFile(file(), ownFile))
-        removeIfJudged(file(), RemovalTurn::uniqueName(RemovalTurn::kMovedName),
+    const bool lost = renewal->lost();
+    renewal.reset();
+    if (!lost && namesOpenFile(file(), ownFile))
+        removeIfJudged(file(), root / HoldNames::unique(HoldNames::kMoved),
                        [this](const fs::path& moved) { return namesOpenFile(moved, ownFile); });
     ::close(ownFile);
 }
 
 const fs::path& DatabaseHold::unreadableFile() const {
     static const fs::path none;
-    return unreadable ? unreadable->path() : none;
+    return verdict.state == State::Unreadable ? verdict.asked->path() : none;
 }
 
 void DatabaseHold::onStep(std::function<void(std::string_view step)> hook) {
@@ -182,114 +225,158 @@ void DatabaseHold::take() {
     if (taken()) heldFolders::add(root, [this] { return stillHeld(); });
 }
 
-bool DatabaseHold::stillHeld() const { return ownFile >= 0 && namesOpenFile(file(), ownFile); }
+bool DatabaseHold::stillHeld() const {
+    return renewal && !renewal->lost() && namesOpenFile(file(), ownFile);
+}
 
 // Looks again whenever what was read changed meanwhile; a program at work
 // on the folder is waited for until the limit.
 void DatabaseHold::lookUntilDone() {
     const auto deadline = std::chrono::steady_clock::now() + waitLimit;
     for (;;) {
-        const Look look = lookOnce();
-        if (look == Look::Done) return;
-        if (look == Look::Again) continue;
+        Look look = lookOnce();
+        if (look.next == Look::Next::Watch) look = watchForRenewal(std::move(look.found));
+        if (look.next == Look::Next::Done) return;
+        if (look.next == Look::Next::Again) continue;
         if (std::chrono::steady_clock::now() >= deadline)
-            return look == Look::Changed ? endChanging() : endWait();
-        if (look == Look::Wait) {
-            if (waiting) waiting(waitingFor);
+            return look.next == Look::Next::Changed ? endChanging() : endWait(look);
+        if (look.next == Look::Next::Wait) {
+            if (waiting) waiting(look.waitingFor);
             pauseBriefly();
         }
     }
 }
 
 DatabaseHold::Look DatabaseHold::lookOnce() {
-    remover.reset();
-    unfinished.reset();
     if (create()) {
-        current = State::Taken;
+        verdict = {};
+        verdict.state = State::Taken;
         removeLeftovers();
-        return Look::Done;
+        return {Look::Next::Done};
     }
-    auto found = std::make_unique<HoldFile>(file());
-    if (found->kind() == HoldFile::Kind::Missing) return Look::Changed;
+    Found found = std::make_shared<const HoldFile>(file());
+    if (found->kind() == HoldFile::Kind::Missing) return {Look::Next::Changed};
     const HoldFile::Lock lock = found->lockOfOthers();
     if (lock == HoldFile::Lock::Busy) return lockedByAnother(std::move(found));
     if (found->unfinished()) return unfinishedHold(std::move(found), lock);
+    sighting = {};
     if (found->kind() == HoldFile::Kind::Unreadable) {
         unreadableAt(std::move(found));
-        return Look::Done;
+        return {Look::Next::Done};
     }
-    if (!found->stillNamed()) return Look::Changed;
+    if (!found->stillNamed()) return {Look::Next::Changed};
     const HoldOwner owner = found->owner();
     if (confirmedByUser(*found))
         return takeBack(*found, "hold of another computer taken over on the user's answer: ");
-    if (!owner.onThisMachine()) {
-        heldOnAnotherMachine(std::move(found));
-        return Look::Done;
-    }
+    if (!owner.onThisMachine()) return {Look::Next::Watch, Waiting::ForRenewal, std::move(found)};
     if (!owner.endedHere()) {
         heldBy(owner);
-        return Look::Done;
+        return {Look::Next::Done};
     }
     return takeBack(*found, "hold of a program no longer running taken back: ");
 }
 
-DatabaseHold::Look DatabaseHold::takeBack(HoldFile& found, const std::string& what) {
+DatabaseHold::Look DatabaseHold::takeBack(const HoldFile& found, const std::string& what) {
     RemovalTurn::Marks others;
     switch (remove(found, others)) {
         case Removal::Removed:
             logWarning(kLogModule, what + file().string());
-            return Look::Again;
+            return {Look::Next::Again};
         case Removal::Changed:
-            return Look::Changed;
+            return {Look::Next::Changed};
         case Removal::Locked:
-            waitingFor = Waiting::ForLock;
-            return Look::Wait;
+            return {Look::Next::Wait, Waiting::ForLock};
         case Removal::Busy:
-            remover = std::move(others.atWork);
-            waitingFor = Waiting::ForProgram;
-            return Look::Wait;
+            return {Look::Next::Wait, Waiting::ForProgram, std::move(others.atWork)};
         case Removal::Unreadable:
             unreadableAt(std::move(others.unreadable));
-            return Look::Done;
+            return {Look::Next::Done};
     }
-    return Look::Changed;
+    return {Look::Next::Changed};
 }
 
 // A hold file another process keeps locked is in use. One that names a
 // program that may run (of this computer and running, or of another
-// computer) refuses at once, whatever marks lie beside it. An ended
-// program's hold under a lock is being taken back, and a file that names
-// nobody is being written or is locked by a process that is none of ours:
-// in another's hands for now.
-DatabaseHold::Look DatabaseHold::lockedByAnother(std::unique_ptr<HoldFile> found) {
-    if (found->kind() == HoldFile::Kind::Hold && !found->owner().endedHere()) {
+// computer) refuses at once, whatever marks lie beside it; another
+// computer's is named unless a program of this computer is taking it over
+// (its mark locked too), which is then named. An ended program's hold under
+// a lock is being taken back, and a file that names nobody is being written
+// or is locked by a process that is none of ours: in another's hands for
+// now.
+DatabaseHold::Look DatabaseHold::lockedByAnother(Found found) {
+    sighting = {};
+    const bool aHold = found->kind() == HoldFile::Kind::Hold;
+    if (aHold && found->owner().onThisMachine() && !found->owner().endedHere()) {
         heldBy(found->owner());
-        return Look::Done;
+        return {Look::Next::Done};
     }
-    remover = std::move(RemovalTurn::lookAtMarks(root).atWork);
-    waitingFor = remover || found->unfinished() ? Waiting::ForProgram : Waiting::ForLock;
-    return Look::Wait;
+    RemovalTurn::Marks marks = RemovalTurn::lookAtMarks(root);
+    if (aHold && !found->owner().endedHere()) {
+        const HoldFile* remover = marks.atWork.get();
+        const bool takingOver = remover != nullptr && remover->kind() == HoldFile::Kind::Hold &&
+                                remover->owner().onThisMachine() && remover->lockedElsewhere();
+        heldBy(takingOver ? remover->owner() : found->owner());
+        return {Look::Next::Done};
+    }
+    Found remover = std::move(marks.atWork);
+    const bool atWork = remover || found->unfinished();
+    return {Look::Next::Wait, atWork ? Waiting::ForProgram : Waiting::ForLock, std::move(remover)};
 }
 
 // A hold file empty or half written that nobody keeps locked: its writer is
 // at work on it for a while (between its creation and its lock, or, where
-// there are no locks, until its last byte). After that, where locks work,
-// it is the leftover of a start that ended and is taken back as a dead hold
-// is; where they do not, a writer held up cannot be told from one that
-// ended, and the user is asked.
-DatabaseHold::Look DatabaseHold::unfinishedHold(std::unique_ptr<HoldFile> found,
-                                                HoldFile::Lock lock) {
-    const auto age = clock.ageOf(found->modified());
-    if (!age || *age <= HoldFile::kWriterTime) {
-        unfinished = std::move(found);
-        waitingFor = Waiting::ForProgram;
-        return Look::Wait;
-    }
+// there are no locks, until its last byte), counted on the folder's clock,
+// or where the file's age cannot be told there (dated ahead, no probe), on
+// this start's own clock from when it first saw the file as it is. After
+// that, where locks work, it is the leftover of a start that ended and is
+// taken back as a dead hold is; where they do not, a writer held up cannot
+// be told from one that ended, and the user is asked.
+DatabaseHold::Look DatabaseHold::unfinishedHold(Found found, HoldFile::Lock lock) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!sighting.file || !sighting.file->sameAs(*found)) sighting = {found, now};
+    auto age = clock.ageOf(found->modified());
+    if (!age) age = std::chrono::duration_cast<std::chrono::milliseconds>(now - sighting.since);
+    if (*age <= HoldPace::current().writer) return {Look::Next::Wait, Waiting::ForProgram, found};
+    sighting = {};
     if (lock == HoldFile::Lock::Unsupported) {
         unreadableAt(std::move(found));
-        return Look::Done;
+        return {Look::Next::Done};
     }
     return takeBack(*found, "hold file left unfinished by a start that ended removed: ");
+}
+
+// Another computer's hold, whose program cannot be checked from here: it is
+// read again and again for as long as a network folder may give what it
+// read before, and then once more. One renewed meanwhile is in use, and
+// refused at once; one that changed otherwise is looked at again; one that
+// stays the same is asked about, as that last read found it.
+DatabaseHold::Look DatabaseHold::watchForRenewal(Found seen) {
+    const HoldPace& pace = HoldPace::current();
+    const auto pause = std::clamp<std::chrono::milliseconds>(
+        pace.renewal / 4, std::chrono::milliseconds(1), std::chrono::milliseconds(250));
+    const auto end = std::chrono::steady_clock::now() + pace.watch;
+    for (;;) {
+        const bool over = std::chrono::steady_clock::now() >= end;
+        Found now = std::make_shared<const HoldFile>(file());
+        switch (comparedWith(*now, seen->owner())) {
+            case Seen::Renewed:
+                heldBy(now->owner());
+                return {Look::Next::Done};
+            case Seen::Changed:
+                return {Look::Next::Changed};
+            case Seen::Same:
+                if (over) {
+                    heldOnAnotherMachine(std::move(now));
+                    return {Look::Next::Done};
+                }
+                break;
+            case Seen::Nothing:
+                if (over) return {Look::Next::Changed};
+                break;
+        }
+        if (waiting) waiting(Waiting::ForRenewal);
+        std::this_thread::sleep_for(pause);
+    }
 }
 
 // The folder is still in another's hands when the wait ends. A hold file
@@ -298,19 +385,19 @@ DatabaseHold::Look DatabaseHold::unfinishedHold(std::unique_ptr<HoldFile> found,
 // mark that nothing keeps locked may have been left by a program that
 // ended, and is asked about; a lock that no program is named for is told as
 // it is.
-void DatabaseHold::endWait() {
-    if (unfinished) return unreadableAt(std::move(unfinished));
-    if (remover && remover->unfinished() && !remover->lockedElsewhere())
-        return unreadableAt(std::move(remover));
-    if (!remover || remover->kind() != HoldFile::Kind::Hold) {
-        locked = remover ? remover->path() : file();
-        holder = {};
-        current = State::LockedElsewhere;
+void DatabaseHold::endWait(const Look& last) {
+    const Found& found = last.found;
+    if (found && found->path() == file()) return unreadableAt(found);
+    if (found && found->unfinished() && !found->lockedElsewhere()) return unreadableAt(found);
+    if (!found || found->kind() != HoldFile::Kind::Hold) {
+        verdict = {};
+        verdict.state = State::LockedElsewhere;
+        verdict.locked = found ? found->path() : file();
         return;
     }
-    if (!remover->owner().onThisMachine() && !remover->lockedElsewhere())
-        return heldOnAnotherMachine(std::move(remover));
-    heldBy(remover->owner());
+    if (!found->owner().onThisMachine() && !found->lockedElsewhere())
+        return heldOnAnotherMachine(found);
+    heldBy(found->owner());
 }
 
 // The hold kept changing until the wait ended (takings back of others held
@@ -323,22 +410,32 @@ void DatabaseHold::endChanging() {
 }
 
 // The lock is taken before the file appears under its name, or before any
-// byte is written where it is written in place.
+// byte is written where it is written in place. A lock that stays busy
+// there is a remover's that takes the file away: nothing is written, and
+// the caller looks again.
 bool DatabaseHold::create() {
-    ownFile = writeNewFileKeptOpen(file(), HoldOwner::ofThisProcess().text(), [this](int fd) {
+    HoldOwner own = HoldOwner::ofThisProcess();
+    own.renewal = 0;
+    ownFile = writeNewFileKeptOpen(file(), own.text(), [this](int fd) {
         const bool underItsName = namesOpenFile(file(), fd);
         if (underItsName) step("created");
-        if (HoldFile::lockSoon(fd) == HoldFile::Lock::Unsupported)
+        const HoldFile::Lock lock = HoldFile::lockSoon(fd);
+        if (lock == HoldFile::Lock::Busy) return false;
+        if (lock == HoldFile::Lock::Unsupported)
             logWarning(kLogModule, "hold not locked, the file system refuses flock");
         if (underItsName) step("created and locked");
+        return true;
     });
-    return ownFile >= 0;
+    if (ownFile < 0) return false;
+    renewal =
+        std::make_unique<HoldRenewal>(file(), ownFile, std::move(own), HoldPace::current().renewal);
+    return true;
 }
 
 // In the remover's turn, under the exclusive lock where the file system has
 // one, and only while the name still names the file read with the same
 // bytes: what is removed is what was judged.
-DatabaseHold::Removal DatabaseHold::remove(HoldFile& found, RemovalTurn::Marks& others) {
+DatabaseHold::Removal DatabaseHold::remove(const HoldFile& found, RemovalTurn::Marks& others) {
     RemovalTurn turn(root);
     if (!turn.mine()) {
         others = std::move(turn.marksOfOthers());
@@ -349,7 +446,7 @@ DatabaseHold::Removal DatabaseHold::remove(HoldFile& found, RemovalTurn::Marks& 
     if (HoldFile::lockSoon(found.descriptor()) == HoldFile::Lock::Busy) return Removal::Locked;
     if (!found.unchanged()) return Removal::Changed;
     step("locked");
-    if (!removeIfJudged(file(), turn.movedName(),
+    if (!removeIfJudged(file(), turn.movedPath(),
                         [&found](const fs::path& moved) { return found.unchangedAt(moved); }))
         return Removal::Changed;
     step("removed");
@@ -365,13 +462,13 @@ void DatabaseHold::removeLeftovers() {
     std::error_code error;
     for (fs::directory_iterator entry(root, error), end; !error && entry != end;
          entry.increment(error)) {
-        marksSeen =
-            marksSeen || entry->path().filename().string().starts_with(RemovalTurn::kMarkName);
-        if (startsWith(entry->path(), FolderClock::kProbeName)) {
+        const std::string name = entry->path().filename().string();
+        marksSeen = marksSeen || HoldNames::isOf(HoldNames::kMark, name);
+        if (HoldNames::isOf(HoldNames::kProbe, name)) {
             ::unlink(entry->path().c_str());
             continue;
         }
-        if (!startsWith(entry->path(), RemovalTurn::kMovedName)) continue;
+        if (!HoldNames::isOf(HoldNames::kMoved, name)) continue;
         const HoldFile left(entry->path());
         if (left.kind() != HoldFile::Kind::Missing && !left.lockedElsewhere() &&
             !RemovalTurn::markOfMovedAtWork(left.path(), clock.now()) && left.stillNamed())
@@ -387,42 +484,34 @@ bool DatabaseHold::confirmedByUser(const HoldFile& found) const {
 }
 
 void DatabaseHold::heldBy(const HoldOwner& owner) {
-    holder = owner;
-    holderAge.reset();
-    current = State::HeldByRunningProgram;
+    verdict = {};
+    verdict.holder = owner;
 }
 
-// Another computer's hold or mark, asked about with its age. A hold written
-// moments ago on the folder's clock is of a program that has just started:
-// in use, and nobody is asked about it.
-void DatabaseHold::heldOnAnotherMachine(std::unique_ptr<HoldFile> found) {
-    holder = found->owner();
-    holderAge = clock.ageOf(found->modified());
-    if (found->path() == file() && holderAge && *holderAge < kFreshHoldAge) {
-        current = State::HeldByRunningProgram;
-        return;
-    }
-    questioned = std::move(found);
-    current = State::HeldOnAnotherMachine;
+// Another computer's hold or mark, asked about with its age.
+void DatabaseHold::heldOnAnotherMachine(Found found) {
+    verdict = {};
+    verdict.state = State::HeldOnAnotherMachine;
+    verdict.holder = found->owner();
+    verdict.age = clock.ageOf(found->modified());
+    verdict.asked = std::move(found);
 }
 
-void DatabaseHold::unreadableAt(std::unique_ptr<HoldFile> entry) {
-    unreadable = std::move(entry);
-    holder = {};
-    current = State::Unreadable;
+void DatabaseHold::unreadableAt(Found entry) {
+    verdict = {};
+    verdict.state = State::Unreadable;
+    verdict.asked = std::move(entry);
 }
 
 bool DatabaseHold::takeOver() {
-    if (current == State::Unreadable) {
+    if (verdict.state == State::Unreadable) {
         setUnreadableAside();
-        unreadable.reset();
-    } else if (current == State::HeldOnAnotherMachine) {
-        confirmed.push_back(questioned->text());
+    } else if (verdict.state == State::HeldOnAnotherMachine) {
+        const HoldFile& asked = *verdict.asked;
+        confirmed.push_back(asked.text());
         // Another computer's removal mark goes by its name, which is never
         // used twice.
-        if (questioned->path() != file() && questioned->unchanged())
-            ::unlink(questioned->path().c_str());
-        questioned.reset();
+        if (asked.path() != file() && asked.unchanged()) ::unlink(asked.path().c_str());
     } else {
         return taken();
     }
@@ -435,88 +524,77 @@ bool DatabaseHold::takeOver() {
 // in the remover's turn, so that two programs answered Yes never move each
 // other's new hold; a mark's name is never taken again.
 void DatabaseHold::setUnreadableAside() {
-    if (unreadable->path() != file()) return moveAside(*unreadable);
+    const HoldFile& unreadable = *verdict.asked;
+    if (unreadable.path() != file()) return moveAside(unreadable);
     for (int attempt = 0; attempt < 2; ++attempt) {
         RemovalTurn turn(root);
-        if (turn.mine()) return moveAside(*unreadable);
+        if (turn.mine()) return moveAside(unreadable);
         const std::unique_ptr<HoldFile>& mark = turn.marksOfOthers().unreadable;
         if (!mark) return;
         moveAside(*mark);
     }
 }
 
-std::string DatabaseHold::sinceText() const {
+std::string DatabaseHold::sinceText(bool withAge) const {
     const FormatSettings& settings = formatSettings();
     // The long date: a two-digit year or a day and month in either order
     // would be easy to misread.
     const std::string since = formatDateTime(
-        settings.longDateFormat + " " + settings.shortTimeFormat, holder.sinceLocal());
-    if (!holderAge) return since;
+        settings.longDateFormat + " " + settings.shortTimeFormat, verdict.holder.sinceLocal());
+    if (!withAge || !verdict.age) return since;
     // Clocks of two computers may differ: how long ago counts on the folder's.
     return fillPrintfTemplate(translate("%s (hace %s, según el reloj de la carpeta)"),
-                              {since, elapsedText(*holderAge)});
+                              {since, elapsedText(*verdict.age)});
 }
 
 std::string DatabaseHold::refusalText() const {
-    if (current == State::LockedElsewhere)
+    if (verdict.state == State::LockedElsewhere)
         return fillPrintfTemplate(
             translate("Otro proceso mantiene bloqueado el archivo de reserva de la base de "
                       "estudios\n%s\nasí que la base está en uso.\n\nUna base de estudios sólo "
                       "puede usarla un programa a la vez. Este programa se cerrará."),
-            {locked.string()});
+            {verdict.locked.string()});
     return fillPrintfTemplate(
         translate("Reridavo Zuvoru ya está usando la base de estudios de la carpeta\n%s\nen el "
                   "equipo %s (usuario %s) desde el %s.\n\nUna base de estudios sólo puede "
                   "usarla un programa a la vez. Este programa se cerrará."),
-        {root.string(), orUnknown(holder.host), orUnknown(holder.user), sinceText()});
+        {root.string(), orUnknown(verdict.holder.host), orUnknown(verdict.holder.user),
+         sinceText(true)});
 }
 
+// A hold that renews itself and was not renewed while this start watched
+// it says so, with how long ago it was last written on the folder's clock
+// where that can be told; an earlier program's hold and a removal mark
+// cannot say more than when they were written.
 std::string DatabaseHold::takeOverQuestion() const {
-    if (current == State::Unreadable && unreadable->unfinished() && unreadableFile() != file())
+    if (verdict.state == State::Unreadable) {
+        const HoldFile& asked = *verdict.asked;
         return fillPrintfTemplate(
-            translate("La marca que deja un programa mientras retoma la reserva de la base de "
-                      "estudios\n%s\nestá vacía o a medio escribir: ese programa se detuvo "
-                      "mientras la escribía, o todavía la está escribiendo. En esta carpeta no "
-                      "se puede comprobar cuál de las dos cosas pasó.\n\n¿Está seguro de que "
-                      "ningún otro programa está usando esta base de estudios? Si responde Sí, "
-                      "esa marca se guarda aparte con otro nombre y este programa usa la base; "
-                      "si otro programa la está usando, se pueden perder estudios."),
-            {unreadableFile().string()});
-    if (current == State::Unreadable && unreadable->unfinished())
+            translate(kUnreadableQuestions[asked.path() != file()][asked.unfinished()]),
+            {asked.path().string()});
+    }
+    const std::string host = orUnknown(verdict.holder.host);
+    const std::string user = orUnknown(verdict.holder.user);
+    if (!verdict.holder.renewal)
         return fillPrintfTemplate(
-            translate("El archivo de reserva de la base de estudios\n%s\nestá vacío o a medio "
-                      "escribir: un programa que empezaba a usar la carpeta se detuvo mientras "
-                      "lo escribía, o todavía lo está escribiendo. En esta carpeta no se puede "
-                      "comprobar cuál de las dos cosas pasó.\n\n¿Está seguro de que ningún "
-                      "otro programa está usando esta base de estudios? Si responde Sí, ese "
-                      "archivo se guarda aparte con otro nombre y este programa usa la base; si "
-                      "otro programa la está usando, se pueden perder estudios."),
-            {unreadableFile().string()});
-    if (current == State::Unreadable && unreadableFile() != file())
-        return fillPrintfTemplate(
-            translate("La marca que deja un programa mientras retoma la reserva de la base de "
-                      "estudios\n%s\nno se puede leer, así que no se puede saber si ese programa "
-                      "sigue trabajando en la carpeta.\n\n¿Está seguro de que ningún otro "
-                      "programa está usando esta base de estudios? Si responde Sí, esa marca se "
-                      "guarda aparte con otro nombre y este programa usa la base; si otro "
-                      "programa la está usando, se pueden perder estudios."),
-            {unreadableFile().string()});
-    if (current == State::Unreadable)
-        return fillPrintfTemplate(
-            translate("El archivo de reserva de la base de estudios\n%s\nno se puede leer, así "
-                      "que no se puede saber si otro programa sigue usando la carpeta.\n\n¿Está "
-                      "seguro de que ningún otro programa está usando esta base de estudios? Si "
-                      "responde Sí, ese archivo se guarda aparte con otro nombre y este programa "
-                      "usa la base; si otro programa la está usando, se pueden perder estudios."),
-            {unreadableFile().string()});
-    const std::string host = orUnknown(holder.host);
+            translate("La base de estudios de la carpeta\n%s\nestá reservada por Reridavo Zuvoru "
+                      "del equipo %s (usuario %s) desde el %s. Desde este equipo no se puede "
+                      "comprobar si ese programa sigue abierto.\n\n¿Está seguro de que Reridavo "
+                      "Zuvoru está cerrado en el equipo %s? Si sigue abierto y responde Sí, se "
+                      "pueden perder estudios."),
+            {root.string(), host, user, sinceText(true), host});
+    const std::string unrenewed =
+        verdict.age ? fillPrintfTemplate(translate("desde hace %s, según el reloj de la carpeta"),
+                                         {elapsedText(*verdict.age)})
+                    : fillPrintfTemplate(translate("en %s de espera"),
+                                         {elapsedText(HoldPace::current().watch)});
     return fillPrintfTemplate(
-        translate("La base de estudios de la carpeta\n%s\nestá reservada por Reridavo Zuvoru "
-                  "del equipo %s (usuario %s) desde el %s. Desde este equipo no se puede "
-                  "comprobar si ese programa sigue abierto.\n\n¿Está seguro de que Reridavo "
-                  "Zuvoru está cerrado en el equipo %s? Si sigue abierto y responde Sí, se "
-                  "pueden perder estudios."),
-        {root.string(), host, orUnknown(holder.user), sinceText(), host});
+        translate("La base de estudios de la carpeta\n%s\nestá reservada por Reridavo Zuvoru del "
+                  "equipo %s (usuario %s) desde el %s, pero ese programa no ha renovado su "
+                  "reserva %s: puede estar cerrado, o detenido con su equipo.\n\n¿Está seguro de "
+                  "que Reridavo Zuvoru está cerrado en el equipo %s? Si sigue abierto y responde "
+                  "Sí, se pueden perder estudios."),
+        {root.string(), host, user, sinceText(false), unrenewed, host});
 }
 
 std::string DatabaseHold::failureText(const std::string& reason, int error) {

@@ -7,11 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/hold/FolderClock.h"
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldOwner.h"
+#include "platform/hold/HoldRenewal.h"
 #include "platform/hold/RemovalTurn.h"
 
 // One program per study database: the file "HOLD" in the database folder
@@ -28,37 +30,42 @@
 //
 // A hold of a program of this computer that has ended (killed, crashed,
 // before a reboot) is taken back at once, and so is a hold file left empty
-// or half written for longer than its writer takes (HoldFile::kWriterTime)
-// where locks would have shown a writer at work; until then it is waited
-// for. A hold of another computer cannot be checked: one taken moments ago
-// on the folder's clock (FolderClock) is in use, an older one only the
-// caller takes over, once the user has confirmed that no program uses the
-// folder (takeOver); so does a hold file that is no hold (a folder, a pipe,
-// a file too large or naming nobody, or, where there are no locks, a file
-// left unfinished). A hold is removed only in the remover's turn
+// or half written for longer than its writer takes (HoldPace::writer, on
+// the folder's clock, or where that cannot tell, on this start's own clock
+// while it watches the file unchanged) where locks would have shown a
+// writer at work; until then it is waited for. A holder renews its hold at
+// a steady pace for as long as it holds it (HoldRenewal), and finds out
+// there when the hold is no longer its own (stillHeld). Another computer's
+// hold, whose process cannot be checked, is watched for a renewal for
+// longer than a network folder keeps what it read (HoldPace::watch): one
+// renewed is in use and refused, naming it; only one that stays unrenewed
+// is asked about, from a read made once the watch is over, and only the
+// caller takes it over, once the user has confirmed that no program uses
+// the folder (takeOver); so does a hold file that is no hold (a folder, a
+// pipe, a file too large or naming nobody, or, where there are no locks, a
+// file left unfinished). A hold is removed only in the remover's turn
 // (RemovalTurn), under the exclusive lock of the file, taken through a
 // descriptor open for writing so that it binds on NFS too, and only while
 // the name still names the file judged: the file is moved to a name of the
 // remover's own and removed there only when it is the file judged, else it
 // is put back. Then every program tries the exclusive creation again, and
-// one wins; a writer that finds its file taken away once it is written
-// looks again. A program that finds another at work on the hold (taking it
-// back, writing it in place) waits for it, a bounded time.
+// one wins; a writer that finds its file taken away once it is written, or
+// its lock held by a remover, writes nothing and looks again. A program
+// that finds another at work on the hold (taking it back, writing it)
+// waits for it, a bounded time. platform/hold/README.md tells the whole.
 //
 // Where the file system has no kernel locks, or they do not reach from one
 // computer to another, two programs of different computers that both take
 // over one hold can still both hold the folder if one of them is held up
-// for longer than RemovalTurn::kAbandonedAge in the middle of it, or if the
-// user confirms that a program is closed that is in fact at work.
+// for longer than RemovalTurn::kAbandonedAge in the middle of it; a holder
+// stopped for longer than the watch may be taken over, and finds out at its
+// next renewal.
 namespace platform {
 
 class DatabaseHold {
 public:
     static constexpr const char* kFileName = "HOLD";
     static constexpr std::chrono::milliseconds kWaitLimit{10000};
-    // Another computer's hold younger than this on the folder's clock is in
-    // use: its program has just started, and nobody is asked about it.
-    static constexpr std::chrono::seconds kFreshHoldAge{10};
     enum class State {
         Taken,
         // A running program of this computer holds the folder, a program of
@@ -76,9 +83,10 @@ public:
         Unreadable
     };
     // What a start waits for: another program at work on the hold (taking
-    // it back, writing it), or a process that keeps the hold file locked
-    // and is no program at work on it.
-    enum class Waiting { ForProgram, ForLock };
+    // it back, writing it), a process that keeps the hold file locked and
+    // is no program at work on it, or a renewal of another computer's hold
+    // (whether the program there is at work).
+    enum class Waiting { ForProgram, ForLock, ForRenewal };
 
     // Creates the folder when missing and tries to take its hold, waiting up
     // to `waitLimit` for another program at work on it; `waiting` is called
@@ -97,14 +105,15 @@ public:
     DatabaseHold(const DatabaseHold&) = delete;
     DatabaseHold& operator=(const DatabaseHold&) = delete;
 
-    State state() const { return current; }
-    bool taken() const { return current == State::Taken; }
+    State state() const { return verdict.state; }
+    bool taken() const { return verdict.state == State::Taken; }
     // Whether this program still holds the folder it took: "HOLD" there
-    // still names the file it keeps open. Cheap, and safe from any thread.
+    // still names the file it keeps open, and no renewal found it another's
+    // (then it never holds it again). Cheap, and safe from any thread.
     // While taken, every write under the folder asks it first (HeldFolders.h).
     bool stillHeld() const;
     // The program that holds the folder when it is held by another.
-    const HoldOwner& owner() const { return holder; }
+    const HoldOwner& owner() const { return verdict.holder; }
     // Unreadable: the hold file or the removal mark that cannot be read.
     const std::filesystem::path& unreadableFile() const;
 
@@ -136,52 +145,68 @@ public:
     static void onStep(std::function<void(std::string_view step)> hook);
 
 private:
+    using Found = std::shared_ptr<const HoldFile>;
     enum class Removal { Removed, Changed, Locked, Busy, Unreadable };
     // What one look at the folder came to: the hold taken or refused (Done),
-    // the hold removed by this program (Again), changed by another (Changed)
-    // or in another's hands for now (Wait).
-    enum class Look { Done, Again, Changed, Wait };
+    // the hold removed by this program (Again), changed by another (Changed),
+    // in another's hands for now (Wait: `found` the file waited for, when
+    // known), or another computer's hold to watch for a renewal (Watch).
+    struct Look {
+        enum class Next { Done, Again, Changed, Wait, Watch };
+        Look(Next next, Waiting waitingFor = Waiting::ForProgram, Found found = {})
+            : next(next), waitingFor(waitingFor), found(std::move(found)) {}
+        Next next;
+        Waiting waitingFor;
+        Found found;
+    };
+    // Why the folder is not taken: the state, the program named, how long
+    // ago its hold or mark was written on the folder's clock (where it can
+    // be told), and the file asked about or locked.
+    struct Verdict {
+        State state = State::HeldByRunningProgram;
+        HoldOwner holder;
+        std::optional<std::chrono::milliseconds> age;
+        Found asked;
+        std::filesystem::path locked;
+    };
+    // An unfinished hold file this start has seen unchanged and unlocked
+    // since `since` (its own clock).
+    struct Sighting {
+        Found file;
+        std::chrono::steady_clock::time_point since;
+    };
 
     std::filesystem::path file() const { return root / kFileName; }
     void take();
     void lookUntilDone();
     Look lookOnce();
-    Look lockedByAnother(std::unique_ptr<HoldFile> found);
-    Look unfinishedHold(std::unique_ptr<HoldFile> found, HoldFile::Lock lock);
-    Look takeBack(HoldFile& found, const std::string& what);
-    void endWait();
+    Look lockedByAnother(Found found);
+    Look unfinishedHold(Found found, HoldFile::Lock lock);
+    Look takeBack(const HoldFile& found, const std::string& what);
+    Look watchForRenewal(Found seen);
+    void endWait(const Look& last);
     void endChanging();
     bool create();
-    Removal remove(HoldFile& found, RemovalTurn::Marks& others);
+    Removal remove(const HoldFile& found, RemovalTurn::Marks& others);
     void removeLeftovers();
     bool confirmedByUser(const HoldFile& found) const;
     void heldBy(const HoldOwner& owner);
-    void heldOnAnotherMachine(std::unique_ptr<HoldFile> found);
-    void unreadableAt(std::unique_ptr<HoldFile> entry);
+    void heldOnAnotherMachine(Found found);
+    void unreadableAt(Found entry);
     void setUnreadableAside();
-    std::string sinceText() const;
+    std::string sinceText(bool withAge) const;
 
     std::filesystem::path root;
     std::chrono::milliseconds waitLimit;
     std::function<void(Waiting)> waiting;
     FolderClock clock;
-    int ownFile = -1;  // the hold taken, kept open (and locked) while held
+    int ownFile = -1;                      // the hold taken, kept open (and locked) while held
+    std::unique_ptr<HoldRenewal> renewal;  // while held
     // What the user confirmed may be taken over: the texts of holds and
     // marks of other computers.
     std::vector<std::string> confirmed;
-    HoldOwner holder;
-    // How long ago another computer's hold or mark was written, on the
-    // folder's clock, where it can be told.
-    std::optional<std::chrono::seconds> holderAge;
-    std::unique_ptr<HoldFile> questioned;  // another computer's hold or mark
-    std::unique_ptr<HoldFile> unreadable;
-    // Of the last look that waited: the mark of a removal at work, or a
-    // hold file still being written.
-    std::unique_ptr<HoldFile> remover;
-    std::unique_ptr<HoldFile> unfinished;
-    Waiting waitingFor = Waiting::ForProgram;
-    std::filesystem::path locked;  // LockedElsewhere: the file locked
-    State current = State::HeldByRunningProgram;
+    Verdict verdict;
+    Sighting sighting;
 };
 
 }  // namespace platform

@@ -1,22 +1,27 @@
 #include "platform/hold/FolderClock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/hold/HoldFile.h"
-#include "platform/hold/RemovalTurn.h"
+#include "platform/hold/HoldNames.h"
 
 namespace platform {
 
 std::optional<FolderClock::TimePoint> FolderClock::now() {
     if (!measured) {
         measured = true;
-        const std::filesystem::path probe = folder / RemovalTurn::uniqueName(kProbeName);
+        const std::filesystem::path probe = folder / HoldNames::unique(HoldNames::kProbe);
         const int fd =
             ::open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
             const TimePoint here = std::chrono::system_clock::now();
-            if (const auto written = HoldFile::modifiedOf(fd)) ahead = *written - here;
+            struct stat made {};
+            if (::fstat(fd, &made) == 0)
+                ahead = TimePoint(std::chrono::duration_cast<TimePoint::duration>(
+                            std::chrono::seconds(made.st_mtim.tv_sec) +
+                            std::chrono::nanoseconds(made.st_mtim.tv_nsec))) -
+                        here;
             ::unlink(probe.c_str());
             ::close(fd);
         }
@@ -25,13 +30,13 @@ std::optional<FolderClock::TimePoint> FolderClock::now() {
     return std::chrono::system_clock::now() + *ahead;
 }
 
-std::optional<std::chrono::seconds> FolderClock::ageOf(TimePoint written) {
+std::optional<std::chrono::milliseconds> FolderClock::ageOf(TimePoint written) {
     // FAT dates files to 2 s: a file just written may seem a little ahead.
     constexpr auto kGrain = std::chrono::seconds(2);
     const auto current = now();
     if (!current || *current + kGrain < written) return std::nullopt;
-    if (*current < written) return std::chrono::seconds(0);
-    return std::chrono::duration_cast<std::chrono::seconds>(*current - written);
+    if (*current < written) return std::chrono::milliseconds(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(*current - written);
 }
 
 }  // namespace platform

@@ -10,12 +10,11 @@ namespace platform {
 // The clock of a folder's file system: the modification time it gives a
 // file just made there. Programs of several computers that share a folder
 // date its files on this clock, never on their own. Measured once, when
-// first asked, with a probe file "HOLD.clock.<16 hex digits>" made and
-// removed at once (DatabaseHold removes one that a killed program left).
+// first asked, with a probe file (HoldNames::kProbe) made and removed at
+// once (DatabaseHold removes one that a killed program left).
 class FolderClock {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
-    static constexpr const char* kProbeName = "HOLD.clock";
 
     explicit FolderClock(std::filesystem::path folder) : folder(std::move(folder)) {}
 
@@ -24,7 +23,7 @@ public:
     // How long ago a file of the folder was written at `written`; nothing
     // when it cannot be told or the file is dated ahead of the folder's
     // clock (written by a computer whose clock is ahead).
-    std::optional<std::chrono::seconds> ageOf(TimePoint written);
+    std::optional<std::chrono::milliseconds> ageOf(TimePoint written);
 
 private:
     std::filesystem::path folder;

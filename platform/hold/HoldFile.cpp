@@ -96,6 +96,11 @@ bool HoldFile::stillNamed() const {
 
 bool HoldFile::unchanged() const { return unchangedAt(where); }
 
+bool HoldFile::sameAs(const HoldFile& other) const {
+    return found != Kind::Missing && found == other.found && device == other.device &&
+           inode == other.inode && bytes == other.bytes;
+}
+
 bool HoldFile::unchangedAt(const std::filesystem::path& name) const {
     std::string now;
     return fd >= 0 && namesEntry(name, device, inode) && readWithinBound(now) && now == bytes;

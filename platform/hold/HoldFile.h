@@ -25,11 +25,6 @@ namespace platform {
 class HoldFile {
 public:
     static constexpr std::size_t kMaxBytes = 4096;
-    // Where a file system has no hard links a hold or mark is created empty
-    // and written in place, locked first where there are locks: its writer
-    // has written it within this time, on any disk and any clock's grain
-    // (FAT dates files to 2 s).
-    static constexpr std::chrono::seconds kWriterTime{5};
     enum class Kind { Missing, Unreadable, Hold };
     enum class Lock { Taken, Busy, Unsupported };
 
@@ -56,6 +51,8 @@ public:
     bool stillNamed() const;
     // Whether it is still named and still holds the bytes read.
     bool unchanged() const;
+    // Whether `other` was read from the same entry with the same bytes.
+    bool sameAs(const HoldFile& other) const;
     // Whether `name` names this file (it was renamed there) with the bytes read.
     bool unchangedAt(const std::filesystem::path& name) const;
     // Whether another open of the file keeps a kernel lock on it, shared or

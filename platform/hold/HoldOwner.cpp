@@ -5,8 +5,10 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 #include <utility>
 
 #include "platform/DateTime.h"
@@ -46,12 +48,43 @@ std::string userName() {
 
 }  // namespace
 
+std::string HoldOwner::renewalDigits(unsigned long long count) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%0*llu", kRenewalDigits, count);
+    return digits;
+}
+
 std::string HoldOwner::text() const {
-    return "stamp=" + stamp + "\nhost=" + host + "\nmachine=" + machine + "\nuser=" + user +
-           "\nsince=" + std::to_string(since) + "\n";
+    std::string text =
+        "stamp=" + stamp + "\nhost=" + host + "\nmachine=" + machine + "\nuser=" + user + "\n";
+    const std::string last = "since=" + std::to_string(since) + "\n";
+    if (renewal) {
+        text += "renewal=" + renewalDigits(*renewal) + "\n";
+        // A line of spaces names nothing.
+        const std::size_t used = text.size() + last.size() + 1;
+        const std::size_t length = (used + kHoldLength - 1) / kHoldLength * kHoldLength;
+        text += std::string(length - used, ' ') + "\n";
+    }
+    return text + last;
+}
+
+std::size_t HoldOwner::renewalOffset() const {
+    if (!renewal) return 0;
+    return text().find("\nrenewal=") + std::string_view("\nrenewal=").size();
+}
+
+bool HoldOwner::sameProgram(const HoldOwner& other) const {
+    HoldOwner mine = *this;
+    mine.renewal = other.renewal;
+    return mine == other;
 }
 
 std::optional<HoldOwner> HoldOwner::parse(std::string_view text) {
+    // Whole: the "since=" line last and ended.
+    const auto lastLine = text.rfind('\n', text.size() < 2 ? 0 : text.size() - 2);
+    const std::string_view finalLine =
+        lastLine == std::string_view::npos ? text : text.substr(lastLine + 1);
+    if (!text.ends_with('\n') || !finalLine.starts_with("since=")) return std::nullopt;
     HoldOwner owner;
     bool dated = false;
     while (!text.empty()) {
@@ -70,6 +103,12 @@ std::optional<HoldOwner> HoldOwner::parse(std::string_view text) {
             const char* last = value.data() + value.size();
             const auto read = std::from_chars(value.data(), last, owner.since);
             dated = read.ec == std::errc() && read.ptr == last && owner.since > 0;
+        }
+        if (key == "renewal") {
+            unsigned long long count = 0;
+            const char* last = value.data() + value.size();
+            const auto read = std::from_chars(value.data(), last, count);
+            if (read.ec == std::errc() && read.ptr == last && !value.empty()) owner.renewal = count;
         }
     }
     if (owner.stamp.empty() || owner.host.empty() || !dated) return std::nullopt;

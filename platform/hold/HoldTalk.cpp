@@ -1,11 +1,15 @@
 #include "platform/hold/HoldTalk.h"
 
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "platform/Errors.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/hold/HoldPace.h"
 
 namespace platform {
 
@@ -36,13 +40,19 @@ public:
 
     void operator()(DatabaseHold::Waiting what) {
         if (!talk.waiting) return;
-        std::string& notice = what == DatabaseHold::Waiting::ForLock ? forLock : forProgram;
+        std::string& notice = notices[static_cast<std::size_t>(what)];
         if (notice.empty()) notice = textOf(what);
         talk.waiting(notice);
     }
 
 private:
     std::string textOf(DatabaseHold::Waiting what) const {
+        if (what == DatabaseHold::Waiting::ForRenewal)
+            return fillPrintfTemplate(
+                translate("La base de estudios de la carpeta\n%s\nestá reservada por un programa "
+                          "de otro equipo. Se está comprobando si ese programa sigue trabajando: "
+                          "espere un momento."),
+                {folder.string()});
         if (what == DatabaseHold::Waiting::ForLock)
             return fillPrintfTemplate(
                 translate("Otro proceso mantiene bloqueado el archivo de reserva de la base de "
@@ -56,9 +66,27 @@ private:
 
     const HoldTalk& talk;
     const std::filesystem::path& folder;
-    std::string forProgram;
-    std::string forLock;
+    std::string notices[3];
 };
+
+// A program started by a test reads the hold's pace from its environment:
+// milliseconds, a value that is no number leaving the default.
+HoldPace paceFromEnvironment() {
+    HoldPace pace = HoldPace::current();
+    const auto read = [](const char* name, std::chrono::milliseconds& value) {
+        const char* text = std::getenv(name);
+        if (text == nullptr) return;
+        long long count = 0;
+        const char* end = text + std::strlen(text);
+        const auto parsed = std::from_chars(text, end, count);
+        if (parsed.ec == std::errc() && parsed.ptr == end && count >= 0)
+            value = std::chrono::milliseconds(count);
+    };
+    read("RERIDAVO_HOLD_RENEWAL_MS", pace.renewal);
+    read("RERIDAVO_HOLD_WATCH_MS", pace.watch);
+    read("RERIDAVO_HOLD_WRITER_MS", pace.writer);
+    return pace;
+}
 
 }  // namespace
 
@@ -68,6 +96,7 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
                                                const HoldTalk& talk) {
     std::unique_ptr<DatabaseHold> hold;
     WaitNotices notices(talk, folder);
+    HoldPace::set(paceFromEnvironment());
     try {
         hold = std::make_unique<DatabaseHold>(folder, DatabaseHold::kWaitLimit, std::ref(notices));
         while (hold->state() == DatabaseHold::State::HeldOnAnotherMachine ||

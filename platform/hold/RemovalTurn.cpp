@@ -2,33 +2,19 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <random>
 #include <string>
-#include <string_view>
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/hold/HoldNames.h"
+#include "platform/hold/HoldPace.h"
 
 namespace fs = std::filesystem;
 
 namespace platform {
 namespace {
 
-constexpr std::size_t kNonceDigits = 16;
 using FileTime = std::chrono::system_clock::time_point;
-
-// "HOLD.removing" (as an earlier program named its one mark) or
-// "HOLD.removing.<16 hex digits>"; not the temporary file of a mark being
-// written.
-bool isMarkName(std::string_view name) {
-    const std::string_view base = RemovalTurn::kMarkName;
-    if (!name.starts_with(base)) return false;
-    name.remove_prefix(base.size());
-    if (name.empty()) return true;
-    return name.size() == kNonceDigits + 1 && name[0] == '.' &&
-           name.find_first_not_of("0123456789abcdef", 1) == std::string_view::npos;
-}
 
 // `now` is the folder's clock: the time of a mark just written there.
 bool isAbandoned(const HoldFile& mark, std::optional<FileTime> now) {
@@ -47,7 +33,7 @@ Verdict judged(const HoldFile& mark, std::optional<FileTime> now) {
     const HoldFile::Lock lock = mark.lockOfOthers();
     if (lock == HoldFile::Lock::Busy) return Verdict::AtWork;
     if (mark.unfinished()) {
-        if (!now || *now - mark.modified() <= HoldFile::kWriterTime) return Verdict::AtWork;
+        if (!now || *now - mark.modified() <= HoldPace::current().writer) return Verdict::AtWork;
         return lock == HoldFile::Lock::Unsupported ? Verdict::Unreadable : Verdict::Ended;
     }
     if (mark.kind() == HoldFile::Kind::Unreadable) return Verdict::Unreadable;
@@ -60,7 +46,9 @@ RemovalTurn::Marks marksIn(const fs::path& folder, const fs::path& ownPath,
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        if (entry->path() == ownPath || !isMarkName(entry->path().filename().string())) continue;
+        if (entry->path() == ownPath ||
+            !HoldNames::isOf(HoldNames::kMark, entry->path().filename().string()))
+            continue;
         auto mark = std::make_unique<HoldFile>(entry->path());
         if (mark->kind() == HoldFile::Kind::Missing) continue;
         switch (judged(*mark, now)) {
@@ -80,31 +68,19 @@ RemovalTurn::Marks marksIn(const fs::path& folder, const fs::path& ownPath,
 
 }  // namespace
 
-std::string RemovalTurn::uniqueName(std::string_view base) {
-    std::random_device source;
-    const unsigned long long nonce = (static_cast<unsigned long long>(source()) << 32) ^
-                                     static_cast<unsigned long long>(source());
-    char digits[kNonceDigits + 1];
-    std::snprintf(digits, sizeof digits, "%016llx", nonce);
-    return std::string(base) + "." + digits;
-}
-
-RemovalTurn::RemovalTurn(const fs::path& folder) : ownPath(folder / uniqueName(kMarkName)) {
-    ownMark = writeNewFileKeptOpen(ownPath, HoldOwner::ofThisProcess().text(),
-                                   [](int fd) { HoldFile::lockSoon(fd); });
+RemovalTurn::RemovalTurn(const fs::path& folder)
+    : ownPath(folder / HoldNames::unique(HoldNames::kMark)) {
+    ownMark = writeNewFileKeptOpen(ownPath, HoldOwner::ofThisProcess().text(), [](int fd) {
+        return HoldFile::lockSoon(fd) != HoldFile::Lock::Busy;
+    });
     others = marksIn(folder, ownPath, ownMark >= 0 ? HoldFile::modifiedOf(ownMark) : std::nullopt);
 }
 
-std::string RemovalTurn::movedName() const {
-    const std::string mark = ownPath.filename().string();
-    return kMovedName + mark.substr(std::string_view(kMarkName).size());
-}
+fs::path RemovalTurn::movedPath() const { return HoldNames::movedOf(ownPath); }
 
 bool RemovalTurn::markOfMovedAtWork(const fs::path& moved, std::optional<FileTime> now) {
-    const std::string name = moved.filename().string();
-    if (!name.starts_with(kMovedName)) return false;
-    const HoldFile mark(moved.parent_path() /
-                        (kMarkName + name.substr(std::string_view(kMovedName).size())));
+    if (!HoldNames::isOf(HoldNames::kMoved, moved.filename().string())) return false;
+    const HoldFile mark(HoldNames::markOf(moved));
     return mark.kind() != HoldFile::Kind::Missing && judged(mark, now) != Verdict::Ended;
 }
 

@@ -13,9 +13,10 @@
 namespace platform {
 
 // A program's turn to remove the hold file of a database folder. The program
-// creates its own removal mark, "HOLD.removing.<16 hex digits>" (exclusively,
+// creates its own removal mark (HoldNames::kMark; exclusively,
 // naming it as a hold does, and locked before it appears where the file
-// system has locks), keeps it open and locked while the object lives, and
+// system has locks; a mark whose lock stays busy meanwhile is being taken
+// away, and gives no turn), keeps it open and locked while the object lives, and
 // then looks for the marks of others: it has the turn when none is of a
 // program still at work. Of two programs marking at once each sees the
 // other's mark, and both step back.
@@ -28,7 +29,7 @@ namespace platform {
 // checked, once it is older than kAbandonedAge on the folder's own clock
 // (against the modification time of the own mark, just written in the same
 // folder, so that no computer's clock matters). A mark still empty or half
-// written is at work for HoldFile::kWriterTime; after that, where locks
+// written is at work for the writer's time (HoldPace); after that, where locks
 // work, it is the leftover of a program that ended, and where they do not,
 // it cannot be read. Where the file system has no kernel locks, or they do
 // not reach from one computer to another, a remover of another computer held
@@ -38,9 +39,6 @@ namespace platform {
 // another. The own mark goes with the object.
 class RemovalTurn {
 public:
-    static constexpr const char* kMarkName = "HOLD.removing";
-    // A hold file a remover moved to a name of its own before removing it.
-    static constexpr const char* kMovedName = "HOLD.removed";
     static constexpr std::chrono::seconds kAbandonedAge{10};
 
     // What the marks of a folder say, the own one left out.
@@ -64,24 +62,21 @@ public:
     // Without the turn: why.
     Marks& marksOfOthers() { return others; }
 
-    // "HOLD.removed.<the digits of the own mark>": where this program moves
-    // the hold it removes, so that the file is known for as long as its
-    // remover may be at work.
-    std::string movedName() const;
+    // Where this program moves the hold it removes (HoldNames::movedOf the
+    // own mark), so that the file is known for as long as its remover may
+    // be at work.
+    std::filesystem::path movedPath() const;
 
     // The marks of `folder` without taking a turn (marks of ended programs
     // of this computer removed on the way). Without a mark of its own to
     // date them by, a program cannot tell another computer's mark old: it
     // counts as at work.
     static Marks lookAtMarks(const std::filesystem::path& folder);
-    // Whether the remover that moved a hold to `moved` (movedName()) may
+    // Whether the remover that moved a hold to `moved` (movedPath()) may
     // still be at work on it: its mark is there and not judged ended,
     // another computer's dated against `now` on the folder's clock.
     static bool markOfMovedAtWork(const std::filesystem::path& moved,
                                   std::optional<std::chrono::system_clock::time_point> now);
-
-    // "<base>.<16 random hex digits>": a name no program has used before.
-    static std::string uniqueName(std::string_view base);
 
 private:
     std::filesystem::path ownPath;

@@ -121,6 +121,8 @@ public:
         env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
         env.insert("LANG", "es_AR.UTF-8");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // Another computer's hold is watched for a renewal briefly.
+        env.insert("RERIDAVO_HOLD_WATCH_MS", "200");
         if (unattended) env.insert("RERIDAVO_UNATTENDED", "1");
         // The idle look at the hold, often enough that no test waits for it.
         env.insert("RERIDAVO_HOLD_CHECK_MS", "50");
@@ -444,6 +446,7 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
             env.insert("LANG", "it_IT.UTF-8");
             env.insert("LC_ALL", language.locale);
             env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.insert("RERIDAVO_HOLD_WATCH_MS", "200");
             process.setProcessEnvironment(env);
             process.start(tool.front(), tool.mid(1));
             ASSERT_TRUE(process.waitForFinished(60000));

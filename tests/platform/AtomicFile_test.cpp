@@ -75,6 +75,7 @@ TEST(AtomicFile, ANewFileIsWrittenOnlyWhereNoneIs) {
             EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
             seen.push_back(std::filesystem::exists(dir / "HOLD") ? readWholeFile(dir / "HOLD")
                                                                  : std::string("nothing"));
+            return true;
         });
         ASSERT_GE(kept, 0);
         EXPECT_EQ(seen, disk.seenBeforePublish) << "locked before written or published";
@@ -95,9 +96,25 @@ TEST(AtomicFile, AFileWrittenInPlaceAndTakenAwayMeanwhileIsNotTheWriters) {
     const int kept = writeNewFileKeptOpen(dir / "HOLD", "held", [&](int) {
         if (std::filesystem::exists(dir / "HOLD"))
             std::filesystem::rename(dir / "HOLD", dir / "HOLD.removed.1");
+        return true;
     });
     EXPECT_EQ(kept, -1);
     EXPECT_FALSE(std::filesystem::exists(dir / "HOLD"));
+}
+
+// A writer whose lock is held by another (who is taking its file away)
+// writes nothing and publishes nothing: nothing appears where the file is
+// published by a link, and in place the file stays as it was made, empty.
+TEST(AtomicFile, AWriterThatMayNotPublishWritesNothing) {
+    TempFolder dir;
+    EXPECT_EQ(writeNewFileKeptOpen(dir / "HOLD", "held", [](int) { return false; }), -1);
+    EXPECT_EQ(entryCount(dir.path()), 0u) << "nothing published, no temporary file left";
+    const ScopedFileSystemRules rules({LinkRule::Refused});
+    EXPECT_EQ(writeNewFileKeptOpen(dir / "HOLD", "held",
+                                   [&](int fd) { return !namesOpenFile(dir / "HOLD", fd); }),
+              -1);
+    EXPECT_EQ(readWholeFile(dir / "HOLD"), "");
+    EXPECT_EQ(entryCount(dir.path()), 1u);
 }
 
 // A disk without permission bits (fchmod refused) is written as any other.

@@ -24,6 +24,8 @@
 #include "platform/ProcessStamp.h"
 #include "platform/Translation.h"
 #include "platform/hold/HoldFile.h"
+#include "platform/hold/HoldNames.h"
+#include "platform/hold/HoldPace.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/hold/RemovalTurn.h"
 #include "tests/support/ChildProcess.h"
@@ -42,6 +44,9 @@ using namespace std::chrono_literals;
 
 // A short wait for a program at work, so that the cases that wait stay fast.
 constexpr auto kShortWait = 300ms;
+// Holders renew often and starts watch briefly; a writer's time as the
+// program's, so that a writer held up by a test is never judged ended.
+const platform::HoldPace kTestPace{20ms, 150ms, 5000ms};
 
 HoldOwner parsed(const std::string& text) { return HoldOwner::parse(text).value_or(HoldOwner{}); }
 
@@ -84,7 +89,7 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 bool anyMarkIn(const fs::path& folder) {
     for (const std::string& name : namesIn(folder))
-        if (name.starts_with(platform::RemovalTurn::kMarkName)) return true;
+        if (name.starts_with(platform::HoldNames::kMark)) return true;
     return false;
 }
 
@@ -151,8 +156,17 @@ struct ProgramOptions {
     }
 };
 
-// What a child program came to.
-enum Answer { kRefused = 0, kTaken = 1, kAsking = 2, kFailed = 3, kSilent = -1 };
+// What a child program came to, and what it tells on the way: that it waits
+// for another at work, and that it no longer holds what it took.
+enum Answer {
+    kRefused = 0,
+    kTaken = 1,
+    kAsking = 2,
+    kFailed = 3,
+    kWaiting = 4,
+    kLost = 5,
+    kSilent = -1
+};
 
 // A child process that tries to take the hold and keeps what it took until
 // it is killed. Every wait on it is bounded.
@@ -175,11 +189,22 @@ public:
 
     // kSilent when it gave no answer within the limit (it died or hangs).
     int answer() {
-        char byte = 0;
-        if (answered == kSilent)
-            answered = readFromChild(answers, &byte, 1) == 1 ? static_cast<int>(byte) : kSilent;
+        while (answered == kSilent) {
+            const int byte = nextByte();
+            if (byte == kSilent) return kSilent;
+            if (byte != kWaiting) answered = byte;
+        }
         return answered;
     }
+    // Whether it waited for another at work on the hold before it answered.
+    bool waits() {
+        const int byte = answered == kSilent ? nextByte() : kSilent;
+        if (byte == kWaiting) return true;
+        if (byte != kSilent) answered = byte;
+        return false;
+    }
+    // Whether, having taken the hold, it finds that it no longer holds it.
+    bool losesItsHold() { return answer() == kTaken && nextByte() == kLost; }
     bool holds() { return answer() == kTaken; }
     // Whether it stopped itself (true) or ended, within the limit.
     bool stops() { return waitFor(WUNTRACED) && WIFSTOPPED(status); }
@@ -210,10 +235,17 @@ private:
         });
         char reached = kFailed;
         try {
-            DatabaseHold hold(folder, options.waitLimit);
+            DatabaseHold hold(folder, options.waitLimit, [&ends, told = false](auto) mutable {
+                const char waiting = kWaiting;
+                if (!told) (void)!::write(ends[1], &waiting, 1);
+                told = true;
+            });
             for (int yes = options.yesAnswers; yes > 0 && asks(hold); --yes) hold.takeOver();
             reached = hold.taken() ? kTaken : asks(hold) ? kAsking : kRefused;
             (void)!::write(ends[1], &reached, 1);
+            while (reached == kTaken && hold.stillHeld()) std::this_thread::sleep_for(5ms);
+            const char lost = kLost;
+            (void)!::write(ends[1], &lost, 1);
             for (;;) ::pause();
         } catch (...) {
         }
@@ -223,6 +255,11 @@ private:
 
     static bool asks(const DatabaseHold& hold) {
         return hold.state() == State::HeldOnAnotherMachine || hold.state() == State::Unreadable;
+    }
+
+    int nextByte() {
+        char byte = 0;
+        return readFromChild(answers, &byte, 1) == 1 ? static_cast<int>(byte) : kSilent;
     }
 
     bool waitFor(int flags) {
@@ -305,12 +342,14 @@ protected:
     void SetUp() override {
         platform::setLanguage("");
         fs::create_directories(folder);
+        platform::HoldPace::set(kTestPace);
     }
+    void TearDown() override { platform::HoldPace::set({}); }
 
     fs::path holdFile() const { return folder / DatabaseHold::kFileName; }
-    fs::path legacyMark() const { return folder / platform::RemovalTurn::kMarkName; }
+    fs::path legacyMark() const { return folder / platform::HoldNames::kMark; }
     fs::path markNamed(const char* digits) const {
-        return folder / (std::string(platform::RemovalTurn::kMarkName) + "." + digits);
+        return folder / (std::string(platform::HoldNames::kMark) + "." + digits);
     }
     std::string holdOwnerStamp() const { return parsed(readWholeFile(holdFile())).stamp; }
 
@@ -570,8 +609,9 @@ TEST_F(DatabaseHoldTest, AnotherMachinesHoldIsTakenOverOnlyOnRequest) {
         << log.records()[0].text;
 }
 
-// The hold read before the question is not the one there now: the new
-// holder, which has just started, wins and is named.
+// The hold read before the question is not the one there now: Yes moves
+// nothing, and the new holder is judged in turn (watched, then asked
+// about, since it is not renewed).
 TEST_F(DatabaseHoldTest, ATakeOverOfAHoldThatChangedMeanwhileIsRefused) {
     writeWholeFile(holdFile(), otherMachine().text());
     backdate(holdFile());
@@ -580,7 +620,7 @@ TEST_F(DatabaseHoldTest, ATakeOverOfAHoldThatChangedMeanwhileIsRefused) {
     newer.host = "puesto-3";
     writeWholeFile(holdFile(), newer.text());
     EXPECT_FALSE(hold.takeOver());
-    EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+    EXPECT_EQ(hold.state(), State::HeldOnAnotherMachine);
     EXPECT_EQ(hold.owner().host, "puesto-3");
     EXPECT_EQ(readWholeFile(holdFile()), newer.text());
     EXPECT_EQ(namesIn(folder).size(), 1u);
@@ -776,7 +816,7 @@ TEST_F(DatabaseHoldTest, AHoldBeingWrittenIsWaitedForAndNeverAskedAbout) {
                 HoldProgram writer(folder, ProgramOptions::stoppedAt(step, disk));
                 ASSERT_TRUE(writer.stops());
                 HoldProgram other(folder, ProgramOptions::on(disk).answeringYes(yes));
-                std::this_thread::sleep_for(300ms);  // the other meets the file meanwhile
+                ASSERT_TRUE(other.waits()) << "the other meets the file";
                 expectOnceResumed(writer, kTaken, other, kRefused, holdFile());
                 EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
                 fs::remove(holdFile());
@@ -878,7 +918,7 @@ TEST_F(DatabaseHoldTest, OnAMountThatKeepsFilesByPathTheHoldIsLockedAndLetGo) {
 TEST_F(DatabaseHoldTest, AHoldMovedByARemoverThatEndedIsRemovedByTheNextHolder) {
     const auto movedLeft = [this] {
         for (const std::string& name : namesIn(folder))
-            if (name.starts_with(platform::RemovalTurn::kMovedName)) return true;
+            if (name.starts_with(platform::HoldNames::kMoved)) return true;
         return false;
     };
     writeWholeFile(holdFile(), otherMachine().text());
@@ -890,7 +930,7 @@ TEST_F(DatabaseHoldTest, AHoldMovedByARemoverThatEndedIsRemovedByTheNextHolder) 
     EXPECT_TRUE(namesIn(folder).empty()) << "neither the moved hold nor its remover's mark";
     for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
     const fs::path moved =
-        folder / (std::string(platform::RemovalTurn::kMovedName) + ".00000000000000ab");
+        folder / (std::string(platform::HoldNames::kMoved) + ".00000000000000ab");
     writeWholeFile(moved, otherMachine().text());
     writeWholeFile(markNamed("00000000000000ab"), runningHere().text());
     EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
@@ -917,34 +957,242 @@ TEST_F(DatabaseHoldTest, ALockedHoldIsInUseWhateverMarksLieBesideIt) {
     EXPECT_EQ(waits, 0);
 }
 
-// Another computer's hold taken moments ago on the folder's clock is of a
-// program that has just started: refused, never asked about, also where
-// there are no locks (two computers started together after a crash, one of
-// which took the dead hold back). An older one is asked about, saying how
-// long ago it was taken.
-TEST_F(DatabaseHoldTest, AnotherComputersHoldTakenMomentsAgoIsInUse) {
+// Another computer's hold of a program that renews it, as this version
+// writes it.
+HoldOwner renewingOtherMachine(const std::string& host = "puesto-2") {
+    HoldOwner owner = otherMachine();
+    owner.host = host;
+    owner.renewal = 7;
+    return owner;
+}
+
+// Another computer's hold is judged by its renewal, never by its date nor
+// by what a network folder kept of it: a start watches it (saying so), is
+// refused as soon as it sees it renewed, and asks only about one that
+// stayed unrenewed, with what a read after the watch found (how long ago on
+// the folder's clock, none when it is dated ahead; never 1970). Also where
+// the folder gives stale lengths and dates, and on a disk without locks.
+TEST_F(DatabaseHoldTest, AnotherComputersHoldIsJudgedByItsRenewal) {
+    const struct {
+        const char* name;
+        bool renewed;
+        std::chrono::minutes dated;
+        bool cached;
+        const char* says;
+    } cases[] = {
+        {"renewed", true, 0min, false, nullptr},
+        {"renewed, dated ahead", true, 60min, true, nullptr},
+        {"renewed, dated behind", true, -180min, true, nullptr},
+        {"unrenewed, dated behind", false, -181min, false, "hace 3 horas"},
+        {"unrenewed, dated behind, cached", false, -181min, true, "hace 3 horas"},
+        {"unrenewed, dated ahead", false, 60min, true, "de espera"},
+        {"unrenewed, just written", false, 0min, true, "hace un momento"},
+    };
     for (const Disk& disk : {kLocalDisk, kDisks[1]}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + disk.name);
+            // A renewing holder of another computer whose lock does not reach here.
+            std::unique_ptr<HoldProgram> holder;
+            if (c.renewed) {
+                holder = std::make_unique<HoldProgram>(
+                    folder, ProgramOptions::on(kDisks[1]).of("puesto-3"));
+                ASSERT_TRUE(holder->holds());
+            } else {
+                writeWholeFile(holdFile(), renewingOtherMachine().text());
+            }
+            fs::last_write_time(holdFile(), fs::file_time_type::clock::now() + c.dated);
+            const std::string before = readWholeFile(holdFile());
+            FileSystemRules rules = disk.rules;
+            rules.cachedLooks = c.cached ? 3 : 0;
+            const ScopedFileSystemRules scope(rules);
+            std::vector<DatabaseHold::Waiting> waits;
+            {
+                DatabaseHold hold(folder, kShortWait,
+                                  [&waits](DatabaseHold::Waiting what) { waits.push_back(what); });
+                ASSERT_FALSE(waits.empty()) << "the watch is shown";
+                EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForRenewal);
+                const std::string text = c.renewed ? hold.refusalText() : hold.takeOverQuestion();
+                EXPECT_EQ(text.find("1970"), std::string::npos) << text;
+                if (c.renewed) {
+                    EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+                    EXPECT_EQ(pidOf(hold.owner().stamp), holder->id());
+                    EXPECT_NE(text.find("puesto-3"), std::string::npos) << text;
+                } else {
+                    EXPECT_EQ(hold.state(), State::HeldOnAnotherMachine);
+                    EXPECT_NE(text.find("puesto-2"), std::string::npos) << text;
+                    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+                    EXPECT_EQ(readWholeFile(holdFile()), before) << "left alone until asked";
+                }
+            }
+            holder.reset();
+            for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+        }
+    }
+}
+
+// A network folder hands back the length and date it found before: another
+// computer's short hold (an earlier version's, an hour old) replaced by a
+// longer one during the watch is read cut short for a while. A cut read
+// names no program: the start asks about the new hold, with its own age, as
+// a read after the caches expired finds it.
+TEST_F(DatabaseHoldTest, ACutReadOfAReplacedHoldNamesNoProgram) {
+    writeWholeFile(holdFile(), otherMachine().text());
+    backdate(holdFile());
+    FileSystemRules caching;
+    caching.cachedLooks = 3;
+    const ScopedFileSystemRules rules(caching);
+    bool replaced = false;
+    DatabaseHold hold(folder, kShortWait, [&](DatabaseHold::Waiting) {
+        if (replaced) return;
+        replaced = true;
+        fs::remove(holdFile());
+        writeWholeFile(holdFile(), renewingOtherMachine("puesto-largo-de-la-sala-3").text());
+        fs::last_write_time(holdFile(), fs::file_time_type::clock::now() - 125min);
+    });
+    ASSERT_TRUE(replaced);
+    ASSERT_EQ(hold.state(), State::HeldOnAnotherMachine);
+    EXPECT_EQ(hold.owner().host, "puesto-largo-de-la-sala-3");
+    const std::string question = hold.takeOverQuestion();
+    EXPECT_NE(question.find("hace 2 horas"), std::string::npos) << question;
+    EXPECT_EQ(question.find("1970"), std::string::npos) << question;
+}
+
+// A holder stopped for longer than the watch (its computer asleep) is asked
+// about and taken over on Yes; resumed, it finds out at its next renewal
+// that the hold is no longer its own, and writes nothing more.
+TEST_F(DatabaseHoldTest, AHolderStoppedPastTheWatchAndTakenOverFindsItsHoldLost) {
+    for (const Disk& disk : {kDisks[1], kDisks[4]}) {
         SCOPED_TRACE(disk.name);
         const ScopedFileSystemRules rules(disk.rules);
-        writeWholeFile(holdFile(), otherMachine().text());
+        HoldProgram stopped(folder, ProgramOptions::on(disk).of("puesto-3"));
+        ASSERT_TRUE(stopped.holds());
+        ::kill(stopped.id(), SIGSTOP);
         {
-            const DatabaseHold hold(folder);
-            EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
-            EXPECT_NE(hold.refusalText().find("puesto-2"), std::string::npos);
-            EXPECT_NE(hold.refusalText().find("reloj de la carpeta"), std::string::npos)
-                << hold.refusalText();
+            DatabaseHold hold(folder);
+            ASSERT_EQ(hold.state(), State::HeldOnAnotherMachine);
+            EXPECT_NE(hold.takeOverQuestion().find("puesto-3"), std::string::npos);
+            ASSERT_TRUE(hold.takeOver());
+            const std::string mine = readWholeFile(holdFile());
+            stopped.resume();
+            EXPECT_TRUE(stopped.losesItsHold());
+            EXPECT_TRUE(hold.stillHeld());
+            EXPECT_EQ(parsed(readWholeFile(holdFile())).stamp, platform::currentProcessStamp());
+            EXPECT_TRUE(parsed(readWholeFile(holdFile())).sameProgram(parsed(mine)));
         }
-        fs::last_write_time(holdFile(), fs::file_time_type::clock::now() - std::chrono::hours(3) -
-                                            std::chrono::minutes(1));
-        {
-            const DatabaseHold hold(folder);
-            EXPECT_EQ(hold.state(), State::HeldOnAnotherMachine);
-            EXPECT_NE(hold.takeOverQuestion().find("hace 3 horas"), std::string::npos)
-                << hold.takeOverQuestion();
-        }
-        EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
-        fs::remove(holdFile());
+        stopped.end();
+        EXPECT_TRUE(namesIn(folder).empty());
     }
+}
+
+// A hold whose text another program wrote over in place (a network folder
+// keeps a replaced file's inode number) is lost at the next renewal, which
+// then writes nothing into that text.
+TEST_F(DatabaseHoldTest, AHoldWrittenOverInPlaceIsLostAtTheNextRenewal) {
+    DatabaseHold hold(folder);
+    ASSERT_TRUE(hold.taken());
+    const std::string theirs = renewingOtherMachine().text();
+    {
+        const int fd = ::open(holdFile().c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_EQ(::write(fd, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
+        ::close(fd);
+    }
+    for (int look = 0; look < 10000 && hold.stillHeld(); ++look) std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(hold.stillHeld());
+    EXPECT_EQ(readWholeFile(holdFile()), theirs);
+}
+
+// The one-computer schedules that once made two holders or a question
+// where nothing was wrong.
+//
+// A writer in place whose lock a remover holds (it took the writer's empty
+// file for a leftover) writes nothing and looks again: it never holds the
+// folder without its lock.
+TEST_F(DatabaseHoldTest, AWriterWhoseLockStaysBusyWritesNothing) {
+    const Disk& disk = kInPlaceDisks[0];
+    ProgramOptions options = ProgramOptions::stoppedAt("created", disk);
+    options.waitLimit = kShortWait;
+    HoldProgram writer(folder, options);
+    ASSERT_TRUE(writer.stops());
+    {
+        const LockingProcess remover(holdFile(), LOCK_EX);
+        ASSERT_TRUE(remover.locks());
+        writer.resume();
+        EXPECT_EQ(writer.answer(), kRefused);
+        EXPECT_EQ(readWholeFile(holdFile()), "") << "nothing written without the lock";
+    }
+    writer.end();
+}
+
+// Where there are no locks, the user is asked about an empty hold whose
+// writer is only held up; the writer finishes while the question is read.
+// Yes then moves nothing: the start looks again and names the writer, and
+// so does a third start. One holder.
+TEST_F(DatabaseHoldTest, AYesAfterTheFileBecameWholeMovesNothing) {
+    const Disk& disk = kInPlaceDisks[1];
+    const ScopedFileSystemRules rules(disk.rules);
+    HoldProgram writer(folder, ProgramOptions::stoppedAt("created", disk));
+    ASSERT_TRUE(writer.stops());
+    backdate(holdFile());
+    DatabaseHold hold(folder, kShortWait);
+    ASSERT_EQ(hold.state(), State::Unreadable);
+    writer.resume();
+    ASSERT_TRUE(writer.holds());
+    EXPECT_FALSE(hold.takeOver());
+    EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+    EXPECT_EQ(pidOf(hold.owner().stamp), writer.id());
+    HoldProgram third(folder, ProgramOptions::waitingBriefly(disk).answeringYes(3));
+    EXPECT_EQ(third.answer(), kRefused);
+    EXPECT_EQ(pidOf(holdOwnerStamp()), writer.id());
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{DatabaseHold::kFileName});
+}
+
+// A killed writer's leftover whose age the folder's clock cannot tell
+// (dated ahead; the clock's probe refused) is counted from what the start
+// watched: taken back without a word where locks work, asked about where
+// there are none, never at once.
+TEST_F(DatabaseHoldTest, ALeftoverOfUnknownAgeIsCountedFromWhatTheStartWatched) {
+    platform::HoldPace pace = kTestPace;
+    pace.writer = 100ms;
+    platform::HoldPace::set(pace);
+    for (const Disk& disk : kInPlaceDisks) {
+        for (const bool noProbe : {false, true}) {
+            SCOPED_TRACE(std::string(disk.name) + (noProbe ? ", no probe" : ", dated ahead"));
+            FileSystemRules rules = disk.rules;
+            if (noProbe) rules.refusedNewFiles = "HOLD.clock";
+            const ScopedFileSystemRules scope(rules);
+            writeWholeFile(holdFile(), "");
+            fs::last_write_time(holdFile(),
+                                fs::file_time_type::clock::now() + (noProbe ? -1h : 1h));
+            int waits = 0;
+            {
+                const DatabaseHold hold(folder, DatabaseHold::kWaitLimit,
+                                        [&waits](DatabaseHold::Waiting) { ++waits; });
+                EXPECT_GT(waits, 0) << "watched before judged";
+                if (hasLocks(disk)) {
+                    EXPECT_TRUE(hold.taken());
+                } else {
+                    EXPECT_EQ(hold.state(), State::Unreadable);
+                }
+            }
+            for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+        }
+    }
+}
+
+// A start that meets another computer's dead hold while a program of this
+// computer takes it over is refused naming the one taking over.
+TEST_F(DatabaseHoldTest, AStartDuringATakeOverNamesTheProgramTakingOver) {
+    writeWholeFile(holdFile(), otherMachine().text());
+    backdate(holdFile());
+    HoldProgram takingOver(folder, ProgramOptions::stoppedAt("locked", kLocalDisk).answeringYes(1));
+    ASSERT_TRUE(takingOver.stops());
+    {
+        const DatabaseHold hold(folder, kShortWait);
+        EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+        EXPECT_EQ(pidOf(hold.owner().stamp), takingOver.id());
+    }
+    takingOver.resume();
+    EXPECT_TRUE(takingOver.holds());
 }
 
 // A program killed at any step of a take-back leaves a folder that the next

@@ -26,7 +26,9 @@ const Write kWrites[] = {
     {"replace a file", [](const fs::path& f) { platform::writeFileAtomically(f / "kept", "new"); }},
     {"new file", [](const fs::path& f) { platform::writeNewFileAtomically(f / "added", "x"); }},
     {"new file kept open",
-     [](const fs::path& f) { platform::writeNewFileKeptOpen(f / "added", "x", [](int) {}); }},
+     [](const fs::path& f) {
+         platform::writeNewFileKeptOpen(f / "added", "x", [](int) { return true; });
+     }},
     {"folder", [](const fs::path& f) { platform::createFolder(f / "sub" / "deeper"); }},
     {"removal", [](const fs::path& f) { platform::deleteFile(f / "kept"); }},
     {"leftovers", [](const fs::path& f) { platform::removeAbandonedTemporaryFiles(f); }},

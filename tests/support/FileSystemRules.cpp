@@ -9,9 +9,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,13 +25,136 @@ FileSystemRules& rulesInForce() {
     return rules;
 }
 
+// What the caching folder found of each name: its length and date, how many
+// more looks they are given for, and whether the last look was given them.
+struct CachedEntry {
+    off_t size = 0;
+    struct timespec modified {};
+    int looksLeft = 0;
+    bool servedStale = false;
+};
+
+std::map<std::string, CachedEntry>& cache() {
+    static std::map<std::string, CachedEntry> entries;
+    return entries;
+}
+
+std::mutex& cacheMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The name an open file was opened by, as the kernel tells it.
+std::string nameOfOpenFile(int fd) {
+    char name[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), name, sizeof name - 1);
+    return length > 0 ? std::string(name, static_cast<std::size_t>(length)) : std::string();
+}
+
+// The entry whose stale length and date the last look at `name` was given.
+const CachedEntry* staleEntry(const std::string& name) {
+    const auto found = cache().find(name);
+    return found != cache().end() && found->second.servedStale ? &found->second : nullptr;
+}
+
+void giveStale(const CachedEntry& entry, struct stat& info) {
+    info.st_size = entry.size;
+    info.st_mtim = entry.modified;
+}
+
 }  // namespace
 
 ScopedFileSystemRules::ScopedFileSystemRules(FileSystemRules rules) : before(rulesInForce()) {
-    rulesInForce() = rules;
+    rulesInForce() = std::move(rules);
+    const std::lock_guard lock(cacheMutex());
+    cache().clear();
 }
 
-ScopedFileSystemRules::~ScopedFileSystemRules() { rulesInForce() = before; }
+ScopedFileSystemRules::~ScopedFileSystemRules() {
+    rulesInForce() = before;
+    const std::lock_guard lock(cacheMutex());
+    cache().clear();
+}
+
+extern "C" int lstat(const char* path, struct stat* info) noexcept {
+    const int result =
+        static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, info, AT_SYMLINK_NOFOLLOW));
+    const int looks = rulesInForce().cachedLooks;
+    if (looks <= 0 || result != 0 || !S_ISREG(info->st_mode)) return result;
+    const std::lock_guard lock(cacheMutex());
+    CachedEntry& entry = cache()[path];
+    entry.servedStale = entry.looksLeft > 0;
+    if (entry.servedStale) {
+        --entry.looksLeft;
+        giveStale(entry, *info);
+    } else {
+        entry = {info->st_size, info->st_mtim, looks, false};
+    }
+    return result;
+}
+
+extern "C" int fstat(int fd, struct stat* info) noexcept {
+    const int result = static_cast<int>(::syscall(SYS_fstat, fd, info));
+    if (rulesInForce().cachedLooks <= 0 || result != 0) return result;
+    const std::lock_guard lock(cacheMutex());
+    if (const CachedEntry* entry = staleEntry(nameOfOpenFile(fd))) giveStale(*entry, *info);
+    return result;
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) {
+    if (rulesInForce().cachedLooks > 0) {
+        const std::lock_guard lock(cacheMutex());
+        if (const CachedEntry* entry = staleEntry(nameOfOpenFile(fd)))
+            count = offset >= entry->size
+                        ? 0
+                        : std::min(count, static_cast<std::size_t>(entry->size - offset));
+    }
+    return ::syscall(SYS_pread64, fd, buffer, count, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* buffer, std::size_t count, off_t offset) {
+    return pread(fd, buffer, count, offset);
+}
+
+namespace {
+
+// open(path, flags, mode) unless the rules refuse a new file of that name.
+int openUnlessRefused(const char* path, int flags, mode_t mode) {
+    const std::string& refused = rulesInForce().refusedNewFiles;
+    if (!refused.empty() && (flags & O_CREAT) != 0) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        if (name.starts_with(refused)) {
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+}
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    return openUnlessRefused(path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    return openUnlessRefused(path, flags, mode);
+}
 
 extern "C" int flock(int fd, int operation) noexcept {
     const LockRule rule = rulesInForce().locks;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Makes this process see its files as some disks keep them, for the code
 // under test and for every child it forks afterwards: hard links refused as
@@ -13,11 +14,16 @@
 // for a full drive), and so positioned writes (pwrite: the files written in
 // place, as recordings are); mkdir failing with ENOSPC while the drive has
 // less than a given room free (ext4 needs a block for a new folder), or
-// always with an error of the test's choice. The
-// test program's own link(), linkat(), flock(), fchmod(), fsync(), pwrite()
-// (tests/support/FileWriteCalls.cpp) and mkdir() stand in for the C
-// library's and keep to the rules in force; outside a scope they do what the
-// kernel does.
+// always with an error of the test's choice; new files whose name begins
+// with a given text refused (ENOSPC); and what a network folder that keeps
+// what it found of a name does (sshfs keeps it for up to 20 s): the length
+// and date a file was first found with are given again for the next
+// `cachedLooks` looks at its name (lstat), by fstat of it too, and reads of
+// it stop at that length (a file replaced by a longer one is read cut
+// short). The test program's own link(), linkat(), flock(), fchmod(),
+// fsync(), pwrite() (tests/support/FileWriteCalls.cpp), mkdir(), open(),
+// lstat(), fstat() and pread() stand in for the C library's and keep to the
+// rules in force; outside a scope they do what the kernel does.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
@@ -32,6 +38,8 @@ struct FileSystemRules {
     int pwriteError = 0;
     std::uintmax_t mkdirNeedsBytes = 0;
     int mkdirError = 0;
+    std::string refusedNewFiles = {};
+    int cachedLooks = 0;
 };
 
 // The error the rules in force give a positioned write; 0 for none.
