@@ -22,9 +22,9 @@
 #include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "platform/hold/HoldTalk.h"
-#include "platform/qt/LocaleFormat.h"
-#include "platform/qt/LocaleLanguage.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/LocaleFormat.h"
+#include "platform/qtcore/LocaleLanguage.h"
+#include "platform/qtcore/QtText.h"
 #include "report/TFormHolterReport.h"
 #include "storage/TRawFileHolterDatabase.h"
 
