@@ -431,3 +431,36 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
         }
     }
 }
+
+// The report tool writes its PDF where there is no display (over ssh, from
+// cron): with no display variable and no platform chosen it draws offscreen.
+TEST(ReportTool, WritesItsPdfWithoutADisplay) {
+    TempFolder temp;
+    const std::filesystem::path database = temp.path() / "db";
+    // A minute of a slow wave on two channels, enough for a study.
+    std::string samples;
+    for (int i = 0; i < 250 * 60; ++i) {
+        const char value = static_cast<char>((i % 250) < 10 ? 100 : 0);
+        samples += {value, value};
+    }
+    writeWholeFile(temp.path() / "recording.raw", samples);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
+    env.insert("RERIDAVO_CONFIG_DIR", QString::fromStdString((temp.path() / "config").string()));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    const auto run = [&env](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return process.exitCode();
+    };
+    ASSERT_EQ(run(RERIDAVO_DEMO_STUDY_EXE,
+                  {QString::fromStdString((temp.path() / "recording.raw").string()), "2", "250",
+                   "Moody", "Registro", "20260310083000"}),
+              0);
+    const std::filesystem::path pdf = temp.path() / "out.pdf";
+    EXPECT_EQ(run(RERIDAVO_REPORT_PDF_EXE, {"1", QString::fromStdString(pdf.string())}), 0);
+    EXPECT_EQ(readWholeFile(pdf).substr(0, 5), "%PDF-");
+}

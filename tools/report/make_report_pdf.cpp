@@ -37,6 +37,14 @@ void switchEverythingOn(THolterReportData& data) {
         data.setOption("fullDisclosurePrintChannel(" + std::to_string(channel) + ")", "true");
 }
 
+// A PDF needs no display: without one (over ssh, from cron) Qt draws
+// offscreen instead of ending the tool; a platform the user chose stays.
+void drawOffscreenWithoutDisplay() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 void addEvents(THolterEventList& events, int argc, char** argv) {
     for (int i = 3; i + 1 < argc; i += 2) {
         THolterEvent* event = events.addEvent();
@@ -54,6 +62,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <study> <out.pdf> [<start> <duration>]...\n", argv[0]);
         return 2;
     }
+    drawOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     try {
         platform::applyUserLocale();
