@@ -28,7 +28,8 @@ template <class T>
 class TRawFileSignal;
 
 // The study database and settings store of the program, kept in one folder
-// (platform::databaseFolder(), created when missing): the tables "STUDIES",
+// (platform::databaseFolder(), which the hold's taker makes, never this
+// object: a missing folder throws): the tables "STUDIES",
 // "PATIENTS", "HEADINGS", "AUXTABLES", "COLORS", "DefaultReportOptions" and
 // seven files per study named by its number in eight digits ("00000042.ecg").
 // The settings live in the INI file of the DB registry key (TSettingsStore).

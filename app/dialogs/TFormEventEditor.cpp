@@ -155,7 +155,7 @@ void TFormEventEditor::rememberDescription() {
     showHistory();
     comboHistorial->setEditText(qtText::toQString(eventText));
     // The history only helps typing: an event is never lost for it.
-    if (!platform::createFolder(historyFolder) || !history.save(historyPath()))
+    if (!history.save(historyPath()))
         platform::userPrompt().warning(
             platform::translate("No se pudo guardar el historial de descripciones."));
 }

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/hold/DatabaseFolder.h"
 
 namespace platform {
 
@@ -68,7 +69,9 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
                                                const HoldTalk& talk) {
     std::unique_ptr<DatabaseHold> hold;
     WaitNotices notices(talk, folder);
+    DatabaseFolder place(folder);
     try {
+        if (!place.readyToHold(talk)) return nullptr;
         hold = std::make_unique<DatabaseHold>(folder, DatabaseHold::kWaitLimit, std::ref(notices));
         while (hold->state() == DatabaseHold::State::HeldOnAnotherMachine ||
                hold->state() == DatabaseHold::State::Unreadable) {
@@ -80,7 +83,10 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
     } catch (const EHolterError& error) {
         throw EHolterError(DatabaseHold::failureText(error.what(), 0));
     }
-    if (hold->taken()) return hold;
+    if (hold->taken()) {
+        place.rememberHeld();
+        return hold;
+    }
     talk.tell(hold->refusalText());
     return nullptr;
 }
