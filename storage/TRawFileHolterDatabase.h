@@ -60,9 +60,9 @@ public:
     static constexpr int kWorkingNumberCount = 10000000;
     static bool isWorkingNumber(int number);
 
-    // Creates the folder when missing, removes the temporary files that
-    // interrupted saves of ended processes left and the working signal files
-    // no running process holds, loads STUDIES, PATIENTS,
+    // Throws EHolterError when the folder is missing (never made here),
+    // removes the temporary files that interrupted saves of ended processes
+    // left and the working signal files no running process holds, loads STUDIES, PATIENTS,
     // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
     // against parse errors, takes out whole every study whose change an
     // ended process left unfinished (TPendingStudies), rebuilds a study table
