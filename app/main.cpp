@@ -31,9 +31,9 @@
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
-#include "platform/qt/LocaleFormat.h"
-#include "platform/qt/LocaleLanguage.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/LocaleFormat.h"
+#include "platform/qtcore/LocaleLanguage.h"
+#include "platform/qtcore/QtText.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {

@@ -39,8 +39,8 @@
 #include "platform/Folders.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/IUserPrompt.h"
-#include "platform/qt/LocaleFormat.h"
 #include "platform/qt/ModalDialogs.h"
+#include "platform/qtcore/LocaleFormat.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {

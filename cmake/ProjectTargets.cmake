@@ -18,6 +18,13 @@ function(add_project_library name folder)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# A library on QtCore alone (no widgets), for the tools built without the
+# user interface too.
+function(add_qtcore_library name folder)
+  add_project_library(${name} ${folder})
+  target_link_libraries(${name} PUBLIC Qt6::Core)
+endfunction()
+
 # The Qt headers every widget library uses, compiled once per target.
 set(PROJECT_QT_PRECOMPILED_HEADERS <QtCore/QString> <QtGui/QPainter> <QtWidgets/QWidget>)
 

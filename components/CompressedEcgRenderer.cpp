@@ -14,7 +14,7 @@
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
 #include "platform/NumberText.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;
 

@@ -8,7 +8,7 @@
 #include "components/IHistogramValues.h"
 #include "platform/Formatting.h"
 #include "platform/NumberText.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;
 

@@ -15,7 +15,7 @@
 #include "model/TSignal.h"
 #include "platform/Formatting.h"
 #include "platform/NumberText.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;
 

@@ -6,7 +6,7 @@
 #include "components/IPlot3DValues.h"
 #include "components/ObliqueGrid.h"
 #include "platform/NumberText.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;
 

@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 class TGraphPanel::PaintBox : public QWidget {
 public:

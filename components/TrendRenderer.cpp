@@ -7,7 +7,7 @@
 #include "components/SeriesPainter.h"
 #include "platform/Formatting.h"
 #include "platform/NumberText.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;
 

@@ -28,6 +28,13 @@ namespace {
 
 fs::path databaseFolder() { return fuzz::scratchFolder() / "db"; }
 
+// An empty scratch folder and the database folder in it, made as the
+// program's hold makes it the first time.
+void freshDatabaseFolder() {
+    fuzz::freshScratchFolder();
+    fs::create_directories(databaseFolder());
+}
+
 // The input's archive under scratch/in/. Entry names are not checked here:
 // an archive libzip will not write (two entries of one name, an empty name)
 // is skipped.
@@ -110,7 +117,7 @@ fuzz::FolderImage outsideDatabase() {
 }
 
 std::string seedArchive() {
-    fuzz::freshScratchFolder();
+    freshDatabaseFolder();
     TRawFileHolterDatabase database;
     for (int id = 1; id <= 2; ++id) {
         const auto record = fuzz::sampleStudy(id);
@@ -152,7 +159,7 @@ void writeSeeds(const fs::path& folder) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    fuzz::freshScratchFolder();
+    freshDatabaseFolder();
     TRawFileHolterDatabase database;
     const auto archive = archiveOf(data, size);
     if (!archive) return 0;

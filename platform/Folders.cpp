@@ -39,9 +39,9 @@ fs::path commonAppDataFolder() {
     return environmentOr("XDG_DATA_HOME", homeFolder() / ".local" / "share");
 }
 
-fs::path databaseFolder() {
-    return environmentOr("RERIDAVO_DATA_DIR", commonAppDataFolder() / "Ravudu" / "ReridavoZuvoru");
-}
+fs::path databaseFolder() { return environmentOr("RERIDAVO_DATA_DIR", defaultDatabaseFolder()); }
+
+fs::path defaultDatabaseFolder() { return commonAppDataFolder() / "Ravudu" / "ReridavoZuvoru"; }
 
 fs::path configFolder() {
     return environmentOr("RERIDAVO_CONFIG_DIR",
@@ -87,7 +87,7 @@ bool deleteFile(const fs::path& path) {
 bool createFolder(const fs::path& path) {
     heldFolders::checkBeforeWriting(path);
     std::error_code error;
-    fs::create_directories(path, error);
+    fs::create_directory(path, error);
     return fs::is_directory(path, error);
 }
 

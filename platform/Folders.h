@@ -12,9 +12,12 @@
 // changes the environment concurrently.
 namespace platform {
 
-// $RERIDAVO_DATA_DIR when set and not empty, else
-// commonAppDataFolder()/"Ravudu/ReridavoZuvoru".
+// $RERIDAVO_DATA_DIR when set and not empty, else defaultDatabaseFolder().
 std::filesystem::path databaseFolder();
+
+// commonAppDataFolder()/"Ravudu/ReridavoZuvoru": the database folder under the
+// user's own data folder.
+std::filesystem::path defaultDatabaseFolder();
 
 // Stands in for the common application-data folder: $XDG_DATA_HOME when set
 // and not empty, else $HOME/.local/share. Callers append "Ravudu/TempMail" etc.
@@ -47,7 +50,9 @@ std::optional<std::filesystem::path> findFileIgnoringCase(const std::filesystem:
 // Removes a file; true when it is gone afterwards (also when it never existed).
 bool deleteFile(const std::filesystem::path& path);
 
-// Creates the folder and its parents; true when it exists afterwards.
+// Creates the folder, never its parents (a folder inside the study database
+// must not make the database folder anew when its drive is gone); true when
+// it exists afterwards.
 bool createFolder(const std::filesystem::path& path);
 
 // Names (not paths) of the regular files in `folder` matching `mask`, sorted

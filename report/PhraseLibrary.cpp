@@ -117,10 +117,8 @@ void PhraseLibrary::load() {
                 platform::translate("No se pudo leer la biblioteca de frases: ") + error.what());
         }
     }
-    if (!platform::fileExists(mainPath())) {
-        platform::createFolder(folder);
-        writeWhole(mainPath(), write({}));
-    }
+    // The folder is the study database's, held by this program: never made here.
+    if (!platform::fileExists(mainPath())) writeWhole(mainPath(), write({}));
 }
 
 void PhraseLibrary::save() const {

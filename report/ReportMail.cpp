@@ -10,7 +10,7 @@
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/ReportPdfWriter.h"
 
 namespace report {

@@ -6,7 +6,7 @@
 #include <QSaveFile>
 
 #include "platform/Errors.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/SheetRenderer.h"
 
 namespace report {

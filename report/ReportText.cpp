@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace report {
 

@@ -6,7 +6,7 @@
 #include <QTextList>
 #include <cmath>
 
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/text/RtfReader.h"
 #include "report/text/RtfWriter.h"
 

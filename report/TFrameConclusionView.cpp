@@ -19,8 +19,8 @@
 #include "platform/Folders.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
+#include "platform/qtcore/QtText.h"
 #include "report/PhraseLibrary.h"
 #include "report/TFrameRichEdit.h"
 

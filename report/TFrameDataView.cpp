@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "model/THolterStudy.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/StudySummary.h"
 
 TFrameDataView::TFrameDataView(QWidget* parent) : QWidget(parent) {

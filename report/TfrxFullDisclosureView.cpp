@@ -8,7 +8,7 @@
 #include "components/StrokeBatch.h"
 #include "components/TraceWalk.h"
 #include "model/TSignal.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/StripData.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"

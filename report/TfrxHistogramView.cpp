@@ -7,7 +7,7 @@
 #include "components/GraphScales.h"
 #include "model/TTrend.h"
 #include "platform/Formatting.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"

@@ -1,7 +1,7 @@
 #include "report/TfrxPlot3DView.h"
 
 #include "components/GraphScales.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/PlotAxes.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"

@@ -2,7 +2,7 @@
 
 #include "components/GraphScales.h"
 #include "components/PixelMarks.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"

@@ -5,7 +5,7 @@
 #include "components/LabelText.h"
 #include "model/TSignal.h"
 #include "platform/Formatting.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/StripDrawing.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"

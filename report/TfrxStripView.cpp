@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "components/LabelText.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
 

@@ -182,8 +182,9 @@ TRawFileHolterDatabase::~TRawFileHolterDatabase() {
 
 fs::path TRawFileHolterDatabase::preparedRootFolder() {
     fs::path folder = platform::databaseFolder();
-    if (!platform::createFolder(folder))
-        throw EHolterError("error creating folder: " + folder.string());
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        throw EHolterError("the study database folder is not there: " + folder.string());
     return folder;
 }
 

@@ -28,7 +28,8 @@ template <class T>
 class TRawFileSignal;
 
 // The study database and settings store of the program, kept in one folder
-// (platform::databaseFolder(), created when missing): the tables "STUDIES",
+// (platform::databaseFolder(), which the hold's taker makes, never this
+// object: a missing folder throws): the tables "STUDIES",
 // "PATIENTS", "HEADINGS", "AUXTABLES", "COLORS", "DefaultReportOptions" and
 // seven files per study named by its number in eight digits ("00000042.ecg").
 // The settings live in the INI file of the DB registry key (TSettingsStore).
@@ -59,9 +60,9 @@ public:
     static constexpr int kWorkingNumberCount = 10000000;
     static bool isWorkingNumber(int number);
 
-    // Creates the folder when missing, removes the temporary files that
-    // interrupted saves of ended processes left and the working signal files
-    // no running process holds, loads STUDIES, PATIENTS,
+    // Throws EHolterError when the folder is missing (never made here),
+    // removes the temporary files that interrupted saves of ended processes
+    // left and the working signal files no running process holds, loads STUDIES, PATIENTS,
     // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
     // against parse errors, takes out whole every study whose change an
     // ended process left unfinished (TPendingStudies), rebuilds a study table

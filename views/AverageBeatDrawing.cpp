@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "components/GdiCanvas.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
 

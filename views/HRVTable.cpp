@@ -9,7 +9,7 @@
 #include "model/TTrend.h"
 #include "platform/Formatting.h"
 #include "platform/Translation.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "views/HRVResults.h"
 #include "views/HRVText.h"
 #include "views/TranslatedPattern.h"

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "model/THolterStudy.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 #include "views/BeatDataTree.h"
 #include "views/StudyObserving.h"
 #include "views/TBeatsChangedObserver.h"

@@ -16,7 +16,7 @@
 #include "components/TTrendGraphic.h"
 #include "model/THolterStudy.h"
 #include "platform/Translation.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "views/HRVTable.h"
 #include "views/HRVText.h"
 #include "views/TGraphRows.h"

@@ -7,8 +7,8 @@
 
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
+#include "platform/qtcore/QtText.h"
 #include "views/JumpToTime.h"
 
 TJumpToTimeBox::TJumpToTimeBox(QWidget* parent, std::function<View()> view,

@@ -2,7 +2,7 @@
 
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
 

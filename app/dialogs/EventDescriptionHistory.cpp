@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/DateTimeText.h"
 #include "platform/Formatting.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace recordDates {
 namespace {

@@ -10,7 +10,7 @@
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 RecorderDevices RecorderDevices::standard() {
     return {[] { return std::make_unique<TUSBHolterDevice>(); },

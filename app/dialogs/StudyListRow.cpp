@@ -4,7 +4,7 @@
 
 #include "app/dialogs/RecordDates.h"
 #include "app/dialogs/RecordText.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 StudyListRow StudyListRow::of(const THolterDatabase::StudyData& study,
                               const THolterDatabase::PatientData* patient) {

@@ -10,9 +10,9 @@
 #include "app/settings/DialogParts.h"
 #include "model/TBeatClassification.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 TFormCreateBeatSubclass::TFormCreateBeatSubclass(QWidget* parent) : ModalForm(parent) {
     setWindowTitle(QStringLiteral("Nueva subclase de latidos"));

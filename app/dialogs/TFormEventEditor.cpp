@@ -19,9 +19,9 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
 
@@ -155,7 +155,7 @@ void TFormEventEditor::rememberDescription() {
     showHistory();
     comboHistorial->setEditText(qtText::toQString(eventText));
     // The history only helps typing: an event is never lost for it.
-    if (!platform::createFolder(historyFolder) || !history.save(historyPath()))
+    if (!history.save(historyPath()))
         platform::userPrompt().warning(
             platform::translate("No se pudo guardar el historial de descripciones."));
 }

@@ -8,9 +8,9 @@
 #include "model/THolterDatabase.h"
 #include "platform/Formatting.h"
 #include "platform/Translation.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 #include "storage/TRecordingHeaderImport.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <QTreeWidget>
 
 #include "app/roads/TImportRoad.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 #include "storage/TLegacyRecordingHeader.h"
 
 TFormImportLegacy::TFormImportLegacy(TImportRoad& road, QWidget* parent)

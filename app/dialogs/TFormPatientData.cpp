@@ -10,9 +10,9 @@
 
 #include "app/dialogs/RecordText.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 namespace limits = recordText::limits;
 

@@ -11,8 +11,8 @@
 #include "model/THolterReportData.h"
 #include "platform/Errors.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
+#include "platform/qtcore/QtText.h"
 #include "report/ReportKeys.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 TFormReportProgress::TFormReportProgress(QWidget* parent) : QDialog(parent) {
     setWindowTitle(" Preparando Informe");

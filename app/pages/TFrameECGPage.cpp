@@ -4,7 +4,7 @@
 #include <QToolButton>
 
 #include "components/TLinearEcgDisplay.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 TFrameECGPage::TFrameECGPage(QWidget* parent, IStudyPageEvents& events)
     : frame(std::make_unique<TFrameECG>(parent, events.settingsStore())) {

@@ -7,7 +7,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "storage/TRecordingHeaderImport.h"
 
 namespace studyCreation {

@@ -24,7 +24,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "storage/RecorderPropertyNames.h"
 #include "storage/TCreatedStudy.h"
 

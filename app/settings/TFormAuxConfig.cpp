@@ -12,9 +12,9 @@
 
 #include "app/settings/DialogParts.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 TFormAuxConfig::TFormAuxConfig(QWidget* parent) : ModalForm(parent) {
     build();

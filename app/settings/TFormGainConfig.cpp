@@ -13,9 +13,9 @@
 #include "model/THolterDatabase.h"
 #include "platform/NumberText.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/Translation.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
 

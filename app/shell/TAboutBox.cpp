@@ -9,9 +9,9 @@
 
 #include "platform/Translation.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 const char* const TAboutBox::kSupportMail = "soporte@ravudu.example";
 const char* const TAboutBox::kWebSite = "https://www.ravudu.example";

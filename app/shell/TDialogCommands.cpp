@@ -21,7 +21,7 @@
 #include "app/shell/TMainForm.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "platform/qt/QtText.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
 

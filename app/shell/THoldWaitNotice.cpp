@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <cstdio>
 
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 void THoldWaitNotice::show(const std::string& notice) {
     if (!shown && unattended) {

@@ -7,7 +7,7 @@
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
-#include "platform/qt/LocaleLanguage.h"
+#include "platform/qtcore/LocaleLanguage.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "app/shell/TMainForm.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterStudy.h"
-#include "platform/qt/LocaleLanguage.h"
+#include "platform/qtcore/LocaleLanguage.h"
 #include "tests/support/InertDatabase.h"
 
 namespace {

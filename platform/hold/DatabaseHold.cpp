@@ -185,11 +185,11 @@ Seen comparedWith(const HoldFile& now, const HoldOwner& first) {
 DatabaseHold::DatabaseHold(fs::path folder, std::chrono::milliseconds waitLimit,
                            std::function<void(Waiting)> waiting)
     : root(std::move(folder)), waitLimit(waitLimit), waiting(std::move(waiting)), clock(root) {
-    std::error_code error;
-    fs::create_directories(root, error);
-    if (error)
-        throw ESystemCallError(root.string() + ": " + error.message() + " (mkdir)", "mkdir",
-                               error.value());
+    struct stat entry {};
+    const int missing = ::stat(root.c_str(), &entry) != 0 ? errno
+                        : S_ISDIR(entry.st_mode)          ? 0
+                                                          : ENOTDIR;
+    if (missing != 0) failAt(root, ESystemCallError("", "stat", missing));
     take();
 }
 

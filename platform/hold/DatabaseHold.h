@@ -88,11 +88,12 @@ public:
     // (whether the program there is at work).
     enum class Waiting { ForProgram, ForLock, ForRenewal };
 
-    // Creates the folder when missing and tries to take its hold, waiting up
-    // to `waitLimit` for another program at work on it; `waiting` is called
-    // at every pause of that wait (a zero limit never waits). Throws
-    // ESystemCallError "<folder>: <reason> (<call>)" when the folder cannot
-    // be created or written, or the hold file cannot be created, and
+    // Tries to take the hold of the folder, waiting up to `waitLimit` for
+    // another program at work on it; `waiting` is called at every pause of
+    // that wait (a zero limit never waits). The folder is never made here
+    // (DatabaseFolder decides that). Throws ESystemCallError
+    // "<folder>: <reason> (<call>)" when the folder is missing or cannot be
+    // written, or the hold file cannot be created, and
     // EHolterError "<folder>: <reason>" when the hold file keeps changing
     // and names no program: nothing then holds the folder, and nothing may
     // use it.

@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/HoldPace.h"
 
 namespace platform {
@@ -97,7 +98,9 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
     std::unique_ptr<DatabaseHold> hold;
     WaitNotices notices(talk, folder);
     HoldPace::set(paceFromEnvironment());
+    DatabaseFolder place(folder);
     try {
+        if (!place.readyToHold(talk)) return nullptr;
         hold = std::make_unique<DatabaseHold>(folder, DatabaseHold::kWaitLimit, std::ref(notices));
         while (hold->state() == DatabaseHold::State::HeldOnAnotherMachine ||
                hold->state() == DatabaseHold::State::Unreadable) {
@@ -109,7 +112,10 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
     } catch (const EHolterError& error) {
         throw EHolterError(DatabaseHold::failureText(error.what(), 0));
     }
-    if (hold->taken()) return hold;
+    if (hold->taken()) {
+        place.rememberHeld();
+        return hold;
+    }
     talk.tell(hold->refusalText());
     return nullptr;
 }

@@ -29,7 +29,9 @@ struct HoldTalk {
 
 // The hold of `folder` for this program, taken as every program and tool
 // that writes a study database takes it; null when another program holds it
-// (told through `talk`, nothing in the folder changed). Another computer's
+// (told through `talk`, nothing in the folder changed), or when the folder,
+// used before, is missing and `talk` does not confirm making it anew
+// (DatabaseFolder: nothing made). Another computer's
 // hold or an unreadable hold file is taken over only when `talk` confirms.
 // Throws EHolterError(DatabaseHold::failureText(reason, errno)) when the folder
 // cannot be held.

@@ -5,7 +5,7 @@
 #include <QMessageBox>
 
 #include "platform/qt/ModalDialogs.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace platform {
 

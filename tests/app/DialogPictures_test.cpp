@@ -178,7 +178,7 @@ TEST(ColorDemoPicture, StripShowsTheDemoRecording) {
         GTEST_SKIP() << "no demonstration recording built";
     useTestTypeLabels();
     TempFolder temp;
-    ScopedEnv dataDir{"RERIDAVO_DATA_DIR", (temp / "db").string()};
+    ScopedEnv dataDir{"RERIDAVO_DATA_DIR", madeFolder(temp / "db").string()};
     ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (temp / "config").string()};
     ScriptedUserPrompt prompt;
     TRawFileHolterDatabase database;

@@ -24,7 +24,7 @@
 #include "platform/IniFile.h"
 #include "platform/MoCatalogue.h"
 #include "platform/Translation.h"
-#include "platform/qt/LocaleFormat.h"
+#include "platform/qtcore/LocaleFormat.h"
 #include "report/ReportKeys.h"
 #include "report/TFrameRichEdit.h"
 #include "storage/TXmlFileHolterReportData.h"

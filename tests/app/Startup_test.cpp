@@ -24,6 +24,7 @@
 #include "model/TBeatClassification.h"
 #include "platform/Folders.h"
 #include "platform/Translation.h"
+#include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldOwner.h"
 #include "tests/support/LosableFolder.h"
@@ -460,4 +461,84 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
             EXPECT_FALSE(std::filesystem::exists(database / "STUDIES"));
         }
     }
+}
+
+// A database folder used before and missing now (its drive not plugged in)
+// is told, and nothing is made where it was: the program, unattended,
+// answers No to starting a new, empty database there, and so do the tools;
+// each ends with 1.
+TEST(DatabaseHold, AUsedDatabaseFolderThatIsMissingIsToldAndNeverMadeAnew) {
+    TempFolder temp;
+    // The drive's empty mount point: only the folder on the drive is missing.
+    const std::filesystem::path drive = temp.path() / "drive";
+    const std::filesystem::path database = drive / "db";
+    std::filesystem::create_directories(drive);
+    const std::filesystem::path config = temp.path() / "a" / "config";
+    {
+        const ScopedEnv settings("RERIDAVO_CONFIG_DIR", config.string());
+        platform::DatabaseFolder(database).rememberHeld();
+    }
+    const std::string missing = "no está. Si está en una unidad externa";
+    ProgramOnDatabase program(temp.path() / "a", database, true, kNothingRefused);
+    program.start();
+    QString errors;
+    EXPECT_EQ(program.finish(errors), 1);
+    EXPECT_NE(errors.toStdString().find(missing), std::string::npos) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QString::fromStdString(database.string())));
+    writeWholeFile(temp.path() / "recording.raw", std::string(1000, '\0'));
+    for (const QStringList& tool :
+         {QStringList{RERIDAVO_DEMO_STUDY_EXE,
+                      QString::fromStdString((temp.path() / "recording.raw").string()), "2", "250",
+                      "Moody", "Registro", "20260310083000"},
+          QStringList{RERIDAVO_REPORT_PDF_EXE, "1",
+                      QString::fromStdString((temp.path() / "out.pdf").string())}}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
+        env.insert("RERIDAVO_CONFIG_DIR", QString::fromStdString(config.string()));
+        env.insert("LC_ALL", "es_AR.UTF-8");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(tool.front(), tool.mid(1));
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const std::string told = QString::fromUtf8(process.readAllStandardError()).toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << told;
+        EXPECT_NE(told.find(missing), std::string::npos) << told;
+        EXPECT_NE(told.find("responde No"), std::string::npos) << told;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(drive)) << "nothing made on the mount point";
+    EXPECT_FALSE(std::filesystem::exists(temp.path() / "out.pdf"));
+}
+
+// The report tool writes its PDF where there is no display (over ssh, from
+// cron): with no display variable and no platform chosen it draws offscreen.
+TEST(ReportTool, WritesItsPdfWithoutADisplay) {
+    TempFolder temp;
+    const std::filesystem::path database = temp.path() / "db";
+    // A minute of a slow wave on two channels, enough for a study.
+    std::string samples;
+    for (int i = 0; i < 250 * 60; ++i) {
+        const char value = static_cast<char>((i % 250) < 10 ? 100 : 0);
+        samples += {value, value};
+    }
+    writeWholeFile(temp.path() / "recording.raw", samples);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
+    env.insert("RERIDAVO_CONFIG_DIR", QString::fromStdString((temp.path() / "config").string()));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    const auto run = [&env](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return process.exitCode();
+    };
+    ASSERT_EQ(run(RERIDAVO_DEMO_STUDY_EXE,
+                  {QString::fromStdString((temp.path() / "recording.raw").string()), "2", "250",
+                   "Moody", "Registro", "20260310083000"}),
+              0);
+    const std::filesystem::path pdf = temp.path() / "out.pdf";
+    EXPECT_EQ(run(RERIDAVO_REPORT_PDF_EXE, {"1", QString::fromStdString(pdf.string())}), 0);
+    EXPECT_EQ(readWholeFile(pdf).substr(0, 5), "%PDF-");
 }

@@ -23,6 +23,7 @@
 #include "platform/Log.h"
 #include "platform/ProcessStamp.h"
 #include "platform/Translation.h"
+#include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"
@@ -31,6 +32,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnprivilegedRun.h"
 
@@ -354,11 +356,12 @@ protected:
     std::string holdOwnerStamp() const { return parsed(readWholeFile(holdFile())).stamp; }
 
     TempFolder temp;
+    // What the hold's taker remembers of the folder stays the test's own.
+    const ScopedEnv config{"RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()};
     fs::path folder = temp.path() / "db";
 };
 
-TEST_F(DatabaseHoldTest, TakenInAMissingFolderNamesThisProcessAndGoesWithTheObject) {
-    fs::remove(folder);
+TEST_F(DatabaseHoldTest, TakenNamesThisProcessAndGoesWithTheObjectNeverMakingTheFolder) {
     {
         const DatabaseHold hold(folder);
         ASSERT_TRUE(hold.taken());
@@ -373,6 +376,9 @@ TEST_F(DatabaseHoldTest, TakenInAMissingFolderNamesThisProcessAndGoesWithTheObje
     }
     EXPECT_FALSE(fs::exists(holdFile()));
     EXPECT_TRUE(namesIn(folder).empty()) << "nothing left in the folder";
+    fs::remove(folder);
+    EXPECT_THROW(DatabaseHold{folder}, ESystemCallError);
+    EXPECT_FALSE(fs::exists(folder)) << "the folder is made before the hold, if at all";
 }
 
 // The running holder refuses every other program at once, on every disk; a
@@ -1332,7 +1338,7 @@ TEST_F(DatabaseHoldTest, AFolderThatCannotBeWrittenOrMadeIsToldAndNotHeld) {
         ::chmod((temp.path() / "readonly").c_str(), 0555);
         for (const fs::path& target : {temp.path() / "locked" / "db", temp.path() / "readonly"}) {
             try {
-                const DatabaseHold hold(target);
+                if (platform::DatabaseFolder(target).readyToHold({})) DatabaseHold hold(target);
                 return false;
             } catch (const EHolterError& error) {
                 const std::string what = error.what();

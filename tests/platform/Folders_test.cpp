@@ -11,6 +11,7 @@ using namespace platform;
 TEST(Folders, DatabaseFolderFromEnvironment) {
     const ScopedEnv data("RERIDAVO_DATA_DIR", std::string("/tmp/db"));
     EXPECT_EQ(databaseFolder(), "/tmp/db");
+    EXPECT_EQ(defaultDatabaseFolder(), commonAppDataFolder() / "Ravudu/ReridavoZuvoru");
 }
 
 TEST(Folders, DefaultsFollowXdgAndHome) {
@@ -38,8 +39,10 @@ TEST(Folders, ExecutableFolderHoldsThisTest) {
 
 TEST(Folders, FileHelpers) {
     TempFolder dir;
-    EXPECT_TRUE(createFolder(dir / "a" / "b"));
-    EXPECT_TRUE(createFolder(dir / "a" / "b"));
+    EXPECT_FALSE(createFolder(dir / "a" / "b")) << "never its parents";
+    EXPECT_FALSE(std::filesystem::exists(dir / "a"));
+    EXPECT_TRUE(createFolder(dir / "a"));
+    EXPECT_TRUE(createFolder(dir / "a"));
     EXPECT_FALSE(fileExists(dir / "a"));
     writeWholeFile(dir / "f", "x");
     EXPECT_TRUE(fileExists(dir / "f"));

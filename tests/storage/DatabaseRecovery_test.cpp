@@ -166,7 +166,7 @@ protected:
     }
 
     TempFolder temp;
-    fs::path folder = temp.path() / "db";
+    fs::path folder = madeFolder(temp.path() / "db");
     ScopedEnv dataDir{"RERIDAVO_DATA_DIR", folder.string()};
     ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()};
 };
@@ -334,7 +334,7 @@ class ArchiveRecoveryTest : public DatabaseRecoveryTest {
 protected:
     void SetUp() override {
         DatabaseRecoveryTest::SetUp();
-        ScopedEnv sourceDir{"RERIDAVO_DATA_DIR", source.string()};
+        ScopedEnv sourceDir{"RERIDAVO_DATA_DIR", madeFolder(source).string()};
         TRawFileHolterDatabase db;
         const int first = addAcquiredStudy(db, 20000);
         const int second = addAcquiredStudy(db, 30000);

@@ -54,7 +54,7 @@ protected:
     }
 
     TempFolder temp;
-    ScopedEnv dataDir{"RERIDAVO_DATA_DIR", (temp.path() / "db").string()};
+    ScopedEnv dataDir{"RERIDAVO_DATA_DIR", madeFolder(temp.path() / "db").string()};
     ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()};
     TRawFileHolterDatabase db;
 };

@@ -57,13 +57,18 @@ std::vector<std::string> namesStartingWith(const fs::path& folder, const std::st
     return names;
 }
 
-// A database folder and a config folder below a fresh temporary folder; the
-// database folder does not exist until a database is made.
+// An empty database folder (as the hold's taker makes it) and a config
+// folder below a fresh temporary folder.
 class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override { useTestTypeLabels(); }
 
     fs::path file(const std::string& name) const { return folder / name; }
+    // The database folder as at the start, for the next case of a table.
+    void emptyFolder() const {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+    }
 
     // Registers a study and its patient under the next number, as the
     // new-study workflow does; returns the number.
@@ -87,15 +92,20 @@ protected:
 
     TempFolder temp;
     fs::path root = temp.path();
-    fs::path folder = root / "db";
+    fs::path folder = madeFolder(root / "db");
     ScopedEnv dataDir{"RERIDAVO_DATA_DIR", folder.string()};
     ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (root / "config").string()};
 };
 
 // --- folder, load order, guards ---
 
-TEST_F(DatabaseTest, FirstStartCreatesTheFolderAndTheTablesItNeeds) {
-    ASSERT_FALSE(fs::exists(folder));
+// The folder is made by the hold's taker, or not at all: a drive's folder
+// found missing is never made anew here.
+TEST_F(DatabaseTest, FirstStartCreatesTheTablesItNeedsButNeverTheFolder) {
+    fs::remove(folder);
+    EXPECT_THROW(TRawFileHolterDatabase{}, EHolterError);
+    EXPECT_FALSE(fs::exists(folder));
+    fs::create_directories(folder);
     TRawFileHolterDatabase db;
 
     EXPECT_EQ(db.getRootFolder(), folder);
@@ -161,7 +171,6 @@ TEST_F(DatabaseTest, ADamagedTableIsMovedAsideAndTheDatabaseStarts) {
         for (const char* table :
              {"STUDIES", "PATIENTS", "HEADINGS", "COLORS", "AUXTABLES", "DefaultReportOptions"}) {
             SCOPED_TRACE(std::string(table) + " of " + std::to_string(garbage.size()) + " bytes");
-            fs::create_directories(folder);
             writeWholeFile(file(table), garbage);
 
             std::vector<TStudyFileNotice> told = TRawFileHolterDatabase().takeTableNotices();
@@ -175,7 +184,7 @@ TEST_F(DatabaseTest, ADamagedTableIsMovedAsideAndTheDatabaseStarts) {
             if (fs::exists(file(table))) {
                 EXPECT_NO_THROW(platform::parseXmlFile(file(table)));
             }
-            fs::remove_all(folder);
+            emptyFolder();
         }
 }
 
@@ -223,7 +232,7 @@ TEST_F(DatabaseTest, ATableThatIsNoFileIsSetAsideRebuiltAndTold) {
             if (kind.kept == fs::file_type::directory) {
                 EXPECT_EQ(readWholeFile(file(kept[0]) / "inside"), "kept");
             }
-            fs::remove_all(folder);
+            emptyFolder();
         }
 }
 
@@ -253,7 +262,7 @@ TEST_F(DatabaseTest, ATableOverTheReadersLimitIsSetAsideUnreadAndTold) {
             ASSERT_NE(study, nullptr) << number;
             db.closeStudy(study);
         }
-        fs::remove_all(folder);
+        emptyFolder();
     }
 }
 
@@ -294,7 +303,7 @@ TEST_F(DatabaseTest, ADamagedStudyTableIsRebuiltFromTheStudyDocuments) {
         EXPECT_TRUE(db.takeTableNotices().empty()) << "told once";
         EXPECT_EQ(platform::parseXmlFile(file("STUDIES"))->document_element().name(),
                   std::string("studyTable"));
-        fs::remove_all(folder);
+        emptyFolder();
     }
 }
 
@@ -344,7 +353,7 @@ TEST_F(DatabaseTest, APatientTableThatIsNoneIsKeptAsideAndStartedAgain) {
         EXPECT_TRUE(db.takeTableNotices().empty()) << "told once";
         PatientData patient;
         for (int number : {1, 2, 3}) EXPECT_TRUE(db.findPatient(number, patient)) << number;
-        fs::remove_all(folder);
+        emptyFolder();
     }
 }
 
@@ -354,7 +363,6 @@ TEST_F(DatabaseTest, ASkippedRecordIsKeptInACopyOfItsTable) {
     const std::string table =
         "<?xml version=\"1.0\"?><patientTable version=\"1\"><patient id=\"x\"><surname>Uno"
         "</surname></patient><patient id=\"2\"><surname>Dos</surname></patient></patientTable>";
-    fs::create_directories(folder);
     writeWholeFile(file("PATIENTS"), table);
 
     TRawFileHolterDatabase db;
@@ -822,7 +830,6 @@ int createAcquiredStudy(TRawFileHolterDatabase& db, const char* surname, int fra
 // database's clean-up, rebuilds, deletion and archives never touch it, also
 // when it names an ended process.
 TEST_F(DatabaseTest, TheHoldFileIsNeitherRemovedNorArchivedNorTakenForAStudy) {
-    fs::create_directories(folder);
     const std::string held = "stamp=1 1 ended-boot\nhost=puesto-2\nuser=ana\nsince=1\n";
     writeWholeFile(file(platform::DatabaseHold::kFileName), held);
     const fs::path archive = root / "studies.zip";
@@ -849,7 +856,7 @@ TEST_F(DatabaseTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatabase) 
         archivedSamples = readWholeFile(db.studyFilePath(number, "ecg")).substr(4096);
         db.saveArchive({std::to_string(number)}, archive.string());
     }
-    ::setenv("RERIDAVO_DATA_DIR", (root / "other").c_str(), 1);
+    ::setenv("RERIDAVO_DATA_DIR", madeFolder(root / "other").c_str(), 1);
     TRawFileHolterDatabase other;
     addStudy(other, "Uno");
     addStudy(other, "Dos");

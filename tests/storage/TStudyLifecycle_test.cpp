@@ -115,7 +115,7 @@ protected:
 
     TempFolder temp;
     fs::path root = temp.path();
-    fs::path folder = root / "db";
+    fs::path folder = madeFolder(root / "db");
     ScopedEnv dataDir{"RERIDAVO_DATA_DIR", folder.string()};
     ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (root / "config").string()};
     // Last, so that the database closes before its folder goes.
@@ -1089,7 +1089,6 @@ INSTANTIATE_TEST_SUITE_P(Steps, CreateFailureTest,
 TEST_F(StudyLifecycleTest, CreationPassesOverARecordingOfItsNumberAndNeverOverwritesIt) {
     // A recording left under the next number without a study record.
     const std::string orphan = std::string(kHeaderSize, '\0') + frames(10, 2);
-    fs::create_directories(folder);
     writeWholeFile(file(1, "ecg"), orphan);
 
     THolterStudy* study = createWithPatient("Dos");

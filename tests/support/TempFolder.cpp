@@ -21,6 +21,11 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(folder, error);
 }
 
+std::filesystem::path madeFolder(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path);
+    return path;
+}
+
 std::string readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

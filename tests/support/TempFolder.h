@@ -27,5 +27,9 @@ std::string readWholeFile(const std::filesystem::path& path);
 void writeWholeFile(const std::filesystem::path& path, const std::string& content);
 std::vector<unsigned char> readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
+// Makes the folder and its parents and returns it: a study database folder,
+// which the program's hold makes before the database is opened.
+std::filesystem::path madeFolder(const std::filesystem::path& path);
+
 // True when the process can write into read-only files and folders (root).
 bool runningAsRoot();

@@ -17,7 +17,7 @@
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "storage/TSettingsStore.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

@@ -10,7 +10,7 @@
 #include "model/TBeat.h"
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 #include "views/support/StudyFixture.h"
 
 namespace {

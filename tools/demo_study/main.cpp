@@ -20,8 +20,8 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/hold/HoldTalk.h"
-#include "platform/qt/LocaleFormat.h"
-#include "platform/qt/LocaleLanguage.h"
+#include "platform/qtcore/LocaleFormat.h"
+#include "platform/qtcore/LocaleLanguage.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tools/demo_study/TDemoStudy.h"
 

@@ -23,9 +23,9 @@
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/hold/HoldTalk.h"
-#include "platform/qt/LocaleFormat.h"
-#include "platform/qt/LocaleLanguage.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/LocaleFormat.h"
+#include "platform/qtcore/LocaleLanguage.h"
+#include "platform/qtcore/QtText.h"
 #include "report/TFormHolterReport.h"
 #include "storage/TRawFileHolterDatabase.h"
 
@@ -36,6 +36,14 @@ void switchEverythingOn(THolterReportData& data) {
         data.setOption(key, "true");
     for (int channel = 0; channel < 4; ++channel)
         data.setOption("fullDisclosurePrintChannel(" + std::to_string(channel) + ")", "true");
+}
+
+// A PDF needs no display: without one (over ssh, from cron) Qt draws
+// offscreen instead of ending the tool; a platform the user chose stays.
+void drawOffscreenWithoutDisplay() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 void addEvents(THolterEventList& events, int argc, char** argv) {
@@ -55,6 +63,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <study> <out.pdf> [<start> <duration>]...\n", argv[0]);
         return 2;
     }
+    drawOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     try {
         platform::applyUserLocale();

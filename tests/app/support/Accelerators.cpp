@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <map>
 
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace accelerators {
 

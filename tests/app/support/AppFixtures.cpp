@@ -78,7 +78,7 @@ void ListedDatabase::addStudy(int id, int status, const char* start, const char*
 }
 
 TempDatabase::TempDatabase()
-    : dataDir("RERIDAVO_DATA_DIR", (temp.path() / "db").string()),
+    : dataDir("RERIDAVO_DATA_DIR", madeFolder(temp.path() / "db").string()),
       configDir("RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()) {
     useTestTypeLabels();
     db = std::make_unique<TRawFileHolterDatabase>();

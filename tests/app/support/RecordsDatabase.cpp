@@ -20,7 +20,7 @@ THolterDatabase::StudyData signalRecord() {
 }  // namespace
 
 RecordsDatabase::RecordsDatabase()
-    : dataDir("RERIDAVO_DATA_DIR", (temp.path() / "db").string()),
+    : dataDir("RERIDAVO_DATA_DIR", madeFolder(temp.path() / "db").string()),
       configDir("RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()) {
     useTestTypeLabels();
     database = std::make_unique<TRawFileHolterDatabase>();

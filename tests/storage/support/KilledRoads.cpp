@@ -18,6 +18,7 @@
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TRecordingHeaderImport.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TempFolder.h"
 
 namespace killedRoads {
 
@@ -217,6 +218,7 @@ void prepare(Road road, const fs::path& recordingFile) {
     const fs::path folder = platform::databaseFolder();
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+    madeFolder(folder);
     TRawFileHolterDatabase db;
     if (road == Road::PreProcessing || road == Road::Delete) createAcquired(db, kPreparedSeconds);
     if (road == Road::Import && !fs::exists(recordingFile)) writeRecordingFile(recordingFile, 120);
@@ -268,7 +270,7 @@ Tally killDuring(Road road, int kills, unsigned seed, const fs::path& recordingF
 void writeRecordingFile(const fs::path& path, int seconds) {
     const fs::path source = path.parent_path() / (path.filename().string() + ".source");
     {
-        ScopedEnv dataDir("RERIDAVO_DATA_DIR", source.string());
+        ScopedEnv dataDir("RERIDAVO_DATA_DIR", madeFolder(source).string());
         TRawFileHolterDatabase db;
         PatientData patient;
         patient.name = "Ana";

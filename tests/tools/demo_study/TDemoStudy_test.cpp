@@ -65,7 +65,7 @@ protected:
     }
 
     TempFolder temp;
-    fs::path folder = temp.path() / "db";
+    fs::path folder = madeFolder(temp.path() / "db");
     ScopedEnv dataDir{"RERIDAVO_DATA_DIR", folder.string()};
     ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()};
 };
@@ -105,6 +105,7 @@ TEST_F(DemoStudyTest, AStudyThatCannotBeFinishedLeavesNothingBehind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fullAt);
         fs::remove_all(folder);
+        madeFolder(folder);
         TRawFileHolterDatabase database;
         const std::set<std::string> before = fileNames(folder);
         try {

@@ -1,4 +1,4 @@
-#include "platform/qt/LocaleLanguage.h"
+#include "platform/qtcore/LocaleLanguage.h"
 
 #include <gtest/gtest.h>
 

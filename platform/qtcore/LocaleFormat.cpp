@@ -1,10 +1,10 @@
-#include "platform/qt/LocaleFormat.h"
+#include "platform/qtcore/LocaleFormat.h"
 
 #include <algorithm>
 #include <clocale>
 #include <vector>
 
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/qt/FileTypeTranslator.h"
+#include "platform/qtcore/FileTypeTranslator.h"
 
 #include <cstring>
 
 #include "platform/Translation.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/LocaleFormat.h"
+#include "platform/qtcore/LocaleFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/QtText.h"
 
 #include "platform/Translation.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/QtTranslations.h"
+#include "platform/qtcore/QtTranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -6,8 +6,8 @@
 #include <QTranslator>
 #include <memory>
 
-#include "platform/qt/FileTypeTranslator.h"
-#include "platform/qt/QtText.h"
+#include "platform/qtcore/FileTypeTranslator.h"
+#include "platform/qtcore/QtText.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "platform/qt/LocaleLanguage.h"
+#include "platform/qtcore/LocaleLanguage.h"
 
 #include <QLocale>
 
 #include "platform/Translation.h"
-#include "platform/qt/LocaleFormat.h"
-#include "platform/qt/QtText.h"
-#include "platform/qt/QtTranslations.h"
+#include "platform/qtcore/LocaleFormat.h"
+#include "platform/qtcore/QtText.h"
+#include "platform/qtcore/QtTranslations.h"
 
 namespace platform {
 
