@@ -19,10 +19,16 @@ std::string driveFullText(const std::exception& error, const std::string& kept) 
     const auto* call = dynamic_cast<const ESystemCallError*>(&error);
     const std::string where =
         call != nullptr && !call->path().empty() ? call->path() : error.what();
-    return fillPrintfTemplate(
+    std::string text = fillPrintfTemplate(
         translate("No se pudo escribir\n%s\nporque la unidad que contiene la base de estudios "
                   "está llena.\n\n%s\n\nLibere espacio en esa unidad y vuelva a intentarlo."),
         {where, kept});
+    // Without a word of what was kept, its paragraph goes.
+    if (kept.empty()) {
+        const std::size_t gap = text.find("\n\n\n\n");
+        if (gap != std::string::npos) text.erase(gap, 2);
+    }
+    return text;
 }
 
 }  // namespace platform

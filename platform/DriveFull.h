@@ -14,8 +14,8 @@ bool isDriveFull(const std::exception& error);
 
 // The user's text, translated: which file or folder could not be written
 // (the error's path, else its own text), that the drive holding the study
-// database is full, `kept` (what the road kept, already translated) and the
-// advice to free space there.
+// database is full, `kept` (what the road kept, already translated; none
+// when empty) and the advice to free space there.
 std::string driveFullText(const std::exception& error, const std::string& kept);
 
 }  // namespace platform

@@ -1,8 +1,6 @@
 #include "app/dialogs/WriteFailureText.h"
 
-#include "platform/DriveFull.h"
 #include "platform/Translation.h"
-#include "platform/qt/IUserPrompt.h"
 
 namespace writeFailure {
 namespace {
@@ -37,20 +35,11 @@ std::string keptText(Road road) {
 }  // namespace
 
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
-    if (platform::isDriveFull(error)) return platform::driveFullText(error, keptText(road));
     return platform::errorText(error, {texts.prefix, texts.unknown, keptText(road)});
 }
 
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts) {
-    try {
-        body();
-        return true;
-    } catch (const std::exception& error) {
-        platform::userPrompt().error(text(error, road, texts));
-    } catch (...) {
-        platform::showCaughtError(texts);
-    }
-    return false;
+    return platform::guardSlot(body, {texts.prefix, texts.unknown, keptText(road)});
 }
 
 }  // namespace writeFailure

@@ -7,11 +7,10 @@
 #include "platform/qt/SlotGuard.h"
 
 // What a road that writes to the study database tells its user when it
-// fails. A write that the full drive refused is told as such: the file, that
-// the drive holding the database is full, what the road kept and to free
-// space (platform::driveFullText); a folder held no more as such, with what
-// the road kept (platform::errorText); any other failure as the road's
-// error texts say. UI thread only.
+// fails: as every slot's guard tells it (platform::errorText), with what
+// the road kept when the full drive refused a write (the file, that the
+// drive holding the database is full, what was kept, to free space) or the
+// database folder is held no more. UI thread only.
 namespace writeFailure {
 
 // The roads, each keeping something else when the drive is full.

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/DriveFull.h"
 #include "platform/HeldFolders.h"
 #include "platform/qt/IUserPrompt.h"
 
@@ -18,6 +19,7 @@ bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
 }
 
 std::string errorText(const std::exception& error, const ErrorTexts& texts) {
+    if (isDriveFull(error)) return driveFullText(error, texts.kept);
     if (dynamic_cast<const EFolderNotHeld*>(&error) == nullptr) return texts.prefix + error.what();
     return texts.kept.empty() ? std::string(error.what())
                               : error.what() + std::string("\n\n") + texts.kept;

@@ -19,7 +19,9 @@
 // (platform::EFolderNotHeld) is no error of the work: its own text is shown,
 // without the prefix, followed by `kept`, what the work keeps (translated;
 // "the recording is still on the recorder"), when given. This is the one
-// place where every road tells that it stopped for that reason.
+// place where every road tells that it stopped for that reason. A write
+// that the full drive of the database refused is told as such, with `kept`
+// (platform/DriveFull.h).
 namespace platform {
 
 struct ErrorTexts {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPushButton>
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 
@@ -26,6 +27,13 @@ TEST(SlotBoundary, ShowsEachKindOfFailureBehindItsTexts) {
          "Error al abrir estudio: TFormProcess : sin estudio"},
         {[] { throw std::bad_alloc(); }, "Error al abrir estudio: std::bad_alloc"},
         {[] { throw 42; }, "Error no especificado"},
+        // A slot that keeps no word of its own tells a full drive without one.
+        {[] {
+             throw ESystemCallError("error writing file: /db/1.events", "write", ENOSPC,
+                                    "/db/1.events");
+         },
+         "No se pudo escribir\n/db/1.events\nporque la unidad que contiene la base de estudios "
+         "está llena.\n\nLibere espacio en esa unidad y vuelva a intentarlo."},
     };
     for (const auto& c : cases) {
         ScriptedUserPrompt prompt;
