@@ -52,7 +52,15 @@ std::unique_ptr<platform::DatabaseHold> takeHoldInTheUsersLanguage() {
     });
 }
 
+// A folder held no more was told in the source language where it was met.
 std::string failureText(const std::exception& error) {
+    if (const auto* lost = dynamic_cast<const platform::EFolderNotHeld*>(&error))
+        return inTheUsersLanguage([lost] {
+            return platform::EFolderNotHeld(lost->folder()).what() + std::string("\n\n") +
+                   platform::translate(
+                       "Si esa base vuelve a estar disponible, el estudio que se "
+                       "estaba haciendo puede estar allí sin terminar.");
+        });
     if (!platform::isDriveFull(error)) return error.what();
     return inTheUsersLanguage([&error] {
         return platform::driveFullText(
