@@ -145,16 +145,8 @@ extern "C" int open(const char* path, int flags, ...) {
     return openUnlessRefused(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list arguments;
-        va_start(arguments, flags);
-        mode = static_cast<mode_t>(va_arg(arguments, int));
-        va_end(arguments);
-    }
-    return openUnlessRefused(path, flags, mode);
-}
+// The same call under its large-file name, which some callers link to.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int flock(int fd, int operation) noexcept {
     const LockRule rule = rulesInForce().locks;
