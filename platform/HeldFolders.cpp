@@ -52,7 +52,8 @@ EFolderNotHeld::EFolderNotHeld(const fs::path& folder)
     : EHolterError(fillPrintfTemplate(
           translate("Este programa ya no tiene la base de estudios de la carpeta\n%s\nLa unidad "
                     "que la contiene ya no está, la carpeta se quitó o se reemplazó, u otro "
-                    "programa la tomó. No se escribió nada allí."),
+                    "programa la tomó. Desde entonces no se escribió nada más allí: lo que se "
+                    "estaba guardando puede haber quedado allí sin terminar."),
           {folder.string()})),
       where(folder) {}
 

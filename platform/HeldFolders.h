@@ -15,8 +15,9 @@
 namespace platform {
 
 // Thrown instead of a write to a folder no longer held: what() is the user's
-// text, translated, naming the folder and saying that nothing was written
-// there. Callers add what their own work keeps.
+// text, translated, naming the folder and saying that nothing more was
+// written there, so that what was being saved may be left unfinished there.
+// Callers add what their own work keeps elsewhere.
 class EFolderNotHeld : public EHolterError {
 public:
     explicit EFolderNotHeld(const std::filesystem::path& folder);

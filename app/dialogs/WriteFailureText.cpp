@@ -1,6 +1,8 @@
 #include "app/dialogs/WriteFailureText.h"
 
+#include "platform/HeldFolders.h"
 #include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
 
 namespace writeFailure {
 namespace {
@@ -32,14 +34,40 @@ std::string keptText(Road road) {
     return {};
 }
 
+// With the database folder gone, only what lies outside it is surely kept.
+std::string keptOutside(Road road) {
+    switch (road) {
+        case Road::NewStudy:
+            return platform::translate(
+                "La grabación sigue en el grabador o en la tarjeta de memoria.");
+        case Road::Import:
+            return platform::translate("La grabación sigue en su archivo.");
+        default:
+            return {};
+    }
+}
+
+std::string keptAfter(const std::exception& error, Road road) {
+    return dynamic_cast<const platform::EFolderNotHeld*>(&error) != nullptr ? keptOutside(road)
+                                                                            : keptText(road);
+}
+
 }  // namespace
 
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
-    return platform::errorText(error, {texts.prefix, texts.unknown, keptText(road)});
+    return platform::errorText(error, {texts.prefix, texts.unknown, keptAfter(error, road)});
 }
 
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts) {
-    return platform::guardSlot(body, {texts.prefix, texts.unknown, keptText(road)});
+    try {
+        body();
+        return true;
+    } catch (const std::exception& error) {
+        platform::userPrompt().error(text(error, road, texts));
+    } catch (...) {
+        platform::showCaughtError(texts);
+    }
+    return false;
 }
 
 }  // namespace writeFailure

@@ -10,7 +10,9 @@
 // fails: as every slot's guard tells it (platform::errorText), with what
 // the road kept when the full drive refused a write (the file, that the
 // drive holding the database is full, what was kept, to free space) or the
-// database folder is held no more. UI thread only.
+// database folder is held no more (then only what lies outside the folder,
+// the recording on the recorder or in its file, is said to be kept). UI
+// thread only.
 namespace writeFailure {
 
 // The roads, each keeping something else when the drive is full.

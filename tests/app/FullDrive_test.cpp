@@ -15,6 +15,7 @@
 #include "app/support/AppFixtures.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/FileSystemRules.h"
@@ -139,21 +140,27 @@ TEST_F(FullDriveRoadTest, TheImportsTellAFullDriveAndWhatTheyKept) {
 }
 
 // The roads' texts: a full drive with each road's own account of what it
-// kept; any other failure as the road's error texts say.
+// kept; a database folder held no more with what lies outside it, the
+// recording, where there is such a thing; any other failure as the road's
+// error texts say.
 TEST(WriteFailureText, AFullDriveIsToldWithWhatEachRoadKept) {
     const ESystemCallError full("error writing file: /db/00000001.ecg", "write", ENOSPC,
                                 "/db/00000001.ecg");
     const ESystemCallError quota("error writing file: /db/STUDIES", "fsync", EDQUOT, "/db/STUDIES");
+    const platform::EFolderNotHeld lost("/db");
     const struct {
         Road road;
         const char* kept;
+        const char* keptWhenLost;
     } roads[] = {
-        {Road::NewStudy, "la grabación sigue en el grabador o en la tarjeta de memoria."},
-        {Road::Import, "la grabación sigue en su archivo."},
-        {Road::Processing, "podrá procesarlo de nuevo."},
-        {Road::StudyEdit, "Los cambios no se guardaron"},
-        {Road::Deletion, "El estudio no se terminó de borrar"},
-        {Road::Restore, "No se recuperó ningún estudio"},
+        {Road::NewStudy, "la grabación sigue en el grabador o en la tarjeta de memoria.",
+         "\n\nLa grabación sigue en el grabador o en la tarjeta de memoria."},
+        {Road::Import, "la grabación sigue en su archivo.",
+         "\n\nLa grabación sigue en su archivo."},
+        {Road::Processing, "podrá procesarlo de nuevo.", ""},
+        {Road::StudyEdit, "Los cambios no se guardaron", ""},
+        {Road::Deletion, "El estudio no se terminó de borrar", ""},
+        {Road::Restore, "No se recuperó ningún estudio", ""},
     };
     const platform::ErrorTexts texts{"Error al guardar estudio: ", {}};
     for (const auto& r : roads) {
@@ -166,6 +173,8 @@ TEST(WriteFailureText, AFullDriveIsToldWithWhatEachRoadKept) {
                                        "/db/STUDIES");
         EXPECT_EQ(writeFailure::text(refused, r.road, texts),
                   "Error al guardar estudio: error writing file: /db/STUDIES");
+        EXPECT_EQ(writeFailure::text(lost, r.road, texts),
+                  lost.what() + std::string(r.keptWhenLost));
     }
 }
 

@@ -323,8 +323,7 @@ TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
         const std::vector<std::string> texts = prompt.texts();
         ASSERT_EQ(texts.size(), told + 1);
         EXPECT_EQ(texts.back(), platform::EFolderNotHeld(folder).what() +
-                                    std::string("\n\nNo se guardó nada de esta importación: la "
-                                                "grabación sigue en su archivo."));
+                                    std::string("\n\nLa grabación sigue en su archivo."));
         EXPECT_EQ(folderContents(folder), before);
         fs::remove(path(names[0]));
         fs::remove(path(names[1]));
