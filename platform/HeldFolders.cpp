@@ -1,5 +1,6 @@
 #include "platform/HeldFolders.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -74,36 +75,25 @@ void remove(const fs::path& folder) {
 
 void checkBeforeWriting(const fs::path& target) {
     Registry& held = registry();
-    std::vector<HeldFolder> matching;
-    {
-        const std::lock_guard<std::mutex> lock(held.guard);
-        if (held.folders.empty()) return;
-        const fs::path where = normalised(target);
-        for (const HeldFolder& entry : held.folders)
-            if (lies(where, entry.folder)) matching.push_back(entry);
-    }
-    for (const HeldFolder& entry : matching)
-        if (!entry.stillHeld()) throw EFolderNotHeld(entry.folder);
+    const std::lock_guard<std::mutex> lock(held.guard);
+    if (held.folders.empty()) return;
+    const fs::path where = normalised(target);
+    for (const HeldFolder& entry : held.folders)
+        if (lies(where, entry.folder) && !entry.stillHeld()) throw EFolderNotHeld(entry.folder);
 }
 
 void checkAllHeld() {
     Registry& held = registry();
-    std::vector<HeldFolder> all;
-    {
-        const std::lock_guard<std::mutex> lock(held.guard);
-        all = held.folders;
-    }
-    for (const HeldFolder& entry : all)
+    const std::lock_guard<std::mutex> lock(held.guard);
+    for (const HeldFolder& entry : held.folders)
         if (!entry.stillHeld()) throw EFolderNotHeld(entry.folder);
 }
 
 bool allHeld() {
-    try {
-        checkAllHeld();
-        return true;
-    } catch (const EFolderNotHeld&) {
-        return false;
-    }
+    Registry& held = registry();
+    const std::lock_guard<std::mutex> lock(held.guard);
+    return std::all_of(held.folders.begin(), held.folders.end(),
+                       [](const HeldFolder& entry) { return entry.stillHeld(); });
 }
 
 }  // namespace heldFolders

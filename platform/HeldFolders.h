@@ -30,8 +30,9 @@ private:
 namespace heldFolders {
 
 // From now on, writes under `folder` first ask `stillHeld`, which must be
-// cheap (a look at the hold's name against its open file) and may be called
-// from any thread.
+// cheap (a look at the hold's name against its open file), may be called
+// from any thread, and is asked under the registry's lock, so it must not
+// call back here.
 void add(const std::filesystem::path& folder, std::function<bool()> stillHeld);
 void remove(const std::filesystem::path& folder);
 
