@@ -66,7 +66,10 @@ std::chrono::milliseconds holdCheckInterval() {
 // The study windows close with the main window; what they could not save is
 // lost, since every write there is refused now.
 void endWithoutTheFolder(const std::filesystem::path& folder) {
-    platform::userPrompt().error(std::string(platform::EFolderNotHeld(folder).what()) + "\n\n" +
+    const auto lost = platform::heldFolders::firstLost();
+    const platform::FolderLoss loss = lost ? lost->loss : platform::FolderLoss::Gone;
+    platform::userPrompt().error(std::string(platform::EFolderNotHeld(folder, loss).what()) +
+                                 "\n\n" +
                                  platform::translate("Los cambios de los estudios abiertos que no "
                                                      "se guardaron no pueden guardarse allí. El "
                                                      "programa se cerrará."));

@@ -5,8 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
+#include "platform/FolderLossText.h"
 
 namespace fs = std::filesystem;
 
@@ -15,12 +14,18 @@ namespace {
 
 struct HeldFolder {
     fs::path folder;
-    std::function<bool()> stillHeld;
+    std::shared_ptr<FolderHolder> holder;
 };
 
+// The lock guards the list only: holders are asked outside it.
 struct Registry {
     std::mutex guard;
     std::vector<HeldFolder> folders;
+
+    std::vector<HeldFolder> all() {
+        const std::lock_guard<std::mutex> lock(guard);
+        return folders;
+    }
 };
 
 Registry& registry() {
@@ -47,53 +52,68 @@ bool lies(const fs::path& target, const fs::path& folder) {
     return true;
 }
 
+[[noreturn]] void refuse(const HeldFolder& entry) {
+    throw EFolderNotHeld(entry.folder, entry.holder->loss().value_or(FolderLoss::Gone));
+}
+
 }  // namespace
 
-EFolderNotHeld::EFolderNotHeld(const fs::path& folder)
-    : EHolterError(fillPrintfTemplate(
-          translate("Este programa ya no tiene la base de estudios de la carpeta\n%s\nLa unidad "
-                    "que la contiene ya no está, la carpeta se quitó o se reemplazó, u otro "
-                    "programa la tomó. Desde entonces no se escribió nada más allí: lo que se "
-                    "estaba guardando puede haber quedado allí sin terminar."),
-          {folder.string()})),
-      where(folder) {}
+EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss)
+    : EHolterError(folderLossText::whileWriting(folder, loss)), where(folder), why(loss) {}
 
 namespace heldFolders {
 
-void add(const fs::path& folder, std::function<bool()> stillHeld) {
+void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder) {
     Registry& held = registry();
+    HeldFolder entry{normalised(folder), std::move(holder)};
     const std::lock_guard<std::mutex> lock(held.guard);
-    held.folders.push_back({normalised(folder), std::move(stillHeld)});
+    held.folders.push_back(std::move(entry));
 }
 
 void remove(const fs::path& folder) {
     Registry& held = registry();
     const fs::path key = normalised(folder);
-    const std::lock_guard<std::mutex> lock(held.guard);
-    std::erase_if(held.folders, [&key](const HeldFolder& entry) { return entry.folder == key; });
+    std::vector<HeldFolder> removed;
+    {
+        const std::lock_guard<std::mutex> lock(held.guard);
+        const auto gone = std::stable_partition(
+            held.folders.begin(), held.folders.end(),
+            [&key](const HeldFolder& entry) { return entry.folder != key; });
+        std::move(gone, held.folders.end(), std::back_inserter(removed));
+        held.folders.erase(gone, held.folders.end());
+    }
+    // Holders end outside the lock.
 }
 
 void checkBeforeWriting(const fs::path& target) {
     Registry& held = registry();
-    const std::lock_guard<std::mutex> lock(held.guard);
-    if (held.folders.empty()) return;
-    const fs::path where = normalised(target);
-    for (const HeldFolder& entry : held.folders)
-        if (lies(where, entry.folder) && !entry.stillHeld()) throw EFolderNotHeld(entry.folder);
+    std::vector<HeldFolder> holding;
+    {
+        const std::lock_guard<std::mutex> lock(held.guard);
+        if (held.folders.empty()) return;
+        const fs::path where = normalised(target);
+        for (const HeldFolder& entry : held.folders)
+            if (lies(where, entry.folder)) holding.push_back(entry);
+    }
+    for (const HeldFolder& entry : holding)
+        if (!entry.holder->confirm()) refuse(entry);
+}
+
+std::optional<Lost> firstLost() {
+    for (const HeldFolder& entry : registry().all())
+        if (const std::optional<FolderLoss> loss = entry.holder->loss())
+            return Lost{entry.folder, *loss};
+    return std::nullopt;
 }
 
 void checkAllHeld() {
-    Registry& held = registry();
-    const std::lock_guard<std::mutex> lock(held.guard);
-    for (const HeldFolder& entry : held.folders)
-        if (!entry.stillHeld()) throw EFolderNotHeld(entry.folder);
+    if (const std::optional<Lost> lost = firstLost()) throw EFolderNotHeld(lost->folder, lost->loss);
 }
 
-bool allHeld() {
-    Registry& held = registry();
-    const std::lock_guard<std::mutex> lock(held.guard);
-    return std::all_of(held.folders.begin(), held.folders.end(),
-                       [](const HeldFolder& entry) { return entry.stillHeld(); });
+bool allHeld() { return !firstLost(); }
+
+void letGoAll() {
+    for (const HeldFolder& entry : registry().all()) entry.holder->letGo();
 }
 
 }  // namespace heldFolders

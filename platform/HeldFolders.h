@@ -1,7 +1,8 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/Errors.h"
 
@@ -11,41 +12,86 @@
 // folder removed or replaced, another program took it over) is written no
 // more: nothing may land on the disk under an empty mount point, nor beside
 // another program's work. Paths are compared as written, made absolute and
-// normal. Thread-safe.
+// normal. Thread-safe; the registry's lock guards names only, never a call
+// to the file system, so a write outside every held folder costs a
+// comparison of names and a hung mount holds up only the writes to it.
 namespace platform {
 
+// Why a folder is held no more, as the hold found it.
+enum class FolderLoss {
+    // The folder, or its hold file, is not there (the drive pulled out, the
+    // folder removed).
+    Gone,
+    // Its hold file is another file that names no program (the folder
+    // replaced, the file put there by hand).
+    Replaced,
+    // Another program's hold is in its place: it took the folder over.
+    TakenOver,
+    // This process let go of it (it is ending).
+    LetGo
+};
+
 // Thrown instead of a write to a folder no longer held: what() is the user's
-// text, translated, naming the folder and saying that nothing more was
-// written there, so that what was being saved may be left unfinished there.
-// Callers add what their own work keeps elsewhere.
+// text, translated, naming the folder, saying why as far as the hold knows,
+// and that nothing more was written there, so that what was being saved may
+// be left unfinished there (FolderLossText.h). Callers add what their own
+// work keeps elsewhere.
 class EFolderNotHeld : public EHolterError {
 public:
-    explicit EFolderNotHeld(const std::filesystem::path& folder);
+    EFolderNotHeld(const std::filesystem::path& folder, FolderLoss loss);
     const std::filesystem::path& folder() const { return where; }
+    FolderLoss loss() const { return why; }
 
 private:
     std::filesystem::path where;
+    FolderLoss why;
+};
+
+// What a held folder answers, kept by the hold. Called from any thread.
+class FolderHolder {
+public:
+    virtual ~FolderHolder() = default;
+    // Whether the hold is still this process's own, confirmed within the
+    // renewal period or, when that confirmation is older, by a look at the
+    // hold now (which may wait on the disk). False from the first loss on.
+    virtual bool confirm() = 0;
+    // What the hold's own looks found so far; empty while held. Makes no
+    // call to the file system.
+    virtual std::optional<FolderLoss> loss() const = 0;
+    // The process ends: nothing more is confirmed, and the hold file is
+    // removed while it is still this process's own.
+    virtual void letGo() = 0;
 };
 
 namespace heldFolders {
 
-// From now on, writes under `folder` first ask `stillHeld`, which must be
-// cheap (a look at the hold's name against its open file), may be called
-// from any thread, and is asked under the registry's lock, so it must not
-// call back here.
-void add(const std::filesystem::path& folder, std::function<bool()> stillHeld);
+// From now on, writes under `folder` first ask `holder` to confirm.
+void add(const std::filesystem::path& folder, std::shared_ptr<FolderHolder> holder);
 void remove(const std::filesystem::path& folder);
 
 // Throws EFolderNotHeld when `target` lies in a folder this process holds no
-// more; anything outside such folders passes.
+// more; anything outside such folders passes. The one call every write into
+// a database folder makes right before it: a rename or link that puts a
+// file in place, each chunk of a file, a folder made or removed.
 void checkBeforeWriting(const std::filesystem::path& target);
 
 // For work that spans many writes (a road through several dialogs): throws
-// EFolderNotHeld when any folder this process took is held no more, so that
-// the work stops and tells why instead of going on as if it held.
+// EFolderNotHeld when the hold of any folder this process took has been
+// found lost, so that the work stops and tells why instead of going on as if
+// it held. Asks what the holds' own looks found: no call to the file system,
+// so the user-interface thread may ask it.
 void checkAllHeld();
-// The same as a question: false when any of them is held no more.
+// The same as a question: the first folder found lost and why, if any.
+struct Lost {
+    std::filesystem::path folder;
+    FolderLoss loss;
+};
+std::optional<Lost> firstLost();
 bool allHeld();
+
+// The process ends (a signal): every hold is let go, so that nothing more
+// is written and another program may take the folders at once.
+void letGoAll();
 
 }  // namespace heldFolders
 }  // namespace platform

@@ -21,8 +21,10 @@
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/hold/HoldMoves.h"
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"
+#include "platform/hold/HoldSteps.h"
 #include "platform/hold/RemovalTurn.h"
 
 namespace fs = std::filesystem;
@@ -31,15 +33,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kLogModule = "platform";
-
-std::function<void(std::string_view)>& stepHook() {
-    static std::function<void(std::string_view)> hook;
-    return hook;
-}
-
-void step(std::string_view name) {
-    if (stepHook()) stepHook()(name);
-}
 
 // Of varying length, so that programs that stepped back at once do not meet
 // again at once: drawn afresh each time, since processes forked from one
@@ -57,32 +50,6 @@ void pauseBriefly() {
 
 std::string orUnknown(const std::string& text) {
     return text.empty() ? translate("desconocido") : text;
-}
-
-// Puts a file moved by mistake back under its name, unless another took the
-// name meanwhile: exclusively, by a link or a rename that replaces nothing,
-// and where the file system has neither, by a rename while the name is free.
-// Logs what became of a file that could not be put back.
-bool putBack(const fs::path& moved, const fs::path& name) {
-    if (::link(moved.c_str(), name.c_str()) == 0) {
-        ::unlink(moved.c_str());
-        return true;
-    }
-    if (errno != EEXIST) {
-        if (::renameat2(AT_FDCWD, moved.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        struct stat entry {};
-        if (errno != EEXIST && ::lstat(name.c_str(), &entry) != 0 && errno == ENOENT &&
-            ::rename(moved.c_str(), name.c_str()) == 0)
-            return true;
-    }
-    struct stat entry {};
-    const bool kept = ::lstat(moved.c_str(), &entry) == 0;
-    logWarning(kLogModule,
-               "another program took the name " + name.string() +
-                   " while a file moved from it was put back; " +
-                   (kept ? "kept as " + moved.string() : "another program has removed it since"));
-    return false;
 }
 
 // Two programs the user answered Yes may set one file aside at once: the
@@ -103,29 +70,11 @@ void moveAside(const HoldFile& entry) {
         return;
     }
     if (entry.isOpen() && !entry.unchangedAt(aside)) {
-        putBack(aside, entry.path());
+        holdMoves::putBack(aside, entry.path());
         return;
     }
     logWarning(kLogModule,
                "unreadable hold file " + entry.path().string() + " kept as " + aside.string());
-}
-
-// Moves the file `name` names to `moved` beside it, and removes it there
-// only when it is the file judged (`isJudged`, asked of the new name); any
-// other (a hold another program made since the look) is put back. Where the
-// judged file is locked nothing else can take the name; without locks the
-// check after the move keeps a program held up before it from removing
-// another's hold.
-bool removeIfJudged(const fs::path& name, const fs::path& moved,
-                    const std::function<bool(const fs::path&)>& isJudged) {
-    if (::rename(name.c_str(), moved.c_str()) != 0) return false;
-    step("moved");
-    if (isJudged(moved)) {
-        ::unlink(moved.c_str());
-        return true;
-    }
-    putBack(moved, name);
-    return false;
 }
 
 // "a moment", "<n> seconds", minutes, hours or days: how long ago.
@@ -193,18 +142,14 @@ DatabaseHold::DatabaseHold(fs::path folder, std::chrono::milliseconds waitLimit,
     take();
 }
 
-// Lets go only of the file the name still names, and only of a hold not
-// lost: the own descriptor keeps its lock on the file while it is moved, so
-// that nobody takes the moved file for a leftover meanwhile.
+// Lets go only of a hold still this program's own: its descriptor keeps its
+// lock on the file while it is moved, so that nobody takes the moved file
+// for a leftover meanwhile.
 DatabaseHold::~DatabaseHold() {
-    if (ownFile < 0) return;
+    if (!own) return;
     heldFolders::remove(root);
-    const bool lost = renewal->lost();
     renewal.reset();
-    if (!lost && namesOpenFile(file(), ownFile))
-        removeIfJudged(file(), root / HoldNames::unique(HoldNames::kMoved),
-                       [this](const fs::path& moved) { return namesOpenFile(moved, ownFile); });
-    ::close(ownFile);
+    own->letGo();
 }
 
 const fs::path& DatabaseHold::unreadableFile() const {
@@ -213,7 +158,7 @@ const fs::path& DatabaseHold::unreadableFile() const {
 }
 
 void DatabaseHold::onStep(std::function<void(std::string_view step)> hook) {
-    stepHook() = std::move(hook);
+    holdSteps::onStep(std::move(hook));
 }
 
 void DatabaseHold::take() {
@@ -222,20 +167,26 @@ void DatabaseHold::take() {
     } catch (const ESystemCallError& error) {
         failAt(root, error);
     }
-    if (taken()) heldFolders::add(root, [this] { return stillHeld(); });
+    if (taken()) heldFolders::add(root, own);
 }
 
-bool DatabaseHold::stillHeld() const {
-    return renewal && !renewal->lost() && namesOpenFile(file(), ownFile);
-}
+bool DatabaseHold::stillHeld() const { return own && !own->loss(); }
 
 // Looks again whenever what was read changed meanwhile; a program at work
-// on the folder is waited for until the limit.
+// on the folder is waited for until the limit. A watched hold that changed
+// (let go, taken back by another) starts the look afresh, with its whole
+// wait: the watch alone may outlast the limit.
 void DatabaseHold::lookUntilDone() {
-    const auto deadline = std::chrono::steady_clock::now() + waitLimit;
+    auto deadline = std::chrono::steady_clock::now() + waitLimit;
     for (;;) {
         Look look = lookOnce();
-        if (look.next == Look::Next::Watch) look = watchForRenewal(std::move(look.found));
+        if (look.next == Look::Next::Watch) {
+            look = watchForRenewal(std::move(look.found));
+            if (look.next == Look::Next::Again) {
+                deadline = std::chrono::steady_clock::now() + waitLimit;
+                continue;
+            }
+        }
         if (look.next == Look::Next::Done) return;
         if (look.next == Look::Next::Again) continue;
         if (std::chrono::steady_clock::now() >= deadline)
@@ -348,13 +299,16 @@ DatabaseHold::Look DatabaseHold::unfinishedHold(Found found, HoldFile::Lock lock
 // Another computer's hold, whose program cannot be checked from here: it is
 // read again and again for as long as a network folder may give what it
 // read before, and then once more. One renewed meanwhile is in use, and
-// refused at once; one that changed otherwise is looked at again; one that
-// stays the same is asked about, as that last read found it.
+// refused at once; one that changed otherwise (let go, replaced, locked) is
+// looked at again from the start; one that stays the same is asked about,
+// as that last read found it.
 DatabaseHold::Look DatabaseHold::watchForRenewal(Found seen) {
     const HoldPace& pace = HoldPace::current();
     const auto pause = std::clamp<std::chrono::milliseconds>(
         pace.renewal / 4, std::chrono::milliseconds(1), std::chrono::milliseconds(250));
     const auto end = std::chrono::steady_clock::now() + pace.watch;
+    // Told before the first read, which a network folder may keep waiting.
+    if (waiting) waiting(Waiting::ForRenewal);
     for (;;) {
         const bool over = std::chrono::steady_clock::now() >= end;
         Found now = std::make_shared<const HoldFile>(file());
@@ -363,7 +317,7 @@ DatabaseHold::Look DatabaseHold::watchForRenewal(Found seen) {
                 heldBy(now->owner());
                 return {Look::Next::Done};
             case Seen::Changed:
-                return {Look::Next::Changed};
+                return {Look::Next::Again};
             case Seen::Same:
                 if (over) {
                     heldOnAnotherMachine(std::move(now));
@@ -374,8 +328,8 @@ DatabaseHold::Look DatabaseHold::watchForRenewal(Found seen) {
                 if (over) return {Look::Next::Changed};
                 break;
         }
-        if (waiting) waiting(Waiting::ForRenewal);
         std::this_thread::sleep_for(pause);
+        if (waiting) waiting(Waiting::ForRenewal);
     }
 }
 
@@ -412,23 +366,28 @@ void DatabaseHold::endChanging() {
 // The lock is taken before the file appears under its name, or before any
 // byte is written where it is written in place. A lock that stays busy
 // there is a remover's that takes the file away: nothing is written, and
-// the caller looks again.
+// the caller looks again. A hold just made is confirmed as any hold is
+// before the folder is used: of two programs that both took one dead hold
+// where nothing is exclusive (a network folder without locks), the one
+// whose text the name does not give looks again.
 bool DatabaseHold::create() {
-    HoldOwner own = HoldOwner::ofThisProcess();
-    own.renewal = 0;
-    ownFile = writeNewFileKeptOpen(file(), own.text(), [this](int fd) {
-        const bool underItsName = namesOpenFile(file(), fd);
-        if (underItsName) step("created");
-        const HoldFile::Lock lock = HoldFile::lockSoon(fd);
+    HoldOwner ownText = HoldOwner::ofThisProcess();
+    ownText.renewal = 0;
+    const int fd = writeNewFileKeptOpen(file(), ownText.text(), [this](int made) {
+        const bool underItsName = namesOpenFile(file(), made);
+        if (underItsName) holdSteps::reach("created");
+        const HoldFile::Lock lock = HoldFile::lockSoon(made);
         if (lock == HoldFile::Lock::Busy) return false;
         if (lock == HoldFile::Lock::Unsupported)
             logWarning(kLogModule, "hold not locked, the file system refuses flock");
-        if (underItsName) step("created and locked");
+        if (underItsName) holdSteps::reach("created and locked");
         return true;
     });
-    if (ownFile < 0) return false;
-    renewal =
-        std::make_unique<HoldRenewal>(file(), ownFile, std::move(own), HoldPace::current().renewal);
+    if (fd < 0) return false;
+    auto made = std::make_shared<OwnHold>(file(), fd, std::move(ownText));
+    if (!made->confirm()) return false;
+    own = std::move(made);
+    renewal = std::make_unique<HoldRenewal>(own, HoldPace::current().renewal);
     return true;
 }
 
@@ -442,14 +401,15 @@ DatabaseHold::Removal DatabaseHold::remove(const HoldFile& found, RemovalTurn::M
         if (others.unreadable) return Removal::Unreadable;
         return others.atWork ? Removal::Busy : Removal::Changed;
     }
-    step("marked");
+    holdSteps::reach("marked");
     if (HoldFile::lockSoon(found.descriptor()) == HoldFile::Lock::Busy) return Removal::Locked;
     if (!found.unchanged()) return Removal::Changed;
-    step("locked");
-    if (!removeIfJudged(file(), turn.movedPath(),
-                        [&found](const fs::path& moved) { return found.unchangedAt(moved); }))
+    holdSteps::reach("locked");
+    if (!holdMoves::removeIfMeant(
+            file(), turn.movedPath(),
+            [&found](const fs::path& moved) { return found.unchangedAt(moved); }))
         return Removal::Changed;
-    step("removed");
+    holdSteps::reach("removed");
     return Removal::Removed;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldOwner.h"
 #include "platform/hold/HoldRenewal.h"
+#include "platform/hold/OwnHold.h"
 #include "platform/hold/RemovalTurn.h"
 
 // One program per study database: the file "HOLD" in the database folder
@@ -108,10 +109,11 @@ public:
 
     State state() const { return verdict.state; }
     bool taken() const { return verdict.state == State::Taken; }
-    // Whether this program still holds the folder it took: "HOLD" there
-    // still names the file it keeps open, and no renewal found it another's
-    // (then it never holds it again). Cheap, and safe from any thread.
-    // While taken, every write under the folder asks it first (HeldFolders.h).
+    // Whether this program still holds the folder it took, as far as the
+    // looks at its hold (the renewal's, the writers') found: once found lost
+    // it is never held again. Makes no call to the file system, and is safe
+    // from any thread. While taken, every write under the folder confirms
+    // the hold first (HeldFolders.h, OwnHold.h).
     bool stillHeld() const;
     // The program that holds the folder when it is held by another.
     const HoldOwner& owner() const { return verdict.holder; }
@@ -149,9 +151,10 @@ private:
     using Found = std::shared_ptr<const HoldFile>;
     enum class Removal { Removed, Changed, Locked, Busy, Unreadable };
     // What one look at the folder came to: the hold taken or refused (Done),
-    // the hold removed by this program (Again), changed by another (Changed),
-    // in another's hands for now (Wait: `found` the file waited for, when
-    // known), or another computer's hold to watch for a renewal (Watch).
+    // the hold removed by this program or a watched one changed (Again),
+    // changed by another (Changed), in another's hands for now (Wait:
+    // `found` the file waited for, when known), or another computer's hold
+    // to watch for a renewal (Watch).
     struct Look {
         enum class Next { Done, Again, Changed, Wait, Watch };
         Look(Next next, Waiting waitingFor = Waiting::ForProgram, Found found = {})
@@ -201,7 +204,7 @@ private:
     std::chrono::milliseconds waitLimit;
     std::function<void(Waiting)> waiting;
     FolderClock clock;
-    int ownFile = -1;                      // the hold taken, kept open (and locked) while held
+    std::shared_ptr<OwnHold> own;          // the hold taken, while held
     std::unique_ptr<HoldRenewal> renewal;  // while held
     // What the user confirmed may be taken over: the texts of holds and
     // marks of other computers.

@@ -20,6 +20,11 @@ struct HoldPace {
     // has written it within this time, on any disk and any clock's grain
     // (FAT dates files to 2 s).
     std::chrono::milliseconds writer{5000};
+    // How long a holder that finds its hold's name missing or naming another
+    // file waits before it looks again, and only then counts the hold lost:
+    // long enough for another start to move the file aside, check it and put
+    // it back.
+    std::chrono::milliseconds lookAgain{100};
 
     static const HoldPace& current();
     static void set(const HoldPace& pace);

@@ -147,7 +147,7 @@ TEST(WriteFailureText, AFullDriveIsToldWithWhatEachRoadKept) {
     const ESystemCallError full("error writing file: /db/00000001.ecg", "write", ENOSPC,
                                 "/db/00000001.ecg");
     const ESystemCallError quota("error writing file: /db/STUDIES", "fsync", EDQUOT, "/db/STUDIES");
-    const platform::EFolderNotHeld lost("/db");
+    const platform::EFolderNotHeld lost("/db", platform::FolderLoss::Gone);
     const struct {
         Road road;
         const char* kept;

@@ -1,5 +1,6 @@
 #include "tests/support/LosableFolder.h"
 
+#include <atomic>
 #include <utility>
 
 #include "platform/HeldFolders.h"
@@ -7,11 +8,27 @@
 
 namespace fs = std::filesystem;
 
-LosableFolder::LosableFolder(fs::path folder) : folder(std::move(folder)) {
-    platform::heldFolders::add(this->folder, [held = held] { return *held; });
+// Held until lost, as if its drive was pulled out.
+class LosableFolder::Holder : public platform::FolderHolder {
+public:
+    bool confirm() override { return held; }
+    std::optional<platform::FolderLoss> loss() const override {
+        if (held) return std::nullopt;
+        return platform::FolderLoss::Gone;
+    }
+    void letGo() override { held = false; }
+
+    std::atomic<bool> held{true};
+};
+
+LosableFolder::LosableFolder(fs::path folder)
+    : folder(std::move(folder)), holder(std::make_shared<Holder>()) {
+    platform::heldFolders::add(this->folder, holder);
 }
 
 LosableFolder::~LosableFolder() { platform::heldFolders::remove(folder); }
+
+void LosableFolder::lose() { holder->held = false; }
 
 std::map<std::string, std::string> folderContents(const fs::path& folder) {
     std::map<std::string, std::string> contents;

@@ -16,11 +16,12 @@ public:
     LosableFolder(const LosableFolder&) = delete;
     LosableFolder& operator=(const LosableFolder&) = delete;
 
-    void lose() { *held = false; }
+    void lose();
 
 private:
+    class Holder;
     std::filesystem::path folder;
-    std::shared_ptr<bool> held = std::make_shared<bool>(true);
+    std::shared_ptr<Holder> holder;
 };
 
 // Every entry under `folder`, by its path relative to it, with the bytes of
