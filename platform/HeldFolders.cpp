@@ -76,9 +76,9 @@ void remove(const fs::path& folder) {
     std::vector<HeldFolder> removed;
     {
         const std::lock_guard<std::mutex> lock(held.guard);
-        const auto gone = std::stable_partition(
-            held.folders.begin(), held.folders.end(),
-            [&key](const HeldFolder& entry) { return entry.folder != key; });
+        const auto gone =
+            std::stable_partition(held.folders.begin(), held.folders.end(),
+                                  [&key](const HeldFolder& entry) { return entry.folder != key; });
         std::move(gone, held.folders.end(), std::back_inserter(removed));
         held.folders.erase(gone, held.folders.end());
     }
@@ -107,7 +107,8 @@ std::optional<Lost> firstLost() {
 }
 
 void checkAllHeld() {
-    if (const std::optional<Lost> lost = firstLost()) throw EFolderNotHeld(lost->folder, lost->loss);
+    if (const std::optional<Lost> lost = firstLost())
+        throw EFolderNotHeld(lost->folder, lost->loss);
 }
 
 bool allHeld() { return !firstLost(); }

@@ -405,9 +405,9 @@ DatabaseHold::Removal DatabaseHold::remove(const HoldFile& found, RemovalTurn::M
     if (HoldFile::lockSoon(found.descriptor()) == HoldFile::Lock::Busy) return Removal::Locked;
     if (!found.unchanged()) return Removal::Changed;
     holdSteps::reach("locked");
-    if (!holdMoves::removeIfMeant(
-            file(), turn.movedPath(),
-            [&found](const fs::path& moved) { return found.unchangedAt(moved); }))
+    if (!holdMoves::removeIfMeant(file(), turn.movedPath(), [&found](const fs::path& moved) {
+            return found.unchangedAt(moved);
+        }))
         return Removal::Changed;
     holdSteps::reach("removed");
     return Removal::Removed;

@@ -148,10 +148,9 @@ void OwnHold::letGo() {
     int none = -1;
     if (!lostAs.compare_exchange_strong(none, static_cast<int>(FolderLoss::LetGo))) return;
     if (lookOnce(file).seen != Seen::Own) return;
-    holdMoves::removeIfMeant(file, file.parent_path() / HoldNames::unique(HoldNames::kMoved),
-                             [this](const std::filesystem::path& moved) {
-                                 return lookOnce(moved).seen == Seen::Own;
-                             });
+    holdMoves::removeIfMeant(
+        file, file.parent_path() / HoldNames::unique(HoldNames::kMoved),
+        [this](const std::filesystem::path& moved) { return lookOnce(moved).seen == Seen::Own; });
 }
 
 }  // namespace platform

@@ -322,8 +322,9 @@ TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
         form.btImportClick();
         const std::vector<std::string> texts = prompt.texts();
         ASSERT_EQ(texts.size(), told + 1);
-        EXPECT_EQ(texts.back(), platform::EFolderNotHeld(folder, platform::FolderLoss::Gone).what() +
-                                    std::string("\n\nLa grabación sigue en su archivo."));
+        EXPECT_EQ(texts.back(),
+                  platform::EFolderNotHeld(folder, platform::FolderLoss::Gone).what() +
+                      std::string("\n\nLa grabación sigue en su archivo."));
         EXPECT_EQ(folderContents(folder), before);
         fs::remove(path(names[0]));
         fs::remove(path(names[1]));

@@ -234,7 +234,9 @@ TEST(LostDatabaseFolder, EveryRoadStopsTellsItAndWritesNothing) {
         LostFolderWorld world;
         const bool done = road.run(world);
         EXPECT_FALSE(done);
-        const std::string lost = platform::EFolderNotHeld(world.data.db->databaseFolder(), platform::FolderLoss::Gone).what();
+        const std::string lost =
+            platform::EFolderNotHeld(world.data.db->databaseFolder(), platform::FolderLoss::Gone)
+                .what();
         EXPECT_EQ(world.toldSinceTheLoss(), std::vector<std::string>{lost + road.keptOutside});
         ASSERT_FALSE(world.before.empty()) << "the road never reached its loss";
         EXPECT_EQ(changedEntries(world.before, folderContents(world.data.temp.path())),

@@ -56,7 +56,8 @@ std::unique_ptr<platform::DatabaseHold> takeHoldInTheUsersLanguage() {
 std::string failureText(const std::exception& error) {
     if (const auto* lost = dynamic_cast<const platform::EFolderNotHeld*>(&error))
         return inTheUsersLanguage([lost] {
-            return platform::EFolderNotHeld(lost->folder(), lost->loss()).what() + std::string("\n\n") +
+            return platform::EFolderNotHeld(lost->folder(), lost->loss()).what() +
+                   std::string("\n\n") +
                    platform::translate(
                        "Si esa base vuelve a estar disponible, el estudio que se "
                        "estaba haciendo puede estar allí sin terminar.");
