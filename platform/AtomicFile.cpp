@@ -5,8 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/Errors.h"
 #include "platform/HeldFolders.h"
@@ -103,6 +107,7 @@ const char* writeAndSync(int fd, std::string_view content) {
 // file it made.
 int createExclusively(const std::filesystem::path& target, std::string_view content,
                       const std::function<bool(int)>& beforePublish) {
+    heldFolders::checkBeforeWriting(target);
     const int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           modeForTarget(target));
     if (fd < 0) {
@@ -164,7 +169,55 @@ int openedThroughName(const std::filesystem::path& target, std::string_view cont
     return -1;
 }
 
-// Owns the temporary file until it is renamed over the target.
+// The stream of a temporary file under a database folder: every chunk it
+// puts on the disk is written only while the folder is held, so that a
+// program stopped in the middle of a long write and taken over meanwhile
+// writes nothing more when it resumes. A refusal cannot cross the C
+// library: it is kept, the chunk fails as a write error, and the refusal is
+// thrown once the writer is done (TempFile::flushAndClose).
+class HeldStream {
+public:
+    HeldStream(std::filesystem::path target, int fd) : target(std::move(target)), fd(fd) {}
+
+    std::FILE* open() {
+        const cookie_io_functions_t calls{nullptr, &HeldStream::write, nullptr, &HeldStream::close};
+        return ::fopencookie(this, "wb", calls);
+    }
+    void throwIfRefused() const {
+        if (refused) std::rethrow_exception(refused);
+    }
+
+private:
+    static constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+    static ssize_t write(void* cookie, const char* data, std::size_t size) {
+        auto& stream = *static_cast<HeldStream*>(cookie);
+        std::size_t done = 0;
+        while (done < size) {
+            try {
+                heldFolders::checkBeforeWriting(stream.target);
+            } catch (...) {
+                stream.refused = std::current_exception();
+                errno = EIO;
+                return done > 0 ? static_cast<ssize_t>(done) : -1;
+            }
+            const ssize_t count = ::write(stream.fd, data + done, std::min(size - done, kChunk));
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
+            done += static_cast<std::size_t>(count);
+        }
+        return static_cast<ssize_t>(done);
+    }
+    static int close(void* cookie) { return ::close(static_cast<HeldStream*>(cookie)->fd); }
+
+    std::filesystem::path target;
+    int fd;
+    std::exception_ptr refused;
+};
+
+// Owns the temporary file until it is renamed over the target. Under a
+// folder held no more it is left as it is, for the folder's next holder to
+// remove: nothing more is written there, not even its removal.
 class TempFile {
 public:
     explicit TempFile(const std::filesystem::path& target) : target(target) {
@@ -177,14 +230,15 @@ public:
             target.string() + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
         // Close-on-exec: a program started meanwhile must not keep the file
         // (nor a lock taken on it) open.
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
         if (fd < 0) failWriting(target, "open");
         tempName = pattern;
-        file = ::fdopen(fd, "wb");
+        stream = std::make_unique<HeldStream>(target, fd);
+        file = stream->open();
         if (file == nullptr) {
             ::close(fd);
             discard();
-            failWriting(target, "fdopen");
+            failWriting(target, "fopencookie");
         }
     }
     ~TempFile() {
@@ -194,10 +248,11 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    std::FILE* stream() const { return file; }
+    std::FILE* output() const { return file; }
 
     void commit() {
         flushAndClose();
+        heldFolders::checkBeforeWriting(target);
         if (::rename(tempName.c_str(), target.c_str()) != 0) failWriting(target, "rename");
         tempName.clear();
         syncFolder(target.parent_path());
@@ -210,7 +265,7 @@ public:
     // temporary file removed) where the file system has no hard links.
     static constexpr int kLinkRefused = -2;
     int commitNew(const std::function<bool(int)>& beforePublish) {
-        const int kept = ::fcntl(::fileno(file), F_DUPFD_CLOEXEC, 0);
+        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (kept < 0) failWriting(target, "fcntl");
         int published = -1;
         try {
@@ -220,6 +275,7 @@ public:
                 discard();
                 return -1;
             }
+            heldFolders::checkBeforeWriting(target);
             if (::link(tempName.c_str(), target.c_str()) == 0) {
                 discard();
                 syncFolder(target.parent_path());
@@ -244,6 +300,7 @@ private:
         const int error = errno;
         const bool closed = std::fclose(file) == 0;
         file = nullptr;
+        stream->throwIfRefused();
         if (failed != nullptr) errno = error;
         if (failed == nullptr && !closed) failed = "close";
         if (failed != nullptr) failWriting(target, failed);
@@ -254,18 +311,25 @@ private:
     const char* firstFailedStep() const {
         errno = 0;
         if (std::ferror(file) != 0 || std::fflush(file) != 0) return "write";
-        if (::fchmod(::fileno(file), modeForTarget(target)) != 0 && !refusedByTheFileSystem(errno))
+        if (::fchmod(fd, modeForTarget(target)) != 0 && !refusedByTheFileSystem(errno))
             return "fchmod";
-        return ::fsync(::fileno(file)) == 0 ? nullptr : "fsync";
+        return ::fsync(fd) == 0 ? nullptr : "fsync";
     }
 
     void discard() {
-        if (!tempName.empty()) ::unlink(tempName.c_str());
+        if (tempName.empty()) return;
+        try {
+            heldFolders::checkBeforeWriting(target);
+            ::unlink(tempName.c_str());
+        } catch (const EFolderNotHeld&) {
+        }
         tempName.clear();
     }
 
     std::filesystem::path target;
     std::string tempName;
+    int fd = -1;
+    std::unique_ptr<HeldStream> stream;
     std::FILE* file = nullptr;
 };
 
@@ -321,7 +385,7 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
     int kept = -1;
     {
         TempFile temp(path);
-        writeContent(temp.stream(), path, content);
+        writeContent(temp.output(), path, content);
         kept = temp.commitNew(beforePublish);
     }
     if (kept == TempFile::kLinkRefused) return createExclusively(path, content, beforePublish);
@@ -333,7 +397,7 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
 void writeFileAtomically(const std::filesystem::path& path,
                          const std::function<void(std::FILE*)>& writer) {
     TempFile temp(path);
-    writer(temp.stream());
+    writer(temp.output());
     temp.commit();
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -73,10 +74,15 @@ std::vector<unsigned char> RawFile::readAll() const {
 void RawFile::writeAt(long long offset, const void* data, std::size_t n) {
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (fd < 0 || offset < 0) failWriting(EBADF);
-    platform::heldFolders::checkBeforeWriting(path);
+    // Chunk by chunk, each only while the folder is still held: a program
+    // stopped in the middle of a long write writes nothing more on resuming
+    // once another has taken its folder.
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t put = ::pwrite(fd, bytes + done, n - done, static_cast<off_t>(offset + done));
+        platform::heldFolders::checkBeforeWriting(path);
+        const ssize_t put = ::pwrite(fd, bytes + done, std::min(n - done, kChunk),
+                                     static_cast<off_t>(offset + done));
         if (put < 0 && errno == EINTR) continue;
         // A write that puts nothing without an error is a full drive's.
         if (put <= 0) failWriting(put < 0 ? errno : ENOSPC);
