@@ -131,6 +131,7 @@ void OwnHold::lose(FolderLoss why) {
 bool OwnHold::renew() {
     const std::lock_guard lock(looking);
     if (!confirmByLooking()) return false;
+    holdSteps::reach("renewing");
     own.renewal = (own.renewal.value_or(0) + 1) % 1'000'000'000'000ULL;
     const std::string digits = HoldOwner::renewalDigits(*own.renewal);
     if (::pwrite(fd, digits.data(), digits.size(), static_cast<off_t>(own.renewalOffset())) ==

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -52,6 +53,19 @@ std::string nameOfOpenFile(int fd) {
     return length > 0 ? std::string(name, static_cast<std::size_t>(length)) : std::string();
 }
 
+// The node number each name was first found with, for a mount that keeps
+// them by name; the caller holds cacheMutex().
+std::map<std::string, ino_t>& nodesByName() {
+    static std::map<std::string, ino_t> nodes;
+    return nodes;
+}
+
+void giveNodeOfName(std::string name, struct stat& info) {
+    constexpr std::string_view kRemoved = " (deleted)";
+    if (name.ends_with(kRemoved)) name.resize(name.size() - kRemoved.size());
+    info.st_ino = nodesByName().try_emplace(name, info.st_ino).first->second;
+}
+
 // The entry whose stale length and date the last look at `name` was given.
 const CachedEntry* staleEntry(const std::string& name) {
     const auto found = cache().find(name);
@@ -69,17 +83,23 @@ ScopedFileSystemRules::ScopedFileSystemRules(FileSystemRules rules) : before(rul
     rulesInForce() = std::move(rules);
     const std::lock_guard lock(cacheMutex());
     cache().clear();
+    nodesByName().clear();
 }
 
 ScopedFileSystemRules::~ScopedFileSystemRules() {
     rulesInForce() = before;
     const std::lock_guard lock(cacheMutex());
     cache().clear();
+    nodesByName().clear();
 }
 
 extern "C" int lstat(const char* path, struct stat* info) noexcept {
     const int result =
         static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, info, AT_SYMLINK_NOFOLLOW));
+    if (result == 0 && rulesInForce().nodeNumbersByName && S_ISREG(info->st_mode)) {
+        const std::lock_guard lock(cacheMutex());
+        giveNodeOfName(std::filesystem::absolute(path).lexically_normal().string(), *info);
+    }
     const int looks = rulesInForce().cachedLooks;
     if (looks <= 0 || result != 0 || !S_ISREG(info->st_mode)) return result;
     const std::lock_guard lock(cacheMutex());
@@ -96,6 +116,10 @@ extern "C" int lstat(const char* path, struct stat* info) noexcept {
 
 extern "C" int fstat(int fd, struct stat* info) noexcept {
     const int result = static_cast<int>(::syscall(SYS_fstat, fd, info));
+    if (result == 0 && rulesInForce().nodeNumbersByName && S_ISREG(info->st_mode)) {
+        const std::lock_guard lock(cacheMutex());
+        giveNodeOfName(nameOfOpenFile(fd), *info);
+    }
     if (rulesInForce().cachedLooks <= 0 || result != 0) return result;
     const std::lock_guard lock(cacheMutex());
     if (const CachedEntry* entry = staleEntry(nameOfOpenFile(fd))) giveStale(*entry, *info);

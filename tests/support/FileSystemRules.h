@@ -20,7 +20,11 @@
 // and date a file was first found with are given again for the next
 // `cachedLooks` looks at its name (lstat), by fstat of it too, and reads of
 // it stop at that length (a file replaced by a longer one is read cut
-// short). The test program's own link(), linkat(), flock(), fchmod(),
+// short); and node numbers kept by name, as sshfs gives them: a name looked
+// at (lstat) and a file open by that name (fstat, also once the name is
+// removed or replaced) give the node number the name was first found with,
+// so a file put in the place of another seems to be the same file. The test
+// program's own link(), linkat(), flock(), fchmod(),
 // fsync(), pwrite() (tests/support/FileWriteCalls.cpp), mkdir(), open(),
 // lstat(), fstat() and pread() stand in for the C library's and keep to the
 // rules in force; outside a scope they do what the kernel does.
@@ -40,6 +44,7 @@ struct FileSystemRules {
     int mkdirError = 0;
     std::string refusedNewFiles = {};
     int cachedLooks = 0;
+    bool nodeNumbersByName = false;
 };
 
 // The error the rules in force give a positioned write; 0 for none.
