@@ -1395,4 +1395,22 @@ TEST_F(DatabaseHoldTest, AFolderThatCannotBeHeldIsToldByWhatFailed) {
     EXPECT_TRUE(namesIn(folder).empty());
 }
 
+// Another computer's hold let go while a start watches it, after the start's
+// own wait limit has passed: the start looks again from the beginning, with
+// its whole wait, and takes the free folder. The watch is told before its
+// first read.
+TEST_F(DatabaseHoldTest, AHoldLetGoDuringTheWatchLeavesTheFolderFreeToTake) {
+    for (const int letGoAt : {1, 3}) {
+        SCOPED_TRACE("let go at the watch's notice " + std::to_string(letGoAt));
+        writeWholeFile(holdFile(), renewingOtherMachine().text());
+        int notices = 0;
+        const DatabaseHold hold(folder, 1ms, [&](DatabaseHold::Waiting what) {
+            EXPECT_EQ(what, DatabaseHold::Waiting::ForRenewal);
+            if (++notices == letGoAt) fs::remove(holdFile());
+        });
+        EXPECT_TRUE(hold.taken());
+        EXPECT_EQ(holdOwnerStamp(), HoldOwner::ofThisProcess().stamp);
+    }
+}
+
 }  // namespace
