@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = platform::databaseFolder();
     try {
         THoldWaitNotice waitNotice(scope != nullptr);
-        hold = platform::takeDatabaseHold(folder, promptedHoldTalk(waitNotice));
+        hold = platform::takeDatabaseHold(folder, TRawFileHolterDatabase::kTableNames,
+                                          promptedHoldTalk(waitNotice));
     } catch (const EHolterError& error) {
         platform::userPrompt().error(error.what());
         return 1;

@@ -18,6 +18,7 @@
 #include "platform/Errors.h"
 #include "platform/NumberText.h"
 #include "platform/hold/HoldTalk.h"
+#include "storage/TRawFileHolterDatabase.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
         told = true;
     };
     try {
-        const auto hold = platform::takeDatabaseHold(argv[1], talk);
+        const auto hold =
+            platform::takeDatabaseHold(argv[1], TRawFileHolterDatabase::kTableNames, talk);
         if (!hold) return 1;
         std::printf("held %d\n", static_cast<int>(::getpid()));
         std::fflush(stdout);

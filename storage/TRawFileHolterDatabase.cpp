@@ -45,8 +45,6 @@ namespace {
 
 constexpr std::string_view kLogModule = "storage";
 constexpr std::string_view kSetAsideMask = "*.damaged-*";
-constexpr std::string_view kTableNames[] = {"STUDIES", "PATIENTS",  "HEADINGS",
-                                            "COLORS",  "AUXTABLES", "DefaultReportOptions"};
 constexpr int kOpenExisting = 0;
 constexpr int kCreate = 1;
 // Draws of a free working number before giving up; with at most a few

@@ -53,6 +53,10 @@ public:
     // Extensions of the seven per-study files, in deletion order.
     static constexpr std::string_view kStudyExtensions[] = {"study",  "ecg",    "beats",  "class",
                                                             "events", "report", "results"};
+    // The tables' file names: a folder with none of them holds no database
+    // (platform::takeDatabaseHold).
+    static constexpr std::string_view kTableNames[] = {
+        "STUDIES", "PATIENTS", "HEADINGS", "COLORS", "AUXTABLES", "DefaultReportOptions"};
     static constexpr int kSignalHeaderSize = 4096;
     // Working signal files are numbered apart from studies; each is marked
     // as a pending change of its number while it exists.

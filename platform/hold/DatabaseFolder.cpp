@@ -1,9 +1,11 @@
 #include "platform/hold/DatabaseFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
 #include "platform/Errors.h"
+#include "platform/FolderLock.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -31,10 +33,17 @@ fs::path comparable(const fs::path& folder) {
 // empty one ending the list: paths differ in letter case, names do not.
 std::string valueName(int index) { return "Folder" + formatInt(index); }
 
+// Records are read and written with the settings' folder locked, so that
+// two first uses at once each find the other's record before writing.
+fs::path settingsFolder(const IniFile& record) { return record.path().parent_path(); }
+
 }  // namespace
 
-DatabaseFolder::DatabaseFolder(const fs::path& folder)
-    : folder(comparable(folder)), record(iniPathForKey(kRegistryKey)) {}
+DatabaseFolder::DatabaseFolder(const fs::path& folder, TableNames tables)
+    : folder(comparable(folder)),
+      tables(tables),
+      record(iniPathForKey(kRegistryKey)),
+      mounts(MountTable::ofThisSystem()) {}
 
 int DatabaseFolder::slot() const {
     int index = 1;
@@ -45,13 +54,17 @@ int DatabaseFolder::slot() const {
 }
 
 bool DatabaseFolder::usedBefore() const {
+    const FolderLock turn(settingsFolder(record));
     return !record.readString(kSection, valueName(slot())).empty();
 }
 
 void DatabaseFolder::rememberHeld() {
-    const int index = slot();
-    if (!record.readString(kSection, valueName(index)).empty()) return;
     try {
+        std::error_code error;
+        fs::create_directories(settingsFolder(record), error);
+        const FolderLock turn(settingsFolder(record));
+        const int index = slot();
+        if (!record.readString(kSection, valueName(index)).empty()) return;
         record.writeString(kSection, valueName(index), folder.string());
     } catch (const EHolterError& error) {
         logWarning(kLogModule, "the study database folder " + folder.string() +
@@ -59,19 +72,46 @@ void DatabaseFolder::rememberHeld() {
     }
 }
 
-// Only a folder found missing is decided on here: one that cannot be looked
-// at (a drive that fails, no permission) is left to the hold, which says why.
+// A table that cannot be looked at counts as there: the hold says why the
+// folder cannot be used.
+bool DatabaseFolder::holdsDatabase() const {
+    return std::any_of(tables.begin(), tables.end(), [this](std::string_view table) {
+        std::error_code error;
+        return fs::symlink_status(folder / table, error).type() != fs::file_type::not_found;
+    });
+}
+
+// A folder that cannot be looked at (a drive that fails, no permission) is
+// left to the hold, which says why.
 bool DatabaseFolder::readyToHold(const HoldTalk& talk) const {
     std::error_code error;
-    if (fs::status(folder, error).type() != fs::file_type::not_found) return true;
-    if (usedBefore() &&
-        !talk.confirm(
-            missingText(folder) + "\n\n" +
-            translate("¿Desea empezar en esa carpeta una base de estudios nueva y vacía? Los "
-                      "estudios que había en ella no estarán en la nueva. Si responde No, no se "
-                      "crea nada y este programa se cerrará.")))
-        return false;
-    make();
+    const fs::file_type type = fs::status(folder, error).type();
+    const bool missing = type == fs::file_type::not_found;
+    if (!missing && (type != fs::file_type::directory || holdsDatabase())) return true;
+    const bool driveAbsent = mounts.driveAbsentAt(folder);
+    if (!usedBefore()) {
+        if (driveAbsent) {
+            talk.tell(fillPrintfTemplate(
+                translate("La carpeta de la base de estudios\n%s\nestá en una unidad que no "
+                          "parece estar conectada, y no se crea nada en su lugar. Conecte esa "
+                          "unidad y vuelva a iniciar el programa."),
+                {folder.string()}));
+            return false;
+        }
+    } else {
+        std::string question =
+            (missing ? missingText(folder) : withoutDatabaseText(folder)) + "\n\n" +
+            translate(
+                "¿Desea empezar en esa carpeta una base de estudios nueva y vacía? Los "
+                "estudios que había en ella no estarán en la nueva. Si responde No, no se "
+                "crea nada y este programa se cerrará.");
+        if (driveAbsent)
+            question += "\n\n" + translate(
+                                     "Con esa unidad ausente, la base nueva quedaría en el "
+                                     "disco propio de este equipo, no en la unidad.");
+        if (!talk.confirm(question)) return false;
+    }
+    if (missing) make();
     return true;
 }
 
@@ -90,6 +130,14 @@ std::string DatabaseFolder::missingText(const fs::path& folder) {
     return fillPrintfTemplate(
         translate("La carpeta de la base de estudios\n%s\nno está. Si está en una unidad "
                   "externa o de red, conecte esa unidad y vuelva a iniciar el programa."),
+        {folder.string()});
+}
+
+std::string DatabaseFolder::withoutDatabaseText(const fs::path& folder) {
+    return fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\nestá, pero no tiene ninguna base de "
+                  "estudios. Si está en una unidad externa o de red, conecte esa unidad y vuelva "
+                  "a iniciar el programa."),
         {folder.string()});
 }
 

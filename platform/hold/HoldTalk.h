@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/hold/DatabaseHold.h"
 
@@ -29,13 +31,15 @@ struct HoldTalk {
 
 // The hold of `folder` for this program, taken as every program and tool
 // that writes a study database takes it; null when another program holds it
-// (told through `talk`, nothing in the folder changed), or when the folder,
-// used before, is missing and `talk` does not confirm making it anew
-// (DatabaseFolder: nothing made). Another computer's
+// (told through `talk`, nothing in the folder changed), when the folder,
+// used before, is missing or holds none of the database's `tables` (file
+// names) and `talk` does not confirm starting anew, or when a folder never
+// used lies where its drive is absent (DatabaseFolder: nothing made). Another computer's
 // hold or an unreadable hold file is taken over only when `talk` confirms.
 // Throws EHolterError(DatabaseHold::failureText(reason, errno)) when the folder
 // cannot be held.
 std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& folder,
+                                               std::span<const std::string_view> tables,
                                                const HoldTalk& talk);
 
 }  // namespace platform

@@ -27,6 +27,7 @@
 #include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldOwner.h"
+#include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/RefusedCalls.h"
 #include "tests/support/ScopedEnv.h"
@@ -463,51 +464,65 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
     }
 }
 
-// A database folder used before and missing now (its drive not plugged in)
+// A database folder used before and missing now (its drive not plugged in),
+// or there without its database (the empty mount point of an absent drive),
 // is told, and nothing is made where it was: the program, unattended,
 // answers No to starting a new, empty database there, and so do the tools;
 // each ends with 1.
 TEST(DatabaseHold, AUsedDatabaseFolderThatIsMissingIsToldAndNeverMadeAnew) {
-    TempFolder temp;
-    // The drive's empty mount point: only the folder on the drive is missing.
-    const std::filesystem::path drive = temp.path() / "drive";
-    const std::filesystem::path database = drive / "db";
-    std::filesystem::create_directories(drive);
-    const std::filesystem::path config = temp.path() / "a" / "config";
-    {
-        const ScopedEnv settings("RERIDAVO_CONFIG_DIR", config.string());
-        platform::DatabaseFolder(database).rememberHeld();
+    const struct {
+        const char* name;
+        bool folderThere;  // empty: the drive's mount point itself
+        const char* told;
+    } cases[] = {
+        {"missing", false, "no está. Si está en una unidad externa"},
+        {"there and empty", true, "no tiene ninguna base de estudios. Si está en una unidad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        // The drive's empty mount point: only the folder on the drive is missing.
+        const std::filesystem::path drive = temp.path() / "drive";
+        const std::filesystem::path database = drive / "db";
+        std::filesystem::create_directories(c.folderThere ? database : drive);
+        const std::filesystem::path config = temp.path() / "a" / "config";
+        {
+            const ScopedEnv settings("RERIDAVO_CONFIG_DIR", config.string());
+            platform::DatabaseFolder(database, TRawFileHolterDatabase::kTableNames).rememberHeld();
+        }
+        ProgramOnDatabase program(temp.path() / "a", database, true, kNothingRefused);
+        program.start();
+        QString errors;
+        EXPECT_EQ(program.finish(errors), 1);
+        EXPECT_NE(errors.toStdString().find(c.told), std::string::npos) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromStdString(database.string())));
+        writeWholeFile(temp.path() / "recording.raw", std::string(1000, '\0'));
+        for (const QStringList& tool :
+             {QStringList{RERIDAVO_DEMO_STUDY_EXE,
+                          QString::fromStdString((temp.path() / "recording.raw").string()), "2",
+                          "250", "Moody", "Registro", "20260310083000"},
+              QStringList{RERIDAVO_REPORT_PDF_EXE, "1",
+                          QString::fromStdString((temp.path() / "out.pdf").string())}}) {
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
+            env.insert("RERIDAVO_CONFIG_DIR", QString::fromStdString(config.string()));
+            env.insert("LC_ALL", "es_AR.UTF-8");
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            process.setProcessEnvironment(env);
+            process.start(tool.front(), tool.mid(1));
+            ASSERT_TRUE(process.waitForFinished(60000));
+            const std::string told =
+                QString::fromUtf8(process.readAllStandardError()).toStdString();
+            EXPECT_EQ(process.exitCode(), 1) << told;
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+            EXPECT_NE(told.find("responde No"), std::string::npos) << told;
+        }
+        EXPECT_EQ(std::filesystem::exists(database), c.folderThere);
+        EXPECT_TRUE(std::filesystem::is_empty(c.folderThere ? database : drive))
+            << "nothing made on the mount point";
+        EXPECT_FALSE(std::filesystem::exists(temp.path() / "out.pdf"));
     }
-    const std::string missing = "no está. Si está en una unidad externa";
-    ProgramOnDatabase program(temp.path() / "a", database, true, kNothingRefused);
-    program.start();
-    QString errors;
-    EXPECT_EQ(program.finish(errors), 1);
-    EXPECT_NE(errors.toStdString().find(missing), std::string::npos) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QString::fromStdString(database.string())));
-    writeWholeFile(temp.path() / "recording.raw", std::string(1000, '\0'));
-    for (const QStringList& tool :
-         {QStringList{RERIDAVO_DEMO_STUDY_EXE,
-                      QString::fromStdString((temp.path() / "recording.raw").string()), "2", "250",
-                      "Moody", "Registro", "20260310083000"},
-          QStringList{RERIDAVO_REPORT_PDF_EXE, "1",
-                      QString::fromStdString((temp.path() / "out.pdf").string())}}) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
-        env.insert("RERIDAVO_CONFIG_DIR", QString::fromStdString(config.string()));
-        env.insert("LC_ALL", "es_AR.UTF-8");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.start(tool.front(), tool.mid(1));
-        ASSERT_TRUE(process.waitForFinished(60000));
-        const std::string told = QString::fromUtf8(process.readAllStandardError()).toStdString();
-        EXPECT_EQ(process.exitCode(), 1) << told;
-        EXPECT_NE(told.find(missing), std::string::npos) << told;
-        EXPECT_NE(told.find("responde No"), std::string::npos) << told;
-    }
-    EXPECT_TRUE(std::filesystem::is_empty(drive)) << "nothing made on the mount point";
-    EXPECT_FALSE(std::filesystem::exists(temp.path() / "out.pdf"));
 }
 
 // The report tool writes its PDF where there is no display (over ssh, from

@@ -1,10 +1,13 @@
 #include "platform/hold/DatabaseFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -19,7 +22,18 @@ namespace {
 namespace fs = std::filesystem;
 using platform::DatabaseFolder;
 
-// The user's data folder and the settings in a folder of the test's own.
+// The tables by which a folder holds a database.
+constexpr std::string_view kTables[] = {"STUDIES", "PATIENTS"};
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The user's data folder, the settings and the system's drives in a folder
+// of the test's own.
 class DatabaseFolderTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::setLanguage(""); }
@@ -34,11 +48,12 @@ protected:
         talk.tell = [this](const std::string& refusal) { told.push_back(refusal); };
         return talk;
     }
-    void used(const fs::path& folder) { DatabaseFolder(folder).rememberHeld(); }
+    void used(const fs::path& folder) { DatabaseFolder(folder, kTables).rememberHeld(); }
 
     TempFolder temp;
     const ScopedEnv config{"RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()};
     const ScopedEnv data{"XDG_DATA_HOME", (temp.path() / "home-data").string()};
+    const ScopedEnv system{"RERIDAVO_SYSTEM_ROOT", (temp.path() / "system").string()};
     std::vector<std::string> asked;
     std::vector<std::string> told;
 };
@@ -77,7 +92,7 @@ TEST_F(DatabaseFolderTest, AMissingFolderIsMadeOnlyWhenNeverUsedOrWhenTheUserSay
         if (c.usedBefore) used(folder);
         asked.clear();
         try {
-            EXPECT_EQ(DatabaseFolder(folder).readyToHold(talk(c.yes)), c.made);
+            EXPECT_EQ(DatabaseFolder(folder, kTables).readyToHold(talk(c.yes)), c.made);
             EXPECT_FALSE(c.fails);
         } catch (const ESystemCallError& error) {
             EXPECT_TRUE(c.fails) << error.what();
@@ -94,32 +109,172 @@ TEST_F(DatabaseFolderTest, AMissingFolderIsMadeOnlyWhenNeverUsedOrWhenTheUserSay
     }
 }
 
-// A folder that is there is the hold's to judge, whatever it is: nothing is
-// asked and nothing is made, also for a used one.
-TEST_F(DatabaseFolderTest, AFolderThatIsThereIsNeverAskedAbout) {
+// A folder that holds a database, or anything there but a folder, is the
+// hold's to judge: nothing is asked and nothing is made. A folder used
+// before that is there without any table (the empty mount point of an
+// absent drive, a hold or leftovers only) is asked about as a missing one,
+// and No leaves it as it was.
+TEST_F(DatabaseFolderTest, AUsedFolderThatHoldsNoDatabaseIsAskedAboutAsAMissingOne) {
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+        bool usedBefore;
+        bool yes;
+        bool ready;
+        bool question;
+    } cases[] = {
+        {"used, empty, No", {}, true, false, false, true},
+        {"used, empty, Yes", {}, true, true, true, true},
+        {"used, a hold and leftovers, No",
+         {"HOLD", "STUDIES.tmp1", "HOLD.removed.1"},
+         true,
+         false,
+         false,
+         true},
+        {"used, one table", {"PATIENTS"}, true, false, true, false},
+        {"used, every table", {"STUDIES", "PATIENTS"}, true, false, true, false},
+        {"never used, empty", {}, false, false, true, false},
+        {"never used, leftovers", {"HOLD"}, false, false, true, false},
+    };
     const fs::path folder = temp.path() / "db";
-    fs::create_directories(folder);
-    used(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::remove_all(temp.path() / "config");
+        fs::create_directories(folder);
+        for (const std::string& file : c.files) writeWholeFile(folder / file, "x");
+        if (c.usedBefore) used(folder);
+        asked.clear();
+        EXPECT_EQ(DatabaseFolder(folder, kTables).readyToHold(talk(c.yes)), c.ready);
+        EXPECT_EQ(namesIn(folder).size(), c.files.size()) << "nothing made or removed";
+        ASSERT_EQ(asked.size(), c.question ? 1u : 0u);
+        if (c.question) {
+            EXPECT_NE(asked[0].find(DatabaseFolder::withoutDatabaseText(folder)), std::string::npos)
+                << asked[0];
+            EXPECT_NE(asked[0].find("nueva y vacía"), std::string::npos) << asked[0];
+            EXPECT_EQ(asked[0].find("disco propio"), std::string::npos) << "a local folder";
+        }
+    }
     writeWholeFile(temp.path() / "file", "not a folder");
     used(temp.path() / "file");
-    for (const fs::path& path : {folder, temp.path() / "file"})
-        EXPECT_TRUE(DatabaseFolder(path).readyToHold(talk(false))) << path;
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(DatabaseFolder(temp.path() / "file", kTables).readyToHold(talk(false)));
     EXPECT_TRUE(fs::is_regular_file(temp.path() / "file"));
+    EXPECT_TRUE(told.empty());
+}
+
+// The system's word on drives, through its files under the test's root: a
+// folder never used is made only where its drive is there, and the question
+// about a used one says when a new database would be on this computer's own
+// disk instead of the drive. A system whose mounts cannot be read tells
+// nothing absent.
+TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent) {
+    const fs::path base = fs::canonical(temp.path());
+    const fs::path root = base / "system";
+    const fs::path drive = base / "mnt" / "my drive";  // fstab writes its blank "\\040"
+    for (const fs::path& made :
+         {drive, root / "media" / "ana" / "USB", root / "run" / "media" / "ana", base / "local"})
+        fs::create_directories(made);
+    const struct {
+        const char* name;
+        fs::path folder;
+        const char* listed;   // fstab's entry for the drive: whole line, "%s" its mount point
+        bool driveMounted;    // the mounts name the drive (or the media drive)
+        bool mountsReadable;  // the mounts can be read at all
+        bool absent;
+    } cases[] = {
+        {"listed at the folder, not mounted", drive, "UUID=1 %s exfat noauto,user 0 0", false, true,
+         true},
+        {"listed at its nearest parent, not mounted", drive / "db" / "sub",
+         "UUID=1 %s exfat noauto 0 0", false, true, true},
+        {"listed at its parent, not mounted", drive / "db", "/dev/sdb1\t%s\tvfat\tuser", false,
+         true, true},
+        {"listed at its parent, mounted", drive / "db", "UUID=1 %s exfat noauto 0 0", true, true,
+         false},
+        {"listed only as swap", drive / "db", "/dev/sdb2 %s swap sw 0 0", false, true, false},
+        {"listed only in a comment", drive / "db", "# UUID=1 %s exfat noauto 0 0", false, true,
+         false},
+        {"not listed", drive / "db", nullptr, false, true, false},
+        {"listed, the mounts unreadable", drive / "db", "UUID=1 %s exfat noauto 0 0", false, false,
+         false},
+        {"directly in /media", root / "media" / "db", nullptr, false, true, true},
+        {"directly in /media/<user>", root / "media" / "ana" / "db", nullptr, false, true, true},
+        {"directly in /run/media/<user>", root / "run" / "media" / "ana" / "db", nullptr, false,
+         true, true},
+        {"on a drive gone from /media/<user>", root / "media" / "ana" / "USB" / "db", nullptr,
+         false, true, true},
+        {"on a drive mounted in /media/<user>", root / "media" / "ana" / "USB" / "db", nullptr,
+         true, true, false},
+        {"elsewhere", base / "local" / "db", nullptr, false, true, false},
+    };
+    const auto escaped = [](std::string path) {
+        for (std::size_t at; (at = path.find(' ')) != std::string::npos;)
+            path.replace(at, 1, "\\040");
+        return path;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& files : {root / "etc", root / "proc" / "self"}) {
+            fs::remove_all(files);
+            fs::create_directories(files);
+        }
+        fs::remove_all(drive / "db");
+        fs::remove_all(root / "media" / "db");
+        for (const fs::path& folder : {root / "media" / "ana", root / "media" / "ana" / "USB",
+                                       root / "run" / "media" / "ana", base / "local"})
+            fs::remove_all(folder / "db");
+        std::string fstab =
+            "# <file system> <mount point> <type> <options> <dump> <pass>\n\n"
+            "UUID=0 / ext4 errors=remount-ro 0 1\n/swapfile none swap sw 0 0\n";
+        if (c.listed) {
+            std::string line = c.listed;
+            line.replace(line.find("%s"), 2, escaped(drive.string()));
+            fstab += "  " + line + "\n";
+        }
+        writeWholeFile(root / "etc" / "fstab", fstab);
+        if (c.mountsReadable) {
+            const fs::path mountedDrive = c.listed ? drive : root / "media" / "ana" / "USB";
+            writeWholeFile(root / "proc" / "self" / "mounts",
+                           "/dev/sda1 / ext4 rw 0 0\n" +
+                               (c.driveMounted ? "/dev/sdb1 " + escaped(mountedDrive.string()) +
+                                                     " exfat rw 0 0\n"
+                                               : std::string()));
+        }
+        const bool existed = fs::exists(c.folder);
+        fs::remove_all(temp.path() / "config");
+        asked.clear();
+        told.clear();
+        EXPECT_EQ(DatabaseFolder(c.folder, kTables).readyToHold(talk(false)), !c.absent);
+        EXPECT_TRUE(asked.empty());
+        EXPECT_EQ(fs::exists(c.folder), existed || !c.absent) << "made only where it is there";
+        ASSERT_EQ(told.size(), c.absent ? 1u : 0u);
+        if (c.absent) {
+            EXPECT_NE(told[0].find(c.folder.string()), std::string::npos) << told[0];
+            EXPECT_NE(told[0].find("no parece estar conectada"), std::string::npos) << told[0];
+        }
+        if (!existed) fs::remove_all(c.folder);
+        used(c.folder);
+        EXPECT_FALSE(DatabaseFolder(c.folder, kTables).readyToHold(talk(false)));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(
+            asked[0].find("disco propio de este equipo, no en la unidad") != std::string::npos,
+            c.absent)
+            << asked[0];
+        EXPECT_EQ(fs::exists(c.folder), existed) << "No makes nothing";
+    }
 }
 
 // The settings remember each folder once, in one form whatever way it was
 // written, and tell folders apart by letter case.
 TEST_F(DatabaseFolderTest, TheSettingsRememberEveryFolderHeldOnce) {
     const fs::path first = temp.path() / "Drive" / "db";
-    EXPECT_FALSE(DatabaseFolder(first).usedBefore());
+    EXPECT_FALSE(DatabaseFolder(first, kTables).usedBefore());
     used(first);
     used(first.string() + "/");
     used(temp.path() / "Drive" / "." / "db");
     used(temp.path() / "other");
-    EXPECT_TRUE(DatabaseFolder(first.string() + "//").usedBefore());
-    EXPECT_TRUE(DatabaseFolder(temp.path() / "x" / ".." / "other").usedBefore());
-    EXPECT_FALSE(DatabaseFolder(temp.path() / "drive" / "db").usedBefore());
+    EXPECT_TRUE(DatabaseFolder(first.string() + "//", kTables).usedBefore());
+    EXPECT_TRUE(DatabaseFolder(temp.path() / "x" / ".." / "other", kTables).usedBefore());
+    EXPECT_FALSE(DatabaseFolder(temp.path() / "drive" / "db", kTables).usedBefore());
     const platform::IniFile settings(platform::iniPathForKey(DatabaseFolder::kRegistryKey));
     EXPECT_EQ(settings.readString(DatabaseFolder::kSection, "Folder1"), first.string());
     EXPECT_EQ(settings.readString(DatabaseFolder::kSection, "Folder2"),
@@ -128,23 +283,64 @@ TEST_F(DatabaseFolderTest, TheSettingsRememberEveryFolderHeldOnce) {
     EXPECT_EQ(settings.path(), temp.path() / "config" / "Ravudu" / "Reridavo Zuvoru 3.ini");
 }
 
+// Two first uses at once, each in a process of its own, are both
+// remembered: each reads the other's record before it writes its own.
+TEST_F(DatabaseFolderTest, FirstUsesAtOnceAreAllRemembered) {
+    constexpr int kUses = 8;
+    fs::create_directories(temp.path() / "config");
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int use = 0; use < kUses; ++use) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(gate[1]);
+            char byte;
+            [[maybe_unused]] const auto released = ::read(gate[0], &byte, 1);  // all at once
+            used(temp.path() / ("db" + std::to_string(use)));
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int use = 0; use < kUses; ++use)
+        EXPECT_TRUE(
+            DatabaseFolder(temp.path() / ("db" + std::to_string(use)), kTables).usedBefore())
+            << use;
+}
+
 // Through the one function that takes the hold: the folder is remembered
-// once held; missing later, it is asked about, and No (the tools' answer)
-// makes nothing and holds nothing, while Yes makes a new database there.
+// once held; there without its database or missing later, it is asked
+// about, and No (the tools' answer) makes nothing and holds nothing, while
+// Yes starts a new database there. With a table it is taken without a word.
 TEST_F(DatabaseFolderTest, TheHoldRemembersItsFolderAndAsksWhenItIsGone) {
     const fs::path folder = temp.path() / "db";
-    EXPECT_NE(platform::takeDatabaseHold(folder, talk(false)), nullptr) << "made: never used";
+    EXPECT_NE(platform::takeDatabaseHold(folder, kTables, talk(false)), nullptr)
+        << "made: never used";
     EXPECT_TRUE(asked.empty());
-    EXPECT_TRUE(DatabaseFolder(folder).usedBefore());
-    fs::remove_all(folder);
-    EXPECT_EQ(platform::takeDatabaseHold(folder, talk(false)), nullptr);
-    EXPECT_EQ(platform::takeDatabaseHold(folder, platform::HoldTalk::onStandardError()), nullptr);
-    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_TRUE(DatabaseFolder(folder, kTables).usedBefore());
+    EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk(false)), nullptr) << "no table";
+    EXPECT_TRUE(namesIn(folder).empty());
+    writeWholeFile(folder / "STUDIES", "");
+    EXPECT_NE(platform::takeDatabaseHold(folder, kTables, talk(false)), nullptr);
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(told.empty()) << "asked, not refused";
-    EXPECT_NE(platform::takeDatabaseHold(folder, talk(true)), nullptr);
-    EXPECT_TRUE(fs::is_directory(folder));
+    fs::remove_all(folder);
+    EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk(false)), nullptr);
+    EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, platform::HoldTalk::onStandardError()),
+              nullptr);
+    EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(told.empty()) << "asked, not refused";
+    EXPECT_NE(platform::takeDatabaseHold(folder, kTables, talk(true)), nullptr);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(asked.size(), 3u);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ using namespace std::chrono_literals;
 
 // A short wait for a program at work, so that the cases that wait stay fast.
 constexpr auto kShortWait = 300ms;
+// The tables by which a folder holds a database, for the hold's taker.
+constexpr std::string_view kTables[] = {"STUDIES", "PATIENTS"};
 // Holders renew often and starts watch briefly; a writer's time as the
 // program's, so that a writer held up by a test is never judged ended.
 const platform::HoldPace kTestPace{20ms, 150ms, 5000ms};
@@ -358,6 +360,8 @@ protected:
     TempFolder temp;
     // What the hold's taker remembers of the folder stays the test's own.
     const ScopedEnv config{"RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()};
+    // So are the drives the system lists and mounts: none.
+    const ScopedEnv system{"RERIDAVO_SYSTEM_ROOT", (temp.path() / "system").string()};
     fs::path folder = temp.path() / "db";
 };
 
@@ -784,17 +788,19 @@ TEST_F(DatabaseHoldTest, AWaitingStartSaysWhatItWaitsFor) {
     talk.confirm = [](const std::string&) { return false; };
     talk.tell = [](const std::string&) {};
     talk.waiting = [&notices](const std::string& notice) { notices.push_back(notice); };
+    writeWholeFile(folder / kTables[0], "");
     writeWholeFile(holdFile(), endedHere().text());
     {
         HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
         ASSERT_TRUE(remover.stops());
         const ResumedSoon soon(remover);
-        platform::takeDatabaseHold(folder, talk);
+        platform::takeDatabaseHold(folder, kTables, talk);
     }
     ASSERT_FALSE(notices.empty());
     EXPECT_NE(notices.front().find("Otro programa"), std::string::npos) << notices.front();
     EXPECT_NE(notices.front().find(folder.string()), std::string::npos) << notices.front();
-    for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+    for (const std::string& name : namesIn(folder))
+        if (name != kTables[0]) fs::remove(folder / name);
     notices.clear();
     writeWholeFile(holdFile(), "\x01 garbage");
     auto locker = std::make_unique<LockingProcess>(holdFile(), LOCK_EX);
@@ -803,7 +809,7 @@ TEST_F(DatabaseHoldTest, AWaitingStartSaysWhatItWaitsFor) {
         std::this_thread::sleep_for(200ms);
         locker.reset();
     });
-    EXPECT_EQ(platform::takeDatabaseHold(folder, talk), nullptr) << "then asked about, No";
+    EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr) << "then asked about, No";
     unlock.join();
     ASSERT_FALSE(notices.empty());
     EXPECT_NE(notices.front().find("Otro proceso"), std::string::npos) << notices.front();
@@ -1286,6 +1292,7 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
         {"unreadable, No", "garbage", false, false, 1, 0},
         {"unreadable, Yes", "garbage", true, true, 1, 0},
     };
+    writeWholeFile(folder / kTables[0], "");
     for (const auto& c : cases) {
         asked.clear();
         told.clear();
@@ -1294,7 +1301,7 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
             backdate(holdFile());
         }
         {
-            const auto hold = platform::takeDatabaseHold(folder, talk(c.yes));
+            const auto hold = platform::takeDatabaseHold(folder, kTables, talk(c.yes));
             EXPECT_EQ(hold != nullptr, c.taken) << c.name;
             EXPECT_EQ(asked.size(), c.questions) << c.name;
             EXPECT_EQ(told.size(), c.refusals) << c.name;
@@ -1302,7 +1309,8 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
                 EXPECT_EQ(readWholeFile(holdFile()), c.held) << c.name;
             }
         }
-        for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+        for (const std::string& name : namesIn(folder))
+            if (name != kTables[0]) fs::remove(folder / name);
     }
     // Another computer's hold behind a removal mark that cannot be read:
     // each is asked about in turn.
@@ -1310,18 +1318,19 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
     backdate(holdFile());
     fs::create_directories(legacyMark());
     asked.clear();
-    EXPECT_NE(platform::takeDatabaseHold(folder, talk(true)), nullptr);
+    EXPECT_NE(platform::takeDatabaseHold(folder, kTables, talk(true)), nullptr);
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[1].find(legacyMark().string()), std::string::npos) << asked[1];
     EXPECT_FALSE(fs::exists(legacyMark()));
     writeWholeFile(holdFile(), otherMachine().text());
     backdate(holdFile());
-    EXPECT_EQ(platform::takeDatabaseHold(folder, platform::HoldTalk::onStandardError()), nullptr)
+    EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, platform::HoldTalk::onStandardError()),
+              nullptr)
         << "a tool never takes a hold over";
     EXPECT_EQ(readWholeFile(holdFile()), otherMachine().text());
     writeWholeFile(temp.path() / "file", "not a folder");
     try {
-        platform::takeDatabaseHold(temp.path() / "file" / "db", talk(true));
+        platform::takeDatabaseHold(temp.path() / "file" / "db", kTables, talk(true));
         ADD_FAILURE() << "a folder that cannot be made is held";
     } catch (const EHolterError& error) {
         EXPECT_EQ(std::string(error.what()).find(DatabaseHold::failureText("", 0).substr(0, 20)),
@@ -1338,7 +1347,8 @@ TEST_F(DatabaseHoldTest, AFolderThatCannotBeWrittenOrMadeIsToldAndNotHeld) {
         ::chmod((temp.path() / "readonly").c_str(), 0555);
         for (const fs::path& target : {temp.path() / "locked" / "db", temp.path() / "readonly"}) {
             try {
-                if (platform::DatabaseFolder(target).readyToHold({})) DatabaseHold hold(target);
+                if (platform::DatabaseFolder(target, kTables).readyToHold({}))
+                    DatabaseHold hold(target);
                 return false;
             } catch (const EHolterError& error) {
                 const std::string what = error.what();

@@ -48,6 +48,7 @@ auto inTheUsersLanguage(Talk talk) {
 std::unique_ptr<platform::DatabaseHold> takeHoldInTheUsersLanguage() {
     return inTheUsersLanguage([] {
         return platform::takeDatabaseHold(platform::databaseFolder(),
+                                          TRawFileHolterDatabase::kTableNames,
                                           platform::HoldTalk::onStandardError());
     });
 }

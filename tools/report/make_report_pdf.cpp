@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
         platform::applyUserLocale();
         platform::applyLocaleLanguage();
         const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
+                                                     TRawFileHolterDatabase::kTableNames,
                                                      platform::HoldTalk::onStandardError());
         if (!hold) return 1;
         TRawFileHolterDatabase database;
