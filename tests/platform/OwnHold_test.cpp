@@ -216,7 +216,7 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
             });
             return;
         case StopAt::InsideARenewal:
-            while (!resumed) ::pause();
+            resumed.wait(false);
             platform::writeFileAtomically(table, "written after the renewal");
             return;
     }
@@ -232,9 +232,8 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
         if (stop != StopAt::InsideARenewal || step != "renewing" || resumed) return;
         ::raise(SIGSTOP);
         resumed = true;
-        ::kill(::getpid(), SIGURG);  // wakes the pause of the main thread
+        resumed.notify_all();
     });
-    ::signal(SIGURG, [](int) {});
     int code = 1;
     try {
         const DatabaseHold hold(folder);
@@ -267,11 +266,31 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
     for (;;) ::pause();
 }
 
-pid_t forked(const std::function<void()>& child) {
-    const pid_t pid = ::fork();
-    if (pid == 0) child();
-    return pid;
-}
+// A forked child, killed and reaped with the object unless it was reaped.
+class Forked {
+public:
+    explicit Forked(const std::function<void()>& child) : pid(::fork()) {
+        if (pid == 0) child();
+    }
+    ~Forked() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    Forked(const Forked&) = delete;
+    Forked& operator=(const Forked&) = delete;
+
+    pid_t id() const { return pid; }
+    // Its end, within the bound; the object no longer kills it.
+    bool ended(int& status) {
+        const bool reported = waitForChild(pid, status);
+        pid = -1;
+        return reported;
+    }
+
+private:
+    pid_t pid;
+};
 
 char nextReport(int fd) {
     char byte = 0;
@@ -311,25 +330,29 @@ TEST(OwnHold, AHolderStoppedAndTakenOverWritesNothingWhenItResumes) {
             int takerPipe[2];
             ASSERT_EQ(::pipe(holderPipe), 0);
             ASSERT_EQ(::pipe(takerPipe), 0);
-            const pid_t holder =
-                forked([&] { holdAndWork(folder, disk.rules, row.stop, holderPipe[1]); });
-            ASSERT_EQ(nextReport(holderPipe[0]), kTaken);
+            Forked holder([&] { holdAndWork(folder, disk.rules, row.stop, holderPipe[1]); });
+            const auto closePipes = [&] {
+                for (const int fd : {holderPipe[0], holderPipe[1], takerPipe[0], takerPipe[1]})
+                    ::close(fd);
+            };
             int status = 0;
-            ASSERT_TRUE(waitForChild(holder, status, WUNTRACED));
-            ASSERT_TRUE(WIFSTOPPED(status));
-            const pid_t taker = forked([&] { takeOverAndWrite(folder, disk.rules, takerPipe[1]); });
+            const bool stopped = nextReport(holderPipe[0]) == kTaken &&
+                                 waitForChild(holder.id(), status, WUNTRACED) && WIFSTOPPED(status);
+            EXPECT_TRUE(stopped) << "the holder holds, then stops in its work";
+            if (!stopped) {
+                closePipes();
+                continue;
+            }
+            const Forked taker([&] { takeOverAndWrite(folder, disk.rules, takerPipe[1]); });
             EXPECT_EQ(nextReport(takerPipe[0]), kWritten);
             const auto before = contentsButTheHold(folder);
-            ::kill(holder, SIGCONT);
-            ASSERT_TRUE(waitForChild(holder, status));
+            ::kill(holder.id(), SIGCONT);
+            EXPECT_TRUE(holder.ended(status));
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kRefused) << status;
             EXPECT_EQ(contentsButTheHold(folder), before);
             EXPECT_EQ(HoldOwner::parse(readWholeFile(folder / "HOLD")).value_or(HoldOwner{}).host,
                       "puesto-2");
-            ::kill(taker, SIGKILL);
-            ::waitpid(taker, nullptr, 0);
-            for (const int fd : {holderPipe[0], holderPipe[1], takerPipe[0], takerPipe[1]})
-                ::close(fd);
+            closePipes();
         }
     }
 }
