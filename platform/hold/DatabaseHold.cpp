@@ -167,7 +167,6 @@ void DatabaseHold::take() {
     } catch (const ESystemCallError& error) {
         failAt(root, error);
     }
-    if (taken()) heldFolders::add(root, own);
 }
 
 bool DatabaseHold::stillHeld() const { return own && !own->loss(); }
@@ -387,6 +386,8 @@ bool DatabaseHold::create() {
     auto made = std::make_shared<OwnHold>(file(), fd, std::move(ownText));
     if (!made->confirm()) return false;
     own = std::move(made);
+    // Registered at once: a process ended by a signal lets go of it from now.
+    heldFolders::add(root, own);
     renewal = std::make_unique<HoldRenewal>(own, HoldPace::current().renewal);
     return true;
 }

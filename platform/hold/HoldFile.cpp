@@ -14,6 +14,24 @@
 namespace platform {
 namespace {
 
+// At most HoldFile::kMaxBytes: a file that grew past them since is
+// unreadable too.
+bool readBounded(int file, std::string& out) {
+    char buffer[HoldFile::kMaxBytes + 1];
+    std::size_t total = 0;
+    while (total < sizeof buffer) {
+        const ssize_t read =
+            ::pread(file, buffer + total, sizeof buffer - total, static_cast<off_t>(total));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return false;
+        if (read == 0) break;
+        total += static_cast<std::size_t>(read);
+    }
+    if (total > HoldFile::kMaxBytes) return false;
+    out.assign(buffer, total);
+    return true;
+}
+
 std::chrono::system_clock::time_point timeOf(const struct timespec& time) {
     return std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -46,7 +64,7 @@ HoldFile::HoldFile(std::filesystem::path path) : where(std::move(path)) {
         return;
     }
     written = timeOf(opened.st_mtim);
-    readWhole = readWithinBound(bytes);
+    readWhole = readBounded(fd, bytes);
     if (!readWhole) return;
     if (auto owner = HoldOwner::parse(bytes)) {
         named = std::move(*owner);
@@ -73,23 +91,6 @@ HoldFile::~HoldFile() {
     if (fd >= 0) ::close(fd);
 }
 
-// At most kMaxBytes: a file that grew past them since is unreadable too.
-bool HoldFile::readWithinBound(std::string& out) const {
-    char buffer[kMaxBytes + 1];
-    std::size_t total = 0;
-    while (total < sizeof buffer) {
-        const ssize_t read =
-            ::pread(fd, buffer + total, sizeof buffer - total, static_cast<off_t>(total));
-        if (read < 0 && errno == EINTR) continue;
-        if (read < 0) return false;
-        if (read == 0) break;
-        total += static_cast<std::size_t>(read);
-    }
-    if (total > kMaxBytes) return false;
-    out.assign(buffer, total);
-    return true;
-}
-
 bool HoldFile::stillNamed() const {
     return found != Kind::Missing && namesEntry(where, device, inode);
 }
@@ -103,7 +104,17 @@ bool HoldFile::sameAs(const HoldFile& other) const {
 
 bool HoldFile::unchangedAt(const std::filesystem::path& name) const {
     std::string now;
-    return fd >= 0 && namesEntry(name, device, inode) && readWithinBound(now) && now == bytes;
+    return fd >= 0 && namesEntry(name, device, inode) && readThroughName(name, now) && now == bytes;
+}
+
+bool HoldFile::readThroughName(const std::filesystem::path& name, std::string& text,
+                               struct stat* opened) {
+    const int named = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (named < 0) return false;
+    const bool read =
+        (opened == nullptr || ::fstat(named, opened) == 0) && readBounded(named, text);
+    ::close(named);
+    return read;
 }
 
 // Looked at with an exclusive lock, so that a shared one counts too; with a

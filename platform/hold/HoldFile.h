@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -53,8 +54,17 @@ public:
     bool unchanged() const;
     // Whether `other` was read from the same entry with the same bytes.
     bool sameAs(const HoldFile& other) const;
-    // Whether `name` names this file (it was renamed there) with the bytes read.
+    // Whether `name` names this file (it was renamed there) with the bytes
+    // read. The bytes are read again through the name: a network folder
+    // that keeps node numbers by name (sshfs) gives a file put in the place
+    // of this one this one's number, and this object's descriptor still
+    // reads the file it opened, so neither would tell them apart.
     bool unchangedAt(const std::filesystem::path& name) const;
+    // What `name` holds now, read through it within kMaxBytes; `opened`, when
+    // given, receives what fstat says of the file read. False when it cannot
+    // be opened or read, or holds more.
+    static bool readThroughName(const std::filesystem::path& name, std::string& text,
+                                struct stat* opened = nullptr);
     // Whether another open of the file keeps a kernel lock on it, shared or
     // exclusive, looked at with a lock let go at once: Busy when one does
     // (whatever it holds, such a file is in use by a live process),
@@ -76,8 +86,6 @@ public:
     static std::optional<std::chrono::system_clock::time_point> modifiedOf(int file);
 
 private:
-    bool readWithinBound(std::string& out) const;
-
     std::filesystem::path where;
     Kind found = Kind::Missing;
     int fd = -1;

@@ -1,16 +1,13 @@
 #include "platform/hold/OwnHold.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <string_view>
 #include <thread>
 #include <utility>
 
-#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldMoves.h"
@@ -33,31 +30,6 @@ std::int64_t bootClockNow() {
 
 std::int64_t nanoseconds(std::chrono::milliseconds span) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
-}
-
-// What `name` holds now, read through the name, and whether it is the file
-// open as `fd`; false when nothing can be read there.
-bool readByName(const std::filesystem::path& name, int fd, std::string& text, bool& sameFile) {
-    const int named = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (named < 0) return false;
-    struct stat atName {};
-    struct stat opened {};
-    sameFile = ::fstat(named, &atName) == 0 && ::fstat(fd, &opened) == 0 &&
-               atName.st_dev == opened.st_dev && atName.st_ino == opened.st_ino;
-    char buffer[HoldFile::kMaxBytes + 1];
-    std::size_t total = 0;
-    bool read = true;
-    while (total < sizeof buffer) {
-        const ssize_t count =
-            ::pread(named, buffer + total, sizeof buffer - total, static_cast<off_t>(total));
-        if (count < 0 && errno == EINTR) continue;
-        read = count >= 0;
-        if (count <= 0) break;
-        total += static_cast<std::size_t>(count);
-    }
-    ::close(named);
-    text.assign(buffer, total);
-    return read;
 }
 
 }  // namespace
@@ -111,8 +83,11 @@ bool OwnHold::confirmByLooking() {
 // folder may give a read of the count before the last.
 OwnHold::Look OwnHold::lookOnce(const std::filesystem::path& name) const {
     std::string text;
-    bool sameFile = false;
-    if (!readByName(name, fd, text, sameFile)) return {Seen::Unclear, FolderLoss::Gone};
+    struct stat atName {};
+    struct stat opened {};
+    if (!HoldFile::readThroughName(name, text, &atName)) return {Seen::Unclear, FolderLoss::Gone};
+    const bool sameFile = ::fstat(fd, &opened) == 0 && atName.st_dev == opened.st_dev &&
+                          atName.st_ino == opened.st_ino;
     const std::optional<HoldOwner> found = HoldOwner::parse(text);
     if (found && !found->sameProgram(own)) return {Seen::Another, FolderLoss::TakenOver};
     if (found && sameFile) return {Seen::Own, FolderLoss::Gone};

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -179,6 +180,38 @@ TEST(OwnHold, AHoldJustTakenThatTheNameDoesNotGiveIsNotTaken) {
     EXPECT_FALSE(hold.taken());
     EXPECT_EQ(hold.state(), DatabaseHold::State::HeldOnAnotherMachine);
     EXPECT_EQ(readWholeFile(folder / "HOLD"), anotherComputer().text());
+}
+
+// Two computers' users both answered Yes about one dead hold; the other
+// computer removed it and published its own hold through its own mount just
+// before this program's removal checks what it judged. There the name keeps
+// the dead hold's node number and the file judged, open since, still reads
+// the dead hold: only a read through the name tells the live hold apart,
+// and it is left alone.
+TEST(OwnHold, ATakeOverNeverRemovesTheHoldAnotherComputerPublishedMeanwhile) {
+    const ScopedPace pace(kTestPace);
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    HoldOwner dead = anotherComputer();
+    dead.host = "puesto-3";
+    writeWholeFile(folder / "HOLD", dead.text());
+    const ScopedFileSystemRules disk(kSshfs);
+    DatabaseHold hold(folder, 300ms);
+    ASSERT_EQ(hold.state(), DatabaseHold::State::HeldOnAnotherMachine);
+    const std::string live = anotherComputer().text();
+    bool published = false;
+    const ScopedSteps steps([&](std::string_view step) {
+        if (step != "marked" || published) return;
+        published = true;
+        // Through the other computer's mount: no rename of this one's.
+        writeWholeFile(folder / "HOLD.other", live);
+        ::syscall(SYS_renameat2, AT_FDCWD, (folder / "HOLD.other").c_str(), AT_FDCWD,
+                  (folder / "HOLD").c_str(), 0);
+    });
+    EXPECT_FALSE(hold.takeOver());
+    EXPECT_TRUE(published);
+    EXPECT_EQ(hold.state(), DatabaseHold::State::HeldOnAnotherMachine);
+    EXPECT_EQ(readWholeFile(folder / "HOLD"), live);
 }
 
 // What a holder child does once it holds the folder: a piece of work that

@@ -114,6 +114,27 @@ extern "C" int lstat(const char* path, struct stat* info) noexcept {
     return result;
 }
 
+// A rename takes the name's node number along, as on sshfs: the number
+// follows the file renamed through this mount.
+extern "C" int rename(const char* from, const char* to) noexcept {
+    const int result = static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
+    if (result != 0 || !rulesInForce().nodeNumbersByName) return result;
+    const auto key = [](const char* path) {
+        return std::filesystem::absolute(path).lexically_normal().string();
+    };
+    const std::lock_guard lock(cacheMutex());
+    auto& nodes = nodesByName();
+    const auto moved = nodes.find(key(from));
+    if (moved == nodes.end()) {
+        nodes.erase(key(to));
+        return result;
+    }
+    const ino_t node = moved->second;
+    nodes.erase(moved);
+    nodes[key(to)] = node;
+    return result;
+}
+
 extern "C" int fstat(int fd, struct stat* info) noexcept {
     const int result = static_cast<int>(::syscall(SYS_fstat, fd, info));
     if (result == 0 && rulesInForce().nodeNumbersByName && S_ISREG(info->st_mode)) {

@@ -23,10 +23,11 @@
 // short); and node numbers kept by name, as sshfs gives them: a name looked
 // at (lstat) and a file open by that name (fstat, also once the name is
 // removed or replaced) give the node number the name was first found with,
-// so a file put in the place of another seems to be the same file. The test
+// and a rename takes the number along, so a file put in the place of
+// another by another computer seems to be the same file. The test
 // program's own link(), linkat(), flock(), fchmod(),
 // fsync(), pwrite() (tests/support/FileWriteCalls.cpp), mkdir(), open(),
-// lstat(), fstat() and pread() stand in for the C library's and keep to the
+// lstat(), fstat(), rename() and pread() stand in for the C library's and keep to the
 // rules in force; outside a scope they do what the kernel does.
 //
 // A program started by a test (not forked) is made to see such a disk by
