@@ -31,9 +31,9 @@ public:
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
 
+private:
     static constexpr std::array<int, 3> kSignals{SIGTERM, SIGHUP, SIGINT};
 
-private:
     void watch();
 
     std::array<struct sigaction, kSignals.size()> earlier{};
