@@ -3,7 +3,10 @@
 // refuses and every exception that ends the run (shown first) end with exit
 // code 1, so that a script tells them from a run that worked. So does a run
 // that finds, while idle, that it no longer holds the database folder: it
-// tells the user and ends without writing there.
+// tells the user and ends without writing there. SIGTERM, SIGHUP and SIGINT
+// (a logout, a shutdown, Ctrl+C) end it as a close with no one to answer
+// would: nothing more is saved, the database is let go, and it dies of the
+// signal.
 #include <QApplication>
 #include <QLocale>
 #include <memory>
@@ -23,6 +26,7 @@
 #include "app/shell/TSingleInstance.h"
 #include "app/shell/TStartup.h"
 #include "app/shell/TUnattendedPrompt.h"
+#include "platform/EndSignals.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
@@ -106,6 +110,7 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
 }  // namespace
 
 int main(int argc, char** argv) {
+    const platform::EndSignals endSignals;
     platform::GuardedApplication application(argc, argv);
     TUnattendedPrompt unattended;
     std::unique_ptr<platform::ScopedUserPrompt> scope;

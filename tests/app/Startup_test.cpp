@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldOwner.h"
 #include "storage/TRawFileHolterDatabase.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/RefusedCalls.h"
 #include "tests/support/ScopedEnv.h"
@@ -99,6 +101,13 @@ TEST(SingleInstance, SecondProcessEndsAtOnceWithZero) {
 
 namespace {
 
+// The signal a process died of; 0 when it ended otherwise or is still
+// running after a generous limit.
+int signalEnding(QProcess& process) {
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::CrashExit) return 0;
+    return process.exitCode();
+}
+
 // What the disk of the database folder refuses: flock (a mount without
 // locks), hard links (FAT, exFAT).
 struct Refused {
@@ -150,6 +159,7 @@ public:
         return process.exitCode();
     }
     void signal(int number) { ::kill(static_cast<pid_t>(process.processId()), number); }
+    int diedOf() { return signalEnding(process); }
     // Killed and reaped, as the session would reap it.
     void kill() {
         signal(SIGKILL);
@@ -160,9 +170,14 @@ private:
     QProcess process;
 };
 
+// Whether `check` comes true within a generous limit.
+bool comesTrue(const std::function<bool()>& check) {
+    for (int i = 0; i < 600 && !check(); ++i) QThread::msleep(100);
+    return check();
+}
+
 bool appears(const std::filesystem::path& path) {
-    for (int i = 0; i < 600 && !std::filesystem::exists(path); ++i) QThread::msleep(100);
-    return std::filesystem::exists(path);
+    return comesTrue([&path] { return std::filesystem::exists(path); });
 }
 
 const QString kHeld = QString::fromUtf8("ya está usando la base de estudios");
@@ -556,4 +571,93 @@ TEST(ReportTool, WritesItsPdfWithoutADisplay) {
     const std::filesystem::path pdf = temp.path() / "out.pdf";
     EXPECT_EQ(run(RERIDAVO_REPORT_PDF_EXE, {"1", QString::fromStdString(pdf.string())}), 0);
     EXPECT_EQ(readWholeFile(pdf).substr(0, 5), "%PDF-");
+}
+
+namespace {
+
+const int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Whether a signal file of the database holds `size` bytes.
+bool signalFileHolds(const std::filesystem::path& database, std::uintmax_t size) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(database, error))
+        if (entry.path().extension() == ".ecg" && entry.is_regular_file(error) &&
+            entry.file_size(error) == size)
+            return true;
+    return false;
+}
+
+// Writes all of `bytes` to a non-blocking pipe as its reader takes them.
+bool writeToPipe(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        pollfd room{fd, POLLOUT, 0};
+        if (::poll(&room, 1, static_cast<int>(std::chrono::milliseconds(kChildLimit).count())) != 1)
+            return false;
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno != EAGAIN) return false;
+        if (written > 0) done += static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+// SIGTERM, SIGHUP or SIGINT (a logout, a shutdown, Ctrl+C) end the idle
+// program at once: it lets go of its database (no hold left), saves
+// nothing, and dies of the signal.
+TEST(EndSignals, TheProgramLetsGoOfItsDatabaseAndDiesOfTheSignal) {
+    for (const int number : kEndSignals) {
+        SCOPED_TRACE(::strsignal(number));
+        TempFolder temp;
+        const std::filesystem::path database = temp.path() / "db";
+        ProgramOnDatabase program(temp.path() / "a", database, true, kNothingRefused);
+        program.start();
+        // The start's last table: the program is idle from then on.
+        ASSERT_TRUE(appears(database / "DefaultReportOptions"));
+        auto before = folderContents(database);
+        ASSERT_EQ(before.erase(platform::DatabaseHold::kFileName), 1U);
+        program.signal(number);
+        EXPECT_EQ(program.diedOf(), number);
+        EXPECT_EQ(folderContents(database), before);
+    }
+}
+
+// make-demo-study ended while it makes a study from a recording that comes
+// through a pipe (unpacked or fetched as it is read), waiting for the rest
+// of it: the same, and the study stays as far as it got.
+TEST(EndSignals, TheDemoStudyToolLetsGoOfItsDatabaseAndDiesOfTheSignal) {
+    for (const int number : kEndSignals) {
+        SCOPED_TRACE(::strsignal(number));
+        TempFolder temp;
+        const std::filesystem::path database = temp.path() / "db";
+        const std::filesystem::path recording = temp.path() / "recording.raw";
+        ASSERT_EQ(::mkfifo(recording.c_str(), 0600), 0);
+        // Open for reading too, so that neither side's open waits for the
+        // other; the pipe stays open, so the tool waits for more.
+        const int pipe = ::open(recording.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(pipe, 0);
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
+        env.insert("RERIDAVO_CONFIG_DIR",
+                   QString::fromStdString((temp.path() / "config").string()));
+        env.insert("LC_ALL", "es_AR.UTF-8");
+        tool.setProcessEnvironment(env);
+        tool.start(RERIDAVO_DEMO_STUDY_EXE, {QString::fromStdString(recording.string()), "2", "250",
+                                             "Moody", "Registro", "20260310083000"});
+        // Whole blocks of the tool's reads: each is stored as it comes.
+        const std::string part(4 * 4096 * 2, '\0');
+        EXPECT_TRUE(writeToPipe(pipe, part));
+        EXPECT_TRUE(comesTrue([&database, &part] {
+            return signalFileHolds(database,
+                                   TRawFileHolterDatabase::kSignalHeaderSize + part.size());
+        }));
+        auto before = folderContents(database);
+        EXPECT_EQ(before.erase(platform::DatabaseHold::kFileName), 1U);
+        ::kill(static_cast<pid_t>(tool.processId()), number);
+        EXPECT_EQ(signalEnding(tool), number) << tool.readAllStandardError().toStdString();
+        EXPECT_EQ(folderContents(database), before);
+        ::close(pipe);
+    }
 }

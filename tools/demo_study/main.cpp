@@ -2,7 +2,9 @@
 // a raw recording of interleaved signed 8-bit samples (TDemoStudy). A
 // development tool for screenshots and manual checks; one that fails leaves
 // no study behind. It speaks the language of the user's locale, as the
-// program does before it reads the database's setting.
+// program does before it reads the database's setting. Ended by SIGTERM,
+// SIGHUP or SIGINT, it lets go of the database at once, leaves what it wrote
+// there as it was, and dies of the signal.
 //
 //   make-demo-study <raw file> <channels> <rate Hz> <surname> <name> <yyyymmddhhnnss>
 #include <QCoreApplication>
@@ -13,6 +15,7 @@
 
 #include "model/TBeatClassification.h"
 #include "platform/DriveFull.h"
+#include "platform/EndSignals.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Formatting.h"
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
+    const platform::EndSignals endSignals;
     const QCoreApplication application(argc, argv);
     try {
         useSourceLabels();

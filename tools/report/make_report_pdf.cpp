@@ -3,7 +3,9 @@
 // events and the full disclosure of every channel switched on, for manual
 // checks of the printed report. Events may be added, each as start and
 // duration in seconds (the study's event list keeps them). The language and
-// number formats are chosen as the program chooses them at start-up.
+// number formats are chosen as the program chooses them at start-up. Ended
+// by SIGTERM, SIGHUP or SIGINT, it lets go of the database at once and dies
+// of the signal.
 //
 //   make-report-pdf <study number> <out.pdf> [<start> <duration>]...
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include "model/THolterEventList.h"
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
+#include "platform/EndSignals.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <study> <out.pdf> [<start> <duration>]...\n", argv[0]);
         return 2;
     }
+    const platform::EndSignals endSignals;
     drawOffscreenWithoutDisplay();
     QApplication application(argc, argv);
     try {

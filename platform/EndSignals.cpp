@@ -1,0 +1,114 @@
+#include "platform/EndSignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <stdexcept>
+
+#include "platform/Errors.h"
+#include "platform/HeldFolders.h"
+
+namespace platform {
+namespace {
+
+// Read by the watcher when this process ends normally.
+constexpr char kStop = 0;
+
+// The pipe from the handler to the watcher: one per process, never closed,
+// since a handler may still be running on another thread while the
+// dispositions come back. The handler reads only lock-free atomics.
+std::atomic<int> pipeRead{-1};
+std::atomic<int> pipeWrite{-1};
+std::atomic<pid_t> pipeMaker{0};
+// The process whose object is installed; 0 when none.
+std::atomic<pid_t> installer{0};
+
+void makePipeOfThisProcess() {
+    if (pipeMaker.load() == ::getpid()) return;
+    // A forked child's copies of its parent's pipe would carry its signals
+    // to its parent.
+    for (std::atomic<int>* inherited : {&pipeRead, &pipeWrite})
+        if (inherited->load() >= 0) ::close(inherited->exchange(-1));
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw ESystemCallError("cannot watch the signals that end the process", "pipe2", errno);
+    // A flood of signals never holds a handler up: only the first counts.
+    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    pipeRead = ends[0];
+    pipeWrite = ends[1];
+    pipeMaker = ::getpid();
+}
+
+extern "C" void onEndSignal(int number) {
+    const int saved = errno;
+    if (installer.load() == ::getpid()) {
+        const char byte = static_cast<char>(number);
+        (void)!::write(pipeWrite.load(), &byte, 1);
+    } else {
+        // A child forked and not yet running its own program: the signal,
+        // blocked while it is handled, ends it once the handler returns.
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+    }
+    errno = saved;
+}
+
+// The default disposition of every signal watched ends the process.
+void dieOf(int number) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(number, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    // This thread may have been started with it blocked.
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(number);
+}
+
+}  // namespace
+
+EndSignals::EndSignals() {
+    pid_t none = 0;
+    if (!installer.compare_exchange_strong(none, ::getpid()))
+        throw std::logic_error("EndSignals : already installed in this process");
+    try {
+        makePipeOfThisProcess();
+    } catch (...) {
+        installer = 0;
+        throw;
+    }
+    watcher = std::thread([this] { watch(); });
+    struct sigaction handled {};
+    handled.sa_handler = onEndSignal;
+    handled.sa_flags = SA_RESTART;
+    sigemptyset(&handled.sa_mask);
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        ::sigaction(kSignals[i], nullptr, &earlier[i]);
+        if (earlier[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &handled, nullptr);
+    }
+}
+
+EndSignals::~EndSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i)
+        if (earlier[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &earlier[i], nullptr);
+    (void)!::write(pipeWrite.load(), &kStop, 1);
+    watcher.join();
+    installer = 0;
+}
+
+void EndSignals::watch() {
+    char number = kStop;
+    ssize_t got = 0;
+    do {
+        got = ::read(pipeRead.load(), &number, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got != 1 || number == kStop) return;
+    heldFolders::letGoAll();
+    dieOf(number);
+}
+
+}  // namespace platform

@@ -1,0 +1,243 @@
+#include "platform/EndSignals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/hold/DatabaseHold.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LosableFolder.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Tells the parent that the child is ready, then waits to be ended.
+[[noreturn]] void readyForSignals(int tell) {
+    const char byte = 1;
+    (void)!::write(tell, &byte, 1);
+    for (;;) ::pause();
+}
+
+// A forked child running `body`, which calls readyForSignals once it is
+// ready; a body that returns or throws ends the child with exit code 3.
+class Child {
+public:
+    explicit Child(const std::function<void(int tell)>& body) {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(ends[0]);
+            try {
+                body(ends[1]);
+            } catch (...) {
+            }
+            ::_exit(3);
+        }
+        ::close(ends[1]);
+        told = ends[0];
+    }
+    ~Child() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            waitForChild(pid, status);
+        }
+        ::close(told);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool ready() {
+        char byte = 0;
+        return readFromChild(told, &byte, 1) == 1;
+    }
+    // What `number` ended it with: the signal it died of, or 0 when it
+    // ended otherwise or not within the limit.
+    int endedBy(int number) {
+        ::kill(pid, number);
+        int status = 0;
+        const bool ended = waitForChild(pid, status);
+        pid = -1;
+        return ended && WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+private:
+    pid_t pid = -1;
+    int told = -1;
+};
+
+const int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// A database folder with a table, and what it holds but the hold.
+fs::path databaseIn(const TempFolder& temp) {
+    const fs::path folder = madeFolder(temp / "db");
+    writeWholeFile(folder / "STUDIES", "a table");
+    return folder;
+}
+
+std::map<std::string, std::string> withoutHold(std::map<std::string, std::string> contents) {
+    contents.erase(platform::DatabaseHold::kFileName);
+    return contents;
+}
+
+// The child watches the signals, holds `folder`, runs `held` and waits.
+void holdAndWait(const fs::path& folder, int tell, const std::function<void()>& held = {}) {
+    const platform::EndSignals watched;
+    const platform::DatabaseHold hold(folder);
+    if (!hold.taken()) return;
+    if (held) held();
+    readyForSignals(tell);
+}
+
+}  // namespace
+
+// Each signal ends a process that holds a database: the hold file is gone,
+// nothing else in the folder changed, and the process died of that signal.
+TEST(EndSignals, AHolderLetsGoOfItsDatabaseAndDiesOfTheSignal) {
+    for (const int number : kEndSignals) {
+        SCOPED_TRACE(::strsignal(number));
+        TempFolder temp;
+        const fs::path folder = databaseIn(temp);
+        Child child([&folder](int tell) { holdAndWait(folder, tell); });
+        ASSERT_TRUE(child.ready());
+        ASSERT_TRUE(fs::exists(folder / platform::DatabaseHold::kFileName));
+        const auto before = withoutHold(folderContents(folder));
+        EXPECT_EQ(child.endedBy(number), number);
+        EXPECT_EQ(folderContents(folder), before);
+    }
+}
+
+// A signal before any hold is taken lets go of nothing and still ends the
+// process with that signal.
+TEST(EndSignals, ASignalBeforeAnyHoldEndsTheProcessAsWell) {
+    for (const int number : kEndSignals) {
+        SCOPED_TRACE(::strsignal(number));
+        Child child([](int tell) {
+            const platform::EndSignals watched;
+            readyForSignals(tell);
+        });
+        ASSERT_TRUE(child.ready());
+        EXPECT_EQ(child.endedBy(number), number);
+    }
+}
+
+// Signals that come while the holds are let go (a logout sends SIGHUP and
+// SIGTERM together, an impatient user presses Ctrl+C again) neither cut the
+// letting go short nor change what the process dies of: the first signal.
+TEST(EndSignals, SignalsWhileLettingGoChangeNothing) {
+    const struct {
+        int first;
+        std::vector<int> then;
+    } cases[] = {
+        {SIGTERM, {SIGHUP}},
+        {SIGHUP, {SIGTERM, SIGHUP}},
+        {SIGINT, {SIGINT, SIGINT, SIGTERM}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::strsignal(c.first));
+        TempFolder temp;
+        const fs::path folder = databaseIn(temp);
+        // The hold is moved aside, not yet removed: raised on the thread
+        // that lets go, each is handled before the next step.
+        Child child([&folder, &c](int tell) {
+            holdAndWait(folder, tell, [&c] {
+                platform::DatabaseHold::onStep([&c](std::string_view step) {
+                    if (step == "moved")
+                        for (const int number : c.then) ::raise(number);
+                });
+            });
+        });
+        ASSERT_TRUE(child.ready());
+        const auto before = withoutHold(folderContents(folder));
+        EXPECT_EQ(child.endedBy(c.first), c.first);
+        EXPECT_EQ(folderContents(folder), before);
+    }
+}
+
+// A signal the process was started with ignored (nohup) stays ignored; the
+// others still end it.
+TEST(EndSignals, ASignalIgnoredAtTheStartStaysIgnored) {
+    const struct {
+        int ignored;
+        int ending;
+    } cases[] = {{SIGHUP, SIGTERM}, {SIGINT, SIGHUP}, {SIGTERM, SIGINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::strsignal(c.ignored));
+        TempFolder temp;
+        const fs::path folder = databaseIn(temp);
+        Child child([&folder, &c](int tell) {
+            ::signal(c.ignored, SIG_IGN);
+            holdAndWait(folder, tell, [&c] { ::raise(c.ignored); });
+        });
+        ASSERT_TRUE(child.ready());
+        EXPECT_TRUE(fs::exists(folder / platform::DatabaseHold::kFileName));
+        const auto before = withoutHold(folderContents(folder));
+        EXPECT_EQ(child.endedBy(c.ending), c.ending);
+        EXPECT_EQ(folderContents(folder), before);
+    }
+}
+
+// A child forked by a holder and not yet running its own program dies of a
+// signal as it would have without the watch, and its parent keeps its hold
+// until a signal of its own ends it.
+TEST(EndSignals, AForkedChildDiesOfItsSignalAndItsParentKeepsTheHold) {
+    TempFolder temp;
+    const fs::path folder = databaseIn(temp);
+    Child holder([&folder](int tell) {
+        holdAndWait(folder, tell, [] {
+            const pid_t forked = ::fork();
+            if (forked == 0) {
+                ::raise(SIGTERM);
+                ::_exit(0);
+            }
+            int status = 0;
+            if (!waitForChild(forked, status) || !WIFSIGNALED(status) ||
+                WTERMSIG(status) != SIGTERM)
+                ::_exit(4);
+        });
+    });
+    ASSERT_TRUE(holder.ready());
+    EXPECT_TRUE(fs::exists(folder / platform::DatabaseHold::kFileName));
+    const auto before = withoutHold(folderContents(folder));
+    EXPECT_EQ(holder.endedBy(SIGINT), SIGINT);
+    EXPECT_EQ(folderContents(folder), before);
+}
+
+// The signals' earlier dispositions come back when the watch ends, and a
+// process watches them once at a time.
+TEST(EndSignals, TheEarlierDispositionsComeBackAtTheEnd) {
+    const auto handlerOf = [](int number) {
+        struct sigaction now {};
+        ::sigaction(number, nullptr, &now);
+        return now.sa_handler;
+    };
+    std::vector<struct sigaction> saved(std::size(kEndSignals));
+    for (std::size_t i = 0; i < saved.size(); ++i) ::sigaction(kEndSignals[i], nullptr, &saved[i]);
+    const auto own = [](int) {};
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGHUP, SIG_IGN);
+    ::signal(SIGINT, +own);
+    {
+        const platform::EndSignals watched;
+        EXPECT_NE(handlerOf(SIGTERM), SIG_DFL);
+        EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+        EXPECT_NE(handlerOf(SIGINT), +own);
+        EXPECT_THROW(platform::EndSignals(), std::logic_error);
+    }
+    EXPECT_EQ(handlerOf(SIGTERM), SIG_DFL);
+    EXPECT_EQ(handlerOf(SIGHUP), SIG_IGN);
+    EXPECT_EQ(handlerOf(SIGINT), +own);
+    for (std::size_t i = 0; i < saved.size(); ++i) ::sigaction(kEndSignals[i], &saved[i], nullptr);
+}
