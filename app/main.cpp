@@ -6,6 +6,7 @@
 // tells the user and ends without writing there.
 #include <QApplication>
 #include <QLocale>
+#include <QMdiArea>
 #include <memory>
 
 #include "app/dialogs/StudyFileNoticeText.h"
@@ -13,6 +14,7 @@
 #include "app/dialogs/TReviewDialogs.h"
 #include "app/pages/TStudyPageRegistry.h"
 #include "app/roads/TStudyRunDialogs.h"
+#include "app/shell/FolderLossEnding.h"
 #include "app/shell/ReportPages.h"
 #include "app/shell/ReviewPages.h"
 #include "app/shell/TDialogCommands.h"
@@ -25,7 +27,6 @@
 #include "app/shell/TUnattendedPrompt.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
-#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/hold/HoldTalk.h"
@@ -63,19 +64,6 @@ std::chrono::milliseconds holdCheckInterval() {
     return set && *set > 0 ? std::chrono::milliseconds(*set) : THoldWatch::kInterval;
 }
 
-// The study windows close with the main window; what they could not save is
-// lost, since every write there is refused now.
-void endWithoutTheFolder(const std::filesystem::path& folder) {
-    const auto lost = platform::heldFolders::firstLost();
-    const platform::FolderLoss loss = lost ? lost->loss : platform::FolderLoss::Gone;
-    platform::userPrompt().error(std::string(platform::EFolderNotHeld(folder, loss).what()) +
-                                 "\n\n" +
-                                 platform::translate("Los cambios de los estudios abiertos que no "
-                                                     "se guardaron no pueden guardarse allí. El "
-                                                     "programa se cerrará."));
-    QApplication::exit(1);
-}
-
 int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
                   const std::filesystem::path& folder) {
     auto database = std::make_unique<TRawFileHolterDatabase>();
@@ -98,8 +86,15 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
     const std::string tables = studyFileNoticeText::databaseMessage(ownDatabase.takeTableNotices());
     if (!tables.empty()) platform::userPrompt().warning(tables);
     TScreenshots::instance().start(QApplication::arguments(), window);
+    // The program ends without writing there: the study windows close with
+    // the main window, and what they could not save is lost.
     const THoldWatch watch([&hold] { return hold.stillHeld(); },
-                           [&folder] { endWithoutTheFolder(folder); }, holdCheckInterval());
+                           [&folder, &window] {
+                               folderLossEnding::tell(folder,
+                                                      !window.mdiArea()->subWindowList().isEmpty());
+                               QApplication::exit(1);
+                           },
+                           holdCheckInterval());
     return application.exec();
 }
 
