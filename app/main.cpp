@@ -9,6 +9,7 @@
 // signal.
 #include <QApplication>
 #include <QLocale>
+#include <QMdiArea>
 #include <memory>
 
 #include "app/dialogs/StudyFileNoticeText.h"
@@ -16,6 +17,7 @@
 #include "app/dialogs/TReviewDialogs.h"
 #include "app/pages/TStudyPageRegistry.h"
 #include "app/roads/TStudyRunDialogs.h"
+#include "app/shell/FolderLossEnding.h"
 #include "app/shell/ReportPages.h"
 #include "app/shell/ReviewPages.h"
 #include "app/shell/TDialogCommands.h"
@@ -29,7 +31,6 @@
 #include "platform/EndSignals.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
-#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/hold/HoldTalk.h"
@@ -67,19 +68,6 @@ std::chrono::milliseconds holdCheckInterval() {
     return set && *set > 0 ? std::chrono::milliseconds(*set) : THoldWatch::kInterval;
 }
 
-// The study windows close with the main window; what they could not save is
-// lost, since every write there is refused now.
-void endWithoutTheFolder(const std::filesystem::path& folder) {
-    const auto lost = platform::heldFolders::firstLost();
-    const platform::FolderLoss loss = lost ? lost->loss : platform::FolderLoss::Gone;
-    platform::userPrompt().error(std::string(platform::EFolderNotHeld(folder, loss).what()) +
-                                 "\n\n" +
-                                 platform::translate("Los cambios de los estudios abiertos que no "
-                                                     "se guardaron no pueden guardarse allí. El "
-                                                     "programa se cerrará."));
-    QApplication::exit(1);
-}
-
 int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
                   const std::filesystem::path& folder) {
     auto database = std::make_unique<TRawFileHolterDatabase>();
@@ -102,8 +90,15 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
     const std::string tables = studyFileNoticeText::databaseMessage(ownDatabase.takeTableNotices());
     if (!tables.empty()) platform::userPrompt().warning(tables);
     TScreenshots::instance().start(QApplication::arguments(), window);
+    // The program ends without writing there: the study windows close with
+    // the main window, and what they could not save is lost.
     const THoldWatch watch([&hold] { return hold.stillHeld(); },
-                           [&folder] { endWithoutTheFolder(folder); }, holdCheckInterval());
+                           [&folder, &window] {
+                               folderLossEnding::tell(folder,
+                                                      !window.mdiArea()->subWindowList().isEmpty());
+                               QApplication::exit(1);
+                           },
+                           holdCheckInterval());
     return application.exec();
 }
 

@@ -41,6 +41,7 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qtcore/LocaleFormat.h"
+#include "platform/qtcore/LocaleLanguage.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
     ::setenv("RERIDAVO_CARD", (recordings / "card").c_str(), 1);
     QApplication application(argc, argv);
     platform::applyUserLocale();
+    platform::applyLocaleLanguage();
     Answers answers;
     const platform::ScopedUserPrompt prompt(answers);
     Hands hands;

@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "devices/HeaderText.h"
+#include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
+#include "platform/Translation.h"
 
 namespace card_format {
 
@@ -89,9 +92,9 @@ std::vector<std::uint8_t> encodeEventTable(const std::vector<std::uint32_t>& wor
 std::string recordingLengthText(double recordingSeconds) {
     const long long minutes =
         static_cast<long long>(std::floor(std::max(recordingSeconds, 0.0) / 60.0));
-    char text[48];
-    std::snprintf(text, sizeof text, "%lld:%2.2lld horas", minutes / 60, minutes % 60);
-    return text;
+    return fillPrintfTemplate(
+        platform::translate("%i:%2.2i horas"),
+        {platform::formatInt(minutes / 60), platform::formatIntPadded(minutes % 60, 2)});
 }
 
 std::string startTimeText(std::time_t time) {

@@ -40,7 +40,8 @@ std::uint32_t markSample(std::uint32_t word);
 std::vector<std::uint32_t> decodeEventTable(std::span<const std::uint8_t> table);
 std::vector<std::uint8_t> encodeEventTable(const std::vector<std::uint32_t>& words);
 
-// "%d:%2.2d horas" of the whole minutes of the recording.
+// "%i:%2.2i horas" of the whole minutes of the recording, translated: the
+// recorder's length as the new-study dialog shows it.
 std::string recordingLengthText(double recordingSeconds);
 
 // "yyyymmddhhnnss" in local time; empty when the time cannot be converted.

@@ -4,14 +4,47 @@
 #include "platform/Translation.h"
 
 namespace platform::folderLossText {
+namespace {
 
-std::string whileWriting(const std::filesystem::path& folder, FolderLoss) {
+std::string why(FolderLoss loss) {
+    switch (loss) {
+        case FolderLoss::Gone:
+            return translate("La unidad que la contiene ya no está, o la carpeta se quitó.");
+        case FolderLoss::Replaced:
+            return translate("La carpeta, o su archivo de reserva, se reemplazó.");
+        case FolderLoss::TakenOver:
+            return translate("Otro programa tomó la carpeta.");
+        case FolderLoss::LetGo:
+            return translate("Este programa la dejó porque se está cerrando.");
+    }
+    return {};
+}
+
+// The folder and why, the paragraph every text about the loss opens with.
+std::string lost(const std::filesystem::path& folder, FolderLoss loss) {
     return fillPrintfTemplate(
-        translate("Este programa ya no tiene la base de estudios de la carpeta\n%s\nLa unidad "
-                  "que la contiene ya no está, la carpeta se quitó o se reemplazó, u otro "
-                  "programa la tomó. Desde entonces no se escribió nada más allí: lo que se "
-                  "estaba guardando puede haber quedado allí sin terminar."),
-        {folder.string()});
+               translate("Este programa ya no tiene la base de estudios de la carpeta\n%s"),
+               {folder.string()}) +
+           "\n" + why(loss);
+}
+
+}  // namespace
+
+std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss) {
+    return lost(folder, loss) + " " +
+           translate(
+               "Desde entonces no se escribió nada más allí: lo que se estaba guardando "
+               "puede haber quedado allí sin terminar.");
+}
+
+std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, IdleFinding finding) {
+    std::string text = finding.toldAlready ? "" : lost(folder, loss) + "\n\n";
+    if (finding.studiesOpen)
+        text += translate(
+                    "Los cambios de los estudios abiertos que no se guardaron no pueden guardarse "
+                    "allí.") +
+                " ";
+    return text + translate("El programa se cerrará.");
 }
 
 }  // namespace platform::folderLossText

@@ -211,6 +211,7 @@ void TFormAcquire::btAbortClick() {
 
 void TFormAcquire::endWith(platform::ModalResult result) {
     setButtons(false, false, false);
+    if (result != platform::ModalResult::Ok) lbStatus->setText(trText("Adquisición detenida."));
     acquisitionEnded = true;
     done(platform::dialogCode(result));
 }

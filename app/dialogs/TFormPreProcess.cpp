@@ -356,6 +356,7 @@ void TFormPreProcess::btStartClick() {
     saving = false;
     btContinue->setEnabled(true);
     if (!saved) {
+        lbStatus->setText(qtText::tr("Procesamiento detenido."));
         done(platform::dialogCode(platform::ModalResult::Cancel));
         return;
     }

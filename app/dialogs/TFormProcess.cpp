@@ -376,9 +376,10 @@ void TFormProcess::btStartClick() {
     setStatus(qtText::tr("Procesando...  (presione <Cancelar> para detener)"));
     ecgDisplay->setSignal(study->signal);
     running = true;
-    const bool ok = runProcessing();
+    // A run whose database folder was lost meanwhile kept nothing there.
+    const bool ok = runProcessing() && platform::heldFolders::allHeld();
     running = false;
-    setStatus(qtText::tr("Procesamiento finalizado."));
+    setStatus(ok ? qtText::tr("Procesamiento finalizado.") : qtText::tr("Procesamiento detenido."));
     lbStatus->repaint();
     if (inBackground) leaveBackground();
     done(ok ? 1 : 2);
@@ -566,8 +567,13 @@ void TFormProcess::reject() {
     if (!running) done(platform::dialogCode(platform::ModalResult::Cancel));
 }
 
+// A folder held no more refuses the save for good: the dialog closes all
+// the same, and the road tells the loss once it has.
 void TFormProcess::done(int result) {
-    FormClose();
+    try {
+        FormClose();
+    } catch (const platform::EFolderNotHeld&) {
+    }
     QDialog::done(result);
 }
 

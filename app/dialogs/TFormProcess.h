@@ -37,7 +37,9 @@ class TProcessingRun;
 //
 // Callers: setStudy before every show, then showModal. Result Ok when a run
 // completed without cancel or failure, Cancel otherwise (also closed without a
-// run). exec throws EFormError when no study is bound. UI thread only.
+// run); the status then says the processing stopped. The dialog closes even
+// when the database's folder, lost, refuses its save: the road tells that.
+// exec throws EFormError when no study is bound. UI thread only.
 class TFormProcess : public QDialog,
                      private IProcessingRunObserver,
                      private IBeatClassificatorObserver {

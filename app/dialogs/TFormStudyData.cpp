@@ -204,7 +204,7 @@ QWidget* TFormStudyData::buildStudyPanel() {
     for (int tag = 0; tag < static_cast<int>(rows.size()); ++tag) {
         auto* caption = new QVBoxLayout;
         caption->addWidget(rows[tag].first);
-        if (tag >= 3) caption->addWidget(new QLabel(QStringLiteral("(hasta 2 lineas)"), panel));
+        if (tag >= 3) caption->addWidget(new QLabel(QStringLiteral("(hasta 2 líneas)"), panel));
         grid->addLayout(caption, tag, 0);
         grid->addWidget(rows[tag].second, tag, 1);
         grid->addWidget(pickListButton(tag), tag, 2);

@@ -124,8 +124,11 @@ void TRecordingListForm::btImportClick() {
     for (QTreeWidgetItem* row : rows) {
         if (!importRow(*row)) {
             // The database's folder lost: the road told so, and nothing more
-            // can be imported nor reported as imported.
-            if (!platform::heldFolders::allHeld()) return;
+            // can be imported nor reported as imported; the list goes with it.
+            if (!platform::heldFolders::allHeld()) {
+                done(platform::dialogCode(platform::ModalResult::Cancel));
+                return;
+            }
             failed += (failed.empty() ? "" : ", ") + qtText::toStdString(row->text(0));
         }
         row->setSelected(false);

@@ -16,8 +16,9 @@ class QTreeWidgetItem;
 // "Importar" (or a double click) for the selected rows: each is imported in
 // list order and deselected, then one message ends the run, "Los estudios han
 // sido importados" when every file went in, else the names of those that did
-// not, and the focus goes to the list. Subclasses fill the rows and import
-// one row. UI thread only.
+// not, and the focus goes to the list. When the database's folder is lost
+// on the way, the import road tells it and the dialog closes. Subclasses
+// fill the rows and import one row. UI thread only.
 class TRecordingListForm : public ModalForm {
     Q_OBJECT
 

@@ -2,7 +2,6 @@
 
 #include "platform/HeldFolders.h"
 #include "platform/Translation.h"
-#include "platform/qt/IUserPrompt.h"
 
 namespace writeFailure {
 namespace {
@@ -63,7 +62,7 @@ bool guard(const std::function<void()>& body, Road road, const platform::ErrorTe
         body();
         return true;
     } catch (const std::exception& error) {
-        platform::userPrompt().error(text(error, road, texts));
+        platform::showError(error, {texts.prefix, texts.unknown, keptAfter(error, road)});
     } catch (...) {
         platform::showCaughtError(texts);
     }

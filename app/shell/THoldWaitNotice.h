@@ -8,8 +8,9 @@
 
 // What a person sees while the program, at start, waits for another program
 // that is taking the database folder's hold back (at most some seconds): a
-// small window with the notice and the wait cursor, kept painted while the
-// wait lasts; unattended, the notice once on stderr.
+// small window with the notice, wrapped and centred, and the wait cursor,
+// painted from its first show and kept painted while the wait lasts;
+// unattended, the notice once on stderr.
 class THoldWaitNotice {
 public:
     explicit THoldWaitNotice(bool unattended) : unattended(unattended) {}

@@ -1,12 +1,21 @@
 #include "platform/qt/SlotGuard.h"
 
 #include <exception>
+#include <set>
 
 #include "platform/DriveFull.h"
 #include "platform/HeldFolders.h"
 #include "platform/qt/IUserPrompt.h"
 
 namespace platform {
+namespace {
+
+std::set<std::filesystem::path>& toldLosses() {
+    static std::set<std::filesystem::path> told;
+    return told;
+}
+
+}  // namespace
 
 bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
     try {
@@ -25,14 +34,22 @@ std::string errorText(const std::exception& error, const ErrorTexts& texts) {
                               : error.what() + std::string("\n\n") + texts.kept;
 }
 
+void showError(const std::exception& error, const ErrorTexts& texts) {
+    if (const auto* lost = dynamic_cast<const EFolderNotHeld*>(&error))
+        toldLosses().insert(lost->folder());
+    userPrompt().error(errorText(error, texts));
+}
+
 void showCaughtError(const ErrorTexts& texts) {
     try {
         throw;
     } catch (const std::exception& error) {
-        userPrompt().error(errorText(error, texts));
+        showError(error, texts);
     } catch (...) {
         userPrompt().error(texts.unknown.empty() ? texts.prefix : texts.unknown);
     }
 }
+
+bool folderLossTold(const std::filesystem::path& folder) { return toldLosses().count(folder) > 0; }
 
 }  // namespace platform

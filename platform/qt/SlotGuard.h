@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,7 +20,9 @@
 // (platform::EFolderNotHeld) is no error of the work: its own text is shown,
 // without the prefix, followed by `kept`, what the work keeps (translated;
 // "the recording is still on the recorder"), when given. This is the one
-// place where every road tells that it stopped for that reason. A write
+// place where every road tells that it stopped for that reason, and it
+// keeps which folders' losses it told, so that the program's ending tells
+// each no second time. A write
 // that the full drive of the database refused is told as such, with `kept`
 // (platform/DriveFull.h).
 namespace platform {
@@ -35,9 +38,16 @@ bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts = {});
 // The text guardSlot shows for `error`.
 std::string errorText(const std::exception& error, const ErrorTexts& texts);
 
+// Shows `error` as guardSlot does.
+void showError(const std::exception& error, const ErrorTexts& texts);
+
 // Shows the exception being handled as guardSlot does; only inside a catch
 // block (for a boundary that cannot run its body as a std::function).
 void showCaughtError(const ErrorTexts& texts);
+
+// Whether the loss of `folder`, as platform::EFolderNotHeld names it, was
+// shown above. UI thread only.
+bool folderLossTold(const std::filesystem::path& folder);
 
 // The member function `slot` of `receiver` as a callable for QObject::connect
 // that runs it behind guardSlot, taking the same arguments as the slot (so a

@@ -69,6 +69,16 @@ std::set<std::string> shellTexts() {
     return texts;
 }
 
+// A text used and missing from a catalogue shows in Spanish to everyone.
+void expectTranslatedEverywhere(const std::set<std::string>& texts) {
+    for (const char* language : {"en", "es", "it", "pt"}) {
+        const auto catalogue = platform::MoCatalogue::fromFile(platform::localeFolder() / language /
+                                                               "LC_MESSAGES" / "default.mo");
+        for (const std::string& text : texts)
+            EXPECT_TRUE(catalogue.find(text).has_value()) << language << ": \"" << text << "\"";
+    }
+}
+
 }  // namespace
 
 TEST(ShellCatalogues, EveryShellTextIsTranslatedInEveryLanguage) {
@@ -77,12 +87,16 @@ TEST(ShellCatalogues, EveryShellTextIsTranslatedInEveryLanguage) {
     const std::set<std::string> texts = shellTexts();
     EXPECT_GT(texts.size(), 100u);
     EXPECT_TRUE(texts.count("Esta función aún no está implementada."));
-    for (const char* language : {"en", "es", "it", "pt"}) {
-        const auto catalogue = platform::MoCatalogue::fromFile(platform::localeFolder() / language /
-                                                               "LC_MESSAGES" / "default.mo");
-        for (const std::string& text : texts)
-            EXPECT_TRUE(catalogue.find(text).has_value()) << language << ": \"" << text << "\"";
-    }
+    EXPECT_TRUE(texts.count("%i:%2.2i horas"));
+    expectTranslatedEverywhere(texts);
+}
+
+TEST(ShellCatalogues, EveryTextOfMakeDemoStudyIsTranslatedInEveryLanguage) {
+    const std::set<std::string> texts = potMsgids(RERIDAVO_DEMO_STUDY_POT);
+    EXPECT_TRUE(
+        texts.count("Si esa base vuelve a estar disponible, el estudio que se estaba "
+                    "haciendo puede estar allí sin terminar."));
+    expectTranslatedEverywhere(texts);
 }
 
 // Prompts whose source texts continue a line with a blank read without it in

@@ -4,7 +4,13 @@
 #include <QtTest/QTest>
 #include <chrono>
 
+#include "app/shell/FolderLossEnding.h"
 #include "app/shell/THoldWatch.h"
+#include "platform/FolderLossText.h"
+#include "platform/qt/SlotGuard.h"
+#include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/LosableFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -38,6 +44,26 @@ TEST(HoldWatch, ARoadAtWorkIsNotInterrupted) {
     EXPECT_TRUE(watch.look());
     EXPECT_EQ(told, 1);
     EXPECT_FALSE(watch.look());
+}
+
+// The program's ending, idle: the folder and why are told unless a road
+// that met the loss told them already; what the open studies lose, and the
+// end, are told in every case.
+TEST(HoldWatch, TheEndingTellsTheLossUnlessARoadDid) {
+    for (const bool roadTold : {false, true}) {
+        SCOPED_TRACE(roadTold ? "told by a road" : "idle");
+        const TempFolder temp;
+        LosableFolder held(temp / "database");
+        held.lose(platform::FolderLoss::TakenOver);
+        ScriptedUserPrompt prompt;
+        if (roadTold) platform::guardSlot([] { platform::heldFolders::checkAllHeld(); });
+        const std::size_t toldBefore = prompt.texts().size();
+        folderLossEnding::tell(temp / "elsewhere", true);
+        const std::string lost = platform::folderLossText::whileIdle(
+            temp / "database", platform::FolderLoss::TakenOver, {true, roadTold});
+        EXPECT_EQ(prompt.texts().size(), toldBefore + 1);
+        EXPECT_EQ(prompt.texts().back(), lost);
+    }
 }
 
 }  // namespace

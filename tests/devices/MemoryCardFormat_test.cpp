@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "tests/support/ScopedCatalogue.h"
+
 using namespace card_format;
 
 TEST(MemoryCardHeader, FourteenFieldsAtTheirOffsets) {
@@ -77,6 +79,13 @@ TEST(MemoryCardText, LengthInHoursAndMinutes) {
     EXPECT_EQ(recordingLengthText(1439 * 60), "23:59 horas");
     EXPECT_EQ(recordingLengthText(86400), "24:00 horas");
     EXPECT_EQ(recordingLengthText(0), "0:00 horas");
+}
+
+// The new-study dialog shows the length in the user's language.
+TEST(MemoryCardText, LengthIsTranslated) {
+    const ScopedCatalogue english("en", {{"%i:%2.2i horas", "%i:%2.2i hours"}});
+    EXPECT_EQ(recordingLengthText(1800), "0:30 hours");
+    EXPECT_EQ(recordingLengthText(48 * 3600 + 5 * 60 + 59), "48:05 hours");
 }
 
 TEST(MemoryCardText, StartTimeInLocalTime) {

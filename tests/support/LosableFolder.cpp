@@ -3,7 +3,6 @@
 #include <atomic>
 #include <utility>
 
-#include "platform/HeldFolders.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -14,11 +13,12 @@ public:
     bool confirm() override { return held; }
     std::optional<platform::FolderLoss> loss() const override {
         if (held) return std::nullopt;
-        return platform::FolderLoss::Gone;
+        return why.load();
     }
     void letGo() override { held = false; }
 
     std::atomic<bool> held{true};
+    std::atomic<platform::FolderLoss> why{platform::FolderLoss::Gone};
 };
 
 LosableFolder::LosableFolder(fs::path folder)
@@ -28,7 +28,10 @@ LosableFolder::LosableFolder(fs::path folder)
 
 LosableFolder::~LosableFolder() { platform::heldFolders::remove(folder); }
 
-void LosableFolder::lose() { holder->held = false; }
+void LosableFolder::lose(platform::FolderLoss why) {
+    holder->why = why;
+    holder->held = false;
+}
 
 std::map<std::string, std::string> folderContents(const fs::path& folder) {
     std::map<std::string, std::string> contents;

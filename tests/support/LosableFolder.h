@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/HeldFolders.h"
+
 // A folder that this process holds for as long as the object lives, as a
 // database hold registers it (platform/HeldFolders.h), until lose() makes
-// every later check find it held no more: the drive pulled out, the folder
-// replaced, another program took it over.
+// every later check find it held no more, for `why`: the drive pulled out,
+// the folder replaced, another program took it over.
 class LosableFolder {
 public:
     explicit LosableFolder(std::filesystem::path folder);
@@ -16,7 +18,7 @@ public:
     LosableFolder(const LosableFolder&) = delete;
     LosableFolder& operator=(const LosableFolder&) = delete;
 
-    void lose();
+    void lose(platform::FolderLoss why = platform::FolderLoss::Gone);
 
 private:
     class Holder;
