@@ -213,7 +213,9 @@ TEST_F(DatabaseRecoveryTest, WritesOnAFullDriveCarryTheErrorAndTheFile) {
             } catch (const ESystemCallError& error) {
                 EXPECT_EQ(error.error(), ENOSPC);
                 EXPECT_EQ(error.path().rfind(folder.string(), 0), 0u) << error.path();
-                if (c.file != nullptr) EXPECT_EQ(error.path(), (folder / c.file).string());
+                if (c.file != nullptr) {
+                    EXPECT_EQ(error.path(), (folder / c.file).string());
+                }
             }
         }
         db.closeStudy(study);
