@@ -1249,20 +1249,36 @@ TEST_F(DatabaseHoldTest, ALeftoverOfUnknownAgeIsCountedFromWhatTheStartWatched) 
     }
 }
 
-// A start that meets another computer's dead hold while a program of this
-// computer takes it over is refused naming the one taking over.
+// A start that meets another computer's dead hold while a program takes it
+// over (the hold and its mark locked) is refused naming the one taking
+// over, of this computer or of a third one whose locks reach here (NFS).
 TEST_F(DatabaseHoldTest, AStartDuringATakeOverNamesTheProgramTakingOver) {
-    writeWholeFile(holdFile(), otherMachine().text());
-    backdate(holdFile());
-    HoldProgram takingOver(folder, ProgramOptions::stoppedAt("locked", kLocalDisk).answeringYes(1));
-    ASSERT_TRUE(takingOver.stops());
-    {
-        const DatabaseHold hold(folder, kShortWait);
-        EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
-        EXPECT_EQ(pidOf(hold.owner().stamp), takingOver.id());
+    const struct {
+        const Disk& disk;
+        std::string computer;
+    } rows[] = {{kLocalDisk, ""}, {kNfsDisk, ""}, {kNfsDisk, "puesto-3"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.disk.name) + " " + row.computer);
+        const ScopedFileSystemRules rules(row.disk.rules);
+        writeWholeFile(holdFile(), otherMachine().text());
+        backdate(holdFile());
+        HoldProgram takingOver(
+            folder, ProgramOptions::stoppedAt("locked", row.disk).of(row.computer).answeringYes(1));
+        ASSERT_TRUE(takingOver.stops());
+        {
+            const DatabaseHold hold(folder, kShortWait);
+            EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+            EXPECT_EQ(pidOf(hold.owner().stamp), takingOver.id());
+            if (!row.computer.empty()) {
+                EXPECT_NE(hold.refusalText().find(row.computer), std::string::npos)
+                    << hold.refusalText();
+            }
+        }
+        takingOver.resume();
+        EXPECT_TRUE(takingOver.holds());
+        takingOver.end();
+        for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
     }
-    takingOver.resume();
-    EXPECT_TRUE(takingOver.holds());
 }
 
 // A program killed at any step of a take-back leaves a folder that the next
