@@ -14,6 +14,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/DamagedFileAside.h"
+#include "platform/DriveFull.h"
 #include "platform/Errors.h"
 #include "platform/Formatting.h"
 #include "platform/HeldFolders.h"
@@ -559,7 +560,7 @@ std::string DatabaseHold::takeOverQuestion() const {
 }
 
 std::string DatabaseHold::failureText(const std::string& reason, int error) {
-    if (error == ENOSPC || error == EDQUOT)
+    if (isDriveFull(error))
         return fillPrintfTemplate(
             translate("No se puede reservar la base de estudios para este programa porque la "
                       "unidad que la contiene está llena:\n%s\n\nLibere espacio en esa unidad "
