@@ -423,7 +423,9 @@ TEST_F(DatabaseHoldTest, ARunningOrStoppedProgramsHoldRefusesAnotherAtOnce) {
         HoldProgram first(folder, ProgramOptions::on(disk));
         ASSERT_TRUE(first.holds());
         for (const bool stopped : {false, true}) {
-            if (stopped) ASSERT_TRUE(first.holdStill());
+            if (stopped) {
+                ASSERT_TRUE(first.holdStill());
+            }
             HoldProgram second(folder, ProgramOptions::on(disk));
             EXPECT_EQ(second.answer(), kRefused) << stopped;
             const DatabaseHold hold(folder);
@@ -1064,7 +1066,9 @@ TEST_F(DatabaseHoldTest, AnotherComputersHoldIsJudgedByItsRenewal) {
             std::vector<DatabaseHold::Waiting> waits;
             {
                 DatabaseHold hold(folder, kShortWait, [&](DatabaseHold::Waiting what) {
-                    if (holder && waits.empty()) EXPECT_TRUE(renewedOnce(*holder, holdFile()));
+                    if (holder && waits.empty()) {
+                        EXPECT_TRUE(renewedOnce(*holder, holdFile()));
+                    }
                     waits.push_back(what);
                 });
                 ASSERT_FALSE(waits.empty()) << "the watch is shown";
