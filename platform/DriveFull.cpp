@@ -1,5 +1,7 @@
 #include "platform/DriveFull.h"
 
+#include <sys/statvfs.h>
+
 #include <cerrno>
 
 #include "platform/Errors.h"
@@ -13,6 +15,11 @@ bool isDriveFull(int error) { return error == ENOSPC || error == EDQUOT; }
 bool isDriveFull(const std::exception& error) {
     const auto* call = dynamic_cast<const ESystemCallError*>(&error);
     return call != nullptr && isDriveFull(call->error());
+}
+
+bool outOfFileEntries(const std::filesystem::path& path) {
+    struct statvfs drive {};
+    return ::statvfs(path.c_str(), &drive) == 0 && drive.f_files > 0 && drive.f_favail == 0;
 }
 
 std::string driveFullText(const std::exception& error, const std::string& kept) {

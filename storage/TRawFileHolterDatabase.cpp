@@ -316,13 +316,16 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
 // needs a block for a new folder) gets the room from the study's recording,
 // its bulk, cut to its header first: a removal cut short there leaves the
 // study listed without samples, never a study whose files are gone. Only a
-// mark refused for want of space, on a drive the estimate finds full, costs
-// the recording: any other failure leaves it whole.
+// mark refused for want of blocks, on a drive the estimate finds full, costs
+// the recording: on a drive out of file entries too the cut would make no
+// room for the mark, and it and any other failure leave the recording whole.
 void TRawFileHolterDatabase::beginRemovalOnAnyDisk(int number, bool driveFull) {
     try {
         pending.beginRemoval(number);
     } catch (const ESystemCallError& error) {
-        if (!driveFull || !platform::isDriveFull(error.error())) throw;
+        if (!driveFull || !platform::isDriveFull(error.error()) ||
+            platform::outOfFileEntries(rootFolder))
+            throw;
         const fs::path recording = studyFilePath(number, "ecg");
         std::error_code ignored;
         if (fs::file_size(recording, ignored) > kSignalHeaderSize)

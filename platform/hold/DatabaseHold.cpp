@@ -14,6 +14,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/DamagedFileAside.h"
+#include "platform/DriveFull.h"
 #include "platform/Errors.h"
 #include "platform/Formatting.h"
 #include "platform/HeldFolders.h"
@@ -248,8 +249,9 @@ DatabaseHold::Look DatabaseHold::takeBack(const HoldFile& found, const std::stri
 // A hold file another process keeps locked is in use. One that names a
 // program that may run (of this computer and running, or of another
 // computer) refuses at once, whatever marks lie beside it; another
-// computer's is named unless a program of this computer is taking it over
-// (its mark locked too), which is then named. An ended program's hold under
+// computer's is named unless a program is taking it over (its mark locked
+// too: NFS locks reach from one computer to another), which is then named,
+// of whichever computer it is. An ended program's hold under
 // a lock is being taken back, and a file that names nobody is being written
 // or is locked by a process that is none of ours: in another's hands for
 // now.
@@ -264,7 +266,7 @@ DatabaseHold::Look DatabaseHold::lockedByAnother(Found found) {
     if (aHold && !found->owner().endedHere()) {
         const HoldFile* remover = marks.atWork.get();
         const bool takingOver = remover != nullptr && remover->kind() == HoldFile::Kind::Hold &&
-                                remover->owner().onThisMachine() && remover->lockedElsewhere();
+                                remover->lockedElsewhere();
         heldBy(takingOver ? remover->owner() : found->owner());
         return {Look::Next::Done};
     }
@@ -559,7 +561,7 @@ std::string DatabaseHold::takeOverQuestion() const {
 }
 
 std::string DatabaseHold::failureText(const std::string& reason, int error) {
-    if (error == ENOSPC || error == EDQUOT)
+    if (isDriveFull(error))
         return fillPrintfTemplate(
             translate("No se puede reservar la base de estudios para este programa porque la "
                       "unidad que la contiene está llena:\n%s\n\nLibere espacio en esa unidad "

@@ -16,16 +16,29 @@ namespace {
 
 using std::chrono::milliseconds;
 
+// Generous: only a broken test waits this long.
+constexpr int kLimitMs = 60000;
+
 // The watch over a stand-in for the hold, with a short look so that the
-// test waits for the event it means, not for a window of time.
+// test waits for the event it means (the watch's looks, the tell), not for a
+// window of time.
 TEST(HoldWatch, AHoldLostWhileIdleIsToldOnce) {
     bool held = true;
+    int looks = 0;
     int told = 0;
-    const THoldWatch watch([&held] { return held; }, [&told] { ++told; }, milliseconds(5));
-    EXPECT_FALSE(QTest::qWaitFor([&told] { return told > 0; }, 30));
+    THoldWatch watch(
+        [&held, &looks] {
+            ++looks;
+            return held;
+        },
+        [&told] { ++told; }, milliseconds(5));
+    EXPECT_TRUE(QTest::qWaitFor([&looks] { return looks >= 3; }, kLimitMs));
+    EXPECT_EQ(told, 0) << "nothing told while held";
     held = false;
-    EXPECT_TRUE(QTest::qWaitFor([&told] { return told > 0; }));
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&told] { return told > 0; }, kLimitMs));
+    const int looksBefore = looks;
+    EXPECT_FALSE(watch.look()) << "once told, the watch looks no more";
+    EXPECT_EQ(looks, looksBefore);
     EXPECT_EQ(told, 1);
 }
 

@@ -14,10 +14,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
@@ -28,6 +31,7 @@
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/HoldTalk.h"
+#include "platform/hold/OwnHold.h"
 #include "platform/hold/RemovalTurn.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
@@ -44,13 +48,21 @@ using platform::HoldOwner;
 using State = platform::DatabaseHold::State;
 using namespace std::chrono_literals;
 
-// A short wait for a program at work, so that the cases that wait stay fast.
+// A short wait for a program at work, for the cases whose start is meant to
+// give up waiting, so that they stay fast.
 constexpr auto kShortWait = 300ms;
 // The tables by which a folder holds a database, for the hold's taker.
 constexpr std::string_view kTables[] = {"STUDIES", "PATIENTS"};
-// Holders renew often and starts watch briefly; a writer's time as the
-// program's, so that a writer held up by a test is never judged ended.
-const platform::HoldPace kTestPace{20ms, 150ms, 5000ms};
+// A wait that ends by what the test brings about, never by its limit: the
+// limit only ends a broken test.
+constexpr auto kPatientWait = 5min;
+// Holders renew often and starts watch briefly; a writer's time longer than
+// any test holds a writer up, so that a writer held up by a test is never
+// judged ended (leftovers are dated an hour back).
+const platform::HoldPace kTestPace{20ms, 150ms, 10min};
+// Not a step of the hold: a child program that stops there stops as its
+// watch of another computer's hold begins, before the watch's first read.
+const std::string kWatching = "watching";
 
 HoldOwner parsed(const std::string& text) { return HoldOwner::parse(text).value_or(HoldOwner{}); }
 
@@ -120,15 +132,15 @@ const Disk kPathKeyedDisk = {"files kept by path (sshfs)", {LinkRule::NewFile}};
 bool hasLocks(const Disk& disk) { return disk.rules.locks != LockRule::Refused; }
 
 // How a child program takes the hold: on a disk of some kind, as a program
-// of another computer, answering Yes to its first questions, and stopped or
-// killed at a step of a removal.
+// of another computer, answering Yes to its first questions, and stopped at
+// steps in turn or killed at a step.
 struct ProgramOptions {
     Disk disk = kLocalDisk;
     std::string computer;  // empty: this one
     int yesAnswers = 0;
-    std::string stopAt;
+    std::vector<std::string> stopsAt;  // each stop once, in this order
     std::string killAt;
-    std::chrono::milliseconds waitLimit = DatabaseHold::kWaitLimit;
+    std::chrono::milliseconds waitLimit = kPatientWait;
 
     static ProgramOptions on(const Disk& disk) {
         ProgramOptions options;
@@ -142,7 +154,7 @@ struct ProgramOptions {
     }
     static ProgramOptions stoppedAt(const std::string& step, const Disk& disk) {
         ProgramOptions options = on(disk);
-        options.stopAt = step;
+        options.stopsAt = {step};
         return options;
     }
     static ProgramOptions killedAt(const std::string& step, const Disk& disk) {
@@ -156,6 +168,10 @@ struct ProgramOptions {
     }
     ProgramOptions& answeringYes(int times) {
         yesAnswers = times;
+        return *this;
+    }
+    ProgramOptions& thenStoppedAt(const std::string& step) {
+        stopsAt.push_back(step);
         return *this;
     }
 };
@@ -212,6 +228,12 @@ public:
     bool holds() { return answer() == kTaken; }
     // Whether it stopped itself (true) or ended, within the limit.
     bool stops() { return waitFor(WUNTRACED) && WIFSTOPPED(status); }
+    // Stops it and waits until it is stopped: from then on it writes
+    // nothing, not even a renewal it was in the middle of.
+    bool holdStill() {
+        ::kill(pid, SIGSTOP);
+        return stops();
+    }
     bool killedItself() { return waitFor(0) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
     void resume() { ::kill(pid, SIGCONT); }
     pid_t id() const { return pid; }
@@ -233,17 +255,24 @@ private:
         const ScopedFileSystemRules disk(options.disk.rules);
         if (!options.computer.empty())
             HoldOwner::actAsComputer(options.computer, std::string(32, 'c'));
-        DatabaseHold::onStep([&options](std::string_view step) {
-            if (step == options.stopAt) ::raise(SIGSTOP);
+        std::size_t stops = 0;
+        const auto reach = [&options, &stops](std::string_view step) {
+            if (stops < options.stopsAt.size() && step == options.stopsAt[stops]) {
+                ++stops;
+                ::raise(SIGSTOP);
+            }
             if (step == options.killAt) ::raise(SIGKILL);
-        });
+        };
+        DatabaseHold::onStep(reach);
         char reached = kFailed;
         try {
-            DatabaseHold hold(folder, options.waitLimit, [&ends, told = false](auto) mutable {
-                const char waiting = kWaiting;
-                if (!told) (void)!::write(ends[1], &waiting, 1);
-                told = true;
-            });
+            DatabaseHold hold(folder, options.waitLimit,
+                              [&ends, reach, told = false](DatabaseHold::Waiting what) mutable {
+                                  if (what == DatabaseHold::Waiting::ForRenewal) reach(kWatching);
+                                  const char waiting = kWaiting;
+                                  if (!told) (void)!::write(ends[1], &waiting, 1);
+                                  told = true;
+                              });
             for (int yes = options.yesAnswers; yes > 0 && asks(hold); --yes) hold.takeOver();
             reached = hold.taken() ? kTaken : asks(hold) ? kAsking : kRefused;
             (void)!::write(ends[1], &reached, 1);
@@ -291,22 +320,26 @@ void expectOnceResumed(HoldProgram& held, int heldAnswer, HoldProgram& other, in
     other.end();
 }
 
-// Lets a stopped program go on a moment after the object is made; the
-// object ends once it has.
-class ResumedSoon {
-public:
-    explicit ResumedSoon(HoldProgram& program)
-        : goOn([&program] {
-              std::this_thread::sleep_for(200ms);
-              program.resume();
-          }) {}
-    ~ResumedSoon() { goOn.join(); }
-    ResumedSoon(const ResumedSoon&) = delete;
-    ResumedSoon& operator=(const ResumedSoon&) = delete;
+// The renewal count a hold file holds now; none when it names no program
+// that renews.
+std::optional<unsigned long long> renewalIn(const fs::path& hold) {
+    return parsed(readWholeFile(hold)).renewal;
+}
 
-private:
-    std::thread goOn;
-};
+// Lets a holder held still go on until its hold file shows a renewal past
+// what it holds now, then holds it still again: one renewal, whenever the
+// holder's thread gets to it.
+bool renewedOnce(HoldProgram& holder, const fs::path& hold) {
+    const std::optional<unsigned long long> before = renewalIn(hold);
+    holder.resume();
+    std::optional<unsigned long long> now = before;
+    const auto limit = std::chrono::steady_clock::now() + kChildLimit;
+    while ((!now || now == before) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(1ms);
+        now = renewalIn(hold);
+    }
+    return holder.holdStill() && now && now != before;
+}
 
 // A child process that keeps a kernel lock on a file until it ends with the
 // object.
@@ -394,7 +427,9 @@ TEST_F(DatabaseHoldTest, ARunningOrStoppedProgramsHoldRefusesAnotherAtOnce) {
         HoldProgram first(folder, ProgramOptions::on(disk));
         ASSERT_TRUE(first.holds());
         for (const bool stopped : {false, true}) {
-            if (stopped) ::kill(first.id(), SIGSTOP);
+            if (stopped) {
+                ASSERT_TRUE(first.holdStill());
+            }
             HoldProgram second(folder, ProgramOptions::on(disk));
             EXPECT_EQ(second.answer(), kRefused) << stopped;
             const DatabaseHold hold(folder);
@@ -413,6 +448,7 @@ TEST_F(DatabaseHoldTest, ARunningOrStoppedProgramsHoldRefusesAnotherAtOnce) {
 TEST_F(DatabaseHoldTest, AKilledProgramsHoldIsTakenBackAndTheNextStartsFree) {
     HoldProgram first(folder);
     ASSERT_TRUE(first.holds());
+    ASSERT_TRUE(first.holdStill()) << "no renewal between the read and the kill";
     const std::string left = readWholeFile(holdFile());
     first.end();
     ASSERT_EQ(readWholeFile(holdFile()), left) << "a killed program leaves its hold";
@@ -729,7 +765,7 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverNeverLetsASecondHolderAppear) {
 // and the start here is refused; without them the start here takes the
 // folder, and the program held up finds that the hold it moved is not the
 // one it judged, puts it back and is refused: that hold, of another
-// computer for it, was taken moments ago. One holder either way.
+// computer for it, is renewed while it watches it. One holder either way.
 TEST_F(DatabaseHoldTest, AHeldUpRemoverOfAnotherComputerNeverLetsASecondHolderAppear) {
     for (const Disk& disk : kDisks) {
         SCOPED_TRACE(disk.name);
@@ -737,12 +773,22 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverOfAnotherComputerNeverLetsASecondHolderAp
         const bool locks = hasLocks(disk);
         writeWholeFile(holdFile(), otherMachine().text());
         backdate(holdFile());
-        HoldProgram remote(
-            folder, ProgramOptions::stoppedAt("locked", disk).of("puesto-3").answeringYes(1));
+        HoldProgram remote(folder, ProgramOptions::stoppedAt("locked", disk)
+                                       .thenStoppedAt(kWatching)
+                                       .of("puesto-3")
+                                       .answeringYes(1));
         ASSERT_TRUE(remote.stops());
         for (const std::string& name : namesIn(folder)) backdate(folder / name);
         HoldProgram here(folder, ProgramOptions::waitingBriefly(disk).answeringYes(1));
         EXPECT_EQ(here.answer(), locks ? kRefused : kTaken);
+        if (!locks) {
+            // The hold taken here stays still while the program held up
+            // moves it and puts it back, and is renewed once it watches it.
+            ASSERT_TRUE(here.holdStill());
+            remote.resume();
+            ASSERT_TRUE(remote.stops());
+            EXPECT_TRUE(renewedOnce(here, holdFile()));
+        }
         remote.resume();
         EXPECT_EQ(remote.answer(), locks ? kTaken : kRefused);
         EXPECT_EQ(pidOf(holdOwnerStamp()), locks ? remote.id() : here.id());
@@ -762,10 +808,12 @@ TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
     writeWholeFile(holdFile(), endedHere().text());
     HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
     ASSERT_TRUE(remover.stops());
-    const ResumedSoon soon(remover);
     std::vector<DatabaseHold::Waiting> waits;
-    const DatabaseHold hold(folder, DatabaseHold::kWaitLimit,
-                            [&waits](DatabaseHold::Waiting what) { waits.push_back(what); });
+    // The remover goes on once the start waits for it.
+    const DatabaseHold hold(folder, kPatientWait, [&](DatabaseHold::Waiting what) {
+        if (waits.empty()) remover.resume();
+        waits.push_back(what);
+    });
     ASSERT_FALSE(waits.empty()) << "the wait is shown";
     EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForProgram);
     if (hold.taken()) {
@@ -784,16 +832,21 @@ TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
 // program at work on it.
 TEST_F(DatabaseHoldTest, AWaitingStartSaysWhatItWaitsFor) {
     std::vector<std::string> notices;
+    // What ends the wait, once the start shows it.
+    std::function<void()> endTheWait;
     platform::HoldTalk talk;
     talk.confirm = [](const std::string&) { return false; };
     talk.tell = [](const std::string&) {};
-    talk.waiting = [&notices](const std::string& notice) { notices.push_back(notice); };
+    talk.waiting = [&notices, &endTheWait](const std::string& notice) {
+        notices.push_back(notice);
+        if (endTheWait) std::exchange(endTheWait, nullptr)();
+    };
     writeWholeFile(folder / kTables[0], "");
     writeWholeFile(holdFile(), endedHere().text());
     {
         HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
         ASSERT_TRUE(remover.stops());
-        const ResumedSoon soon(remover);
+        endTheWait = [&remover] { remover.resume(); };
         platform::takeDatabaseHold(folder, kTables, talk);
     }
     ASSERT_FALSE(notices.empty());
@@ -805,12 +858,8 @@ TEST_F(DatabaseHoldTest, AWaitingStartSaysWhatItWaitsFor) {
     writeWholeFile(holdFile(), "\x01 garbage");
     auto locker = std::make_unique<LockingProcess>(holdFile(), LOCK_EX);
     ASSERT_TRUE(locker->locks());
-    std::thread unlock([&locker] {
-        std::this_thread::sleep_for(200ms);
-        locker.reset();
-    });
+    endTheWait = [&locker] { locker.reset(); };
     EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr) << "then asked about, No";
-    unlock.join();
     ASSERT_FALSE(notices.empty());
     EXPECT_NE(notices.front().find("Otro proceso"), std::string::npos) << notices.front();
     EXPECT_NE(notices.front().find(holdFile().string()), std::string::npos) << notices.front();
@@ -1004,11 +1053,14 @@ TEST_F(DatabaseHoldTest, AnotherComputersHoldIsJudgedByItsRenewal) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + " on " + disk.name);
             // A renewing holder of another computer whose lock does not reach here.
+            // It renews only when the test lets it: once, after the start
+            // read the hold and before the watch reads it again.
             std::unique_ptr<HoldProgram> holder;
             if (c.renewed) {
                 holder = std::make_unique<HoldProgram>(
                     folder, ProgramOptions::on(kDisks[1]).of("puesto-3"));
                 ASSERT_TRUE(holder->holds());
+                ASSERT_TRUE(holder->holdStill());
             } else {
                 writeWholeFile(holdFile(), renewingOtherMachine().text());
             }
@@ -1019,8 +1071,12 @@ TEST_F(DatabaseHoldTest, AnotherComputersHoldIsJudgedByItsRenewal) {
             const ScopedFileSystemRules scope(rules);
             std::vector<DatabaseHold::Waiting> waits;
             {
-                DatabaseHold hold(folder, kShortWait,
-                                  [&waits](DatabaseHold::Waiting what) { waits.push_back(what); });
+                DatabaseHold hold(folder, kShortWait, [&](DatabaseHold::Waiting what) {
+                    if (holder && waits.empty()) {
+                        EXPECT_TRUE(renewedOnce(*holder, holdFile()));
+                    }
+                    waits.push_back(what);
+                });
                 ASSERT_FALSE(waits.empty()) << "the watch is shown";
                 EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForRenewal);
                 const std::string text = c.renewed ? hold.refusalText() : hold.takeOverQuestion();
@@ -1054,7 +1110,9 @@ TEST_F(DatabaseHoldTest, ACutReadOfAReplacedHoldNamesNoProgram) {
     caching.cachedLooks = 3;
     const ScopedFileSystemRules rules(caching);
     bool replaced = false;
-    DatabaseHold hold(folder, kShortWait, [&](DatabaseHold::Waiting) {
+    // However many looks the watch gets before it ends, the start looks
+    // again until a read names the new hold.
+    DatabaseHold hold(folder, kPatientWait, [&](DatabaseHold::Waiting) {
         if (replaced) return;
         replaced = true;
         fs::remove(holdFile());
@@ -1078,7 +1136,7 @@ TEST_F(DatabaseHoldTest, AHolderStoppedPastTheWatchAndTakenOverFindsItsHoldLost)
         const ScopedFileSystemRules rules(disk.rules);
         HoldProgram stopped(folder, ProgramOptions::on(disk).of("puesto-3"));
         ASSERT_TRUE(stopped.holds());
-        ::kill(stopped.id(), SIGSTOP);
+        ASSERT_TRUE(stopped.holdStill());
         {
             DatabaseHold hold(folder);
             ASSERT_EQ(hold.state(), State::HeldOnAnotherMachine);
@@ -1098,18 +1156,28 @@ TEST_F(DatabaseHoldTest, AHolderStoppedPastTheWatchAndTakenOverFindsItsHoldLost)
 
 // A hold whose text another program wrote over in place (a network folder
 // keeps a replaced file's inode number) is lost at the next renewal, which
-// then writes nothing into that text.
+// then writes nothing into that text. The renewals are the test's own
+// steps: a renewal that looked just before the text changed would still
+// write its count, the gap the hold's design leaves.
 TEST_F(DatabaseHoldTest, AHoldWrittenOverInPlaceIsLostAtTheNextRenewal) {
-    DatabaseHold hold(folder);
-    ASSERT_TRUE(hold.taken());
+    HoldOwner mine = HoldOwner::ofThisProcess();
+    mine.renewal = 0;
+    const int fd =
+        platform::writeNewFileKeptOpen(holdFile(), mine.text(), [](int) { return true; });
+    ASSERT_GE(fd, 0);
+    platform::OwnHold hold(holdFile(), fd, mine);
+    ASSERT_TRUE(hold.renew());
+    EXPECT_EQ(renewalIn(holdFile()), 1u);
     const std::string theirs = renewingOtherMachine().text();
     {
-        const int fd = ::open(holdFile().c_str(), O_WRONLY | O_TRUNC);
-        ASSERT_EQ(::write(fd, theirs.data(), theirs.size()), static_cast<ssize_t>(theirs.size()));
-        ::close(fd);
+        const int other = ::open(holdFile().c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_EQ(::write(other, theirs.data(), theirs.size()),
+                  static_cast<ssize_t>(theirs.size()));
+        ::close(other);
     }
-    for (int look = 0; look < 10000 && hold.stillHeld(); ++look) std::this_thread::sleep_for(1ms);
-    EXPECT_FALSE(hold.stillHeld());
+    EXPECT_FALSE(hold.renew());
+    EXPECT_EQ(hold.loss(), platform::FolderLoss::TakenOver);
+    EXPECT_FALSE(hold.confirm()) << "lost for good";
     EXPECT_EQ(readWholeFile(holdFile()), theirs);
 }
 
@@ -1177,7 +1245,7 @@ TEST_F(DatabaseHoldTest, ALeftoverOfUnknownAgeIsCountedFromWhatTheStartWatched) 
                                 fs::file_time_type::clock::now() + (noProbe ? -1h : 1h));
             int waits = 0;
             {
-                const DatabaseHold hold(folder, DatabaseHold::kWaitLimit,
+                const DatabaseHold hold(folder, kPatientWait,
                                         [&waits](DatabaseHold::Waiting) { ++waits; });
                 EXPECT_GT(waits, 0) << "watched before judged";
                 if (hasLocks(disk)) {
@@ -1191,20 +1259,36 @@ TEST_F(DatabaseHoldTest, ALeftoverOfUnknownAgeIsCountedFromWhatTheStartWatched) 
     }
 }
 
-// A start that meets another computer's dead hold while a program of this
-// computer takes it over is refused naming the one taking over.
+// A start that meets another computer's dead hold while a program takes it
+// over (the hold and its mark locked) is refused naming the one taking
+// over, of this computer or of a third one whose locks reach here (NFS).
 TEST_F(DatabaseHoldTest, AStartDuringATakeOverNamesTheProgramTakingOver) {
-    writeWholeFile(holdFile(), otherMachine().text());
-    backdate(holdFile());
-    HoldProgram takingOver(folder, ProgramOptions::stoppedAt("locked", kLocalDisk).answeringYes(1));
-    ASSERT_TRUE(takingOver.stops());
-    {
-        const DatabaseHold hold(folder, kShortWait);
-        EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
-        EXPECT_EQ(pidOf(hold.owner().stamp), takingOver.id());
+    const struct {
+        const Disk& disk;
+        std::string computer;
+    } rows[] = {{kLocalDisk, ""}, {kNfsDisk, ""}, {kNfsDisk, "puesto-3"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.disk.name) + " " + row.computer);
+        const ScopedFileSystemRules rules(row.disk.rules);
+        writeWholeFile(holdFile(), otherMachine().text());
+        backdate(holdFile());
+        HoldProgram takingOver(
+            folder, ProgramOptions::stoppedAt("locked", row.disk).of(row.computer).answeringYes(1));
+        ASSERT_TRUE(takingOver.stops());
+        {
+            const DatabaseHold hold(folder, kShortWait);
+            EXPECT_EQ(hold.state(), State::HeldByRunningProgram);
+            EXPECT_EQ(pidOf(hold.owner().stamp), takingOver.id());
+            if (!row.computer.empty()) {
+                EXPECT_NE(hold.refusalText().find(row.computer), std::string::npos)
+                    << hold.refusalText();
+            }
+        }
+        takingOver.resume();
+        EXPECT_TRUE(takingOver.holds());
+        takingOver.end();
+        for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
     }
-    takingOver.resume();
-    EXPECT_TRUE(takingOver.holds());
 }
 
 // A program killed at any step of a take-back leaves a folder that the next

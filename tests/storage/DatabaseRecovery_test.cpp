@@ -30,6 +30,7 @@
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/DriveFull.h"
 #include "platform/Errors.h"
 #include "platform/ProcessStamp.h"
 #include "storage/TPendingStudies.h"
@@ -213,7 +214,9 @@ TEST_F(DatabaseRecoveryTest, WritesOnAFullDriveCarryTheErrorAndTheFile) {
             } catch (const ESystemCallError& error) {
                 EXPECT_EQ(error.error(), ENOSPC);
                 EXPECT_EQ(error.path().rfind(folder.string(), 0), 0u) << error.path();
-                if (c.file != nullptr) EXPECT_EQ(error.path(), (folder / c.file).string());
+                if (c.file != nullptr) {
+                    EXPECT_EQ(error.path(), (folder / c.file).string());
+                }
             }
         }
         db.closeStudy(study);
@@ -668,19 +671,21 @@ INSTANTIATE_TEST_SUITE_P(Roads, KilledRoadTest,
 constexpr int kNoSmallDisk = 77;
 
 // Runs `scenario` in a child process that has a file system of `bytes` of its
-// own (a tmpfs in a private mount namespace) over `folder`; the problems it
-// reports, one a line, come back. Nullopt when this process may not mount
-// (not root, or no namespaces in this container).
+// own (a tmpfs in a private mount namespace) over `folder`, with `entries`
+// file entries (inodes) when not 0; the problems it reports, one a line,
+// come back. Nullopt when this process may not mount (not root, or no
+// namespaces in this container).
 std::optional<std::vector<std::string>> onSmallDisk(
     const fs::path& folder, std::size_t bytes,
-    const std::function<void(std::vector<std::string>&)>& scenario) {
+    const std::function<void(std::vector<std::string>&)>& scenario, std::size_t entries) {
     int channel[2];
     if (::pipe(channel) != 0) return std::nullopt;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
         fs::create_directories(folder);
-        const std::string options = "size=" + std::to_string(bytes);
+        std::string options = "size=" + std::to_string(bytes);
+        if (entries > 0) options += ",nr_inodes=" + std::to_string(entries);
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
@@ -712,6 +717,17 @@ std::optional<std::vector<std::string>> onSmallDisk(
     return problems;
 }
 
+// Takes every file entry (inode) left on the disk of `folder` with empty
+// files, which are returned.
+std::vector<fs::path> useUpFileEntries(const fs::path& folder) {
+    std::vector<fs::path> taken;
+    for (;;) {
+        const fs::path entry = folder / ("entry-" + std::to_string(taken.size()));
+        if (!std::ofstream(entry)) return taken;
+        taken.push_back(entry);
+    }
+}
+
 // Fills the disk of `folder` with one file, then gives `room` bytes back.
 fs::path fillDisk(const fs::path& folder, std::size_t room) {
     const fs::path filler = folder / "filler";
@@ -736,8 +752,9 @@ int listedStudies() {
 
 class FullDiskTest : public DatabaseRecoveryTest {
 protected:
-    void runOnSmallDisk(const std::function<void(std::vector<std::string>&)>& scenario) {
-        const auto problems = onSmallDisk(folder, 4 * 1024 * 1024, scenario);
+    void runOnSmallDisk(const std::function<void(std::vector<std::string>&)>& scenario,
+                        std::size_t entries = 0) {
+        const auto problems = onSmallDisk(folder, 4 * 1024 * 1024, scenario, entries);
         if (!problems) GTEST_SKIP() << "no file system of its own may be mounted here";
         for (const std::string& problem : *problems) ADD_FAILURE() << problem;
     }
@@ -849,6 +866,43 @@ TEST_F(FullDiskTest, ADeletionCutsTheRecordingOnlyWhenTheDriveIsFull) {
             checkWithRoom(filler, c.name, problems);
         }
     });
+}
+
+// A drive out of file entries (inodes) as well as blocks: cutting the
+// recording would free blocks and still leave no entry for the removal's
+// mark, so the deletion fails as on any full drive, saying so, and the
+// study stays listed with its recording whole.
+TEST_F(FullDiskTest, ADeletionOnADriveOutOfFileEntriesLeavesTheRecordingWhole) {
+    constexpr std::size_t kEntries = 256;
+    runOnSmallDisk(
+        [this](std::vector<std::string>& problems) {
+            killedRoads::prepare(Road::Delete, recording);
+            const fs::path signal = folder / "00000001.ecg";
+            const std::uintmax_t recorded = fs::file_size(signal);
+            const fs::path filler = fillDisk(folder, 0);
+            const std::vector<fs::path> entries = useUpFileEntries(folder);
+            {
+                // ext4 needs a block for the mark's folder too.
+                FileSystemRules disk;
+                disk.mkdirNeedsBytes = 4096;
+                const ScopedFileSystemRules rules(disk);
+                try {
+                    TRawFileHolterDatabase{}.deleteStudy(1);
+                    problems.push_back("deleted without an entry for the mark");
+                } catch (const ESystemCallError& error) {
+                    if (!platform::isDriveFull(error))
+                        problems.push_back(std::string("not told as a full drive: ") +
+                                           error.what());
+                }
+            }
+            std::error_code gone;
+            if (fs::file_size(signal, gone) != recorded)
+                problems.push_back("the recording was cut");
+            for (const fs::path& entry : entries) fs::remove(entry);
+            if (listedStudies() != 1) problems.push_back("the study is no longer listed");
+            checkWithRoom(filler, "deletion without file entries", problems);
+        },
+        kEntries);
 }
 
 // A creation or an import that runs out of room takes itself back whole:
