@@ -22,9 +22,8 @@
 // "the recording is still on the recorder"), when given. This is the one
 // place where every road tells that it stopped for that reason, and it
 // keeps which folders' losses it told, so that the program's ending tells
-// each no second time. A write
-// that the full drive of the database refused is told as such, with `kept`
-// (platform/DriveFull.h).
+// each no second time. A write that the full drive of the database refused
+// is told as such, with `kept` (platform/DriveFull.h).
 namespace platform {
 
 struct ErrorTexts {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/TAboutBox.h"
@@ -181,6 +182,27 @@ bool appears(const std::filesystem::path& path) {
 }
 
 const QString kHeld = QString::fromUtf8("ya está usando la base de estudios");
+
+// A tool (its program, then its arguments) run to its end on `database`
+// with the settings under `config`, offscreen, in `locale` and with `more`
+// of its environment: its exit code (-1 when it did not end within a
+// minute), and what it told on its standard error in `told`.
+int toolRun(const QStringList& tool, const std::filesystem::path& database,
+            const std::filesystem::path& config, const QString& locale, std::string& told,
+            const std::vector<std::pair<QString, QString>>& more = {}) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
+    env.insert("RERIDAVO_CONFIG_DIR", QString::fromStdString(config.string()));
+    env.insert("LC_ALL", locale);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& [name, value] : more) env.insert(name, value);
+    process.setProcessEnvironment(env);
+    process.start(tool.front(), tool.mid(1));
+    const bool ended = process.waitForFinished(60000);
+    told = QString::fromUtf8(process.readAllStandardError()).toStdString();
+    return ended ? process.exitCode() : -1;
+}
 
 void backdate(const std::filesystem::path& path) {
     std::filesystem::last_write_time(
@@ -455,21 +477,11 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
     for (const QStringList& tool : {demoStudy, reportPdf}) {
         for (const auto& language : languages) {
             SCOPED_TRACE(tool.front().toStdString() + " " + language.locale);
-            QProcess process;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
-            env.insert("RERIDAVO_CONFIG_DIR",
-                       QString::fromStdString((temp.path() / "config").string()));
-            env.insert("LANG", "it_IT.UTF-8");
-            env.insert("LC_ALL", language.locale);
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-            env.insert("RERIDAVO_HOLD_WATCH_MS", "200");
-            process.setProcessEnvironment(env);
-            process.start(tool.front(), tool.mid(1));
-            ASSERT_TRUE(process.waitForFinished(60000));
-            const std::string told =
-                QString::fromUtf8(process.readAllStandardError()).toStdString();
-            EXPECT_EQ(process.exitCode(), 1) << told;
+            std::string told;
+            EXPECT_EQ(toolRun(tool, database, temp.path() / "config", language.locale, told,
+                              {{"LANG", "it_IT.UTF-8"}, {"RERIDAVO_HOLD_WATCH_MS", "200"}}),
+                      1)
+                << told;
             EXPECT_NE(told.find(language.question), std::string::npos) << told;
             EXPECT_NE(told.find(language.answer), std::string::npos) << told;
             EXPECT_NE(told.find(language.month), std::string::npos) << told;
@@ -518,18 +530,8 @@ TEST(DatabaseHold, AUsedDatabaseFolderThatIsMissingIsToldAndNeverMadeAnew) {
                           "250", "Moody", "Registro", "20260310083000"},
               QStringList{RERIDAVO_REPORT_PDF_EXE, "1",
                           QString::fromStdString((temp.path() / "out.pdf").string())}}) {
-            QProcess process;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
-            env.insert("RERIDAVO_CONFIG_DIR", QString::fromStdString(config.string()));
-            env.insert("LC_ALL", "es_AR.UTF-8");
-            env.insert("QT_QPA_PLATFORM", "offscreen");
-            process.setProcessEnvironment(env);
-            process.start(tool.front(), tool.mid(1));
-            ASSERT_TRUE(process.waitForFinished(60000));
-            const std::string told =
-                QString::fromUtf8(process.readAllStandardError()).toStdString();
-            EXPECT_EQ(process.exitCode(), 1) << told;
+            std::string told;
+            EXPECT_EQ(toolRun(tool, database, config, "es_AR.UTF-8", told), 1) << told;
             EXPECT_NE(told.find(c.told), std::string::npos) << told;
             EXPECT_NE(told.find("responde No"), std::string::npos) << told;
         }
