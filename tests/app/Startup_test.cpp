@@ -102,6 +102,13 @@ TEST(SingleInstance, SecondProcessEndsAtOnceWithZero) {
 
 namespace {
 
+// In a started program, the signals that end a session at their defaults, as
+// a session starts programs: a test runner started in the background may
+// have SIGINT ignored, which the program would keep ignored (as after nohup).
+void endSignalsAtTheirDefaults() {
+    for (const int number : {SIGTERM, SIGHUP, SIGINT}) ::signal(number, SIG_DFL);
+}
+
 // The signal a process died of; 0 when it ended otherwise or is still
 // running after a generous limit.
 int signalEnding(QProcess& process) {
@@ -140,6 +147,7 @@ public:
         env.insert("RERIDAVO_HOLD_CHECK_MS", "50");
         process.setProcessEnvironment(env);
         process.setChildProcessModifier([refused] {
+            endSignalsAtTheirDefaults();
             if (refused.flock) refuseFlock(ENOLCK);
             if (refused.hardLinks) refuseHardLinks();
         });
@@ -646,6 +654,7 @@ TEST(EndSignals, TheDemoStudyToolLetsGoOfItsDatabaseAndDiesOfTheSignal) {
                    QString::fromStdString((temp.path() / "config").string()));
         env.insert("LC_ALL", "es_AR.UTF-8");
         tool.setProcessEnvironment(env);
+        tool.setChildProcessModifier(endSignalsAtTheirDefaults);
         tool.start(RERIDAVO_DEMO_STUDY_EXE, {QString::fromStdString(recording.string()), "2", "250",
                                              "Moody", "Registro", "20260310083000"});
         // Whole blocks of the tool's reads: each is stored as it comes.

@@ -22,6 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
 // Tells the parent that the child is ready, then waits to be ended.
 [[noreturn]] void readyForSignals(int tell) {
     const char byte = 1;
@@ -39,6 +41,9 @@ public:
         pid = ::fork();
         if (pid == 0) {
             ::close(ends[0]);
+            // As a session starts a program: a test runner started in the
+            // background may have SIGINT ignored, which would be kept.
+            for (const int number : kEndSignals) ::signal(number, SIG_DFL);
             try {
                 body(ends[1]);
             } catch (...) {
@@ -77,8 +82,6 @@ private:
     pid_t pid = -1;
     int told = -1;
 };
-
-const int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // A database folder with a table, and what it holds but the hold.
 fs::path databaseIn(const TempFolder& temp) {
