@@ -589,10 +589,12 @@ const int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // Whether a signal file of the database holds `size` bytes.
 bool signalFileHolds(const std::filesystem::path& database, std::uintmax_t size) {
+    // Stepped with an error code: the tool at work removes files meanwhile.
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(database, error))
-        if (entry.path().extension() == ".ecg" && entry.is_regular_file(error) &&
-            entry.file_size(error) == size)
+    for (std::filesystem::recursive_directory_iterator entry(database, error), end;
+         !error && entry != end; entry.increment(error))
+        if (entry->path().extension() == ".ecg" && entry->is_regular_file(error) &&
+            entry->file_size(error) == size)
             return true;
     return false;
 }
