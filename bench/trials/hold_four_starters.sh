@@ -4,7 +4,8 @@
 # MOUNT1 and MOUNT2 are two mounts of one folder (e.g. two sshfs mounts).
 # Every starter on MOUNT2 runs under another host name (unshare --uts).
 # Odd rounds: the dead hold is left by a program of computer 1 (SIGKILL),
-# even rounds: by a program of a third computer, so all four are asked.
+# even rounds: by a program of a third computer, so all four are asked;
+# THIRD_ONLY=yes makes every round an even one.
 # Each line of each starter is logged with its time (date +%s.%N).
 set -u
 rounds=$1 m1=$2 m2=$3 logdir=$4 secs=${5:-40}
@@ -20,7 +21,7 @@ as_host() { # HOST CMD...
 
 make_dead_hold() { # ROUND
     local out="$logdir/r$1.maker" host=""
-    [ $(( $1 % 2 )) -eq 0 ] && host=computer3
+    if [ $(( $1 % 2 )) -eq 0 ] || [ "${THIRD_ONLY:-}" = yes ]; then host=computer3; fi
     if [ -n "$host" ]; then
         as_host "$host" nice "$bin" "$m1" 600 yes >"$out" 2>"$out.err" &
     else
