@@ -77,6 +77,15 @@ std::optional<fs::path> findFileIgnoringCase(const fs::path& folder, std::string
     return std::nullopt;
 }
 
+fs::path comparablePath(const fs::path& path) {
+    std::error_code error;
+    fs::path normal = fs::absolute(path, error);
+    if (error) normal = path;
+    normal = normal.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
+    return normal;
+}
+
 bool deleteFile(const fs::path& path) {
     heldFolders::checkBeforeWriting(path);
     std::error_code error;

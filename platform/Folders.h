@@ -31,6 +31,12 @@ std::filesystem::path configFolder();
 // cannot be found.
 std::filesystem::path executableFolder();
 
+// `path` absolute and lexically normal, without a trailing separator, as
+// names of one folder are compared: "/a/b/", "/a/./b" and "/a/c/../b" are
+// "/a/b". Looks at nothing on the disk but the working folder of a relative
+// path (kept relative when that cannot be had).
+std::filesystem::path comparablePath(const std::filesystem::path& path);
+
 // True for an existing regular file (not a folder).
 bool fileExists(const std::filesystem::path& path);
 

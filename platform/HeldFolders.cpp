@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FolderLossText.h"
+#include "platform/Folders.h"
 
 namespace fs = std::filesystem;
 
@@ -33,16 +34,6 @@ Registry& registry() {
     return held;
 }
 
-fs::path normalised(const fs::path& path) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
-    if (error) absolute = path;
-    absolute = absolute.lexically_normal();
-    // "a/b/" and "a/b" name one folder.
-    if (!absolute.has_filename()) absolute = absolute.parent_path();
-    return absolute;
-}
-
 bool lies(const fs::path& target, const fs::path& folder) {
     auto inner = target.begin();
     for (const auto& part : folder) {
@@ -65,14 +56,14 @@ namespace heldFolders {
 
 void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder) {
     Registry& held = registry();
-    HeldFolder entry{normalised(folder), std::move(holder)};
+    HeldFolder entry{comparablePath(folder), std::move(holder)};
     const std::lock_guard<std::mutex> lock(held.guard);
     held.folders.push_back(std::move(entry));
 }
 
 void remove(const fs::path& folder) {
     Registry& held = registry();
-    const fs::path key = normalised(folder);
+    const fs::path key = comparablePath(folder);
     std::vector<HeldFolder> removed;
     {
         const std::lock_guard<std::mutex> lock(held.guard);
@@ -91,7 +82,7 @@ void checkBeforeWriting(const fs::path& target) {
     {
         const std::lock_guard<std::mutex> lock(held.guard);
         if (held.folders.empty()) return;
-        const fs::path where = normalised(target);
+        const fs::path where = comparablePath(target);
         for (const HeldFolder& entry : held.folders)
             if (lies(where, entry.folder)) holding.push_back(entry);
     }

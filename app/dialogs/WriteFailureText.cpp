@@ -46,15 +46,17 @@ std::string keptOutside(Road road) {
     }
 }
 
-std::string keptAfter(const std::exception& error, Road road) {
-    return dynamic_cast<const platform::EFolderNotHeld*>(&error) != nullptr ? keptOutside(road)
-                                                                            : keptText(road);
+// The road's texts with what it keeps after `error`.
+platform::ErrorTexts roadTexts(const std::exception& error, Road road,
+                               const platform::ErrorTexts& texts) {
+    const bool lost = dynamic_cast<const platform::EFolderNotHeld*>(&error) != nullptr;
+    return {texts.prefix, texts.unknown, lost ? keptOutside(road) : keptText(road)};
 }
 
 }  // namespace
 
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
-    return platform::errorText(error, {texts.prefix, texts.unknown, keptAfter(error, road)});
+    return platform::errorText(error, roadTexts(error, road, texts));
 }
 
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts) {
@@ -62,7 +64,7 @@ bool guard(const std::function<void()>& body, Road road, const platform::ErrorTe
         body();
         return true;
     } catch (const std::exception& error) {
-        platform::showError(error, {texts.prefix, texts.unknown, keptAfter(error, road)});
+        platform::showError(error, roadTexts(error, road, texts));
     } catch (...) {
         platform::showCaughtError(texts);
     }

@@ -19,16 +19,6 @@ namespace {
 
 constexpr std::string_view kLogModule = "platform";
 
-// The form a folder is remembered in: "/a/b/" and "/a/./b" are "/a/b".
-fs::path comparable(const fs::path& folder) {
-    std::error_code error;
-    fs::path path = fs::absolute(folder, error);
-    if (error) path = folder;
-    path = path.lexically_normal();
-    if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
-    return path;
-}
-
 // The record holds one folder per value, "Folder1" onwards, the first
 // empty one ending the list: paths differ in letter case, names do not.
 std::string valueName(int index) { return "Folder" + formatInt(index); }
@@ -40,7 +30,7 @@ fs::path settingsFolder(const IniFile& record) { return record.path().parent_pat
 }  // namespace
 
 DatabaseFolder::DatabaseFolder(const fs::path& folder, TableNames tables)
-    : folder(comparable(folder)),
+    : folder(comparablePath(folder)),
       tables(tables),
       record(iniPathForKey(kRegistryKey)),
       mounts(MountTable::ofThisSystem()) {}
@@ -117,7 +107,7 @@ bool DatabaseFolder::readyToHold(const HoldTalk& talk) const {
 
 void DatabaseFolder::make() const {
     std::error_code error;
-    if (folder == comparable(defaultDatabaseFolder()))
+    if (folder == comparablePath(defaultDatabaseFolder()))
         fs::create_directories(folder, error);
     else
         fs::create_directory(folder, error);

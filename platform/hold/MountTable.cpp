@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/Folders.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -34,12 +36,6 @@ std::string unescapeField(const std::string& field) {
     return out;
 }
 
-fs::path comparable(const fs::path& path) {
-    fs::path normal = path.lexically_normal();
-    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
-    return normal;
-}
-
 // The mount points of a file in the format of fstab and /proc/self/mounts
 // ("what where type options ..."); nullopt when it cannot be read. Swap and
 // entries mounted nowhere ("none", no absolute path) are no mount points.
@@ -54,7 +50,7 @@ std::optional<std::vector<fs::path>> mountPoints(const fs::path& file) {
         fields >> type;
         where = unescapeField(where);
         if (type == "swap" || where.empty() || where.front() != '/') continue;
-        points.push_back(comparable(where));
+        points.push_back(comparablePath(where));
     }
     return points;
 }
@@ -68,7 +64,7 @@ bool within(const fs::path& path, const fs::path& base) {
 // it (symbolic links resolved).
 fs::path nearestExisting(const fs::path& folder) {
     std::error_code error;
-    fs::path place = comparable(fs::absolute(folder, error));
+    fs::path place = comparablePath(folder);
     while (!fs::exists(place, error) && place.has_relative_path()) place = place.parent_path();
     const fs::path real = fs::canonical(place, error);
     return error ? place : real;
@@ -101,7 +97,7 @@ bool MountTable::inRemovableMediaUnmounted(const fs::path& place,
                                            const std::vector<fs::path>& mounted) const {
     for (const fs::path& media : {root / "media", root / "run" / "media"}) {
         std::error_code error;
-        const fs::path base = comparable(fs::weakly_canonical(media, error));
+        const fs::path base = comparablePath(fs::weakly_canonical(media, error));
         if (error || !within(place, base)) continue;
         return std::none_of(mounted.begin(), mounted.end(), [&](const fs::path& point) {
             return point != base && within(point, base) && within(place, point);

@@ -62,7 +62,7 @@ bool OwnHold::confirmedRecently() const {
 // missing, or another file) is made again a moment later: another start may
 // be moving the hold aside to check it and put it back.
 bool OwnHold::confirmByLooking() {
-    if (ended || lostAs.load(std::memory_order_acquire) >= 0) return false;
+    if (lostAs.load(std::memory_order_acquire) >= 0) return false;
     std::int64_t started = bootClockNow();
     Look look = lookOnce(file);
     if (look.seen == Seen::Unclear) {
@@ -119,8 +119,6 @@ bool OwnHold::renew() {
 // was moved to only while it still is.
 void OwnHold::letGo() {
     const std::lock_guard lock(looking);
-    if (ended) return;
-    ended = true;
     int none = -1;
     if (!lostAs.compare_exchange_strong(none, static_cast<int>(FolderLoss::LetGo))) return;
     if (lookOnce(file).seen != Seen::Own) return;

@@ -68,9 +68,9 @@ private:
     const int fd;
     HoldOwner own;
     mutable std::mutex looking;  // one look or renewal at a time, and the end
-    bool ended = false;
     // When the hold was last found this program's own (CLOCK_BOOTTIME, ns;
-    // 0 never), and what was found when it was lost (-1 none).
+    // 0 never), and why it is held no more (-1 while held; LetGo once let
+    // go, which happens once only).
     std::atomic<std::int64_t> confirmedAt{0};
     std::atomic<int> lostAs{-1};
 };
