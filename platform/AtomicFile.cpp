@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/FileWrites.h"
 #include "platform/HeldFolders.h"
 
 namespace platform {
@@ -40,8 +41,7 @@ bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 // What failed is kept beside the text: a disk may refuse a single call (a
 // FUSE mount without ftruncate) while the folder itself can be written.
 [[noreturn]] void failWriting(const std::filesystem::path& path, const char* call) {
-    const int error = errno != 0 ? errno : EIO;
-    throw ESystemCallError("error writing file: " + path.string(), call, error, path.string());
+    platform::failWriting("error writing file: " + path.string(), call, errno, path);
 }
 
 // The rename would replace a file that this user may not write (read-only,
@@ -78,23 +78,11 @@ bool refusedByTheFileSystem(int error) {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
-// Removes what `path` names while it is the file open as `fd`, and closes it.
+// Removes what `path` names while it is the file open as `fd`, and closes
+// it; under a folder held no more it is left for the folder's next holder.
 void removeIfStillNamed(const std::filesystem::path& path, int fd) {
-    if (namesOpenFile(path, fd)) ::unlink(path.c_str());
+    if (namesOpenFile(path, fd) && heldFolders::allows(path)) ::unlink(path.c_str());
     ::close(fd);
-}
-
-// The call that failed, or nullptr when `content` is on disk.
-const char* writeAndSync(int fd, std::string_view content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t count =
-            ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return "write";
-        done += static_cast<std::size_t>(count);
-    }
-    return ::fsync(fd) == 0 ? nullptr : "fsync";
 }
 
 // Where the file system has no hard links: the name is created exclusively,
@@ -107,29 +95,22 @@ const char* writeAndSync(int fd, std::string_view content) {
 // file it made.
 int createExclusively(const std::filesystem::path& target, std::string_view content,
                       const std::function<bool(int)>& beforePublish) {
-    heldFolders::checkBeforeWriting(target);
-    const int fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          modeForTarget(target));
+    const int fd =
+        openForWriting(target, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, modeForTarget(target));
     if (fd < 0) {
         if (errno == EEXIST) return -1;
         failWriting(target, "open");
     }
-    const char* failed = nullptr;
     try {
         if (!beforePublish(fd)) {
             ::close(fd);
             return -1;
         }
-        failed = writeAndSync(fd, content);
+        writeAt(fd, target, 0, content.data(), content.size());
+        if (::fsync(fd) != 0) failWriting(target, "fsync");
     } catch (...) {
         removeIfStillNamed(target, fd);
         throw;
-    }
-    if (failed != nullptr) {
-        const int error = errno;
-        removeIfStillNamed(target, fd);
-        errno = error;
-        failWriting(target, failed);
     }
     syncFolder(target.parent_path());
     if (namesOpenFile(target, fd)) return fd;
@@ -249,11 +230,14 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     std::FILE* output() const { return file; }
+    void throwIfRefused() const { stream->throwIfRefused(); }
 
     void commit() {
         flushAndClose();
-        heldFolders::checkBeforeWriting(target);
-        if (::rename(tempName.c_str(), target.c_str()) != 0) failWriting(target, "rename");
+        if (const std::error_code error = renameFile(tempName, target)) {
+            errno = error.value();
+            failWriting(target, "rename");
+        }
         tempName.clear();
         syncFolder(target.parent_path());
     }
@@ -275,12 +259,13 @@ public:
                 discard();
                 return -1;
             }
-            heldFolders::checkBeforeWriting(target);
-            if (::link(tempName.c_str(), target.c_str()) == 0) {
+            const std::error_code linked = linkFile(tempName, target);
+            if (!linked) {
                 discard();
                 syncFolder(target.parent_path());
                 return kept;
             }
+            errno = linked.value();
             if (refusedByTheFileSystem(errno))
                 published = kLinkRefused;
             else if (errno != EEXIST)
@@ -311,18 +296,16 @@ private:
     const char* firstFailedStep() const {
         errno = 0;
         if (std::ferror(file) != 0 || std::fflush(file) != 0) return "write";
-        if (::fchmod(fd, modeForTarget(target)) != 0 && !refusedByTheFileSystem(errno))
-            return "fchmod";
+        if (const std::error_code error = changeMode(fd, target, modeForTarget(target))) {
+            errno = error.value();
+            if (!refusedByTheFileSystem(errno)) return "fchmod";
+        }
         return ::fsync(fd) == 0 ? nullptr : "fsync";
     }
 
     void discard() {
         if (tempName.empty()) return;
-        try {
-            heldFolders::checkBeforeWriting(target);
-            ::unlink(tempName.c_str());
-        } catch (const EFolderNotHeld&) {
-        }
+        if (heldFolders::allows(target)) ::unlink(tempName.c_str());
         tempName.clear();
     }
 
@@ -361,6 +344,7 @@ std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
         if (owner <= 0 || owner == ::getpid() || isRunning(owner) ||
             !entry.is_regular_file(typeError))
             continue;
+        heldFolders::checkBeforeWriting(entry.path());
         if (::unlink(entry.path().c_str()) == 0) removed.push_back(entry.path());
     }
     return removed;
@@ -397,7 +381,13 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
 void writeFileAtomically(const std::filesystem::path& path,
                          const std::function<void(std::FILE*)>& writer) {
     TempFile temp(path);
-    writer(temp.output());
+    try {
+        writer(temp.output());
+    } catch (const EHolterError&) {
+        // A chunk the door refused fails as a write error: the loss is told.
+        temp.throwIfRefused();
+        throw;
+    }
     temp.commit();
 }
 

@@ -1,9 +1,11 @@
 #include "platform/Folders.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -95,9 +97,12 @@ bool deleteFile(const fs::path& path) {
 
 bool createFolder(const fs::path& path) {
     heldFolders::checkBeforeWriting(path);
-    std::error_code error;
-    fs::create_directory(path, error);
-    return fs::is_directory(path, error);
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    const int error = errno;
+    std::error_code ignored;
+    const bool exists = fs::is_directory(path, ignored);
+    errno = error;
+    return exists;
 }
 
 bool matchesMask(std::string_view name, std::string_view mask) {

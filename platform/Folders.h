@@ -58,7 +58,7 @@ bool deleteFile(const std::filesystem::path& path);
 
 // Creates the folder, never its parents (a folder inside the study database
 // must not make the database folder anew when its drive is gone); true when
-// it exists afterwards.
+// it exists afterwards, else false with errno set by the making.
 bool createFolder(const std::filesystem::path& path);
 
 // Names (not paths) of the regular files in `folder` matching `mask`, sorted

@@ -43,6 +43,22 @@ bool lies(const fs::path& target, const fs::path& folder) {
     return true;
 }
 
+// The held folders `target` lies in. Its name is made comparable outside
+// the lock (a relative name asks for the working folder).
+std::vector<HeldFolder> holding(const fs::path& target) {
+    Registry& held = registry();
+    std::vector<HeldFolder> found;
+    {
+        const std::lock_guard<std::mutex> lock(held.guard);
+        if (held.folders.empty()) return found;
+    }
+    const fs::path where = comparablePath(target);
+    const std::lock_guard<std::mutex> lock(held.guard);
+    for (const HeldFolder& entry : held.folders)
+        if (lies(where, entry.folder)) found.push_back(entry);
+    return found;
+}
+
 [[noreturn]] void refuse(const HeldFolder& entry) {
     throw EFolderNotHeld(entry.folder, entry.holder->loss().value_or(FolderLoss::Gone));
 }
@@ -77,17 +93,14 @@ void remove(const fs::path& folder) {
 }
 
 void checkBeforeWriting(const fs::path& target) {
-    Registry& held = registry();
-    std::vector<HeldFolder> holding;
-    {
-        const std::lock_guard<std::mutex> lock(held.guard);
-        if (held.folders.empty()) return;
-        const fs::path where = comparablePath(target);
-        for (const HeldFolder& entry : held.folders)
-            if (lies(where, entry.folder)) holding.push_back(entry);
-    }
-    for (const HeldFolder& entry : holding)
+    for (const HeldFolder& entry : holding(target))
         if (!entry.holder->confirm()) refuse(entry);
+}
+
+bool allows(const fs::path& target) {
+    const std::vector<HeldFolder> folders = holding(target);
+    return std::all_of(folders.begin(), folders.end(),
+                       [](const HeldFolder& entry) { return entry.holder->confirm(); });
 }
 
 std::optional<Lost> firstLost() {

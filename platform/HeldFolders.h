@@ -74,6 +74,9 @@ void remove(const std::filesystem::path& folder);
 // a database folder makes right before it: a rename or link that puts a
 // file in place, each chunk of a file, a folder made or removed.
 void checkBeforeWriting(const std::filesystem::path& target);
+// The same as a question, for a cleanup that is left undone under a folder
+// held no more.
+bool allows(const std::filesystem::path& target);
 
 // For work that spans many writes (a road through several dialogs): throws
 // EFolderNotHeld when the hold of any folder this process took has been

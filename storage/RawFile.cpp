@@ -4,22 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
+#include "platform/FileWrites.h"
 
 namespace storage {
 
 RawFile::RawFile(const std::string& path, int mode) : path(path) {
     if (mode != kOpenExisting && mode != kCreate) throw EHolterError("invalid open mode");
-    if (mode == kCreate) platform::heldFolders::checkBeforeWriting(path);
     // 0666 before the umask, as fopen creates files.
-    const int flags = mode == kCreate ? O_RDWR | O_CREAT | O_TRUNC : O_RDWR;
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = mode == kCreate ? platform::openForWriting(path, O_RDWR | O_CREAT | O_TRUNC, 0666)
+                         : platform::openForWriting(path, O_RDWR, 0);
     if (fd < 0)
         throw ESystemCallError(
             (mode == kCreate ? "error creating file: " : "error opening file: ") + path, "open",
@@ -72,31 +70,14 @@ std::vector<unsigned char> RawFile::readAll() const {
 }
 
 void RawFile::writeAt(long long offset, const void* data, std::size_t n) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    if (fd < 0 || offset < 0) failWriting(EBADF);
     // Chunk by chunk, each only while the folder is still held: a program
     // stopped in the middle of a long write writes nothing more on resuming
     // once another has taken its folder.
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    std::size_t done = 0;
-    while (done < n) {
-        platform::heldFolders::checkBeforeWriting(path);
-        const ssize_t put = ::pwrite(fd, bytes + done, std::min(n - done, kChunk),
-                                     static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) continue;
-        // A write that puts nothing without an error is a full drive's.
-        if (put <= 0) failWriting(put < 0 ? errno : ENOSPC);
-        done += static_cast<std::size_t>(put);
-    }
-}
-
-void RawFile::failWriting(int error) const {
-    throw ESystemCallError("error writing file: " + path, "write", error, path);
+    platform::writeAt(fd, path, offset, data, n);
 }
 
 bool RawFile::resize(long long length) {
-    if (fd >= 0) platform::heldFolders::checkBeforeWriting(path);
-    return fd >= 0 && length >= 0 && ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+    return fd >= 0 && !platform::truncateOpenFile(fd, path, length);
 }
 
 }  // namespace storage

@@ -49,7 +49,6 @@ public:
 
 private:
     void close() noexcept;
-    [[noreturn]] void failWriting(int error) const;
 
     int fd = -1;
     std::string path;

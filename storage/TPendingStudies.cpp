@@ -10,6 +10,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
@@ -98,15 +99,14 @@ void TPendingStudies::beginRemoval(int number) {
 
 bool TPendingStudies::claimEmpty(int number) {
     const bool claimed = writeMark([&] {
-        const int fd =
-            ::open(markOf(number).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = platform::openForWriting(markOf(number), O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd < 0 && errno == EEXIST) return false;
         const bool written = fd >= 0 && ::fsync(fd) == 0;
         const int error = errno;
         if (fd >= 0) ::close(fd);
         if (!written)
-            throw ESystemCallError("error writing file: " + markOf(number).string(),
-                                   fd >= 0 ? "fsync" : "open", error, markOf(number).string());
+            platform::failWriting("error writing file: " + markOf(number).string(),
+                                  fd >= 0 ? "fsync" : "open", error, markOf(number));
         return true;
     });
     if (claimed) held.insert(number);
@@ -135,12 +135,9 @@ bool TPendingStudies::writeMark(Write write) {
 // The folder's own error is thrown, not the one of a mark written into a
 // folder that is not there: a drive too full for a new folder is told so.
 void TPendingStudies::makeStaging() const {
-    platform::heldFolders::checkBeforeWriting(staging);
-    std::error_code error;
-    fs::create_directory(staging, error);
-    if (error && !fs::is_directory(staging))
-        throw ESystemCallError("error creating folder: " + staging.string(), "mkdir", error.value(),
-                               staging.string());
+    if (!platform::createFolder(staging))
+        platform::failWriting("error creating folder: " + staging.string(), "mkdir", errno,
+                              staging);
 }
 
 void TPendingStudies::end(int number) {
@@ -150,9 +147,7 @@ void TPendingStudies::end(int number) {
 }
 
 void TPendingStudies::removeEmptyStaging() const {
-    platform::heldFolders::checkBeforeWriting(staging);
-    std::error_code ignored;
-    fs::remove(staging, ignored);  // only when empty
+    platform::removeFolder(staging);  // only when empty
 }
 
 std::vector<int> TPendingStudies::abandoned() const {

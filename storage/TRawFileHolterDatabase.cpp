@@ -15,9 +15,9 @@
 #include "platform/DamagedFileAside.h"
 #include "platform/DriveFull.h"
 #include "platform/Errors.h"
+#include "platform/FileWrites.h"
 #include "platform/FolderLock.h"
 #include "platform/Folders.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
@@ -329,7 +329,7 @@ void TRawFileHolterDatabase::beginRemovalOnAnyDisk(int number, bool driveFull) {
         const fs::path recording = studyFilePath(number, "ecg");
         std::error_code ignored;
         if (fs::file_size(recording, ignored) > kSignalHeaderSize)
-            fs::resize_file(recording, kSignalHeaderSize, ignored);
+            platform::truncateFile(recording, kSignalHeaderSize);
         pending.beginRemoval(number);
     }
 }
@@ -431,8 +431,7 @@ int TRawFileHolterDatabase::claimWorkingNumber() {
         const int number = drawWorkingNumber();
         if (!pending.claim(number)) continue;
         const fs::path path = studyFilePath(number, "ecg");
-        platform::heldFolders::checkBeforeWriting(path);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = platform::openForWriting(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (fd >= 0) {
             ::close(fd);
             return number;
@@ -440,8 +439,7 @@ int TRawFileHolterDatabase::claimWorkingNumber() {
         const int cause = errno;
         pending.end(number);
         if (cause != EEXIST)
-            throw ESystemCallError("error creating file: " + path.string(), "open", cause,
-                                   path.string());
+            platform::failWriting("error creating file: " + path.string(), "open", cause, path);
     }
     throw EHolterError("no free working signal file number");
 }
@@ -473,9 +471,7 @@ bool TRawFileHolterDatabase::deleteSignalFile(int number) {
 bool TRawFileHolterDatabase::renameSignalFile(int from, int to) {
     const fs::path source = studyFilePath(from, "ecg");
     if (!platform::fileExists(source)) return false;
-    platform::heldFolders::checkBeforeWriting(source);
-    std::error_code error;
-    fs::rename(source, studyFilePath(to, "ecg"), error);
+    const std::error_code error = platform::renameFile(source, studyFilePath(to, "ecg"));
     if (error)
         platform::logError(kLogModule,
                            "rename of " + source.string() + " failed: " + error.message());

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/Errors.h"
+#include "platform/FileWrites.h"
 #include "platform/Folders.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
@@ -185,14 +185,7 @@ void TStudyArchive::stageImport(const fs::path& folder, const std::vector<std::s
     for (const std::string& name : names) {
         const std::string extension = fs::path(name).extension().string();
         StagedFile file = stagedFile(number, extension.empty() ? "" : extension.substr(1));
-        platform::heldFolders::checkBeforeWriting(file.staged);
-        std::error_code error;
-        fs::copy_file(folder / name, file.staged, fs::copy_options::overwrite_existing, error);
-        if (error) {
-            platform::deleteFile(file.staged);  // a copy cut short by a full disk
-            throw ESystemCallError("error copying file: " + (folder / name).string(), "copy",
-                                   error.value(), file.target.string());
-        }
+        platform::copyFile(folder / name, file.staged);
         const auto same = [&](const StagedFile& f) { return f.staged == file.staged; };
         if (std::none_of(staged.begin(), staged.end(), same)) staged.push_back(std::move(file));
     }
@@ -298,11 +291,8 @@ void TStudyArchive::checkStagedDocuments(const Staged& staged, const std::string
 void TStudyArchive::moveIntoPlace(Staged& staged) {
     for (const StagedFile& file : staged)
         if (fs::exists(file.target)) throw EHolterError("file exists: " + file.target.string());
-    if (!staged.empty()) platform::heldFolders::checkBeforeWriting(staged.front().target);
     for (std::size_t i = 0; i < staged.size(); ++i) {
-        std::error_code error;
-        fs::rename(staged[i].staged, staged[i].target, error);
-        if (!error) continue;
+        if (!platform::renameFile(staged[i].staged, staged[i].target)) continue;
         removeTargets(Staged(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i)));
         throw EHolterError("error moving file: " + staged[i].target.string());
     }
@@ -327,7 +317,5 @@ TStudyArchive::StagedFile TStudyArchive::stagedFile(int number, std::string_view
 
 void TStudyArchive::removeStagingFolder() const {
     // Only an empty folder goes; anything else in it is left alone.
-    platform::heldFolders::checkBeforeWriting(stagingFolder());
-    std::error_code ignored;
-    fs::remove(stagingFolder(), ignored);
+    platform::removeFolder(stagingFolder());
 }

@@ -9,7 +9,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
+#include "platform/FileWrites.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -72,12 +72,10 @@ bool TStudyOpener::settleInterruptedAcquisition(StudyData& record) {
         record.status = THolterStudy::ACQUIRED_STUDY;
         return true;
     }
-    platform::heldFolders::checkBeforeWriting(signalPath);
-    std::error_code error;
-    fs::resize_file(signalPath, TRawFileHolterDatabase::kSignalHeaderSize, error);
-    if (error)
-        throw ESystemCallError("error writing file: " + signalPath.string(), "truncate",
-                               error.value(), signalPath.string());
+    if (const std::error_code error =
+            platform::truncateFile(signalPath, TRawFileHolterDatabase::kSignalHeaderSize))
+        platform::failWriting("error writing file: " + signalPath.string(), "truncate",
+                              error.value(), signalPath);
     return false;
 }
 

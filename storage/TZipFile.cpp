@@ -1,15 +1,18 @@
 #include "storage/TZipFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
+#include "platform/FileWrites.h"
+#include "platform/Folders.h"
 #include "storage/EArchiveEntryError.h"
 
 namespace {
@@ -25,33 +28,50 @@ std::string openErrorText(int code) {
 struct EntryCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Copies the entry's data; false when libzip reports a read or CRC error or
-// the data runs past `declared` bytes (nothing past them is written). A
-// write that fails sets `writeError` to its errno.
-bool copyEntry(zip_file_t* entry, std::uint64_t declared, std::FILE* out, int& writeError) {
+// Copies the entry's data into `target`, open as `fd`, chunk by chunk
+// through the door; false when libzip reports a read or CRC error or the
+// data runs past `declared` bytes (nothing past them is written).
+bool copyEntry(zip_file_t* entry, std::uint64_t declared, int fd,
+               const std::filesystem::path& target) {
     std::vector<char> buffer(256 * 1024);
     std::uint64_t copied = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
         if (n < 0) return false;
         if (n == 0) return copied == declared;
+        if (copied + static_cast<std::uint64_t>(n) > declared) return false;
+        platform::writeAt(fd, target, static_cast<long long>(copied), buffer.data(),
+                          static_cast<std::size_t>(n));
         copied += static_cast<std::uint64_t>(n);
-        if (copied > declared) return false;
-        if (std::fwrite(buffer.data(), 1, static_cast<std::size_t>(n), out) !=
-            static_cast<std::size_t>(n)) {
-            writeError = errno != 0 ? errno : EIO;
-            return true;
-        }
     }
 }
 
-[[noreturn]] void failWriting(const std::filesystem::path& target, const char* call, int error) {
-    throw ESystemCallError("error writing file: " + target.string(), call, error, target.string());
-}
+// Closes the descriptor; a close that fails fails the write (a network
+// folder may report a lost write only then).
+class ExtractedFile {
+public:
+    explicit ExtractedFile(const std::filesystem::path& target)
+        : target(target), fd(platform::openForWriting(target, O_WRONLY | O_CREAT | O_TRUNC, 0666)) {
+        if (fd < 0)
+            platform::failWriting("error writing file: " + target.string(), "open", errno, target);
+    }
+    ~ExtractedFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    ExtractedFile(const ExtractedFile&) = delete;
+    ExtractedFile& operator=(const ExtractedFile&) = delete;
+
+    int descriptor() const { return fd; }
+    void close() {
+        const int closing = std::exchange(fd, -1);
+        if (::close(closing) != 0)
+            platform::failWriting("error writing file: " + target.string(), "write", errno, target);
+    }
+
+private:
+    std::filesystem::path target;
+    int fd;
+};
 
 bool isSymlink(zip_uint8_t system, zip_uint32_t attributes) {
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
@@ -132,16 +152,16 @@ bool TZipFile::extract(const std::string& entryName, const std::filesystem::path
     const std::unique_ptr<zip_file_t, EntryCloser> entry(
         zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
     if (!entry) throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
-    platform::heldFolders::checkBeforeWriting(target);
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(target.c_str(), "wb"));
-    if (!out) failWriting(target, "open", errno);
-    int writeError = 0;
-    errno = 0;
-    const bool complete = copyEntry(entry.get(), info->size, out.get(), writeError);
-    if (std::fclose(out.release()) != 0 && writeError == 0) writeError = errno != 0 ? errno : EIO;
-    if (complete && writeError == 0) return true;
-    std::error_code ignored;
-    std::filesystem::remove(target, ignored);
-    if (complete) failWriting(target, "write", writeError);
+    ExtractedFile out(target);
+    try {
+        if (copyEntry(entry.get(), info->size, out.descriptor(), target)) {
+            out.close();
+            return true;
+        }
+    } catch (const ESystemCallError&) {
+        platform::deleteFile(target);
+        throw;
+    }
+    platform::deleteFile(target);
     throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
 }

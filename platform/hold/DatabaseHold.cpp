@@ -148,9 +148,11 @@ DatabaseHold::DatabaseHold(fs::path folder, std::chrono::milliseconds waitLimit,
 // for a leftover meanwhile.
 DatabaseHold::~DatabaseHold() {
     if (!own) return;
-    heldFolders::remove(root);
+    // Let go while still in the registry: a write meanwhile is refused, not
+    // let through unchecked.
     renewal.reset();
     own->letGo();
+    heldFolders::remove(root);
 }
 
 const fs::path& DatabaseHold::unreadableFile() const {

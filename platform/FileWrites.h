@@ -1,0 +1,65 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// The one door of every write into a file or folder: each system call below
+// that writes is preceded by heldFolders::checkBeforeWriting of what it
+// writes (HeldFolders.h), so that nothing lands in a folder this process held
+// and holds no more, not even on resuming from a stop in the middle. Outside
+// every held folder the check costs a comparison of names. Whole files are
+// saved by AtomicFile.h, which passes the same door.
+//
+// A call that fails under a held folder asks the hold at once: when it is
+// lost, EFolderNotHeld is thrown instead of the system's error, so that the
+// loss (a drive pulled out, the folder taken over) is told as such.
+namespace platform {
+
+// Throws ESystemCallError(text, call, error, path), or EFolderNotHeld when
+// `path` lies in a folder this process holds no more.
+[[noreturn]] void failWriting(const std::string& text, const char* call, int error,
+                              const std::filesystem::path& path);
+
+// open(2) of `path` to write it (`flags` with O_WRONLY or O_RDWR, and any of
+// O_CREAT, O_EXCL, O_TRUNC; close-on-exec is added); the descriptor, or -1
+// with errno set. Only an open that may create or empty the file writes, and
+// is confirmed: opening a file to update it writes nothing yet.
+int openForWriting(const std::filesystem::path& path, int flags, mode_t mode);
+
+// Writes all `size` bytes at `offset` of the file open as `fd` under `path`,
+// in chunks of at most 1 MiB, each confirmed; throws "error writing file:
+// <path>" (through failWriting; some bytes may have been written).
+void writeAt(int fd, const std::filesystem::path& path, long long offset, const void* data,
+             std::size_t size);
+
+// Cuts or extends the open file, or the file named, to `length` bytes.
+std::error_code truncateOpenFile(int fd, const std::filesystem::path& path, long long length);
+std::error_code truncateFile(const std::filesystem::path& path, long long length);
+
+// Sets the permission bits of the open file.
+std::error_code changeMode(int fd, const std::filesystem::path& path, mode_t mode);
+
+// Copies `from` into `to`, made anew or emptied, with `from`'s permission
+// bits for a new file; chunk by chunk, each confirmed. A copy that fails
+// removes what it wrote and throws "error copying file: <from>" (call
+// "copy", path `to`), through failWriting.
+void copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Puts the finished file `from` in place as `to`: replacing what `to` names,
+// or, by a link, only when `to` names nothing (EEXIST then).
+std::error_code renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+std::error_code linkFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes an empty folder; a folder with anything in it stays (ENOTEMPTY).
+std::error_code removeFolder(const std::filesystem::path& folder);
+
+// Makes the folder and every missing folder above it, each confirmed; true
+// when it exists afterwards. Only for folders outside a database folder: one
+// inside it uses createFolder (Folders.h), which never makes its parents.
+bool createFolders(const std::filesystem::path& folder);
+
+}  // namespace platform
