@@ -422,6 +422,19 @@ void preProcessingBeforeItsSave(LostFolderWorld& w) {
     writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
 }
 
+// Saved, the dialog waits for Continuar: it says to press it.
+void preProcessingBeforeItsContinue(LostFolderWorld& w) {
+    const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
+    w.prompt.answer(PromptAnswer::Yes);  // process now
+    w.modals.script<TFormPreProcess>([&w](TFormPreProcess& form) {
+        form.FormShow();
+        click(form, "Guardar");
+        w.lose();
+        return platform::modalResultOf(form.QDialog::exec());
+    });
+    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+}
+
 void processingNotYetStarted(LostFolderWorld& w) {
     const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
     w.prompt.answer(PromptAnswer::Yes);  // process now
@@ -467,6 +480,7 @@ TEST(LostDatabaseFolder, AnIdleDialogOrQuestionClosesAndTheLossIsToldOnce) {
         IdleRun run;
     } waits[] = {
         {"pre-processing before its save", preProcessingBeforeItsSave},
+        {"pre-processing saved, before its continue", preProcessingBeforeItsContinue},
         {"processing not yet started", processingNotYetStarted},
         {"import list", importListOpen},
         {"study organizer", studyOrganizerOpen},
