@@ -2,8 +2,9 @@
 // main window in the user's language. A start that the database's hold
 // refuses and every exception that ends the run (shown first) end with exit
 // code 1, so that a script tells them from a run that worked. So does a run
-// that finds, while idle, that it no longer holds the database folder: it
-// tells the user and ends without writing there. SIGTERM, SIGHUP and SIGINT
+// that finds, while idle or waiting on a dialog, that it no longer holds the
+// database folder: the dialogs close, the loss is told once and the program
+// ends without writing there. SIGTERM, SIGHUP and SIGINT
 // (a logout, a shutdown, Ctrl+C) end it as a close with no one to answer
 // would: nothing more is saved, the database is let go, and it dies of the
 // signal.
@@ -36,6 +37,7 @@
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qtcore/LocaleFormat.h"
 #include "platform/qtcore/LocaleLanguage.h"
 #include "platform/qtcore/QtText.h"
@@ -92,12 +94,14 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
     TScreenshots::instance().start(QApplication::arguments(), window);
     // The program ends without writing there: the study windows close with
     // the main window, and what they could not save is lost.
+    const platform::ScopedOpenStudies studies(
+        [&window] { return !window.mdiArea()->subWindowList().isEmpty(); });
     const THoldWatch watch([&hold] { return hold.stillHeld(); },
-                           [&folder, &window] {
-                               folderLossEnding::tell(folder,
-                                                      !window.mdiArea()->subWindowList().isEmpty());
-                               QApplication::exit(1);
-                           },
+                           {[&folder] { folderLossEnding::closeOpenDialogs(folder); },
+                            [&folder] {
+                                folderLossEnding::tell(folder);
+                                QApplication::exit(1);
+                            }},
                            holdCheckInterval());
     return application.exec();
 }

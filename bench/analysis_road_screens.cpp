@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "CommandLine.h"
+#include "ScreenTool.h"
 #include "app/dialogs/TFormAcquire.h"
 #include "app/dialogs/TFormPreProcess.h"
 #include "app/dialogs/TFormProcess.h"
@@ -34,13 +34,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const ScreenTool* screens = nullptr;
 fs::path outFolder;
 
 void shoot(QWidget& widget, const char* name) {
     widget.show();
     QCoreApplication::processEvents();
-    widget.grab().save(QString::fromStdString((outFolder / name).string()));
-    std::printf("wrote %s\n", name);
+    screens->save(widget, name);
 }
 
 void waitFor(const std::function<bool()>& done) {
@@ -170,11 +170,10 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QApplication app(argc, argv);
-    CommandLine args(argc, argv);
-    outFolder = std::string(args.take());
-    fs::create_directories(outFolder);
+    ScreenTool tool(argc, argv);
+    screens = &tool;
+    outFolder = tool.folder();
+    CommandLine& args = tool.arguments();
     std::string raw;
     int channels = 3, rate = 250;
     const std::string_view second = args.take();

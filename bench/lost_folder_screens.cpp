@@ -1,17 +1,16 @@
 // Writes a PNG of what a person sees about a study database folder this
 // program holds no more, in the language of the user's locale: the notice
-// of a start that waits for another program's hold, the box of a road that
-// met the loss, and the boxes of an idle program that ends, as each case
-// tells them. Run under Xvfb.
+// of a start that waits for another program's hold, the one box of a road
+// that met the loss, and the one box of a program that found it idle, as
+// each case tells them. Run under Xvfb.
 // Usage: lost_folder_screens <out folder>
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "CommandLine.h"
+#include "ScreenTool.h"
 #include "app/dialogs/WriteFailureText.h"
 #include "app/shell/THoldWaitNotice.h"
 #include "platform/FolderLossText.h"
@@ -19,35 +18,31 @@
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qtcore/LocaleLanguage.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using platform::FolderLoss;
 
 const fs::path kFolder = "/media/usb0/Ravudu/ReridavoZuvoru";
-fs::path outFolder;
-
-void photograph(QWidget& widget, const std::string& name) {
-    widget.grab().save(QString::fromStdString((outFolder / (name + ".png")).string()));
-    std::printf("wrote %s.png\n", name.c_str());
-}
 
 // The box is photographed and closed as soon as it is up.
-void photographedBox(const std::string& text, const std::string& name) {
+void photographedBox(const ScreenTool& tool, const std::string& text, const std::string& name) {
     QTimer look;
-    QObject::connect(&look, &QTimer::timeout, [&look, &name] {
+    QObject::connect(&look, &QTimer::timeout, [&tool, &look, &name] {
         QWidget* box = QApplication::activeModalWidget();
         if (box == nullptr || !box->isVisible()) return;
         look.stop();
-        photograph(*box, name);
+        tool.save(*box, name + ".png");
         box->close();
     });
     look.start(50);
     platform::userPrompt().error(text);
 }
 
-void waitNotice() {
+void waitNotice(const ScreenTool& tool) {
     THoldWaitNotice notice(false);
     notice.show(fillPrintfTemplate(
         platform::translate("La base de estudios de la carpeta\n%s\nestá reservada por un "
@@ -56,28 +51,29 @@ void waitNotice() {
         {kFolder.string()}));
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && qobject_cast<QLabel*>(window) != nullptr)
-            photograph(*window, "1-hold-wait");
+            tool.save(*window, "1-hold-wait.png");
     notice.end();
+}
+
+// A road's box, with study windows open or not.
+std::string roadText(FolderLoss loss, writeFailure::Road road, bool studiesOpen) {
+    const platform::ScopedOpenStudies studies([studiesOpen] { return studiesOpen; });
+    return writeFailure::text(platform::EFolderNotHeld(kFolder, loss), road, {});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QApplication app(argc, argv);
-    CommandLine args(argc, argv);
-    outFolder = std::string(args.take());
-    fs::create_directories(outFolder);
+    const ScreenTool tool(argc, argv);
     platform::applyLocaleLanguage();
-    waitNotice();
-    using platform::FolderLoss;
-    const platform::EFolderNotHeld lost(kFolder, FolderLoss::Gone);
-    photographedBox(writeFailure::text(lost, writeFailure::Road::NewStudy, {}), "2-road-gone");
+    waitNotice(tool);
+    photographedBox(tool, roadText(FolderLoss::Gone, writeFailure::Road::NewStudy, false),
+                    "2-road-gone");
+    photographedBox(tool, roadText(FolderLoss::Replaced, writeFailure::Road::StudyEdit, true),
+                    "3-road-replaced-studies-open");
     namespace text = platform::folderLossText;
-    photographedBox(text::whileIdle(kFolder, FolderLoss::Gone, {false, false}), "3-idle-gone");
-    photographedBox(text::whileIdle(kFolder, FolderLoss::TakenOver, {true, false}),
-                    "4-idle-taken-over-studies-open");
-    photographedBox(text::whileIdle(kFolder, FolderLoss::Replaced, {true, true}),
-                    "5-idle-told-studies-open");
+    photographedBox(tool, text::whileIdle(kFolder, FolderLoss::Gone, false), "4-idle-gone");
+    photographedBox(tool, text::whileIdle(kFolder, FolderLoss::TakenOver, true),
+                    "5-idle-taken-over-studies-open");
     return 0;
 }

@@ -37,14 +37,23 @@ std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss) {
                "puede haber quedado allí sin terminar.");
 }
 
-std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, IdleFinding finding) {
-    std::string text = finding.toldAlready ? "" : lost(folder, loss) + "\n\n";
-    if (finding.studiesOpen)
-        text += translate(
-                    "Los cambios de los estudios abiertos que no se guardaron no pueden guardarse "
-                    "allí.") +
-                " ";
-    return text + translate("El programa se cerrará.");
+std::string ending(FolderLoss loss, bool studiesOpen) {
+    std::string text;
+    if (studiesOpen)
+        text = translate(
+                   "Los cambios de los estudios abiertos que no se guardaron no pueden guardarse "
+                   "allí.") +
+               " ";
+    text += translate("El programa se cerrará.");
+    if (loss == FolderLoss::Gone)
+        text += "\n\n" + translate(
+                             "Si la unidad se desconectó, vuelva a conectarla e inicie el "
+                             "programa de nuevo.");
+    return text;
+}
+
+std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen) {
+    return lost(folder, loss) + "\n\n" + ending(loss, studiesOpen);
 }
 
 }  // namespace platform::folderLossText

@@ -15,16 +15,13 @@ namespace platform::folderLossText {
 // since, so that what was being saved may be left unfinished there.
 std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss);
 
-// What the program found while idle, as far as it concerns the user.
-struct IdleFinding {
-    // Studies are open, whose unsaved changes cannot be saved there.
-    bool studiesOpen = false;
-    // A road that met the loss has told it already: the folder and why are
-    // not told again.
-    bool toldAlready = false;
-};
+// The last sentences of the one text that tells a loss, since the program
+// ends after it: what the open studies lose (when `studiesOpen`), that the
+// program closes and, where the drive may have been pulled out, to connect
+// it and start the program again.
+std::string ending(FolderLoss loss, bool studiesOpen);
 
 // Told when the program, idle, finds the folder lost and ends.
-std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, IdleFinding finding);
+std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen);
 
 }  // namespace platform::folderLossText

@@ -16,6 +16,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
@@ -189,8 +190,12 @@ void TFormUserSTMeasure::btStartClick() {
     btCancel->setEnabled(false);
     lbStatus->setText(qtText::tr("Procesando..."));
     bool ok = false;
+    measuring = true;
     try {
         ok = processBeats();
+    } catch (const platform::EFolderNotHeld&) {
+        // The road tells, and stops there.
+        lbStatus->setText(qtText::tr("Procesamiento detenido."));
     } catch (const std::exception& error) {
         platform::userPrompt().error(platform::translate("Error durante el procesamiento: ") +
                                      error.what());
@@ -198,6 +203,7 @@ void TFormUserSTMeasure::btStartClick() {
         platform::userPrompt().error(
             platform::translate("Error no especificado durante el procesamiento"));
     }
+    measuring = false;
     done(platform::dialogCode(ok ? platform::ModalResult::Ok : platform::ModalResult::Cancel));
 }
 
@@ -241,6 +247,16 @@ void TFormUserSTMeasure::rbSTLevelRelativeToSTClick() {
 
 void TFormUserSTMeasure::rbSTLevelRelativeToJClick() {
     if (measure != nullptr) measure->setRelativeToJ(true);
+}
+
+// The run ends first: the dialog closes when it has.
+void TFormUserSTMeasure::reject() {
+    if (!measuring) {
+        done(platform::dialogCode(platform::ModalResult::Cancel));
+        return;
+    }
+    stopRequested = true;
+    paused = false;
 }
 
 void TFormUserSTMeasure::done(int result) {

@@ -21,8 +21,9 @@ class THolterStudy;
 // channel values 11 and 12 into the beat list.
 //
 // Callers: setStudy, showModal; ModalResult::Ok when the run went through every
-// beat, 2 when it was ended with "Finalizar", failed or the dialog closed
-// without a run. wasStarted tells afterwards whether a run was started.
+// beat, 2 when it was ended with "Finalizar", failed, its database folder was
+// lost (the road tells that) or the dialog closed (during a run, closing
+// ends the run first). wasStarted tells afterwards whether a run was started.
 // exec throws EFormError without a study. The reference point is kept in the
 // window options ("FormUserSTMeasure", "STLevelRelativeToJ"). UI thread only.
 class TFormUserSTMeasure : public QDialog {
@@ -37,6 +38,7 @@ public:
 
     int exec() override;
     void done(int result) override;
+    void reject() override;
 
     // Handlers, public so that a test drives the dialog without an event loop.
     void FormShow();
@@ -75,6 +77,7 @@ private:
     bool stopRequested = false;
     bool paused = false;
     bool started = false;
+    bool measuring = false;
 
     QLabel* lbStatus = nullptr;
     QProgressBar* gaugeProgress = nullptr;

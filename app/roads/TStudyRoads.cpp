@@ -111,7 +111,14 @@ void TStudyRoads::reprocess(int number) {
     if (study != nullptr) analyseAndShow(*study);
 }
 
-bool TStudyRoads::measureSTAgain(THolterStudy& study) { return dialogs.measureST(study); }
+bool TStudyRoads::measureST(THolterStudy& study) {
+    const bool started = dialogs.measureST(study);
+    // Lost meanwhile: the road stops there, and tells it once.
+    platform::heldFolders::checkAllHeld();
+    return started;
+}
+
+bool TStudyRoads::measureSTAgain(THolterStudy& study) { return measureST(study); }
 
 // Hands the study on only when its window exists; before that, a failure
 // deletes the analyses (the set's destructor) and closes the study.
@@ -120,6 +127,8 @@ void TStudyRoads::analyseAndShow(THolterStudy& study, bool newStudy) {
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
     hooks.updateResults(study);
     if (newStudy) TMinMaxHeartRateEvents::add(study);
+    // No window over a folder lost meanwhile.
+    platform::heldFolders::checkAllHeld();
     closer.release();
     try {
         hooks.showStudy(study, std::move(analyses));
@@ -137,7 +146,7 @@ std::unique_ptr<TAnalysisSet> TStudyRoads::createAnalyses(THolterStudy& study) {
 THolterStudy* TStudyRoads::processingRoad(THolterStudy* study) {
     StudyCloser closer(database, processToStored(study));
     if (closer.get() == nullptr) return nullptr;
-    dialogs.measureST(*closer.get());
+    measureST(*closer.get());
     return closer.release();
 }
 

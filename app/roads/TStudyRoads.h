@@ -63,6 +63,8 @@ private:
     static bool askProcessNow();
     THolterStudy* preProcess(THolterStudy* study);
     bool process(THolterStudy& study);
+    // The ST dialog; throws EFolderNotHeld when the folder was lost meanwhile.
+    bool measureST(THolterStudy& study);
     void analyseAndShow(THolterStudy& study, bool newStudy = false);
     THolterStudy& openStudy(int number);
 

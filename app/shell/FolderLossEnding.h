@@ -2,14 +2,21 @@
 
 #include <filesystem>
 
-// What a program tells as it ends because it found, while idle (THoldWatch),
-// that it no longer holds its study database folder. A road that met the
-// loss has told the folder and why already (platform::folderLossTold): then
-// only the end is told, and what it costs the open studies. UI thread only.
+// What a program does when its watch (THoldWatch) finds that it no longer
+// holds its study database folder: the loss is told once, in one box, and
+// the program ends. A road that met the loss told it already
+// (platform::folderLossTold), with how the program ends; otherwise the
+// ending tells it. `folder` names the database when the hold no longer says
+// which folder it lost. UI thread only.
 namespace folderLossEnding {
 
-// `folder` names the database when the hold no longer says which folder it
-// lost; `studiesOpen` when study windows are open.
-void tell(const std::filesystem::path& folder, bool studiesOpen);
+// Found while dialogs or message boxes are open: unless a road told the
+// loss already (its box is up), every one of them closes and the road that
+// waits on them stops and tells it (platform::closeModalsForLoss).
+void closeOpenDialogs(const std::filesystem::path& folder);
+
+// Found while idle: the loss, what it costs the open studies and the end,
+// unless a road told them.
+void tell(const std::filesystem::path& folder);
 
 }  // namespace folderLossEnding

@@ -5,18 +5,21 @@
 
 #include "platform/qt/SlotGuard.h"
 
-THoldWatch::THoldWatch(std::function<bool()> stillHeld, std::function<void()> lost,
+THoldWatch::THoldWatch(std::function<bool()> stillHeld, Reactions reactions,
                        std::chrono::milliseconds interval, QObject* parent)
-    : QObject(parent), stillHeld(std::move(stillHeld)), lost(std::move(lost)) {
+    : QObject(parent), stillHeld(std::move(stillHeld)), reactions(std::move(reactions)) {
     timer.setInterval(interval);
     connect(&timer, &QTimer::timeout, this, [this] { look(); });
     timer.start();
 }
 
 bool THoldWatch::look() {
-    if (!timer.isActive() || QApplication::activeModalWidget() != nullptr || stillHeld())
+    if (!timer.isActive() || stillHeld()) return false;
+    if (QApplication::activeModalWidget() != nullptr) {
+        platform::guardSlot(reactions.whileOpen);
         return false;
+    }
     timer.stop();
-    platform::guardSlot(lost);
+    platform::guardSlot(reactions.end);
     return true;
 }

@@ -5,25 +5,33 @@
 #include <chrono>
 #include <functional>
 
-// Finds out, while the program is idle, that it no longer holds its study
-// database folder (the drive pulled out, the folder removed or replaced,
-// another program took it over): every `interval` it asks `stillHeld`, and
-// the first time the answer is No it calls `lost`, once. While a dialog or
-// message box is open a road is at work: it meets the loss at its next write
-// and tells it itself, so the look waits for the next tick. UI thread only.
+// Finds out, while the program is idle or waits on the user, that it no
+// longer holds its study database folder (the drive pulled out, the folder
+// removed or replaced, another program took it over): every `interval` it
+// asks `stillHeld`. The first time the answer is No while no dialog or
+// message box is open, it calls `reactions.end`, once. While one is open, a
+// road waits on it: each look calls `reactions.whileOpen` instead (which
+// closes them, so that the road stops and tells the loss), and the end
+// comes once they are all closed. UI thread only.
 class THoldWatch : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kInterval{2000};
 
-    THoldWatch(std::function<bool()> stillHeld, std::function<void()> lost,
+    struct Reactions {
+        std::function<void()> whileOpen;
+        std::function<void()> end;
+    };
+
+    THoldWatch(std::function<bool()> stillHeld, Reactions reactions,
                std::chrono::milliseconds interval = kInterval, QObject* parent = nullptr);
 
-    // One look, as the timer takes it; true when it found the hold lost.
+    // One look, as the timer takes it; true when it found the hold lost
+    // and ended.
     bool look();
 
 private:
     std::function<bool()> stillHeld;
-    std::function<void()> lost;
+    Reactions reactions;
     QTimer timer;
 };

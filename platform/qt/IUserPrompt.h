@@ -9,7 +9,9 @@
 // (ScopedUserPrompt) and read the texts and script the answers.
 //
 // Every text is UTF-8 and already translated by the caller. Calls come from the
-// UI thread only; each call is modal and returns when the user has answered.
+// UI thread only; each call is modal and returns when the user has answered,
+// or when the database folder was found lost meanwhile: a question or file
+// dialog then throws EFolderNotHeld (closeModalsForLoss, ModalDialogs.h).
 namespace platform {
 
 enum class PromptAnswer { Yes, No, Cancel };

@@ -1,6 +1,11 @@
 #include "platform/qt/ModalDialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +18,9 @@ public:
 
 IModalRunner* replacement = nullptr;
 int modalDepth = 0;
+// The modal loops up to this depth were closed for `closedFor`.
+int closedDepth = 0;
+std::optional<heldFolders::Lost> closedFor;
 
 IModalRunner& currentRunner() {
     static ExecRunner production;
@@ -22,15 +30,37 @@ IModalRunner& currentRunner() {
 }  // namespace
 
 ModalResult showModal(QDialog& dialog) {
-    ModalDepthGuard depth;
-    return currentRunner().run(dialog);
+    const ModalDepthGuard depth;
+    const ModalResult result = currentRunner().run(dialog);
+    depth.stopIfClosedForLoss();
+    return result;
 }
 
 bool isModalDialogShown() { return modalDepth > 0; }
 
-ModalDepthGuard::ModalDepthGuard() { ++modalDepth; }
+// The newest first, so that a box over a dialog closes before the dialog.
+void closeModalsForLoss(const heldFolders::Lost& lost) {
+    closedFor = lost;
+    closedDepth = modalDepth;
+    std::vector<QPointer<QDialog>> open;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog != nullptr && dialog->isModal())
+            open.emplace_back(dialog);
+    std::reverse(open.begin(), open.end());
+    for (const QPointer<QDialog>& dialog : open)
+        if (dialog != nullptr && dialog->isVisible()) dialog->reject();
+}
 
-ModalDepthGuard::~ModalDepthGuard() { --modalDepth; }
+ModalDepthGuard::ModalDepthGuard() : level(++modalDepth) {}
+
+ModalDepthGuard::~ModalDepthGuard() {
+    --modalDepth;
+    closedDepth = std::min(closedDepth, modalDepth);
+}
+
+void ModalDepthGuard::stopIfClosedForLoss() const {
+    if (level <= closedDepth && closedFor) throw EFolderNotHeld(closedFor->folder, closedFor->loss);
+}
 
 ScopedModalRunner::ScopedModalRunner(IModalRunner& runner) : previous(replacement) {
     replacement = &runner;

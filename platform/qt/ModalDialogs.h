@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HeldFolders.h"
 #include "platform/qt/ModalResult.h"
 
 class QDialog;
@@ -30,6 +31,15 @@ ModalResult showModal(QDialog& dialog);
 // automatic results update) waits for it to close.
 bool isModalDialogShown();
 
+// The loss of a held study database folder, found while modal dialogs or
+// message boxes are up and a road waits on them: each closes as Escape
+// closes it (a dialog at work stops its work first, or finishes it where it
+// cannot be stopped), and showModal and the message service's questions and
+// file dialogs among them then throw EFolderNotHeld for `lost`, so that the
+// road stops as when it meets the loss at its next write. A box that only
+// tells returns as read.
+void closeModalsForLoss(const heldFolders::Lost& lost);
+
 // Counts a modal loop that is not run through showModal (message boxes, file
 // dialogs) for isModalDialogShown.
 class ModalDepthGuard {
@@ -38,6 +48,13 @@ public:
     ~ModalDepthGuard();
     ModalDepthGuard(const ModalDepthGuard&) = delete;
     ModalDepthGuard& operator=(const ModalDepthGuard&) = delete;
+
+    // Once the loop has returned: throws EFolderNotHeld when it was closed
+    // for a loss (closeModalsForLoss).
+    void stopIfClosedForLoss() const;
+
+private:
+    int level;
 };
 
 // Puts `runner` (not owned; it must outlive the scope) in place of the current

@@ -29,16 +29,22 @@ QMessageBox::Icon boxIcon(PromptIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// Whether a box closed for a loss stops the road that waits on it: a
+// question does, a box that only tells returns as read.
+enum class Box { Tells, Asks };
+
 // Boxes count as modal dialogs too, so the automatic work of the main window
 // waits while one is up. `usual` is the kind's icon when the look names none.
-QMessageBox::StandardButton showBox(PromptIcon usual, const std::string& text,
+QMessageBox::StandardButton showBox(Box kind, PromptIcon usual, const std::string& text,
                                     const PromptLook& look, QMessageBox::StandardButtons buttons) {
     const QString title = look.title.empty() ? kProgramName : qtText::toQString(look.title);
     QMessageBox box(boxIcon(look.icon.value_or(usual)), title, qtText::toQString(text), buttons,
                     QApplication::activeWindow());
     if (look.noByDefault) box.setDefaultButton(QMessageBox::No);
-    ModalDepthGuard depth;
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const ModalDepthGuard depth;
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (kind == Box::Asks) depth.stopIfClosedForLoss();
+    return answer;
 }
 
 std::optional<std::string> chosen(const QString& path) {
@@ -61,32 +67,34 @@ std::optional<std::string> runFileDialog(const FileDialogRequest& request,
                                                        : QFileDialog::AnyFile);
     if (!request.defaultExtension.empty())
         dialog.setDefaultSuffix(qtText::toQString(request.defaultExtension));
-    ModalDepthGuard depth;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const ModalDepthGuard depth;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    depth.stopIfClosedForLoss();
+    if (!accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return chosen(dialog.selectedFiles().constFirst());
 }
 
 }  // namespace
 
 void QtUserPrompt::information(const std::string& text, const PromptLook& look) {
-    showBox(PromptIcon::Information, text, look, QMessageBox::Ok);
+    showBox(Box::Tells, PromptIcon::Information, text, look, QMessageBox::Ok);
 }
 
 void QtUserPrompt::warning(const std::string& text, const PromptLook& look) {
-    showBox(PromptIcon::Warning, text, look, QMessageBox::Ok);
+    showBox(Box::Tells, PromptIcon::Warning, text, look, QMessageBox::Ok);
 }
 
 void QtUserPrompt::error(const std::string& text, const PromptLook& look) {
-    showBox(PromptIcon::Error, text, look, QMessageBox::Ok);
+    showBox(Box::Tells, PromptIcon::Error, text, look, QMessageBox::Ok);
 }
 
 bool QtUserPrompt::askYesNo(const std::string& text, const PromptLook& look) {
-    return showBox(PromptIcon::Question, text, look, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return showBox(Box::Asks, PromptIcon::Question, text, look,
+                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 PromptAnswer QtUserPrompt::askYesNoCancel(const std::string& text, const PromptLook& look) {
-    switch (showBox(PromptIcon::Question, text, look,
+    switch (showBox(Box::Asks, PromptIcon::Question, text, look,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
         case QMessageBox::Yes:
             return PromptAnswer::Yes;
@@ -98,8 +106,8 @@ PromptAnswer QtUserPrompt::askYesNoCancel(const std::string& text, const PromptL
 }
 
 bool QtUserPrompt::askOkCancel(const std::string& text, const PromptLook& look) {
-    return showBox(PromptIcon::Question, text, look, QMessageBox::Ok | QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+    return showBox(Box::Asks, PromptIcon::Question, text, look,
+                   QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 std::optional<std::string> QtUserPrompt::openFile(const FileDialogRequest& request) {
@@ -112,9 +120,11 @@ std::optional<std::string> QtUserPrompt::saveFile(const FileDialogRequest& reque
 
 std::optional<std::string> QtUserPrompt::chooseFolder(const std::string& title,
                                                       const std::string& startFolder) {
-    ModalDepthGuard depth;
-    return chosen(QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), qtText::toQString(title), qtText::toQString(startFolder)));
+    const ModalDepthGuard depth;
+    const QString folder = QFileDialog::getExistingDirectory(
+        QApplication::activeWindow(), qtText::toQString(title), qtText::toQString(startFolder));
+    depth.stopIfClosedForLoss();
+    return chosen(folder);
 }
 
 }  // namespace platform

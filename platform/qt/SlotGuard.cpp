@@ -4,8 +4,10 @@
 #include <set>
 
 #include "platform/DriveFull.h"
+#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ScopedOpenStudies.h"
 
 namespace platform {
 namespace {
@@ -29,9 +31,11 @@ bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
 
 std::string errorText(const std::exception& error, const ErrorTexts& texts) {
     if (isDriveFull(error)) return driveFullText(error, texts.kept);
-    if (dynamic_cast<const EFolderNotHeld*>(&error) == nullptr) return texts.prefix + error.what();
-    return texts.kept.empty() ? std::string(error.what())
-                              : error.what() + std::string("\n\n") + texts.kept;
+    const auto* lost = dynamic_cast<const EFolderNotHeld*>(&error);
+    if (lost == nullptr) return texts.prefix + error.what();
+    std::string text = error.what();
+    if (!texts.kept.empty()) text += "\n\n" + texts.kept;
+    return text + "\n\n" + folderLossText::ending(lost->loss(), ScopedOpenStudies::any());
 }
 
 void showError(const std::exception& error, const ErrorTexts& texts) {

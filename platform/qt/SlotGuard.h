@@ -19,10 +19,11 @@
 // A write refused because the study database's folder is held no more
 // (platform::EFolderNotHeld) is no error of the work: its own text is shown,
 // without the prefix, followed by `kept`, what the work keeps (translated;
-// "the recording is still on the recorder"), when given. This is the one
-// place where every road tells that it stopped for that reason, and it
-// keeps which folders' losses it told, so that the program's ending tells
-// each no second time. A write that the full drive of the database refused
+// "the recording is still on the recorder"), when given, and by how the
+// program ends after it (folderLossText::ending). This is the one place
+// where every road tells that it stopped for that reason, and it keeps
+// which folders' losses it told, so that the program ends without a second
+// box. A write that the full drive of the database refused
 // is told as such, with `kept` (platform/DriveFull.h).
 namespace platform {
 

@@ -15,6 +15,7 @@
 #include "app/support/AppFixtures.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -174,7 +175,8 @@ TEST(WriteFailureText, AFullDriveIsToldWithWhatEachRoadKept) {
         EXPECT_EQ(writeFailure::text(refused, r.road, texts),
                   "Error al guardar estudio: error writing file: /db/STUDIES");
         EXPECT_EQ(writeFailure::text(lost, r.road, texts),
-                  lost.what() + std::string(r.keptWhenLost));
+                  lost.what() + std::string(r.keptWhenLost) + "\n\n" +
+                      platform::folderLossText::ending(platform::FolderLoss::Gone, false));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "app/shell/FolderLossEnding.h"
 #include "app/shell/THoldWatch.h"
 #include "platform/FolderLossText.h"
+#include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qt/SlotGuard.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/LosableFolder.h"
@@ -31,7 +32,7 @@ TEST(HoldWatch, AHoldLostWhileIdleIsToldOnce) {
             ++looks;
             return held;
         },
-        [&told] { ++told; }, milliseconds(5));
+        {[] { ADD_FAILURE() << "no dialog is open"; }, [&told] { ++told; }}, milliseconds(5));
     EXPECT_TRUE(QTest::qWaitFor([&looks] { return looks >= 3; }, kLimitMs));
     EXPECT_EQ(told, 0) << "nothing told while held";
     held = false;
@@ -42,26 +43,31 @@ TEST(HoldWatch, AHoldLostWhileIdleIsToldOnce) {
     EXPECT_EQ(told, 1);
 }
 
-// A dialog open is a road at work: it tells the loss itself, and the watch
-// looks again once the dialog is gone.
-TEST(HoldWatch, ARoadAtWorkIsNotInterrupted) {
-    int told = 0;
-    THoldWatch watch([] { return false; }, [&told] { ++told; }, milliseconds(5));
+// A dialog open when the loss is found: a road waits on it. The watch asks
+// for it to be closed at every look, and ends only once it is gone.
+TEST(HoldWatch, ADialogOpenIsClosedBeforeTheEnd) {
+    int closings = 0;
+    int ends = 0;
+    THoldWatch watch([] { return false; }, {[&closings] { ++closings; }, [&ends] { ++ends; }},
+                     milliseconds(5));
     {
         QDialog dialog;
         dialog.setModal(true);
         dialog.show();
         EXPECT_FALSE(watch.look());
-        EXPECT_EQ(told, 0);
+        EXPECT_FALSE(watch.look());
+        EXPECT_EQ(closings, 2);
+        EXPECT_EQ(ends, 0);
     }
     EXPECT_TRUE(watch.look());
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(ends, 1);
     EXPECT_FALSE(watch.look());
+    EXPECT_EQ(closings, 2);
 }
 
-// The program's ending, idle: the folder and why are told unless a road
-// that met the loss told them already; what the open studies lose, and the
-// end, are told in every case.
+// The program's ending, idle: one box with the folder, why, what the open
+// studies lose and the end; nothing when a road that met the loss told it
+// (its box said how the program ends).
 TEST(HoldWatch, TheEndingTellsTheLossUnlessARoadDid) {
     for (const bool roadTold : {false, true}) {
         SCOPED_TRACE(roadTold ? "told by a road" : "idle");
@@ -69,13 +75,18 @@ TEST(HoldWatch, TheEndingTellsTheLossUnlessARoadDid) {
         LosableFolder held(temp / "database");
         held.lose(platform::FolderLoss::TakenOver);
         ScriptedUserPrompt prompt;
+        const platform::ScopedOpenStudies studies([] { return true; });
         if (roadTold) platform::guardSlot([] { platform::heldFolders::checkAllHeld(); });
         const std::size_t toldBefore = prompt.texts().size();
-        folderLossEnding::tell(temp / "elsewhere", true);
-        const std::string lost = platform::folderLossText::whileIdle(
-            temp / "database", platform::FolderLoss::TakenOver, {true, roadTold});
-        EXPECT_EQ(prompt.texts().size(), toldBefore + 1);
-        EXPECT_EQ(prompt.texts().back(), lost);
+        folderLossEnding::tell(temp / "elsewhere");
+        if (roadTold) {
+            EXPECT_EQ(prompt.texts().size(), toldBefore);
+            continue;
+        }
+        ASSERT_EQ(prompt.texts().size(), toldBefore + 1);
+        EXPECT_EQ(prompt.texts().back(),
+                  platform::folderLossText::whileIdle(temp / "database",
+                                                      platform::FolderLoss::TakenOver, true));
     }
 }
 

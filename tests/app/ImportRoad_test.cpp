@@ -17,6 +17,7 @@
 #include "app/support/AppFixtures.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -324,7 +325,8 @@ TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
         ASSERT_EQ(texts.size(), told + 1);
         EXPECT_EQ(texts.back(),
                   platform::EFolderNotHeld(folder, platform::FolderLoss::Gone).what() +
-                      std::string("\n\nLa grabación sigue en su archivo."));
+                      std::string("\n\nLa grabación sigue en su archivo.\n\n") +
+                      platform::folderLossText::ending(platform::FolderLoss::Gone, false));
         EXPECT_EQ(folderContents(folder), before);
         fs::remove(path(names[0]));
         fs::remove(path(names[1]));

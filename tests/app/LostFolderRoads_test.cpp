@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "app/dialogs/TFormProcess.h"
 #include "app/dialogs/TFormStudyData.h"
 #include "app/dialogs/TFormStudyOrganizer.h"
+#include "app/dialogs/TFormUserSTMeasure.h"
 #include "app/dialogs/WriteFailureText.h"
 #include "app/roads/TImportRoad.h"
 #include "app/roads/TNewStudyRoad.h"
@@ -30,17 +33,21 @@
 #include "app/shell/StudyDataCommand.h"
 #include "app/shell/THoldWatch.h"
 #include "app/support/AppFixtures.h"
+#include "app/support/SynthRecording.h"
 #include "devices/TSimulatedDriver.h"
 #include "devices/TSimulatedRecorder.h"
 #include "devices/TUSBHolterDevice.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterStudy.h"
+#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
+#include "platform/qt/QtUserPrompt.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 #include "tools/recordings/TRecordingFiles.h"
+#include "tools/synth/TSyntheticEcg.h"
 
 using platform::ModalResult;
 using platform::PromptAnswer;
@@ -48,12 +55,17 @@ using Kind = ScriptedUserPrompt::Kind;
 
 namespace {
 
+// Generous: only a broken test waits this long.
+constexpr int kLimitMs = 60000;
+
 // The message service that loses the folder when the road next asks a
 // question or opens a file dialog: the drive pulled out while the user reads.
+// With `realQuestions`, a question is a real message box, left to wait.
 class LosingPrompt : public ScriptedUserPrompt {
 public:
     bool askYesNo(const std::string& text, const platform::PromptLook& look) override {
         asked();
+        if (realQuestions) return platform::QtUserPrompt().askYesNo(text, look);
         return ScriptedUserPrompt::askYesNo(text, look);
     }
     std::optional<std::string> openFile(const platform::FileDialogRequest& request) override {
@@ -62,6 +74,7 @@ public:
     }
 
     std::function<void()> onAsk;
+    bool realQuestions = false;
 
 private:
     void asked() {
@@ -143,6 +156,14 @@ std::vector<std::string> changedEntries(const std::map<std::string, std::string>
     return changed;
 }
 
+// The one text that tells the loss of the world's folder for `why`, with
+// what lies outside the folder, and the program's end.
+std::string lossText(LostFolderWorld& w, platform::FolderLoss why,
+                     const std::string& keptOutside = "") {
+    return platform::EFolderNotHeld(w.data.db->databaseFolder(), why).what() + keptOutside +
+           "\n\n" + platform::folderLossText::ending(why, false);
+}
+
 // Each road runs in `world`, losing its folder on the way; true when the
 // road reported its work as done (a study shown, the edit saved, the list
 // changed).
@@ -206,10 +227,9 @@ TEST(LostDatabaseFolder, EveryRoadStopsTellsItAndWritesNothing) {
         LostFolderWorld world;
         const bool done = road.run(world);
         EXPECT_FALSE(done);
-        const std::string lost =
-            platform::EFolderNotHeld(world.data.db->databaseFolder(), platform::FolderLoss::Gone)
-                .what();
-        EXPECT_EQ(world.toldSinceTheLoss(), std::vector<std::string>{lost + road.keptOutside});
+        EXPECT_EQ(world.toldSinceTheLoss(),
+                  std::vector<std::string>{
+                      lossText(world, platform::FolderLoss::Gone, road.keptOutside)});
         ASSERT_FALSE(world.before.empty()) << "the road never reached its loss";
         EXPECT_EQ(changedEntries(world.before, folderContents(world.data.temp.path())),
                   std::vector<std::string>{});
@@ -321,10 +341,35 @@ DialogEnd importList(LostFolderWorld& w, platform::FolderLoss why) {
     return {form.isVisible(), ""};
 }
 
+// The settings beside the database are no part of it: a dialog keeps its
+// options there as it closes. Every other entry made, removed or changed
+// since the loss.
+std::vector<std::string> writtenSinceTheLoss(const LostFolderWorld& w) {
+    std::vector<std::string> written = changedEntries(w.before, folderContents(w.data.temp.path()));
+    std::erase_if(written, [](const std::string& name) { return name.starts_with("config"); });
+    return written;
+}
+
+// The program's watch of its hold as the program sets it up, looking often:
+// `ended` once it would end the program.
+struct ProgramWatch {
+    explicit ProgramWatch(std::filesystem::path folder) : folder(std::move(folder)) {}
+
+    std::filesystem::path folder;
+    bool ended = false;
+    THoldWatch watch{[] { return platform::heldFolders::allHeld(); },
+                     {[this] { folderLossEnding::closeOpenDialogs(folder); },
+                      [this] {
+                          folderLossEnding::tell(folder);
+                          ended = true;
+                      }},
+                     std::chrono::milliseconds(1)};
+};
+
 // Each dialog of a study's making, its database folder lost in the middle of
 // its work: it stops and closes, its status says it stopped (never that it
 // finished), the loss is told once, by the road, with what lies outside the
-// folder; the program's ending, idle afterwards, tells only that it ends;
+// folder and the program's end; the program then ends without a second box;
 // and nothing is written.
 TEST(LostDatabaseFolder, EveryDialogOfARoadStopsClosesAndTheLossIsToldOnce) {
     using platform::FolderLoss;
@@ -349,20 +394,150 @@ TEST(LostDatabaseFolder, EveryDialogOfARoadStopsClosesAndTheLossIsToldOnce) {
         ASSERT_FALSE(world.before.empty()) << "the dialog never reached its loss";
         EXPECT_FALSE(end.open);
         EXPECT_EQ(end.status, dialog.status);
-        const std::filesystem::path folder = world.data.db->databaseFolder();
-        THoldWatch watch([] { return platform::heldFolders::allHeld(); },
-                         [&folder] { folderLossEnding::tell(folder, false); });
-        EXPECT_TRUE(watch.look());
-        const std::string lost = platform::EFolderNotHeld(folder, dialog.why).what();
+        ProgramWatch program(world.data.db->databaseFolder());
+        EXPECT_TRUE(program.watch.look());
+        EXPECT_TRUE(program.ended);
         EXPECT_EQ(world.toldSinceTheLoss(),
-                  (std::vector<std::string>{lost + dialog.keptOutside, "El programa se cerrará."}));
-        // The settings beside the database are no part of it: a dialog keeps
-        // its options there as it closes.
-        std::vector<std::string> written =
-            changedEntries(world.before, folderContents(world.data.temp.path()));
-        std::erase_if(written, [](const std::string& name) { return name.starts_with("config"); });
-        EXPECT_EQ(written, std::vector<std::string>{});
+                  std::vector<std::string>{lossText(world, dialog.why, dialog.keptOutside)});
+        EXPECT_EQ(writtenSinceTheLoss(world), std::vector<std::string>{});
     }
+}
+
+// The dialog of class Form shown for real and left idle, the folder lost as
+// it comes up: its loop runs until something closes it.
+template <class Form>
+void idleAtTheLoss(LostFolderWorld& w) {
+    w.modals.script<Form>([&w](Form& form) {
+        w.lose();
+        return platform::modalResultOf(form.exec());
+    });
+}
+
+using IdleRun = std::function<void(LostFolderWorld& w)>;
+
+void preProcessingBeforeItsSave(LostFolderWorld& w) {
+    const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
+    w.prompt.answer(PromptAnswer::Yes);  // process now
+    idleAtTheLoss<TFormPreProcess>(w);
+    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+}
+
+// Saved, the dialog waits for Continuar: it says to press it.
+void preProcessingBeforeItsContinue(LostFolderWorld& w) {
+    const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
+    w.prompt.answer(PromptAnswer::Yes);  // process now
+    w.modals.script<TFormPreProcess>([&w](TFormPreProcess& form) {
+        form.FormShow();
+        click(form, "Guardar");
+        w.lose();
+        return platform::modalResultOf(form.QDialog::exec());
+    });
+    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+}
+
+void processingNotYetStarted(LostFolderWorld& w) {
+    const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
+    w.prompt.answer(PromptAnswer::Yes);  // process now
+    w.modals.result<TFormPreProcess>(ModalResult::Ignore);
+    idleAtTheLoss<TFormProcess>(w);
+    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+}
+
+// The main window's commands run behind the guard of a command that writes.
+void command(QDialog& dialog) {
+    writeFailure::guard([&dialog] { platform::showModal(dialog); }, writeFailure::Road::StudyEdit);
+}
+
+void importListOpen(LostFolderWorld& w) {
+    TImportRoad road(*w.data.db, w.roads, nullptr);
+    TFormImport form(*w.data.db, road);
+    idleAtTheLoss<TFormImport>(w);
+    command(form);
+}
+
+void studyOrganizerOpen(LostFolderWorld& w) {
+    w.data.addStudy(THolterStudy::PROCESSED_STUDY, 5);
+    TFormStudyOrganizer form(*w.data.db);
+    idleAtTheLoss<TFormStudyOrganizer>(w);
+    command(form);
+}
+
+void processNowQuestion(LostFolderWorld& w) {
+    const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
+    w.prompt.realQuestions = true;
+    w.prompt.onAsk = [&w] { w.lose(); };
+    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+}
+
+// A road's dialog or question waiting idle when the program's watch finds
+// the folder lost: it closes, the road stops as when it meets the loss at a
+// write, the loss is told once, by the road, with the program's end; the
+// program then ends without a second box, no study window opens, and
+// nothing is written.
+TEST(LostDatabaseFolder, AnIdleDialogOrQuestionClosesAndTheLossIsToldOnce) {
+    const struct {
+        const char* name;
+        IdleRun run;
+    } waits[] = {
+        {"pre-processing before its save", preProcessingBeforeItsSave},
+        {"pre-processing saved, before its continue", preProcessingBeforeItsContinue},
+        {"processing not yet started", processingNotYetStarted},
+        {"import list", importListOpen},
+        {"study organizer", studyOrganizerOpen},
+        {"process the ECG now?", processNowQuestion},
+    };
+    for (const auto& wait : waits) {
+        SCOPED_TRACE(wait.name);
+        LostFolderWorld world;
+        ProgramWatch program(world.data.db->databaseFolder());
+        // Only a broken test needs it: what the loss left open closes.
+        QObject row;
+        QTimer::singleShot(kLimitMs, &row, [] {
+            ADD_FAILURE() << "the loss closed nothing";
+            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                open->done(0);
+        });
+        wait.run(world);
+        ASSERT_FALSE(world.before.empty()) << "the road never waited at the loss";
+        EXPECT_TRUE(QTest::qWaitFor([&program] { return program.ended; }, kLimitMs));
+        EXPECT_EQ(world.toldSinceTheLoss(),
+                  std::vector<std::string>{lossText(world, platform::FolderLoss::Gone)});
+        EXPECT_EQ(world.shown, nullptr);
+        EXPECT_EQ(writtenSinceTheLoss(world), std::vector<std::string>{});
+    }
+}
+
+// The ST measurement that ends processing, its folder lost as it measures:
+// the loss is told once, by the road, never as an error of the
+// measurement; no study window opens over the lost folder.
+TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
+    LostFolderWorld w;
+    const int number =
+        w.data.addStudy(THolterStudy::ACQUIRED_STUDY, TSyntheticEcg(synthRecording(60.0, 250, 3)));
+    w.prompt.answer(PromptAnswer::Yes);  // process now
+    w.modals.result<TFormPreProcess>(ModalResult::Ignore);
+    w.modals.script<TFormProcess>([](TFormProcess& form) {
+        form.FormShow();
+        form.show();
+        click(form, "Iniciar");
+        return platform::modalResultOf(form.result());
+    });
+    std::string status;
+    w.modals.script<TFormUserSTMeasure>([&w, &status](TFormUserSTMeasure& form) {
+        form.FormShow();
+        form.show();
+        loseAtFirstProgress(w, form.gauge(), platform::FolderLoss::Gone);
+        click(form, "Iniciar");
+        status = form.statusLabel()->text().toStdString();
+        return platform::modalResultOf(form.result());
+    });
+    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+    ASSERT_FALSE(w.before.empty()) << "the measurement never reached its loss";
+    EXPECT_EQ(status, "Procesamiento detenido.");
+    EXPECT_EQ(w.toldSinceTheLoss(),
+              std::vector<std::string>{lossText(w, platform::FolderLoss::Gone)});
+    EXPECT_EQ(w.shown, nullptr);
+    EXPECT_EQ(writtenSinceTheLoss(w), std::vector<std::string>{});
 }
 
 }  // namespace

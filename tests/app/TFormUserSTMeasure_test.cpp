@@ -51,14 +51,21 @@ TEST(STDialog, ARunMeasuresEveryCountedBeatAndEndsWithOne) {
     EXPECT_TRUE(beat.hasChannelValue(1, TBeat::ST_SLOPE));
 }
 
-TEST(STDialog, FinalizarKeepsTheBeatsAfterTheStopUntouched) {
-    STFixture f;
+// Every beat's ST level set to a value no measurement gives.
+constexpr double kUnmeasured = -999.0;
+void markEveryBeatUnmeasured(STFixture& f) {
     TBeat beat;
     for (int i = 0; i < f.data.beats.getCount(); ++i) {
         f.data.beats.getBeat(i, beat);
-        beat.setChannelValue(0, TBeat::ST_LEVEL, -999.0);
+        beat.setChannelValue(0, TBeat::ST_LEVEL, kUnmeasured);
         f.data.beats.setBeat(beat);
     }
+}
+
+TEST(STDialog, FinalizarKeepsTheBeatsAfterTheStopUntouched) {
+    STFixture f;
+    markEveryBeatUnmeasured(f);
+    TBeat beat;
     QTimer stop;
     QObject::connect(&stop, &QTimer::timeout, [&] { f.form.btStopClick(); });
     stop.start(0);
@@ -66,9 +73,36 @@ TEST(STDialog, FinalizarKeepsTheBeatsAfterTheStopUntouched) {
     EXPECT_EQ(f.form.result(), 2);
     EXPECT_TRUE(f.form.wasStarted());
     ASSERT_TRUE(f.data.beats.getBeat(f.data.beats.getCount() - 1, beat));
-    EXPECT_EQ(beat.getChannelValue(0, TBeat::ST_LEVEL), -999.0);
+    EXPECT_EQ(beat.getChannelValue(0, TBeat::ST_LEVEL), kUnmeasured);
     ASSERT_TRUE(f.data.beats.getBeat(0, beat));
-    EXPECT_NE(beat.getChannelValue(0, TBeat::ST_LEVEL), -999.0);
+    EXPECT_NE(beat.getChannelValue(0, TBeat::ST_LEVEL), kUnmeasured);
+}
+
+// Closing the dialog during a run (Escape, the close box, a lost database
+// folder) ends the run first, as Finalizar does, paused or not; the dialog
+// closes once the run has ended.
+TEST(STDialog, ClosingDuringARunEndsTheRunFirst) {
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "running");
+        STFixture f;
+        markEveryBeatUnmeasured(f);
+        f.form.show();
+        QTimer close;
+        QObject::connect(&close, &QTimer::timeout, [&] {
+            close.stop();
+            if (paused) f.form.btPauseClick();
+            QTimer::singleShot(0, &f.form, [&f] { f.form.reject(); });
+        });
+        close.start(0);
+        f.form.btStartClick();
+        EXPECT_EQ(f.form.result(), 2);
+        EXPECT_TRUE(f.form.wasStarted());
+        EXPECT_FALSE(f.form.isVisible());
+        TBeat beat;
+        ASSERT_TRUE(f.data.beats.getBeat(f.data.beats.getCount() - 1, beat));
+        EXPECT_EQ(beat.getChannelValue(0, TBeat::ST_LEVEL), kUnmeasured)
+            << "the run went on to the end";
+    }
 }
 
 TEST(STDialog, CancelWithoutARunChangesNothing) {

@@ -34,27 +34,22 @@ TEST(FolderLossText, ARefusedWriteSaysWhyAndThatWhatWasSavedMayBeUnfinished) {
         EXPECT_EQ(text::whileWriting("/db", l.loss), kFolder + l.why + kUnfinished);
 }
 
-// Idle, nothing was being saved: the text tells the folder and why unless a
-// road told them already, the open studies' loss only when studies are open,
-// and always that the program ends.
-TEST(FolderLossText, IdleSaysOnlyWhatFitsTheCase) {
-    const struct {
-        const char* name;
-        text::IdleFinding finding;
-        bool toldHere;
-        std::string after;
-    } cases[] = {
-        {"no study open", {false, false}, true, kEnd},
-        {"studies open", {true, false}, true, kUnsaved + kEnd},
-        {"told by the road, no study open", {false, true}, false, kEnd},
-        {"told by the road, studies open", {true, true}, false, kUnsaved + kEnd},
-    };
-    for (const auto& c : cases) {
+// The end of every text about the loss: the open studies' loss only when
+// studies are open, that the program ends, and to connect the drive and
+// start again only where the drive may be gone.
+TEST(FolderLossText, TheEndingSaysOnlyWhatFitsTheCase) {
+    const std::string kReconnect =
+        "\n\nSi la unidad se desconectó, vuelva a conectarla e inicie el programa de nuevo.";
+    for (const bool studiesOpen : {false, true}) {
         for (const auto& l : kLosses) {
-            SCOPED_TRACE(std::string(c.name) + ", " + l.why);
-            const std::string told = text::whileIdle("/db", l.loss, c.finding);
-            EXPECT_EQ(told, c.toldHere ? kFolder + l.why + "\n\n" + c.after : c.after);
-            EXPECT_EQ(told.find("se estaba guardando"), std::string::npos);
+            SCOPED_TRACE(std::string(studiesOpen ? "studies open, " : "no study open, ") + l.why);
+            const std::string end = (studiesOpen ? kUnsaved : "") + kEnd +
+                                    (l.loss == FolderLoss::Gone ? kReconnect : "");
+            EXPECT_EQ(text::ending(l.loss, studiesOpen), end);
+            // Idle, nothing was being saved: the folder, why, and the end.
+            const std::string idle = text::whileIdle("/db", l.loss, studiesOpen);
+            EXPECT_EQ(idle, kFolder + l.why + "\n\n" + end);
+            EXPECT_EQ(idle.find("se estaba guardando"), std::string::npos);
         }
     }
 }

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
+#include <functional>
 
+#include "platform/qt/QtUserPrompt.h"
 #include "support/qt/ScriptedModalRunner.h"
 
 namespace {
@@ -43,6 +46,70 @@ TEST(ModalDialogRunner, ProductionRunsTheDialogsOwnLoop) {
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(5); });
     EXPECT_EQ(platform::showModal(dialog), platform::ModalResult::Ignore);
     EXPECT_FALSE(platform::isModalDialogShown());
+}
+
+namespace {
+
+// The loss found once the modal loop that comes next is up, as the watch of
+// the hold finds it.
+void loseOnceShown(QObject& owner, const platform::heldFolders::Lost& lost) {
+    auto* look = new QTimer(&owner);
+    QObject::connect(look, &QTimer::timeout, look, [look, lost] {
+        if (QApplication::activeModalWidget() == nullptr) return;
+        look->stop();
+        platform::closeModalsForLoss(lost);
+    });
+    look->start(0);
+}
+
+}  // namespace
+
+// Each modal loop the loss finds up closes; one a road waits on for an
+// answer (a dialog, a question, a file dialog) then throws the loss, so
+// that the road stops as at its next write; a box that only tells returns
+// as read.
+TEST(ModalDialogRunner, ALossClosesTheModalAndStopsTheRoadWaitingOnIt) {
+    const platform::heldFolders::Lost lost{"/db", platform::FolderLoss::TakenOver};
+    platform::QtUserPrompt prompt;
+    const struct {
+        const char* name;
+        std::function<void()> wait;
+        bool stops;
+    } waits[] = {
+        {"dialog",
+         [] {
+             ProbeDialog dialog;
+             platform::showModal(dialog);
+         },
+         true},
+        {"question", [&prompt] { prompt.askYesNo("¿Desea procesar el ECG ahora?", {}); }, true},
+        {"file dialog",
+         [&prompt] {
+             prompt.openFile({"Abrir", "/", "", "", ""});
+         },
+         true},
+        {"box that tells", [&prompt] { prompt.information("Listo.", {}); }, false},
+    };
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.name);
+        QObject owner;
+        loseOnceShown(owner, lost);
+        bool stopped = false;
+        try {
+            w.wait();
+        } catch (const platform::EFolderNotHeld& error) {
+            stopped = true;
+            EXPECT_EQ(error.folder(), lost.folder);
+            EXPECT_EQ(error.loss(), lost.loss);
+        }
+        EXPECT_EQ(stopped, w.stops);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(platform::isModalDialogShown());
+    }
+    // The loss closed those loops only: the next runs as ever.
+    ProbeDialog dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(5); });
+    EXPECT_EQ(platform::showModal(dialog), platform::ModalResult::Ignore);
 }
 
 #include "ModalDialogs_test.moc"
