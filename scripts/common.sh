@@ -14,6 +14,24 @@ PACKAGES=(
   xvfb xauth fonts-liberation2 poppler-utils locales clang-format
 )
 
+# step NAME COMMAND...: runs one step and prints its wall time; step_total
+# prints the time since the first step began.
+STEPS_STARTED=""
+step() {
+  local name="$1" started="$EPOCHREALTIME"
+  shift
+  STEPS_STARTED="${STEPS_STARTED:-$started}"
+  "$@"
+  print_step_time "$name" "$started"
+}
+step_total() {
+  print_step_time total "$STEPS_STARTED"
+}
+print_step_time() {
+  awk -v name="$1" -v from="$2" -v to="$EPOCHREALTIME" \
+    'BEGIN { printf "== %-26s %7.1f s\n", name, to - from }'
+}
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
@@ -97,4 +115,11 @@ build_fuzz() {
       -DRERIDAVO_FUZZ=ON -DRERIDAVO_BUILD_TESTS=OFF -DRERIDAVO_BUILD_BENCH=OFF
   fi
   cmake --build "$FUZZ_BUILD_DIR" --parallel "$(nproc)" --target fuzz_targets
+}
+
+# run_tests DIR [ctest options...]: every test of a build folder over all cores.
+run_tests() {
+  local dir="$1"
+  shift
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@")
 }
