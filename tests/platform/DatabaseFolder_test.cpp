@@ -310,13 +310,14 @@ TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent)
             EXPECT_NE(question.find(DatabaseFolder::ownDiskText(c.mountedThen)), std::string::npos)
                 << question;
         }
-        if (!c.absentWhenUsed)
+        if (!c.absentWhenUsed) {
             EXPECT_EQ(question.find(existed ? DatabaseFolder::withoutDatabaseText(c.folder)
                                             : DatabaseFolder::missingText(c.folder)),
                       0u)
                 << question;
+        }
         EXPECT_EQ(fs::exists(c.folder), existed) << "No makes nothing";
-        if (existed) EXPECT_TRUE(fs::is_empty(c.folder)) << "No makes nothing";
+        EXPECT_TRUE(!existed || fs::is_empty(c.folder)) << "No makes nothing";
     }
 }
 
