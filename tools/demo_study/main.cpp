@@ -122,10 +122,11 @@ int main(int argc, char** argv) {
         if (!in) throw EHolterError(std::string("cannot read ") + argv[1]);
         const TDemoStudy::Recording recording{platform::parseInt(argv[2]).value_or(0),
                                               platform::parseInt(argv[3]).value_or(0), argv[6]};
-        const auto hold = takeHoldInTheUsersLanguage();
-        if (!hold) return 1;
+        // Worded before the hold's thread may word a loss meanwhile.
         const TRewordedLog log(
             lossInTheUsersLanguage(platform::comparablePath(platform::databaseFolder())));
+        const auto hold = takeHoldInTheUsersLanguage();
+        if (!hold) return 1;
         TRawFileHolterDatabase database;
         THolterDatabase::PatientData patient;
         patient.surname = argv[4];
