@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = platform::databaseFolder();
     try {
         THoldWaitNotice waitNotice(scope != nullptr);
-        hold = platform::takeDatabaseHold(folder, TRawFileHolterDatabase::kTableNames,
+        hold = platform::takeDatabaseHold(folder, TRawFileHolterDatabase::kDatabaseFiles,
                                           promptedHoldTalk(waitNotice));
     } catch (const EHolterError& error) {
         platform::userPrompt().error(error.what());

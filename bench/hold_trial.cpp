@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     };
     try {
         const auto hold =
-            platform::takeDatabaseHold(argv[1], TRawFileHolterDatabase::kTableNames, talk);
+            platform::takeDatabaseHold(argv[1], TRawFileHolterDatabase::kDatabaseFiles, talk);
         if (!hold) return 1;
         std::printf("held %d\n", static_cast<int>(::getpid()));
         std::fflush(stdout);

@@ -213,9 +213,9 @@ int main(int argc, char** argv) {
     const platform::ScopedUserPrompt prompt(answers);
     Hands hands;
     const platform::ScopedModalRunner runner(hands);
-    const auto hold =
-        platform::takeDatabaseHold(platform::databaseFolder(), TRawFileHolterDatabase::kTableNames,
-                                   platform::HoldTalk::onStandardError());
+    const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
+                                                 TRawFileHolterDatabase::kDatabaseFiles,
+                                                 platform::HoldTalk::onStandardError());
     if (!hold) return 1;
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;

@@ -101,6 +101,14 @@ std::string stampText(double value) {
            formatIntPadded(p.hour, 2) + formatIntPadded(p.minute, 2) + formatIntPadded(p.second, 2);
 }
 
+std::optional<double> stampValue(std::string_view text) {
+    if (text.size() != 14 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const std::vector<int> f = scanIntFields(text, {4, 2, 2, 2, 2, 2});
+    return encodeDateTime({f[0], f[1], f[2], f[3], f[4], f[5], 0});
+}
+
 double nowDateTime() {
     const auto now = std::chrono::system_clock::now();
     const auto ms =

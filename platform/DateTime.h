@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The date-time value used in study records and displays: days since
 // 1899-12-30 00:00 as a double, the fraction being the time of day
@@ -30,6 +31,9 @@ DateTimeParts decodeDateTime(double value);
 // "yyyymmddhhnnss" of a value, to the second (milliseconds dropped): a stamp
 // that reads the same under any regional settings.
 std::string stampText(double value);
+// The value of such a stamp; nullopt unless it is fourteen digits naming a
+// valid date and time.
+std::optional<double> stampValue(std::string_view text);
 
 // The current local date and time.
 double nowDateTime();

@@ -19,14 +19,9 @@ const char* levelName(LogLevel level) {
     return "?";
 }
 
-void writeToStderr(const LogRecord& record) {
-    std::fprintf(stderr, "[%s] %s: %s\n", record.module.c_str(), levelName(record.level),
-                 record.text.c_str());
-}
-
 struct Logger {
     std::mutex mutex;
-    LogSink sink = writeToStderr;
+    LogSink sink = writeLogToStandardError;
 };
 
 Logger& logger() {
@@ -35,6 +30,11 @@ Logger& logger() {
 }
 
 }  // namespace
+
+void writeLogToStandardError(const LogRecord& record) {
+    std::fprintf(stderr, "[%s] %s: %s\n", record.module.c_str(), levelName(record.level),
+                 record.text.c_str());
+}
 
 void logMessage(LogLevel level, std::string_view module, std::string_view text) {
     Logger& log = logger();

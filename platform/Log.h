@@ -28,6 +28,8 @@ void logError(std::string_view module, std::string_view text);
 
 // Replaces the sink and returns the previous one; an empty sink discards.
 LogSink setLogSink(LogSink sink);
+// The sink at the start: "[module] level: text" on the standard error.
+void writeLogToStandardError(const LogRecord& record);
 
 // Collects every record logged during its life (tests); restores the previous
 // sink when it dies.

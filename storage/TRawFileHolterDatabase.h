@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,10 +54,15 @@ public:
     // Extensions of the seven per-study files, in deletion order.
     static constexpr std::string_view kStudyExtensions[] = {"study",  "ecg",    "beats",  "class",
                                                             "events", "report", "results"};
-    // The tables' file names: a folder with none of them holds no database
-    // (platform::takeDatabaseHold).
-    static constexpr std::string_view kTableNames[] = {
-        "STUDIES", "PATIENTS", "HEADINGS", "COLORS", "AUXTABLES", "DefaultReportOptions"};
+    // What makes a folder a database to open (platform::takeDatabaseHold):
+    // any of its tables, or study documents alone, from which the tables
+    // are rebuilt.
+    static constexpr std::string_view kDatabaseFiles[] = {
+        "STUDIES", "PATIENTS", "HEADINGS", "COLORS", "AUXTABLES", "DefaultReportOptions",
+        "*.study"};
+    // The tables' file names: the database files but the documents' mask.
+    static constexpr std::span<const std::string_view> kTableNames =
+        std::span(kDatabaseFiles).first<std::size(kDatabaseFiles) - 1>();
     static constexpr int kSignalHeaderSize = 4096;
     // Working signal files are numbered apart from studies; each is marked
     // as a pending change of its number while it exists.

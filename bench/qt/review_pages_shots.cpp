@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     TStartup::setBeatLabels();
-    const auto hold =
-        platform::takeDatabaseHold(platform::databaseFolder(), TRawFileHolterDatabase::kTableNames,
-                                   platform::HoldTalk::onStandardError());
+    const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
+                                                 TRawFileHolterDatabase::kDatabaseFiles,
+                                                 platform::HoldTalk::onStandardError());
     if (!hold) return 1;
     TRawFileHolterDatabase database;
     THolterStudy* study = database.openStudy(std::stoi(argv[1]));

@@ -21,7 +21,9 @@ constexpr std::string_view kLogModule = "platform";
 
 // The record holds one folder per value, "Folder1" onwards, the first
 // empty one ending the list: paths differ in letter case, names do not.
+// "Drive1" onwards name the mount points of their drives.
 std::string valueName(int index) { return "Folder" + formatInt(index); }
+std::string driveValueName(int index) { return "Drive" + formatInt(index); }
 
 // Records are read and written with the settings' folder locked, so that
 // two first uses at once each find the other's record before writing.
@@ -29,9 +31,9 @@ fs::path settingsFolder(const IniFile& record) { return record.path().parent_pat
 
 }  // namespace
 
-DatabaseFolder::DatabaseFolder(const fs::path& folder, TableNames tables)
+DatabaseFolder::DatabaseFolder(const fs::path& folder, DatabaseFiles files)
     : folder(comparablePath(folder)),
-      tables(tables),
+      files(files),
       record(iniPathForKey(kRegistryKey)),
       mounts(MountTable::ofThisSystem()) {}
 
@@ -43,19 +45,27 @@ int DatabaseFolder::slot() const {
     return index;
 }
 
-bool DatabaseFolder::usedBefore() const {
+DatabaseFolder::Record DatabaseFolder::remembered() const {
     const FolderLock turn(settingsFolder(record));
-    return !record.readString(kSection, valueName(slot())).empty();
+    const int index = slot();
+    if (record.readString(kSection, valueName(index)).empty()) return {};
+    return {true, record.readString(kSection, driveValueName(index))};
 }
 
+bool DatabaseFolder::usedBefore() const { return remembered().used; }
+
+// Written only when it changes, so that a start writes no settings.
 void DatabaseFolder::rememberHeld() {
     try {
+        const std::string drive = mounts.driveOf(folder).value_or(fs::path()).string();
         std::error_code error;
         fs::create_directories(settingsFolder(record), error);
         const FolderLock turn(settingsFolder(record));
         const int index = slot();
-        if (!record.readString(kSection, valueName(index)).empty()) return;
-        record.writeString(kSection, valueName(index), folder.string());
+        if (record.readString(kSection, valueName(index)).empty())
+            record.writeString(kSection, valueName(index), folder.string());
+        if (record.readString(kSection, driveValueName(index)) != drive)
+            record.writeString(kSection, driveValueName(index), drive);
     } catch (const EHolterError& error) {
         logWarning(kLogModule, "the study database folder " + folder.string() +
                                    " is not remembered as used: " + error.what());
@@ -65,10 +75,17 @@ void DatabaseFolder::rememberHeld() {
 // A table that cannot be looked at counts as there: the hold says why the
 // folder cannot be used.
 bool DatabaseFolder::holdsDatabase() const {
-    return std::any_of(tables.begin(), tables.end(), [this](std::string_view table) {
+    return std::any_of(files.begin(), files.end(), [this](std::string_view name) {
+        if (name.find_first_of("*?") != std::string_view::npos)
+            return !listFiles(folder, name).empty();
         std::error_code error;
-        return fs::symlink_status(folder / table, error).type() != fs::file_type::not_found;
+        return fs::symlink_status(folder / name, error).type() != fs::file_type::not_found;
     });
+}
+
+std::optional<fs::path> DatabaseFolder::absentDrive(const Record& record) const {
+    if (!record.drive.empty() && !mounts.mountedNow(record.drive)) return record.drive;
+    return mounts.absentDriveAt(folder);
 }
 
 // A folder that cannot be looked at (a drive that fails, no permission) is
@@ -78,9 +95,10 @@ bool DatabaseFolder::readyToHold(const HoldTalk& talk) const {
     const fs::file_type type = fs::status(folder, error).type();
     const bool missing = type == fs::file_type::not_found;
     if (!missing && (type != fs::file_type::directory || holdsDatabase())) return true;
-    const bool driveAbsent = mounts.driveAbsentAt(folder);
-    if (!usedBefore()) {
-        if (driveAbsent) {
+    const Record used = remembered();
+    const std::optional<fs::path> drive = absentDrive(used);
+    if (!used.used) {
+        if (drive) {
             talk.tell(fillPrintfTemplate(
                 translate("La carpeta de la base de estudios\n%s\nestá en una unidad que no "
                           "parece estar conectada, y no se crea nada en su lugar. Conecte esa "
@@ -89,16 +107,16 @@ bool DatabaseFolder::readyToHold(const HoldTalk& talk) const {
             return false;
         }
     } else {
+        const std::string found = drive     ? unpluggedDriveText(folder, *drive)
+                                  : missing ? missingText(folder)
+                                            : withoutDatabaseText(folder);
         std::string question =
-            (missing ? missingText(folder) : withoutDatabaseText(folder)) + "\n\n" +
+            found + "\n\n" +
             translate(
                 "¿Desea empezar en esa carpeta una base de estudios nueva y vacía? Los "
                 "estudios que había en ella no estarán en la nueva. Si responde No, no se "
                 "crea nada y este programa se cerrará.");
-        if (driveAbsent)
-            question += "\n\n" + translate(
-                                     "Con esa unidad ausente, la base nueva quedaría en el "
-                                     "disco propio de este equipo, no en la unidad.");
+        if (drive) question += "\n\n" + ownDiskText(*drive);
         if (!talk.confirm(question)) return false;
     }
     if (missing) make();
@@ -129,6 +147,21 @@ std::string DatabaseFolder::withoutDatabaseText(const fs::path& folder) {
                   "estudios. Si está en una unidad externa o de red, conecte esa unidad y vuelva "
                   "a iniciar el programa."),
         {folder.string()});
+}
+
+std::string DatabaseFolder::unpluggedDriveText(const fs::path& folder, const fs::path& drive) {
+    return fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\nestá en la unidad que se monta en %s, "
+                  "y esa unidad no está conectada. Conecte esa unidad y vuelva a iniciar el "
+                  "programa."),
+        {folder.string(), drive.string()});
+}
+
+std::string DatabaseFolder::ownDiskText(const fs::path& drive) {
+    return fillPrintfTemplate(
+        translate("Si responde Sí, la base nueva quedará en el disco propio de este equipo, no en "
+                  "la unidad, y la unidad ya no podrá montarse en %s."),
+        {drive.string()});
 }
 
 }  // namespace platform

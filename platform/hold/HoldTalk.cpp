@@ -94,12 +94,12 @@ HoldPace paceFromEnvironment() {
 // Each Yes either takes the hold or finds another holder, who is asked
 // about or told in turn.
 std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& folder,
-                                               std::span<const std::string_view> tables,
+                                               std::span<const std::string_view> files,
                                                const HoldTalk& talk) {
     std::unique_ptr<DatabaseHold> hold;
     WaitNotices notices(talk, folder);
     HoldPace::set(paceFromEnvironment());
-    DatabaseFolder place(folder, tables);
+    DatabaseFolder place(folder, files);
     try {
         if (!place.readyToHold(talk)) return nullptr;
         hold = std::make_unique<DatabaseHold>(folder, DatabaseHold::kWaitLimit, std::ref(notices));

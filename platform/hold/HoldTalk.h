@@ -32,14 +32,14 @@ struct HoldTalk {
 // The hold of `folder` for this program, taken as every program and tool
 // that writes a study database takes it; null when another program holds it
 // (told through `talk`, nothing in the folder changed), when the folder,
-// used before, is missing or holds none of the database's `tables` (file
-// names) and `talk` does not confirm starting anew, or when a folder never
+// used before, is missing or holds none of the database's `files` (names or
+// masks) and `talk` does not confirm starting anew, or when a folder never
 // used lies where its drive is absent (DatabaseFolder: nothing made). Another computer's
 // hold or an unreadable hold file is taken over only when `talk` confirms.
 // Throws EHolterError(DatabaseHold::failureText(reason, errno)) when the folder
 // cannot be held.
 std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& folder,
-                                               std::span<const std::string_view> tables,
+                                               std::span<const std::string_view> files,
                                                const HoldTalk& talk);
 
 }  // namespace platform

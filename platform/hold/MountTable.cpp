@@ -79,11 +79,34 @@ MountTable MountTable::ofThisSystem() {
     return MountTable(root != nullptr && *root != '\0' ? root : "/");
 }
 
-bool MountTable::driveAbsentAt(const fs::path& folder) const {
-    const auto mounted = mountPoints(root / "proc" / "self" / "mounts");
-    if (!mounted) return false;
+std::optional<fs::path> MountTable::absentDriveAt(const fs::path& folder) const {
+    const auto mounted = mountedPoints();
+    if (!mounted) return std::nullopt;
     const fs::path place = nearestExisting(folder);
-    return unmountedListed(place, *mounted) || inRemovableMediaUnmounted(place, *mounted);
+    if (unmountedListed(place, *mounted) || inRemovableMediaUnmounted(place, *mounted))
+        return place;
+    return std::nullopt;
+}
+
+std::optional<fs::path> MountTable::driveOf(const fs::path& folder) const {
+    const auto mounted = mountedPoints();
+    if (!mounted) return std::nullopt;
+    const fs::path place = nearestExisting(folder);
+    std::optional<fs::path> nearest;
+    for (const fs::path& point : *mounted)
+        if (within(place, point) && (!nearest || within(point, *nearest))) nearest = point;
+    if (!nearest || !nearest->has_relative_path()) return std::nullopt;
+    return nearest;
+}
+
+bool MountTable::mountedNow(const fs::path& point) const {
+    const auto mounted = mountedPoints();
+    return !mounted ||
+           std::find(mounted->begin(), mounted->end(), comparablePath(point)) != mounted->end();
+}
+
+std::optional<std::vector<fs::path>> MountTable::mountedPoints() const {
+    return mountPoints(root / "proc" / "self" / "mounts");
 }
 
 bool MountTable::unmountedListed(const fs::path& place,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 // What the system says about its drives, for a database folder about to be
@@ -18,14 +19,22 @@ public:
     explicit MountTable(std::filesystem::path root);
     static MountTable ofThisSystem();
 
-    // Whether `folder` would lie on this computer's own disk in the place of
-    // a drive that is absent: the folder, or the nearest folder above it that
-    // exists, is a mount point of fstab not mounted now, or lies in the
-    // removable-media folders without a drive mounted between them and it.
-    // A system whose mounts cannot be read tells nothing absent.
-    bool driveAbsentAt(const std::filesystem::path& folder) const;
+    // Where a drive is absent that `folder` would lie on, when made now on
+    // this computer's own disk instead: the nearest folder at or above it
+    // that exists, when that is a mount point of fstab not mounted now, or
+    // lies in the removable-media folders without a drive mounted between
+    // them and it. A system whose mounts cannot be read tells nothing absent.
+    std::optional<std::filesystem::path> absentDriveAt(const std::filesystem::path& folder) const;
+    // The mount point of the drive that `folder` (which exists) lies on, when
+    // that is not the root file system: the mounted folder nearest above
+    // it. Nothing when it lies on the system's own disk or the mounts cannot
+    // be read.
+    std::optional<std::filesystem::path> driveOf(const std::filesystem::path& folder) const;
+    // Whether `point` is mounted now; true when the mounts cannot be read.
+    bool mountedNow(const std::filesystem::path& point) const;
 
 private:
+    std::optional<std::vector<std::filesystem::path>> mountedPoints() const;
     bool unmountedListed(const std::filesystem::path& place,
                          const std::vector<std::filesystem::path>& mounted) const;
     bool inRemovableMediaUnmounted(const std::filesystem::path& place,

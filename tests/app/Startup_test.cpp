@@ -212,6 +212,16 @@ int toolRun(const QStringList& tool, const std::filesystem::path& database,
     return ended ? process.exitCode() : -1;
 }
 
+// A minute of a slow wave on two channels at 250 Hz, enough for a study.
+std::string aMinuteOfASlowWave() {
+    std::string samples;
+    for (int i = 0; i < 250 * 60; ++i) {
+        const char value = static_cast<char>((i % 250) < 10 ? 100 : 0);
+        samples += {value, value};
+    }
+    return samples;
+}
+
 void backdate(const std::filesystem::path& path) {
     std::filesystem::last_write_time(
         path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
@@ -503,34 +513,51 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
 // or there without its database (the empty mount point of an absent drive),
 // is told, and nothing is made where it was: the program, unattended,
 // answers No to starting a new, empty database there, and so do the tools;
-// each ends with 1.
+// each ends with 1. Where the drive it was on when last held is not mounted
+// now, it is told as a drive not plugged in, whose place a new database
+// would take on this computer's own disk.
 TEST(DatabaseHold, AUsedDatabaseFolderThatIsMissingIsToldAndNeverMadeAnew) {
     const struct {
         const char* name;
         bool folderThere;  // empty: the drive's mount point itself
+        bool unplugged;    // held on a drive the system's mounts name no more
         const char* told;
     } cases[] = {
-        {"missing", false, "no está. Si está en una unidad externa"},
-        {"there and empty", true, "no tiene ninguna base de estudios. Si está en una unidad"},
+        {"missing", false, false, "no está. Si está en una unidad externa"},
+        {"there and empty", true, false,
+         "no tiene ninguna base de estudios. Si está en una unidad"},
+        {"missing, its drive unplugged", false, true, "y esa unidad no está conectada"},
+        {"there and empty, its drive unplugged", true, true, "y esa unidad no está conectada"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
         // The drive's empty mount point: only the folder on the drive is missing.
-        const std::filesystem::path drive = temp.path() / "drive";
+        const std::filesystem::path drive = std::filesystem::canonical(temp.path()) / "drive";
         const std::filesystem::path database = drive / "db";
         std::filesystem::create_directories(c.folderThere ? database : drive);
         const std::filesystem::path config = temp.path() / "a" / "config";
+        const std::filesystem::path mounts = temp.path() / "system" / "proc" / "self" / "mounts";
+        const ScopedEnv system("RERIDAVO_SYSTEM_ROOT", (temp.path() / "system").string());
+        std::filesystem::create_directories(mounts.parent_path());
+        writeWholeFile(mounts,
+                       "/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + drive.string() + " exfat rw 0 0\n");
         {
             const ScopedEnv settings("RERIDAVO_CONFIG_DIR", config.string());
-            platform::DatabaseFolder(database, TRawFileHolterDatabase::kTableNames).rememberHeld();
+            platform::DatabaseFolder(database, TRawFileHolterDatabase::kDatabaseFiles)
+                .rememberHeld();
         }
+        if (c.unplugged) writeWholeFile(mounts, "/dev/sda1 / ext4 rw 0 0\n");
         ProgramOnDatabase program(temp.path() / "a", database, true, kNothingRefused);
         program.start();
         QString errors;
         EXPECT_EQ(program.finish(errors), 1);
         EXPECT_NE(errors.toStdString().find(c.told), std::string::npos) << errors.toStdString();
         EXPECT_TRUE(errors.contains(QString::fromStdString(database.string())));
+        EXPECT_EQ(errors.contains(QString::fromUtf8("ya no podrá montarse en ") +
+                                  QString::fromStdString(drive.string())),
+                  c.unplugged)
+            << errors.toStdString();
         writeWholeFile(temp.path() / "recording.raw", std::string(1000, '\0'));
         for (const QStringList& tool :
              {QStringList{RERIDAVO_DEMO_STUDY_EXE,
@@ -550,18 +577,43 @@ TEST(DatabaseHold, AUsedDatabaseFolderThatIsMissingIsToldAndNeverMadeAnew) {
     }
 }
 
+// A database folder used before that holds study documents but no table
+// (the tables lost, the documents copied in by hand) is a database: the
+// program and the tools open it without a question, and its tables are
+// rebuilt from the documents.
+TEST(DatabaseHold, AUsedFolderWithStudiesAndNoTableIsOpenedAsADatabase) {
+    TempFolder temp;
+    const std::filesystem::path database = temp.path() / "db";
+    const std::filesystem::path config = temp.path() / "config";
+    writeWholeFile(temp.path() / "recording.raw", aMinuteOfASlowWave());
+    std::string told;
+    ASSERT_EQ(toolRun({RERIDAVO_DEMO_STUDY_EXE,
+                       QString::fromStdString((temp.path() / "recording.raw").string()), "2", "250",
+                       "Moody", "Registro", "20260310083000"},
+                      database, config, "es_AR.UTF-8", told),
+              0)
+        << told;
+    for (const std::string_view table : TRawFileHolterDatabase::kTableNames)
+        std::filesystem::remove(database / table);
+    const std::filesystem::path pdf = temp.path() / "out.pdf";
+    EXPECT_EQ(toolRun({RERIDAVO_REPORT_PDF_EXE, "1", QString::fromStdString(pdf.string())},
+                      database, config, "es_AR.UTF-8", told),
+              0)
+        << told;
+    EXPECT_EQ(told.find("nueva y vacía"), std::string::npos) << told;
+    EXPECT_EQ(readWholeFile(pdf).substr(0, 5), "%PDF-");
+    EXPECT_NE(readWholeFile(database / "STUDIES").find("<study id=\"1\">"), std::string::npos)
+        << "the study table rebuilt";
+    EXPECT_NE(readWholeFile(database / "PATIENTS").find("Registro"), std::string::npos)
+        << "the patient table rebuilt";
+}
+
 // The report tool writes its PDF where there is no display (over ssh, from
 // cron): with no display variable and no platform chosen it draws offscreen.
 TEST(ReportTool, WritesItsPdfWithoutADisplay) {
     TempFolder temp;
     const std::filesystem::path database = temp.path() / "db";
-    // A minute of a slow wave on two channels, enough for a study.
-    std::string samples;
-    for (int i = 0; i < 250 * 60; ++i) {
-        const char value = static_cast<char>((i % 250) < 10 ? 100 : 0);
-        samples += {value, value};
-    }
-    writeWholeFile(temp.path() / "recording.raw", samples);
+    writeWholeFile(temp.path() / "recording.raw", aMinuteOfASlowWave());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
     env.insert("RERIDAVO_CONFIG_DIR", QString::fromStdString((temp.path() / "config").string()));
@@ -613,6 +665,71 @@ bool writeToPipe(int fd, const std::string& bytes) {
     return true;
 }
 
+// make-demo-study making a study in `folder`/db from a recording that comes
+// through a pipe (unpacked or fetched as it is read), which stays open, so
+// that the tool waits for more until the recording ends.
+class DemoStudyFromAPipe {
+public:
+    DemoStudyFromAPipe(const std::filesystem::path& folder, const QString& locale,
+                       const std::vector<std::pair<QString, QString>>& more = {})
+        : database(folder / "db") {
+        const std::filesystem::path recording = folder / "recording.raw";
+        if (::mkfifo(recording.c_str(), 0600) == 0)
+            // Open for reading too, so that neither side's open waits for
+            // the other.
+            pipe = ::open(recording.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
+        env.insert("RERIDAVO_CONFIG_DIR", QString::fromStdString((folder / "config").string()));
+        env.insert("LC_ALL", locale);
+        for (const auto& [name, value] : more) env.insert(name, value);
+        tool.setProcessEnvironment(env);
+        tool.setChildProcessModifier(endSignalsAtTheirDefaults);
+        tool.start(RERIDAVO_DEMO_STUDY_EXE, {QString::fromStdString(recording.string()), "2", "250",
+                                             "Moody", "Registro", "20260310083000"});
+    }
+    ~DemoStudyFromAPipe() {
+        if (tool.state() != QProcess::NotRunning) {
+            tool.kill();
+            tool.waitForFinished(30000);
+        }
+        endRecording();
+    }
+    DemoStudyFromAPipe(const DemoStudyFromAPipe&) = delete;
+    DemoStudyFromAPipe& operator=(const DemoStudyFromAPipe&) = delete;
+
+    // Whole blocks of the tool's reads, each stored as it comes: whether
+    // the recording so far is in the database.
+    bool feedAndSeeStored(const std::string& part) {
+        fed += part.size();
+        return pipe >= 0 && writeToPipe(pipe, part) && comesTrue([this] {
+                   return signalFileHolds(database,
+                                          TRawFileHolterDatabase::kSignalHeaderSize + fed);
+               });
+    }
+    void endRecording() {
+        if (pipe >= 0) ::close(pipe);
+        pipe = -1;
+    }
+    // Whether the tool has said `text` on its standard error within a
+    // generous limit; all it has said so far is in `told`.
+    bool says(const QString& text) {
+        return comesTrue([this, &text] {
+            tool.waitForReadyRead(100);
+            told += QString::fromUtf8(tool.readAllStandardError());
+            return told.contains(text);
+        });
+    }
+
+    const std::filesystem::path database;
+    QProcess tool;
+    QString told;
+
+private:
+    int pipe = -1;
+    std::size_t fed = 0;
+};
+
 }  // namespace
 
 // SIGTERM, SIGHUP or SIGINT (a logout, a shutdown, Ctrl+C) end the idle
@@ -636,41 +753,73 @@ TEST(EndSignals, TheProgramLetsGoOfItsDatabaseAndDiesOfTheSignal) {
 }
 
 // make-demo-study ended while it makes a study from a recording that comes
-// through a pipe (unpacked or fetched as it is read), waiting for the rest
-// of it: the same, and the study stays as far as it got.
+// through a pipe, waiting for the rest of it: the same, and the study stays
+// as far as it got.
 TEST(EndSignals, TheDemoStudyToolLetsGoOfItsDatabaseAndDiesOfTheSignal) {
     for (const int number : kEndSignals) {
         SCOPED_TRACE(::strsignal(number));
         TempFolder temp;
-        const std::filesystem::path database = temp.path() / "db";
-        const std::filesystem::path recording = temp.path() / "recording.raw";
-        ASSERT_EQ(::mkfifo(recording.c_str(), 0600), 0);
-        // Open for reading too, so that neither side's open waits for the
-        // other; the pipe stays open, so the tool waits for more.
-        const int pipe = ::open(recording.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        ASSERT_GE(pipe, 0);
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
-        env.insert("RERIDAVO_CONFIG_DIR",
-                   QString::fromStdString((temp.path() / "config").string()));
-        env.insert("LC_ALL", "es_AR.UTF-8");
-        tool.setProcessEnvironment(env);
-        tool.setChildProcessModifier(endSignalsAtTheirDefaults);
-        tool.start(RERIDAVO_DEMO_STUDY_EXE, {QString::fromStdString(recording.string()), "2", "250",
-                                             "Moody", "Registro", "20260310083000"});
-        // Whole blocks of the tool's reads: each is stored as it comes.
-        const std::string part(4 * 4096 * 2, '\0');
-        EXPECT_TRUE(writeToPipe(pipe, part));
-        EXPECT_TRUE(comesTrue([&database, &part] {
-            return signalFileHolds(database,
-                                   TRawFileHolterDatabase::kSignalHeaderSize + part.size());
-        }));
-        auto before = folderContents(database);
+        DemoStudyFromAPipe demo(temp.path(), "es_AR.UTF-8");
+        EXPECT_TRUE(demo.feedAndSeeStored(std::string(4 * 4096 * 2, '\0')));
+        auto before = folderContents(demo.database);
         EXPECT_EQ(before.erase(platform::DatabaseHold::kFileName), 1U);
-        ::kill(static_cast<pid_t>(tool.processId()), number);
-        EXPECT_EQ(signalEnding(tool), number) << tool.readAllStandardError().toStdString();
-        EXPECT_EQ(folderContents(database), before);
-        ::close(pipe);
+        ::kill(static_cast<pid_t>(demo.tool.processId()), number);
+        EXPECT_EQ(signalEnding(demo.tool), number)
+            << demo.tool.readAllStandardError().toStdString();
+        EXPECT_EQ(folderContents(demo.database), before);
+    }
+}
+
+// make-demo-study under en_US whose database's drive is pulled out while it
+// makes a study: it tells the loss in English only, what storage logs as it
+// cleans up included, and ends with 1.
+TEST(DatabaseHold, TheDemoStudyToolTellsALostFolderInTheUsersLanguageOnly) {
+    TempFolder temp;
+    DemoStudyFromAPipe demo(temp.path(), "en_US.UTF-8", {{"RERIDAVO_HOLD_RENEWAL_MS", "50"}});
+    const std::string part(4 * 4096 * 2, '\0');
+    ASSERT_TRUE(demo.feedAndSeeStored(part));
+    std::filesystem::rename(demo.database, temp.path() / "pulled out");
+    // The hold's own look finds it gone while the tool waits for the recording.
+    ASSERT_TRUE(demo.says("no longer")) << demo.told.toStdString();
+    demo.endRecording();
+    ASSERT_TRUE(demo.tool.waitForFinished(60000));
+    demo.told += QString::fromUtf8(demo.tool.readAllStandardError());
+    EXPECT_EQ(demo.tool.exitCode(), 1) << demo.told.toStdString();
+    EXPECT_TRUE(demo.told.contains("This program no longer holds the study database"))
+        << demo.told.toStdString();
+    for (const char* spanish : {"Este programa", "no se escribió", "La unidad", "carpeta"})
+        EXPECT_FALSE(demo.told.contains(QString::fromUtf8(spanish))) << demo.told.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(demo.database)) << "nothing made in its place";
+}
+
+// make-demo-study given a start it cannot read says so in the user's
+// language and ends with 2, having made nothing: not the database folder,
+// nor a study a program could not open.
+TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAStartItCannotRead) {
+    TempFolder temp;
+    const std::filesystem::path database = temp.path() / "db";
+    writeWholeFile(temp.path() / "recording.raw", aMinuteOfASlowWave());
+    const struct {
+        const char* start;
+        const char* locale;
+        const char* told;
+    } cases[] = {
+        {"202612130800", "en_US.UTF-8", "The start date and time '202612130800' cannot be read"},
+        {"20261313080000", "es_AR.UTF-8",
+         "La fecha y hora de inicio '20261313080000' no se puede leer"},
+        {"2026121308000x", "it_IT.UTF-8", "La data e ora di inizio '2026121308000x'"},
+        {"", "pt_BR.UTF-8", "A data e hora de início '' não pode ser lida"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        std::string told;
+        EXPECT_EQ(toolRun({RERIDAVO_DEMO_STUDY_EXE,
+                           QString::fromStdString((temp.path() / "recording.raw").string()), "2",
+                           "250", "Moody", "Registro", c.start},
+                          database, temp.path() / "config", c.locale, told),
+                  2);
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_FALSE(std::filesystem::exists(database));
+        EXPECT_FALSE(std::filesystem::exists(temp.path() / "config"));
     }
 }

@@ -22,8 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using platform::DatabaseFolder;
 
-// The tables by which a folder holds a database.
-constexpr std::string_view kTables[] = {"STUDIES", "PATIENTS"};
+// The files by which a folder holds a database: its tables, or study
+// documents alone.
+constexpr std::string_view kTables[] = {"STUDIES", "PATIENTS", "*.study"};
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -113,7 +114,8 @@ TEST_F(DatabaseFolderTest, AMissingFolderIsMadeOnlyWhenNeverUsedOrWhenTheUserSay
 // hold's to judge: nothing is asked and nothing is made. A folder used
 // before that is there without any table (the empty mount point of an
 // absent drive, a hold or leftovers only) is asked about as a missing one,
-// and No leaves it as it was.
+// and No leaves it as it was; one with study documents alone holds a
+// database, whose tables are rebuilt from them.
 TEST_F(DatabaseFolderTest, AUsedFolderThatHoldsNoDatabaseIsAskedAboutAsAMissingOne) {
     const struct {
         const char* name;
@@ -132,6 +134,18 @@ TEST_F(DatabaseFolderTest, AUsedFolderThatHoldsNoDatabaseIsAskedAboutAsAMissingO
          false,
          true},
         {"used, one table", {"PATIENTS"}, true, false, true, false},
+        {"used, study documents only",
+         {"00000001.study", "00000001.ecg"},
+         true,
+         false,
+         true,
+         false},
+        {"used, a study's other files only",
+         {"00000001.ecg", "00000001.beats"},
+         true,
+         false,
+         false,
+         true},
         {"used, every table", {"STUDIES", "PATIENTS"}, true, false, true, false},
         {"never used, empty", {}, false, false, true, false},
         {"never used, leftovers", {"HOLD"}, false, false, true, false},
@@ -164,52 +178,78 @@ TEST_F(DatabaseFolderTest, AUsedFolderThatHoldsNoDatabaseIsAskedAboutAsAMissingO
 
 // The system's word on drives, through its files under the test's root: a
 // folder never used is made only where its drive is there, and the question
-// about a used one says when a new database would be on this computer's own
-// disk instead of the drive. A system whose mounts cannot be read tells
-// nothing absent.
+// about a used one says when its drive is not plugged in and a new database
+// would be on this computer's own disk instead of the drive. The drive is
+// the one the folder was on when last held, else one the system knows of;
+// a folder remembered before drives were, or on a drive the system does not
+// know, cannot be told from an empty folder. A system whose mounts cannot be
+// read tells nothing absent.
 TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent) {
     const fs::path base = fs::canonical(temp.path());
     const fs::path root = base / "system";
     const fs::path drive = base / "mnt" / "my drive";  // fstab writes its blank "\\040"
-    for (const fs::path& made :
-         {drive, root / "media" / "ana" / "USB", root / "run" / "media" / "ana", base / "local"})
+    const fs::path usb = root / "media" / "ana" / "USB";
+    const fs::path none;
+    for (const fs::path& made : {drive, usb, root / "run" / "media" / "ana", base / "local"})
         fs::create_directories(made);
     const struct {
         const char* name;
         fs::path folder;
-        const char* listed;   // fstab's entry for the drive: whole line, "%s" its mount point
-        bool driveMounted;    // the mounts name the drive (or the media drive)
-        bool mountsReadable;  // the mounts can be read at all
-        bool absent;
+        const char* listed;    // fstab's entry for the drive: whole line, "%s" its mount point
+        fs::path mounted;      // the drive the mounts name now, if any
+        bool mountsReadable;   // the mounts can be read at all
+        fs::path mountedThen;  // the drive the mounts named when the folder was last held
+        bool recordedDrive;    // the settings remember its drive (not before drives were)
+        bool absent;           // never used: refused
+        bool absentWhenUsed;   // used: asked about as on a drive not plugged in
     } cases[] = {
-        {"listed at the folder, not mounted", drive, "UUID=1 %s exfat noauto,user 0 0", false, true,
-         true},
+        {"listed at the folder, not mounted", drive, "UUID=1 %s exfat noauto,user 0 0", none, true,
+         none, true, true, true},
         {"listed at its nearest parent, not mounted", drive / "db" / "sub",
-         "UUID=1 %s exfat noauto 0 0", false, true, true},
-        {"listed at its parent, not mounted", drive / "db", "/dev/sdb1\t%s\tvfat\tuser", false,
-         true, true},
-        {"listed at its parent, mounted", drive / "db", "UUID=1 %s exfat noauto 0 0", true, true,
+         "UUID=1 %s exfat noauto 0 0", none, true, none, true, true, true},
+        {"listed at its parent, not mounted", drive / "db", "/dev/sdb1\t%s\tvfat\tuser", none, true,
+         none, true, true, true},
+        {"listed at its parent, mounted", drive / "db", "UUID=1 %s exfat noauto 0 0", drive, true,
+         drive, true, false, false},
+        {"listed only as swap", drive / "db", "/dev/sdb2 %s swap sw 0 0", none, true, none, true,
+         false, false},
+        {"listed only in a comment", drive / "db", "# UUID=1 %s exfat noauto 0 0", none, true, none,
+         true, false, false},
+        {"not listed", drive / "db", nullptr, none, true, none, true, false, false},
+        {"listed, the mounts unreadable", drive / "db", "UUID=1 %s exfat noauto 0 0", none, false,
+         none, true, false, false},
+        {"directly in /media", root / "media" / "db", nullptr, none, true, none, true, true, true},
+        {"directly in /media/<user>", root / "media" / "ana" / "db", nullptr, none, true, none,
+         true, true, true},
+        {"directly in /run/media/<user>", root / "run" / "media" / "ana" / "db", nullptr, none,
+         true, none, true, true, true},
+        {"on a drive gone from /media/<user>", usb / "db", nullptr, none, true, none, true, true,
+         true},
+        {"on a drive mounted in /media/<user>", usb / "db", nullptr, usb, true, usb, true, false,
          false},
-        {"listed only as swap", drive / "db", "/dev/sdb2 %s swap sw 0 0", false, true, false},
-        {"listed only in a comment", drive / "db", "# UUID=1 %s exfat noauto 0 0", false, true,
-         false},
-        {"not listed", drive / "db", nullptr, false, true, false},
-        {"listed, the mounts unreadable", drive / "db", "UUID=1 %s exfat noauto 0 0", false, false,
-         false},
-        {"directly in /media", root / "media" / "db", nullptr, false, true, true},
-        {"directly in /media/<user>", root / "media" / "ana" / "db", nullptr, false, true, true},
-        {"directly in /run/media/<user>", root / "run" / "media" / "ana" / "db", nullptr, false,
-         true, true},
-        {"on a drive gone from /media/<user>", root / "media" / "ana" / "USB" / "db", nullptr,
-         false, true, true},
-        {"on a drive mounted in /media/<user>", root / "media" / "ana" / "USB" / "db", nullptr,
-         true, true, false},
-        {"elsewhere", base / "local" / "db", nullptr, false, true, false},
+        {"elsewhere", base / "local" / "db", nullptr, none, true, none, true, false, false},
+        {"not listed, held on it, unplugged", drive / "db", nullptr, none, true, drive, true, false,
+         true},
+        {"not listed, held at its mount point, unplugged", drive, nullptr, none, true, drive, true,
+         false, true},
+        {"not listed, held on it, plugged in", drive / "db", nullptr, drive, true, drive, true,
+         false, false},
+        {"not listed, held on it, unplugged, the mounts unreadable", drive / "db", nullptr, none,
+         false, drive, true, false, false},
+        {"not listed, held on it before drives were remembered, unplugged", drive / "db", nullptr,
+         none, true, drive, false, false, false},
     };
     const auto escaped = [](std::string path) {
         for (std::size_t at; (at = path.find(' ')) != std::string::npos;)
             path.replace(at, 1, "\\040");
         return path;
+    };
+    const auto writeMounts = [&](const fs::path& mounted) {
+        writeWholeFile(
+            root / "proc" / "self" / "mounts",
+            "/dev/sda1 / ext4 rw 0 0\n" +
+                (mounted.empty() ? std::string()
+                                 : "/dev/sdb1 " + escaped(mounted.string()) + " exfat rw 0 0\n"));
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,8 +259,8 @@ TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent)
         }
         fs::remove_all(drive / "db");
         fs::remove_all(root / "media" / "db");
-        for (const fs::path& folder : {root / "media" / "ana", root / "media" / "ana" / "USB",
-                                       root / "run" / "media" / "ana", base / "local"})
+        for (const fs::path& folder :
+             {root / "media" / "ana", usb, root / "run" / "media" / "ana", base / "local"})
             fs::remove_all(folder / "db");
         std::string fstab =
             "# <file system> <mount point> <type> <options> <dump> <pass>\n\n"
@@ -231,14 +271,7 @@ TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent)
             fstab += "  " + line + "\n";
         }
         writeWholeFile(root / "etc" / "fstab", fstab);
-        if (c.mountsReadable) {
-            const fs::path mountedDrive = c.listed ? drive : root / "media" / "ana" / "USB";
-            writeWholeFile(root / "proc" / "self" / "mounts",
-                           "/dev/sda1 / ext4 rw 0 0\n" +
-                               (c.driveMounted ? "/dev/sdb1 " + escaped(mountedDrive.string()) +
-                                                     " exfat rw 0 0\n"
-                                               : std::string()));
-        }
+        if (c.mountsReadable) writeMounts(c.mounted);
         const bool existed = fs::exists(c.folder);
         fs::remove_all(temp.path() / "config");
         asked.clear();
@@ -252,14 +285,39 @@ TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent)
             EXPECT_NE(told[0].find("no parece estar conectada"), std::string::npos) << told[0];
         }
         if (!existed) fs::remove_all(c.folder);
-        used(c.folder);
+        // Held when the mounts named its drive, or before drives were remembered.
+        writeMounts(c.mountedThen);
+        if (c.recordedDrive)
+            used(c.folder);
+        else
+            platform::IniFile(platform::iniPathForKey(DatabaseFolder::kRegistryKey))
+                .writeString(DatabaseFolder::kSection, "Folder1", c.folder.string());
+        fs::remove(root / "proc" / "self" / "mounts");
+        if (c.mountsReadable) writeMounts(c.mounted);
         EXPECT_FALSE(DatabaseFolder(c.folder, kTables).readyToHold(talk(false)));
         ASSERT_EQ(asked.size(), 1u);
+        const std::string& question = asked[0];
+        EXPECT_EQ(question.find("no está conectada") != std::string::npos, c.absentWhenUsed)
+            << question;
         EXPECT_EQ(
-            asked[0].find("disco propio de este equipo, no en la unidad") != std::string::npos,
-            c.absent)
-            << asked[0];
+            question.find("disco propio de este equipo, no en la unidad") != std::string::npos,
+            c.absentWhenUsed)
+            << question;
+        if (c.absentWhenUsed && !c.mountedThen.empty()) {
+            EXPECT_EQ(question.find(DatabaseFolder::unpluggedDriveText(c.folder, c.mountedThen)),
+                      0u)
+                << question;
+            EXPECT_NE(question.find(DatabaseFolder::ownDiskText(c.mountedThen)), std::string::npos)
+                << question;
+        }
+        if (!c.absentWhenUsed) {
+            EXPECT_EQ(question.find(existed ? DatabaseFolder::withoutDatabaseText(c.folder)
+                                            : DatabaseFolder::missingText(c.folder)),
+                      0u)
+                << question;
+        }
         EXPECT_EQ(fs::exists(c.folder), existed) << "No makes nothing";
+        EXPECT_TRUE(!existed || fs::is_empty(c.folder)) << "No makes nothing";
     }
 }
 

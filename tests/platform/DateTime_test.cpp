@@ -80,6 +80,17 @@ TEST(DateTime, StampTextHasFourteenDigitsToTheSecond) {
     EXPECT_EQ(stampText(*encodeDateTime({987, 12, 31, 23, 59, 59, 0})), "09871231235959");
 }
 
+// A stamp reads back only as stampText writes it: fourteen digits of a
+// date and time that exist.
+TEST(DateTime, StampValueReadsOnlyWholeValidStamps) {
+    EXPECT_EQ(stampValue("20240307090504"), encodeDateTime({2024, 3, 7, 9, 5, 4, 0}));
+    EXPECT_EQ(stampValue("20240229235959"), encodeDateTime({2024, 2, 29, 23, 59, 59, 0}));
+    for (const char* bad : {"202612130800", "2026121308000", "202612130800000", "",
+                            "20261313080000", "20230229080000", "20261213240000", "20261213086000",
+                            "2026121308000x", "+2026121308000", "2026121308 000", "00001213080000"})
+        EXPECT_EQ(stampValue(bad), std::nullopt) << bad;
+}
+
 TEST(DateTime, NowIsAPlausibleDate) {
     const DateTimeParts p = decodeDateTime(nowDateTime());
     EXPECT_GE(p.year, 2024);

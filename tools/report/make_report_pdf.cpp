@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         platform::applyUserLocale();
         platform::applyLocaleLanguage();
         const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
-                                                     TRawFileHolterDatabase::kTableNames,
+                                                     TRawFileHolterDatabase::kDatabaseFiles,
                                                      platform::HoldTalk::onStandardError());
         if (!hold) return 1;
         TRawFileHolterDatabase database;
