@@ -47,8 +47,14 @@ void closeModalsForLoss(const heldFolders::Lost& lost) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(window); dialog != nullptr && dialog->isModal())
             open.emplace_back(dialog);
-    for (const QPointer<QDialog>& dialog : open)
-        if (dialog != nullptr && dialog->isVisible()) dialog->reject();
+    for (const QPointer<QDialog>& dialog : open) {
+        if (dialog == nullptr) continue;
+        // Also hidden: a run goes on in the background.
+        if (auto* work = dynamic_cast<IStopsAtLoss*>(dialog.data()))
+            work->stopForLoss();
+        else if (dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 ModalDepthGuard::ModalDepthGuard() : level(++modalDepth) {}
