@@ -224,6 +224,14 @@ bool TFormAcquire::FormCloseQuery() {
     return false;
 }
 
+void TFormAcquire::stopForLoss() {
+    if (thread) {
+        btCancelClick();
+    } else if (isVisible() && !acquisitionEnded) {
+        endWith(platform::ModalResult::Cancel);
+    }
+}
+
 void TFormAcquire::reject() {
     if (FormCloseQuery())
         done(result() != platform::dialogCode(platform::ModalResult::None)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
 
 class QLabel;
@@ -28,7 +29,7 @@ class TSource;
 // caller may drop its reference at once; the source dies when the worker
 // lets it go. Exec throws EFormError, before any window shows, when the
 // study or the source is missing. UI thread only.
-class TFormAcquire : public QDialog {
+class TFormAcquire : public QDialog, public platform::IStopsAtLoss {
     Q_OBJECT
 
 public:
@@ -49,6 +50,8 @@ public:
     void btAbortClick();
     // True when the dialog may close; else shows why not.
     bool FormCloseQuery();
+    // A run stops as with Cancelar; without one the dialog closes at once.
+    void stopForLoss() override;
 
     bool isAcquisitionEnded() const { return acquisitionEnded; }
     // The append that the full drive refused, which ended the run; null

@@ -567,6 +567,14 @@ void TFormProcess::reject() {
     if (!running) done(platform::dialogCode(platform::ModalResult::Cancel));
 }
 
+void TFormProcess::stopForLoss() {
+    if (running) {
+        btCancelClick();
+    } else if (isVisible()) {
+        reject();
+    }
+}
+
 // A folder held no more refuses the save for good: the dialog closes all
 // the same, and the road tells the loss once it has.
 void TFormProcess::done(int result) {

@@ -11,6 +11,7 @@
 #include "engine/detection/IBeatClassificatorObserver.h"
 #include "engine/detection/IProcessingRunObserver.h"
 #include "model/ProcessingRange.h"
+#include "platform/qt/ModalDialogs.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -41,6 +42,7 @@ class TProcessingRun;
 // when the database's folder, lost, refuses its save: the road tells that.
 // exec throws EFormError when no study is bound. UI thread only.
 class TFormProcess : public QDialog,
+                     public platform::IStopsAtLoss,
                      private IProcessingRunObserver,
                      private IBeatClassificatorObserver {
     Q_OBJECT
@@ -57,6 +59,9 @@ public:
     void done(int result) override;
     // Closing without a run gives 2.
     void reject() override;
+    // A run stops as with Cancelar (also in the background); without one
+    // the dialog closes at once.
+    void stopForLoss() override;
 
     // Handlers, public so that a test drives the dialog without an event loop.
     void FormShow();

@@ -113,12 +113,9 @@ void TStudyRoads::reprocess(int number) {
 
 bool TStudyRoads::measureST(THolterStudy& study) {
     const bool started = dialogs.measureST(study);
-    // Lost meanwhile: the road stops there, and tells it once.
     platform::heldFolders::checkAllHeld();
     return started;
 }
-
-bool TStudyRoads::measureSTAgain(THolterStudy& study) { return measureST(study); }
 
 // Hands the study on only when its window exists; before that, a failure
 // deletes the analyses (the set's destructor) and closes the study.

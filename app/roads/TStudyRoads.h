@@ -46,9 +46,11 @@ public:
     // the processing question and the processing road without ST
     // measurement; the study ends processed, saved and closed.
     void processImported(THolterStudy* study);
-    // ST again on an open study: true when the user measured (the caller then
-    // updates the results).
-    bool measureSTAgain(THolterStudy& study);
+    // The ST measurement of a processed study, at the end of processing or
+    // again on an open study: true when the user measured (the caller then
+    // updates the results). Throws EFolderNotHeld when the database folder
+    // was lost meanwhile, so that the road stops and tells it once.
+    bool measureST(THolterStudy& study);
 
     // The analyses of a study, built with their parameters and registered.
     std::unique_ptr<TAnalysisSet> createAnalyses(THolterStudy& study);
@@ -63,8 +65,6 @@ private:
     static bool askProcessNow();
     THolterStudy* preProcess(THolterStudy* study);
     bool process(THolterStudy& study);
-    // The ST dialog; throws EFolderNotHeld when the folder was lost meanwhile.
-    bool measureST(THolterStudy& study);
     void analyseAndShow(THolterStudy& study, bool newStudy = false);
     THolterStudy& openStudy(int number);
 

@@ -431,7 +431,7 @@ void TMainForm::StudyReprocessExecute() {
 void TMainForm::StudyRecalcSTExecute() {
     TMDIChild* child = activeChild();
     if (child == nullptr) return;
-    if (roads.measureSTAgain(*child->study())) updateResults(*child->study());
+    if (roads.measureST(*child->study())) updateResults(*child->study());
 }
 
 void TMainForm::StudyUpdateResultsExecute() {

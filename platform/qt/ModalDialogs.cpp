@@ -38,7 +38,8 @@ ModalResult showModal(QDialog& dialog) {
 
 bool isModalDialogShown() { return modalDepth > 0; }
 
-// The newest first, so that a box over a dialog closes before the dialog.
+// Nested loops return innermost first, whatever the order they were closed
+// in; a dialog that closing deletes is skipped.
 void closeModalsForLoss(const heldFolders::Lost& lost) {
     closedFor = lost;
     closedDepth = modalDepth;
@@ -46,9 +47,14 @@ void closeModalsForLoss(const heldFolders::Lost& lost) {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(window); dialog != nullptr && dialog->isModal())
             open.emplace_back(dialog);
-    std::reverse(open.begin(), open.end());
-    for (const QPointer<QDialog>& dialog : open)
-        if (dialog != nullptr && dialog->isVisible()) dialog->reject();
+    for (const QPointer<QDialog>& dialog : open) {
+        if (dialog == nullptr) continue;
+        // Also hidden: a run goes on in the background.
+        if (auto* work = dynamic_cast<IStopsAtLoss*>(dialog.data()))
+            work->stopForLoss();
+        else if (dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 ModalDepthGuard::ModalDepthGuard() : level(++modalDepth) {}

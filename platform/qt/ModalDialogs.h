@@ -31,13 +31,22 @@ ModalResult showModal(QDialog& dialog);
 // automatic results update) waits for it to close.
 bool isModalDialogShown();
 
+// A dialog whose work a loss stops otherwise than Escape does (Escape is
+// ignored during its run, or asks the user to wait): closeModalsForLoss
+// calls stopForLoss instead of reject, and the dialog closes once its work
+// has stopped.
+class IStopsAtLoss {
+public:
+    virtual ~IStopsAtLoss() = default;
+    virtual void stopForLoss() = 0;
+};
+
 // The loss of a held study database folder, found while modal dialogs or
 // message boxes are up and a road waits on them: each closes as Escape
-// closes it (a dialog at work stops its work first, or finishes it where it
-// cannot be stopped), and showModal and the message service's questions and
-// file dialogs among them then throw EFolderNotHeld for `lost`, so that the
-// road stops as when it meets the loss at its next write. A box that only
-// tells returns as read.
+// closes it (IStopsAtLoss: its work stops first), and showModal and the
+// message service's questions and file dialogs among them then throw
+// EFolderNotHeld for `lost`, so that the road stops as when it meets the
+// loss at its next write. A box that only tells returns as read.
 void closeModalsForLoss(const heldFolders::Lost& lost);
 
 // Counts a modal loop that is not run through showModal (message boxes, file

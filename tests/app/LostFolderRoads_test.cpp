@@ -275,7 +275,9 @@ void acquireLosing(LostFolderWorld& w, platform::FolderLoss why, DialogEnd& end)
 
 using DialogRun = std::function<DialogEnd(LostFolderWorld& w, platform::FolderLoss why)>;
 
-DialogEnd acquisition(LostFolderWorld& w, platform::FolderLoss why) {
+// The new study's road from the USB recorder, its dialogs answered up to
+// the acquisition's, which the caller scripts.
+void newStudyUpToTheAcquisition(LostFolderWorld& w) {
     w.data.db->writeConfigValue("adquisition/source", "USB");
     w.modals.script<TFormStudyData>([](TFormStudyData& form) {
         form.patientData.surname = "Pérez";
@@ -283,10 +285,18 @@ DialogEnd acquisition(LostFolderWorld& w, platform::FolderLoss why) {
         return ModalResult::Ok;
     });
     w.modals.result<TFormConnectRecorder>(ModalResult::Ok);
-    DialogEnd end;
-    acquireLosing(w, why, end);
+}
+
+void runNewStudyRoad(LostFolderWorld& w) {
     TFormStudyData studyData(*w.data.db);
     TNewStudyRoad(*w.data.db, w.roads, studyData, w.devices(), nullptr).run();
+}
+
+DialogEnd acquisition(LostFolderWorld& w, platform::FolderLoss why) {
+    newStudyUpToTheAcquisition(w);
+    DialogEnd end;
+    acquireLosing(w, why, end);
+    runNewStudyRoad(w);
     return end;
 }
 
@@ -415,6 +425,12 @@ void idleAtTheLoss(LostFolderWorld& w) {
 
 using IdleRun = std::function<void(LostFolderWorld& w)>;
 
+void acquisitionNotYetStarted(LostFolderWorld& w) {
+    newStudyUpToTheAcquisition(w);
+    idleAtTheLoss<TFormAcquire>(w);
+    runNewStudyRoad(w);
+}
+
 void preProcessingBeforeItsSave(LostFolderWorld& w) {
     const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
     w.prompt.answer(PromptAnswer::Yes);  // process now
@@ -475,16 +491,20 @@ void processNowQuestion(LostFolderWorld& w) {
 // program then ends without a second box, no study window opens, and
 // nothing is written.
 TEST(LostDatabaseFolder, AnIdleDialogOrQuestionClosesAndTheLossIsToldOnce) {
+    const std::string recorder =
+        "\n\nLa grabación sigue en el grabador o en la tarjeta de memoria.";
     const struct {
         const char* name;
         IdleRun run;
+        std::string keptOutside;
     } waits[] = {
-        {"pre-processing before its save", preProcessingBeforeItsSave},
-        {"pre-processing saved, before its continue", preProcessingBeforeItsContinue},
-        {"processing not yet started", processingNotYetStarted},
-        {"import list", importListOpen},
-        {"study organizer", studyOrganizerOpen},
-        {"process the ECG now?", processNowQuestion},
+        {"acquisition not yet started", acquisitionNotYetStarted, recorder},
+        {"pre-processing before its save", preProcessingBeforeItsSave, ""},
+        {"pre-processing saved, before its continue", preProcessingBeforeItsContinue, ""},
+        {"processing not yet started", processingNotYetStarted, ""},
+        {"import list", importListOpen, ""},
+        {"study organizer", studyOrganizerOpen, ""},
+        {"process the ECG now?", processNowQuestion, ""},
     };
     for (const auto& wait : waits) {
         SCOPED_TRACE(wait.name);
@@ -501,7 +521,8 @@ TEST(LostDatabaseFolder, AnIdleDialogOrQuestionClosesAndTheLossIsToldOnce) {
         ASSERT_FALSE(world.before.empty()) << "the road never waited at the loss";
         EXPECT_TRUE(QTest::qWaitFor([&program] { return program.ended; }, kLimitMs));
         EXPECT_EQ(world.toldSinceTheLoss(),
-                  std::vector<std::string>{lossText(world, platform::FolderLoss::Gone)});
+                  std::vector<std::string>{
+                      lossText(world, platform::FolderLoss::Gone, wait.keptOutside)});
         EXPECT_EQ(world.shown, nullptr);
         EXPECT_EQ(writtenSinceTheLoss(world), std::vector<std::string>{});
     }

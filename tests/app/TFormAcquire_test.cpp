@@ -128,17 +128,41 @@ TEST(AcquireDialog, AnAppendThatTheFullDriveRefusedIsLeftToTheRoad) {
     }
 }
 
+// Cancelar, and the loss of the database folder (closeModalsForLoss), stop
+// a run the same way.
 TEST(AcquireDialog, CancelStopsWithoutMessage) {
+    const struct {
+        const char* name;
+        void (TFormAcquire::*stop)();
+    } stops[] = {{"Cancelar", &TFormAcquire::btCancelClick},
+                 {"the loss", &TFormAcquire::stopForLoss}};
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.name);
+        AcquireFixture f;
+        const auto source = f.start({10, 10, 10, 10}, 1);
+        ASSERT_TRUE(f.waitUntilBlocked(*source));
+        (f.form.*s.stop)();
+        EXPECT_TRUE(f.form.abortButton()->isEnabled());
+        source->release();  // the read under way finishes first
+        ASSERT_TRUE(f.waitForEnd());
+        EXPECT_EQ(f.form.result(), 2);
+        EXPECT_TRUE(f.prompt.messages().empty());
+        EXPECT_EQ(source->reads, 2);
+    }
+}
+
+// Before the start the loss closes the dialog at once, without asking the
+// user to wait as a close does.
+TEST(AcquireDialog, ALossBeforeTheStartClosesItWithoutAWord) {
     AcquireFixture f;
-    const auto source = f.start({10, 10, 10, 10}, 1);
-    ASSERT_TRUE(f.waitUntilBlocked(*source));
-    f.form.btCancelClick();
-    EXPECT_TRUE(f.form.abortButton()->isEnabled());
-    source->release();  // the read under way finishes first
-    ASSERT_TRUE(f.waitForEnd());
+    f.form.setSource(std::make_shared<ScriptedSource>(1, 100, std::vector<int>{}));
+    f.form.FormShow();
+    f.form.show();
+    f.form.stopForLoss();
+    EXPECT_TRUE(f.form.isAcquisitionEnded());
+    EXPECT_FALSE(f.form.isVisible());
     EXPECT_EQ(f.form.result(), 2);
     EXPECT_TRUE(f.prompt.messages().empty());
-    EXPECT_EQ(source->reads, 2);
 }
 
 TEST(AcquireDialog, AbortWhileAReadBlocksClosesAtOnceAndTheSourceOutlivesTheWorker) {

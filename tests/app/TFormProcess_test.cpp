@@ -156,16 +156,27 @@ TEST(ProcessDialogRun, TheClassIdsReachABeatFileInAFewWrites) {
     EXPECT_LT(writes.count(), beats.getCount() / 10);
 }
 
+// Cancelar, and the loss of the database folder (closeModalsForLoss), stop
+// a run the same way.
 TEST(ProcessDialogRun, CancelDuringClassificationStillClassifiesAndEndsWithTwo) {
-    ProcessFixture f(120);
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (f.form.statusLabel()->text() == "Agrupando morfologías...") f.form.btCancelClick();
-    });
-    watch.start(0);
-    f.form.btStartClick();
-    EXPECT_EQ(f.form.result(), 2);
-    EXPECT_GT(f.data.classification->getClassCount(), 0);
+    const struct {
+        const char* name;
+        void (TFormProcess::*stop)();
+    } stops[] = {{"Cancelar", &TFormProcess::btCancelClick},
+                 {"the loss", &TFormProcess::stopForLoss}};
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.name);
+        ProcessFixture f(120);
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (f.form.statusLabel()->text() == "Agrupando morfologías...") (f.form.*s.stop)();
+        });
+        watch.start(0);
+        f.form.btStartClick();
+        EXPECT_EQ(f.form.result(), 2);
+        EXPECT_EQ(f.form.statusLabel()->text(), "Procesamiento detenido.");
+        EXPECT_GT(f.data.classification->getClassCount(), 0);
+    }
 }
 
 TEST(ProcessDialogRun, AFailureWhileBuildingIsShownAndEndsWithTwo) {

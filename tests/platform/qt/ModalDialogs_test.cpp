@@ -50,6 +50,20 @@ TEST(ModalDialogRunner, ProductionRunsTheDialogsOwnLoop) {
 
 namespace {
 
+// A dialog at work, which the loss stops in its own way.
+class WorkingDialog : public QDialog, public platform::IStopsAtLoss {
+public:
+    void stopForLoss() override {
+        stopped = true;
+        done(2);
+    }
+    void reject() override {
+        ADD_FAILURE() << "a dialog at work is stopped, not rejected";
+        QDialog::reject();
+    }
+    bool stopped = false;
+};
+
 // The loss found once the modal loop that comes next is up, as the watch of
 // the hold finds it.
 void loseOnceShown(QObject& owner, const platform::heldFolders::Lost& lost) {
@@ -80,6 +94,13 @@ TEST(ModalDialogRunner, ALossClosesTheModalAndStopsTheRoadWaitingOnIt) {
          [] {
              ProbeDialog dialog;
              platform::showModal(dialog);
+         },
+         true},
+        {"dialog at work",
+         [] {
+             WorkingDialog dialog;
+             platform::showModal(dialog);
+             EXPECT_TRUE(dialog.stopped);
          },
          true},
         {"question", [&prompt] { prompt.askYesNo("¿Desea procesar el ECG ahora?", {}); }, true},
