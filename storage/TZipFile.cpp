@@ -1,6 +1,5 @@
 #include "storage/TZipFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -51,7 +50,7 @@ bool copyEntry(zip_file_t* entry, std::uint64_t declared, int fd,
 class ExtractedFile {
 public:
     explicit ExtractedFile(const std::filesystem::path& target)
-        : target(target), fd(platform::openForWriting(target, O_WRONLY | O_CREAT | O_TRUNC, 0666)) {
+        : target(target), fd(platform::openForWriting(target, platform::Opening::CreateOrEmpty)) {
         if (fd < 0)
             platform::failWriting("error writing file: " + target.string(), "open", errno, target);
     }
