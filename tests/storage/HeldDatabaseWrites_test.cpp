@@ -82,6 +82,12 @@ const Row kRows[] = {
          db.saveArchive({std::to_string(m.closed)}, (m.outside / "a.zip").string());
      },
      [](auto& db, Made& m) { db.loadArchive((m.outside / "a.zip").string()); }},
+    {"archive saved into the folder",
+     false,
+     {},
+     [](auto& db, Made& m) {
+         db.saveArchive({std::to_string(m.closed)}, (db.databaseFolder() / "copia.zip").string());
+     }},
     {"files imported", false,
      [](auto& db, Made& m) {
          for (const auto& entry : fs::directory_iterator(db.databaseFolder()))
@@ -138,10 +144,11 @@ TEST(HeldDatabaseWrites, AFolderHeldNoMoreIsNeverWritten) {
     }
 }
 
-// The writes that once passed by the hold: an archive's extraction, the
-// copy of a recording, the renames that put a restored or imported study in
+// The writes that once passed by the hold: an archive's extraction and its
+// making, the copy of a recording, the renames that put a restored or imported study in
 // place, the marks of a removal, the working recording's rename.
-const char* const kFormerBypasses[] = {"archive restored", "files imported", "study deleted",
+const char* const kFormerBypasses[] = {"archive restored", "archive saved into the folder",
+                                       "files imported", "study deleted",
                                        "working recording put in place"};
 
 // Where a write of `confirmations` is stopped: at each one of a short write;
