@@ -18,7 +18,7 @@ RawFile::RawFile(const std::string& path, int mode) : path(path) {
     fd = platform::openForWriting(
         path, mode == kCreate ? platform::Opening::CreateOrEmpty : platform::Opening::Existing);
     if (fd < 0)
-        throw ESystemCallError(
+        platform::failWriting(
             (mode == kCreate ? "error creating file: " : "error opening file: ") + path, "open",
             errno, path);
 }
