@@ -28,6 +28,7 @@ std::string openErrorText(int code) {
 struct EntryCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
+
 // Copies the entry's data into `target`, open as `fd`, chunk by chunk
 // through the door; false when libzip reports a read or CRC error or the
 // data runs past `declared` bytes (nothing past them is written).
