@@ -95,8 +95,7 @@ void removeIfStillNamed(const std::filesystem::path& path, int fd) {
 // file it made.
 int createExclusively(const std::filesystem::path& target, std::string_view content,
                       const std::function<bool(int)>& beforePublish) {
-    const int fd =
-        openForWriting(target, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, modeForTarget(target));
+    const int fd = openForWriting(target, Opening::CreateNew, modeForTarget(target));
     if (fd < 0) {
         if (errno == EEXIST) return -1;
         failWriting(target, "open");

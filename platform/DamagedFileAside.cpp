@@ -1,10 +1,10 @@
 #include "platform/DamagedFileAside.h"
 
 #include <string>
-#include <system_error>
 
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
+#include "platform/FileWrites.h"
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 
@@ -23,9 +23,11 @@ fs::path freeDamagedName(const fs::path& path) {
 fs::path moveDamagedFileAside(const fs::path& path) {
     heldFolders::checkBeforeWriting(path);
     const fs::path aside = freeDamagedName(path);
-    std::error_code error;
-    fs::rename(path, aside, error);
-    if (error) throw EHolterError("error renaming file: " + path.string());
+    if (renameFile(path, aside)) {
+        // A failure because the folder is lost is told as the loss.
+        heldFolders::checkBeforeWriting(path);
+        throw EHolterError("error renaming file: " + path.string());
+    }
     return aside;
 }
 

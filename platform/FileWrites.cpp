@@ -44,9 +44,12 @@ void failWriting(const std::string& text, const char* call, int error, const fs:
     throw ESystemCallError(text, call, error != 0 ? error : EIO, path.string());
 }
 
-int openForWriting(const fs::path& path, int flags, mode_t mode) {
-    if ((flags & (O_CREAT | O_TRUNC)) != 0) heldFolders::checkBeforeWriting(path);
-    return ::open(path.c_str(), flags | O_CLOEXEC, mode);
+int openForWriting(const fs::path& path, Opening how, mode_t mode) {
+    int flags = O_RDWR | O_CLOEXEC;
+    if (how == Opening::CreateOrEmpty) flags |= O_CREAT | O_TRUNC;
+    if (how == Opening::CreateNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+    if (how != Opening::Existing) heldFolders::checkBeforeWriting(path);
+    return ::open(path.c_str(), flags, mode);
 }
 
 void writeAt(int fd, const fs::path& path, long long offset, const void* data, std::size_t size) {
@@ -89,7 +92,7 @@ void copyFile(const fs::path& from, const fs::path& to) {
     const Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
     if (source.get() < 0 || ::fstat(source.get(), &info) != 0) failWriting(text, "copy", errno, to);
-    const Descriptor target(openForWriting(to, O_WRONLY | O_CREAT | O_TRUNC, info.st_mode & 07777));
+    const Descriptor target(openForWriting(to, Opening::CreateOrEmpty, info.st_mode & 07777));
     if (target.get() < 0) failWriting(text, "copy", errno, to);
     std::vector<char> buffer(kChunk);
     long long copied = 0;

@@ -24,11 +24,19 @@ namespace platform {
 [[noreturn]] void failWriting(const std::string& text, const char* call, int error,
                               const std::filesystem::path& path);
 
-// open(2) of `path` to write it (`flags` with O_WRONLY or O_RDWR, and any of
-// O_CREAT, O_EXCL, O_TRUNC; close-on-exec is added); the descriptor, or -1
-// with errno set. Only an open that may create or empty the file writes, and
-// is confirmed: opening a file to update it writes nothing yet.
-int openForWriting(const std::filesystem::path& path, int flags, mode_t mode);
+// How a file is opened to be written.
+enum class Opening {
+    Existing,       // as it is, to update it
+    CreateOrEmpty,  // made anew or emptied
+    CreateNew       // made anew only: fails with EEXIST when the name is taken
+};
+
+// Opens `path` for reading and writing (close-on-exec, never through a
+// symbolic link for CreateNew); the descriptor, or -1 with errno set. A new
+// file gets `mode` before the umask. Only an opening that may create or empty
+// the file writes, and is confirmed: opening a file to update it writes
+// nothing yet.
+int openForWriting(const std::filesystem::path& path, Opening how, mode_t mode = 0666);
 
 // Writes all `size` bytes at `offset` of the file open as `fd` under `path`,
 // in chunks of at most 1 MiB, each confirmed; throws "error writing file:

@@ -1,6 +1,7 @@
 #include "platform/HeldFolders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ struct HeldFolder {
 struct Registry {
     std::mutex guard;
     std::vector<HeldFolder> folders;
+    // How many folders are held, for a write outside them all that takes no lock.
+    std::atomic<std::size_t> count{0};
 
     std::vector<HeldFolder> all() {
         const std::lock_guard<std::mutex> lock(guard);
@@ -48,10 +51,7 @@ bool lies(const fs::path& target, const fs::path& folder) {
 std::vector<HeldFolder> holding(const fs::path& target) {
     Registry& held = registry();
     std::vector<HeldFolder> found;
-    {
-        const std::lock_guard<std::mutex> lock(held.guard);
-        if (held.folders.empty()) return found;
-    }
+    if (held.count.load(std::memory_order_acquire) == 0) return found;
     const fs::path where = comparablePath(target);
     const std::lock_guard<std::mutex> lock(held.guard);
     for (const HeldFolder& entry : held.folders)
@@ -75,6 +75,7 @@ void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder) {
     HeldFolder entry{comparablePath(folder), std::move(holder)};
     const std::lock_guard<std::mutex> lock(held.guard);
     held.folders.push_back(std::move(entry));
+    held.count.store(held.folders.size(), std::memory_order_release);
 }
 
 void remove(const fs::path& folder) {
@@ -88,6 +89,7 @@ void remove(const fs::path& folder) {
                                   [&key](const HeldFolder& entry) { return entry.folder != key; });
         std::move(gone, held.folders.end(), std::back_inserter(removed));
         held.folders.erase(gone, held.folders.end());
+        held.count.store(held.folders.size(), std::memory_order_release);
     }
     // Holders end outside the lock.
 }

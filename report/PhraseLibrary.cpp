@@ -1,6 +1,5 @@
 #include "report/PhraseLibrary.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/NumberText.h"
@@ -26,12 +26,14 @@ std::string readWhole(const std::filesystem::path& path) {
     return bytes.str();
 }
 
+// The library lies in the database folder: a folder held no more is told as
+// such (EFolderNotHeld passes), any other failure by the library's own text.
 void writeWhole(const std::filesystem::path& path, const std::string& bytes) {
-    QSaveFile file(QString::fromStdString(path.string()));
-    const bool written = file.open(QIODevice::WriteOnly) &&
-                         file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
-                         file.commit();
-    if (!written) throw EHolterError("error writing file " + path.string());
+    try {
+        platform::writeFileAtomically(path, bytes);
+    } catch (const ESystemCallError&) {
+        throw EHolterError("error writing file " + path.string());
+    }
 }
 
 std::string attribute(pugi::xml_node node, const char* name) {

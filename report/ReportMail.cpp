@@ -6,6 +6,7 @@
 
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
@@ -50,12 +51,13 @@ std::string ReportMail::mailFileName(int patientNumber, const std::string& surna
 void ReportMail::removeOlderPdfs(const std::filesystem::path& folder, const QDateTime& todayStart) {
     const QDir dir(qtText::toQString(folder.string()));
     for (const QFileInfo& file : dir.entryInfoList({"*.pdf"}, QDir::Files | QDir::Hidden))
-        if (file.lastModified() < todayStart) QFile::remove(file.absoluteFilePath());
+        if (file.lastModified() < todayStart)
+            platform::deleteFile(qtText::toStdString(file.absoluteFilePath()));
 }
 
 void ReportMail::send(PreparedReport& sheets, THolterStudy& study) {
     const std::filesystem::path folder = mailFolder();
-    if (!QDir().mkpath(qtText::toQString(folder.string())))
+    if (!platform::createFolders(folder))
         throw EHolterError("No se pudo crear el directorio. No se enviará el mail.");
     removeOlderPdfs(folder, QDate::currentDate().startOfDay());
     const std::filesystem::path pdf =

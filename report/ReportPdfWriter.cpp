@@ -1,10 +1,11 @@
 #include "report/ReportPdfWriter.h"
 
+#include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
+#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/qtcore/QtText.h"
 #include "report/SheetRenderer.h"
@@ -20,10 +21,11 @@ QPageSize pageSizeOf(const PreparedSheet& sheet) {
 
 }  // namespace
 
+// The PDF is made in memory and saved whole through the platform's door, as
+// every file is: a path in a database folder held no more is refused.
 void ReportPdfWriter::write(PreparedReport& sheets, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EHolterError("error writing file " + qtText::toStdString(path));
+    QBuffer file;
+    file.open(QBuffer::WriteOnly);
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(kDotsPerInch);
@@ -39,7 +41,15 @@ void ReportPdfWriter::write(PreparedReport& sheets, const QString& path) {
             SheetRenderer::draw(sheets[i], painter, kDotsPerInch, true);
         }
     }
-    if (!file.commit()) throw EHolterError("error writing file " + qtText::toStdString(path));
+    file.close();
+    const QByteArray& bytes = file.data();
+    try {
+        platform::writeFileAtomically(
+            qtText::toStdString(path),
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const ESystemCallError&) {
+        throw EHolterError("error writing file " + qtText::toStdString(path));
+    }
 }
 
 }  // namespace report

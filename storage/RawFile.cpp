@@ -1,6 +1,5 @@
 #include "storage/RawFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +15,10 @@ namespace storage {
 RawFile::RawFile(const std::string& path, int mode) : path(path) {
     if (mode != kOpenExisting && mode != kCreate) throw EHolterError("invalid open mode");
     // 0666 before the umask, as fopen creates files.
-    fd = mode == kCreate ? platform::openForWriting(path, O_RDWR | O_CREAT | O_TRUNC, 0666)
-                         : platform::openForWriting(path, O_RDWR, 0);
+    fd = platform::openForWriting(
+        path, mode == kCreate ? platform::Opening::CreateOrEmpty : platform::Opening::Existing);
     if (fd < 0)
-        throw ESystemCallError(
+        platform::failWriting(
             (mode == kCreate ? "error creating file: " : "error opening file: ") + path, "open",
             errno, path);
 }

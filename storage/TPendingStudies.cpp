@@ -1,6 +1,5 @@
 #include "storage/TPendingStudies.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,7 +98,7 @@ void TPendingStudies::beginRemoval(int number) {
 
 bool TPendingStudies::claimEmpty(int number) {
     const bool claimed = writeMark([&] {
-        const int fd = platform::openForWriting(markOf(number), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const int fd = platform::openForWriting(markOf(number), platform::Opening::CreateNew, 0644);
         if (fd < 0 && errno == EEXIST) return false;
         const bool written = fd >= 0 && ::fsync(fd) == 0;
         const int error = errno;

@@ -1,6 +1,5 @@
 #include "storage/TRawFileHolterDatabase.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -431,7 +430,7 @@ int TRawFileHolterDatabase::claimWorkingNumber() {
         const int number = drawWorkingNumber();
         if (!pending.claim(number)) continue;
         const fs::path path = studyFilePath(number, "ecg");
-        const int fd = platform::openForWriting(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const int fd = platform::openForWriting(path, platform::Opening::CreateNew, 0644);
         if (fd >= 0) {
             ::close(fd);
             return number;

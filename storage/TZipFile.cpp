@@ -1,6 +1,5 @@
 #include "storage/TZipFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -13,6 +12,7 @@
 #include "platform/Errors.h"
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
+#include "storage/ArchiveTarget.h"
 #include "storage/EArchiveEntryError.h"
 
 namespace {
@@ -28,6 +28,7 @@ std::string openErrorText(int code) {
 struct EntryCloser {
     void operator()(zip_file_t* file) const { zip_fclose(file); }
 };
+
 // Copies the entry's data into `target`, open as `fd`, chunk by chunk
 // through the door; false when libzip reports a read or CRC error or the
 // data runs past `declared` bytes (nothing past them is written).
@@ -51,7 +52,7 @@ bool copyEntry(zip_file_t* entry, std::uint64_t declared, int fd,
 class ExtractedFile {
 public:
     explicit ExtractedFile(const std::filesystem::path& target)
-        : target(target), fd(platform::openForWriting(target, O_WRONLY | O_CREAT | O_TRUNC, 0666)) {
+        : target(target), fd(platform::openForWriting(target, platform::Opening::CreateOrEmpty)) {
         if (fd < 0)
             platform::failWriting("error writing file: " + target.string(), "open", errno, target);
     }
@@ -80,13 +81,26 @@ bool isSymlink(zip_uint8_t system, zip_uint32_t attributes) {
 }  // namespace
 
 TZipFile::TZipFile(const std::filesystem::path& path, Mode mode) : path(path) {
-    int code = 0;
-    const int flags = mode == Mode::Write ? ZIP_CREATE | ZIP_TRUNCATE : ZIP_RDONLY;
-    archive = zip_open(path.c_str(), flags, &code);
+    if (mode == Mode::Read) {
+        int code = 0;
+        archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+        if (archive == nullptr)
+            throw EHolterError("error opening archive: " + path.string() + ": " +
+                               openErrorText(code));
+        return;
+    }
+    output = std::make_unique<ArchiveTarget>(path);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = output->source(&error);
+    if (source != nullptr) {
+        archive = zip_open_from_source(source, ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (archive == nullptr) zip_source_free(source);
+    }
     if (archive == nullptr) {
-        const char* what =
-            mode == Mode::Write ? "error writing archive: " : "error opening archive: ";
-        throw EHolterError(what + path.string() + ": " + openErrorText(code));
+        const std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw EHolterError("error writing archive: " + path.string() + ": " + text);
     }
 }
 
@@ -119,7 +133,10 @@ void TZipFile::setComment(const std::string& comment) {
 }
 
 void TZipFile::close() {
-    if (zip_close(archive) != 0) fail("error writing archive: " + path.string());
+    if (zip_close(archive) != 0) {
+        if (output) output->throwIfRefused();
+        fail("error writing archive: " + path.string());
+    }
     archive = nullptr;
 }
 

@@ -2,17 +2,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 struct zip;
+class ArchiveTarget;
 
 // One ZIP file through libzip, opened for writing a new archive or for
-// reading one. Writing goes to a temporary file that replaces the target only
-// when close() succeeds; destroying an archive that was not closed discards
-// it, leaving an older file at the path as it was. Entries stream from and to
-// files in fixed buffers. Errors are EHolterError naming the path or entry
-// and libzip's reason. Not thread-safe.
+// reading one. Writing goes to a temporary file, through the platform's door
+// (ArchiveTarget), that replaces the target only when close() succeeds; destroying an archive that
+// was not closed discards it, leaving an older file at the path as it was. Entries stream from and
+// to files in fixed buffers. Errors are EHolterError naming the path or entry and libzip's reason.
+// Not thread-safe.
 class TZipFile {
 public:
     enum class Mode { Write, Read };
@@ -27,7 +29,8 @@ public:
     void addFile(const std::string& entryName, const std::filesystem::path& file);
     // The archive comment; at most 65535 bytes.
     void setComment(const std::string& comment);
-    // Writes the archive. Throws "error writing archive: <path>: <reason>".
+    // Writes the archive. Throws "error writing archive: <path>: <reason>", or
+    // platform::EFolderNotHeld when the target lies in a folder held no more.
     void close();
 
     // What the central directory declares of an entry.
@@ -52,5 +55,6 @@ private:
     [[noreturn]] void fail(const std::string& what) const;
 
     std::filesystem::path path;
+    std::unique_ptr<ArchiveTarget> output;  // where a new archive goes
     zip* archive = nullptr;
 };

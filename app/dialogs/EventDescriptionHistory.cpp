@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {
@@ -98,11 +100,12 @@ bool EventDescriptionHistory::load(const std::filesystem::path& path) {
 bool EventDescriptionHistory::save(const std::filesystem::path& path) const {
     QString text;
     for (const std::string& line : lines) text += qtText::toQString(line) + QStringLiteral("\r\n");
-    std::string bytes = encode(text, fileEncoding);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    try {
+        platform::writeFileAtomically(path, encode(text, fileEncoding));
+        return true;
+    } catch (const ESystemCallError&) {
+        return false;
+    }
 }
 
 bool EventDescriptionHistory::contains(const std::string& text) const {

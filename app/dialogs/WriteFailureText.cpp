@@ -1,5 +1,7 @@
 #include "app/dialogs/WriteFailureText.h"
 
+#include <optional>
+
 #include "platform/HeldFolders.h"
 #include "platform/Translation.h"
 
@@ -53,10 +55,24 @@ platform::ErrorTexts roadTexts(const std::exception& error, Road road,
     return {texts.prefix, texts.unknown, lost ? keptOutside(road) : keptText(road)};
 }
 
+// A write that failed as its folder was lost (a drive pulled out, another
+// program took the folder over) is told as the loss: what the road kept in
+// the folder is no longer this program's to promise.
+template <class Tell>
+auto asTheLoss(const std::exception& error, Tell tell) {
+    if (dynamic_cast<const platform::EFolderNotHeld*>(&error) == nullptr)
+        if (const std::optional<platform::heldFolders::Lost> lost =
+                platform::heldFolders::firstLost())
+            return tell(platform::EFolderNotHeld(lost->folder, lost->loss));
+    return tell(error);
+}
+
 }  // namespace
 
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
-    return platform::errorText(error, roadTexts(error, road, texts));
+    return asTheLoss(error, [&](const std::exception& told) {
+        return platform::errorText(told, roadTexts(told, road, texts));
+    });
 }
 
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts) {
@@ -64,7 +80,9 @@ bool guard(const std::function<void()>& body, Road road, const platform::ErrorTe
         body();
         return true;
     } catch (const std::exception& error) {
-        platform::showError(error, roadTexts(error, road, texts));
+        asTheLoss(error, [&](const std::exception& told) {
+            platform::showError(told, roadTexts(told, road, texts));
+        });
     } catch (...) {
         platform::showCaughtError(texts);
     }

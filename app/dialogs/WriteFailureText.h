@@ -11,8 +11,9 @@
 // the road kept when the full drive refused a write (the file, that the
 // drive holding the database is full, what was kept, to free space) or the
 // database folder is held no more (then only what lies outside the folder,
-// the recording on the recorder or in its file, is said to be kept). UI
-// thread only.
+// the recording on the recorder or in its file, is said to be kept). A
+// failure of another kind while a folder has been found lost is told as that
+// loss. UI thread only.
 namespace writeFailure {
 
 // The roads, each keeping something else when the drive is full.

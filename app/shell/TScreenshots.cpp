@@ -1,7 +1,8 @@
 #include "app/shell/TScreenshots.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QBuffer>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -17,8 +18,27 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/FileWrites.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
+
+// Encoded in memory and saved through the platform's door, as every file.
+void save(const QPixmap& screen, const QString& path) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QBuffer::WriteOnly);
+    screen.save(&buffer, "PNG");
+    try {
+        platform::writeFileAtomically(
+            qtText::toStdString(path),
+            std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    } catch (const EHolterError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+}
 
 // The chooser as it looks when shown.
 QWidget* chooserScreen(TMainForm& window) {
@@ -90,7 +110,7 @@ bool TScreenshots::start(const QStringList& arguments, TMainForm& window) {
     const qsizetype at = arguments.indexOf(QStringLiteral("--screenshots"));
     if (at < 0 || at + 1 >= arguments.size()) return false;
     folder = arguments[at + 1];
-    QDir().mkpath(folder);
+    platform::createFolders(qtText::toStdString(folder));
     // Without a window manager "maximised" means nothing: a fixed size.
     window.setGeometry(0, 0, 1280, 800);
     const QStringList screens = arguments.mid(at + 2);
@@ -118,7 +138,7 @@ void TScreenshots::grabNext(TMainForm& window, QStringList screens) {
     QWidget* shown =
         found != screensByName.end() ? found->second(window) : viewScreen(*view)(window);
     QTimer::singleShot(700, &window, [this, &window, screens, shown, name] {
-        shown->grab().save(folder + "/" + name + ".png");
+        save(shown->grab(), folder + "/" + name + ".png");
         if (shown != &window) shown->close();
         grabNext(window, screens);
     });

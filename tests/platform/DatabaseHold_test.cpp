@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/ProcessStamp.h"
 #include "platform/Translation.h"
@@ -1505,6 +1507,32 @@ TEST_F(DatabaseHoldTest, AHoldLetGoDuringTheWatchLeavesTheFolderFreeToTake) {
         EXPECT_TRUE(hold.taken());
         EXPECT_EQ(holdOwnerStamp(), HoldOwner::ofThisProcess().stamp);
     }
+}
+
+// The hold is let go while its folder is still in the registry of held
+// folders, found let go there: a write made as it goes is refused, never let
+// through unchecked. (The registry is asked what the hold found, without
+// waiting on the hold, which is busy letting go.)
+TEST_F(DatabaseHoldTest, WhileTheHoldIsLetGoItsFolderIsStillCheckedAndRefused) {
+    std::atomic<bool> ending{false};
+    std::optional<platform::heldFolders::Lost> seen;
+    bool looked = false;
+    DatabaseHold::onStep([&](std::string_view step) {
+        if (!ending || step != "moved" || looked) return;
+        looked = true;
+        seen = platform::heldFolders::firstLost();
+    });
+    {
+        const DatabaseHold hold(folder);
+        ASSERT_TRUE(hold.taken());
+        ending = true;
+    }
+    DatabaseHold::onStep({});
+    ASSERT_TRUE(looked) << "the hold is moved aside before it is removed";
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->folder, platform::comparablePath(folder));
+    EXPECT_EQ(seen->loss, platform::FolderLoss::LetGo);
+    EXPECT_FALSE(platform::heldFolders::firstLost()) << "gone from the registry afterwards";
 }
 
 }  // namespace

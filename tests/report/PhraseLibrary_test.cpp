@@ -6,9 +6,13 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string>
 
+#include "platform/HeldFolders.h"
 #include "platform/Xml.h"
+#include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"
@@ -41,6 +45,33 @@ TEST(PhraseLibraryFile, WithoutFilesTheMainFileIsCreatedEmpty) {
     EXPECT_STREQ(root.attribute("version").value(), "1");
     EXPECT_FALSE(root.first_child());
     EXPECT_FALSE(std::filesystem::exists(folder / "SENTENCES2.ES"));
+}
+
+// The library lies in the study database's folder: a save stopped at each
+// confirmation it asks in turn while another program takes the folder over
+// is refused as the loss, and writes nothing after it.
+TEST(PhraseLibraryFile, ASaveTakenOverInTheMiddleWritesNothingAfter) {
+    long confirmations = 0;
+    {
+        const TempFolder folder;
+        PhraseLibrary library(folder.path(), "ES");
+        library.load();
+        LosableFolder held(folder.path());
+        library.addGroup("Ritmo");
+        confirmations = held.confirmations();
+    }
+    ASSERT_GT(confirmations, 0);
+    for (long stop = 0; stop < confirmations; ++stop) {
+        SCOPED_TRACE("taken over after " + std::to_string(stop) + " confirmations");
+        const TempFolder folder;
+        PhraseLibrary library(folder.path(), "ES");
+        library.load();
+        LosableFolder held(folder.path());
+        std::map<std::string, std::string> atLoss;
+        held.loseAfter(stop, [&] { atLoss = folderContents(folder.path()); });
+        EXPECT_THROW(library.addGroup("Ritmo"), platform::EFolderNotHeld);
+        EXPECT_EQ(folderContents(folder.path()), atLoss);
+    }
 }
 
 TEST(PhraseLibraryFile, EveryChangeWritesBothFilesWholeAndReadsBack) {

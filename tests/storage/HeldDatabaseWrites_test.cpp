@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,7 @@ struct Made {
     int closed = 0;
     THolterStudy* open = nullptr;
     fs::path outside;  // a folder of the user's, outside the database
+    int working = 0;   // a working recording, when the row made one
 };
 
 struct Row {
@@ -59,6 +63,9 @@ const Row kRows[] = {
      }},
     {"working recording", true, {}, [](auto& db, Made& m) { db.createSignalFile(m.open); }},
     {"study deleted", false, {}, [](auto& db, Made& m) { db.deleteStudy(m.closed); }},
+    {"working recording put in place", true,
+     [](auto& db, Made& m) { m.working = db.createSignalFile(m.open); },
+     [](auto& db, Made& m) { db.renameSignalFile(m.working, m.closed); }},
     {"patient added",
      false,
      {},
@@ -75,6 +82,12 @@ const Row kRows[] = {
          db.saveArchive({std::to_string(m.closed)}, (m.outside / "a.zip").string());
      },
      [](auto& db, Made& m) { db.loadArchive((m.outside / "a.zip").string()); }},
+    {"archive saved into the folder",
+     false,
+     {},
+     [](auto& db, Made& m) {
+         db.saveArchive({std::to_string(m.closed)}, (db.databaseFolder() / "copia.zip").string());
+     }},
     {"files imported", false,
      [](auto& db, Made& m) {
          for (const auto& entry : fs::directory_iterator(db.databaseFolder()))
@@ -84,6 +97,37 @@ const Row kRows[] = {
      [](auto& db, Made& m) { db.importStudyFiles((m.outside / "*").string()); }},
 };
 
+// A database in a held folder, with a closed study made and the row's
+// preparation done.
+class Scene {
+public:
+    explicit Scene(const Row& row)
+        : dataDir("RERIDAVO_DATA_DIR", (temp / "database").string()),
+          configDir("RERIDAVO_CONFIG_DIR", (temp / "config").string()),
+          held(made(temp / "database")),
+          db(std::make_unique<TRawFileHolterDatabase>()),
+          done{makeClosedStudy(*db, "Hecha"), nullptr, made(temp / "outside")} {
+        if (row.openStudy) done.open = db->openStudy(done.closed);
+        if (row.prepare) row.prepare(*db, done);
+    }
+    std::map<std::string, std::string> contents() const {
+        return folderContents(temp / "database");
+    }
+
+    const TempFolder temp;
+    const ScopedEnv dataDir;
+    const ScopedEnv configDir;
+    LosableFolder held;
+    std::unique_ptr<TRawFileHolterDatabase> db;
+    Made done;
+
+private:
+    static fs::path made(const fs::path& folder) {
+        fs::create_directories(folder);
+        return folder;
+    }
+};
+
 // The folder lost before each write of the database: the write is refused,
 // nothing in the folder changes, and the database closes (its open study
 // with it) without a throw nor a write.
@@ -91,21 +135,60 @@ TEST(HeldDatabaseWrites, AFolderHeldNoMoreIsNeverWritten) {
     useTestTypeLabels();
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
-        const TempFolder temp;
-        const ScopedEnv dataDir("RERIDAVO_DATA_DIR", (temp / "database").string());
-        const ScopedEnv configDir("RERIDAVO_CONFIG_DIR", (temp / "config").string());
-        fs::create_directory(temp / "database");
-        fs::create_directory(temp / "outside");
-        LosableFolder held(temp / "database");
-        auto db = std::make_unique<TRawFileHolterDatabase>();
-        Made made{makeClosedStudy(*db, "Hecha"), nullptr, temp / "outside"};
-        if (row.openStudy) made.open = db->openStudy(made.closed);
-        if (row.prepare) row.prepare(*db, made);
-        const auto before = folderContents(temp / "database");
-        held.lose();
-        EXPECT_THROW(row.write(*db, made), platform::EFolderNotHeld);
-        EXPECT_NO_THROW(db.reset());
-        EXPECT_EQ(folderContents(temp / "database"), before);
+        Scene scene(row);
+        const auto before = scene.contents();
+        scene.held.lose();
+        EXPECT_THROW(row.write(*scene.db, scene.done), platform::EFolderNotHeld);
+        EXPECT_NO_THROW(scene.db.reset());
+        EXPECT_EQ(scene.contents(), before);
+    }
+}
+
+// The writes that once passed by the hold: an archive's extraction and its
+// making, the copy of a recording, the renames that put a restored or imported study in
+// place, the marks of a removal, the working recording's rename.
+const char* const kFormerBypasses[] = {"archive restored", "archive saved into the folder",
+                                       "files imported", "study deleted",
+                                       "working recording put in place"};
+
+// Where a write of `confirmations` is stopped: at each one of a short write;
+// at a spread of a long one's (the tables rewritten besides), its last one
+// included, to keep the test short.
+std::vector<long> stopsOf(long confirmations) {
+    std::vector<long> stops;
+    const long stride = confirmations / 24 + 1;
+    for (long stop = 0; stop < confirmations; stop += stride) stops.push_back(stop);
+    if (stops.back() != confirmations - 1) stops.push_back(confirmations - 1);
+    return stops;
+}
+
+// Each of those stopped at the confirmations it asks in turn (before a
+// chunk, a rename, a removal, a folder made) while another program takes the
+// folder over: refused there, and nothing in the folder changes after, not
+// even when the database closes.
+TEST(HeldDatabaseWrites, AWriteTakenOverInTheMiddleWritesNothingAfter) {
+    useTestTypeLabels();
+    for (const char* name : kFormerBypasses) {
+        const Row& row = *std::find_if(std::begin(kRows), std::end(kRows),
+                                       [&](const Row& r) { return std::string(r.name) == name; });
+        long confirmations = 0;
+        {
+            Scene scene(row);
+            const long before = scene.held.confirmations();
+            row.write(*scene.db, scene.done);
+            confirmations = scene.held.confirmations() - before;
+        }
+        ASSERT_GT(confirmations, 0) << name;
+        for (const long stop : stopsOf(confirmations)) {
+            SCOPED_TRACE(std::string(row.name) + ", taken over after " + std::to_string(stop) +
+                         " of " + std::to_string(confirmations) + " confirmations");
+            Scene scene(row);
+            std::map<std::string, std::string> atLoss;
+            scene.held.loseAfter(stop, [&] { atLoss = scene.contents(); });
+            EXPECT_THROW(row.write(*scene.db, scene.done), platform::EFolderNotHeld);
+            EXPECT_NO_THROW(scene.db.reset());
+            EXPECT_EQ(scene.contents(), atLoss);
+        }
     }
 }
 

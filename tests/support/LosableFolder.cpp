@@ -10,7 +10,16 @@ namespace fs = std::filesystem;
 // Held until lost, as if its drive was pulled out.
 class LosableFolder::Holder : public platform::FolderHolder {
 public:
-    bool confirm() override { return held; }
+    bool confirm() override {
+        ++asked;
+        if (held && left.load() == 0) {
+            if (atLoss) atLoss();
+            why = platform::FolderLoss::TakenOver;
+            held = false;
+        }
+        if (left.load() > 0) --left;
+        return held;
+    }
     std::optional<platform::FolderLoss> loss() const override {
         if (held) return std::nullopt;
         return why.load();
@@ -19,6 +28,9 @@ public:
 
     std::atomic<bool> held{true};
     std::atomic<platform::FolderLoss> why{platform::FolderLoss::Gone};
+    std::atomic<long> asked{0};
+    std::atomic<long> left{-1};  // confirmations before the loss; -1: no end
+    std::function<void()> atLoss;
 };
 
 LosableFolder::LosableFolder(fs::path folder)
@@ -27,6 +39,13 @@ LosableFolder::LosableFolder(fs::path folder)
 }
 
 LosableFolder::~LosableFolder() { platform::heldFolders::remove(folder); }
+
+void LosableFolder::loseAfter(long confirmations, std::function<void()> atLoss) {
+    holder->atLoss = std::move(atLoss);
+    holder->left = confirmations;
+}
+
+long LosableFolder::confirmations() const { return holder->asked; }
 
 void LosableFolder::lose(platform::FolderLoss why) {
     holder->why = why;

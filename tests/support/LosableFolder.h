@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,6 +20,12 @@ public:
     LosableFolder& operator=(const LosableFolder&) = delete;
 
     void lose(platform::FolderLoss why = platform::FolderLoss::Gone);
+    // Held for `confirmations` more confirmations, then lost (taken over) at
+    // the next one, which first calls `atLoss`: a write stopped there and
+    // resumed after another program took the folder.
+    void loseAfter(long confirmations, std::function<void()> atLoss = {});
+    // The confirmations asked so far.
+    long confirmations() const;
 
 private:
     class Holder;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 TempFolder::TempFolder() {
@@ -28,7 +29,9 @@ std::filesystem::path madeFolder(const std::filesystem::path& path) {
 
 std::string readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    if (in) bytes << in.rdbuf();
+    return bytes.str();
 }
 
 void writeWholeFile(const std::filesystem::path& path, const std::string& content) {

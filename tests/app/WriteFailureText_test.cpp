@@ -1,0 +1,41 @@
+#include "app/dialogs/WriteFailureText.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/Errors.h"
+#include "platform/HeldFolders.h"
+#include "tests/support/LosableFolder.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using writeFailure::Road;
+
+// A write that failed with a system error while the folder was being taken
+// over (the failure seen before the loss): once the loss is found, the road
+// tells the loss, never that the study is kept as it was in the folder.
+TEST(WriteFailureText, AFailureOnceTheFolderIsLostIsToldAsTheLoss) {
+    const TempFolder temp;
+    LosableFolder held(temp / "database");
+    const ESystemCallError failure("error writing file: " + (temp / "database" / "x").string(),
+                                   "write", EIO, (temp / "database" / "x").string());
+    const Road roads[] = {Road::NewStudy,  Road::Import,   Road::Processing,
+                          Road::StudyEdit, Road::Deletion, Road::Restore};
+    std::vector<std::string> whileHeld;
+    for (const Road road : roads) whileHeld.push_back(writeFailure::text(failure, road, {}));
+    held.lose(platform::FolderLoss::TakenOver);
+    const platform::EFolderNotHeld loss(temp / "database", platform::FolderLoss::TakenOver);
+    for (std::size_t i = 0; i < std::size(roads); ++i) {
+        SCOPED_TRACE(i);
+        const std::string told = writeFailure::text(failure, roads[i], {});
+        EXPECT_EQ(told, writeFailure::text(loss, roads[i], {}));
+        EXPECT_NE(told, whileHeld[i]);
+        EXPECT_EQ(told.find("error writing file"), std::string::npos);
+    }
+}
+
+}  // namespace

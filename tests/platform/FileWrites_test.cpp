@@ -1,0 +1,156 @@
+#include "platform/FileWrites.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
+#include "platform/HeldFolders.h"
+#include "tests/support/LosableFolder.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Larger than a chunk, so that a write asks the hold more than once.
+const std::string kLarge((std::size_t{1} << 20) + 1, 'e');
+
+struct Write {
+    const char* name;
+    std::function<void(const fs::path& folder)> write;
+    // Its last confirmation asks only whether to remove its temporary file,
+    // once the file is in place: lost there, the write is done and the
+    // temporary file left for the folder's next holder.
+    bool endsInCleanup = false;
+};
+
+void writeLargeAt(const fs::path& path) {
+    const int fd = platform::openForWriting(path, platform::Opening::CreateOrEmpty);
+    ASSERT_GE(fd, 0);
+    try {
+        platform::writeAt(fd, path, 0, kLarge.data(), kLarge.size());
+        ::close(fd);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+}
+
+void throwIfFailed(std::error_code error) {
+    if (error) throw std::system_error(error);
+}
+
+// Every writing the door offers, each into a folder with "source" (large),
+// "kept" and an empty folder "empty" in it.
+const Write kWrites[] = {
+    {"chunks written in place", [](const fs::path& f) { writeLargeAt(f / "written"); }},
+    {"copy", [](const fs::path& f) { platform::copyFile(f / "source", f / "copied"); }},
+    {"rename",
+     [](const fs::path& f) { throwIfFailed(platform::renameFile(f / "kept", f / "k2")); }},
+    {"link", [](const fs::path& f) { throwIfFailed(platform::linkFile(f / "kept", f / "k2")); }},
+    {"truncate", [](const fs::path& f) { throwIfFailed(platform::truncateFile(f / "kept", 1)); }},
+    {"folder removed",
+     [](const fs::path& f) { throwIfFailed(platform::removeFolder(f / "empty")); }},
+    {"folders made", [](const fs::path& f) { platform::createFolders(f / "a" / "b" / "c"); }},
+    {"whole file", [](const fs::path& f) { platform::writeFileAtomically(f / "kept", kLarge); }},
+    {"new whole file",
+     [](const fs::path& f) { platform::writeNewFileAtomically(f / "new", kLarge); }, true},
+    {"stream",
+     [](const fs::path& f) {
+         platform::writeFileAtomically(f / "kept", [](std::FILE* out) {
+             for (int i = 0; i < 3; ++i) std::fwrite(kLarge.data(), 1, kLarge.size(), out);
+         });
+     }},
+};
+
+void prepare(const fs::path& folder) {
+    fs::create_directories(folder / "empty");
+    writeWholeFile(folder / "source", kLarge);
+    writeWholeFile(folder / "kept", "old");
+}
+
+// Outside every held folder, each writing does its work.
+TEST(FileWrites, EachWritingWritesOutsideHeldFolders) {
+    for (const Write& row : kWrites) {
+        SCOPED_TRACE(row.name);
+        const TempFolder temp;
+        prepare(temp.path());
+        const auto before = folderContents(temp.path());
+        EXPECT_NO_THROW(row.write(temp.path()));
+        EXPECT_NE(folderContents(temp.path()), before);
+    }
+}
+
+// Each writing stopped at each confirmation it asks in turn (before each
+// chunk, rename, link, removal, folder, mode) while another program takes
+// the folder over: refused as the loss, and nothing written after it.
+TEST(FileWrites, AWritingTakenOverInTheMiddleWritesNothingAfter) {
+    for (const Write& row : kWrites) {
+        long confirmations = 0;
+        {
+            const TempFolder temp;
+            prepare(temp / "database");
+            LosableFolder held(temp / "database");
+            row.write(temp / "database");
+            confirmations = held.confirmations();
+        }
+        ASSERT_GT(confirmations, 0) << row.name;
+        for (long stop = 0; stop < confirmations; ++stop) {
+            SCOPED_TRACE(std::string(row.name) + ", taken over after " + std::to_string(stop) +
+                         " of " + std::to_string(confirmations) + " confirmations");
+            const TempFolder temp;
+            prepare(temp / "database");
+            LosableFolder held(temp / "database");
+            std::map<std::string, std::string> atLoss;
+            held.loseAfter(stop, [&] { atLoss = folderContents(temp / "database"); });
+            bool refused = false;
+            try {
+                row.write(temp / "database");
+            } catch (const platform::EFolderNotHeld&) {
+                refused = true;
+            }
+            EXPECT_TRUE(refused || (row.endsInCleanup && stop == confirmations - 1));
+            EXPECT_EQ(folderContents(temp / "database"), atLoss);
+        }
+    }
+}
+
+// A chunk refused inside one large write fails the C library's stream as a
+// write error; the loss is told, not "write: Input/output error", and the
+// temporary file is left for the folder's next holder.
+TEST(FileWrites, ARefusalInsideOneLargeWriteIsToldAsTheLoss) {
+    const TempFolder temp;
+    prepare(temp / "database");
+    LosableFolder held(temp / "database");
+    held.loseAfter(2);
+    try {
+        platform::writeFileAtomically(temp / "database" / "kept", kLarge);
+        ADD_FAILURE() << "no refusal";
+    } catch (const platform::EFolderNotHeld& loss) {
+        EXPECT_EQ(loss.loss(), platform::FolderLoss::TakenOver);
+    }
+    EXPECT_EQ(readWholeFile(temp / "database" / "kept"), "old");
+}
+
+// A system call that fails under a held folder asks the hold: once the hold
+// is lost, the failure is told as the loss; while held, as the system's error.
+TEST(FileWrites, AFailureUnderAHeldFolderAsksTheHold) {
+    const TempFolder temp;
+    prepare(temp / "database");
+    LosableFolder held(temp / "database");
+    const fs::path missing = temp / "database" / "none" / "file";
+    EXPECT_THROW(platform::copyFile(temp / "database" / "source", missing), ESystemCallError);
+    held.lose(platform::FolderLoss::Gone);
+    EXPECT_THROW(platform::failWriting("error writing file", "write", EIO, missing),
+                 platform::EFolderNotHeld);
+}
+
+}  // namespace
