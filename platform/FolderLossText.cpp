@@ -37,6 +37,15 @@ std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss) {
                "puede haber quedado allí sin terminar.");
 }
 
+std::string unreachable(const std::filesystem::path& folder) {
+    return fillPrintfTemplate(
+        translate("En este momento no se puede llegar a la carpeta de la base de estudios\n%s\n(no "
+                  "responde, o su archivo de reserva no se puede leer). No se escribió nada allí "
+                  "y no se perdió nada: este programa la sigue teniendo. Vuelva a intentarlo en "
+                  "un momento."),
+        {folder.string()});
+}
+
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, IdleFinding finding) {
     std::string text = finding.toldAlready ? "" : lost(folder, loss) + "\n\n";
     if (finding.studiesOpen)

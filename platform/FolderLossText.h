@@ -15,6 +15,10 @@ namespace platform::folderLossText {
 // since, so that what was being saved may be left unfinished there.
 std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss);
 
+// Told when a write was refused because the folder, still held, cannot be
+// reached right now: nothing lost, nothing written there.
+std::string unreachable(const std::filesystem::path& folder);
+
 // What the program found while idle, as far as it concerns the user.
 struct IdleFinding {
     // Studies are open, whose unsaved changes cannot be saved there.

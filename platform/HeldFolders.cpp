@@ -1,6 +1,7 @@
 #include "platform/HeldFolders.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -29,6 +30,10 @@ struct Registry {
     }
 };
 
+// Lock-free, so that a signal handler may set it.
+std::atomic<bool> ended{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 Registry& registry() {
     static Registry held;
     return held;
@@ -43,14 +48,21 @@ bool lies(const fs::path& target, const fs::path& folder) {
     return true;
 }
 
+// A holder that gives no answer within its wait, and has found no loss, is
+// still this process's: the folder cannot be reached right now.
 [[noreturn]] void refuse(const HeldFolder& entry) {
-    throw EFolderNotHeld(entry.folder, entry.holder->loss().value_or(FolderLoss::Gone));
+    if (const std::optional<FolderLoss> loss = entry.holder->loss())
+        throw EFolderNotHeld(entry.folder, *loss);
+    throw EFolderUnreachable(entry.folder);
 }
 
 }  // namespace
 
 EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss)
-    : EHolterError(folderLossText::whileWriting(folder, loss)), where(folder), why(loss) {}
+    : EFolderRefused(folderLossText::whileWriting(folder, loss), folder), why(loss) {}
+
+EFolderUnreachable::EFolderUnreachable(const fs::path& folder)
+    : EFolderRefused(folderLossText::unreachable(folder), folder) {}
 
 namespace heldFolders {
 
@@ -86,8 +98,20 @@ void checkBeforeWriting(const fs::path& target) {
         for (const HeldFolder& entry : held.folders)
             if (lies(where, entry.folder)) holding.push_back(entry);
     }
-    for (const HeldFolder& entry : holding)
+    for (const HeldFolder& entry : holding) {
+        refuseOnceEnded(entry.folder);
         if (!entry.holder->confirm()) refuse(entry);
+        // A signal that came while the hold was confirmed.
+        refuseOnceEnded(entry.folder);
+    }
+}
+
+void endWrites() noexcept { ended.store(true); }
+
+bool writesEnded() noexcept { return ended.load(); }
+
+void refuseOnceEnded(const fs::path& folder) {
+    if (writesEnded()) throw EFolderNotHeld(folder, FolderLoss::LetGo);
 }
 
 std::optional<Lost> firstLost() {
