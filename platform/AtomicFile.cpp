@@ -321,7 +321,7 @@ private:
         try {
             heldFolders::checkBeforeWriting(target);
             ::unlink(tempName.c_str());
-        } catch (const EFolderNotHeld&) {
+        } catch (const EFolderRefused&) {
         }
         tempName.clear();
     }

@@ -29,7 +29,7 @@ bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
 
 std::string errorText(const std::exception& error, const ErrorTexts& texts) {
     if (isDriveFull(error)) return driveFullText(error, texts.kept);
-    if (dynamic_cast<const EFolderNotHeld*>(&error) == nullptr) return texts.prefix + error.what();
+    if (dynamic_cast<const EFolderRefused*>(&error) == nullptr) return texts.prefix + error.what();
     return texts.kept.empty() ? std::string(error.what())
                               : error.what() + std::string("\n\n") + texts.kept;
 }

@@ -22,7 +22,9 @@
 // "the recording is still on the recorder"), when given. This is the one
 // place where every road tells that it stopped for that reason, and it
 // keeps which folders' losses it told, so that the program's ending tells
-// each no second time. A write that the full drive of the database refused
+// each no second time. A write refused because the folder cannot be reached
+// right now (platform::EFolderUnreachable) is told the same way, its text
+// saying that nothing was lost. A write that the full drive of the database refused
 // is told as such, with `kept` (platform/DriveFull.h).
 namespace platform {
 

@@ -388,6 +388,20 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
     }
 }
 
+// Ends a child once `work` is done: exit code 0 when it held the folder and
+// did it, 1 when it did not hold it, kRefused when a write was refused as
+// the folder lost, 2 on any other error.
+[[noreturn]] void endAfter(const std::function<bool()>& work) {
+    int code = 2;
+    try {
+        code = work() ? 0 : 1;
+    } catch (const platform::EFolderNotHeld&) {
+        code = kRefused;
+    } catch (...) {
+    }
+    ::_exit(code);
+}
+
 [[noreturn]] void holdAndWork(const fs::path& folder, const FileSystemRules& rules, StopAt stop,
                               int report) {
     const ScopedFileSystemRules disk(rules);
@@ -400,20 +414,13 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
         resumed = true;
         resumed.notify_all();
     });
-    int code = 1;
-    try {
+    endAfter([&] {
         const DatabaseHold hold(folder);
-        if (hold.taken()) {
-            (void)!::write(report, &kTaken, 1);
-            work(folder, stop, resumed);
-            code = 0;
-        }
-    } catch (const platform::EFolderNotHeld&) {
-        code = kRefused;
-    } catch (...) {
-        code = 2;
-    }
-    ::_exit(code);
+        if (!hold.taken()) return false;
+        (void)!::write(report, &kTaken, 1);
+        work(folder, stop, resumed);
+        return true;
+    });
 }
 
 // Another computer's program that asks about the hold, is answered Yes,
@@ -531,33 +538,26 @@ constexpr char kUnconfirmed = 'U';
                                           int report, int go) {
     HoldOwner::actAsComputer("puesto-1", std::string(32, 'a'));
     platform::HoldPace::set(kTestPace);
-    int code = 1;
-    try {
-        const ScopedFileSystemRules disk(rules);
+    const ScopedFileSystemRules disk(rules);
+    endAfter([&] {
         const DatabaseHold hold(folder);
-        if (hold.taken()) {
-            FileSystemRules failing = rules;
-            failing.pwriteError = EIO;
-            const ScopedFileSystemRules renewalsFail(failing);
-            for (;;) {
-                try {
-                    platform::writeFileAtomically(folder / "STUDIES", "before the failure");
-                } catch (const platform::EFolderUnreachable&) {
-                    break;
-                }
+        if (!hold.taken()) return false;
+        FileSystemRules failing = rules;
+        failing.pwriteError = EIO;
+        const ScopedFileSystemRules renewalsFail(failing);
+        for (;;) {
+            try {
+                platform::writeFileAtomically(folder / "STUDIES", "before the failure");
+            } catch (const platform::EFolderUnreachable&) {
+                break;
             }
-            (void)!::write(report, &kUnconfirmed, 1);
-            char byte = 0;
-            (void)!::read(go, &byte, 1);
-            platform::writeFileAtomically(folder / "STUDIES", "after the take-over");
-            code = 0;
         }
-    } catch (const platform::EFolderNotHeld&) {
-        code = kRefused;
-    } catch (...) {
-        code = 2;
-    }
-    ::_exit(code);
+        (void)!::write(report, &kUnconfirmed, 1);
+        char byte = 0;
+        (void)!::read(go, &byte, 1);
+        platform::writeFileAtomically(folder / "STUDIES", "after the take-over");
+        return true;
+    });
 }
 
 // A holder at work whose renewals stop reaching the disk: other computers

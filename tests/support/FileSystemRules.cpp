@@ -296,9 +296,22 @@ bool refusedByTheRules() {
     return error != 0;
 }
 
-template <typename Call>
-Call next(const char* name) {
-    return reinterpret_cast<Call>(dlsym(RTLD_NEXT, name));
+template <typename Offset>
+using LibraryWrite = ssize_t (*)(int, const void*, size_t, Offset);
+
+template <typename Offset>
+LibraryWrite<Offset> libraryWrite(const char* name) {
+    return reinterpret_cast<LibraryWrite<Offset>>(dlsym(RTLD_NEXT, name));
+}
+
+// The C library's write, once the watched file's count and the rules in
+// force have had their say.
+template <typename Offset>
+ssize_t positionedWrite(LibraryWrite<Offset> library, int fd, const void* data, size_t n,
+                        Offset offset) {
+    countWriteCall(fd);
+    if (refusedByTheRules()) return -1;
+    return library(fd, data, n, offset);
 }
 
 }  // namespace
@@ -307,19 +320,13 @@ Call next(const char* name) {
 // runtime's, which only checks the buffer before calling the library), and
 // keep to the file-system rules in force (a full drive refuses the write).
 extern "C" ssize_t pwrite(int fd, const void* data, size_t n, off_t offset) {
-    using Call = ssize_t (*)(int, const void*, size_t, off_t);
-    static const Call library = next<Call>("pwrite");
-    countWriteCall(fd);
-    if (refusedByTheRules()) return -1;
-    return library(fd, data, n, offset);
+    static const auto library = libraryWrite<off_t>("pwrite");
+    return positionedWrite(library, fd, data, n, offset);
 }
 
 extern "C" ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset) {
-    using Call = ssize_t (*)(int, const void*, size_t, off64_t);
-    static const Call library = next<Call>("pwrite64");
-    countWriteCall(fd);
-    if (refusedByTheRules()) return -1;
-    return library(fd, data, n, offset);
+    static const auto library = libraryWrite<off64_t>("pwrite64");
+    return positionedWrite(library, fd, data, n, offset);
 }
 
 int failingOpensLeft() { return opensToFail.load(); }
