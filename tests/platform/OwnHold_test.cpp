@@ -78,16 +78,18 @@ HoldOwner anotherComputer() {
     return owner;
 }
 
+// Made once per hold: it names when it was made.
 HoldOwner ownText() {
     HoldOwner own = HoldOwner::ofThisProcess();
     own.renewal = 0;
     return own;
 }
 
-// A hold of this process written at `hold`, open as its holder keeps it.
-int ownHoldAt(const fs::path& hold) {
-    writeWholeFile(hold, ownText().text());
-    return ::open(hold.c_str(), O_RDWR | O_CLOEXEC);
+// A hold of this process written at `hold`, kept open as its holder keeps it.
+std::shared_ptr<OwnHold> ownHoldAt(const fs::path& hold) {
+    const HoldOwner own = ownText();
+    writeWholeFile(hold, own.text());
+    return std::make_shared<OwnHold>(hold, ::open(hold.c_str(), O_RDWR | O_CLOEXEC), own);
 }
 
 // `text` put in the place of `name` at once, as a program of another
@@ -163,9 +165,10 @@ TEST(OwnHold, ANameMissingOrChangedForAMomentIsNoLossAnotherProgramsHoldIs) {
         const ScopedPace pace(rowPace);
         const TempFolder temp;
         const fs::path hold = madeFolder(temp / "database") / "HOLD";
-        writeWholeFile(hold, ownText().text());
+        const HoldOwner own = ownText();
+        writeWholeFile(hold, own.text());
         const ScopedFileSystemRules disk(row.disk);
-        OwnHold held(hold, ::open(hold.c_str(), O_RDWR | O_CLOEXEC), ownText());
+        OwnHold held(hold, ::open(hold.c_str(), O_RDWR | O_CLOEXEC), own);
         ASSERT_TRUE(held.renew()) << "its own hold, untouched";
         int looks = 1;
         const ScopedSteps steps([&](std::string_view step) {
@@ -206,8 +209,7 @@ TEST(OwnHold, AHoldThatCannotBeReadForAWhileIsNoLossAndWritesGoOnAfter) {
         SCOPED_TRACE(row.name);
         const TempFolder temp;
         const fs::path folder = madeFolder(temp / "database");
-        const auto held =
-            std::make_shared<OwnHold>(folder / "HOLD", ownHoldAt(folder / "HOLD"), ownText());
+        const auto held = ownHoldAt(folder / "HOLD");
         ASSERT_TRUE(held->renew());
         platform::heldFolders::add(folder, held);
         {
@@ -235,8 +237,7 @@ TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
     platform::setLanguage("");
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
-    const auto held =
-        std::make_shared<OwnHold>(folder / "HOLD", ownHoldAt(folder / "HOLD"), ownText());
+    const auto held = ownHoldAt(folder / "HOLD");
     platform::heldFolders::add(folder, held);
     {
         const ScopedFileSystemRules failing({.failingOpens = {"HOLD", EIO, 1000}});
@@ -278,17 +279,17 @@ TEST(OwnHold, ARenewalThatDoesNotReachTheDiskHoldsEveryWriteUntilOneDoes) {
         SCOPED_TRACE(row.name);
         const TempFolder temp;
         const fs::path hold = madeFolder(temp / "database") / "HOLD";
-        OwnHold held(hold, ownHoldAt(hold), ownText());
-        ASSERT_TRUE(held.renew());
+        const auto held = ownHoldAt(hold);
+        ASSERT_TRUE(held->renew());
         const auto renewal = [&hold] { return HoldOwner::parse(readWholeFile(hold))->renewal; };
         {
             const ScopedFileSystemRules failing(row.disk);
-            EXPECT_TRUE(held.renew()) << "not lost: the renewals go on";
-            EXPECT_FALSE(held.confirm());
-            EXPECT_FALSE(held.loss());
+            EXPECT_TRUE(held->renew()) << "not lost: the renewals go on";
+            EXPECT_FALSE(held->confirm());
+            EXPECT_FALSE(held->loss());
         }
         const auto before = renewal();
-        EXPECT_TRUE(held.confirm());
+        EXPECT_TRUE(held->confirm());
         EXPECT_NE(renewal(), before) << "the write renewed the hold first";
     }
 }
