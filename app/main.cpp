@@ -7,7 +7,9 @@
 // ends without writing there. SIGTERM, SIGHUP and SIGINT
 // (a logout, a shutdown, Ctrl+C) end it as a close with no one to answer
 // would: nothing more is saved, the database is let go, and it dies of the
-// signal.
+// signal. Once its window is closed, or a signal came, the process is gone
+// within 5 s, whatever a database folder that stopped answering holds up
+// (platform/BoundedEnd.h, platform/EndSignals.h).
 #include <QApplication>
 #include <QLocale>
 #include <QMdiArea>
@@ -29,6 +31,7 @@
 #include "app/shell/TSingleInstance.h"
 #include "app/shell/TStartup.h"
 #include "app/shell/TUnattendedPrompt.h"
+#include "platform/BoundedEnd.h"
 #include "platform/EndSignals.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
@@ -103,7 +106,11 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
                                 QApplication::exit(1);
                             }},
                            holdCheckInterval());
-    return application.exec();
+    const int code = application.exec();
+    // What ends with the window (the studies closed, the hold's renewal and
+    // let-go) may wait on a folder that stopped answering.
+    platform::boundedEnd::arm(code);
+    return code;
 }
 
 }  // namespace
@@ -143,5 +150,6 @@ int main(int argc, char** argv) {
     } catch (...) {
         platform::userPrompt().error("");
     }
+    platform::boundedEnd::arm(1);
     return 1;
 }

@@ -24,6 +24,8 @@ std::atomic<int> pipeWrite{-1};
 std::atomic<pid_t> pipeMaker{0};
 // The process whose object is installed; 0 when none.
 std::atomic<pid_t> installer{0};
+// The first signal's number once one came; 0 before.
+std::atomic<int> firstSignal{0};
 
 void makePipeOfThisProcess() {
     if (pipeMaker.load() == ::getpid()) return;
@@ -41,14 +43,17 @@ void makePipeOfThisProcess() {
     pipeMaker = ::getpid();
 }
 
+// A child forked and not yet running its own program, and a process a
+// second signal comes to, die of it: the signal, blocked while it is
+// handled, ends the process once the handler returns.
 extern "C" void onEndSignal(int number) {
     const int saved = errno;
-    if (installer.load() == ::getpid()) {
+    int none = 0;
+    if (installer.load() == ::getpid() && firstSignal.compare_exchange_strong(none, number)) {
+        heldFolders::endWrites();
         const char byte = static_cast<char>(number);
         (void)!::write(pipeWrite.load(), &byte, 1);
     } else {
-        // A child forked and not yet running its own program: the signal,
-        // blocked while it is handled, ends it once the handler returns.
         ::signal(number, SIG_DFL);
         ::raise(number);
     }
@@ -71,7 +76,7 @@ void dieOf(int number) {
 
 }  // namespace
 
-EndSignals::EndSignals() {
+EndSignals::EndSignals(std::chrono::milliseconds letGoLimit) : letGoLimit(letGoLimit) {
     pid_t none = 0;
     if (!installer.compare_exchange_strong(none, ::getpid()))
         throw std::logic_error("EndSignals : already installed in this process");
@@ -107,7 +112,7 @@ void EndSignals::watch() {
         got = ::read(pipeRead.load(), &number, 1);
     } while (got < 0 && errno == EINTR);
     if (got != 1 || number == kStop) return;
-    heldFolders::letGoAll();
+    boundedEnd::runWithin(heldFolders::letGoAll, letGoLimit);
     dieOf(number);
 }
 

@@ -3,20 +3,28 @@
 #include <signal.h>
 
 #include <array>
+#include <chrono>
 #include <thread>
+
+#include "platform/BoundedEnd.h"
 
 namespace platform {
 
 // SIGTERM, SIGHUP and SIGINT (a logout, a shutdown, Ctrl+C) end the process
-// as a close with no one to answer would: nothing more is saved, every
-// database folder it holds is let go at once (heldFolders::letGoAll), and
-// then it dies of the signal, so that whoever started it sees why it ended.
+// as a close with no one to answer would: from the moment the signal comes
+// nothing more is written into a database folder (heldFolders::endWrites:
+// every write there is refused, a start in progress takes no folder), every
+// database folder it holds is let go (heldFolders::letGoAll), and then it
+// dies of the signal, so that whoever started it sees why it ended. A
+// let-go that does not finish within the limit (a disk that stopped
+// answering) is abandoned: the process dies all the same, leaving the hold
+// for this computer's next start to take back.
 //
-// The handler only writes the signal's number to a pipe; a thread of this
-// object reads it and does the rest. The first signal is the one the
-// process dies of: any other that comes while the holds are let go waits
-// for nothing and changes nothing. A signal before any hold is taken lets
-// go of nothing and still ends the process. No signal is ever blocked, so
+// The handler ends the writes and writes the signal's number to a pipe; a
+// thread of this object reads it and does the rest. A second signal ends
+// the process at once, of that signal, whatever the first waits for. A
+// signal before any hold is taken lets go of nothing and still ends the
+// process. No signal is ever blocked, so
 // the programs this process starts (a mail client, a print dialog) inherit
 // no blocked mask; a child forked and not yet running its own program dies
 // of a signal as it would have without this object. A signal the process
@@ -25,7 +33,8 @@ namespace platform {
 // One object at a time per process; made before the first hold is taken.
 class EndSignals {
 public:
-    EndSignals();
+    // `letGoLimit` how long the holds are waited for before the process dies.
+    explicit EndSignals(std::chrono::milliseconds letGoLimit = boundedEnd::kLimit);
     // The signals' earlier dispositions come back.
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
@@ -36,6 +45,7 @@ private:
 
     void watch();
 
+    const std::chrono::milliseconds letGoLimit;
     std::array<struct sigaction, kSignals.size()> earlier{};
     std::thread watcher;
 };

@@ -52,6 +52,15 @@ std::string ending(FolderLoss loss, bool studiesOpen) {
     return text;
 }
 
+std::string unreachable(const std::filesystem::path& folder) {
+    return fillPrintfTemplate(
+        translate("En este momento no se puede llegar a la carpeta de la base de estudios\n%s\n(no "
+                  "responde, o su archivo de reserva no se puede leer). No se escribió nada allí "
+                  "y no se perdió nada: este programa la sigue teniendo. Vuelva a intentarlo en "
+                  "un momento."),
+        {folder.string()});
+}
+
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen) {
     return lost(folder, loss) + "\n\n" + ending(loss, studiesOpen);
 }

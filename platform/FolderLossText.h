@@ -21,6 +21,10 @@ std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss);
 // it and start the program again.
 std::string ending(FolderLoss loss, bool studiesOpen);
 
+// Told when a write was refused because the folder, still held, cannot be
+// reached right now: nothing lost, nothing written there.
+std::string unreachable(const std::filesystem::path& folder);
+
 // Told when the program, idle, finds the folder lost and ends.
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen);
 

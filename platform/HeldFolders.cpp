@@ -32,6 +32,10 @@ struct Registry {
     }
 };
 
+// Lock-free, so that a signal handler may set it.
+std::atomic<bool> ended{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
 Registry& registry() {
     static Registry held;
     return held;
@@ -59,14 +63,21 @@ std::vector<HeldFolder> holding(const fs::path& target) {
     return found;
 }
 
+// A holder that gives no answer within its wait, and has found no loss, is
+// still this process's: the folder cannot be reached right now.
 [[noreturn]] void refuse(const HeldFolder& entry) {
-    throw EFolderNotHeld(entry.folder, entry.holder->loss().value_or(FolderLoss::Gone));
+    if (const std::optional<FolderLoss> loss = entry.holder->loss())
+        throw EFolderNotHeld(entry.folder, *loss);
+    throw EFolderUnreachable(entry.folder);
 }
 
 }  // namespace
 
 EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss)
-    : EHolterError(folderLossText::whileWriting(folder, loss)), where(folder), why(loss) {}
+    : EFolderRefused(folderLossText::whileWriting(folder, loss), folder), why(loss) {}
+
+EFolderUnreachable::EFolderUnreachable(const fs::path& folder)
+    : EFolderRefused(folderLossText::unreachable(folder), folder) {}
 
 namespace heldFolders {
 
@@ -95,14 +106,27 @@ void remove(const fs::path& folder) {
 }
 
 void checkBeforeWriting(const fs::path& target) {
-    for (const HeldFolder& entry : holding(target))
+    for (const HeldFolder& entry : holding(target)) {
+        refuseOnceEnded(entry.folder);
         if (!entry.holder->confirm()) refuse(entry);
+        // A signal that came while the hold was confirmed.
+        refuseOnceEnded(entry.folder);
+    }
+}
+
+void endWrites() noexcept { ended.store(true); }
+
+bool writesEnded() noexcept { return ended.load(); }
+
+void refuseOnceEnded(const fs::path& folder) {
+    if (writesEnded()) throw EFolderNotHeld(folder, FolderLoss::LetGo);
 }
 
 bool allows(const fs::path& target) {
     const std::vector<HeldFolder> folders = holding(target);
-    return std::all_of(folders.begin(), folders.end(),
-                       [](const HeldFolder& entry) { return entry.holder->confirm(); });
+    return std::all_of(folders.begin(), folders.end(), [](const HeldFolder& entry) {
+        return !writesEnded() && entry.holder->confirm();
+    });
 }
 
 std::optional<Lost> firstLost() {

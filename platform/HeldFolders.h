@@ -31,20 +31,39 @@ enum class FolderLoss {
     LetGo
 };
 
-// Thrown instead of a write to a folder no longer held: what() is the user's
-// text, translated, naming the folder, saying why as far as the hold knows,
-// and that nothing more was written there, so that what was being saved may
-// be left unfinished there (FolderLossText.h). Callers add what their own
-// work keeps elsewhere.
-class EFolderNotHeld : public EHolterError {
+// Thrown instead of a write into a held folder that the hold does not
+// confirm: nothing was written. what() is the user's text, translated,
+// naming the folder. Code that turns errors into its own lets it through.
+class EFolderRefused : public EHolterError {
 public:
-    EFolderNotHeld(const std::filesystem::path& folder, FolderLoss loss);
+    EFolderRefused(const std::string& text, const std::filesystem::path& folder)
+        : EHolterError(text), where(folder) {}
     const std::filesystem::path& folder() const { return where; }
-    FolderLoss loss() const { return why; }
 
 private:
     std::filesystem::path where;
+};
+
+// A folder no longer held: the text says why as far as the hold knows, and
+// that nothing more was written there, so that what was being saved may be
+// left unfinished there (FolderLossText.h). Callers add what their own work
+// keeps elsewhere.
+class EFolderNotHeld : public EFolderRefused {
+public:
+    EFolderNotHeld(const std::filesystem::path& folder, FolderLoss loss);
+    FolderLoss loss() const { return why; }
+
+private:
     FolderLoss why;
+};
+
+// A folder still held that cannot be reached right now (its hold cannot be
+// read, or its renewal cannot be written, a network folder reconnecting):
+// nothing was lost and nothing was written; the work may be done again
+// once the folder answers.
+class EFolderUnreachable : public EFolderRefused {
+public:
+    explicit EFolderUnreachable(const std::filesystem::path& folder);
 };
 
 // What a held folder answers, kept by the hold. Called from any thread.
@@ -53,7 +72,9 @@ public:
     virtual ~FolderHolder() = default;
     // Whether the hold is still this process's own, confirmed within the
     // renewal period or, when that confirmation is older, by a look at the
-    // hold now (which may wait on the disk). False from the first loss on.
+    // hold now (which may wait on the disk, and for a look that can tell, a
+    // bounded time). False from the first loss on, and when no look could
+    // tell within that time: loss() is empty then.
     virtual bool confirm() = 0;
     // What the hold's own looks found so far; empty while held. Makes no
     // call to the file system.
@@ -70,13 +91,24 @@ void add(const std::filesystem::path& folder, std::shared_ptr<FolderHolder> hold
 void remove(const std::filesystem::path& folder);
 
 // Throws EFolderNotHeld when `target` lies in a folder this process holds no
-// more; anything outside such folders passes. The one call every write into
-// a database folder makes right before it: a rename or link that puts a
-// file in place, each chunk of a file, a folder made or removed.
+// more or once writes have ended (endWrites), EFolderUnreachable when its
+// hold cannot be confirmed right now; anything outside such folders passes.
+// The one call every write into a database folder makes right before it: a
+// rename or link that puts a file in place, each chunk of a file, a folder
+// made or removed.
 void checkBeforeWriting(const std::filesystem::path& target);
 // The same as a question, for a cleanup that is left undone under a folder
 // held no more.
 bool allows(const std::filesystem::path& target);
+
+// The process is ending (a signal): from now on every write into a held
+// folder is refused, and a start in progress takes no folder. Async-signal-
+// safe: a handler calls it. It cannot be undone.
+void endWrites() noexcept;
+bool writesEnded() noexcept;
+// The check of the hold's own writes, made before the folder is held: throws
+// EFolderNotHeld(folder, FolderLoss::LetGo) once writes have ended.
+void refuseOnceEnded(const std::filesystem::path& folder);
 
 // For work that spans many writes (a road through several dialogs): throws
 // EFolderNotHeld when the hold of any folder this process took has been

@@ -88,7 +88,7 @@ void TPendingStudies::beginRemoval(int number) {
     bool claimed = false;
     try {
         claimed = claim(number);
-    } catch (const platform::EFolderNotHeld&) {
+    } catch (const platform::EFolderRefused&) {
         throw;
     } catch (const EHolterError&) {
         claimed = claimEmpty(number);

@@ -89,7 +89,7 @@ void TRawFileSignal<T>::storeFrames(const void* bytes, std::size_t byteCount) {
     requireCapacity(framesIn(newSize));
     try {
         file.writeAt(fileSize, bytes, byteCount);
-    } catch (const platform::EFolderNotHeld&) {
+    } catch (const platform::EFolderRefused&) {
         throw;  // nothing reached the file
     } catch (const EHolterError&) {
         // Drop what part of the append reached the file, so the next append

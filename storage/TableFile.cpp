@@ -134,7 +134,7 @@ fs::path copyDamagedFileAside(const fs::path& path) {
             });
             if (!whole) throw EHolterError(failed);
         });
-    } catch (const platform::EFolderNotHeld&) {
+    } catch (const platform::EFolderRefused&) {
         throw;
     } catch (const EHolterError&) {
         throw EHolterError(failed);

@@ -167,9 +167,10 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
     platform::ModalResult result = platform::ModalResult::Cancel;
     try {
         result = dialogs.preProcess(*study, *output);
-        // Lost meanwhile: the road stops, and nothing is tidied up there.
+        // Lost meanwhile, or out of reach: the road stops, and nothing is
+        // tidied up there.
         platform::heldFolders::checkAllHeld();
-    } catch (const platform::EFolderNotHeld&) {
+    } catch (const platform::EFolderRefused&) {
         database.closeSignal(std::move(output));
         throw;
     } catch (...) {

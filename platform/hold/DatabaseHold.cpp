@@ -63,6 +63,7 @@ std::string orUnknown(const std::string& text) {
 void moveAside(const HoldFile& entry) {
     const bool asAsked = entry.isOpen() ? entry.unchanged() : entry.stillNamed();
     if (!asAsked || entry.tryLockExclusive() == HoldFile::Lock::Busy) return;
+    heldFolders::refuseOnceEnded(entry.path().parent_path());
     fs::path aside;
     try {
         aside = moveDamagedFileAside(entry.path());
@@ -374,6 +375,7 @@ void DatabaseHold::endChanging() {
 // where nothing is exclusive (a network folder without locks), the one
 // whose text the name does not give looks again.
 bool DatabaseHold::create() {
+    heldFolders::refuseOnceEnded(root);
     HoldOwner ownText = HoldOwner::ofThisProcess();
     ownText.renewal = 0;
     const int fd = writeNewFileKeptOpen(file(), ownText.text(), [this](int made) {
@@ -391,7 +393,10 @@ bool DatabaseHold::create() {
     if (!made->confirm()) return false;
     own = std::move(made);
     // Registered at once: a process ended by a signal lets go of it from now.
+    // A signal that came before is not let go of: the start goes no further,
+    // and this computer's next start takes back what it leaves.
     heldFolders::add(root, own);
+    heldFolders::refuseOnceEnded(root);
     renewal = std::make_unique<HoldRenewal>(own, HoldPace::current().renewal);
     return true;
 }
@@ -410,7 +415,11 @@ DatabaseHold::Removal DatabaseHold::remove(const HoldFile& found, RemovalTurn::M
     if (HoldFile::lockSoon(found.descriptor()) == HoldFile::Lock::Busy) return Removal::Locked;
     if (!found.unchanged()) return Removal::Changed;
     holdSteps::reach("locked");
-    if (!holdMoves::removeIfMeant(file(), turn.movedPath(), [&found](const fs::path& moved) {
+    // Once writes have ended (a signal) nothing more is moved or removed; a
+    // file moved already stays where it is, for the next holder to remove.
+    heldFolders::refuseOnceEnded(root);
+    if (!holdMoves::removeIfMeant(file(), turn.movedPath(), [this, &found](const fs::path& moved) {
+            heldFolders::refuseOnceEnded(root);
             return found.unchangedAt(moved);
         }))
         return Removal::Changed;
@@ -427,6 +436,7 @@ void DatabaseHold::removeLeftovers() {
     std::error_code error;
     for (fs::directory_iterator entry(root, error), end; !error && entry != end;
          entry.increment(error)) {
+        heldFolders::refuseOnceEnded(root);
         const std::string name = entry->path().filename().string();
         marksSeen = marksSeen || HoldNames::isOf(HoldNames::kMark, name);
         if (HoldNames::isOf(HoldNames::kProbe, name)) {
@@ -476,6 +486,7 @@ bool DatabaseHold::takeOver() {
         confirmed.push_back(asked.text());
         // Another computer's removal mark goes by its name, which is never
         // used twice.
+        heldFolders::refuseOnceEnded(root);
         if (asked.path() != file() && asked.unchanged()) ::unlink(asked.path().c_str());
     } else {
         return taken();

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/HeldFolders.h"
 #include "platform/hold/HoldNames.h"
 
 namespace platform {
 
 std::optional<FolderClock::TimePoint> FolderClock::now() {
-    if (!measured) {
+    // Not measured once writes have ended: the probe is a file made there.
+    if (!measured && !heldFolders::writesEnded()) {
         measured = true;
         const std::filesystem::path probe = folder / HoldNames::unique(HoldNames::kProbe);
         const int fd =

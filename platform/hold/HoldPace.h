@@ -21,10 +21,17 @@ struct HoldPace {
     // (FAT dates files to 2 s).
     std::chrono::milliseconds writer{5000};
     // How long a holder that finds its hold's name missing or naming another
-    // file waits before it looks again, and only then counts the hold lost:
-    // long enough for another start to move the file aside, check it and put
-    // it back.
+    // file, or cannot read it, waits before it looks again.
     std::chrono::milliseconds lookAgain{100};
+    // The hold is lost when its name is found missing or naming another file
+    // on looks at least this far apart: longer than another start takes to
+    // move the file aside, check it and put it back over a slow network.
+    std::chrono::milliseconds lossSpan{1000};
+    // How long a write waits for a look that confirms the hold (one that can
+    // read it, after a renewal that reached the disk) before it is refused as
+    // a folder that cannot be reached right now: longer than a network
+    // folder takes to reconnect.
+    std::chrono::milliseconds answerWait{15000};
 
     static const HoldPace& current();
     static void set(const HoldPace& pace);

@@ -4,6 +4,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -41,9 +43,21 @@ OwnHold::~OwnHold() { ::close(fd); }
 
 bool OwnHold::confirm() {
     if (confirmedRecently()) return true;
-    const std::lock_guard lock(looking);
-    // A look made while this one waited may have confirmed it.
-    return confirmedRecently() || confirmByLooking();
+    const auto deadline = std::chrono::steady_clock::now() + HoldPace::current().answerWait;
+    for (;;) {
+        {
+            const std::lock_guard lock(looking);
+            // A look made while this one waited may have confirmed it.
+            if (confirmedRecently()) return true;
+            const Answer answer = lookAndRenew(false);
+            if (answer != Answer::Unclear) return answer == Answer::Held;
+        }
+        // Waited for outside the lock, so that the renewal goes on meanwhile.
+        if (heldFolders::writesEnded() || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        holdSteps::reach("waiting for an answer");
+        std::this_thread::sleep_for(HoldPace::current().lookAgain);
+    }
 }
 
 std::optional<FolderLoss> OwnHold::loss() const {
@@ -58,40 +72,74 @@ bool OwnHold::confirmedRecently() const {
     return at != 0 && bootClockNow() - at < nanoseconds(HoldPace::current().renewal);
 }
 
-// A look that finds neither this program's hold nor another's (the name
-// missing, or another file) is made again a moment later: another start may
-// be moving the hold aside to check it and put it back.
-bool OwnHold::confirmByLooking() {
-    if (lostAs.load(std::memory_order_acquire) >= 0) return false;
-    std::int64_t started = bootClockNow();
-    Look look = lookOnce(file);
-    if (look.seen == Seen::Unclear) {
+// A hold seen as its own is confirmed only once its last renewal reached
+// the disk: a renewal owed is written first. The caller holds `looking`.
+OwnHold::Answer OwnHold::lookAndRenew(bool renewing) {
+    if (lostAs.load(std::memory_order_acquire) >= 0) return Answer::Lost;
+    std::int64_t lookedAt = 0;
+    const Answer answer = lookUntilClear(lookedAt);
+    if (answer != Answer::Held) return answer;
+    if ((renewing || renewalOwed) && !writeRenewal()) return Answer::Unclear;
+    confirmedAt.store(lookedAt, std::memory_order_release);
+    return Answer::Held;
+}
+
+// A look that finds the name missing or naming another file is made again
+// and again: another start may be moving the hold aside to check it and put
+// it back. Such looks lose the hold once they span HoldPace::lossSpan; one
+// that cannot read the name tells nothing and ends the looking. `lookedAt`
+// receives when the last look began. The caller holds `looking`.
+OwnHold::Answer OwnHold::lookUntilClear(std::int64_t& lookedAt) {
+    const HoldPace& pace = HoldPace::current();
+    for (;;) {
+        lookedAt = bootClockNow();
+        const Look look = lookOnce(file);
+        switch (look.seen) {
+            case Seen::Own:
+                elsewhereSince = 0;
+                return Answer::Held;
+            case Seen::Another:
+                lose(look.loss);
+                return Answer::Lost;
+            case Seen::Unreadable:
+                return Answer::Unclear;
+            case Seen::Elsewhere:
+                break;
+        }
+        if (elsewhereSince == 0) {
+            elsewhereSince = lookedAt;
+        } else if (lookedAt - elsewhereSince >= nanoseconds(pace.lossSpan)) {
+            lose(look.loss);
+            return Answer::Lost;
+        }
         holdSteps::reach("looking again");
-        std::this_thread::sleep_for(HoldPace::current().lookAgain);
-        started = bootClockNow();
-        look = lookOnce(file);
+        std::this_thread::sleep_for(pace.lookAgain);
     }
-    if (look.seen == Seen::Own) {
-        confirmedAt.store(started, std::memory_order_release);
-        return true;
-    }
-    lose(look.loss);
-    return false;
 }
 
 // The text is compared as a program, whatever its renewal count: a network
-// folder may give a read of the count before the last.
+// folder may give a read of the count before the last. A name that cannot
+// be opened or read for any reason but its absence (an I/O error, a timeout,
+// a network folder reconnecting) tells nothing, and neither does an open
+// file that cannot be looked at.
 OwnHold::Look OwnHold::lookOnce(const std::filesystem::path& name) const {
     std::string text;
     struct stat atName {};
     struct stat opened {};
-    if (!HoldFile::readThroughName(name, text, &atName)) return {Seen::Unclear, FolderLoss::Gone};
-    const bool sameFile = ::fstat(fd, &opened) == 0 && atName.st_dev == opened.st_dev &&
-                          atName.st_ino == opened.st_ino;
+    errno = 0;
+    if (!HoldFile::readThroughName(name, text, &atName)) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR) return {Seen::Elsewhere, FolderLoss::Gone};
+        // O_NOFOLLOW on a link, or a file too long to be a hold.
+        if (error == ELOOP || error == 0) return {Seen::Elsewhere, FolderLoss::Replaced};
+        return {Seen::Unreadable, FolderLoss::Gone};
+    }
+    if (::fstat(fd, &opened) != 0) return {Seen::Unreadable, FolderLoss::Gone};
+    const bool sameFile = atName.st_dev == opened.st_dev && atName.st_ino == opened.st_ino;
     const std::optional<HoldOwner> found = HoldOwner::parse(text);
     if (found && !found->sameProgram(own)) return {Seen::Another, FolderLoss::TakenOver};
     if (found && sameFile) return {Seen::Own, FolderLoss::Gone};
-    return {Seen::Unclear, FolderLoss::Replaced};
+    return {Seen::Elsewhere, FolderLoss::Replaced};
 }
 
 void OwnHold::lose(FolderLoss why) {
@@ -101,23 +149,48 @@ void OwnHold::lose(FolderLoss why) {
                                "folder");
 }
 
-// A write that fails (a drive pulled out) is not retried: the next look
-// finds out what happened.
+// Once writes have ended (a signal) nothing more is renewed.
 bool OwnHold::renew() {
+    if (heldFolders::writesEnded()) return false;
     const std::lock_guard lock(looking);
-    if (!confirmByLooking()) return false;
+    return lookAndRenew(true) != Answer::Lost;
+}
+
+// The count goes up at every attempt: any change is a renewal to the
+// computers that watch it. One that fails (a write or flush refused, a
+// drive pulled out) is logged once, until one reaches the disk again.
+bool OwnHold::writeRenewal() {
     holdSteps::reach("renewing");
     own.renewal = (own.renewal.value_or(0) + 1) % 1'000'000'000'000ULL;
     const std::string digits = HoldOwner::renewalDigits(*own.renewal);
-    if (::pwrite(fd, digits.data(), digits.size(), static_cast<off_t>(own.renewalOffset())) ==
-        static_cast<ssize_t>(digits.size()))
-        ::fdatasync(fd);
-    return true;
+    errno = 0;
+    const bool reached =
+        ::pwrite(fd, digits.data(), digits.size(), static_cast<off_t>(own.renewalOffset())) ==
+            static_cast<ssize_t>(digits.size()) &&
+        ::fdatasync(fd) == 0;
+    const int error = errno;
+    if (reached) {
+        if (renewalOwed)
+            logInfo(kLogModule, "the renewal of the hold " + file.string() +
+                                    " reaches the disk again: writes to its folder go on");
+        renewalOwed = false;
+        return true;
+    }
+    confirmedAt.store(0, std::memory_order_release);
+    if (!renewalOwed) {
+        const std::string why = error != 0 ? std::strerror(error) : "written in part";
+        logWarning(kLogModule, "the renewal of the hold " + file.string() +
+                                   " did not reach the disk (" + why +
+                                   "): nothing is written to its folder until one does");
+    }
+    renewalOwed = true;
+    return false;
 }
 
 // Only a hold seen as this program's own is taken away, and at the name it
 // was moved to only while it still is.
 void OwnHold::letGo() {
+    holdSteps::reach("letting go");
     const std::lock_guard lock(looking);
     int none = -1;
     if (!lostAs.compare_exchange_strong(none, static_cast<int>(FolderLoss::LetGo))) return;

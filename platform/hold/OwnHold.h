@@ -27,9 +27,14 @@ namespace platform {
 // only a stop between that look and the write itself escapes it.
 //
 // The hold is lost for good when "HOLD" holds another program's hold, or
-// when it names nothing or another file on two looks a moment apart (another
-// program's start may move it aside and put it back): then nothing more is
-// confirmed, and the file is never removed at the end.
+// when it names nothing or another file on looks at least
+// HoldPace::lossSpan apart (another program's start may move it aside and
+// put it back): then nothing more is confirmed, and the file is never
+// removed at the end. A look that cannot read "HOLD" (an I/O error, a
+// network folder reconnecting) tells nothing: the hold is neither confirmed
+// nor lost, and the looks and renewals go on. A renewal that does not reach
+// the disk leaves the hold unconfirmed until one does, so that a program
+// other computers cannot see renewing writes nothing they could take over.
 class OwnHold : public FolderHolder {
 public:
     // `file` the hold's name, `fd` the file created there (kept open and
@@ -39,6 +44,8 @@ public:
     OwnHold(const OwnHold&) = delete;
     OwnHold& operator=(const OwnHold&) = delete;
 
+    // Waits up to HoldPace::answerWait for a look that tells, looking again
+    // every HoldPace::lookAgain.
     bool confirm() override;
     std::optional<FolderLoss> loss() const override;
     // Removes the hold file while it is this program's own; from then on
@@ -46,22 +53,27 @@ public:
     void letGo() override;
 
     // Confirms the hold by a look and writes the next renewal count into the
-    // open file, flushed so that other computers' reads see it. False once
-    // the hold is lost or let go.
+    // open file, flushed so that other computers' reads see it. A look that
+    // tells nothing renews nothing. False once the hold is lost or let go.
     bool renew();
 
     int descriptor() const { return fd; }
 
 private:
-    enum class Seen { Own, Another, Unclear };
+    // What a look at the hold's name found: the own hold, another program's,
+    // nothing or another file there, or nothing it could read.
+    enum class Seen { Own, Another, Elsewhere, Unreadable };
     struct Look {
         Seen seen;
         FolderLoss loss;
     };
+    enum class Answer { Held, Unclear, Lost };
 
     bool confirmedRecently() const;
-    bool confirmByLooking();
+    Answer lookAndRenew(bool renewing);
+    Answer lookUntilClear(std::int64_t& lookedAt);
     Look lookOnce(const std::filesystem::path& name) const;
+    bool writeRenewal();
     void lose(FolderLoss why);
 
     const std::filesystem::path file;
@@ -73,6 +85,11 @@ private:
     // go, which happens once only).
     std::atomic<std::int64_t> confirmedAt{0};
     std::atomic<int> lostAs{-1};
+    // Under `looking`: when a look first found the name missing or naming
+    // another file since the hold was last seen (0 none), and whether the
+    // last renewal failed to reach the disk.
+    std::int64_t elsewhereSince = 0;
+    bool renewalOwed = false;
 };
 
 }  // namespace platform

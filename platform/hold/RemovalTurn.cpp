@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/AtomicFile.h"
+#include "platform/HeldFolders.h"
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"
 
@@ -59,6 +60,7 @@ RemovalTurn::Marks marksIn(const fs::path& folder, const fs::path& ownPath,
                 marks.unreadable = std::move(mark);
                 return marks;
             case Verdict::Ended:
+                heldFolders::refuseOnceEnded(folder);
                 if (mark->unchanged()) ::unlink(mark->path().c_str());
                 break;
         }
@@ -70,6 +72,7 @@ RemovalTurn::Marks marksIn(const fs::path& folder, const fs::path& ownPath,
 
 RemovalTurn::RemovalTurn(const fs::path& folder)
     : ownPath(folder / HoldNames::unique(HoldNames::kMark)) {
+    heldFolders::refuseOnceEnded(folder);
     ownMark = writeNewFileKeptOpen(ownPath, HoldOwner::ofThisProcess().text(), [](int fd) {
         return HoldFile::lockSoon(fd) != HoldFile::Lock::Busy;
     });
@@ -84,9 +87,11 @@ bool RemovalTurn::markOfMovedAtWork(const fs::path& moved, std::optional<FileTim
     return mark.kind() != HoldFile::Kind::Missing && judged(mark, now) != Verdict::Ended;
 }
 
+// Once writes have ended the mark stays: a mark of an ended process of this
+// computer is no program at work.
 RemovalTurn::~RemovalTurn() {
     if (ownMark < 0) return;
-    ::unlink(ownPath.c_str());
+    if (!heldFolders::writesEnded()) ::unlink(ownPath.c_str());
     ::close(ownMark);
 }
 

@@ -31,10 +31,11 @@ bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
 
 std::string errorText(const std::exception& error, const ErrorTexts& texts) {
     if (isDriveFull(error)) return driveFullText(error, texts.kept);
-    const auto* lost = dynamic_cast<const EFolderNotHeld*>(&error);
-    if (lost == nullptr) return texts.prefix + error.what();
+    if (dynamic_cast<const EFolderRefused*>(&error) == nullptr) return texts.prefix + error.what();
     std::string text = error.what();
     if (!texts.kept.empty()) text += "\n\n" + texts.kept;
+    const auto* lost = dynamic_cast<const EFolderNotHeld*>(&error);
+    if (lost == nullptr) return text;
     return text + "\n\n" + folderLossText::ending(lost->loss(), ScopedOpenStudies::any());
 }
 

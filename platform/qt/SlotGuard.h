@@ -23,7 +23,9 @@
 // program ends after it (folderLossText::ending). This is the one place
 // where every road tells that it stopped for that reason, and it keeps
 // which folders' losses it told, so that the program ends without a second
-// box. A write that the full drive of the database refused
+// box. A write refused because the folder cannot be reached right now
+// (platform::EFolderUnreachable) is told the same way, its text saying that
+// nothing was lost, and the program goes on. A write that the full drive of the database refused
 // is told as such, with `kept` (platform/DriveFull.h).
 namespace platform {
 

@@ -36,8 +36,8 @@
 #include "platform/hold/OwnHold.h"
 #include "platform/hold/RemovalTurn.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"
+#include "tests/support/HoldOwners.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnprivilegedRun.h"
@@ -67,25 +67,6 @@ const platform::HoldPace kTestPace{20ms, 150ms, 10min};
 const std::string kWatching = "watching";
 
 HoldOwner parsed(const std::string& text) { return HoldOwner::parse(text).value_or(HoldOwner{}); }
-
-// A program of another computer that took the folder at a known time.
-HoldOwner otherMachine() {
-    HoldOwner owner;
-    owner.stamp = "4242 100 another-boot";
-    owner.host = "puesto-2";
-    owner.machine = "0123456789abcdef0123456789abcdef";
-    owner.user = "ana";
-    owner.since = 1765796400;  // 2025-12-15 11:00 UTC
-    return owner;
-}
-
-// A program of this computer whose process has ended.
-HoldOwner endedHere() {
-    HoldOwner owner = HoldOwner::ofThisProcess();
-    owner.stamp = std::to_string(endedProcessId()) + " 100 " +
-                  platform::firstLineOf("/proc/sys/kernel/random/boot_id");
-    return owner;
-}
 
 // A program of this computer that runs: this test.
 HoldOwner runningHere() { return HoldOwner::ofThisProcess(); }
@@ -472,7 +453,7 @@ TEST_F(DatabaseHoldTest, AHoldFileIsJudgedByWhatItSays) {
     HoldOwner cloned = HoldOwner::ofThisProcess();
     cloned.host = "puesto-clonado";  // same machine id, another name
     cloned.stamp = std::to_string(::getpid()) + " 1 another-boot";
-    HoldOwner noMachineId = endedHere();
+    HoldOwner noMachineId = endedProgramHere();
     noMachineId.machine.clear();
     HoldOwner sameHostOtherId = runningHere();
     sameHostOtherId.machine = "ffffffffffffffffffffffffffffffff";
@@ -485,10 +466,10 @@ TEST_F(DatabaseHoldTest, AHoldFileIsJudgedByWhatItSays) {
         std::string text;
         State state;
     } cases[] = {
-        {"ended here", endedHere().text(), State::Taken},
+        {"ended here", endedProgramHere().text(), State::Taken},
         {"ended here, no machine id", noMachineId.text(), State::Taken},
         {"running here", runningHere().text(), State::HeldByRunningProgram},
-        {"another computer", otherMachine().text(), State::HeldOnAnotherMachine},
+        {"another computer", anotherComputersProgram().text(), State::HeldOnAnotherMachine},
         {"a cloned computer", cloned.text(), State::HeldOnAnotherMachine},
         {"same name, another machine id", sameHostOtherId.text(), byHostAlone},
         {"left empty by a start that ended", "", State::Taken},
@@ -528,7 +509,7 @@ TEST_F(DatabaseHoldTest, AnEntryThatIsNoHoldFileIsToldAndSetAsideOnlyOnRequest) 
         fs::resize_file(path, std::uintmax_t{1} << 30);  // sparse: no disk used
     };
     const auto makeLink = [this](const fs::path& path) {
-        writeWholeFile(temp.path() / "elsewhere", endedHere().text());
+        writeWholeFile(temp.path() / "elsewhere", endedProgramHere().text());
         fs::create_symlink(temp.path() / "elsewhere", path);
     };
     const struct {
@@ -545,7 +526,7 @@ TEST_F(DatabaseHoldTest, AnEntryThatIsNoHoldFileIsToldAndSetAsideOnlyOnRequest) 
         // The mark matters only when a dead hold is to be taken back.
         for (const fs::path& entry : {holdFile(), legacyMark(), markNamed("0123456789abcdef")}) {
             SCOPED_TRACE(std::string(kind.name) + " " + entry.filename().string());
-            if (entry != holdFile()) writeWholeFile(holdFile(), endedHere().text());
+            if (entry != holdFile()) writeWholeFile(holdFile(), endedProgramHere().text());
             kind.make(entry);
             {
                 DatabaseHold hold(folder);
@@ -577,17 +558,18 @@ TEST_F(DatabaseHoldTest, ARemovalMarkIsJudgedByItsProcessHereAndByItsAgeElsewher
         std::chrono::hours dated;
         State state;
     } cases[] = {
-        {"ended here", endedHere(), 0h, State::Taken},
+        {"ended here", endedProgramHere(), 0h, State::Taken},
         {"running here", runningHere(), 0h, State::HeldByRunningProgram},
         {"running here, an hour old", runningHere(), -1h, State::HeldByRunningProgram},
-        {"another computer, new", otherMachine(), 0h, State::HeldOnAnotherMachine},
-        {"another computer, an hour ahead", otherMachine(), 1h, State::HeldOnAnotherMachine},
-        {"another computer, an hour old", otherMachine(), -1h, State::Taken},
+        {"another computer, new", anotherComputersProgram(), 0h, State::HeldOnAnotherMachine},
+        {"another computer, an hour ahead", anotherComputersProgram(), 1h,
+         State::HeldOnAnotherMachine},
+        {"another computer, an hour old", anotherComputersProgram(), -1h, State::Taken},
     };
     for (const auto& c : cases) {
         for (const fs::path& mark : {legacyMark(), markNamed("00000000000000ff")}) {
             SCOPED_TRACE(std::string(c.name) + " " + mark.filename().string());
-            const std::string dead = endedHere().text();
+            const std::string dead = endedProgramHere().text();
             writeWholeFile(holdFile(), dead);
             writeWholeFile(mark, c.remover.text());
             fs::last_write_time(mark, fs::file_time_type::clock::now() + c.dated);
@@ -618,7 +600,7 @@ TEST_F(DatabaseHoldTest, ARemovalMarkIsJudgedByItsProcessHereAndByItsAgeElsewher
 TEST_F(DatabaseHoldTest, TwoYesAnswersAtOnceAboutADamagedMarkLeaveOneHolder) {
     constexpr int kRounds = 10;
     for (int round = 0; round < kRounds; ++round) {
-        writeWholeFile(holdFile(), endedHere().text());
+        writeWholeFile(holdFile(), endedProgramHere().text());
         writeWholeFile(markNamed("0123456789abcdef"), "damaged");
         int go[2];
         ASSERT_EQ(::pipe(go), 0);
@@ -639,12 +621,13 @@ TEST_F(DatabaseHoldTest, TwoYesAnswersAtOnceAboutADamagedMarkLeaveOneHolder) {
 }
 
 TEST_F(DatabaseHoldTest, AnotherMachinesHoldIsTakenOverOnlyOnRequest) {
-    writeWholeFile(holdFile(), otherMachine().text());
+    writeWholeFile(holdFile(), anotherComputersProgram().text());
     backdate(holdFile());
     platform::LogCapture log;
     DatabaseHold hold(folder);
     ASSERT_EQ(hold.state(), State::HeldOnAnotherMachine);
-    EXPECT_EQ(readWholeFile(holdFile()), otherMachine().text()) << "left alone until asked";
+    EXPECT_EQ(readWholeFile(holdFile()), anotherComputersProgram().text())
+        << "left alone until asked";
     EXPECT_EQ(hold.owner().host, "puesto-2");
     EXPECT_EQ(hold.owner().user, "ana");
     EXPECT_NE(hold.takeOverQuestion().find("puesto-2"), std::string::npos);
@@ -661,10 +644,10 @@ TEST_F(DatabaseHoldTest, AnotherMachinesHoldIsTakenOverOnlyOnRequest) {
 // nothing, and the new holder is judged in turn (watched, then asked
 // about, since it is not renewed).
 TEST_F(DatabaseHoldTest, ATakeOverOfAHoldThatChangedMeanwhileIsRefused) {
-    writeWholeFile(holdFile(), otherMachine().text());
+    writeWholeFile(holdFile(), anotherComputersProgram().text());
     backdate(holdFile());
     DatabaseHold hold(folder);
-    HoldOwner newer = otherMachine();
+    HoldOwner newer = anotherComputersProgram();
     newer.host = "puesto-3";
     writeWholeFile(holdFile(), newer.text());
     EXPECT_FALSE(hold.takeOver());
@@ -687,9 +670,10 @@ TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItHolds) {
         int lock;
         State state;
     } cases[] = {
-        {"another computer", otherMachine().text(), LOCK_EX, State::HeldByRunningProgram},
-        {"ended here", endedHere().text(), LOCK_EX, State::LockedElsewhere},
-        {"ended here, shared", endedHere().text(), LOCK_SH, State::LockedElsewhere},
+        {"another computer", anotherComputersProgram().text(), LOCK_EX,
+         State::HeldByRunningProgram},
+        {"ended here", endedProgramHere().text(), LOCK_EX, State::LockedElsewhere},
+        {"ended here, shared", endedProgramHere().text(), LOCK_SH, State::LockedElsewhere},
         {"being written", "", LOCK_EX, State::LockedElsewhere},
         {"half written", "stamp=12", LOCK_EX, State::LockedElsewhere},
         {"garbage", "\x01\xff garbage\n", LOCK_EX, State::LockedElsewhere},
@@ -706,7 +690,7 @@ TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItHolds) {
                 const DatabaseHold hold(folder, kShortWait);
                 EXPECT_EQ(hold.state(), c.state);
                 if (c.state == State::HeldByRunningProgram) {
-                    EXPECT_EQ(hold.owner().host, otherMachine().host);
+                    EXPECT_EQ(hold.owner().host, anotherComputersProgram().host);
                 } else {
                     const std::string text = hold.refusalText();
                     EXPECT_NE(text.find(holdFile().string()), std::string::npos) << text;
@@ -720,7 +704,7 @@ TEST_F(DatabaseHoldTest, AHoldLockedByAnotherProcessIsInUseWhateverItHolds) {
     }
     // A removal mark that names nobody, under another's lock, is a removal
     // at work too, and is named when the wait ends.
-    writeWholeFile(holdFile(), endedHere().text());
+    writeWholeFile(holdFile(), endedProgramHere().text());
     writeWholeFile(markNamed("00000000000000ee"), "");
     const LockingProcess locker(markNamed("00000000000000ee"), LOCK_EX);
     ASSERT_TRUE(locker.locks());
@@ -741,7 +725,7 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverNeverLetsASecondHolderAppear) {
         for (const std::string step : {"marked", "locked", "moved", "removed"}) {
             SCOPED_TRACE(step + " on " + disk.name);
             const bool freed = step == "moved" || step == "removed";
-            writeWholeFile(holdFile(), endedHere().text());
+            writeWholeFile(holdFile(), endedProgramHere().text());
             HoldProgram remover(folder, ProgramOptions::stoppedAt(step, disk));
             ASSERT_TRUE(remover.stops());
             for (const std::string& name : namesIn(folder)) backdate(folder / name);
@@ -773,7 +757,7 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverOfAnotherComputerNeverLetsASecondHolderAp
         SCOPED_TRACE(disk.name);
         const ScopedFileSystemRules rules(disk.rules);
         const bool locks = hasLocks(disk);
-        writeWholeFile(holdFile(), otherMachine().text());
+        writeWholeFile(holdFile(), anotherComputersProgram().text());
         backdate(holdFile());
         HoldProgram remote(folder, ProgramOptions::stoppedAt("locked", disk)
                                        .thenStoppedAt(kWatching)
@@ -807,7 +791,7 @@ TEST_F(DatabaseHoldTest, AHeldUpRemoverOfAnotherComputerNeverLetsASecondHolderAp
 // or its refusal names the program that holds the folder now, never the
 // ended one.
 TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
-    writeWholeFile(holdFile(), endedHere().text());
+    writeWholeFile(holdFile(), endedProgramHere().text());
     HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
     ASSERT_TRUE(remover.stops());
     std::vector<DatabaseHold::Waiting> waits;
@@ -844,7 +828,7 @@ TEST_F(DatabaseHoldTest, AWaitingStartSaysWhatItWaitsFor) {
         if (endTheWait) std::exchange(endTheWait, nullptr)();
     };
     writeWholeFile(folder / kTables[0], "");
-    writeWholeFile(holdFile(), endedHere().text());
+    writeWholeFile(holdFile(), endedProgramHere().text());
     {
         HoldProgram remover(folder, ProgramOptions::stoppedAt("locked", kLocalDisk));
         ASSERT_TRUE(remover.stops());
@@ -940,7 +924,7 @@ TEST_F(DatabaseHoldTest, AStartKilledWhileWritingLeavesNoQuestionWhereLocksWork)
         // Half a hold, and an unfinished removal mark beside a dead hold.
         for (const fs::path& left : {holdFile(), markNamed("00000000000000ef")}) {
             SCOPED_TRACE(left.filename().string() + " on " + disk.name);
-            if (left != holdFile()) writeWholeFile(holdFile(), endedHere().text());
+            if (left != holdFile()) writeWholeFile(holdFile(), endedProgramHere().text());
             writeWholeFile(left, "stamp=12");
             backdate(left);
             {
@@ -984,7 +968,7 @@ TEST_F(DatabaseHoldTest, AHoldMovedByARemoverThatEndedIsRemovedByTheNextHolder) 
             if (name.starts_with(platform::HoldNames::kMoved)) return true;
         return false;
     };
-    writeWholeFile(holdFile(), otherMachine().text());
+    writeWholeFile(holdFile(), anotherComputersProgram().text());
     backdate(holdFile());
     HoldProgram remover(folder, ProgramOptions::killedAt("moved", kLocalDisk).answeringYes(1));
     ASSERT_TRUE(remover.killedItself());
@@ -994,7 +978,7 @@ TEST_F(DatabaseHoldTest, AHoldMovedByARemoverThatEndedIsRemovedByTheNextHolder) 
     for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
     const fs::path moved =
         folder / (std::string(platform::HoldNames::kMoved) + ".00000000000000ab");
-    writeWholeFile(moved, otherMachine().text());
+    writeWholeFile(moved, anotherComputersProgram().text());
     writeWholeFile(markNamed("00000000000000ab"), runningHere().text());
     EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
     EXPECT_TRUE(fs::exists(moved)) << "its remover is at work";
@@ -1004,10 +988,10 @@ TEST_F(DatabaseHoldTest, AHoldMovedByARemoverThatEndedIsRemovedByTheNextHolder) 
 // beside it (here a day-old one of a computer whose program ended): refused
 // at once, naming the holder, without a wait.
 TEST_F(DatabaseHoldTest, ALockedHoldIsInUseWhateverMarksLieBesideIt) {
-    HoldOwner third = otherMachine();
+    HoldOwner third = anotherComputersProgram();
     third.host = "puesto-3";
     writeWholeFile(holdFile(), third.text());
-    writeWholeFile(markNamed("00000000000000cd"), otherMachine().text());
+    writeWholeFile(markNamed("00000000000000cd"), anotherComputersProgram().text());
     fs::last_write_time(markNamed("00000000000000cd"),
                         fs::file_time_type::clock::now() - std::chrono::hours(24));
     const LockingProcess locker(holdFile(), LOCK_EX);
@@ -1023,7 +1007,7 @@ TEST_F(DatabaseHoldTest, ALockedHoldIsInUseWhateverMarksLieBesideIt) {
 // Another computer's hold of a program that renews it, as this version
 // writes it.
 HoldOwner renewingOtherMachine(const std::string& host = "puesto-2") {
-    HoldOwner owner = otherMachine();
+    HoldOwner owner = anotherComputersProgram();
     owner.host = host;
     owner.renewal = 7;
     return owner;
@@ -1106,7 +1090,7 @@ TEST_F(DatabaseHoldTest, AnotherComputersHoldIsJudgedByItsRenewal) {
 // names no program: the start asks about the new hold, with its own age, as
 // a read after the caches expired finds it.
 TEST_F(DatabaseHoldTest, ACutReadOfAReplacedHoldNamesNoProgram) {
-    writeWholeFile(holdFile(), otherMachine().text());
+    writeWholeFile(holdFile(), anotherComputersProgram().text());
     backdate(holdFile());
     FileSystemRules caching;
     caching.cachedLooks = 3;
@@ -1272,7 +1256,7 @@ TEST_F(DatabaseHoldTest, AStartDuringATakeOverNamesTheProgramTakingOver) {
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.disk.name) + " " + row.computer);
         const ScopedFileSystemRules rules(row.disk.rules);
-        writeWholeFile(holdFile(), otherMachine().text());
+        writeWholeFile(holdFile(), anotherComputersProgram().text());
         backdate(holdFile());
         HoldProgram takingOver(
             folder, ProgramOptions::stoppedAt("locked", row.disk).of(row.computer).answeringYes(1));
@@ -1300,12 +1284,12 @@ TEST_F(DatabaseHoldTest, AProgramKilledAtAnyStepOfATakeBackLeavesTheFolderFree) 
         const ScopedFileSystemRules rules(disk.rules);
         for (const char* step : {"marked", "locked", "moved", "removed"}) {
             SCOPED_TRACE(std::string(step) + " on " + disk.name);
-            writeWholeFile(holdFile(), endedHere().text());
+            writeWholeFile(holdFile(), endedProgramHere().text());
             HoldProgram remover(folder, ProgramOptions::killedAt(step, disk));
             ASSERT_TRUE(remover.killedItself());
             EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
             // A mark left once the hold was gone goes at the next taking back.
-            writeWholeFile(holdFile(), endedHere().text());
+            writeWholeFile(holdFile(), endedProgramHere().text());
             EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
             EXPECT_TRUE(namesIn(folder).empty());
         }
@@ -1322,7 +1306,7 @@ TEST_F(DatabaseHoldTest, ProgramsStartingAtOnceLeaveOneHolder) {
     for (const Disk& disk : kDisks) {
         for (const bool deadHold : {true, false}) {
             for (int round = 0; round < kRounds; ++round) {
-                if (deadHold) writeWholeFile(holdFile(), endedHere().text());
+                if (deadHold) writeWholeFile(holdFile(), endedProgramHere().text());
                 int go[2];
                 ASSERT_EQ(::pipe(go), 0);
                 std::vector<std::unique_ptr<HoldProgram>> programs;
@@ -1373,8 +1357,8 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
     } cases[] = {
         {"free", "", false, true, 0, 0},
         {"running here", runningHere().text(), true, false, 0, 1},
-        {"another computer, No", otherMachine().text(), false, false, 1, 0},
-        {"another computer, Yes", otherMachine().text(), true, true, 1, 0},
+        {"another computer, No", anotherComputersProgram().text(), false, false, 1, 0},
+        {"another computer, Yes", anotherComputersProgram().text(), true, true, 1, 0},
         {"unreadable, No", "garbage", false, false, 1, 0},
         {"unreadable, Yes", "garbage", true, true, 1, 0},
     };
@@ -1400,7 +1384,7 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
     }
     // Another computer's hold behind a removal mark that cannot be read:
     // each is asked about in turn.
-    writeWholeFile(holdFile(), otherMachine().text());
+    writeWholeFile(holdFile(), anotherComputersProgram().text());
     backdate(holdFile());
     fs::create_directories(legacyMark());
     asked.clear();
@@ -1408,12 +1392,12 @@ TEST_F(DatabaseHoldTest, TheHoldIsTakenThroughOneTalk) {
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[1].find(legacyMark().string()), std::string::npos) << asked[1];
     EXPECT_FALSE(fs::exists(legacyMark()));
-    writeWholeFile(holdFile(), otherMachine().text());
+    writeWholeFile(holdFile(), anotherComputersProgram().text());
     backdate(holdFile());
     EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, platform::HoldTalk::onStandardError()),
               nullptr)
         << "a tool never takes a hold over";
-    EXPECT_EQ(readWholeFile(holdFile()), otherMachine().text());
+    EXPECT_EQ(readWholeFile(holdFile()), anotherComputersProgram().text());
     writeWholeFile(temp.path() / "file", "not a folder");
     try {
         platform::takeDatabaseHold(temp.path() / "file" / "db", kTables, talk(true));

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,8 +15,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/HeldFolders.h"
 #include "platform/hold/DatabaseHold.h"
+#include "platform/hold/HoldNames.h"
+#include "platform/hold/HoldPace.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileSystemRules.h"
+#include "tests/support/HoldOwners.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 
@@ -68,10 +75,16 @@ public:
         char byte = 0;
         return readFromChild(told, &byte, 1) == 1;
     }
+    void send(int number) const { ::kill(pid, number); }
     // What `number` ended it with: the signal it died of, or 0 when it
     // ended otherwise or not within the limit.
     int endedBy(int number) {
-        ::kill(pid, number);
+        send(number);
+        return diedOf();
+    }
+    // The signal it died of, or 0 when it ended otherwise or not within the
+    // limit.
+    int diedOf() {
         int status = 0;
         const bool ended = waitForChild(pid, status);
         pid = -1;
@@ -95,9 +108,15 @@ std::map<std::string, std::string> withoutHold(std::map<std::string, std::string
     return contents;
 }
 
+// Longer than any test waits: only a second signal ends the process sooner.
+constexpr auto kNoLimit = std::chrono::minutes(10);
+// A let-go that does not finish in this time is abandoned.
+constexpr auto kBriefLimit = std::chrono::milliseconds(100);
+
 // The child watches the signals, holds `folder`, runs `held` and waits.
-void holdAndWait(const fs::path& folder, int tell, const std::function<void()>& held = {}) {
-    const platform::EndSignals watched;
+void holdAndWait(const fs::path& folder, int tell, const std::function<void()>& held = {},
+                 std::chrono::milliseconds letGoLimit = platform::boundedEnd::kLimit) {
+    const platform::EndSignals watched(letGoLimit);
     const platform::DatabaseHold hold(folder);
     if (!hold.taken()) return;
     if (held) held();
@@ -136,36 +155,115 @@ TEST(EndSignals, ASignalBeforeAnyHoldEndsTheProcessAsWell) {
     }
 }
 
-// Signals that come while the holds are let go (a logout sends SIGHUP and
-// SIGTERM together, an impatient user presses Ctrl+C again) neither cut the
-// letting go short nor change what the process dies of: the first signal.
-TEST(EndSignals, SignalsWhileLettingGoChangeNothing) {
+// A second signal (a logout sends SIGHUP and SIGTERM together, an impatient
+// user presses Ctrl+C again) ends the process at once, of that signal,
+// whatever the first one waits for: here a let-go that hangs. Nothing was
+// written after the first: the hold stays where it was.
+TEST(EndSignals, ASecondSignalEndsTheProcessAtOnce) {
     const struct {
         int first;
-        std::vector<int> then;
-    } cases[] = {
-        {SIGTERM, {SIGHUP}},
-        {SIGHUP, {SIGTERM, SIGHUP}},
-        {SIGINT, {SIGINT, SIGINT, SIGTERM}},
-    };
+        int second;
+    } cases[] = {{SIGTERM, SIGHUP}, {SIGHUP, SIGTERM}, {SIGINT, SIGINT}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::strsignal(c.first));
         TempFolder temp;
         const fs::path folder = databaseIn(temp);
-        // The hold is moved aside, not yet removed: raised on the thread
-        // that lets go, each is handled before the next step.
-        Child child([&folder, &c](int tell) {
-            holdAndWait(folder, tell, [&c] {
-                platform::DatabaseHold::onStep([&c](std::string_view step) {
-                    if (step == "moved")
-                        for (const int number : c.then) ::raise(number);
-                });
-            });
+        Child child([&folder](int tell) {
+            holdAndWait(
+                folder, tell,
+                [tell] {
+                    platform::DatabaseHold::onStep([tell](std::string_view step) {
+                        if (step != "letting go") return;
+                        const char byte = 1;
+                        (void)!::write(tell, &byte, 1);
+                        for (;;) ::pause();
+                    });
+                },
+                kNoLimit);
         });
         ASSERT_TRUE(child.ready());
         const auto before = withoutHold(folderContents(folder));
-        EXPECT_EQ(child.endedBy(c.first), c.first);
+        child.send(c.first);
+        ASSERT_TRUE(child.ready()) << "the let-go begins, and hangs";
+        EXPECT_EQ(child.endedBy(c.second), c.second);
+        EXPECT_EQ(withoutHold(folderContents(folder)), before);
+        EXPECT_TRUE(fs::exists(folder / platform::DatabaseHold::kFileName));
+    }
+}
+
+// A signal while the renewal's write hangs (a network folder that stopped
+// answering): the let-go, which waits for the renewal, is abandoned once its
+// limit is over, and the process dies of the signal all the same. The hold
+// it leaves is this computer's next start's to take back without a word.
+TEST(EndSignals, ASignalWhileTheRenewalHangsEndsTheProcessWithinTheLimit) {
+    for (const int number : kEndSignals) {
+        SCOPED_TRACE(::strsignal(number));
+        TempFolder temp;
+        const fs::path folder = databaseIn(temp);
+        Child child([&folder](int tell) {
+            platform::HoldPace pace;
+            pace.renewal = std::chrono::milliseconds(20);
+            platform::HoldPace::set(pace);
+            holdAndWait(
+                folder, tell,
+                [tell] {
+                    std::atomic<bool> renewing{false};
+                    platform::DatabaseHold::onStep([&renewing](std::string_view step) {
+                        if (step != "renewing") return;
+                        renewing = true;
+                        renewing.notify_all();
+                    });
+                    FileSystemRules hanging;
+                    hanging.positionedWritesHang = true;
+                    const ScopedFileSystemRules stopped(hanging);
+                    renewing.wait(false);
+                    readyForSignals(tell);
+                },
+                kBriefLimit);
+        });
+        ASSERT_TRUE(child.ready());
+        const auto before = folderContents(folder);
+        EXPECT_EQ(child.endedBy(number), number);
         EXPECT_EQ(folderContents(folder), before);
+        const platform::DatabaseHold next(folder);
+        EXPECT_TRUE(next.taken());
+    }
+}
+
+// A signal that comes while a start takes back a dead hold, at each step of
+// it: the start goes no further and takes no folder, nothing more is
+// written (the dead hold stays, moved aside or not, and so does the start's
+// mark), and the process dies of the signal.
+TEST(EndSignals, ASignalDuringATakeBackWritesNothingMore) {
+    const struct {
+        const char* step;
+        const char* deadHoldAt;
+    } steps[] = {{"marked", "HOLD"}, {"locked", "HOLD"}, {"moved", "HOLD.removed"}};
+    for (const auto& row : steps) {
+        SCOPED_TRACE(row.step);
+        TempFolder temp;
+        const fs::path folder = databaseIn(temp);
+        const std::string dead = endedProgramHere().text();
+        writeWholeFile(folder / platform::DatabaseHold::kFileName, dead);
+        Child child([&folder, &row](int) {
+            const platform::EndSignals watched(kBriefLimit);
+            platform::DatabaseHold::onStep([&row](std::string_view step) {
+                if (step == row.step) ::raise(SIGTERM);
+            });
+            try {
+                const platform::DatabaseHold hold(folder);
+            } catch (const platform::EFolderNotHeld&) {
+            }
+            for (;;) ::pause();
+        });
+        EXPECT_EQ(child.diedOf(), SIGTERM);
+        std::map<std::string, std::string> byKind;
+        for (const auto& [name, text] : folderContents(folder))
+            byKind[name.starts_with("HOLD.") ? name.substr(0, name.rfind('.')) : name] = text;
+        EXPECT_EQ(byKind.size(), 3u);
+        EXPECT_EQ(byKind["STUDIES"], "a table");
+        EXPECT_EQ(byKind[row.deadHoldAt], dead);
+        EXPECT_EQ(byKind.count(platform::HoldNames::kMark), 1u) << "the start's mark stays";
     }
 }
 

@@ -16,12 +16,15 @@
 #include <string>
 
 #include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 #include "platform/HeldFolders.h"
+#include "platform/Translation.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldOwner.h"
 #include "platform/hold/HoldPace.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
+#include "tests/support/HoldOwners.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,12 +34,14 @@ namespace fs = std::filesystem;
 using platform::DatabaseHold;
 using platform::FolderLoss;
 using platform::HoldOwner;
+using platform::HoldPace;
 using platform::OwnHold;
 using namespace std::chrono_literals;
 
 // Renewals and watches short, a look again at once: the cases below hold
 // each side still instead of waiting.
-const platform::HoldPace kTestPace{20ms, 150ms, 5000ms, 0ms};
+// A write waits for no answer.
+const platform::HoldPace kTestPace{20ms, 150ms, 5000ms, 0ms, 0ms, 0ms};
 
 // sshfs: a link makes a file of its own, no lock reaches another computer,
 // and a name keeps its node number when the file there is replaced.
@@ -66,15 +71,25 @@ public:
     ScopedSteps& operator=(const ScopedSteps&) = delete;
 };
 
+// One that renews its hold.
 HoldOwner anotherComputer() {
-    HoldOwner owner;
-    owner.stamp = "4242 100 another-boot";
-    owner.host = "puesto-2";
-    owner.machine = "0123456789abcdef0123456789abcdef";
-    owner.user = "ana";
-    owner.since = 1765796400;
+    HoldOwner owner = anotherComputersProgram();
     owner.renewal = 7;
     return owner;
+}
+
+// Made once per hold: it names when it was made.
+HoldOwner ownText() {
+    HoldOwner own = HoldOwner::ofThisProcess();
+    own.renewal = 0;
+    return own;
+}
+
+// A hold of this process written at `hold`, kept open as its holder keeps it.
+std::shared_ptr<OwnHold> ownHoldAt(const fs::path& hold) {
+    const HoldOwner own = ownText();
+    writeWholeFile(hold, own.text());
+    return std::make_shared<OwnHold>(hold, ::open(hold.c_str(), O_RDWR | O_CLOEXEC), own);
 }
 
 // `text` put in the place of `name` at once, as a program of another
@@ -84,64 +99,73 @@ void putInPlace(const fs::path& name, const std::string& text) {
     fs::rename(name.string() + ".new", name);
 }
 
-// What a renewal finds when the hold's name is changed before it looks, and
-// changed again, if at all, before it looks a second time.
+// What a renewal finds when the hold's name is changed before it looks: a
+// hold moved aside is put back, if at all, before the look numbered
+// `putBackAt`. Looks that find the name missing or naming another file lose
+// the hold once they span `lossSpan`; the first look never does.
 TEST(OwnHold, ANameMissingOrChangedForAMomentIsNoLossAnotherProgramsHoldIs) {
+    const auto moveAside = [](const fs::path& hold) { fs::rename(hold, hold.string() + ".aside"); };
+    const auto noChange = [](const fs::path&) {};
     const struct {
         const char* name;
         FileSystemRules disk;
         std::function<void(const fs::path& hold)> change;
-        std::function<void(const fs::path& hold)> beforeSecondLook;
+        int putBackAt;
+        std::chrono::milliseconds lossSpan;
         std::optional<FolderLoss> loss;
         int looks;
     } rows[] = {
-        {"moved aside and put back",
+        {"moved aside and put back at once", {}, moveAside, 2, 0ms, std::nullopt, 2},
+        // Another start over a slow network: rename, look, open, read, link.
+        {"moved aside and put back 300 ms later, its fourth look at the default pace",
          {},
-         [](const fs::path& hold) { fs::rename(hold, hold.string() + ".aside"); },
-         [](const fs::path& hold) { fs::rename(hold.string() + ".aside", hold); },
+         moveAside,
+         4,
+         HoldPace{}.lossSpan,
          std::nullopt,
-         2},
-        {"moved aside for good",
-         {},
-         [](const fs::path& hold) { fs::rename(hold, hold.string() + ".aside"); },
-         [](const fs::path&) {},
-         FolderLoss::Gone,
-         2},
+         4},
+        {"moved aside for good", {}, moveAside, 0, 0ms, FolderLoss::Gone, 2},
         {"its folder removed",
          {},
          [](const fs::path& hold) { fs::remove_all(hold.parent_path()); },
-         [](const fs::path&) {},
+         0,
+         0ms,
          FolderLoss::Gone,
          2},
         {"another program's hold in its place",
          {},
          [](const fs::path& hold) { putInPlace(hold, anotherComputer().text()); },
-         [](const fs::path&) {},
+         0,
+         0ms,
          FolderLoss::TakenOver,
          1},
         {"another program's hold in its place, node numbers kept by name", kSshfs,
-         [](const fs::path& hold) { putInPlace(hold, anotherComputer().text()); },
-         [](const fs::path&) {}, FolderLoss::TakenOver, 1},
+         [](const fs::path& hold) { putInPlace(hold, anotherComputer().text()); }, 0, 0ms,
+         FolderLoss::TakenOver, 1},
         {"a file naming nobody in its place",
          {},
          [](const fs::path& hold) { putInPlace(hold, "not a hold\n"); },
-         [](const fs::path&) {},
+         0,
+         0ms,
          FolderLoss::Replaced,
          2},
         {"a copy of its text in another file",
          {},
          [](const fs::path& hold) { putInPlace(hold, readWholeFile(hold)); },
-         [](const fs::path&) {},
+         0,
+         0ms,
          FolderLoss::Replaced,
          2},
+        {"unchanged", {}, noChange, 0, 0ms, std::nullopt, 1},
     };
-    const ScopedPace pace(kTestPace);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        HoldPace rowPace = kTestPace;
+        rowPace.lossSpan = row.lossSpan;
+        const ScopedPace pace(rowPace);
         const TempFolder temp;
         const fs::path hold = madeFolder(temp / "database") / "HOLD";
-        HoldOwner own = HoldOwner::ofThisProcess();
-        own.renewal = 0;
+        const HoldOwner own = ownText();
         writeWholeFile(hold, own.text());
         const ScopedFileSystemRules disk(row.disk);
         OwnHold held(hold, ::open(hold.c_str(), O_RDWR | O_CLOEXEC), own);
@@ -150,13 +174,123 @@ TEST(OwnHold, ANameMissingOrChangedForAMomentIsNoLossAnotherProgramsHoldIs) {
         const ScopedSteps steps([&](std::string_view step) {
             if (step != "looking again") return;
             ++looks;
-            row.beforeSecondLook(hold);
+            if (looks == row.putBackAt) fs::rename(hold.string() + ".aside", hold);
         });
         row.change(hold);
         EXPECT_EQ(held.renew(), !row.loss);
         EXPECT_EQ(held.loss(), row.loss);
         EXPECT_EQ(looks, row.looks);
         EXPECT_EQ(held.confirm(), !row.loss) << "a loss is for good";
+    }
+}
+
+// A look that cannot read the hold (an I/O error, a network folder
+// reconnecting or timing out) tells nothing, however long it lasts: the
+// hold is neither lost nor confirmed, its renewals go on, and a write waits
+// for the next look; once the hold reads as its own again, the write goes
+// on without a word. The failures last as many looks as the time named
+// takes at the default pace.
+TEST(OwnHold, AHoldThatCannotBeReadForAWhileIsNoLossAndWritesGoOnAfter) {
+    const struct {
+        const char* name;
+        int error;
+        int looks;
+    } rows[] = {
+        {"an I/O error for 0.3 s", EIO, 3},
+        {"a network folder reconnecting for 1 s", ENOTCONN, 10},
+        {"a stale network handle for 10 s", ESTALE, 100},
+        {"a network folder timing out for 10 s", ETIMEDOUT, 100},
+    };
+    HoldPace patient = kTestPace;
+    patient.renewal = 0ms;  // every write looks
+    patient.answerWait = 10min;
+    const ScopedPace pace(patient);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempFolder temp;
+        const fs::path folder = madeFolder(temp / "database");
+        const auto held = ownHoldAt(folder / "HOLD");
+        ASSERT_TRUE(held->renew());
+        platform::heldFolders::add(folder, held);
+        {
+            const ScopedFileSystemRules failing({.failingOpens = {"HOLD", row.error, row.looks}});
+            EXPECT_TRUE(held->renew()) << "a renewal that cannot look goes on";
+            EXPECT_FALSE(held->loss());
+            EXPECT_EQ(failingOpensLeft(), row.looks - 1);
+            platform::writeFileAtomically(folder / "STUDIES", "written once the hold reads");
+            EXPECT_EQ(failingOpensLeft(), 0) << "the write waited for a look that tells";
+        }
+        EXPECT_EQ(readWholeFile(folder / "STUDIES"), "written once the hold reads");
+        EXPECT_FALSE(held->loss());
+        EXPECT_TRUE(held->renew());
+        platform::heldFolders::remove(folder);
+    }
+}
+
+// A write that finds no look that tells within its wait is refused as a
+// folder that cannot be reached right now: nothing written, nothing lost,
+// and the next write, once the hold reads again, goes on.
+TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
+    HoldPace brief = kTestPace;
+    brief.renewal = 0ms;
+    const ScopedPace pace(brief);
+    platform::setLanguage("");
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const auto held = ownHoldAt(folder / "HOLD");
+    platform::heldFolders::add(folder, held);
+    {
+        const ScopedFileSystemRules failing({.failingOpens = {"HOLD", EIO, 1000}});
+        try {
+            platform::writeFileAtomically(folder / "STUDIES", "refused");
+            ADD_FAILURE() << "written";
+        } catch (const platform::EFolderUnreachable& error) {
+            EXPECT_EQ(error.folder(), platform::comparablePath(folder));
+            EXPECT_EQ(std::string(error.what()),
+                      "En este momento no se puede llegar a la carpeta de la base de estudios\n" +
+                          platform::comparablePath(folder).string() +
+                          "\n(no responde, o su archivo de reserva no se puede leer). No se "
+                          "escribió nada allí y no se perdió nada: este programa la sigue "
+                          "teniendo. Vuelva a intentarlo en un momento.");
+        }
+        EXPECT_FALSE(fs::exists(folder / "STUDIES"));
+        EXPECT_FALSE(held->loss());
+    }
+    platform::writeFileAtomically(folder / "STUDIES", "written");
+    EXPECT_EQ(readWholeFile(folder / "STUDIES"), "written");
+    platform::heldFolders::remove(folder);
+}
+
+// A renewal whose write or flush fails leaves the hold unconfirmed: no write
+// goes ahead until a renewal reaches the disk, which the next write makes
+// itself once the disk takes it.
+TEST(OwnHold, ARenewalThatDoesNotReachTheDiskHoldsEveryWriteUntilOneDoes) {
+    const struct {
+        const char* name;
+        FileSystemRules disk;
+    } rows[] = {
+        {"its write fails", {.pwriteError = EIO}},
+        {"its flush fails", {.fsyncError = EIO}},
+    };
+    HoldPace brief = kTestPace;
+    brief.renewal = 0ms;
+    const ScopedPace pace(brief);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempFolder temp;
+        const fs::path hold = madeFolder(temp / "database") / "HOLD";
+        const auto held = ownHoldAt(hold);
+        ASSERT_TRUE(held->renew());
+        const auto renewal = [&hold] { return HoldOwner::parse(readWholeFile(hold))->renewal; };
+        {
+            const ScopedFileSystemRules failing(row.disk);
+            EXPECT_TRUE(held->renew()) << "not lost: the renewals go on";
+            EXPECT_FALSE(held->confirm());
+            EXPECT_FALSE(held->loss());
+        }
+        const auto before = renewal();
+        EXPECT_TRUE(held->confirm());
+        EXPECT_NE(renewal(), before) << "the write renewed the hold first";
     }
 }
 
@@ -255,6 +389,20 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
     }
 }
 
+// Ends a child once `work` is done: exit code 0 when it held the folder and
+// did it, 1 when it did not hold it, kRefused when a write was refused as
+// the folder lost, 2 on any other error.
+[[noreturn]] void endAfter(const std::function<bool()>& work) {
+    int code = 2;
+    try {
+        code = work() ? 0 : 1;
+    } catch (const platform::EFolderNotHeld&) {
+        code = kRefused;
+    } catch (...) {
+    }
+    ::_exit(code);
+}
+
 [[noreturn]] void holdAndWork(const fs::path& folder, const FileSystemRules& rules, StopAt stop,
                               int report) {
     const ScopedFileSystemRules disk(rules);
@@ -267,20 +415,13 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
         resumed = true;
         resumed.notify_all();
     });
-    int code = 1;
-    try {
+    endAfter([&] {
         const DatabaseHold hold(folder);
-        if (hold.taken()) {
-            (void)!::write(report, &kTaken, 1);
-            work(folder, stop, resumed);
-            code = 0;
-        }
-    } catch (const platform::EFolderNotHeld&) {
-        code = kRefused;
-    } catch (...) {
-        code = 2;
-    }
-    ::_exit(code);
+        if (!hold.taken()) return false;
+        (void)!::write(report, &kTaken, 1);
+        work(folder, stop, resumed);
+        return true;
+    });
 }
 
 // Another computer's program that asks about the hold, is answered Yes,
@@ -387,6 +528,74 @@ TEST(OwnHold, AHolderStoppedAndTakenOverWritesNothingWhenItResumes) {
                       "puesto-2");
             closePipes();
         }
+    }
+}
+
+constexpr char kUnconfirmed = 'U';
+
+// Holds the folder and writes until its renewals, failing from then on, are
+// seen to fail: it reports that, and once told to go on, writes again.
+[[noreturn]] void holdWithFailingRenewals(const fs::path& folder, const FileSystemRules& rules,
+                                          int report, int go) {
+    HoldOwner::actAsComputer("puesto-1", std::string(32, 'a'));
+    platform::HoldPace::set(kTestPace);
+    const ScopedFileSystemRules disk(rules);
+    endAfter([&] {
+        const DatabaseHold hold(folder);
+        if (!hold.taken()) return false;
+        FileSystemRules failing = rules;
+        failing.pwriteError = EIO;
+        const ScopedFileSystemRules renewalsFail(failing);
+        for (;;) {
+            try {
+                platform::writeFileAtomically(folder / "STUDIES", "before the failure");
+            } catch (const platform::EFolderUnreachable&) {
+                break;
+            }
+        }
+        (void)!::write(report, &kUnconfirmed, 1);
+        char byte = 0;
+        (void)!::read(go, &byte, 1);
+        platform::writeFileAtomically(folder / "STUDIES", "after the take-over");
+        return true;
+    });
+}
+
+// A holder at work whose renewals stop reaching the disk: other computers
+// see no renewal, and one of them, answered Yes, takes the folder over and
+// writes there. The holder writes nothing from then on: its writes wait for
+// a renewal that reaches the disk, and are refused meanwhile, then as lost.
+TEST(OwnHold, AHolderWhoseRenewalsFailWritesNothingOnceAnotherProgramHolds) {
+    const struct {
+        const char* name;
+        FileSystemRules rules;
+    } disks[] = {{"sshfs", kSshfs}, {"no locks", kNoLocks}};
+    for (const auto& disk : disks) {
+        SCOPED_TRACE(disk.name);
+        const TempFolder temp;
+        const fs::path folder = madeFolder(temp / "database");
+        int holderPipe[2];
+        int goPipe[2];
+        int takerPipe[2];
+        ASSERT_EQ(::pipe(holderPipe), 0);
+        ASSERT_EQ(::pipe(goPipe), 0);
+        ASSERT_EQ(::pipe(takerPipe), 0);
+        Forked holder(
+            [&] { holdWithFailingRenewals(folder, disk.rules, holderPipe[1], goPipe[0]); });
+        EXPECT_EQ(nextReport(holderPipe[0]), kUnconfirmed);
+        const Forked taker([&] { takeOverAndWrite(folder, disk.rules, takerPipe[1]); });
+        EXPECT_EQ(nextReport(takerPipe[0]), kWritten);
+        const auto before = contentsButTheHold(folder);
+        (void)!::write(goPipe[1], &kWritten, 1);
+        int status = 0;
+        EXPECT_TRUE(holder.ended(status));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kRefused) << status;
+        EXPECT_EQ(contentsButTheHold(folder), before);
+        EXPECT_EQ(HoldOwner::parse(readWholeFile(folder / "HOLD")).value_or(HoldOwner{}).host,
+                  "puesto-2");
+        for (const int fd :
+             {holderPipe[0], holderPipe[1], goPipe[0], goPipe[1], takerPipe[0], takerPipe[1]})
+            ::close(fd);
     }
 }
 

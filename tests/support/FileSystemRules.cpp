@@ -1,5 +1,6 @@
 #include "tests/support/FileSystemRules.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstddef>
@@ -19,12 +21,17 @@
 #include <string_view>
 #include <utility>
 
+#include "tests/support/FileWriteCalls.h"
+
 namespace {
 
 FileSystemRules& rulesInForce() {
     static FileSystemRules rules;
     return rules;
 }
+
+// The failing opens of the rules in force still to fail.
+std::atomic<int> opensToFail{0};
 
 // What the caching folder found of each name: its length and date, how many
 // more looks they are given for, and whether the last look was given them.
@@ -80,6 +87,7 @@ void giveStale(const CachedEntry& entry, struct stat& info) {
 }  // namespace
 
 ScopedFileSystemRules::ScopedFileSystemRules(FileSystemRules rules) : before(rulesInForce()) {
+    opensToFail = rules.failingOpens.count;
     rulesInForce() = std::move(rules);
     const std::lock_guard lock(cacheMutex());
     cache().clear();
@@ -87,6 +95,7 @@ ScopedFileSystemRules::ScopedFileSystemRules(FileSystemRules rules) : before(rul
 }
 
 ScopedFileSystemRules::~ScopedFileSystemRules() {
+    opensToFail = 0;
     rulesInForce() = before;
     const std::lock_guard lock(cacheMutex());
     cache().clear();
@@ -164,8 +173,22 @@ extern "C" ssize_t pread64(int fd, void* buffer, std::size_t count, off_t offset
 
 namespace {
 
+// One of the failing opens of the rules in force, when `path` is its name.
+bool failsToOpen(const char* path) {
+    const FileSystemRules::FailingOpens& failing = rulesInForce().failingOpens;
+    if (failing.name.empty() || std::filesystem::path(path).filename() != failing.name)
+        return false;
+    int left = opensToFail.load();
+    while (left > 0 && !opensToFail.compare_exchange_weak(left, left - 1)) {
+    }
+    if (left <= 0) return false;
+    errno = failing.error;
+    return true;
+}
+
 // open(path, flags, mode) unless the rules refuse a new file of that name.
 int openUnlessRefused(const char* path, int flags, mode_t mode) {
+    if (failsToOpen(path)) return -1;
     const std::string& refused = rulesInForce().refusedNewFiles;
     if (!refused.empty() && (flags & O_CREAT) != 0) {
         const std::string name = std::filesystem::path(path).filename().string();
@@ -262,7 +285,59 @@ extern "C" int fsync(int fd) {
     return static_cast<int>(::syscall(SYS_fsync, fd));
 }
 
-int positionedWriteError() { return rulesInForce().pwriteError; }
+namespace {
+
+// A write the file-system rules in force refuse, errno set; one they hang
+// never returns.
+bool refusedByTheRules() {
+    while (rulesInForce().positionedWritesHang) ::pause();
+    const int error = rulesInForce().pwriteError;
+    if (error != 0) errno = error;
+    return error != 0;
+}
+
+template <typename Offset>
+using LibraryWrite = ssize_t (*)(int, const void*, size_t, Offset);
+
+template <typename Offset>
+LibraryWrite<Offset> libraryWrite(const char* name) {
+    return reinterpret_cast<LibraryWrite<Offset>>(dlsym(RTLD_NEXT, name));
+}
+
+// The C library's write, once the watched file's count and the rules in
+// force have had their say.
+template <typename Offset>
+ssize_t positionedWrite(LibraryWrite<Offset> library, int fd, const void* data, size_t n,
+                        Offset offset) {
+    countWriteCall(fd);
+    if (refusedByTheRules()) return -1;
+    return library(fd, data, n, offset);
+}
+
+}  // namespace
+
+// These take the C library's place in the test program (and a sanitizer
+// runtime's, which only checks the buffer before calling the library), and
+// keep to the file-system rules in force (a full drive refuses the write).
+extern "C" ssize_t pwrite(int fd, const void* data, size_t n, off_t offset) {
+    static const auto library = libraryWrite<off_t>("pwrite");
+    return positionedWrite(library, fd, data, n, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset) {
+    static const auto library = libraryWrite<off64_t>("pwrite64");
+    return positionedWrite(library, fd, data, n, offset);
+}
+
+int failingOpensLeft() { return opensToFail.load(); }
+
+extern "C" int fdatasync(int fd) {
+    if (rulesInForce().fsyncError != 0) {
+        errno = rulesInForce().fsyncError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
 
 extern "C" int link(const char* from, const char* to) noexcept {
     return linkat(AT_FDCWD, from, AT_FDCWD, to, 0);

@@ -24,11 +24,14 @@
 // at (lstat) and a file open by that name (fstat, also once the name is
 // removed or replaced) give the node number the name was first found with,
 // and a rename takes the number along, so a file put in the place of
-// another by another computer seems to be the same file. The test
-// program's own link(), linkat(), flock(), fchmod(),
-// fsync(), pwrite() (tests/support/FileWriteCalls.cpp), mkdir(), open(),
-// lstat(), fstat(), rename() and pread() stand in for the C library's and keep to the
-// rules in force; outside a scope they do what the kernel does.
+// another by another computer seems to be the same file; positioned writes
+// that hang for good, as on a network folder that stopped answering;
+// fdatasync failing as fsync does; and the next opens of a file of a given
+// name failing with an error of the test's choice (EIO, ENOTCONN: a network
+// folder reconnecting), then opening again. The test program's own link(),
+// linkat(), flock(), fchmod(), fsync(), fdatasync(), pwrite(), mkdir(),
+// open(), lstat(), fstat(), rename() and pread() stand in for the C library's and keep to the rules
+// in force; outside a scope they do what the kernel does.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
@@ -46,10 +49,16 @@ struct FileSystemRules {
     std::string refusedNewFiles = {};
     int cachedLooks = 0;
     bool nodeNumbersByName = false;
+    bool positionedWritesHang = false;
+    struct FailingOpens {
+        std::string name;  // a file name, without its folder
+        int error = 0;
+        int count = 0;
+    } failingOpens = {};
 };
 
-// The error the rules in force give a positioned write; 0 for none.
-int positionedWriteError();
+// How many of the failing opens the rules in force set have not failed yet.
+int failingOpensLeft();
 
 class ScopedFileSystemRules {
 public:
