@@ -1,3 +1,9 @@
+# The standard headers most of the code includes, compiled once per library:
+# parsing them took half of a sanitized compile.
+set(PROJECT_STD_PRECOMPILED_HEADERS
+    <algorithm> <array> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+    <optional> <span> <stdexcept> <string> <string_view> <system_error> <vector>)
+
 # One library per architecture folder. Sources are picked up from the folder
 # (re-globbed on every build), so adding a class pair needs no CMake edit.
 # A program's entry point (main.cpp) is never part of its folder's library.
@@ -16,6 +22,7 @@ function(add_project_library name folder)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PRECOMPILED_HEADERS})
 endfunction()
 
 # A library on QtCore alone (no widgets), for the tools built without the
@@ -90,9 +97,11 @@ function(add_test_program target sources libs qt label)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${libs} GTest::gmock GTest::gtest)
   target_compile_options(${target} PRIVATE -O1)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+                            ${PROJECT_STD_PRECOMPILED_HEADERS})
   if(qt)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_precompile_headers(${target} PRIVATE <QtWidgets/QtWidgets> <QtTest/QTest>)
   endif()
   # Fixture files kept in the repository (golden beat lists), found from any build folder.
   target_compile_definitions(${target} PRIVATE
