@@ -1,8 +1,13 @@
-# The standard headers most of the code includes, compiled once per library:
-# parsing them took half of a sanitized compile.
-set(PROJECT_STD_PRECOMPILED_HEADERS
-    <algorithm> <array> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
-    <optional> <span> <stdexcept> <string> <string_view> <system_error> <vector>)
+# The standard headers most of the code includes, compiled once per target:
+# parsing them took half of a clang compile. GCC's optimised builds spend
+# their time in the optimiser, and loading its larger precompiled headers in
+# every compile costs more than it saves.
+set(PROJECT_STD_PRECOMPILED_HEADERS)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(PROJECT_STD_PRECOMPILED_HEADERS
+      <algorithm> <array> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+      <optional> <span> <stdexcept> <string> <string_view> <system_error> <vector>)
+endif()
 
 # Precompiles the headers given after `target` for it when it compiles three
 # sources or more: the precompiled header's own compile costs about two.
@@ -11,7 +16,7 @@ function(precompile_headers_where_they_pay target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources count)
-  if(count GREATER_EQUAL 3)
+  if(count GREATER_EQUAL 3 AND ARGN)
     target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
 endfunction()
@@ -34,7 +39,9 @@ function(add_project_library name folder)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PRECOMPILED_HEADERS})
+  if(PROJECT_STD_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PRECOMPILED_HEADERS})
+  endif()
 endfunction()
 
 # A library on QtCore alone (no widgets), for the tools built without the
