@@ -1,3 +1,26 @@
+# The standard headers most of the code includes, compiled once per target:
+# parsing them took half of a clang compile. GCC's optimised builds spend
+# their time in the optimiser, and loading its larger precompiled headers in
+# every compile costs more than it saves.
+set(PROJECT_STD_PRECOMPILED_HEADERS)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(PROJECT_STD_PRECOMPILED_HEADERS
+      <algorithm> <array> <chrono> <cstdint> <filesystem> <functional> <map> <memory>
+      <optional> <span> <stdexcept> <string> <string_view> <system_error> <vector>)
+endif()
+
+# Precompiles the headers given after `target` for it when it compiles three
+# sources or more: the precompiled header's own compile costs about two.
+# (Libraries always precompile: sources are added to some after they are made.)
+function(precompile_headers_where_they_pay target)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  if(count GREATER_EQUAL 3 AND ARGN)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # One library per architecture folder. Sources are picked up from the folder
 # (re-globbed on every build), so adding a class pair needs no CMake edit.
 # A program's entry point (main.cpp) is never part of its folder's library.
@@ -16,6 +39,9 @@ function(add_project_library name folder)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(PROJECT_STD_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PRECOMPILED_HEADERS})
+  endif()
 endfunction()
 
 # A library on QtCore alone (no widgets), for the tools built without the
@@ -68,6 +94,7 @@ function(add_project_tests folder)
     if(ARG_QT)
       set_target_properties(${target}_support PROPERTIES AUTOMOC ON)
     endif()
+    precompile_test_headers(${target}_support ${ARG_QT})
     list(PREPEND libs ${target}_support)
   endif()
   # Widget tests get a main() that makes the QApplication first.
@@ -83,6 +110,16 @@ function(add_project_tests folder)
   endforeach()
 endfunction()
 
+# The headers test code includes, precompiled for `target`; `qt` is true for
+# widget test code.
+function(precompile_test_headers target qt)
+  precompile_headers_where_they_pay(${target} <gtest/gtest.h> <gmock/gmock.h>
+                                    ${PROJECT_STD_PRECOMPILED_HEADERS})
+  if(qt)
+    precompile_headers_where_they_pay(${target} <QtWidgets/QtWidgets> <QtTest/QTest>)
+  endif()
+endfunction()
+
 # One test program from `sources`, linked with `libs`; `qt` is true for widget
 # tests; `label` (may be empty) tags its tests.
 function(add_test_program target sources libs qt label)
@@ -90,7 +127,7 @@ function(add_test_program target sources libs qt label)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${libs} GTest::gmock GTest::gtest)
   target_compile_options(${target} PRIVATE -O1)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  precompile_test_headers(${target} ${qt})
   if(qt)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()

@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libzip-dev zlib1g-dev libftdi1-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev lld
   qt6-base-dev libqt6printsupport6 libgl-dev qt6-translations-l10n
   xvfb xauth fonts-liberation2 poppler-utils locales clang-format
 )
@@ -117,9 +117,16 @@ build_fuzz() {
   cmake --build "$FUZZ_BUILD_DIR" --parallel "$(nproc)" --target fuzz_targets
 }
 
-# run_tests DIR [ctest options...]: every test of a build folder over all cores.
+# run_tests DIR [ctest options...]: every test of a build folder over all
+# cores, the slowest first. A new folder starts from the times kept in
+# tests/CTestCostData.txt (the slow tests of a sanitized run), so that no long
+# test starts last; CTest keeps each folder's own times from then on.
 run_tests() {
-  local dir="$1"
+  local dir="$1" costs="$1/Testing/Temporary/CTestCostData.txt"
   shift
+  if [ ! -f "$costs" ]; then
+    mkdir -p "$(dirname "$costs")"
+    cp "$ROOT/tests/CTestCostData.txt" "$costs"
+  fi
   (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@")
 }
