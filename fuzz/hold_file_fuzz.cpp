@@ -11,20 +11,11 @@
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldOwner.h"
 #include "platform/hold/HoldPace.h"
+#include "tests/support/HoldOwners.h"
 
 namespace {
 
 constexpr char kMarkName[] = "HOLD.removing.00000000000000aa";
-
-platform::HoldOwner otherComputer() {
-    platform::HoldOwner owner;
-    owner.stamp = "4242 100 another-boot";
-    owner.host = "puesto-2";
-    owner.machine = "0123456789abcdef0123456789abcdef";
-    owner.user = "ana";
-    owner.since = 1765796400;
-    return owner;
-}
 
 // A hold of this computer whose process ended long ago.
 std::string endedHold() {
@@ -37,8 +28,8 @@ std::string endedHold() {
 
 void writeSeeds(const std::filesystem::path& folder) {
     fuzz::writeSeed(folder, "ended", std::string(1, '\0') + endedHold());
-    fuzz::writeSeed(folder, "other", std::string(1, '\0') + otherComputer().text());
-    fuzz::writeSeed(folder, "mark", std::string(1, '\1') + otherComputer().text());
+    fuzz::writeSeed(folder, "other", std::string(1, '\0') + anotherComputersProgram().text());
+    fuzz::writeSeed(folder, "mark", std::string(1, '\1') + anotherComputersProgram().text());
     fuzz::writeSeed(folder, "garbage", std::string(1, '\0') + "stamp=\nhost=x\nsince=-1\n");
 }
 
