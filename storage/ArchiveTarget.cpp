@@ -84,7 +84,7 @@ zip_int64_t ArchiveTarget::answer(void* data, zip_uint64_t length, zip_source_cm
             default:  // open, read, seek, tell and close of the old archive; free
                 return 0;
         }
-    } catch (const platform::EFolderNotHeld&) {
+    } catch (const platform::EFolderRefused&) {
         refused = std::current_exception();
         return failed(ZIP_ER_WRITE, EIO);
     } catch (const ESystemCallError& failure) {
