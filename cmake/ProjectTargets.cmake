@@ -51,6 +51,14 @@ function(add_qtcore_library name folder)
   target_link_libraries(${name} PUBLIC Qt6::Core)
 endfunction()
 
+# The tests compile in a fraction of the optimised build's time at -O1; under
+# the sanitizers, whose checks gave the optimiser most of its work, unoptimised
+# test code compiles in less than half the time of -O1.
+set(PROJECT_TEST_OPTIMISATION -O1)
+if(RERIDAVO_SANITIZE OR RERIDAVO_SANITIZE_THREAD)
+  set(PROJECT_TEST_OPTIMISATION -O0)
+endif()
+
 # The Qt headers every widget library uses, compiled once per target.
 set(PROJECT_QT_PRECOMPILED_HEADERS <QtCore/QString> <QtGui/QPainter> <QtWidgets/QWidget>)
 
@@ -62,12 +70,12 @@ function(add_qt_library name folder)
   target_precompile_headers(${name} PRIVATE ${PROJECT_QT_PRECOMPILED_HEADERS})
 endfunction()
 
-# All *_test.cpp of a test folder make one executable (each test still runs as
-# its own CTest case); the folder's support/ files are built once as a library.
+# All *_test.cpp of a test folder make one executable (each suite runs as its
+# own CTest case); the folder's support/ files are built once as a library.
 # LABEL tags every test of the folder for `ctest -L` (CI runs the "numeric"
 # ones, golden beat lists and filters, in the optimised build as well).
-# Test code is compiled at -O1 whatever the build type: the code under test
-# keeps the build's own flags, and the tests compile in a fraction of the time.
+# Test code is compiled at ${PROJECT_TEST_OPTIMISATION} whatever the build
+# type: the code under test keeps the build's own flags.
 function(add_project_tests folder)
   cmake_parse_arguments(ARG "QT" "LABEL" "LIBS;ISOLATED" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
@@ -90,7 +98,7 @@ function(add_project_tests folder)
     add_library(${target}_support STATIC ${support_sources})
     target_include_directories(${target}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target}_support PUBLIC ${ARG_LIBS} GTest::gmock GTest::gtest)
-    target_compile_options(${target}_support PRIVATE -O1)
+    target_compile_options(${target}_support PRIVATE ${PROJECT_TEST_OPTIMISATION})
     if(ARG_QT)
       set_target_properties(${target}_support PROPERTIES AUTOMOC ON)
     endif()
@@ -126,7 +134,7 @@ function(add_test_program target sources libs qt label)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${libs} GTest::gmock GTest::gtest)
-  target_compile_options(${target} PRIVATE -O1)
+  target_compile_options(${target} PRIVATE ${PROJECT_TEST_OPTIMISATION})
   precompile_test_headers(${target} ${qt})
   if(qt)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
@@ -134,7 +142,13 @@ function(add_test_program target sources libs qt label)
   # Fixture files kept in the repository (golden beat lists), found from any build folder.
   target_compile_definitions(${target} PRIVATE
                              RERIDAVO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS "${label}"
-                                  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;RERIDAVO_LOCALE_DIR=${PROJECT_BINARY_DIR}/locale")
+  # CTest lists the program's suites when it runs (see SuiteTests.cmake).
+  set(environment "QT_QPA_PLATFORM=offscreen;RERIDAVO_LOCALE_DIR=${PROJECT_BINARY_DIR}/locale")
+  set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  file(GENERATE OUTPUT "${suites_file}" CONTENT
+       "include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
+add_suite_tests([==[$<TARGET_FILE:${target}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]
+                [==[${label}]==] [==[${environment}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
 endfunction()

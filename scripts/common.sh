@@ -117,16 +117,19 @@ build_fuzz() {
   cmake --build "$FUZZ_BUILD_DIR" --parallel "$(nproc)" --target fuzz_targets
 }
 
-# run_tests DIR [ctest options...]: every test of a build folder over all
-# cores, the slowest first. A new folder starts from the times kept in
-# tests/CTestCostData.txt (the slow tests of a sanitized run), so that no long
-# test starts last; CTest keeps each folder's own times from then on.
+# run_tests DIR [ctest options...]: every test suite of a build folder over
+# all cores, the slowest first, then how many test cases ran. A new folder
+# starts from the times kept in tests/CTestCostData.txt (the slow suites of a
+# sanitized run), so that no long suite starts last; CTest keeps each folder's
+# own times from then on.
 run_tests() {
-  local dir="$1" costs="$1/Testing/Temporary/CTestCostData.txt"
+  local dir="$1" costs="$1/Testing/Temporary/CTestCostData.txt" cases="$1/Testing/cases.xml"
   shift
   if [ ! -f "$costs" ]; then
     mkdir -p "$(dirname "$costs")"
     cp "$ROOT/tests/CTestCostData.txt" "$costs"
   fi
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" "$@")
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" \
+    --test-output-size-passed 16777216 --output-junit "$cases" "$@")
+  echo "Test cases run: $(grep -o '\[ RUN      \]' "$cases" | wc -l)"
 }

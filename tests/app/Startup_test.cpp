@@ -735,7 +735,7 @@ private:
 // SIGTERM, SIGHUP or SIGINT (a logout, a shutdown, Ctrl+C) end the idle
 // program at once: it lets go of its database (no hold left), saves
 // nothing, and dies of the signal.
-TEST(EndSignals, TheProgramLetsGoOfItsDatabaseAndDiesOfTheSignal) {
+TEST(ProgramEndSignals, TheProgramLetsGoOfItsDatabaseAndDiesOfTheSignal) {
     for (const int number : kEndSignals) {
         SCOPED_TRACE(::strsignal(number));
         TempFolder temp;
@@ -755,7 +755,7 @@ TEST(EndSignals, TheProgramLetsGoOfItsDatabaseAndDiesOfTheSignal) {
 // make-demo-study ended while it makes a study from a recording that comes
 // through a pipe, waiting for the rest of it: the same, and the study stays
 // as far as it got.
-TEST(EndSignals, TheDemoStudyToolLetsGoOfItsDatabaseAndDiesOfTheSignal) {
+TEST(ProgramEndSignals, TheDemoStudyToolLetsGoOfItsDatabaseAndDiesOfTheSignal) {
     for (const int number : kEndSignals) {
         SCOPED_TRACE(::strsignal(number));
         TempFolder temp;
