@@ -51,12 +51,14 @@ function(add_qtcore_library name folder)
   target_link_libraries(${name} PUBLIC Qt6::Core)
 endfunction()
 
-# The tests compile in a fraction of the optimised build's time at -O1; under
-# the sanitizers, whose checks gave the optimiser most of its work, unoptimised
-# test code compiles in less than half the time of -O1.
-set(PROJECT_TEST_OPTIMISATION -O1)
+# The tests compile in a fraction of the optimised build's time at -O1. Under
+# the sanitizers, whose checks gave the optimiser most of its work, test code
+# is not optimised (less than half the time of -O1) and keeps no line tables
+# (a fifth less again): a report names its frames by function, while the code
+# under test keeps file and line.
+set(PROJECT_TEST_CODE_OPTIONS -O1)
 if(RERIDAVO_SANITIZE OR RERIDAVO_SANITIZE_THREAD)
-  set(PROJECT_TEST_OPTIMISATION -O0)
+  set(PROJECT_TEST_CODE_OPTIONS -O0 -g0)
 endif()
 
 # The Qt headers every widget library uses, compiled once per target.
@@ -74,7 +76,7 @@ endfunction()
 # own CTest case); the folder's support/ files are built once as a library.
 # LABEL tags every test of the folder for `ctest -L` (CI runs the "numeric"
 # ones, golden beat lists and filters, in the optimised build as well).
-# Test code is compiled at ${PROJECT_TEST_OPTIMISATION} whatever the build
+# Test code is compiled with ${PROJECT_TEST_CODE_OPTIONS} whatever the build
 # type: the code under test keeps the build's own flags.
 function(add_project_tests folder)
   cmake_parse_arguments(ARG "QT" "LABEL" "LIBS;ISOLATED" ${ARGN})
@@ -98,7 +100,7 @@ function(add_project_tests folder)
     add_library(${target}_support STATIC ${support_sources})
     target_include_directories(${target}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${target}_support PUBLIC ${ARG_LIBS} GTest::gmock GTest::gtest)
-    target_compile_options(${target}_support PRIVATE ${PROJECT_TEST_OPTIMISATION})
+    target_compile_options(${target}_support PRIVATE ${PROJECT_TEST_CODE_OPTIONS})
     if(ARG_QT)
       set_target_properties(${target}_support PROPERTIES AUTOMOC ON)
     endif()
@@ -119,12 +121,49 @@ function(add_project_tests folder)
 endfunction()
 
 # The headers test code includes, precompiled for `target`; `qt` is true for
-# widget test code.
+# widget test code. With clang every test target reuses one precompiled header
+# of its kind (see add_test_header_holders): a header of their own for each
+# took a tenth of the sanitized build.
 function(precompile_test_headers target qt)
+  if(TARGET test_headers)
+    if(qt)
+      target_precompile_headers(${target} REUSE_FROM test_headers_qt)
+    else()
+      target_precompile_headers(${target} REUSE_FROM test_headers)
+    endif()
+    return()
+  endif()
   precompile_headers_where_they_pay(${target} <gtest/gtest.h> <gmock/gmock.h>
                                     ${PROJECT_STD_PRECOMPILED_HEADERS})
   if(qt)
     precompile_headers_where_they_pay(${target} <QtWidgets/QtWidgets> <QtTest/QTest>)
+  endif()
+endfunction()
+
+# With clang, the targets that compile the test code's precompiled headers
+# once: test_headers (GoogleTest and the standard headers) and, with the user
+# interface, test_headers_qt (Qt Widgets and Qt Test as well). They carry only
+# the definitions every test target has, so that each can reuse them.
+function(add_test_header_holders)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/test_headers.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the test code's precompiled headers.\n")
+  set(headers <gtest/gtest.h> <gmock/gmock.h> ${PROJECT_STD_PRECOMPILED_HEADERS})
+  add_library(test_headers STATIC ${source})
+  target_link_libraries(test_headers PRIVATE GTest::gmock GTest::gtest)
+  target_compile_options(test_headers PRIVATE ${PROJECT_TEST_CODE_OPTIONS})
+  target_precompile_headers(test_headers PRIVATE ${headers})
+  if(RERIDAVO_BUILD_UI)
+    add_library(test_headers_qt STATIC ${source})
+    target_link_libraries(test_headers_qt PRIVATE GTest::gmock GTest::gtest Qt6::Widgets)
+    # Qt Test's headers without its definition, which the support libraries lack.
+    target_include_directories(test_headers_qt PRIVATE
+                               $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(test_headers_qt PRIVATE ${PROJECT_TEST_CODE_OPTIONS})
+    target_precompile_headers(test_headers_qt PRIVATE ${headers} <QtWidgets/QtWidgets>
+                              <QtTest/QTest>)
   endif()
 endfunction()
 
@@ -134,7 +173,7 @@ function(add_test_program target sources libs qt label)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${libs} GTest::gmock GTest::gtest)
-  target_compile_options(${target} PRIVATE ${PROJECT_TEST_OPTIMISATION})
+  target_compile_options(${target} PRIVATE ${PROJECT_TEST_CODE_OPTIONS})
   precompile_test_headers(${target} ${qt})
   if(qt)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
