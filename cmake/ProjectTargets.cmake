@@ -24,7 +24,10 @@ endfunction()
 # One library per architecture folder. Sources are picked up from the folder
 # (re-globbed on every build), so adding a class pair needs no CMake edit.
 # A program's entry point (main.cpp) is never part of its folder's library.
+# KIND is empty for plain C++, QTCORE or QT for a library on QtCore alone or
+# on Qt Widgets, TEST_CODE for the tests' shared stand-ins.
 function(add_project_library name folder)
+  cmake_parse_arguments(ARG "" "KIND" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
        ${PROJECT_SOURCE_DIR}/${folder}/*.h)
@@ -39,16 +42,26 @@ function(add_project_library name folder)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  if(PROJECT_STD_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PRECOMPILED_HEADERS})
+  if(ARG_KIND STREQUAL "QT")
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+  elseif(ARG_KIND STREQUAL "QTCORE")
+    target_link_libraries(${name} PUBLIC Qt6::Core)
+  elseif(ARG_KIND STREQUAL "TEST_CODE")
+    target_compile_options(${name} PRIVATE ${PROJECT_TEST_CODE_OPTIONS})
   endif()
+  precompile_library_headers(${name} "${ARG_KIND}")
 endfunction()
 
 # A library on QtCore alone (no widgets), for the tools built without the
 # user interface too.
 function(add_qtcore_library name folder)
-  add_project_library(${name} ${folder})
-  target_link_libraries(${name} PUBLIC Qt6::Core)
+  add_project_library(${name} ${folder} KIND QTCORE)
+endfunction()
+
+# A library of the user interface (Qt 6 Widgets): moc runs on its headers.
+function(add_qt_library name folder)
+  add_project_library(${name} ${folder} KIND QT)
 endfunction()
 
 # The tests compile in a fraction of the optimised build's time at -O1. Under
@@ -61,15 +74,33 @@ if(RERIDAVO_SANITIZE OR RERIDAVO_SANITIZE_THREAD)
   set(PROJECT_TEST_CODE_OPTIONS -O0 -g0)
 endif()
 
-# The Qt headers every widget library uses, compiled once per target.
+# The Qt headers every widget library uses.
 set(PROJECT_QT_PRECOMPILED_HEADERS <QtCore/QString> <QtGui/QPainter> <QtWidgets/QWidget>)
 
-# A library of the user interface (Qt 6 Widgets): moc runs on its headers.
-function(add_qt_library name folder)
-  add_project_library(${name} ${folder})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_link_libraries(${name} PUBLIC Qt6::Widgets)
-  target_precompile_headers(${name} PRIVATE ${PROJECT_QT_PRECOMPILED_HEADERS})
+# The precompiled headers of a library of `kind` (see add_project_library).
+# With clang, plain and widget libraries reuse one of their kind, compiled
+# once by library_headers or library_headers_qt (see add_header_holders): one
+# of their own for each cost more than linking them all. A library on QtCore
+# alone is compiled as position-independent code, as Qt asks, and keeps its own.
+function(precompile_library_headers name kind)
+  if(kind STREQUAL "TEST_CODE")
+    if(TARGET test_headers)
+      precompile_test_headers(${name} FALSE)
+    elseif(PROJECT_STD_PRECOMPILED_HEADERS)
+      target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PRECOMPILED_HEADERS})
+    endif()
+  elseif(TARGET library_headers AND kind STREQUAL "")
+    target_precompile_headers(${name} REUSE_FROM library_headers)
+  elseif(TARGET library_headers AND kind STREQUAL "QT")
+    target_precompile_headers(${name} REUSE_FROM library_headers_qt)
+  else()
+    if(PROJECT_STD_PRECOMPILED_HEADERS)
+      target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PRECOMPILED_HEADERS})
+    endif()
+    if(kind STREQUAL "QT")
+      target_precompile_headers(${name} PRIVATE ${PROJECT_QT_PRECOMPILED_HEADERS})
+    endif()
+  endif()
 endfunction()
 
 # All *_test.cpp of a test folder make one executable (each suite runs as its
@@ -122,8 +153,8 @@ endfunction()
 
 # The headers test code includes, precompiled for `target`; `qt` is true for
 # widget test code. With clang every test target reuses one precompiled header
-# of its kind (see add_test_header_holders): a header of their own for each
-# took a tenth of the sanitized build.
+# of its kind (see add_header_holders): a header of their own for each took a
+# tenth of the sanitized build.
 function(precompile_test_headers target qt)
   if(TARGET test_headers)
     if(qt)
@@ -140,31 +171,47 @@ function(precompile_test_headers target qt)
   endif()
 endfunction()
 
-# With clang, the targets that compile the test code's precompiled headers
-# once: test_headers (GoogleTest and the standard headers) and, with the user
-# interface, test_headers_qt (Qt Widgets and Qt Test as well). They carry only
-# the definitions every test target has, so that each can reuse them.
-function(add_test_header_holders)
+# With clang, the targets that compile the shared precompiled headers once:
+# library_headers (the standard headers) and test_headers (GoogleTest as
+# well) at the libraries' and the test code's flags, and with the user
+# interface library_headers_qt and test_headers_qt (Qt Widgets, and Qt Test for
+# the tests). They carry only the definitions every user has, so that each can
+# reuse them.
+function(add_header_holders)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
-  set(source ${CMAKE_CURRENT_BINARY_DIR}/test_headers.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles the test code's precompiled headers.\n")
-  set(headers <gtest/gtest.h> <gmock/gmock.h> ${PROJECT_STD_PRECOMPILED_HEADERS})
-  add_library(test_headers STATIC ${source})
-  target_link_libraries(test_headers PRIVATE GTest::gmock GTest::gtest)
-  target_compile_options(test_headers PRIVATE ${PROJECT_TEST_CODE_OPTIONS})
-  target_precompile_headers(test_headers PRIVATE ${headers})
+  set(source ${PROJECT_BINARY_DIR}/header_holder.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Compiles shared precompiled headers.\n")
+  add_header_holder(library_headers "${source}" "" "" ${PROJECT_STD_PRECOMPILED_HEADERS})
   if(RERIDAVO_BUILD_UI)
-    add_library(test_headers_qt STATIC ${source})
-    target_link_libraries(test_headers_qt PRIVATE GTest::gmock GTest::gtest Qt6::Widgets)
+    add_header_holder(library_headers_qt "${source}" "Qt6::Widgets" ""
+                      ${PROJECT_STD_PRECOMPILED_HEADERS} ${PROJECT_QT_PRECOMPILED_HEADERS})
+  endif()
+  if(NOT RERIDAVO_BUILD_TESTS)
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  set(test_headers <gtest/gtest.h> <gmock/gmock.h> ${PROJECT_STD_PRECOMPILED_HEADERS})
+  add_header_holder(test_headers "${source}" "GTest::gmock;GTest::gtest"
+                    "${PROJECT_TEST_CODE_OPTIONS}" ${test_headers})
+  if(RERIDAVO_BUILD_UI)
+    add_header_holder(test_headers_qt "${source}" "GTest::gmock;GTest::gtest;Qt6::Widgets"
+                      "${PROJECT_TEST_CODE_OPTIONS}" ${test_headers} <QtWidgets/QtWidgets>
+                      <QtTest/QTest>)
     # Qt Test's headers without its definition, which the support libraries lack.
     target_include_directories(test_headers_qt PRIVATE
                                $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_compile_options(test_headers_qt PRIVATE ${PROJECT_TEST_CODE_OPTIONS})
-    target_precompile_headers(test_headers_qt PRIVATE ${headers} <QtWidgets/QtWidgets>
-                              <QtTest/QTest>)
   endif()
+endfunction()
+
+# One holder: `name` built from `source`, linked with `libs` for their
+# include folders and definitions, compiled with `options`; the headers follow.
+function(add_header_holder name source libs options)
+  add_library(${name} STATIC ${source})
+  target_link_libraries(${name} PRIVATE ${libs})
+  target_compile_options(${name} PRIVATE ${options})
+  target_precompile_headers(${name} PRIVATE ${ARGN})
 endfunction()
 
 # One test program from `sources`, linked with `libs`; `qt` is true for widget
