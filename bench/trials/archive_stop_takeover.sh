@@ -5,10 +5,7 @@
 # then resumed (SIGCONT): every file of the real folder is hashed before the
 # resume and 30 s after, and only the hold's files may differ.
 #   archive_stop_takeover.sh TAG LOGDIR STAGE...
-# Each STAGE is FUNCTION:SKIP: a breakpoint set once the stage before it
-# was reached, passed SKIP times; the run stops at the last one.
-# E.g. "TZipFile::extract:1 platform::writeAt:40" stops before the 41st chunk
-# written of the second entry extracted.
+# STAGEs as gdb_stages.sh takes them; the run stops at the last one.
 # Environment: M1, M2 (two mounts of REAL), REAL, BASE (a database copied
 # into the folder before the run), ARCHIVE, MASK (archive_roads_trial's
 # arguments), CFG1, CFG2 (each computer's settings); ROADS_TRIAL, HOLD_TRIAL
@@ -17,6 +14,7 @@ set -u
 tag=$1 logdir=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/gdb_stages.sh"
 roads=${ROADS_TRIAL:-$here/../../build/bench/archive_roads_trial}
 trial=${HOLD_TRIAL:-$here/../../build/bench/hold_trial}
 out=$logdir/$tag
@@ -33,20 +31,7 @@ for _ in $(seq 1 600); do [ -e "$REAL/HOLD" ] || break; sleep 0.2; done
 rm -rf "${M1:?}"/* && cp -a "$BASE"/. "$M1"/
 
 {
-    echo "set pagination off"
-    echo "set print frame-arguments scalars"
-    echo "set breakpoint pending on"
-    first=yes
-    for stage in "$@"; do
-        fn=${stage%:*} skip=${stage##*:}
-        [ $first = yes ] || echo "delete"
-        echo "break $fn"
-        [ "$skip" -gt 0 ] && echo "ignore \$bpnum $skip"
-        if [ $first = yes ]; then echo "run"; else echo "continue"; fi
-        first=no
-    done
-    echo "echo ==stopped-at==\\n"
-    echo "bt 12"
+    gdb_stages "$@"
     echo "python import os,signal; os.kill(gdb.selected_inferior().pid, signal.SIGSTOP)"
     echo "python open('$out/pid','w').write(str(gdb.selected_inferior().pid))"
     echo "detach"
@@ -105,8 +90,7 @@ echo "taker exit=$? at $(now)" >>"$out/stop.txt"
 diff <(sed -n '/^--$/,$p' "$out/before.txt") <(sed -n '/^--$/,$p' "$out/after.txt") >"$out/diff.txt"
 others=$(grep '^[<>]' "$out/diff.txt" | grep -vc ' \./HOLD')
 hold=$(grep '^[<>]' "$out/diff.txt" | grep -c ' \./HOLD')
-where=$(grep '^#[0-9]' "$out/stop.txt" | head -3 |
-        sed -E 's/^#[0-9]+ +(0x[0-9a-f]+ in )?//; s/ \(.*//' | paste -sd'<')
+where=$(stopped_in "$out/roads.out")
 bytes() { sed -n '1,/^--$/p' "$1" | grep -v '^\./HOLD\|^--' | awk '{n+=$2} END {print n+0}'; }
 grown=$(( $(bytes "$out/after.txt") - $(bytes "$out/before.txt") ))
 if [ "$others" -eq 0 ]; then verdict=PASS; else verdict=FAIL; fi
