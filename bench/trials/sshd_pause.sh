@@ -23,8 +23,8 @@ since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.2f", b - a}'; }
 export RERIDAVO_DATA_DIR=$M1 RERIDAVO_CONFIG_DIR=$work/cfg1
 roads=("$bin/bench/archive_roads_trial" restore "$work/day.zip" "$work/import/recording.*")
 
+# No other program holds the folder here: a hold left is a dead writer's.
 fresh() {
-    for _ in $(seq 1 600); do [ -e "$REAL/HOLD" ] || break; sleep 0.2; done
     rm -rf "${M1:?}"/* && cp -a "$work/base"/. "$M1"/
 }
 hashes() { # FILE: every file of the real folder but the hold
