@@ -201,7 +201,7 @@ private:
 class TempFile {
 public:
     explicit TempFile(const std::filesystem::path& target) : target(target) {
-        heldFolders::checkBeforeWriting(target);
+        heldFolders::checkBeforeCreating(target);
         if (isWriteProtected(target)) {
             errno = EACCES;
             failWriting(target, "open");

@@ -48,7 +48,7 @@ int openForWriting(const fs::path& path, Opening how, mode_t mode) {
     int flags = O_RDWR | O_CLOEXEC;
     if (how == Opening::CreateOrEmpty) flags |= O_CREAT | O_TRUNC;
     if (how == Opening::CreateNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
-    if (how != Opening::Existing) heldFolders::checkBeforeWriting(path);
+    if (how != Opening::Existing) heldFolders::checkBeforeCreating(path);
     return ::open(path.c_str(), flags, mode);
 }
 
@@ -115,12 +115,12 @@ void copyFile(const fs::path& from, const fs::path& to) {
 
 std::error_code renameFile(const fs::path& from, const fs::path& to) {
     heldFolders::checkBeforeWriting(from);
-    heldFolders::checkBeforeWriting(to);
+    heldFolders::checkBeforeCreating(to);
     return succeeded(::rename(from.c_str(), to.c_str()) == 0);
 }
 
 std::error_code linkFile(const fs::path& from, const fs::path& to) {
-    heldFolders::checkBeforeWriting(to);
+    heldFolders::checkBeforeCreating(to);
     return succeeded(::link(from.c_str(), to.c_str()) == 0);
 }
 
@@ -134,7 +134,7 @@ bool createFolders(const fs::path& folder) {
     if (folder.empty() || fs::is_directory(folder, error)) return !folder.empty();
     const fs::path parent = folder.parent_path();
     if (parent != folder && !parent.empty() && !createFolders(parent)) return false;
-    heldFolders::checkBeforeWriting(folder);
+    heldFolders::checkBeforeCreating(folder);
     return ::mkdir(folder.c_str(), 0777) == 0 || fs::is_directory(folder, error);
 }
 

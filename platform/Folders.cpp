@@ -96,7 +96,7 @@ bool deleteFile(const fs::path& path) {
 }
 
 bool createFolder(const fs::path& path) {
-    heldFolders::checkBeforeWriting(path);
+    heldFolders::checkBeforeCreating(path);
     if (::mkdir(path.c_str(), 0777) == 0) return true;
     const int error = errno;
     std::error_code ignored;

@@ -1,5 +1,7 @@
 #include "platform/HeldFolders.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <mutex>
@@ -17,7 +19,16 @@ namespace {
 struct HeldFolder {
     fs::path folder;
     std::shared_ptr<FolderHolder> holder;
+    // The file system the folder was on when it was held; none when it was
+    // not there then.
+    std::optional<dev_t> device;
 };
+
+std::optional<dev_t> deviceOf(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+    return info.st_dev;
+}
 
 // The lock guards the list only: holders are asked outside it.
 struct Registry {
@@ -83,7 +94,7 @@ namespace heldFolders {
 
 void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder) {
     Registry& held = registry();
-    HeldFolder entry{comparablePath(folder), std::move(holder)};
+    HeldFolder entry{comparablePath(folder), std::move(holder), deviceOf(folder)};
     const std::lock_guard<std::mutex> lock(held.guard);
     held.folders.push_back(std::move(entry));
     held.count.store(held.folders.size(), std::memory_order_release);
@@ -111,6 +122,16 @@ void checkBeforeWriting(const fs::path& target) {
         if (!entry.holder->confirm()) refuse(entry);
         // A signal that came while the hold was confirmed.
         refuseOnceEnded(entry.folder);
+    }
+}
+
+void checkBeforeCreating(const fs::path& target) {
+    checkBeforeWriting(target);
+    for (const HeldFolder& entry : holding(target)) {
+        // A folder not there now makes the call fail by itself.
+        const std::optional<dev_t> now = deviceOf(entry.folder);
+        if (entry.device && now && *now != *entry.device)
+            throw EFolderNotHeld(entry.folder, FolderLoss::Gone);
     }
 }
 

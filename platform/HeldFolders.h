@@ -97,6 +97,13 @@ void remove(const std::filesystem::path& folder);
 // rename or link that puts a file in place, each chunk of a file, a folder
 // made or removed.
 void checkBeforeWriting(const std::filesystem::path& target);
+// The same, for a call that makes a name under a held folder (a file or
+// folder created, a rename or link that puts a file in place): it also
+// throws EFolderNotHeld (FolderLoss::Gone) when the folder's name now leads
+// to another file system than the one held, a drive pulled out since the
+// last confirmation leaving its empty mount point, so that nothing is made
+// there in the moments before a look finds the loss. One stat of the folder.
+void checkBeforeCreating(const std::filesystem::path& target);
 // The same as a question, for a cleanup that is left undone under a folder
 // held no more.
 bool allows(const std::filesystem::path& target);

@@ -1,10 +1,13 @@
 #include "platform/HeldFolders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/DamagedFileAside.h"
@@ -22,7 +25,8 @@ struct Write {
     std::function<void(const fs::path& folder)> write;
 };
 
-const Write kWrites[] = {
+// The writes that make a name in the folder.
+const Write kCreations[] = {
     {"replace a file", [](const fs::path& f) { platform::writeFileAtomically(f / "kept", "new"); }},
     {"new file", [](const fs::path& f) { platform::writeNewFileAtomically(f / "added", "x"); }},
     {"new file kept open",
@@ -30,18 +34,23 @@ const Write kWrites[] = {
          platform::writeNewFileKeptOpen(f / "added", "x", [](int) { return true; });
      }},
     {"folder", [](const fs::path& f) { platform::createFolder(f / "sub" / "deeper"); }},
-    {"removal", [](const fs::path& f) { platform::deleteFile(f / "kept"); }},
-    {"leftovers", [](const fs::path& f) { platform::removeAbandonedTemporaryFiles(f); }},
     {"settings",
      [](const fs::path& f) { platform::IniFile(f / "s.ini").writeString("a", "b", "c"); }},
     {"set aside", [](const fs::path& f) { platform::moveDamagedFileAside(f / "kept"); }},
+};
+
+const Write kRemovals[] = {
+    {"removal", [](const fs::path& f) { platform::deleteFile(f / "kept"); }},
+    {"leftovers", [](const fs::path& f) { platform::removeAbandonedTemporaryFiles(f); }},
 };
 
 // A folder held no more, whether still there or gone: every write under it
 // is refused before it touches anything, and no folder is made anew.
 TEST(HeldFolders, NothingIsWrittenUnderAFolderHeldNoMore) {
     for (const bool gone : {false, true}) {
-        for (const Write& row : kWrites) {
+        std::vector<Write> writes(std::begin(kCreations), std::end(kCreations));
+        writes.insert(writes.end(), std::begin(kRemovals), std::end(kRemovals));
+        for (const Write& row : writes) {
             SCOPED_TRACE(std::string(row.name) + (gone ? ", folder gone" : ", folder there"));
             const TempFolder temp;
             const fs::path folder = temp / "database";
@@ -56,6 +65,35 @@ TEST(HeldFolders, NothingIsWrittenUnderAFolderHeldNoMore) {
             EXPECT_THROW(row.write(folder), platform::EFolderNotHeld);
             EXPECT_EQ(folderContents(temp.path()), before);
         }
+    }
+}
+
+// A drive pulled out since the last confirmation leaves its empty mount
+// point under the folder's name while the hold still confirms: nothing may
+// be made there. The folder's name is a link turned from the held folder to
+// an empty folder on another file system (/dev/shm, a tmpfs of its own).
+TEST(HeldFolders, NothingIsMadeWhereTheFolderNameLeadsToAnotherFileSystem) {
+    const fs::path elsewhere =
+        fs::path("/dev/shm") / ("held-folders-" + std::to_string(::getpid()));
+    for (const Write& row : kCreations) {
+        SCOPED_TRACE(row.name);
+        const TempFolder temp;
+        fs::create_directory(temp / "drive");
+        writeWholeFile(temp / "drive" / "kept", "old");
+        fs::create_directory_symlink(temp / "drive", temp / "database");
+        LosableFolder held(temp / "database");
+        fs::create_directory(elsewhere);
+        ASSERT_NE(fs::status(elsewhere).type(), fs::file_type::not_found);
+        struct stat drive {
+        }, mountPoint{};
+        ASSERT_EQ(::stat((temp / "drive").c_str(), &drive), 0);
+        ASSERT_EQ(::stat(elsewhere.c_str(), &mountPoint), 0);
+        ASSERT_NE(drive.st_dev, mountPoint.st_dev);
+        fs::remove(temp / "database");
+        fs::create_directory_symlink(elsewhere, temp / "database");
+        EXPECT_THROW(row.write(temp / "database"), platform::EFolderNotHeld);
+        EXPECT_TRUE(folderContents(elsewhere).empty());
+        fs::remove_all(elsewhere);
     }
 }
 

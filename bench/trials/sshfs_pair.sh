@@ -1,0 +1,55 @@
+#!/bin/bash
+# One folder mounted twice with sshfs (default options) from an sshd of its
+# own on 127.0.0.1 (key authentication), the two mounts playing two computers.
+#   sshfs_pair.sh up DIR PORT    makes DIR/real, mounts it at DIR/m1 and DIR/m2,
+#                                writes DIR/pair.env (M1, M2, REAL, SSHD: the
+#                                listener, SSHD_M1 and SFTP_M1: the sshd session
+#                                and sftp-server serving m1)
+#   sshfs_pair.sh down DIR       unmounts both and stops that sshd
+set -eu
+what=$1 dir=$2
+if [ "$what" = down ]; then
+    . "$dir/pair.env"
+    fusermount3 -u -z "$M1" || true
+    fusermount3 -u -z "$M2" || true
+    kill "$SSHD" || true
+    exit 0
+fi
+port=$3
+mkdir -p "$dir"/{real,m1,m2,ssh} /run/sshd
+ssh=$dir/ssh
+[ -e "$ssh/hostkey" ] || ssh-keygen -q -t ed25519 -N '' -f "$ssh/hostkey"
+[ -e "$ssh/userkey" ] || ssh-keygen -q -t ed25519 -N '' -f "$ssh/userkey"
+cp "$ssh/userkey.pub" "$ssh/authorized_keys"
+cat >"$ssh/sshd_config" <<END
+Port $port
+ListenAddress 127.0.0.1
+HostKey $ssh/hostkey
+AuthorizedKeysFile $ssh/authorized_keys
+PasswordAuthentication no
+PermitRootLogin prohibit-password
+StrictModes no
+UsePAM no
+PidFile $ssh/sshd.pid
+Subsystem sftp /usr/lib/openssh/sftp-server
+END
+rm -f "$ssh/sshd.pid"
+/usr/sbin/sshd -f "$ssh/sshd_config" -E "$ssh/sshd.log"
+for _ in $(seq 1 50); do [ -s "$ssh/sshd.pid" ] && break; sleep 0.1; done
+listener=$(cat "$ssh/sshd.pid")
+options=(-o "IdentityFile=$ssh/userkey" -o StrictHostKeyChecking=no
+         -o "UserKnownHostsFile=$ssh/known_hosts" -p "$port")
+user=$(id -un)
+sshfs "${options[@]}" "$user@127.0.0.1:$dir/real" "$dir/m1"
+session=$(pgrep -P "$listener" | head -1)
+sftp=$(pgrep -P "$session" | head -1)
+sshfs "${options[@]}" "$user@127.0.0.1:$dir/real" "$dir/m2"
+cat >"$dir/pair.env" <<END
+M1=$dir/m1
+M2=$dir/m2
+REAL=$dir/real
+SSHD=$listener
+SSHD_M1=$session
+SFTP_M1=$sftp
+END
+cat "$dir/pair.env"
