@@ -6,7 +6,7 @@
 namespace {
 
 // Colours 0x00BBGGRR.
-constexpr std::array<ColorCode::Default, 13> kDefaults = {{
+constexpr std::array<ColorCode::Default, 13> kCompressedEcgDefaults = {{
     {"Signal", 0x000000},
     {"Background", 0xFFFFFF},
     {"Grid", 0xC0C0C0},
@@ -24,8 +24,10 @@ constexpr std::array<ColorCode::Default, 13> kDefaults = {{
 
 }  // namespace
 
-ColorCode CompressedEcgParams::defaultColorCode() { return ColorCode::withDefaults(kDefaults); }
+ColorCode CompressedEcgParams::defaultColorCode() {
+    return ColorCode::withDefaults(kCompressedEcgDefaults);
+}
 
 int CompressedEcgParams::defaultColor(std::string_view entry) {
-    return ColorCode::defaultOf(kDefaults, entry);
+    return ColorCode::defaultOf(kCompressedEcgDefaults, entry);
 }

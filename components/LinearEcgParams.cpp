@@ -6,7 +6,7 @@
 namespace {
 
 // Colours 0x00BBGGRR.
-constexpr std::array<ColorCode::Default, 17> kDefaults = {{
+constexpr std::array<ColorCode::Default, 17> kLinearEcgDefaults = {{
     {"Signal", 0x000000},
     {"Background", 0xFFFFFF},
     {"Grid", 0xC0C0C0},
@@ -28,8 +28,10 @@ constexpr std::array<ColorCode::Default, 17> kDefaults = {{
 
 }  // namespace
 
-ColorCode LinearEcgParams::defaultColorCode() { return ColorCode::withDefaults(kDefaults); }
+ColorCode LinearEcgParams::defaultColorCode() {
+    return ColorCode::withDefaults(kLinearEcgDefaults);
+}
 
 int LinearEcgParams::defaultColor(std::string_view entry) {
-    return ColorCode::defaultOf(kDefaults, entry);
+    return ColorCode::defaultOf(kLinearEcgDefaults, entry);
 }

@@ -18,7 +18,6 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kLogModule = "platform";
 constexpr auto kRetryPause = std::chrono::milliseconds(20);
 
 struct Held {
@@ -30,7 +29,7 @@ using Identity = std::pair<unsigned long long, unsigned long long>;
 
 // A second flock on another descriptor of the same folder would wait for
 // the first forever, so the process keeps one per folder.
-std::map<Identity, Held>& heldFolders() {
+std::map<Identity, Held>& lockedFolders() {
     static std::map<Identity, Held> held;
     return held;
 }
@@ -39,7 +38,7 @@ std::map<Identity, Held>& heldFolders() {
 void warnUnlocked(const Identity& identity, const std::filesystem::path& folder, int error) {
     static std::set<Identity> told;
     if (!told.insert(identity).second) return;
-    logWarning(kLogModule, "folder not locked, the file system refuses flock (" +
+    logWarning("platform", "folder not locked, the file system refuses flock (" +
                                std::string(std::strerror(error)) + "): " + folder.string());
 }
 
@@ -65,7 +64,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
     struct stat info {};
     ::fstat(fd, &info);
     key = {info.st_dev, info.st_ino};
-    Held& entry = heldFolders()[key];
+    Held& entry = lockedFolders()[key];
     held = true;
     if (entry.depth++ > 0) {
         ::close(fd);
@@ -86,10 +85,10 @@ FolderLock::~FolderLock() { release(); }
 void FolderLock::release() {
     if (!held) return;
     held = false;
-    auto found = heldFolders().find(key);
+    auto found = lockedFolders().find(key);
     if (--found->second.depth > 0) return;
     ::close(found->second.fd);
-    heldFolders().erase(found);
+    lockedFolders().erase(found);
 }
 
 }  // namespace platform

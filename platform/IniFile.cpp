@@ -99,7 +99,7 @@ std::size_t findUnescaped(std::string_view text, char wanted) {
     return std::string_view::npos;
 }
 
-std::string_view trimBlanks(std::string_view text) {
+std::string_view trimSpacesAndTabs(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
@@ -114,13 +114,13 @@ struct Line {
 
 Line parseLine(std::string raw) {
     Line line{Line::Other, {}, {}, std::move(raw)};
-    const std::string_view text = trimBlanks(line.raw);
+    const std::string_view text = trimSpacesAndTabs(line.raw);
     if (text.empty() || text[0] == ';' || text[0] == '#') return line;
     if (text[0] == '[') {
         const auto close = findUnescaped(text, ']');
         if (close != std::string_view::npos) {
             line.kind = Line::Section;
-            line.name = unescape(trimBlanks(text.substr(1, close - 1)));
+            line.name = unescape(trimSpacesAndTabs(text.substr(1, close - 1)));
         }
         return line;
     }
@@ -128,7 +128,7 @@ Line parseLine(std::string raw) {
     const auto equals = findUnescaped(whole, '=');
     if (equals == std::string_view::npos) return line;
     line.kind = Line::Entry;
-    line.name = unescape(trimBlanks(whole.substr(0, equals)));
+    line.name = unescape(trimSpacesAndTabs(whole.substr(0, equals)));
     line.value = unescape(whole.substr(equals + 1));
     return line;
 }
@@ -166,7 +166,7 @@ Position locate(const std::vector<Line>& lines, std::string_view section, std::s
     Position position{i + 1, false};
     for (++i; i < lines.size() && lines[i].kind != Line::Section; ++i) {
         if (lines[i].kind == Line::Entry && sameIgnoringCase(lines[i].name, name)) return {i, true};
-        if (!trimBlanks(lines[i].raw).empty()) position.index = i + 1;
+        if (!trimSpacesAndTabs(lines[i].raw).empty()) position.index = i + 1;
     }
     return position;
 }
@@ -198,7 +198,7 @@ void IniFile::writeString(std::string_view section, std::string_view name, std::
     } else if (position.index != std::string::npos) {
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(position.index), std::move(entry));
     } else {
-        if (!lines.empty() && !trimBlanks(lines.back().raw).empty()) lines.push_back(Line{});
+        if (!lines.empty() && !trimSpacesAndTabs(lines.back().raw).empty()) lines.push_back(Line{});
         lines.push_back(
             Line{Line::Section, std::string(section), {}, '[' + escape(section, Part::Name) + ']'});
         lines.push_back(std::move(entry));

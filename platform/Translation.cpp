@@ -32,7 +32,7 @@ fs::path defaultLocaleFolder() {
 }
 
 // Catalogues by (language, domain), loaded on first use.
-class Registry {
+class TranslationRegistry {
 public:
     std::string translate(std::string_view domain, std::string_view msgid) {
         std::lock_guard lock(guard);
@@ -107,32 +107,36 @@ private:
     std::map<std::pair<std::string, std::string>, MoCatalogue> catalogues;
 };
 
-Registry& registry() {
-    static Registry instance;
+TranslationRegistry& translationRegistry() {
+    static TranslationRegistry instance;
     return instance;
 }
 
 }  // namespace
 
-std::string translate(std::string_view msgid) { return registry().translate("default", msgid); }
+std::string translate(std::string_view msgid) {
+    return translationRegistry().translate("default", msgid);
+}
 
 std::string translateIn(std::string_view domain, std::string_view msgid) {
-    return registry().translate(domain, msgid);
+    return translationRegistry().translate(domain, msgid);
 }
 
-void setLanguage(std::string_view language) { registry().setLanguage(language); }
+void setLanguage(std::string_view language) { translationRegistry().setLanguage(language); }
 
-std::string language() { return registry().language(); }
+std::string language() { return translationRegistry().language(); }
 
 void setDomainLanguage(std::string_view domain, std::string_view language) {
-    registry().setDomainLanguage(domain, language);
+    translationRegistry().setDomainLanguage(domain, language);
 }
 
-std::string domainLanguage(std::string_view domain) { return registry().domainLanguage(domain); }
+std::string domainLanguage(std::string_view domain) {
+    return translationRegistry().domainLanguage(domain);
+}
 
-void setLocaleFolder(const fs::path& folder) { registry().setFolder(folder); }
+void setLocaleFolder(const fs::path& folder) { translationRegistry().setFolder(folder); }
 
-fs::path localeFolder() { return registry().folder(); }
+fs::path localeFolder() { return translationRegistry().folder(); }
 
 std::vector<std::string> availableLanguages(std::string_view domain) {
     std::vector<std::string> languages;

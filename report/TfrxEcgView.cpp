@@ -14,7 +14,7 @@ namespace report {
 
 namespace {
 
-const QColor kGrey(128, 128, 128);
+const QColor kEcgGridGrey(128, 128, 128);
 
 }  // namespace
 
@@ -52,8 +52,8 @@ void TfrxEcgView::drawGrid(GdiCanvas& canvas, const QRect& r) const {
     if (!showGrid || viewTime == 0) return;
     double G = r.width() * 0.5 / viewTime * 0.2;
     int w = ViewMath::trunc(r.width() * 0.1 / widthMM);
-    StripDrawing::grid(canvas, r, G, w, kGrey);
-    canvas.setPen(kGrey, 2 * std::max(w, 1), Qt::SolidLine);
+    StripDrawing::grid(canvas, r, G, w, kEcgGridGrey);
+    canvas.setPen(kEcgGridGrey, 2 * std::max(w, 1), Qt::SolidLine);
     if (!oneColumn)
         canvas.line(r.x() + r.width() / 2, r.y(), r.x() + r.width() / 2, r.y() + r.height());
 }

@@ -15,7 +15,7 @@ namespace report {
 
 namespace {
 
-const QColor kGrey(128, 128, 128);
+const QColor kSignalGrey(128, 128, 128);
 
 }  // namespace
 
@@ -98,7 +98,7 @@ void TfrxSignalView::drawTraces(GdiCanvas& canvas, const QRect& r) const {
 
 void TfrxSignalView::drawPacemakerMarks(GdiCanvas& canvas, const QRect& r) const {
     if (viewTime == 0 || data.channelCount <= 0 || data.sampleCount <= 0) return;
-    canvas.setPen(kGrey, std::max(ViewMath::trunc(r.width() * 0.5 / widthMM), 1));
+    canvas.setPen(kSignalGrey, std::max(ViewMath::trunc(r.width() * 0.5 / widthMM), 1));
     int V = ViewMath::trunc(2 * 0.2 * (r.width() / viewTime));
     int H = r.height() / data.channelCount;
     int bits = ViewMath::shiftOf(data.resolutionBits);
@@ -129,7 +129,7 @@ void TfrxSignalView::drawTimeLabels(GdiCanvas& canvas, const QRect& r) const {
 
 void TfrxSignalView::drawNames(GdiCanvas& canvas, const QRect& r) const {
     if (viewTime == 0 || data.channelCount <= 0) return;
-    setFontStyle(canvas, true, kGrey);
+    setFontStyle(canvas, true, kSignalGrey);
     int K = ViewMath::trunc(2 * 0.2 * r.width() / viewTime);
     int H = r.height() / data.channelCount;
     int row = ViewMath::trunc(K * 0.1 * baselineOffset);
@@ -150,7 +150,7 @@ void TfrxSignalView::drawBeats(GdiCanvas& canvas, const QRect& r) const {
         if (!(viewTime > 0)) continue;
         int d = ViewMath::trunc((beat.time - startTime) * r.width() / viewTime);
         if (d < 0 || d >= r.width()) continue;
-        QColor colour = beat.rr > 0 ? QColor(Qt::black) : kGrey;
+        QColor colour = beat.rr > 0 ? QColor(Qt::black) : kSignalGrey;
         canvas.setPen(colour, 1);
         canvas.setBrush(colour, gridLinesDrawn ? Qt::NoBrush : Qt::SolidPattern);
         canvas.polygon(std::vector<QPoint>{QPoint(r.x() + d - ew, top), QPoint(r.x() + d, top + eh),

@@ -42,7 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kLogModule = "storage";
 constexpr std::string_view kSetAsideMask = "*.damaged-*";
 constexpr int kOpenExisting = 0;
 constexpr int kCreate = 1;
@@ -111,7 +110,7 @@ void loadGuarded(std::string_view table, Load load) {
     try {
         load();
     } catch (const platform::XmlParseError& error) {
-        platform::logWarning(kLogModule, std::string(table) + " not loaded: " + error.what());
+        platform::logWarning("storage", std::string(table) + " not loaded: " + error.what());
     }
 }
 
@@ -191,7 +190,7 @@ fs::path TRawFileHolterDatabase::preparedRootFolder() {
 void TRawFileHolterDatabase::removeLeftovers() {
     for (const fs::path& folder : {rootFolder, rootFolder / TStudyArchive::kStagingFolder})
         for (const fs::path& path : platform::removeAbandonedTemporaryFiles(folder))
-            platform::logWarning(kLogModule,
+            platform::logWarning("storage",
                                  "left over by an interrupted save, removed: " + path.string());
     for (const std::string& name : platform::listFiles(rootFolder, "*.ecg")) {
         const int number = platform::leadingInt(name);
@@ -200,7 +199,7 @@ void TRawFileHolterDatabase::removeLeftovers() {
             continue;
         if (!deleteSignalFile(number)) continue;
         const std::string path = (rootFolder / name).string();
-        platform::logWarning(kLogModule,
+        platform::logWarning("storage",
                              "left over by an interrupted pre-processing, removed: " + path);
     }
 }
@@ -226,9 +225,9 @@ void TRawFileHolterDatabase::takeBackInterruptedChanges() {
         studyTable.remove(number);
         patientTable.deletePatient(number);
         pending.end(number);
-        platform::logWarning(kLogModule, "study " + platform::formatInt(number) +
-                                             " was left half made or half removed by an "
-                                             "interrupted change and is taken out");
+        platform::logWarning("storage", "study " + platform::formatInt(number) +
+                                            " was left half made or half removed by an "
+                                            "interrupted change and is taken out");
     }
 }
 
@@ -472,7 +471,7 @@ bool TRawFileHolterDatabase::renameSignalFile(int from, int to) {
     if (!platform::fileExists(source)) return false;
     const std::error_code error = platform::renameFile(source, studyFilePath(to, "ecg"));
     if (error)
-        platform::logError(kLogModule,
+        platform::logError("storage",
                            "rename of " + source.string() + " failed: " + error.message());
     else if (isWorkingNumber(from))
         pending.end(from);
@@ -560,8 +559,8 @@ auto TRawFileHolterDatabase::openOrSetAside(const std::string& path,
         notice.problem = problem;
         notice.keptAs = aside.string();
         openNotices.push_back(notice);
-        platform::logWarning(kLogModule, std::string(error.what()) + "; kept as " + aside.string() +
-                                             ", the study goes on with a new one");
+        platform::logWarning("storage", std::string(error.what()) + "; kept as " + aside.string() +
+                                            ", the study goes on with a new one");
         return create();
     }
 }

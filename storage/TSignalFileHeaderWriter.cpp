@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 15> kPatientFields = {
+constexpr std::array<std::string_view, 15> kPatientFieldNames = {
     "name",    "surname",   "gender",   "age",         "weight",
     "height",  "birthDate", "personID", "hospitalID",  "socialSecurity",
     "address", "city",      "state",    "phoneNumber", "paceMakerModel"};
@@ -53,7 +53,7 @@ void appendStudyTexts(pugi::xml_node root, THolterStudy& study) {
 
 void appendPatient(pugi::xml_node root, THolterStudy& study) {
     pugi::xml_node patient = root.append_child("patient");
-    for (std::string_view field : kPatientFields)
+    for (std::string_view field : kPatientFieldNames)
         appendTrimmed(patient, field, lookup(study.studyData, "patient/" + std::string(field)));
 }
 

@@ -24,7 +24,6 @@ namespace {
 
 using Problem = EArchiveEntryError::Problem;
 
-constexpr std::string_view kLogModule = "storage";
 // Room for what a restore writes besides the entries: the renumbered study
 // document and the rewritten tables.
 constexpr std::uint64_t kSpareBytes = 1024 * 1024;
@@ -229,7 +228,7 @@ void TStudyArchive::undo(const Registration& registration) {
     try {
         if (registration.studyAdded) store.removeStudyRecord(registration.number);
     } catch (const std::exception& error) {
-        platform::logError(kLogModule,
+        platform::logError("storage",
                            "study " + number + " of a failed restore stays: " + error.what());
         return;
     }
@@ -240,7 +239,7 @@ void TStudyArchive::undo(const Registration& registration) {
     try {
         if (registration.patientAdded) store.deletePatient(registration.number);
     } catch (const std::exception& error) {
-        platform::logError(kLogModule,
+        platform::logError("storage",
                            "patient " + number + " of a failed restore stays: " + error.what());
     }
 }

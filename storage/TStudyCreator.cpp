@@ -14,12 +14,6 @@
 #include "storage/TStudyParts.h"
 #include "storage/TStudyTable.h"
 
-namespace {
-
-constexpr std::string_view kLogModule = "storage";
-
-}  // namespace
-
 TStudyCreator::TStudyCreator(TRawFileHolterDatabase& database, TStudyTable& studies)
     : database(database), studies(studies) {}
 
@@ -94,8 +88,8 @@ bool TStudyCreator::removePatient(int number) {
         database.deletePatient(number);
         return true;
     } catch (const std::exception& error) {
-        platform::logError(kLogModule, "patient " + platform::formatInt(number) +
-                                           " of a failed study not removed: " + error.what());
+        platform::logError("storage", "patient " + platform::formatInt(number) +
+                                          " of a failed study not removed: " + error.what());
         return false;
     }
 }

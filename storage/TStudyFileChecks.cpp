@@ -9,7 +9,7 @@
 
 namespace {
 
-using Problem = TStudyFileNotice::Problem;
+using NoticeProblem = TStudyFileNotice::Problem;
 
 double signalSecondsOf(const THolterStudy& study) {
     const TSignal* signal = study.signal;
@@ -39,7 +39,7 @@ std::vector<TStudyFileNotice> TStudyFileChecks::of(const THolterStudy& study,
     const bool signalCut = recorded - signalSeconds > kSignalSlack;
     if (signalCut) {
         TStudyFileNotice notice;
-        notice.problem = Problem::SignalCutShort;
+        notice.problem = NoticeProblem::SignalCutShort;
         notice.readUpTo = signalSeconds;
         notice.recordedSeconds = recorded;
         notice.recordsLost = beatFile.pastTheSignal;
@@ -71,7 +71,7 @@ std::vector<TStudyFileNotice> TStudyFileChecks::of(const THolterStudy& study,
         beatFileWhole && study.beats->getCount() == study.mostBeatsHeld ? beatsInNoClass : 0;
     if ((membersDropped > 0 && beatFileWhole && study.mostBeatsHeld >= 0) || beatsLeftOut > 0) {
         TStudyFileNotice notice;
-        notice.problem = Problem::ClassesForeign;
+        notice.problem = NoticeProblem::ClassesForeign;
         notice.recordsRead = study.beats->getCount();
         notice.membersDropped = membersDropped;
         notice.beatsInNoClass = beatsLeftOut;
@@ -81,7 +81,7 @@ std::vector<TStudyFileNotice> TStudyFileChecks::of(const THolterStudy& study,
     if (beatFileWhole && membersDropped == 0) return notices;
 
     TStudyFileNotice notice;
-    notice.problem = Problem::BeatsCutShort;
+    notice.problem = NoticeProblem::BeatsCutShort;
     notice.recordsRead = study.beats->getCount();
     TBeat last;
     if (study.beats->getLastBeat(last)) notice.readUpTo = last.time + last.duration;

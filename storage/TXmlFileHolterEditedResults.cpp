@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kRoot = "holterEditedResults";
+constexpr const char* kEditedResultsRoot = "holterEditedResults";
 
 // Missing keys read as 0.0 without being stored: a read must never create an
 // override that a later save would write and the tables would show.
@@ -176,7 +176,7 @@ void TXmlFileHolterEditedResults::readFile() {
     const auto doc = platform::parseXmlFile(path, kMaxDocumentFileBytes);
     for (pugi::xml_node child : doc->document_element().children())
         if (child.type() == pugi::node_element) readChild(child);
-    refuseForeignDocument(*doc, kRoot,
+    refuseForeignDocument(*doc, kEditedResultsRoot,
                           !values.empty() || !groupValues.empty() || !channelValues.empty() ||
                               !channelGroupValues.empty(),
                           path);
@@ -201,7 +201,7 @@ void TXmlFileHolterEditedResults::readChild(const pugi::xml_node& element) {
 
 void TXmlFileHolterEditedResults::writeFile() const {
     pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kRoot);
+    pugi::xml_node root = doc.append_child(kEditedResultsRoot);
     for (const auto& [name, value] : values) appendValue(root, "value", name, value);
     for (const auto& [key, value] : groupValues)
         setIntAttribute(appendValue(root, "groupValue", key.name, value), "groupIndex",

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kRoot = "holterReport";
+constexpr const char* kReportDataRoot = "holterReport";
 
 constexpr std::pair<const char*, const char*> kDefaultOptions[] = {
     {"printSummaryTable", "true"},
@@ -47,8 +47,8 @@ std::string textOrEmpty(const std::map<std::string, std::string>& map, const std
     return found == map.end() ? std::string() : found->second;
 }
 
-void appendEntries(pugi::xml_node root, const char* elementName,
-                   const std::map<std::string, std::string>& entries) {
+void appendNameValues(pugi::xml_node root, const char* elementName,
+                      const std::map<std::string, std::string>& entries) {
     for (const auto& [key, value] : entries)
         platform::appendTextElement(root, elementName, value)
             .append_attribute("key")
@@ -124,7 +124,7 @@ void TXmlFileHolterReportData::readFile() {
     const auto doc = platform::parseXmlFile(path, kMaxDocumentFileBytes);
     for (pugi::xml_node child : doc->document_element().children())
         if (child.type() == pugi::node_element) readEntry(child, userData, options);
-    refuseForeignDocument(*doc, kRoot, !userData.empty() || !options.empty(), path);
+    refuseForeignDocument(*doc, kReportDataRoot, !userData.empty() || !options.empty(), path);
 }
 
 bool TXmlFileHolterReportData::isFileEmpty() const {
@@ -135,8 +135,8 @@ bool TXmlFileHolterReportData::isFileEmpty() const {
 
 void TXmlFileHolterReportData::writeFile() const {
     pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kRoot);
-    appendEntries(root, "userData", userData);
-    appendEntries(root, "option", options);
+    pugi::xml_node root = doc.append_child(kReportDataRoot);
+    appendNameValues(root, "userData", userData);
+    appendNameValues(root, "option", options);
     platform::saveXmlFile(doc, path);
 }

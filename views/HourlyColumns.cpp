@@ -34,7 +34,7 @@ constexpr std::array<THourlyColumn, 4> kBrady{{
 
 // The mean level keeps 0 and negative levels: it is the one column without
 // the dash rule.
-constexpr std::array<THourlyColumn, 12> kST{{
+constexpr std::array<THourlyColumn, 12> kSTColumns{{
     {"ST prom. (mm) - canal 1", "ST", "STLEVEL_PER_HOUR", Form::OneDecimal, false, 0},
     {"ST prom. (mm) - canal 2", "ST", "STLEVEL_PER_HOUR", Form::OneDecimal, false, 1},
     {"ST prom. (mm) - canal 3", "ST", "STLEVEL_PER_HOUR", Form::OneDecimal, false, 2},
@@ -60,7 +60,7 @@ std::span<const THourlyColumn> hourlyColumns(THourlyTable table) {
         case THourlyTable::ST:
             break;
     }
-    return kST;
+    return kSTColumns;
 }
 
 // General: beats counted in the hour; bradycardia: its episodes; ST: the

@@ -49,7 +49,7 @@ int wholeSeconds(double seconds) {
     return seconds >= 2147483647.0 ? 2147483647 : static_cast<int>(seconds);
 }
 
-constexpr double kSecondsPerDay = 86400.0;
+constexpr double kEcgSecondsPerDay = 86400.0;
 
 }  // namespace
 
@@ -211,13 +211,14 @@ void TFrameECG::btSaveEventClick() {
     draft.recordingLength = wholeSeconds(recordingDuration());
     // The strip may start before the recording (an event centred on it);
     // the event editor takes no start before the recording's.
-    draft.eventStart = recordingStart + std::max(0.0, ecgDisplay->getStartTime()) / kSecondsPerDay;
+    draft.eventStart =
+        recordingStart + std::max(0.0, ecgDisplay->getStartTime()) / kEcgSecondsPerDay;
     draft.eventLength = wholeSeconds(ecgDisplay->getVisibleTime());
     draft.showInReport = true;
     draft.historyFolder = platform::databaseFolder();
     if (!reviewDialogs().editEvent(draft)) return;
     THolterEvent* event = study->events->addEvent();
-    event->start = (draft.eventStart - recordingStart) * kSecondsPerDay;
+    event->start = (draft.eventStart - recordingStart) * kEcgSecondsPerDay;
     event->duration = draft.eventLength;
     event->text = draft.eventText;
     event->inReport = draft.showInReport;

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr double secondsPerDay = 86400.0;
+constexpr double eventSecondsPerDay = 86400.0;
 constexpr int startTimeWidth = 120;
 
 // The text order of the text columns: a to z folded to A to Z, every other
@@ -138,7 +138,7 @@ QTreeWidgetItem* TFrameEvents::makeRow(int index) {
     row->setText(number, qtText::toQString(platform::formatInt(index + 1)));
     row->setText(description, qtText::toQString(event.text));
     row->setText(startTime, qtText::toQString(platform::formatDateTime(
-                                "ddddd tt", recordingStart + event.start / secondsPerDay)));
+                                "ddddd tt", recordingStart + event.start / eventSecondsPerDay)));
     row->setText(duration,
                  qtText::toQString(platform::formatInt(platform::truncToInt(event.duration))));
     row->setText(inReport, qtText::toQString(reportText(event)));
@@ -191,14 +191,14 @@ void TFrameEvents::editEvent(int index, bool isNew) {
     const THolterEvent* listed = isNew ? nullptr : study->events->getEvent(index);
     if (!isNew && listed == nullptr) return;
     if (listed != nullptr) {
-        draft.eventStart = recordingStart + listed->start / secondsPerDay;
+        draft.eventStart = recordingStart + listed->start / eventSecondsPerDay;
         draft.eventLength = platform::truncToInt(listed->duration);
         draft.eventText = listed->text;
         draft.showInReport = listed->inReport;
     }
     if (!reviewDialogs().editEvent(draft)) return;
     THolterEvent& event = isNew ? *study->events->addEvent() : *study->events->getEvent(index);
-    event.start = (draft.eventStart - recordingStart) * secondsPerDay;
+    event.start = (draft.eventStart - recordingStart) * eventSecondsPerDay;
     event.duration = draft.eventLength;
     event.setText(draft.eventText.c_str());
     event.inReport = draft.showInReport;

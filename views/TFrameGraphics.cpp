@@ -18,11 +18,11 @@
 namespace {
 
 // Colours 0x00BBGGRR.
-constexpr int kBlue = 0xFF0000;
+constexpr int kGraphBlue = 0xFF0000;
 constexpr int kTeal = 0x808000;
-constexpr int kRed = 0x0000FF;
-constexpr int kMaroon = 0x000080;
-constexpr int kGreen = 0x008000;
+constexpr int kGraphRed = 0x0000FF;
+constexpr int kGraphMaroon = 0x000080;
+constexpr int kGraphGreen = 0x008000;
 
 constexpr int kTrendHeight = 200;
 constexpr int kHistogramHeight = 150;
@@ -86,7 +86,7 @@ void TFrameGraphics::updateGraphics() {
 
 void TFrameGraphics::createHeartRateTrend() {
     bindTrend(
-        heartRateTrend, {0, 200, 10.0, kBlue},
+        heartRateTrend, {0, 200, 10.0, kGraphBlue},
         fillTranslatedPrintf("Frecuencia cardíaca - tendencia %d hs.", {std::to_string(hours)}),
         resultTrend(*study, "HEART_RATE", "BPM_TREND"));
 }
@@ -105,19 +105,19 @@ void TFrameGraphics::createRRAverageTrend() {
 }
 
 void TFrameGraphics::createPVCTrend() {
-    bindTrend(pvcTrend, {0, 25.0, 5.0, kRed, TrendStyle::gsBar},
+    bindTrend(pvcTrend, {0, 25.0, 5.0, kGraphRed, TrendStyle::gsBar},
               platform::translate("Cantidad de eventos ventriculares por minuto"),
               resultTrend(*study, "PVC", "EVENTS_PER_MINUTE"));
 }
 
 void TFrameGraphics::createPSVCTrend() {
-    bindTrend(psvcTrend, {0, 25.0, 5.0, kMaroon, TrendStyle::gsBar},
+    bindTrend(psvcTrend, {0, 25.0, 5.0, kGraphMaroon, TrendStyle::gsBar},
               platform::translate("Cantidad de eventos supra ventriculares por minuto"),
               resultTrend(*study, "PSVC", "EVENTS_PER_MINUTE"));
 }
 
 void TFrameGraphics::createSTHistogram(int channel) {
-    bindHistogram(stHistograms[static_cast<std::size_t>(channel)], {-2.5, 2.5, 0.3, kGreen},
+    bindHistogram(stHistograms[static_cast<std::size_t>(channel)], {-2.5, 2.5, 0.3, kGraphGreen},
                   fillTranslatedPrintf("Desnivel ST - distribución %dhs - %s",
                                        {std::to_string(hours), channelName(channel)}),
                   channelTrend(*study, "ST", "STLEVEL_TREND", channel));
@@ -125,7 +125,7 @@ void TFrameGraphics::createSTHistogram(int channel) {
 
 void TFrameGraphics::createSTTrend(int channel) {
     bindTrend(stTrends[static_cast<std::size_t>(channel)],
-              {-2.5, 2.5, 0.1, kGreen, TrendStyle::gsBar},
+              {-2.5, 2.5, 0.1, kGraphGreen, TrendStyle::gsBar},
               platform::translate("Desnivel ST por minuto") + " - " + channelName(channel),
               channelTrend(*study, "ST", "STLEVEL_PER_MINUTE", channel));
 }

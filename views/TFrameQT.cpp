@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int kGrey = 0x808080;
+constexpr int kQTGrey = 0x808080;
 constexpr int kPlotSize = 240;
-constexpr int kTrendHeight = 180;
+constexpr int kQTTrendHeight = 180;
 
 }  // namespace
 
@@ -105,7 +105,7 @@ void TFrameQT::bindSet(const GraphSet& set, const TTrend* rr) {
 TPlotGraphic* TFrameQT::newPlot(TGraphRows* rows, int channel, const char* title) {
     auto* plot = new TPlotGraphic(rows);
     rows->place(plot, QRect(0, kPlotSize * channel, kPlotSize, kPlotSize));
-    plot->setColor(kGrey);
+    plot->setColor(kQTGrey);
     plot->setXValueLimits(0.0, 2.0);
     plot->setYValueLimits(0.0, 2.0);
     plot->setScaleInterval(0.1, 0.1);
@@ -115,8 +115,8 @@ TPlotGraphic* TFrameQT::newPlot(TGraphRows* rows, int channel, const char* title
 
 TTrendGraphic* TFrameQT::newRowTrend(TGraphRows* rows, int row, double maximum,
                                      const std::string& title) {
-    TTrendGraphic* trend = newTrend(rows, {0.0, maximum, 0.1, kGrey}, title);
-    rows->placeStretched(trend, QRect(kPlotSize, kTrendHeight * row, 0, kTrendHeight), 20);
+    TTrendGraphic* trend = newTrend(rows, {0.0, maximum, 0.1, kQTGrey}, title);
+    rows->placeStretched(trend, QRect(kPlotSize, kQTTrendHeight * row, 0, kQTTrendHeight), 20);
     return trend;
 }
 

@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr const char* kSection = "FormPreProcess";
+constexpr const char* kPreProcessSection = "FormPreProcess";
 constexpr const char* kNotchValue = "NotchFilter";
 // The colour of a gain edit that does not give a positive number (0x00BBGGRR 13871359).
 const QColor kRefusedColour(0xFF, 0xA8, 0xD3);
@@ -52,7 +52,8 @@ TFormPreProcess::TFormPreProcess(THolterDatabase& database, QWidget* parent)
     : QDialog(parent), database(database) {
     buildControls();
     platform::translateWidgetTree(this);
-    const std::string notch = platform::WindowOptions().readString(kSection, kNotchValue, "50hz");
+    const std::string notch =
+        platform::WindowOptions().readString(kPreProcessSection, kNotchValue, "50hz");
     rbNotch50hz->setChecked(notch == "50hz");
     rbNotch60hz->setChecked(notch == "60hz");
 }
@@ -62,7 +63,7 @@ TFormPreProcess::~TFormPreProcess() {
     const char* notch =
         rbNotch50hz->isChecked() ? "50hz" : (rbNotch60hz->isChecked() ? "60hz" : "");
     try {
-        platform::WindowOptions().writeString(kSection, kNotchValue, notch);
+        platform::WindowOptions().writeString(kPreProcessSection, kNotchValue, notch);
     } catch (const std::exception&) {
         // The option is a convenience; a read-only settings folder loses it.
     }

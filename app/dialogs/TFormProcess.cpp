@@ -44,7 +44,7 @@ constexpr int kSpikeMarker = -128;
 constexpr int kTipLength = 127;
 constexpr int kDetectionPause_ms = 50;
 constexpr int kClassificationPause_ms = 100;
-constexpr int kStripRedraw_ms = 100;
+constexpr int kProcessStripRedraw_ms = 100;
 
 const char* const kPercentMessage = "Debe ingresar un porcentaje válido";
 const char* const kIntervalMessage = "Debe ingresar un intervalo válido en milisegundos";
@@ -62,7 +62,7 @@ TFormProcess::TFormProcess(THolterDatabase& database, QWidget* parent)
     : QDialog(parent), database(database) {
     buildControls();
     stripTimer.setSingleShot(true);
-    stripTimer.setInterval(kStripRedraw_ms);
+    stripTimer.setInterval(kProcessStripRedraw_ms);
     connect(&stripTimer, &QTimer::timeout, this, [this] { ecgDisplay->updateGraphic(); });
     platform::translateWidgetTree(this);
     tip = QApplication::applicationDisplayName().left(kTipLength);

@@ -41,7 +41,7 @@ double timeValue(const QTime& time) {
     return platform::encodeTime(time.hour(), time.minute(), time.second()).value_or(0.0);
 }
 
-void showValue(double value, QDateEdit* date, QTimeEdit* time) {
+void showDateTime(double value, QDateEdit* date, QTimeEdit* time) {
     const platform::DateTimeParts parts = platform::decodeDateTime(value);
     date->setDate(QDate(parts.year, parts.month, parts.day));
     time->setTime(QTime(parts.hour, parts.minute, parts.second));
@@ -254,7 +254,7 @@ void TFormReportOptions::showWindowEnd(const char* key, const char* olderKey, QD
         value = *stored;
     else if (older)
         value = clockTimeAfter(recordingStart, older->first, older->second);
-    showValue(value, date, time);
+    showDateTime(value, date, time);
 }
 
 void TFormReportOptions::enableFullDisclosure(bool enabled) {

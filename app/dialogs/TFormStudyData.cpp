@@ -61,7 +61,7 @@ QComboBox* freeTextCombo(QWidget* parent) {
     return combo;
 }
 
-QLabel* boldLabel(QWidget* parent, const QString& text) {
+QLabel* boldValueLabel(QWidget* parent, const QString& text) {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
     font.setBold(true);
@@ -215,7 +215,7 @@ QWidget* TFormStudyData::buildStudyPanel() {
 QWidget* TFormStudyData::buildRecordingPanel() {
     auto* panel = new QGroupBox(QStringLiteral("Grabación"), this);
     auto* grid = new QGridLayout(panel);
-    lbRecordingDateTime = boldLabel(panel, QStringLiteral("---"));
+    lbRecordingDateTime = boldValueLabel(panel, QStringLiteral("---"));
     SBRecordEdit = new QToolButton(panel);
     SBRecordEdit->setText(QStringLiteral("..."));
     SBRecordEdit->setCheckable(true);
@@ -226,9 +226,9 @@ QWidget* TFormStudyData::buildRecordingPanel() {
     DTPRecordTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     DTPRecordDate->hide();
     DTPRecordTime->hide();
-    lbRecordingLength = boldLabel(panel, {});
-    lbRecordingSource = boldLabel(panel, {});
-    lbRecordingBattery = boldLabel(panel, {});
+    lbRecordingLength = boldValueLabel(panel, {});
+    lbRecordingSource = boldValueLabel(panel, {});
+    lbRecordingBattery = boldValueLabel(panel, {});
     auto* when = new QHBoxLayout;
     when->addWidget(lbRecordingDateTime);
     when->addWidget(DTPRecordDate);

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kSection = "FormUserSTMeasure";
+constexpr const char* kUserSTSection = "FormUserSTMeasure";
 constexpr const char* kRelativeToJ = "STLevelRelativeToJ";
 constexpr int kLabelledChannels = 3;
 constexpr int kRedrawEvery = 10;
@@ -42,13 +42,13 @@ using Caliper = TManualSTMeasure::Caliper;
 TFormUserSTMeasure::TFormUserSTMeasure(QWidget* parent) : QDialog(parent) {
     buildControls();
     platform::translateWidgetTree(this);
-    const bool toJ = platform::WindowOptions().readBool(kSection, kRelativeToJ, false);
+    const bool toJ = platform::WindowOptions().readBool(kUserSTSection, kRelativeToJ, false);
     (toJ ? rbSTLevelRelativeToJ : rbSTLevelRelativeToST)->setChecked(true);
 }
 
 TFormUserSTMeasure::~TFormUserSTMeasure() {
     try {
-        platform::WindowOptions().writeBool(kSection, kRelativeToJ, isRelativeToJ());
+        platform::WindowOptions().writeBool(kUserSTSection, kRelativeToJ, isRelativeToJ());
     } catch (const std::exception&) {
         // The option is a convenience; a read-only settings folder loses it.
     }

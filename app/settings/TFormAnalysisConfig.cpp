@@ -59,7 +59,7 @@ std::string fieldText(int row, const QLineEdit* edit) {
     return qtText::toStdString(rows[row].time ? edit->displayText() : edit->text());
 }
 
-void showValue(int row, QLineEdit* edit, const std::string& value) {
+void showSetting(int row, QLineEdit* edit, const std::string& value) {
     if (rows[row].time)
         edit->setText(qtText::toQString(value));
     else
@@ -153,11 +153,11 @@ void TFormAnalysisConfig::enableCurrParams(bool enabled) {
 
 void TFormAnalysisConfig::FormShow() {
     for (int row = 0; row < parameterCount; ++row)
-        showValue(row, defaultEdits[row], database.readConfigValue(rows[row].key));
+        showSetting(row, defaultEdits[row], database.readConfigValue(rows[row].key));
     enableCurrParams(studyMode);
     auto texts = studyTexts();
     for (int row = 0; row < parameterCount; ++row)
-        showValue(row, studyEdits[row], studyMode ? *texts[row] : std::string());
+        showSetting(row, studyEdits[row], studyMode ? *texts[row] : std::string());
 }
 
 void TFormAnalysisConfig::btOKClick() {

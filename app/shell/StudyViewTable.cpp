@@ -12,7 +12,7 @@ using P = ViewPanel;
 using V = StudyView;
 
 // Columns: view, name, command, panel, in the ring, brings results up to date.
-constexpr std::array kRows = std::to_array<StudyViewRow>({
+constexpr std::array kStudyViewRows = std::to_array<StudyViewRow>({
     {V::ECG, "ecg", A::ShowECG, P::Strip, false, false},
     {V::Data, "data", A::ShowData, P::BeatData, false, false},
     {V::CompressedECG, "compressedEcg", A::ShowCompressedECG, P::PageArea, true, false},
@@ -32,26 +32,26 @@ constexpr std::array kRows = std::to_array<StudyViewRow>({
 
 // The ring steps by command through the page area.
 constexpr bool ringViewsArePagesWithACommand() {
-    for (const StudyViewRow& row : kRows)
+    for (const StudyViewRow& row : kStudyViewRows)
         if (row.inRing && (row.panel != ViewPanel::PageArea || !row.command)) return false;
     return true;
 }
-static_assert(oneRowPerEnumeratorInOrder(kRows, &StudyViewRow::view),
+static_assert(oneRowPerEnumeratorInOrder(kStudyViewRows, &StudyViewRow::view),
               "every view has one row, in StudyView's order");
 static_assert(ringViewsArePagesWithACommand(), "a ring view is a page with a command");
 
 }  // namespace
 
-std::span<const StudyViewRow> StudyViewTable::rows() { return kRows; }
+std::span<const StudyViewRow> StudyViewTable::rows() { return kStudyViewRows; }
 
 const StudyViewRow& StudyViewTable::of(StudyView view) {
-    return kRows.at(static_cast<std::size_t>(view));
+    return kStudyViewRows.at(static_cast<std::size_t>(view));
 }
 
 std::string_view StudyViewTable::name(StudyView view) { return of(view).name; }
 
 std::optional<StudyView> StudyViewTable::named(std::string_view name) {
-    for (const StudyViewRow& row : kRows)
+    for (const StudyViewRow& row : kStudyViewRows)
         if (row.name == name) return row.view;
     return std::nullopt;
 }
@@ -59,7 +59,7 @@ std::optional<StudyView> StudyViewTable::named(std::string_view name) {
 const std::vector<StudyView>& StudyViewTable::ring() {
     static const std::vector<StudyView> views = [] {
         std::vector<StudyView> inRing;
-        for (const StudyViewRow& row : kRows)
+        for (const StudyViewRow& row : kStudyViewRows)
             if (row.inRing) inRing.push_back(row.view);
         return inRing;
     }();

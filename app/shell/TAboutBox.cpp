@@ -39,7 +39,7 @@ private:
     QUrl link;
 };
 
-QLabel* boldLabel(const char* text, QWidget* parent) {
+QLabel* boldCaption(const char* text, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     QFont font = label->font();
     font.setBold(true);
@@ -68,7 +68,7 @@ std::string TAboutBox::versionText(std::string_view productVersion, std::string_
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Acerca de..."));
     auto* grid = new QGridLayout(this);
-    auto* name = boldLabel("Reridavo Zuvoru", this);
+    auto* name = boldCaption("Reridavo Zuvoru", this);
     platform::keepUntranslated(name);
     productVersion = new QLabel(this);
     platform::keepUntranslated(productVersion);
@@ -80,10 +80,10 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     grid->addWidget(name, 0, 0, 1, 2);
     grid->addWidget(productVersion, 1, 0, 1, 2);
     grid->addWidget(about, 2, 0, 1, 2);
-    grid->addWidget(boldLabel("Servicio técnico: ", this), 3, 0);
+    grid->addWidget(boldCaption("Servicio técnico: ", this), 3, 0);
     grid->addWidget(new LinkLabel(kSupportMail, QUrl(QString("mailto:") + kSupportMail), this), 3,
                     1);
-    grid->addWidget(boldLabel("Sitio web: ", this), 4, 0);
+    grid->addWidget(boldCaption("Sitio web: ", this), 4, 0);
     grid->addWidget(new LinkLabel(kWebSite, QUrl(kWebSite), this), 4, 1);
     auto* close = new QPushButton(QStringLiteral("Cerrar"), this);
     close->setDefault(true);

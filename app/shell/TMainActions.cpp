@@ -32,7 +32,7 @@ constexpr int kRingGroup = 1;
 
 // Columns: command, name, caption, category, shortcut, short hint, long
 // hint, image (theme, own), menu place, toolbar place.
-constexpr auto kRows = std::to_array<TCommandRow>({
+constexpr auto kCommandRows = std::to_array<TCommandRow>({
     {A::FileNew, "FileNew", "&Nuevo estudio", "CategoryFile", "Ctrl+N", "Nuevo estudio",
      "Crea un nuevo estudio a partir de una grabación", image("document-new", "study-new"),
      on(M::File, 0, 0), kNowhere},
@@ -192,7 +192,7 @@ constexpr bool submenusHaveTheirPlaces() {
     });
 }
 constexpr bool everyCommandIsOnAMenu() {
-    return std::none_of(kRows.begin(), kRows.end(),
+    return std::none_of(kCommandRows.begin(), kCommandRows.end(),
                         [](const TCommandRow& row) { return row.menu.place.kind == K::None; });
 }
 constexpr bool samePlace(TCommandPlace a, TCommandPlace b) {
@@ -200,16 +200,16 @@ constexpr bool samePlace(TCommandPlace a, TCommandPlace b) {
 }
 // Two entries at one place would show in an order no row gives.
 constexpr bool placesDiffer() {
-    for (std::size_t i = 0; i < kRows.size(); ++i) {
-        for (std::size_t j = i + 1; j < kRows.size(); ++j) {
-            if (kRows[i].menu.menu == kRows[j].menu.menu &&
-                samePlace(kRows[i].menu.place, kRows[j].menu.place))
+    for (std::size_t i = 0; i < kCommandRows.size(); ++i) {
+        for (std::size_t j = i + 1; j < kCommandRows.size(); ++j) {
+            if (kCommandRows[i].menu.menu == kCommandRows[j].menu.menu &&
+                samePlace(kCommandRows[i].menu.place, kCommandRows[j].menu.place))
                 return false;
-            if (samePlace(kRows[i].toolbar, kRows[j].toolbar)) return false;
+            if (samePlace(kCommandRows[i].toolbar, kCommandRows[j].toolbar)) return false;
         }
         for (const MenuRow& submenu : kMenus)
-            if (submenu.parent == kRows[i].menu.menu &&
-                samePlace(submenu.place, kRows[i].menu.place))
+            if (submenu.parent == kCommandRows[i].menu.menu &&
+                samePlace(submenu.place, kCommandRows[i].menu.place))
                 return false;
     }
     return true;
@@ -219,13 +219,13 @@ constexpr bool afterTheViewGroups(TCommandPlace place) {
 }
 // On the lists the view table fills, the rows' own places come after its groups.
 constexpr bool givenPlacesFollowTheViews() {
-    for (const TCommandRow& row : kRows)
+    for (const TCommandRow& row : kCommandRows)
         if ((row.menu.menu == M::View && !afterTheViewGroups(row.menu.place)) ||
             !afterTheViewGroups(row.toolbar))
             return false;
     return true;
 }
-static_assert(oneRowPerEnumeratorInOrder(kRows, &TCommandRow::action),
+static_assert(oneRowPerEnumeratorInOrder(kCommandRows, &TCommandRow::action),
               "every command has one row, in MainAction's order");
 static_assert(oneRowPerEnumeratorInOrder(kMenus, &MenuRow::menu),
               "every menu has one row, in MainMenu's order");
@@ -280,7 +280,7 @@ std::vector<TLayoutEntry> laidOut(std::vector<Placed> items) {
 
 std::vector<TLayoutEntry> menuEntries(MainMenu menu) {
     std::vector<Placed> items;
-    for (const TCommandRow& row : kRows)
+    for (const TCommandRow& row : kCommandRows)
         if (row.menu.menu == menu)
             addPlaced(items, row.menu.place, TLayoutEntry(row.action, row.menu.caption));
     for (const MenuRow& submenu : kMenus) {
@@ -295,10 +295,10 @@ std::vector<TLayoutEntry> menuEntries(MainMenu menu) {
 
 }  // namespace
 
-std::span<const TCommandRow> TMainActions::actions() { return kRows; }
+std::span<const TCommandRow> TMainActions::actions() { return kCommandRows; }
 
 const TCommandRow& TMainActions::row(MainAction action) {
-    return kRows.at(static_cast<std::size_t>(action));
+    return kCommandRows.at(static_cast<std::size_t>(action));
 }
 
 const std::vector<TViewCommand>& TMainActions::viewCommands() {
@@ -324,7 +324,7 @@ const std::vector<TMainActions::Menu>& TMainActions::menus() {
 const std::vector<TLayoutEntry>& TMainActions::toolbar() {
     static const std::vector<TLayoutEntry> buttons = [] {
         std::vector<Placed> items;
-        for (const TCommandRow& row : kRows)
+        for (const TCommandRow& row : kCommandRows)
             addPlaced(items, row.toolbar, TLayoutEntry(row.action));
         return laidOut(items);
     }();

@@ -42,7 +42,7 @@ constexpr std::array<Rule, 16> kRules{{
     {kFrequent | kNormalRhythm, 0, 0},
 }};
 
-constexpr int kIndeterminate = 5;
+constexpr int kIndeterminateType = 5;
 
 std::uint8_t featureMask(const TClassFeatures& f) {
     std::uint8_t mask = 0;
@@ -78,5 +78,5 @@ int decideClassType(const TClassFeatures& f, const TLabellingParameters& p) {
         const bool holds = (mask & rule.present) == rule.present && (mask & rule.absent) == 0;
         if (holds && !p.isDisabled(rule.type)) return rule.type;
     }
-    return kIndeterminate;
+    return kIndeterminateType;
 }

@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int kFilteredRate = 250;
-constexpr signed char kSpikeMarker = -128;
+constexpr signed char kDisplaySpikeMarker = -128;
 constexpr int kEveryChannel = 0xFFFF;
 
 }  // namespace
@@ -23,7 +23,7 @@ void TECGFilter::buildChain(const TDisplayFilterSettings& settings) {
     if (source == nullptr || source->getSampleRate() != kFilteredRate) return;
     const bool paced = source->getPacemaker();
     if (paced) {
-        removalFilter = std::make_unique<TPacemakerRemovalFilter>(kSpikeMarker);
+        removalFilter = std::make_unique<TPacemakerRemovalFilter>(kDisplaySpikeMarker);
         removalSignal = stageOver(removalFilter.get());
     }
     addNoiseStage(settings.noise);
@@ -32,7 +32,8 @@ void TECGFilter::buildChain(const TDisplayFilterSettings& settings) {
         baselineSignal = stageOver(baselineFilter.get());
     }
     if (paced) {
-        copyFilter = std::make_unique<TPacemakerCopyFilter>(kSpikeMarker, source, kEveryChannel);
+        copyFilter =
+            std::make_unique<TPacemakerCopyFilter>(kDisplaySpikeMarker, source, kEveryChannel);
         copySignal = stageOver(copyFilter.get());
     }
     copyChannelNames();

@@ -17,13 +17,13 @@ using Stage = TGeneratedSignal<signed char, signed char>;
 constexpr std::array<double, 10> kLowpass100HzHalf = {
     0.0145847586,  -0.0152739403, 0.019417244,  -0.0202243213, 0.015141037,
     -0.0011106011, -0.0262074956, 0.0756959648, -0.1788796048, 0.6250977074};
-constexpr std::array<double, 28> kNotch50HzHalf = {
+constexpr std::array<double, 28> kPipelineNotch50HzHalf = {
     0.0016039697,  -0.0011919875, -0.0040526644, -0.0018781897, 0.0053408063,  0.007137142,
     -0.0032178265, -0.0134735033, -0.00525462,   0.0154704246,  0.0184603546,  -0.0078234712,
     -0.029906093,  -0.0107224236, 0.0303939995,  0.0340098819,  -0.0138970519, -0.0498255469,
     -0.0168351932, 0.0462154664,  0.0492336538,  -0.0195123662, -0.0664682987, -0.0213808148,
     0.057030948,   0.0582121099,  -0.0224319842, 0.9270231038};
-constexpr std::array<double, 28> kNotch60HzHalf = {
+constexpr std::array<double, 28> kPipelineNotch60HzHalf = {
     0.002224227,   -0.0003991697, -0.0042773187, -0.0005490051, 0.0069263056,  0.0016009511,
     -0.0110533748, -0.0044039936, 0.01531472,    0.0083216543,  -0.0201210399, -0.0142549195,
     0.024276313,   0.0216296434,  -0.0276056749, -0.030568963,  0.029127347,   0.0402071534,
@@ -39,8 +39,8 @@ std::vector<double> mirrored(const std::array<double, N>& half, std::size_t coun
 }
 
 const std::vector<double> kLowpass100Hz = mirrored(kLowpass100HzHalf, 20);
-const std::vector<double> kNotch50Hz = mirrored(kNotch50HzHalf, 55);
-const std::vector<double> kNotch60Hz = mirrored(kNotch60HzHalf, 55);
+const std::vector<double> kNotch50Hz = mirrored(kPipelineNotch50HzHalf, 55);
+const std::vector<double> kNotch60Hz = mirrored(kPipelineNotch60HzHalf, 55);
 
 }  // namespace
 

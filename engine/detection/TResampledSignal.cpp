@@ -8,7 +8,7 @@
 
 namespace {
 
-TSignal* requireSource(TSignal* source) {
+TSignal* requireResamplingSource(TSignal* source) {
     if (source == nullptr)
         throw EFormError("TResampledSignal : no se determinó la señal de origen");
     return source;
@@ -18,7 +18,7 @@ TSignal* requireSource(TSignal* source) {
 
 template <class T>
 TResampledSignal<T>::TResampledSignal(TSignal* sourceSignal, int rate)
-    : source(requireSource(sourceSignal)),
+    : source(requireResamplingSource(sourceSignal)),
       targetRate(rate),
       ratio(static_cast<double>(rate) / sourceSignal->getSampleRate()),
       step(1.0 / ratio),

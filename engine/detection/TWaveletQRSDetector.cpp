@@ -7,7 +7,7 @@
 
 namespace {
 
-int signOf(double x) { return x > 0.0 ? 1 : (x < 0.0 ? -1 : 0); }
+int waveletSign(double x) { return x > 0.0 ? 1 : (x < 0.0 ? -1 : 0); }
 
 }  // namespace
 
@@ -281,7 +281,7 @@ int TWaveletQRSDetector::pairMarks(ChannelState& s, const Thresholds& thr, BeatD
 int TWaveletQRSDetector::qrsPosition(const ChannelState& s, int a, int b) const {
     const int sign = s.marker->at(a) == 1 && s.marker->at(b) == -1 ? -1 : 1;
     for (int j = a; j <= b + 1; ++j)
-        if (signOf(w(2, j)) == sign) return j;
+        if (waveletSign(w(2, j)) == sign) return j;
     return (a + b) / 2;
 }
 
@@ -353,7 +353,7 @@ void TWaveletQRSDetector::findCandidates(const Thresholds& thr) {
             for (int d = 2; d <= widest && !extreme; ++d) extreme = extremum(scale, p, d);
             if (extreme)
                 found[static_cast<std::size_t>(p - markingScales.first)] =
-                    static_cast<signed char>(signOf(v));
+                    static_cast<signed char>(waveletSign(v));
         }
     }
 }
@@ -362,7 +362,7 @@ void TWaveletQRSDetector::findCandidates(const Thresholds& thr) {
 // confirmed 2^3 extrema is marked once: each window is scanned only past the
 // end of the previous one (the windows move forward with j).
 void TWaveletQRSDetector::confirmAcrossScales(ChannelState& s, int i) {
-    const int sign4 = signOf(markingScales.at(4, i));
+    const int sign4 = waveletSign(markingScales.at(4, i));
     const double width = s.searchHalfWidth;
     bool scanned = false;
     int scannedTo = 0;

@@ -17,8 +17,6 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
-constexpr std::string_view kLogModule = "platform";
-
 // The record holds one folder per value, "Folder1" onwards, the first
 // empty one ending the list: paths differ in letter case, names do not.
 // "Drive1" onwards name the mount points of their drives.
@@ -67,7 +65,7 @@ void DatabaseFolder::rememberHeld() {
         if (record.readString(kSection, driveValueName(index)) != drive)
             record.writeString(kSection, driveValueName(index), drive);
     } catch (const EHolterError& error) {
-        logWarning(kLogModule, "the study database folder " + folder.string() +
+        logWarning("platform", "the study database folder " + folder.string() +
                                    " is not remembered as used: " + error.what());
     }
 }

@@ -33,8 +33,6 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
-constexpr std::string_view kLogModule = "platform";
-
 // Of varying length, so that programs that stepped back at once do not meet
 // again at once: drawn afresh each time, since processes forked from one
 // parent would share any generator's state.
@@ -75,7 +73,7 @@ void moveAside(const HoldFile& entry) {
         holdMoves::putBack(aside, entry.path());
         return;
     }
-    logWarning(kLogModule,
+    logWarning("platform",
                "unreadable hold file " + entry.path().string() + " kept as " + aside.string());
 }
 
@@ -234,7 +232,7 @@ DatabaseHold::Look DatabaseHold::takeBack(const HoldFile& found, const std::stri
     RemovalTurn::Marks others;
     switch (remove(found, others)) {
         case Removal::Removed:
-            logWarning(kLogModule, what + file().string());
+            logWarning("platform", what + file().string());
             return {Look::Next::Again};
         case Removal::Changed:
             return {Look::Next::Changed};
@@ -384,7 +382,7 @@ bool DatabaseHold::create() {
         const HoldFile::Lock lock = HoldFile::lockSoon(made);
         if (lock == HoldFile::Lock::Busy) return false;
         if (lock == HoldFile::Lock::Unsupported)
-            logWarning(kLogModule, "hold not locked, the file system refuses flock");
+            logWarning("platform", "hold not locked, the file system refuses flock");
         if (underItsName) holdSteps::reach("created and locked");
         return true;
     });

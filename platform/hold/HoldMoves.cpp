@@ -12,12 +12,6 @@
 #include "platform/hold/HoldSteps.h"
 
 namespace platform::holdMoves {
-namespace {
-
-constexpr std::string_view kLogModule = "platform";
-
-}  // namespace
-
 bool putBack(const std::filesystem::path& moved, const std::filesystem::path& name) {
     if (::link(moved.c_str(), name.c_str()) == 0) {
         ::unlink(moved.c_str());
@@ -33,7 +27,7 @@ bool putBack(const std::filesystem::path& moved, const std::filesystem::path& na
     }
     struct stat entry {};
     const bool kept = ::lstat(moved.c_str(), &entry) == 0;
-    logWarning(kLogModule,
+    logWarning("platform",
                "another program took the name " + name.string() +
                    " while a file moved from it was put back; " +
                    (kept ? "kept as " + moved.string() : "another program has removed it since"));

@@ -20,8 +20,6 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kLogModule = "platform";
-
 // Nanoseconds on a clock that goes on while the computer sleeps, unlike the
 // steady clock, so that a confirmation made before a sleep is old after it.
 std::int64_t bootClockNow() {
@@ -144,7 +142,7 @@ OwnHold::Look OwnHold::lookOnce(const std::filesystem::path& name) const {
 
 void OwnHold::lose(FolderLoss why) {
     lostAs.store(static_cast<int>(why), std::memory_order_release);
-    logWarning(kLogModule, "the hold " + file.string() +
+    logWarning("platform", "the hold " + file.string() +
                                " is no longer this program's: nothing more is written to its "
                                "folder");
 }
@@ -171,7 +169,7 @@ bool OwnHold::writeRenewal() {
     const int error = errno;
     if (reached) {
         if (renewalOwed)
-            logInfo(kLogModule, "the renewal of the hold " + file.string() +
+            logInfo("platform", "the renewal of the hold " + file.string() +
                                     " reaches the disk again: writes to its folder go on");
         renewalOwed = false;
         return true;
@@ -179,7 +177,7 @@ bool OwnHold::writeRenewal() {
     confirmedAt.store(0, std::memory_order_release);
     if (!renewalOwed) {
         const std::string why = error != 0 ? std::strerror(error) : "written in part";
-        logWarning(kLogModule, "the renewal of the hold " + file.string() +
+        logWarning("platform", "the renewal of the hold " + file.string() +
                                    " did not reach the disk (" + why +
                                    "): nothing is written to its folder until one does");
     }

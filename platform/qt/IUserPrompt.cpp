@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-IUserPrompt* replacement = nullptr;
+IUserPrompt* promptReplacement = nullptr;
 
 }  // namespace
 
@@ -15,13 +15,13 @@ PromptLook attention(PromptIcon icon) { return {translate("Atención"), icon}; }
 
 IUserPrompt& userPrompt() {
     static QtUserPrompt production;
-    return replacement != nullptr ? *replacement : production;
+    return promptReplacement != nullptr ? *promptReplacement : production;
 }
 
-ScopedUserPrompt::ScopedUserPrompt(IUserPrompt& prompt) : previous(replacement) {
-    replacement = &prompt;
+ScopedUserPrompt::ScopedUserPrompt(IUserPrompt& prompt) : previous(promptReplacement) {
+    promptReplacement = &prompt;
 }
 
-ScopedUserPrompt::~ScopedUserPrompt() { replacement = previous; }
+ScopedUserPrompt::~ScopedUserPrompt() { promptReplacement = previous; }
 
 }  // namespace platform

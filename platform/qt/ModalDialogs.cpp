@@ -16,7 +16,7 @@ public:
     ModalResult run(QDialog& dialog) override { return modalResultOf(dialog.exec()); }
 };
 
-IModalRunner* replacement = nullptr;
+IModalRunner* runnerReplacement = nullptr;
 int modalDepth = 0;
 // The modal loops up to this depth were closed for `closedFor`.
 int closedDepth = 0;
@@ -24,7 +24,7 @@ std::optional<heldFolders::Lost> closedFor;
 
 IModalRunner& currentRunner() {
     static ExecRunner production;
-    return replacement != nullptr ? *replacement : production;
+    return runnerReplacement != nullptr ? *runnerReplacement : production;
 }
 
 }  // namespace
@@ -68,10 +68,10 @@ void ModalDepthGuard::stopIfClosedForLoss() const {
     if (level <= closedDepth && closedFor) throw EFolderNotHeld(closedFor->folder, closedFor->loss);
 }
 
-ScopedModalRunner::ScopedModalRunner(IModalRunner& runner) : previous(replacement) {
-    replacement = &runner;
+ScopedModalRunner::ScopedModalRunner(IModalRunner& runner) : previous(runnerReplacement) {
+    runnerReplacement = &runner;
 }
 
-ScopedModalRunner::~ScopedModalRunner() { replacement = previous; }
+ScopedModalRunner::~ScopedModalRunner() { runnerReplacement = previous; }
 
 }  // namespace platform

@@ -30,9 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kAskProcess =
-    "A continuación se procesará el ECG. Si lo desea puede dejar esta etapa para un momento "
-    "posterior ¿Desea procesar el ECG ahora?";
 const char* const kBadDate =
     "Advertencia: La fecha/hora de la grabación no es válida.\nDeberá ingresarla manualmente una "
     "vez que haya importado el estudio.";

@@ -56,7 +56,7 @@ using Kind = ScriptedUserPrompt::Kind;
 namespace {
 
 // Generous: only a broken test waits this long.
-constexpr int kLimitMs = 60000;
+constexpr int kRoadLimitMs = 60000;
 
 // The message service that loses the folder when the road next asks a
 // question or opens a file dialog: the drive pulled out while the user reads.
@@ -512,14 +512,14 @@ TEST(LostDatabaseFolder, AnIdleDialogOrQuestionClosesAndTheLossIsToldOnce) {
         ProgramWatch program(world.data.db->databaseFolder());
         // Only a broken test needs it: what the loss left open closes.
         QObject row;
-        QTimer::singleShot(kLimitMs, &row, [] {
+        QTimer::singleShot(kRoadLimitMs, &row, [] {
             ADD_FAILURE() << "the loss closed nothing";
             if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 open->done(0);
         });
         wait.run(world);
         ASSERT_FALSE(world.before.empty()) << "the road never waited at the loss";
-        EXPECT_TRUE(QTest::qWaitFor([&program] { return program.ended; }, kLimitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&program] { return program.ended; }, kRoadLimitMs));
         EXPECT_EQ(world.toldSinceTheLoss(),
                   std::vector<std::string>{
                       lossText(world, platform::FolderLoss::Gone, wait.keptOutside)});

@@ -40,9 +40,6 @@ const char* const kCardPrompt =
     "Inserte una tarjeta de memoria con grabación Ravovu\n y presione Aceptar.\n\n"
     "Origen de la grabación: Tarjeta de memoria removible (se elige en Configurar -> Origen de "
     "la grabación).";
-const char* const kAskProcess =
-    "A continuación se procesará el ECG. Si lo desea puede dejar esta etapa para un momento "
-    "posterior ¿Desea procesar el ECG ahora?";
 const char* const kAskIncomplete =
     "La adquisición no fue completada. Puede re-adquirir el ECG en otro momento, o bien "
     "continuar con el ECG incompleto.\n ¿Desea proseguir el estudio con el ECG incompleto?";

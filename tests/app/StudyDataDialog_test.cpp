@@ -235,7 +235,7 @@ TEST_F(StudyDataDialogTest, AConfirmedPlanListBecomesTheDropDownListAndKeepsTheT
 }
 
 // A database that records the studies it saves and can fail the save.
-class SavingDatabase : public InertDatabase {
+class StudyDataSavingDatabase : public InertDatabase {
 public:
     void saveStudy(THolterStudy* study) override {
         ++saves;
@@ -258,7 +258,7 @@ protected:
         study.deviceProperties["device_type"] = "Grabador X";
     }
 
-    SavingDatabase database;
+    StudyDataSavingDatabase database;
     TFormStudyData form{database};
     THolterStudy study;
     ScriptedModalRunner modals;

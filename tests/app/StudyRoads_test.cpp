@@ -63,9 +63,6 @@ public:
     TStudyRoads roads;
 };
 
-const char* const kAskProcess =
-    "A continuación se procesará el ECG. Si lo desea puede dejar esta etapa para un momento "
-    "posterior ¿Desea procesar el ECG ahora?";
 const char* const kCancelled =
     "El procesamiento no fue completado. Deberá re-procesar el ECG en otro momento. ";
 const char* const kIncomplete =

@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr unsigned kBlack = 0x000000, kWhite = 0xFFFFFF;
+constexpr unsigned kGridBlack = 0x000000, kGridWhite = 0xFFFFFF;
 
 // A plot from (40, 10) to (140, 80) whose back lies 20 right and 10 up.
 template <class Draw>
-QImage drawn(Draw draw) {
+QImage gridDrawn(Draw draw) {
     QImage image = whiteImage(160, 100);
     QPainter painter(&image);
     GdiCanvas canvas(painter);
@@ -34,31 +34,31 @@ TEST(ObliqueGridPaths, EachPathRunsThroughItsCornersLeavingOutItsEnd) {
         std::vector<Probe> probes;
     } cases[] = {
         {"height",
-         drawn([](const ObliqueGrid& g, GdiCanvas& c) { g.heightLine(c, 50); }),
-         {{30, 50, kBlack},
-          {39, 50, kBlack},
-          {29, 50, kWhite},  // the tick
-          {50, 45, kBlack},  // the left wall
-          {60, 40, kBlack},
-          {139, 40, kBlack},
-          {140, 40, kWhite}}},
+         gridDrawn([](const ObliqueGrid& g, GdiCanvas& c) { g.heightLine(c, 50); }),
+         {{30, 50, kGridBlack},
+          {39, 50, kGridBlack},
+          {29, 50, kGridWhite},  // the tick
+          {50, 45, kGridBlack},  // the left wall
+          {60, 40, kGridBlack},
+          {139, 40, kGridBlack},
+          {140, 40, kGridWhite}}},
         {"width",
-         drawn([](const ObliqueGrid& g, GdiCanvas& c) { g.widthLine(c, 70); }),
-         {{70, 90, kBlack},
-          {70, 81, kBlack},
-          {70, 91, kWhite},  // the tick, drawn up
-          {80, 75, kBlack},  // the floor
-          {90, 70, kBlack},
-          {90, 11, kBlack},
-          {90, 10, kWhite}}},
+         gridDrawn([](const ObliqueGrid& g, GdiCanvas& c) { g.widthLine(c, 70); }),
+         {{70, 90, kGridBlack},
+          {70, 81, kGridBlack},
+          {70, 91, kGridWhite},  // the tick, gridDrawn up
+          {80, 75, kGridBlack},  // the floor
+          {90, 70, kGridBlack},
+          {90, 11, kGridBlack},
+          {90, 10, kGridWhite}}},
         {"depth",
-         drawn([](const ObliqueGrid& g, GdiCanvas& c) { g.depthLine(c, 60, 5); }),
-         {{140, 60, kBlack},
-          {56, 60, kBlack},
-          {54, 60, kWhite},  // across the floor
-          {55, 60, kBlack},
-          {55, 11, kBlack},
-          {55, 10, kWhite}}},  // up the left wall
+         gridDrawn([](const ObliqueGrid& g, GdiCanvas& c) { g.depthLine(c, 60, 5); }),
+         {{140, 60, kGridBlack},
+          {56, 60, kGridBlack},
+          {54, 60, kGridWhite},  // across the floor
+          {55, 60, kGridBlack},
+          {55, 11, kGridBlack},
+          {55, 10, kGridWhite}}},  // up the left wall
     };
     for (const auto& c : cases)
         for (const Probe& p : c.probes)

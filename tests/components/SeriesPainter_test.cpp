@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr unsigned kRed = 0xFF0000, kWhite = 0xFFFFFF;
+constexpr unsigned kRed = 0xFF0000, kPainterWhite = 0xFFFFFF;
 
 // Keys are pixel columns, values rise from the zero line at row 30; a pixel
 // column holds keys 1 apart.
@@ -64,7 +64,7 @@ TEST(SeriesPainterBars, BarsReachFromTheZeroLineToTheNextSample) {
     EXPECT_EQ(rowsOfColor(image, 5, kRed), (std::vector<int>{25, 26, 27, 28, 29}));
     // Value -3 below the zero line, columns 6 .. 9.
     EXPECT_EQ(rowsOfColor(image, 6, kRed), (std::vector<int>{30, 31, 32}));
-    EXPECT_EQ(rgbAt(image, 10, 30), kWhite);
+    EXPECT_EQ(rgbAt(image, 10, 30), kPainterWhite);
 }
 
 TEST(SeriesPainterBars, ARunDrawsTwoLinesFromTheZeroLineAndNothingWhenAllZero) {

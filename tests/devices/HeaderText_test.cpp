@@ -5,7 +5,7 @@
 #include <climits>
 #include <clocale>
 
-using namespace header_text;
+namespace header_text {
 
 TEST(HeaderTextNumbers, ReadLikeScanfWithoutTheLocale) {
     struct Case {
@@ -43,3 +43,5 @@ TEST(HeaderTextFields, CutAtNulThenMaskTopBit) {
     EXPECT_EQ(fieldText(bytes, 6, 10), "EF");  // a field past the end is cut
     EXPECT_EQ(fieldText(bytes, 20, 4), "");
 }
+
+}  // namespace header_text

@@ -6,7 +6,7 @@
 
 #include "tests/support/ScopedCatalogue.h"
 
-using namespace card_format;
+namespace card_format {
 
 TEST(MemoryCardHeader, FourteenFieldsAtTheirOffsets) {
     const std::map<std::string, std::string> fields{{"version", "0300"},
@@ -93,3 +93,5 @@ TEST(MemoryCardText, StartTimeInLocalTime) {
     tzset();
     EXPECT_EQ(startTimeText(1706781845), "20240201100405");
 }
+
+}  // namespace card_format

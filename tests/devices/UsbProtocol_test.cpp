@@ -4,7 +4,7 @@
 
 #include <string>
 
-using namespace usb_protocol;
+namespace usb_protocol {
 
 namespace {
 
@@ -95,3 +95,5 @@ TEST(UsbProtocolEvents, MarkTimeCountsBlocksOfTheRecording) {
     EXPECT_DOUBLE_EQ(markSeconds(1000, 250, 3, 1), 704.0);
     EXPECT_DOUBLE_EQ(markSeconds(0xFFFFFFFEu, 250, 3, 1), 4294967294.0 * (528.0 / 750.0));
 }
+
+}  // namespace usb_protocol

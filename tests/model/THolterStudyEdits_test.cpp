@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kRate = 250;
+constexpr int kEditedStudyRate = 250;
 
 class Notifications : public IHolterStudyObserver {
 public:
@@ -30,14 +30,15 @@ public:
 std::unique_ptr<MemorySignal> spikesFor(std::string_view rhythm) {
     BeatSequence probe;
     probe.add(rhythm);
-    const int needed = static_cast<int>((probe.beats().getEndTime() + 2.0) * kRate);
+    const int needed = static_cast<int>((probe.beats().getEndTime() + 2.0) * kEditedStudyRate);
     std::vector<int> samples((needed / 4096 + 1) * 4096, 0);
     const int shape[] = {10, 40, 100, 40, 10};
     for (int i = 0; i < probe.beats().getCount(); ++i) {
-        const int centre = static_cast<int>(std::lround((probe.beat(i).time + 0.05) * kRate));
+        const int centre =
+            static_cast<int>(std::lround((probe.beat(i).time + 0.05) * kEditedStudyRate));
         for (int k = 0; k < 5; ++k) samples[centre - 2 + k] = shape[k];
     }
-    return std::make_unique<MemorySignal>(kRate, std::vector<std::vector<int>>{samples});
+    return std::make_unique<MemorySignal>(kEditedStudyRate, std::vector<std::vector<int>>{samples});
 }
 
 class StudyEdits : public ::testing::Test {
@@ -434,7 +435,8 @@ TEST(TLocalRecomputation, WindowReachesEightSecondsAndNoFurther) {
 }
 
 TEST(TLocalRecomputation, BeatDistanceIsTheSmallestChannelDistanceWithZeroWinning) {
-    MemorySignal signal(kRate, std::vector<std::vector<int>>(2, std::vector<int>(4096, 0)));
+    MemorySignal signal(kEditedStudyRate,
+                        std::vector<std::vector<int>>(2, std::vector<int>(4096, 0)));
     const struct {
         double fiducial0, fiducial1;  // later minus earlier, per channel
         bool rWave0;                  // both beats have an R wave on channel 0

@@ -20,9 +20,9 @@ namespace {
 using ::testing::ElementsAre;
 
 // Writes every call into a shared log as "<name>.<call>".
-class LoggingAnalysis : public THolterAnalysis {
+class StudyLoggingAnalysis : public THolterAnalysis {
 public:
-    LoggingAnalysis(std::string name, std::vector<std::string>& log, bool throws = false)
+    StudyLoggingAnalysis(std::string name, std::vector<std::string>& log, bool throws = false)
         : name(std::move(name)), log(log), throws(throws) {}
     void begin() override { log.push_back(name + ".begin"); }
     void processBeat(const TBeat&) override {
@@ -107,7 +107,7 @@ TEST(THolterStudy, NewStudyIsEmptyAndUpToDate) {
 
 TEST(THolterStudy, DuplicateAnalysisNameThrowsAndKeepsTheFirst) {
     std::vector<std::string> log;
-    LoggingAnalysis first("PVC", log), second("PVC", log);
+    StudyLoggingAnalysis first("PVC", log), second("PVC", log);
     THolterStudy study;
     study.addAnalysis("PVC", &first);
     try {
@@ -123,7 +123,7 @@ TEST(THolterStudy, DuplicateAnalysisNameThrowsAndKeepsTheFirst) {
 
 TEST(THolterStudy, LookupIsExactAndNeverInserts) {
     std::vector<std::string> log;
-    LoggingAnalysis pvc("PVC", log);
+    StudyLoggingAnalysis pvc("PVC", log);
     THolterStudy study;
     study.addAnalysis("PVC", &pvc);
     EXPECT_EQ(study.getAnalysis("pvc"), nullptr);
@@ -149,9 +149,9 @@ TEST_F(StudyAnalyze, RunsAnalysesInByteOrderOfTheirNames) {
     const std::vector<std::string> names{"HEART_RATE", "PVC",       "PSVC",  "ST",
                                          "BIGEMINY",   "TRIGEMINY", "PAUSE", "ARRHYTHMIA",
                                          "PR",         "HRV",       "QT"};
-    std::vector<std::unique_ptr<LoggingAnalysis>> analyses;
+    std::vector<std::unique_ptr<StudyLoggingAnalysis>> analyses;
     for (const auto& name : names) {
-        analyses.push_back(std::make_unique<LoggingAnalysis>(name, log));
+        analyses.push_back(std::make_unique<StudyLoggingAnalysis>(name, log));
         study.addAnalysis(name, analyses.back().get());
     }
     study.analyze(nullptr);
@@ -183,7 +183,7 @@ TEST_F(StudyAnalyze, WithoutAnalysesStillRunsAndNotifies) {
 }
 
 TEST_F(StudyAnalyze, FailingAnalysisLeavesTheFlagAndTellsNobody) {
-    LoggingAnalysis failing("PVC", log, true);
+    StudyLoggingAnalysis failing("PVC", log, true);
     study.addAnalysis("PVC", &failing);
     study.resultsUpToDate = false;
     EXPECT_THROW(study.analyze(nullptr), std::runtime_error);

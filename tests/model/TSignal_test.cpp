@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kBlock = TSignal::kBlockSize;
+constexpr int kSignalBlock = TSignal::kBlockSize;
 
 std::vector<int> ramp(int count) {
     std::vector<int> values;
@@ -26,7 +26,7 @@ std::vector<int> ramp(int count) {
 TEST(TSignalSamples, EverySampleIsReadableAndNothingPastTheLast) {
     MemorySignal signal(250, {ramp(10000)});
     EXPECT_EQ(signal.getSampleCount(), 10000);
-    EXPECT_EQ(signal.getTailLength(), 10000 - 2 * kBlock);
+    EXPECT_EQ(signal.getTailLength(), 10000 - 2 * kSignalBlock);
     EXPECT_EQ(signal.getBlockCount(), 3);
     EXPECT_EQ(signal.getSample(0, 8191), 8191 % 100);
     EXPECT_EQ(signal.getSample(0, 8192), 8192 % 100);
@@ -56,11 +56,11 @@ TEST(TSignalSamples, TheTailBlockFollowsAppends) {
     EXPECT_EQ(signal.getSample(0, 9999), 9999 % 100);
     EXPECT_EQ(signal.getSample(0, 10010), 0);
 
-    std::vector<signed char> rest(3 * kBlock - 10010, 5);
+    std::vector<signed char> rest(3 * kSignalBlock - 10010, 5);
     signal.appendSamples(rest.data(), static_cast<int>(rest.size()));
     EXPECT_EQ(signal.getBlockCount(), 3);
     EXPECT_EQ(signal.getTailLength(), 0);
-    EXPECT_EQ(signal.getSample(0, 3 * kBlock - 1), 5);
+    EXPECT_EQ(signal.getSample(0, 3 * kSignalBlock - 1), 5);
     EXPECT_EQ(signal.getLiveBlockCount(), static_cast<int>(signal.getLoadedBlockCount()));
 }
 
@@ -72,7 +72,7 @@ TEST(TSignalSamples, AReferencedTailBlockIsDroppedOnlyOnTheNextChange) {
     ASSERT_NE(held, nullptr);
     std::vector<signed char> more(4, 9);
     signal.appendSamples(more.data(), 4);
-    EXPECT_EQ(held[5000 - kBlock], 0);
+    EXPECT_EQ(held[5000 - kSignalBlock], 0);
     signal.releaseBlock(0, 1);
     EXPECT_EQ(signal.getSample(0, 5000), 0);
     signal.appendSamples(more.data(), 4);
@@ -84,39 +84,41 @@ TEST(TSignalSamples, EachBlockHoldsItsRecordedSamples) {
     struct Case {
         int samples, block, expected;
     };
-    for (const Case& c :
-         {Case{10000, 0, kBlock}, Case{10000, 1, kBlock}, Case{10000, 2, 10000 - 2 * kBlock},
-          Case{10000, 3, 0}, Case{10000, -1, 0}, Case{2 * kBlock, 1, kBlock},
-          Case{2 * kBlock, 2, 0}, Case{1, 0, 1}, Case{0, 0, 0}}) {
+    for (const Case& c : {Case{10000, 0, kSignalBlock}, Case{10000, 1, kSignalBlock},
+                          Case{10000, 2, 10000 - 2 * kSignalBlock}, Case{10000, 3, 0},
+                          Case{10000, -1, 0}, Case{2 * kSignalBlock, 1, kSignalBlock},
+                          Case{2 * kSignalBlock, 2, 0}, Case{1, 0, 1}, Case{0, 0, 0}}) {
         MemorySignal signal(250, {ramp(c.samples)});
-        EXPECT_EQ(signal.getBlockCount(), (c.samples + kBlock - 1) / kBlock) << c.samples;
+        EXPECT_EQ(signal.getBlockCount(), (c.samples + kSignalBlock - 1) / kSignalBlock)
+            << c.samples;
         EXPECT_EQ(signal.getBlockSamples(c.block), c.expected) << c.samples << " " << c.block;
     }
 }
 
 TEST(TSignalSamples, ReadBeforeTheStartGivesZeros) {
-    MemorySignal signal(250, {ramp(kBlock)});
+    MemorySignal signal(250, {ramp(kSignalBlock)});
     std::vector<double> out(10, -1.0);
     signal.readSamples(0, -5, 10, out.data());
     EXPECT_EQ(out, (std::vector<double>{0, 0, 0, 0, 0, 0, 1, 2, 3, 4}));
 }
 
 TEST(TSignalSamples, ReadAcrossBlocksTakesEachBlockOnce) {
-    MemorySignal signal(250, {ramp(3 * kBlock)});
-    std::vector<double> out(2 * kBlock + 2);
-    signal.readSamples(0, kBlock / 2, static_cast<int>(out.size()), out.data());
+    MemorySignal signal(250, {ramp(3 * kSignalBlock)});
+    std::vector<double> out(2 * kSignalBlock + 2);
+    signal.readSamples(0, kSignalBlock / 2, static_cast<int>(out.size()), out.data());
     EXPECT_EQ(signal.getLoadCount(), 3);
     for (std::size_t i = 0; i < out.size(); ++i)
-        ASSERT_EQ(out[i], (kBlock / 2 + static_cast<int>(i)) % 100) << i;
+        ASSERT_EQ(out[i], (kSignalBlock / 2 + static_cast<int>(i)) % 100) << i;
     EXPECT_EQ(signal.getBlockRefCount(0, 1), 0);
 }
 
 TEST(TSignalSamples, ReadsThatWriteOnlyZerosOrNothing) {
-    MemorySignal signal(250, {ramp(kBlock), ramp(kBlock)});
+    MemorySignal signal(250, {ramp(kSignalBlock), ramp(kSignalBlock)});
     struct Case {
         int channel, start, count;
     };
-    for (const Case& c : {Case{0, -20, 5}, Case{0, kBlock, 4}, Case{4, 0, 6}, Case{-1, 0, 6}}) {
+    for (const Case& c :
+         {Case{0, -20, 5}, Case{0, kSignalBlock, 4}, Case{4, 0, 6}, Case{-1, 0, 6}}) {
         std::vector<double> out(8, -1.0);
         signal.readSamples(c.channel, c.start, c.count, out.data());
         for (int i = 0; i < 8; ++i)
@@ -145,14 +147,14 @@ TEST(TSignalAppend, InterleavedFramesCountOnceComplete) {
 }
 
 TEST(TSignalAppend, AppendedChannelArraysAreReadable) {
-    MemorySignal signal(250, {ramp(kBlock), ramp(kBlock)});
-    std::vector<signed char> a(kBlock, 11);
-    std::vector<signed char> b(kBlock, -12);
+    MemorySignal signal(250, {ramp(kSignalBlock), ramp(kSignalBlock)});
+    std::vector<signed char> a(kSignalBlock, 11);
+    std::vector<signed char> b(kSignalBlock, -12);
     const signed char* arrays[] = {a.data(), b.data()};
-    signal.appendChannelSamples(arrays, kBlock);
+    signal.appendChannelSamples(arrays, kSignalBlock);
     EXPECT_EQ(signal.getBlockCount(), 2);
-    EXPECT_EQ(signal.getSample(0, kBlock), 11);
-    EXPECT_EQ(signal.getSample(1, 2 * kBlock - 1), -12);
+    EXPECT_EQ(signal.getSample(0, kSignalBlock), 11);
+    EXPECT_EQ(signal.getSample(1, 2 * kSignalBlock - 1), -12);
 }
 
 // A test-only window onto the sample-count guard: the tail needs a block of
@@ -165,7 +167,7 @@ public:
 
 TEST(TSignalFormat, MoreThan32768BlocksPerChannelAreRefused) {
     CountProbe signal;
-    const long long full = 32768LL * kBlock;
+    const long long full = 32768LL * kSignalBlock;
     signal.setSampleCount(full - 1);
     EXPECT_EQ(signal.getBlockCount(), 32768);
     signal.setSampleCount(full);

@@ -24,9 +24,9 @@ using platform::DatabaseFolder;
 
 // The files by which a folder holds a database: its tables, or study
 // documents alone.
-constexpr std::string_view kTables[] = {"STUDIES", "PATIENTS", "*.study"};
+constexpr std::string_view kFolderTables[] = {"STUDIES", "PATIENTS", "*.study"};
 
-std::vector<std::string> namesIn(const fs::path& folder) {
+std::vector<std::string> folderNamesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
@@ -49,7 +49,7 @@ protected:
         talk.tell = [this](const std::string& refusal) { told.push_back(refusal); };
         return talk;
     }
-    void used(const fs::path& folder) { DatabaseFolder(folder, kTables).rememberHeld(); }
+    void used(const fs::path& folder) { DatabaseFolder(folder, kFolderTables).rememberHeld(); }
 
     TempFolder temp;
     const ScopedEnv config{"RERIDAVO_CONFIG_DIR", (temp.path() / "config").string()};
@@ -93,7 +93,7 @@ TEST_F(DatabaseFolderTest, AMissingFolderIsMadeOnlyWhenNeverUsedOrWhenTheUserSay
         if (c.usedBefore) used(folder);
         asked.clear();
         try {
-            EXPECT_EQ(DatabaseFolder(folder, kTables).readyToHold(talk(c.yes)), c.made);
+            EXPECT_EQ(DatabaseFolder(folder, kFolderTables).readyToHold(talk(c.yes)), c.made);
             EXPECT_FALSE(c.fails);
         } catch (const ESystemCallError& error) {
             EXPECT_TRUE(c.fails) << error.what();
@@ -159,8 +159,8 @@ TEST_F(DatabaseFolderTest, AUsedFolderThatHoldsNoDatabaseIsAskedAboutAsAMissingO
         for (const std::string& file : c.files) writeWholeFile(folder / file, "x");
         if (c.usedBefore) used(folder);
         asked.clear();
-        EXPECT_EQ(DatabaseFolder(folder, kTables).readyToHold(talk(c.yes)), c.ready);
-        EXPECT_EQ(namesIn(folder).size(), c.files.size()) << "nothing made or removed";
+        EXPECT_EQ(DatabaseFolder(folder, kFolderTables).readyToHold(talk(c.yes)), c.ready);
+        EXPECT_EQ(folderNamesIn(folder).size(), c.files.size()) << "nothing made or removed";
         ASSERT_EQ(asked.size(), c.question ? 1u : 0u);
         if (c.question) {
             EXPECT_NE(asked[0].find(DatabaseFolder::withoutDatabaseText(folder)), std::string::npos)
@@ -171,7 +171,7 @@ TEST_F(DatabaseFolderTest, AUsedFolderThatHoldsNoDatabaseIsAskedAboutAsAMissingO
     }
     writeWholeFile(temp.path() / "file", "not a folder");
     used(temp.path() / "file");
-    EXPECT_TRUE(DatabaseFolder(temp.path() / "file", kTables).readyToHold(talk(false)));
+    EXPECT_TRUE(DatabaseFolder(temp.path() / "file", kFolderTables).readyToHold(talk(false)));
     EXPECT_TRUE(fs::is_regular_file(temp.path() / "file"));
     EXPECT_TRUE(told.empty());
 }
@@ -276,7 +276,7 @@ TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent)
         fs::remove_all(temp.path() / "config");
         asked.clear();
         told.clear();
-        EXPECT_EQ(DatabaseFolder(c.folder, kTables).readyToHold(talk(false)), !c.absent);
+        EXPECT_EQ(DatabaseFolder(c.folder, kFolderTables).readyToHold(talk(false)), !c.absent);
         EXPECT_TRUE(asked.empty());
         EXPECT_EQ(fs::exists(c.folder), existed || !c.absent) << "made only where it is there";
         ASSERT_EQ(told.size(), c.absent ? 1u : 0u);
@@ -294,7 +294,7 @@ TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent)
                 .writeString(DatabaseFolder::kSection, "Folder1", c.folder.string());
         fs::remove(root / "proc" / "self" / "mounts");
         if (c.mountsReadable) writeMounts(c.mounted);
-        EXPECT_FALSE(DatabaseFolder(c.folder, kTables).readyToHold(talk(false)));
+        EXPECT_FALSE(DatabaseFolder(c.folder, kFolderTables).readyToHold(talk(false)));
         ASSERT_EQ(asked.size(), 1u);
         const std::string& question = asked[0];
         EXPECT_EQ(question.find("no está conectada") != std::string::npos, c.absentWhenUsed)
@@ -325,14 +325,14 @@ TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent)
 // written, and tell folders apart by letter case.
 TEST_F(DatabaseFolderTest, TheSettingsRememberEveryFolderHeldOnce) {
     const fs::path first = temp.path() / "Drive" / "db";
-    EXPECT_FALSE(DatabaseFolder(first, kTables).usedBefore());
+    EXPECT_FALSE(DatabaseFolder(first, kFolderTables).usedBefore());
     used(first);
     used(first.string() + "/");
     used(temp.path() / "Drive" / "." / "db");
     used(temp.path() / "other");
-    EXPECT_TRUE(DatabaseFolder(first.string() + "//", kTables).usedBefore());
-    EXPECT_TRUE(DatabaseFolder(temp.path() / "x" / ".." / "other", kTables).usedBefore());
-    EXPECT_FALSE(DatabaseFolder(temp.path() / "drive" / "db", kTables).usedBefore());
+    EXPECT_TRUE(DatabaseFolder(first.string() + "//", kFolderTables).usedBefore());
+    EXPECT_TRUE(DatabaseFolder(temp.path() / "x" / ".." / "other", kFolderTables).usedBefore());
+    EXPECT_FALSE(DatabaseFolder(temp.path() / "drive" / "db", kFolderTables).usedBefore());
     const platform::IniFile settings(platform::iniPathForKey(DatabaseFolder::kRegistryKey));
     EXPECT_EQ(settings.readString(DatabaseFolder::kSection, "Folder1"), first.string());
     EXPECT_EQ(settings.readString(DatabaseFolder::kSection, "Folder2"),
@@ -370,7 +370,7 @@ TEST_F(DatabaseFolderTest, FirstUsesAtOnceAreAllRemembered) {
     }
     for (int use = 0; use < kUses; ++use)
         EXPECT_TRUE(
-            DatabaseFolder(temp.path() / ("db" + std::to_string(use)), kTables).usedBefore())
+            DatabaseFolder(temp.path() / ("db" + std::to_string(use)), kFolderTables).usedBefore())
             << use;
 }
 
@@ -380,23 +380,25 @@ TEST_F(DatabaseFolderTest, FirstUsesAtOnceAreAllRemembered) {
 // Yes starts a new database there. With a table it is taken without a word.
 TEST_F(DatabaseFolderTest, TheHoldRemembersItsFolderAndAsksWhenItIsGone) {
     const fs::path folder = temp.path() / "db";
-    EXPECT_NE(platform::takeDatabaseHold(folder, kTables, talk(false)), nullptr)
+    EXPECT_NE(platform::takeDatabaseHold(folder, kFolderTables, talk(false)), nullptr)
         << "made: never used";
     EXPECT_TRUE(asked.empty());
-    EXPECT_TRUE(DatabaseFolder(folder, kTables).usedBefore());
-    EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk(false)), nullptr) << "no table";
-    EXPECT_TRUE(namesIn(folder).empty());
+    EXPECT_TRUE(DatabaseFolder(folder, kFolderTables).usedBefore());
+    EXPECT_EQ(platform::takeDatabaseHold(folder, kFolderTables, talk(false)), nullptr)
+        << "no table";
+    EXPECT_TRUE(folderNamesIn(folder).empty());
     writeWholeFile(folder / "STUDIES", "");
-    EXPECT_NE(platform::takeDatabaseHold(folder, kTables, talk(false)), nullptr);
+    EXPECT_NE(platform::takeDatabaseHold(folder, kFolderTables, talk(false)), nullptr);
     EXPECT_EQ(asked.size(), 1u);
     fs::remove_all(folder);
-    EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk(false)), nullptr);
-    EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, platform::HoldTalk::onStandardError()),
-              nullptr);
+    EXPECT_EQ(platform::takeDatabaseHold(folder, kFolderTables, talk(false)), nullptr);
+    EXPECT_EQ(
+        platform::takeDatabaseHold(folder, kFolderTables, platform::HoldTalk::onStandardError()),
+        nullptr);
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_TRUE(told.empty()) << "asked, not refused";
-    EXPECT_NE(platform::takeDatabaseHold(folder, kTables, talk(true)), nullptr);
+    EXPECT_NE(platform::takeDatabaseHold(folder, kFolderTables, talk(true)), nullptr);
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_EQ(asked.size(), 3u);
 }

@@ -21,7 +21,7 @@ FormatSettings commaSettings() {
     return s;
 }
 
-double at(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
+double moment(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
     return *encodeDateTime({y, mo, d, h, mi, s, ms});
 }
 
@@ -105,7 +105,7 @@ TEST(Formatting, GeneralFloat) {
 }
 
 TEST(Formatting, FormatDateTimeByPattern) {
-    const double v = at(2024, 1, 31, 23, 59, 58, 600);
+    const double v = moment(2024, 1, 31, 23, 59, 58, 600);
     struct Case {
         const char* pattern;
         const char* point;
@@ -132,7 +132,7 @@ TEST(Formatting, FormatDateTimeByPattern) {
         EXPECT_EQ(formatDateTime(c.pattern, v, pointSettings()), c.point) << c.pattern;
         EXPECT_EQ(formatDateTime(c.pattern, v, commaSettings()), c.comma) << c.pattern;
     }
-    EXPECT_EQ(formatDateTime("c", at(2024, 1, 31, 0, 0, 0), pointSettings()), "31/01/2024");
+    EXPECT_EQ(formatDateTime("c", moment(2024, 1, 31, 0, 0, 0), pointSettings()), "31/01/2024");
 }
 
 TEST(Formatting, NamesOfDaysAndMonthsComeFromTheSettings) {
@@ -142,7 +142,7 @@ TEST(Formatting, NamesOfDaysAndMonthsComeFromTheSettings) {
     spanish.shortDayNames = {"dom", "lun", "mar", "mié", "jue", "vie", "sáb"};
     spanish.longDayNames[2] = "martes";
     spanish.longDateFormat = "dddd, d 'de' mmmm 'de' yyyy";
-    const double tuesday = at(2026, 12, 1, 6, 41, 5);
+    const double tuesday = moment(2026, 12, 1, 6, 41, 5);
     EXPECT_EQ(formatDateTime("d mmm yyyy", tuesday, spanish), "1 dic 2026");
     EXPECT_EQ(formatDateTime("dddddd", tuesday, spanish), "martes, 1 de diciembre de 2026");
     // Every weekday, before and after day 0 (1899-12-30, a Saturday).
@@ -150,10 +150,10 @@ TEST(Formatting, NamesOfDaysAndMonthsComeFromTheSettings) {
         double day;
         const char* name;
     } days[] = {
-        {at(1899, 12, 30, 0, 0, 0), "sáb"}, {at(1899, 12, 29, 6, 0, 0), "vie"},
-        {at(1899, 12, 24, 0, 0, 0), "dom"}, {at(1900, 1, 1, 0, 0, 0), "lun"},
-        {at(2000, 2, 29, 0, 0, 0), "mar"},  {at(2026, 12, 2, 23, 0, 0), "mié"},
-        {at(2026, 12, 3, 0, 0, 0), "jue"},
+        {moment(1899, 12, 30, 0, 0, 0), "sáb"}, {moment(1899, 12, 29, 6, 0, 0), "vie"},
+        {moment(1899, 12, 24, 0, 0, 0), "dom"}, {moment(1900, 1, 1, 0, 0, 0), "lun"},
+        {moment(2000, 2, 29, 0, 0, 0), "mar"},  {moment(2026, 12, 2, 23, 0, 0), "mié"},
+        {moment(2026, 12, 3, 0, 0, 0), "jue"},
     };
     for (const auto& d : days) EXPECT_EQ(formatDateTime("ddd", d.day, spanish), d.name) << d.day;
 }
@@ -161,7 +161,7 @@ TEST(Formatting, NamesOfDaysAndMonthsComeFromTheSettings) {
 TEST(Formatting, DurationsAndClockTimes) {
     const FormatSettings s = pointSettings();
     EXPECT_EQ(formatDateTime("  (n:ss 'min.')", 3725.0 / 86400, s), "  (2:05 min.)");
-    const double start = at(2024, 3, 1, 22, 30, 0);
+    const double start = moment(2024, 3, 1, 22, 30, 0);
     EXPECT_EQ(formatDateTime("hh:nn:ss", start + 9000 * (1.0 / 86400), s), "01:00:00");
     // A number pattern formats no date: the clock-format test of the plots.
     EXPECT_EQ(formatDateTime("0.00", 1.0, s), "0.00");

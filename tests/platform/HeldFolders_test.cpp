@@ -20,13 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Write {
+struct HeldWrite {
     const char* name;
     std::function<void(const fs::path& folder)> write;
 };
 
 // The writes that make a name in the folder.
-const Write kCreations[] = {
+const HeldWrite kCreations[] = {
     {"replace a file", [](const fs::path& f) { platform::writeFileAtomically(f / "kept", "new"); }},
     {"new file", [](const fs::path& f) { platform::writeNewFileAtomically(f / "added", "x"); }},
     {"new file kept open",
@@ -39,7 +39,7 @@ const Write kCreations[] = {
     {"set aside", [](const fs::path& f) { platform::moveDamagedFileAside(f / "kept"); }},
 };
 
-const Write kRemovals[] = {
+const HeldWrite kRemovals[] = {
     {"removal", [](const fs::path& f) { platform::deleteFile(f / "kept"); }},
     {"leftovers", [](const fs::path& f) { platform::removeAbandonedTemporaryFiles(f); }},
 };
@@ -48,9 +48,9 @@ const Write kRemovals[] = {
 // is refused before it touches anything, and no folder is made anew.
 TEST(HeldFolders, NothingIsWrittenUnderAFolderHeldNoMore) {
     for (const bool gone : {false, true}) {
-        std::vector<Write> writes(std::begin(kCreations), std::end(kCreations));
+        std::vector<HeldWrite> writes(std::begin(kCreations), std::end(kCreations));
         writes.insert(writes.end(), std::begin(kRemovals), std::end(kRemovals));
-        for (const Write& row : writes) {
+        for (const HeldWrite& row : writes) {
             SCOPED_TRACE(std::string(row.name) + (gone ? ", folder gone" : ", folder there"));
             const TempFolder temp;
             const fs::path folder = temp / "database";
@@ -75,7 +75,7 @@ TEST(HeldFolders, NothingIsWrittenUnderAFolderHeldNoMore) {
 TEST(HeldFolders, NothingIsMadeWhereTheFolderNameLeadsToAnotherFileSystem) {
     const fs::path elsewhere =
         fs::path("/dev/shm") / ("held-folders-" + std::to_string(::getpid()));
-    for (const Write& row : kCreations) {
+    for (const HeldWrite& row : kCreations) {
         SCOPED_TRACE(row.name);
         const TempFolder temp;
         fs::create_directory(temp / "drive");

@@ -41,7 +41,7 @@ using namespace std::chrono_literals;
 // Renewals and watches short, a look again at once: the cases below hold
 // each side still instead of waiting.
 // A write waits for no answer.
-const platform::HoldPace kTestPace{20ms, 150ms, 5000ms, 0ms, 0ms, 0ms};
+const platform::HoldPace kOwnHoldTestPace{20ms, 150ms, 5000ms, 0ms, 0ms, 0ms};
 
 // sshfs: a link makes a file of its own, no lock reaches another computer,
 // and a name keeps its node number when the file there is replaced.
@@ -160,7 +160,7 @@ TEST(OwnHold, ANameMissingOrChangedForAMomentIsNoLossAnotherProgramsHoldIs) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        HoldPace rowPace = kTestPace;
+        HoldPace rowPace = kOwnHoldTestPace;
         rowPace.lossSpan = row.lossSpan;
         const ScopedPace pace(rowPace);
         const TempFolder temp;
@@ -201,7 +201,7 @@ TEST(OwnHold, AHoldThatCannotBeReadForAWhileIsNoLossAndWritesGoOnAfter) {
         {"a stale network handle for 10 s", ESTALE, 100},
         {"a network folder timing out for 10 s", ETIMEDOUT, 100},
     };
-    HoldPace patient = kTestPace;
+    HoldPace patient = kOwnHoldTestPace;
     patient.renewal = 0ms;  // every write looks
     patient.answerWait = 10min;
     const ScopedPace pace(patient);
@@ -231,7 +231,7 @@ TEST(OwnHold, AHoldThatCannotBeReadForAWhileIsNoLossAndWritesGoOnAfter) {
 // folder that cannot be reached right now: nothing written, nothing lost,
 // and the next write, once the hold reads again, goes on.
 TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
-    HoldPace brief = kTestPace;
+    HoldPace brief = kOwnHoldTestPace;
     brief.renewal = 0ms;
     const ScopedPace pace(brief);
     platform::setLanguage("");
@@ -272,7 +272,7 @@ TEST(OwnHold, ARenewalThatDoesNotReachTheDiskHoldsEveryWriteUntilOneDoes) {
         {"its write fails", {.pwriteError = EIO}},
         {"its flush fails", {.fsyncError = EIO}},
     };
-    HoldPace brief = kTestPace;
+    HoldPace brief = kOwnHoldTestPace;
     brief.renewal = 0ms;
     const ScopedPace pace(brief);
     for (const auto& row : rows) {
@@ -299,7 +299,7 @@ TEST(OwnHold, ARenewalThatDoesNotReachTheDiskHoldsEveryWriteUntilOneDoes) {
 // whose text the name does not give looks again, and is asked about the
 // other's hold instead of going on.
 TEST(OwnHold, AHoldJustTakenThatTheNameDoesNotGiveIsNotTaken) {
-    const ScopedPace pace(kTestPace);
+    const ScopedPace pace(kOwnHoldTestPace);
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
     const ScopedFileSystemRules disk(kSshfs);
@@ -323,7 +323,7 @@ TEST(OwnHold, AHoldJustTakenThatTheNameDoesNotGiveIsNotTaken) {
 // the dead hold: only a read through the name tells the live hold apart,
 // and it is left alone.
 TEST(OwnHold, ATakeOverNeverRemovesTheHoldAnotherComputerPublishedMeanwhile) {
-    const ScopedPace pace(kTestPace);
+    const ScopedPace pace(kOwnHoldTestPace);
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
     HoldOwner dead = anotherComputer();
@@ -353,9 +353,9 @@ TEST(OwnHold, ATakeOverNeverRemovesTheHoldAnotherComputerPublishedMeanwhile) {
 // put to sleep would, and goes on when resumed.
 enum class StopAt { InsideALongWrite, BeforeARename, InsideARenewal };
 
-constexpr int kRefused = 7;
-constexpr char kTaken = 'T';
-constexpr char kWritten = 'W';
+constexpr int kRefusedExit = 7;
+constexpr char kTakenMark = 'T';
+constexpr char kWrittenMark = 'W';
 
 std::string megabytes(int count, char fill) {
     return std::string(static_cast<std::size_t>(count) << 20, fill);
@@ -390,14 +390,14 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
 }
 
 // Ends a child once `work` is done: exit code 0 when it held the folder and
-// did it, 1 when it did not hold it, kRefused when a write was refused as
+// did it, 1 when it did not hold it, kRefusedExit when a write was refused as
 // the folder lost, 2 on any other error.
 [[noreturn]] void endAfter(const std::function<bool()>& work) {
     int code = 2;
     try {
         code = work() ? 0 : 1;
     } catch (const platform::EFolderNotHeld&) {
-        code = kRefused;
+        code = kRefusedExit;
     } catch (...) {
     }
     ::_exit(code);
@@ -407,7 +407,7 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
                               int report) {
     const ScopedFileSystemRules disk(rules);
     HoldOwner::actAsComputer("puesto-1", std::string(32, 'a'));
-    platform::HoldPace::set(kTestPace);
+    platform::HoldPace::set(kOwnHoldTestPace);
     static std::atomic<bool> resumed{false};
     DatabaseHold::onStep([stop](std::string_view step) {
         if (stop != StopAt::InsideARenewal || step != "renewing" || resumed) return;
@@ -418,7 +418,7 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
     endAfter([&] {
         const DatabaseHold hold(folder);
         if (!hold.taken()) return false;
-        (void)!::write(report, &kTaken, 1);
+        (void)!::write(report, &kTakenMark, 1);
         work(folder, stop, resumed);
         return true;
     });
@@ -430,12 +430,12 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
                                    int report) {
     const ScopedFileSystemRules disk(rules);
     HoldOwner::actAsComputer("puesto-2", std::string(32, 'b'));
-    platform::HoldPace::set(kTestPace);
+    platform::HoldPace::set(kOwnHoldTestPace);
     DatabaseHold hold(folder);
     if (hold.state() == DatabaseHold::State::HeldOnAnotherMachine) hold.takeOver();
     if (hold.taken()) {
         platform::writeFileAtomically(folder / "TAKEN", "the taker's");
-        (void)!::write(report, &kWritten, 1);
+        (void)!::write(report, &kWrittenMark, 1);
     }
     for (;;) ::pause();
 }
@@ -510,7 +510,7 @@ TEST(OwnHold, AHolderStoppedAndTakenOverWritesNothingWhenItResumes) {
                     ::close(fd);
             };
             int status = 0;
-            const bool stopped = nextReport(holderPipe[0]) == kTaken &&
+            const bool stopped = nextReport(holderPipe[0]) == kTakenMark &&
                                  waitForChild(holder.id(), status, WUNTRACED) && WIFSTOPPED(status);
             EXPECT_TRUE(stopped) << "the holder holds, then stops in its work";
             if (!stopped) {
@@ -518,11 +518,11 @@ TEST(OwnHold, AHolderStoppedAndTakenOverWritesNothingWhenItResumes) {
                 continue;
             }
             const Forked taker([&] { takeOverAndWrite(folder, disk.rules, takerPipe[1]); });
-            EXPECT_EQ(nextReport(takerPipe[0]), kWritten);
+            EXPECT_EQ(nextReport(takerPipe[0]), kWrittenMark);
             const auto before = contentsButTheHold(folder);
             ::kill(holder.id(), SIGCONT);
             EXPECT_TRUE(holder.ended(status));
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kRefused) << status;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kRefusedExit) << status;
             EXPECT_EQ(contentsButTheHold(folder), before);
             EXPECT_EQ(HoldOwner::parse(readWholeFile(folder / "HOLD")).value_or(HoldOwner{}).host,
                       "puesto-2");
@@ -538,7 +538,7 @@ constexpr char kUnconfirmed = 'U';
 [[noreturn]] void holdWithFailingRenewals(const fs::path& folder, const FileSystemRules& rules,
                                           int report, int go) {
     HoldOwner::actAsComputer("puesto-1", std::string(32, 'a'));
-    platform::HoldPace::set(kTestPace);
+    platform::HoldPace::set(kOwnHoldTestPace);
     const ScopedFileSystemRules disk(rules);
     endAfter([&] {
         const DatabaseHold hold(folder);
@@ -584,12 +584,12 @@ TEST(OwnHold, AHolderWhoseRenewalsFailWritesNothingOnceAnotherProgramHolds) {
             [&] { holdWithFailingRenewals(folder, disk.rules, holderPipe[1], goPipe[0]); });
         EXPECT_EQ(nextReport(holderPipe[0]), kUnconfirmed);
         const Forked taker([&] { takeOverAndWrite(folder, disk.rules, takerPipe[1]); });
-        EXPECT_EQ(nextReport(takerPipe[0]), kWritten);
+        EXPECT_EQ(nextReport(takerPipe[0]), kWrittenMark);
         const auto before = contentsButTheHold(folder);
-        (void)!::write(goPipe[1], &kWritten, 1);
+        (void)!::write(goPipe[1], &kWrittenMark, 1);
         int status = 0;
         EXPECT_TRUE(holder.ended(status));
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kRefused) << status;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kRefusedExit) << status;
         EXPECT_EQ(contentsButTheHold(folder), before);
         EXPECT_EQ(HoldOwner::parse(readWholeFile(folder / "HOLD")).value_or(HoldOwner{}).host,
                   "puesto-2");

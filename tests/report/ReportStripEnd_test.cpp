@@ -25,7 +25,7 @@ std::unique_ptr<MemorySignal> squareWave(int seconds) {
 }
 
 // The view at (10, 10) units, 300 x 200, at one pixel per unit.
-QImage render(TfrxCustomGraphicView& view) {
+QImage renderStripEnd(TfrxCustomGraphicView& view) {
     view.absLeft = view.left = 10;
     view.absTop = view.top = 10;
     view.width = 300;
@@ -112,11 +112,11 @@ TEST(StripViewsEnd, TheTraceStopsAtTheRecordingsEnd) {
         const Case& c = cases[i];
         auto view = c.make(*c.signal);
         auto copy = view->preparedCopy();
-        const QImage cut = render(*dynamic_cast<TfrxCustomGraphicView*>(copy.get()));
-        EXPECT_EQ(cut, render(*view)) << i;
+        const QImage cut = renderStripEnd(*dynamic_cast<TfrxCustomGraphicView*>(copy.get()));
+        EXPECT_EQ(cut, renderStripEnd(*view)) << i;
         holdNothing(*view);
-        const QImage traceless = render(*view);
-        const QImage whole = render(*c.make(*longer));
+        const QImage traceless = renderStripEnd(*view);
+        const QImage whole = renderStripEnd(*c.make(*longer));
         EXPECT_EQ(part(cut, c.after), part(traceless, c.after)) << i;
         EXPECT_NE(part(whole, c.after), part(traceless, c.after)) << i;
         EXPECT_NE(part(cut, c.before), part(traceless, c.before)) << i;
@@ -150,7 +150,8 @@ TEST(StripViewsEnd, TheFullDisclosurePageEndsWithTheRecording) {
         view->setSignal(*recording, channels);
         auto copy = view->preparedCopy();
         for (const QImage& image :
-             {render(*view), render(*dynamic_cast<TfrxCustomGraphicView*>(copy.get()))}) {
+             {renderStripEnd(*view),
+              renderStripEnd(*dynamic_cast<TfrxCustomGraphicView*>(copy.get()))}) {
             for (int line = 0; line < 4; ++line) {
                 const QRect row(10, 10 + line * 50, 300, 50);
                 EXPECT_EQ(blank(part(image, row)), line >= drawnLines) << seconds << " " << line;
@@ -171,7 +172,7 @@ TEST(StripViewsEnd, AStripReadFromItsTextAloneDrawsItsWholeWindow) {
     ASSERT_NE(copy, nullptr);
     view->Diff("");
     copy->Persistidor = view->Persistidor;
-    render(*copy);
+    renderStripEnd(*copy);
     EXPECT_EQ(copy->data.sampleCount, 2500);
     EXPECT_EQ(copy->data.recorded.window(0, 2500).to, 2500);
     EXPECT_EQ(dynamic_cast<TfrxSignalView&>(*view).data.recorded.to, 1500);

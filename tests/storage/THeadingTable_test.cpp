@@ -10,7 +10,7 @@
 
 namespace {
 
-const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+const std::string kHeadingDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
 
 HeadingData heading(const std::string& name, const std::string& selected) {
     HeadingData h;
@@ -34,7 +34,7 @@ TEST(THeadingTable, FirstStartWritesTheEmptyTable) {
     table.loadHeadingTable(headings);
     EXPECT_TRUE(headings.empty());
     EXPECT_EQ(readWholeFile(folder.path() / "HEADINGS"),
-              kDeclaration + "<headingTable version=\"1\" />\n");
+              kHeadingDeclaration + "<headingTable version=\"1\" />\n");
 }
 
 TEST(THeadingTable, ElementsFollowTheFileOrderNotTheFieldOrder) {
@@ -43,7 +43,7 @@ TEST(THeadingTable, ElementsFollowTheFileOrderNotTheFieldOrder) {
     std::vector<HeadingData> headings{heading("A", "true")};
     table.saveHeadingTable(headings);
     EXPECT_EQ(readWholeFile(folder.path() / "HEADINGS"),
-              kDeclaration +
+              kHeadingDeclaration +
                   "<headingTable version=\"1\">\n"
                   "  <heading>\n"
                   "    <name>A</name>\n"
@@ -96,5 +96,5 @@ TEST(THeadingTable, CutOffTableIsKeptAsideAndReplacedByAnEmptyOne) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readWholeFile(folder.path() / aside[0]), cut);
     EXPECT_EQ(readWholeFile(folder.path() / "HEADINGS"),
-              kDeclaration + "<headingTable version=\"1\" />\n");
+              kHeadingDeclaration + "<headingTable version=\"1\" />\n");
 }

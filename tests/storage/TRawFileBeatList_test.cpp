@@ -23,7 +23,7 @@
 
 namespace {
 
-std::int32_t i32At(const std::vector<unsigned char>& b, std::size_t at) {
+std::int32_t beatListInt32At(const std::vector<unsigned char>& b, std::size_t at) {
     return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
                                      (static_cast<std::uint32_t>(b[at + 3]) << 24));
 }
@@ -31,7 +31,7 @@ std::int16_t i16At(const std::vector<unsigned char>& b, std::size_t at) {
     return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8));
 }
 float f32At(const std::vector<unsigned char>& b, std::size_t at) {
-    const auto bits = static_cast<std::uint32_t>(i32At(b, at));
+    const auto bits = static_cast<std::uint32_t>(beatListInt32At(b, at));
     float value;
     std::memcpy(&value, &bits, 4);
     return value;
@@ -119,8 +119,8 @@ TEST_F(BeatFileTest, RecordsFollowTheHeaderInListOrder) {
     const auto olderBytes = readFileBytes(folder.file("old.beats"));
     ASSERT_EQ(currentBytes.size(), 128u + 4 * 128);
     ASSERT_EQ(olderBytes.size(), 4u * 124);
-    EXPECT_EQ(i32At(currentBytes, 512), 3250);
-    EXPECT_EQ(i32At(olderBytes, 372), 3250);
+    EXPECT_EQ(beatListInt32At(currentBytes, 512), 3250);
+    EXPECT_EQ(beatListInt32At(olderBytes, 372), 3250);
 }
 
 TEST_F(BeatFileTest, CurrentRecordFieldByField) {
@@ -131,18 +131,18 @@ TEST_F(BeatFileTest, CurrentRecordFieldByField) {
     const auto b = readFileBytes(path);
     ASSERT_EQ(b.size(), 256u);
     const std::size_t r = 128;
-    EXPECT_EQ(i32At(b, r + 0), 12345);  // 12.3456 s truncated to ms
+    EXPECT_EQ(beatListInt32At(b, r + 0), 12345);  // 12.3456 s truncated to ms
     EXPECT_EQ(i16At(b, r + 4), 500);
     EXPECT_EQ(i16At(b, r + 6), 812);
     EXPECT_EQ(i16At(b, r + 8), 800);
     EXPECT_EQ(f32At(b, r + 12), 75.25f);
-    EXPECT_EQ(i32At(b, r + 16), 3080);
-    EXPECT_EQ(i32At(b, r + 20), 7);
+    EXPECT_EQ(beatListInt32At(b, r + 16), 3080);
+    EXPECT_EQ(beatListInt32At(b, r + 20), 7);
     for (int c = 0; c < 2; ++c) {
         const std::size_t ch = r + 24 + 52 * c;
-        EXPECT_EQ(i32At(b, ch + 0), 12400 + c) << c;
-        EXPECT_EQ(i32At(b, ch + 4), 12250);
-        EXPECT_EQ(i32At(b, ch + 20), 12750);
+        EXPECT_EQ(beatListInt32At(b, ch + 0), 12400 + c) << c;
+        EXPECT_EQ(beatListInt32At(b, ch + 4), 12250);
+        EXPECT_EQ(beatListInt32At(b, ch + 20), 12750);
         EXPECT_EQ(i16At(b, ch + 24), -1);  // P polarity first
         EXPECT_EQ(i16At(b, ch + 26), 1);   // then QRS
         EXPECT_EQ(i16At(b, ch + 28), 0);   // then T
@@ -164,8 +164,8 @@ TEST_F(BeatFileTest, OlderRecordHasNoSpikeAndTheClassIdAt16) {
     }
     const auto b = readFileBytes(path);
     ASSERT_EQ(b.size(), 124u);
-    EXPECT_EQ(i32At(b, 16), 7);
-    EXPECT_EQ(i32At(b, 20), 12400);
+    EXPECT_EQ(beatListInt32At(b, 16), 7);
+    EXPECT_EQ(beatListInt32At(b, 20), 12400);
     EXPECT_EQ(i16At(b, 20 + 52 + 50), 380);
 }
 
@@ -177,10 +177,10 @@ TEST_F(BeatFileTest, UnsetValuesAreWrittenWithTheirSentinels) {
     const auto b = readFileBytes(path);
     EXPECT_EQ(i16At(b, 128 + 6), -1000);
     EXPECT_EQ(f32At(b, 128 + 12), -1.0f);
-    EXPECT_EQ(i32At(b, 128 + 16), -1);
+    EXPECT_EQ(beatListInt32At(b, 128 + 16), -1);
     const std::size_t ch = 128 + 24;
-    EXPECT_EQ(i32At(b, ch + 0), -1000);
-    EXPECT_EQ(i32At(b, ch + 4), 0);
+    EXPECT_EQ(beatListInt32At(b, ch + 0), -1000);
+    EXPECT_EQ(beatListInt32At(b, ch + 4), 0);
     EXPECT_EQ(i16At(b, ch + 26), -1);
     EXPECT_EQ(i16At(b, ch + 40), -1000);
     EXPECT_EQ(i16At(b, ch + 42), -1000);
@@ -198,7 +198,7 @@ TEST_F(BeatFileTest, ValuesThatDoNotFitTheirFieldSaturate) {
         list.addBeat(beat);
     }
     const auto b = readFileBytes(path);
-    EXPECT_EQ(i32At(b, 128), INT32_MAX);
+    EXPECT_EQ(beatListInt32At(b, 128), INT32_MAX);
     EXPECT_EQ(i16At(b, 128 + 4), 32767);
     EXPECT_EQ(i16At(b, 128 + 6), 32767);
     EXPECT_EQ(i16At(b, 128 + 8), -32768);
@@ -295,7 +295,7 @@ TEST_F(BeatFileTest, DeleteAndUndeleteTouchOnlyTheClassId) {
     EXPECT_TRUE(beat.counted);
     list.flush();
     auto after = readFileBytes(path);
-    EXPECT_EQ(i32At(after, 128 + 128 + 20), 0);
+    EXPECT_EQ(beatListInt32At(after, 128 + 128 + 20), 0);
     after[128 + 128 + 20] = 3;
     EXPECT_EQ(after, before);
 }
@@ -506,8 +506,8 @@ TEST_F(BeatFileTest, AnEditOfAStoredBeatReachesTheFileAtOnce) {
     beat.classId = 5;
     list.setBeat(beat);
     const auto bytes = readFileBytes(path);
-    EXPECT_EQ(i32At(bytes, 128 + 128 + 20), 5);
-    EXPECT_EQ(i32At(bytes, 128 + 2 * 128 + 20), -1);
+    EXPECT_EQ(beatListInt32At(bytes, 128 + 128 + 20), 5);
+    EXPECT_EQ(beatListInt32At(bytes, 128 + 2 * 128 + 20), -1);
 }
 
 // A pass that rewrites every stored beat with a class id, in index order, as
@@ -573,25 +573,25 @@ TEST_F(BeatFileTest, KeptRewritesAreReadBackAndReachTheFileWhenTheWindowMoves) {
         list.setBeat(beat);
         list.deleteBeat(11);
         // Kept in the window only, yet read back.
-        EXPECT_EQ(i32At(readFileBytes(path), 128 + 10 * 128 + 20), 0);
+        EXPECT_EQ(beatListInt32At(readFileBytes(path), 128 + 10 * 128 + 20), 0);
         ASSERT_TRUE(list.getBeat(10, beat));
         EXPECT_EQ(beat.classId, 4);
         // Moving the window writes what it kept.
         ASSERT_TRUE(list.getBeat(120, beat));
         const auto bytes = readFileBytes(path);
-        EXPECT_EQ(i32At(bytes, 128 + 10 * 128 + 20), 4);
-        EXPECT_EQ(i32At(bytes, 128 + 11 * 128 + 20), -1);
+        EXPECT_EQ(beatListInt32At(bytes, 128 + 10 * 128 + 20), 4);
+        EXPECT_EQ(beatListInt32At(bytes, 128 + 11 * 128 + 20), -1);
         // A rewrite outside the window is written at once.
         list.deleteBeat(12);
-        EXPECT_EQ(i32At(readFileBytes(path), 128 + 12 * 128 + 20), -1);
+        EXPECT_EQ(beatListInt32At(readFileBytes(path), 128 + 12 * 128 + 20), -1);
         list.deleteBeat(121);
-        EXPECT_EQ(i32At(readFileBytes(path), 128 + 121 * 128 + 20), 0);
+        EXPECT_EQ(beatListInt32At(readFileBytes(path), 128 + 121 * 128 + 20), 0);
     }
     // After the batch an edit reaches the file at once, the kept one with it.
     list.deleteBeat(122);
     const auto bytes = readFileBytes(path);
-    EXPECT_EQ(i32At(bytes, 128 + 121 * 128 + 20), -1);
-    EXPECT_EQ(i32At(bytes, 128 + 122 * 128 + 20), -1);
+    EXPECT_EQ(beatListInt32At(bytes, 128 + 121 * 128 + 20), -1);
+    EXPECT_EQ(beatListInt32At(bytes, 128 + 122 * 128 + 20), -1);
 }
 
 TEST_F(BeatFileTest, KeptRewritesReachTheFileByFlushAndWhenTheListEnds) {
@@ -604,10 +604,10 @@ TEST_F(BeatFileTest, KeptRewritesReachTheFileByFlushAndWhenTheListEnds) {
         ASSERT_TRUE(list.getBeat(3, beat));
         list.deleteBeat(3);
         list.flush();
-        EXPECT_EQ(i32At(readFileBytes(path), 128 + 3 * 128 + 20), -1);
+        EXPECT_EQ(beatListInt32At(readFileBytes(path), 128 + 3 * 128 + 20), -1);
         list.deleteBeat(4);
     }
-    EXPECT_EQ(i32At(readFileBytes(path), 128 + 4 * 128 + 20), -1);
+    EXPECT_EQ(beatListInt32At(readFileBytes(path), 128 + 4 * 128 + 20), -1);
 }
 
 // A list kept in memory has nothing to gather: the batch leaves it alone.

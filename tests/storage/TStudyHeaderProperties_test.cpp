@@ -28,7 +28,7 @@ const std::string kDevice =
     "<model>Rv</model><battery_factor>1.2</battery_factor><battery_load>80</battery_load>"
     "<recording_length>24</recording_length></device>";
 
-std::string header(const std::string& application) {
+std::string studyHeader(const std::string& application) {
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><holterFile><studyID>1</studyID>" +
            application + "</holterFile>";
 }
@@ -48,13 +48,14 @@ protected:
 };
 
 TEST_F(HeaderPropertiesTest, ReadsTheThirteenPropertiesAndEveryParameter) {
-    open(header("<application name=\"x\">" + kDevice +
-                "<analysisParams><analysisParam name=\"arrhythmia/pauseInterval\" value=\"2.0\"/>"
-                "<analysisParam name=\"ST/depressionLimit\" value=\"0.1\"/>"
-                "<other name=\"own/parameter\" value=\"a &amp; b\"/>"
-                "<analysisParam name=\"arrhythmia/pauseInterval\" value=\"3.0\"/>"
-                "<analysisParam value=\"no name\"/><analysisParam name=\"empty\"/>"
-                "</analysisParams></application>"));
+    open(studyHeader(
+        "<application name=\"x\">" + kDevice +
+        "<analysisParams><analysisParam name=\"arrhythmia/pauseInterval\" value=\"2.0\"/>"
+        "<analysisParam name=\"ST/depressionLimit\" value=\"0.1\"/>"
+        "<other name=\"own/parameter\" value=\"a &amp; b\"/>"
+        "<analysisParam name=\"arrhythmia/pauseInterval\" value=\"3.0\"/>"
+        "<analysisParam value=\"no name\"/><analysisParam name=\"empty\"/>"
+        "</analysisParams></application>"));
 
     EXPECT_EQ(study.deviceProperties.size(), 13u);
     EXPECT_EQ(study.deviceProperties.at("version"), " 4.1 ") << "stored as written";
@@ -91,14 +92,14 @@ TEST_P(UnusableHeaderTest, LeavesOnlyAnEmptyVersionAndTheOldMarker) {
     EXPECT_EQ(study.signal->getMarkerValue(), -8192);
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, UnusableHeaderTest,
-                         ::testing::Values(std::string(), std::string("<holterFile><application>"),
-                                           header(kDevice), header("<application></application>"),
-                                           header("<application><group>" + kDevice +
-                                                  "</group></application>")));
+INSTANTIATE_TEST_SUITE_P(
+    Headers, UnusableHeaderTest,
+    ::testing::Values(std::string(), std::string("<holterFile><application>"), studyHeader(kDevice),
+                      studyHeader("<application></application>"),
+                      studyHeader("<application><group>" + kDevice + "</group></application>")));
 
 TEST_F(HeaderPropertiesTest, ANewStudysHeaderIsNotRead) {
-    open(header("<application>" + kDevice + "</application>"), THolterStudy::NEW_STUDY);
+    open(studyHeader("<application>" + kDevice + "</application>"), THolterStudy::NEW_STUDY);
     const THolterStudy::TextMap onlyVersion = {{"version", ""}};
     EXPECT_EQ(study.deviceProperties, onlyVersion);
     EXPECT_EQ(study.signal->getMarkerValue(), -8192);
@@ -108,8 +109,8 @@ TEST_F(HeaderPropertiesTest, MarkerFollowsTheRecorderVersion) {
     for (const auto& [version, marker] : std::vector<std::pair<std::string, int>>{
              {"3.01", -128}, {"3", -8192}, {"3.0", -8192}, {"V4", -8192}, {"", -8192}}) {
         study.deviceProperties.clear();
-        open(header("<application><device><version>" + version +
-                    "</version></device></application>"));
+        open(studyHeader("<application><device><version>" + version +
+                         "</version></device></application>"));
         EXPECT_EQ(study.signal->getMarkerValue(), marker) << version;
     }
 }
@@ -117,7 +118,7 @@ TEST_F(HeaderPropertiesTest, MarkerFollowsTheRecorderVersion) {
 TEST_F(HeaderPropertiesTest, AHeaderAreaWithoutTerminatorIsUnusable) {
     study.status = THolterStudy::PROCESSED_STUDY;
     study.signal = &signal;
-    std::string text = header("<application>" + kDevice + "</application>");
+    std::string text = studyHeader("<application>" + kDevice + "</application>");
     text.resize(4096, ' ');
     const std::string path = folder.file("00000001.ecg");
     writeFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()));

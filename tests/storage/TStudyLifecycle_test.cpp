@@ -44,7 +44,7 @@ using PatientData = THolterDatabase::PatientData;
 
 constexpr std::size_t kHeaderSize = 4096;
 
-StudyData newStudyRecord() {
+StudyData lifecycleStudyRecord() {
     StudyData record;
     record.studyDateTime = "20260102030405";
     record.recordingDateTime = "20260101220000";
@@ -90,7 +90,8 @@ protected:
 
     // The study and its patient as one change, as the new-study workflow
     // makes them.
-    THolterStudy* createWithPatient(const char* surname, StudyData record = newStudyRecord()) {
+    THolterStudy* createWithPatient(const char* surname,
+                                    StudyData record = lifecycleStudyRecord()) {
         PatientData patient;
         patient.name = "Ana";
         patient.surname = surname;
@@ -924,7 +925,7 @@ TEST_F(StudyLifecycleTest, NoRoadOrEditLeavesABeatInNoClass) {
 // well before that. (One channel at 1 Hz keeps the file small.)
 TEST_F(StudyLifecycleTest, ADayAndFourMinutesProcessedWith24HoursOpensWithoutAWarning) {
     for (const double lastBeat : {84959.0, 80000.0}) {
-        StudyData record = newStudyRecord();
+        StudyData record = lifecycleStudyRecord();
         record.ECGChannels = "1";
         record.ECGSamplingRate = "1";
         record.ECGChannelNames = "0=DII;";
@@ -1020,13 +1021,13 @@ TEST_F(StudyLifecycleTest, AClassFileWithoutClassesIsRebuiltFromTheBeatsAndTold)
 
 TEST_F(StudyLifecycleTest, NumbersFollowTheHighestStudyAndReplaceTheRecordsNumbers) {
     for (int id : {3, 7, 41}) {
-        StudyData record = newStudyRecord();
+        StudyData record = lifecycleStudyRecord();
         record.id = id;
         record.patientId = id;
         record.status = THolterStudy::PROCESSED_STUDY;
         db->appendStudy(record);
     }
-    StudyData record = newStudyRecord();
+    StudyData record = lifecycleStudyRecord();
     record.id = 5;
     record.patientId = 6;
     record.status = THolterStudy::ACQUIRED_STUDY;
@@ -1105,7 +1106,7 @@ TEST_F(StudyLifecycleTest, CreationPassesOverARecordingOfItsNumberAndNeverOverwr
     patient.surname = "Suelto";
     db->addPatient(patient);
     writeWholeFile(file(4, "ecg"), orphan);
-    StudyData record = newStudyRecord();
+    StudyData record = lifecycleStudyRecord();
     THolterStudy* alone = db->createStudy(record);
     EXPECT_EQ(alone->id, 5);
     EXPECT_EQ(alone->studyData.at("patient/surname"), "");

@@ -14,12 +14,14 @@
 
 namespace {
 
-constexpr const char* kHeader = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+constexpr const char* kEditedResultsDeclaration =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
 constexpr const char* kAvgBpm = "HEART_RATE/AVG_BPM_PER_HOUR";
 constexpr const char* kStLevel = "ST/STLEVEL_PER_HOUR";
 
 std::string document(const std::string& children) {
-    return std::string(kHeader) + "<holterEditedResults>\n" + children + "</holterEditedResults>\n";
+    return std::string(kEditedResultsDeclaration) + "<holterEditedResults>\n" + children +
+           "</holterEditedResults>\n";
 }
 
 class EditedResults : public ::testing::Test {
@@ -42,7 +44,8 @@ protected:
 TEST_F(EditedResults, CreateReplacesAnyFileByTheRootOnly) {
     writeWholeFile(file, document("  <value name=\"A/B\">1</value>\n"));
     create();
-    EXPECT_EQ(readWholeFile(file), std::string(kHeader) + "<holterEditedResults />\n");
+    EXPECT_EQ(readWholeFile(file),
+              std::string(kEditedResultsDeclaration) + "<holterEditedResults />\n");
     EXPECT_FALSE(open()->hasValue("A/B"));
 }
 
@@ -155,7 +158,8 @@ TEST_F(EditedResults, ReadingAMissingKeyGivesZeroAndStoresNothing) {
     EXPECT_FALSE(results->hasChannelValue("A/B", 1));
     EXPECT_FALSE(results->hasChannelGroupValue(kStLevel, 1, 3));
     results->save();
-    EXPECT_EQ(readWholeFile(file), std::string(kHeader) + "<holterEditedResults />\n");
+    EXPECT_EQ(readWholeFile(file),
+              std::string(kEditedResultsDeclaration) + "<holterEditedResults />\n");
 }
 
 TEST_F(EditedResults, KeySpacesAreIndependent) {
@@ -188,7 +192,8 @@ TEST_F(EditedResults, RemovalsOfMissingKeysAndClear) {
     EXPECT_FALSE(results->hasChannelGroupValue(kStLevel, 2, 4));
     EXPECT_TRUE(open()->hasChannelGroupValue(kStLevel, 2, 4));  // clear alone leaves the file
     results->save();
-    EXPECT_EQ(readWholeFile(file), std::string(kHeader) + "<holterEditedResults />\n");
+    EXPECT_EQ(readWholeFile(file),
+              std::string(kEditedResultsDeclaration) + "<holterEditedResults />\n");
 }
 
 TEST_F(EditedResults, ChangesAfterTheLastSaveAreGoneOnReopen) {
@@ -225,7 +230,7 @@ TEST_F(EditedResults, EmptyMalformedOrTruncatedFilesAreRefusedAndLeftAlone) {
         "not xml",
         valid.substr(0, valid.size() / 2),
         document("  <value name=\"A/B\">1</valu>\n"),
-        std::string(kHeader) + "<holterEditedResults><value name=\"A/B>1</value>",
+        std::string(kEditedResultsDeclaration) + "<holterEditedResults><value name=\"A/B>1</value>",
     };
     for (const std::string& text : texts) {
         writeWholeFile(file, text);
@@ -304,7 +309,7 @@ TEST_F(EditedResults, NamesWithMarkupAndNonAsciiCharactersRoundTrip) {
 }
 
 TEST_F(EditedResults, ReadsALatin1FileWrittenElsewhere) {
-    auto results = openText(std::string(kHeader) +
+    auto results = openText(std::string(kEditedResultsDeclaration) +
                             "<holterEditedResults><value name=\"caf\xE9\">3</value>"
                             "</holterEditedResults>");
     EXPECT_EQ(results->getValue("caf\xC3\xA9"), 3);

@@ -13,11 +13,12 @@
 
 namespace {
 
-constexpr const char* kHeader = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
-const std::string kEmptyDocument = std::string(kHeader) + "<holterReport />\n";
+constexpr const char* kReportDataDeclaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+const std::string kEmptyDocument = std::string(kReportDataDeclaration) + "<holterReport />\n";
 
-std::string document(const std::string& children) {
-    return std::string(kHeader) + "<holterReport>\n" + children + "</holterReport>\n";
+std::string reportDocument(const std::string& children) {
+    return std::string(kReportDataDeclaration) + "<holterReport>\n" + children +
+           "</holterReport>\n";
 }
 
 class ReportData : public ::testing::Test {
@@ -38,7 +39,7 @@ protected:
 };
 
 TEST_F(ReportData, CreateReplacesAnyFileByTheRootOnly) {
-    writeWholeFile(file, document("  <option key=\"printSTTable\">false</option>\n"));
+    writeWholeFile(file, reportDocument("  <option key=\"printSTTable\">false</option>\n"));
     create();
     EXPECT_EQ(readWholeFile(file), kEmptyDocument);
     EXPECT_EQ(open()->getOption("printSTTable"), "true");
@@ -53,11 +54,11 @@ TEST_F(ReportData, WritesUserDataThenOptionsEachInByteOrder) {
     report->setUserData("HEART_RATE/totalBeatCount", "100 000");
     report->save();
     EXPECT_EQ(readWholeFile(file),
-              document("  <userData key=\"HEART_RATE/totalBeatCount\">100 000</userData>\n"
-                       "  <userData key=\"HRV/SDNN\"></userData>\n"
-                       "  <userData key=\"PAUSE/PAUSE_COUNT\">4</userData>\n"
-                       "  <option key=\"fullDisclosureHeightFactor\">3</option>\n"
-                       "  <option key=\"printBPMGraphic\">false</option>\n"));
+              reportDocument("  <userData key=\"HEART_RATE/totalBeatCount\">100 000</userData>\n"
+                             "  <userData key=\"HRV/SDNN\"></userData>\n"
+                             "  <userData key=\"PAUSE/PAUSE_COUNT\">4</userData>\n"
+                             "  <option key=\"fullDisclosureHeightFactor\">3</option>\n"
+                             "  <option key=\"printBPMGraphic\">false</option>\n"));
 }
 
 TEST_F(ReportData, BuiltInDefaultsAnswerForOptionsNotSet) {
@@ -183,12 +184,12 @@ TEST_F(ReportData, AFileOfZeroBytesIsRewrittenAsAnEmptyDocument) {
 }
 
 TEST_F(ReportData, MalformedOrTruncatedFilesAreRefusedAndLeftAlone) {
-    const std::string valid = document("  <option key=\"printSTTable\">false</option>\n");
+    const std::string valid = reportDocument("  <option key=\"printSTTable\">false</option>\n");
     const std::string texts[] = {
         "   \n",
         "not xml",
         valid.substr(0, valid.size() - 20),
-        document("  <option key=\"a\">x</opt>\n"),
+        reportDocument("  <option key=\"a\">x</opt>\n"),
     };
     for (const std::string& text : texts) {
         writeWholeFile(file, text);
@@ -220,10 +221,10 @@ TEST_F(ReportData, ReadsOnlyDirectChildrenWithAKey) {
     EXPECT_FALSE(report->hasUserData("deep"));
     report->save();
     EXPECT_EQ(readWholeFile(file),
-              document("  <userData key=\"\">empty key</userData>\n"
-                       "  <userData key=\"A\">1</userData>\n"
-                       "  <option key=\"fullDisclosureHeightFactor\">4</option>\n"
-                       "  <option key=\"printQTGraphic\">false</option>\n"));
+              reportDocument("  <userData key=\"\">empty key</userData>\n"
+                             "  <userData key=\"A\">1</userData>\n"
+                             "  <option key=\"fullDisclosureHeightFactor\">4</option>\n"
+                             "  <option key=\"printQTGraphic\">false</option>\n"));
 }
 
 TEST_F(ReportData, TextsWithMarkupAndNonAsciiCharactersRoundTrip) {
@@ -276,7 +277,7 @@ TEST_F(ReportData, CreateInAFolderThatIsAFileFails) {
 }
 
 TEST_F(ReportData, AFailedCreateLeavesTheOldFileIntact) {
-    const std::string old = document("  <userData key=\"HRV/SDNN\">120</userData>\n");
+    const std::string old = reportDocument("  <userData key=\"HRV/SDNN\">120</userData>\n");
     writeWholeFile(file, old);
     {
         xmldoc::FileSizeLimit diskFull(8);

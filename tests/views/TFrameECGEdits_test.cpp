@@ -22,7 +22,7 @@
 
 namespace {
 
-class CountingObserver : public IHolterStudyObserver {
+class EditCountingObserver : public IHolterStudyObserver {
 public:
     void beatsChanged(THolterStudy*) override { ++changes; }
     void resultsChanged(THolterStudy*) override {}
@@ -74,7 +74,7 @@ protected:
     StudyFixture fixture{"N N V N N S N N X N N N N N N N N N N N", 30.0};
     MemoryEventList events;
     TFrameECG frame;
-    CountingObserver observer;
+    EditCountingObserver observer;
 };
 
 int labelIndex(const TBeatClassification& classes, const std::string& label) {

@@ -17,7 +17,7 @@ namespace {
 
 // The event editor of the tests: records the draft it was shown and answers
 // through `edit` (nothing set declines).
-class ScriptedEventEditor : public IReviewDialogs {
+class EventsScriptedEditor : public IReviewDialogs {
 public:
     bool editEvent(TEventDraft& draft) override {
         shown.push_back(draft);
@@ -54,7 +54,7 @@ protected:
     StudyFixture fixture{"N N N N N N N N", 120.0};
     MemoryEventList events;
     TFrameEvents frame;
-    ScriptedEventEditor editor;
+    EventsScriptedEditor editor;
     ScopedReviewDialogs dialogs{editor};
     std::vector<int> selections;
 };

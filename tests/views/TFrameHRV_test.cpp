@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double kStart = 45296.0 + (9 + 37.0 / 60 + 45.0 / 3600) / 24;  // 2024-01-05 09:37:45
+constexpr double kHrvStart = 45296.0 + (9 + 37.0 / 60 + 45.0 / 3600) / 24;  // 2024-01-05 09:37:45
 
 // A study started 09:37:45 whose last beat ends `lastBeat` seconds later,
 // with a hand-filled "HRV" analysis.
@@ -47,7 +47,7 @@ struct HRVStudy {
         return trend;
     }
 
-    HandFilledAnalysis analysis;
+    PublishingAnalysis analysis;
     StudyFixture fixture;
 };
 
@@ -156,8 +156,8 @@ TEST(FrameHRVTest, HourCountOfTheBeatsGoesIntoTitlesAndAxes) {
         EXPECT_EQ(page.frame.trendSDNN->getTitle(), "SDNN - " + n + " horas");
         EXPECT_EQ(page.frame.trendHF->getTitle(), "Potencia HF - tendencia " + n + " horas");
         EXPECT_EQ(page.frame.trendAVGNN5->getTitle(), "NN promedio - segmentos 5 min.");
-        EXPECT_DOUBLE_EQ(page.frame.trendSDNN->getTimeStart(), kStart);
-        EXPECT_DOUBLE_EQ(page.frame.trendSDNN->getTimeEnd(), kStart + hours / 24.0);
+        EXPECT_DOUBLE_EQ(page.frame.trendSDNN->getTimeStart(), kHrvStart);
+        EXPECT_DOUBLE_EQ(page.frame.trendSDNN->getTimeEnd(), kHrvStart + hours / 24.0);
         EXPECT_EQ(cell(*page.frame.tableTime, 0, 0), n + " hs.");
     }
 }
@@ -212,16 +212,16 @@ TEST(FrameHRVTest, PickedTimeIsPublished) {
     HRVStudy hrv;
     hrv.hourly("RMSSD_PER_HOUR", 24, 50);
     HRVPage page(hrv);
-    page.frame.trendRMSSD->setSelectedTime(kStart + 2.5 / 24);
-    EXPECT_DOUBLE_EQ(page.frame.selectedTime, kStart + 2.0 / 24);
+    page.frame.trendRMSSD->setSelectedTime(kHrvStart + 2.5 / 24);
+    EXPECT_DOUBLE_EQ(page.frame.selectedTime, kHrvStart + 2.0 / 24);
     int fired = 0;
     page.frame.OnSelectTime = [&](QObject* sender) {
         EXPECT_EQ(sender, &page.frame);
         ++fired;
     };
-    page.frame.trendRMSSD->setSelectedTime(kStart + 5.5 / 24);
+    page.frame.trendRMSSD->setSelectedTime(kHrvStart + 5.5 / 24);
     EXPECT_EQ(fired, 1);
-    EXPECT_DOUBLE_EQ(page.frame.selectedTime, kStart + 5.0 / 24);
+    EXPECT_DOUBLE_EQ(page.frame.selectedTime, kHrvStart + 5.0 / 24);
 }
 
 TEST(FrameHRVTest, TranslatedMillisecondPatternChangesFiveLabels) {
@@ -251,13 +251,13 @@ TEST(FrameHRVTest, DoubleClickResetsOnlyThatTrend) {
     page.frame.btGraphicsFreqClick();
     for (TTrendGraphic* trend : {page.frame.trendVLF, page.frame.trendLF}) {
         QTest::keyClick(trend, Qt::Key_Plus, Qt::KeypadModifier);  // the physician zooms
-        ASSERT_LT(trend->getTimeEnd(), kStart + 1);
+        ASSERT_LT(trend->getTimeEnd(), kHrvStart + 1);
     }
     const double zoomedEnd = page.frame.trendLF->getTimeEnd();
     QTest::mouseDClick(page.frame.trendVLF->paintBox(), Qt::LeftButton, Qt::NoModifier,
                        QPoint(150, 60));
-    EXPECT_DOUBLE_EQ(page.frame.trendVLF->getTimeStart(), kStart);
-    EXPECT_DOUBLE_EQ(page.frame.trendVLF->getTimeEnd(), kStart + 1);
+    EXPECT_DOUBLE_EQ(page.frame.trendVLF->getTimeStart(), kHrvStart);
+    EXPECT_DOUBLE_EQ(page.frame.trendVLF->getTimeEnd(), kHrvStart + 1);
     EXPECT_DOUBLE_EQ(page.frame.trendLF->getTimeEnd(), zoomedEnd);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kStart = 45296.0 + 8.5 / 24;  // 2024-01-05 08:30
+constexpr double kPrStart = 45296.0 + 8.5 / 24;  // 2024-01-05 08:30
 
 struct PRResults : ResultsStudy {
     explicit PRResults(int channels) : ResultsStudy(channels) {
@@ -65,8 +65,8 @@ TEST(FramePRTest, GraphicsGetTheirRangesTitlesAndTheRecordingSpan) {
     EXPECT_EQ(trend->getTitle(), "Tendencia PR 24 hs. (promedio por minuto) - I");
     EXPECT_EQ(trend->getValueMin(), 0.0);
     EXPECT_EQ(trend->getValueMax(), 0.3);
-    EXPECT_DOUBLE_EQ(trend->getTimeStart(), kStart);
-    EXPECT_DOUBLE_EQ(trend->getTimeEnd(), kStart + 1);
+    EXPECT_DOUBLE_EQ(trend->getTimeStart(), kPrStart);
+    EXPECT_DOUBLE_EQ(trend->getTimeEnd(), kPrStart + 1);
 }
 
 TEST(FramePRTest, AnAnalysisRunRedrawsTheNewIntervals) {
@@ -91,15 +91,15 @@ TEST(FramePRTest, APickedTimeStartsAtTheSampleAndADoubleClickResets) {
         ++fired;
     };
     TTrendGraphic* trend = page.frame.prTrends[1];
-    trend->setSelectedTime(kStart + 90.5 / 1440);
+    trend->setSelectedTime(kPrStart + 90.5 / 1440);
     EXPECT_EQ(fired, 1);
-    EXPECT_DOUBLE_EQ(page.frame.selectedTime, kStart + 90.0 / 1440);
+    EXPECT_DOUBLE_EQ(page.frame.selectedTime, kPrStart + 90.0 / 1440);
 
     trend->setValueLimits(0.1, 0.2);
-    trend->setTimeLimits(kStart, kStart + 0.1);
+    trend->setTimeLimits(kPrStart, kPrStart + 0.1);
     page.frame.setStudy(&results.study);  // a second binding restores the recording span
     page.frame.trendDblClick(trend);
-    EXPECT_DOUBLE_EQ(trend->getTimeEnd(), kStart + 1);
+    EXPECT_DOUBLE_EQ(trend->getTimeEnd(), kPrStart + 1);
 }
 
 TEST(FramePRTest, NoPRAnalysisGivesEmptyGraphics) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kStart = 45296.0 + 8.5 / 24;  // 2024-01-05 08:30
+constexpr double kQtStart = 45296.0 + 8.5 / 24;  // 2024-01-05 08:30
 
 struct QTResults : ResultsStudy {
     explicit QTResults(int channels) : ResultsStudy(channels) {
@@ -62,7 +62,7 @@ TEST(FrameQTTest, TitlesCarryTheHoursAndChannelNames) {
     EXPECT_EQ(f.rrTrendQT->getTitle(), "Tendencia RR normal 24 hs.");
     EXPECT_EQ(f.qtTrends[0]->getValueMax(), 0.8);
     EXPECT_EQ(f.rrTrendQTc->getValueMax(), 2.0);
-    EXPECT_DOUBLE_EQ(f.qtcTrends[1]->getTimeEnd(), kStart + 1);
+    EXPECT_DOUBLE_EQ(f.qtcTrends[1]->getTimeEnd(), kQtStart + 1);
     EXPECT_EQ(f.qtPlots[0]->getColor(), 0x808080);
 }
 
@@ -101,9 +101,9 @@ TEST(FrameQTTest, APickedTimeOnEitherSetFiresOnceWithTheSampleTime) {
     QTPage page(results.study);
     int fired = 0;
     page.frame.OnSelectTime = [&](QObject*) { ++fired; };
-    page.frame.rrTrendQTc->setSelectedTime(kStart + 5.5 / 1440);
+    page.frame.rrTrendQTc->setSelectedTime(kQtStart + 5.5 / 1440);
     EXPECT_EQ(fired, 1);
-    EXPECT_DOUBLE_EQ(page.frame.selectedTime, kStart + 5.0 / 1440);
+    EXPECT_DOUBLE_EQ(page.frame.selectedTime, kQtStart + 5.0 / 1440);
 }
 
 TEST(FrameQTTest, MissingResultsGiveEmptyGraphics) {

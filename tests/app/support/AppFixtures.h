@@ -28,6 +28,11 @@
 
 class TSyntheticEcg;
 
+// The question asked once a new study's recording is in: process it now?
+inline constexpr const char* kAskProcess =
+    "A continuación se procesará el ECG. Si lo desea puede dejar esta etapa para un momento "
+    "posterior ¿Desea procesar el ECG ahora?";
+
 // A page of the study window in every role, that records what the window
 // asked of it and answers the queries with fixed values.
 class RecordingPage : public TStudyPage,

@@ -8,12 +8,12 @@
 
 namespace {
 
-struct NumberCase {
+struct TextCase {
     const char* text;
     double expected;
 };
 
-class LeadingNumber : public ::testing::TestWithParam<NumberCase> {};
+class LeadingNumber : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(LeadingNumber, ReadsTheLeadingDecimalNumber) {
     EXPECT_DOUBLE_EQ(TParameterText::leadingNumber(GetParam().text), GetParam().expected)
@@ -22,14 +22,13 @@ TEST_P(LeadingNumber, ReadsTheLeadingDecimalNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, LeadingNumber,
-    ::testing::Values(NumberCase{"2.0", 2.0}, NumberCase{"120", 120.0},
-                      NumberCase{"  59.99", 59.99}, NumberCase{"2.5 s", 2.5},
-                      NumberCase{"1,5", 1.0}, NumberCase{"abc", 0.0}, NumberCase{"", 0.0},
-                      NumberCase{"-5", -5.0}, NumberCase{"+3", 3.0}, NumberCase{".5", 0.5},
-                      NumberCase{"5.", 5.0}, NumberCase{"1e2", 100.0}, NumberCase{"1e", 1.0},
-                      NumberCase{"1e+", 1.0}, NumberCase{"2E-1x", 0.2}, NumberCase{"inf", 0.0},
-                      NumberCase{"nan", 0.0}, NumberCase{"0x1p3", 0.0}, NumberCase{".", 0.0},
-                      NumberCase{"-", 0.0}, NumberCase{"1e-999", 0.0}));
+    ::testing::Values(TextCase{"2.0", 2.0}, TextCase{"120", 120.0}, TextCase{"  59.99", 59.99},
+                      TextCase{"2.5 s", 2.5}, TextCase{"1,5", 1.0}, TextCase{"abc", 0.0},
+                      TextCase{"", 0.0}, TextCase{"-5", -5.0}, TextCase{"+3", 3.0},
+                      TextCase{".5", 0.5}, TextCase{"5.", 5.0}, TextCase{"1e2", 100.0},
+                      TextCase{"1e", 1.0}, TextCase{"1e+", 1.0}, TextCase{"2E-1x", 0.2},
+                      TextCase{"inf", 0.0}, TextCase{"nan", 0.0}, TextCase{"0x1p3", 0.0},
+                      TextCase{".", 0.0}, TextCase{"-", 0.0}, TextCase{"1e-999", 0.0}));
 
 TEST(LeadingNumberLimits, OverflowSaturatesInsteadOfFailing) {
     EXPECT_EQ(TParameterText::leadingNumber("1e999"), std::numeric_limits<double>::max());
@@ -51,12 +50,12 @@ TEST(LeadingNumberLimits, IgnoresTheProcessLocale) {
     EXPECT_DOUBLE_EQ(value, 1.0);
 }
 
-struct TimeCase {
+struct TimeTextCase {
     const char* text;
     int expected;  // -1: not a time
 };
 
-class TimeOfDay : public ::testing::TestWithParam<TimeCase> {};
+class TimeOfDay : public ::testing::TestWithParam<TimeTextCase> {};
 
 TEST_P(TimeOfDay, UsesTheThirdCharacterAsSeparator) {
     auto t = TParameterText::timeOfDay(GetParam().text);
@@ -64,15 +63,16 @@ TEST_P(TimeOfDay, UsesTheThirdCharacterAsSeparator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TimeOfDay,
-                         ::testing::Values(TimeCase{"12:00", 43200}, TimeCase{"00:00", 0},
-                                           TimeCase{"09:30", 34200}, TimeCase{" 9:30", 34200},
-                                           TimeCase{"9:30", -1}, TimeCase{"ab:cd", -1},
-                                           TimeCase{"12.15", 44100}, TimeCase{"10:30:15", 37815},
-                                           TimeCase{"23:59", 86340}, TimeCase{"24:00", -1},
-                                           TimeCase{"12:60", -1}, TimeCase{"12:00:60", -1},
-                                           TimeCase{"12:00:", -1}, TimeCase{"12:00x", -1},
-                                           TimeCase{"12:00 ", 43200}, TimeCase{"12", -1},
-                                           TimeCase{"", -1}, TimeCase{"12:", -1}));
+                         ::testing::Values(TimeTextCase{"12:00", 43200}, TimeTextCase{"00:00", 0},
+                                           TimeTextCase{"09:30", 34200},
+                                           TimeTextCase{" 9:30", 34200}, TimeTextCase{"9:30", -1},
+                                           TimeTextCase{"ab:cd", -1}, TimeTextCase{"12.15", 44100},
+                                           TimeTextCase{"10:30:15", 37815},
+                                           TimeTextCase{"23:59", 86340}, TimeTextCase{"24:00", -1},
+                                           TimeTextCase{"12:60", -1}, TimeTextCase{"12:00:60", -1},
+                                           TimeTextCase{"12:00:", -1}, TimeTextCase{"12:00x", -1},
+                                           TimeTextCase{"12:00 ", 43200}, TimeTextCase{"12", -1},
+                                           TimeTextCase{"", -1}, TimeTextCase{"12:", -1}));
 
 TEST(StartTimeOfDay, ReadsHoursMinutesSecondsOfTheDateTimeText) {
     EXPECT_EQ(TParameterText::startTimeOfDay("20240131103015").value_or(-1), 37815);

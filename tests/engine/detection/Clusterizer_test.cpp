@@ -13,7 +13,7 @@
 
 namespace {
 
-class ProgressLog : public IBeatClassificatorObserver {
+class ClusteringProgressLog : public IBeatClassificatorObserver {
 public:
     void classificationProgress(TBeatClassificator*, const char* stage, double percent) override {
         reports.emplace_back(stage, percent);
@@ -76,7 +76,7 @@ struct ClusterRun {
 
     ClusterScene scene;
     TBeatClusterizer clusterizer;
-    ProgressLog progress;
+    ClusteringProgressLog progress;
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ struct GoldenCase {
 
 // Normal rhythm with ventricular and supraventricular ectopics, a pause,
 // noise and baseline wander; 250 Hz, so the recording is detected as it is.
-SynthOptions mixedRhythm() {
+SynthOptions goldenMixedRhythm() {
     SynthOptions o;
     o.duration_s = 150.0;
     o.channels = 3;
@@ -92,7 +92,7 @@ void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<GoldenCase>& goldenCases() {
     static const std::vector<GoldenCase> cases = {
-        {"mixed_250hz_3ch", mixedRhythm(), ""},
+        {"mixed_250hz_3ch", goldenMixedRhythm(), ""},
         {"paced_100hz_2ch", pacedAt100Hz(), "3.0"},
         {"paced_250hz_1ch", pacedAt250Hz(), "3.0"},
     };

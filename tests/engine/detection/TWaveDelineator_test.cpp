@@ -12,7 +12,7 @@ namespace {
 
 using BeatData = TQRSDetector::BeatData;
 
-constexpr int kRate = 250;
+constexpr int kDelineationRate = 250;
 constexpr int kP = 1000;  // the described QRS, relative to the middle block
 
 // Four scale signals of three blocks each, written directly; the windows
@@ -21,7 +21,7 @@ class Scales {
 public:
     Scales() {
         for (int k = 0; k < 4; ++k) {
-            signals[k] = std::make_unique<DoubleSignal>(kRate, 1, 3);
+            signals[k] = std::make_unique<DoubleSignal>(kDelineationRate, 1, 3);
             windows[k] = std::make_unique<TFilterWindow<double>>(signals[k].get());
         }
     }
@@ -34,7 +34,8 @@ public:
     BeatData delineate(TWaveDelineator::TEndState& lastTEnd, int z, double meanRR) {
         for (auto& window : windows) window->moveTo(0, 1);
         const TWaveDelineator delineator(
-            {windows[0].get(), windows[1].get(), windows[2].get(), windows[3].get()}, kRate);
+            {windows[0].get(), windows[1].get(), windows[2].get(), windows[3].get()},
+            kDelineationRate);
         BeatData record;
         delineator.delineateBeat(lastTEnd, 1.0, 1.0, kP, z, meanRR, record);
         return record;

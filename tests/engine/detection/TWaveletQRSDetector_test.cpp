@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Recorder : IQRSDetectorObserver {
+struct WaveletBeatRecorder : IQRSDetectorObserver {
     std::vector<TBeat> beats;
     void beatDetected(TQRSDetector*, const TBeat& beat) override { beats.push_back(beat); }
 };
@@ -42,7 +42,7 @@ struct DetectionRun {
     TECGWaveletTransform transform;
     TWaveletQRSDetector detector;
     MemoryBeatList list;
-    Recorder recorder;
+    WaveletBeatRecorder recorder;
 };
 
 // Sample of the beat's detection point.

@@ -8,10 +8,10 @@ ResultsStudy::ResultsStudy(int channels, std::string start)
     for (int c = 0; c < channels; ++c) study.signal->getChannel(c)->setName(names[c]);
 }
 
-HandFilledAnalysis& ResultsStudy::analysis(const std::string& name) {
+PublishingAnalysis& ResultsStudy::analysis(const std::string& name) {
     auto& slot = analyses[name];
     if (!slot) {
-        slot = std::make_unique<HandFilledAnalysis>();
+        slot = std::make_unique<PublishingAnalysis>();
         study.addAnalysis(name, slot.get());
     }
     return *slot;

@@ -12,7 +12,7 @@
 #include "views/support/StudyFixture.h"
 
 // An analysis that runs no beats and publishes the results a test fills in.
-class HandFilledAnalysis : public THolterAnalysis {
+class PublishingAnalysis : public THolterAnalysis {
 public:
     void begin() override {}
     void processBeat(const TBeat&) override {}
@@ -38,7 +38,7 @@ private:
 struct ResultsStudy {
     explicit ResultsStudy(int channels = 3, std::string start = "20240105083000");
 
-    HandFilledAnalysis& analysis(const std::string& name);
+    PublishingAnalysis& analysis(const std::string& name);
     // Per-minute groups over the 24 hours (1440 of them).
     static void perMinute(TGroupTrend& trend) { trend.setup(60, 1440); }
     // A per-channel result with per-minute groups on every channel.
@@ -49,7 +49,7 @@ struct ResultsStudy {
         return result;
     }
 
-    std::map<std::string, std::unique_ptr<HandFilledAnalysis>> analyses;
+    std::map<std::string, std::unique_ptr<PublishingAnalysis>> analyses;
     StudyFixture fixture;
     THolterStudy& study;
 };
