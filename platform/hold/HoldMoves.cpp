@@ -12,6 +12,7 @@
 #include "platform/hold/HoldSteps.h"
 
 namespace platform::holdMoves {
+
 bool putBack(const std::filesystem::path& moved, const std::filesystem::path& name) {
     if (::link(moved.c_str(), name.c_str()) == 0) {
         ::unlink(moved.c_str());
