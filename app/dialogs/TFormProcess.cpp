@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr int kSpikeMarker = -128;
 constexpr int kTipLength = 127;
 constexpr int kDetectionPause_ms = 50;
 constexpr int kClassificationPause_ms = 100;
@@ -222,7 +221,8 @@ void TFormProcess::setStudy(THolterStudy* newStudy) {
     study = newStudy;
     pacemakerFinder.reset();
     if (study != nullptr && study->signal != nullptr)
-        pacemakerFinder = std::make_unique<TPacemakerFinder>(study->signal, kSpikeMarker);
+        pacemakerFinder =
+            std::make_unique<TPacemakerFinder>(study->signal, TSignal::kEightBitMarker);
 }
 
 int TFormProcess::exec() {

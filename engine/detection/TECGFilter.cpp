@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int kFilteredRate = 250;
-constexpr signed char kDisplaySpikeMarker = -128;
 constexpr int kEveryChannel = 0xFFFF;
 
 }  // namespace
@@ -23,7 +22,7 @@ void TECGFilter::buildChain(const TDisplayFilterSettings& settings) {
     if (source == nullptr || source->getSampleRate() != kFilteredRate) return;
     const bool paced = source->getPacemaker();
     if (paced) {
-        removalFilter = std::make_unique<TPacemakerRemovalFilter>(kDisplaySpikeMarker);
+        removalFilter = std::make_unique<TPacemakerRemovalFilter>(TSignal::kEightBitMarker);
         removalSignal = stageOver(removalFilter.get());
     }
     addNoiseStage(settings.noise);
@@ -33,7 +32,7 @@ void TECGFilter::buildChain(const TDisplayFilterSettings& settings) {
     }
     if (paced) {
         copyFilter =
-            std::make_unique<TPacemakerCopyFilter>(kDisplaySpikeMarker, source, kEveryChannel);
+            std::make_unique<TPacemakerCopyFilter>(TSignal::kEightBitMarker, source, kEveryChannel);
         copySignal = stageOver(copyFilter.get());
     }
     copyChannelNames();

@@ -43,7 +43,7 @@ struct TPreProcessOptions {
 // the pipeline; so must the output given to save. UI thread only.
 class TPreProcessPipeline {
 public:
-    static constexpr signed char kSpikeMarker = -128;
+    static constexpr auto kSpikeMarker = static_cast<signed char>(TSignal::kEightBitMarker);
 
     // Throws EFormError "TFormPreProcess::rebuildFilterPipeline : unsupported
     // sampling rate" when denoise is asked at a rate other than 100 or

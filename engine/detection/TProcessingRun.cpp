@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kDetectionRate = 250;
-constexpr signed char kSpikeMarker = -128;
 constexpr int kAllChannels = -1;
 
 }  // namespace
@@ -78,7 +77,7 @@ TSignal* TProcessingRun::buildSource() {
     const auto version = study.deviceProperties.find("version");
     if (version == study.deviceProperties.end() || !isPacemakerCapable(version->second))
         return recording;
-    removalFilter = std::make_unique<TPacemakerRemovalFilter>(kSpikeMarker);
+    removalFilter = std::make_unique<TPacemakerRemovalFilter>(TSignal::kEightBitMarker);
     ownSource = std::make_unique<TGeneratedSignal<signed char, signed char>>(recording,
                                                                              removalFilter.get());
     return ownSource.get();
@@ -94,7 +93,8 @@ void TProcessingRun::buildDetector(TSignal* detectionSource, const processing::R
     detector->setBeatList(study.beats);
     // Spikes are searched in the study's own recording, at its own rate.
     if (study.signal->getPacemaker()) {
-        pacemakerFinder = std::make_unique<TPacemakerFinder>(study.signal, kSpikeMarker);
+        pacemakerFinder =
+            std::make_unique<TPacemakerFinder>(study.signal, TSignal::kEightBitMarker);
         detector->setPacemakerFinder(pacemakerFinder.get(), study.signal->getSampleRate());
     }
     detector->start(detectionSource, requested.start, requested.end, kAllChannels);

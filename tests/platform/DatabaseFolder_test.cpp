@@ -26,13 +26,6 @@ using platform::DatabaseFolder;
 // documents alone.
 constexpr std::string_view kFolderTables[] = {"STUDIES", "PATIENTS", "*.study"};
 
-std::vector<std::string> folderNamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 // The user's data folder, the settings and the system's drives in a folder
 // of the test's own.
 class DatabaseFolderTest : public ::testing::Test {
@@ -160,7 +153,7 @@ TEST_F(DatabaseFolderTest, AUsedFolderThatHoldsNoDatabaseIsAskedAboutAsAMissingO
         if (c.usedBefore) used(folder);
         asked.clear();
         EXPECT_EQ(DatabaseFolder(folder, kFolderTables).readyToHold(talk(c.yes)), c.ready);
-        EXPECT_EQ(folderNamesIn(folder).size(), c.files.size()) << "nothing made or removed";
+        EXPECT_EQ(namesIn(folder).size(), c.files.size()) << "nothing made or removed";
         ASSERT_EQ(asked.size(), c.question ? 1u : 0u);
         if (c.question) {
             EXPECT_NE(asked[0].find(DatabaseFolder::withoutDatabaseText(folder)), std::string::npos)
@@ -386,7 +379,7 @@ TEST_F(DatabaseFolderTest, TheHoldRemembersItsFolderAndAsksWhenItIsGone) {
     EXPECT_TRUE(DatabaseFolder(folder, kFolderTables).usedBefore());
     EXPECT_EQ(platform::takeDatabaseHold(folder, kFolderTables, talk(false)), nullptr)
         << "no table";
-    EXPECT_TRUE(folderNamesIn(folder).empty());
+    EXPECT_TRUE(namesIn(folder).empty());
     writeWholeFile(folder / "STUDIES", "");
     EXPECT_NE(platform::takeDatabaseHold(folder, kFolderTables, talk(false)), nullptr);
     EXPECT_EQ(asked.size(), 1u);

@@ -79,13 +79,6 @@ void backdate(const fs::path& path) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    return names;
-}
-
 bool anyMarkIn(const fs::path& folder) {
     for (const std::string& name : namesIn(folder))
         if (name.starts_with(platform::HoldNames::kMark)) return true;

@@ -22,6 +22,13 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(folder, error);
 }
 
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
 std::filesystem::path madeFolder(const std::filesystem::path& path) {
     std::filesystem::create_directories(path);
     return path;

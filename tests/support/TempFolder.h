@@ -27,6 +27,8 @@ std::string readWholeFile(const std::filesystem::path& path);
 void writeWholeFile(const std::filesystem::path& path, const std::string& content);
 std::vector<unsigned char> readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
+// The names of the entries of a folder, in the order the folder lists them.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 // Makes the folder and its parents and returns it: a study database folder,
 // which the program's hold makes before the database is opened.
 std::filesystem::path madeFolder(const std::filesystem::path& path);
