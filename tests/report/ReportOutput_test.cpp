@@ -8,12 +8,15 @@
 #include <QTemporaryDir>
 
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "report/ReportLine.h"
 #include "report/ReportPdfWriter.h"
 #include "report/ReportPreview.h"
 #include "report/ReportPrinter.h"
 #include "report/ReportText.h"
 #include "report/SheetRenderer.h"
+#include "tests/support/LosableFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace report {
 namespace {
@@ -60,6 +63,19 @@ TEST(ReportPdfWriter, WritesEverySheetAndReplacesOnlyWhenComplete) {
     EXPECT_THROW(ReportPdfWriter::write(sheets, dir.filePath("missing/folder/x.pdf")),
                  EHolterError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+}
+
+// The PDF goes to the disk through the door as it is made: a folder taken
+// over meanwhile refuses it as the loss, and the old file stays.
+TEST(ReportPdfWriter, AFolderLostWhileWritingRefusesThePdfAndKeepsTheOldFile) {
+    const TempFolder dir;
+    writeWholeFile(dir / "report.pdf", "old");
+    LosableFolder held(dir.path());
+    held.loseAfter(1);
+    PreparedReport sheets = twoSheets();
+    EXPECT_THROW(ReportPdfWriter::write(sheets, QString::fromStdString(dir.file("report.pdf"))),
+                 platform::EFolderNotHeld);
+    EXPECT_EQ(readWholeFile(dir / "report.pdf"), "old");
 }
 
 TEST(ReportPrinter, AFilePrinterWritesThePdfThroughTheSafeWriter) {
