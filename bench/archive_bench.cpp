@@ -10,14 +10,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
+#include "bench/BenchScale.h"
 #include "model/THolterStudy.h"
 #include "storage/IStudyArchiveStore.h"
 #include "storage/StudyFile.h"
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderWriter.h"
 #include "storage/TStudyArchive.h"
+#include "tests/support/StudyRecords.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +28,7 @@ namespace {
 
 constexpr int kChannels = 4;
 constexpr int kRate = 250;
-constexpr long long kFrames = 48LL * 3600 * kRate;
+const long long kFrames = benchScale::sized(48LL * 3600 * kRate);
 constexpr int kStudy = 5;
 
 double peakResidentMB() {
@@ -79,9 +82,10 @@ std::vector<signed char> syntheticFrames(long long firstFrame, int count) {
 }
 
 void makeStudy(const fs::path& folder) {
-    THolterDatabase::StudyData record;
-    record.id = kStudy;
-    record.patientId = kStudy;
+    // The record a processing run leaves: the restore checks its signal format.
+    THolterDatabase::StudyData record = studyRecord(kStudy);
+    record.ECGChannels = std::to_string(kChannels);
+    record.ECGSamplingRate = std::to_string(kRate);
     writeStudyFile(folder / TStudyArchive::fileName(kStudy, "study"), record);
     const std::string ecg = (folder / TStudyArchive::fileName(kStudy, "ecg")).string();
     TRawFileSignal<signed char> signal(ecg.c_str(), kChannels, kRate, 4096, 1);

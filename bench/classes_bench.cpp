@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScale.h"
 #include "engine/detection/ClassFilling.h"
 #include "engine/detection/TClassLabelling.h"
 #include "engine/detection/TLabellingParameters.h"
@@ -39,7 +40,7 @@ namespace {
 
 constexpr int kRate = 250;
 constexpr int kChannels = 2;
-constexpr int kBeats = 100000;
+const int kBeats = benchScale::sized(100000);
 constexpr double kInterval_s = 0.8;
 constexpr int kShapeLength = 125;  // 0.5 s from 0.1 s before the fiducial point
 constexpr int kShapeLead = 25;

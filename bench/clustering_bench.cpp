@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "bench/BenchScale.h"
 #include "engine/detection/TBeatClusterGroup.h"
 #include "engine/detection/TBeatClusterizer.h"
 #include "engine/detection/TBeatPatternReader.h"
@@ -22,7 +23,7 @@ namespace {
 SynthOptions dayOptions() {
     SynthOptions o;
     o.channels = 3;
-    o.duration_s = 24.0 * 3600.0;
+    o.duration_s = benchScale::sized(24.0 * 3600.0);
     o.heartRate_bpm = 70.0;
     o.ventricularEvery = 331;
     o.supraventricularEvery = 557;

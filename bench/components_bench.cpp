@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/BenchScale.h"
 #include "components/CompressedEcgRenderer.h"
 #include "components/HistogramRenderer.h"
 #include "components/LinearEcgRenderer.h"
@@ -39,6 +40,7 @@ struct Fixture {
         useColourGroupTypeLabels();
         SyntheticStudy::Options options;
         options.classCount = 200;
+        options.hours = benchScale::sized(options.hours);
         study = std::make_unique<SyntheticStudy>(folder.path().toStdString(), options);
         series = std::make_unique<DemoSeries>(study->beats(), study->startDateTime());
         finder =

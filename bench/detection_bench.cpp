@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include "bench/BenchScale.h"
 #include "engine/detection/TECGWaveletTransform.h"
 #include "engine/detection/TWaveletQRSDetector.h"
 #include "model/TBeatList.h"
@@ -36,7 +37,7 @@ double peakMemoryMB() {
 void detectRecording(benchmark::State& state) {
     SynthOptions options;
     options.channels = static_cast<int>(state.range(1));
-    options.duration_s = state.range(0) * 3600.0;
+    options.duration_s = benchScale::sized(state.range(0) * 3600.0);
     options.noise = 1.0;
     options.wander = 8.0;
     options.ventricularEvery = 13;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchScale.h"
 #include "model/TBeat.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileSignal.h"
@@ -23,9 +24,9 @@ namespace {
 
 constexpr int kRate = 250;
 constexpr int kChannels = 4;
-constexpr int kFrames = 48 * 3600 * kRate;
+const int kFrames = benchScale::sized(48 * 3600 * kRate);
 constexpr int kChunk = TSignal::kBlockSize;
-constexpr int kBeats = 200000;
+const int kBeats = benchScale::sized(200000);
 
 class ScratchFile {
 public:

@@ -7,13 +7,14 @@
 
 #include <vector>
 
+#include "bench/BenchScale.h"
 #include "model/TSignal.h"
 
 namespace {
 
 constexpr int kRate = 250;
 constexpr int kChannels = 4;
-constexpr long long kSamples = 48LL * 3600 * kRate;
+const long long kSamples = benchScale::sized(48LL * 3600 * kRate);
 
 class GeneratedSignal : public TSignal {
 public:

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/BenchScale.h"
 #include "model/THolterStudy.h"
 #include "tools/components_demo/SyntheticStudy.h"
 
@@ -18,6 +19,7 @@ struct ReviewBenchStudy {
         useColourGroupTypeLabels();
         SyntheticStudy::Options options;
         options.classCount = 200;
+        options.hours = benchScale::sized(options.hours);
         synthetic = std::make_unique<SyntheticStudy>(folder.path().toStdString(), options);
         study.signal = &synthetic->signal();
         study.beats = &synthetic->beats();

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <memory>
 
 #include "bench/qt/ReviewBenchStudy.h"
 #include "views/TFrameClassification.h"
@@ -22,9 +23,13 @@ struct Fixture : ReviewBenchStudy {
     }
 };
 
+// Made on first use and destroyed by main while the QApplication lives: its
+// widgets cannot outlive the application.
+std::unique_ptr<Fixture> made;
+
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    if (!made) made = std::make_unique<Fixture>();
+    return *made;
 }
 
 void BM_ClassTreeRebuild(benchmark::State& state) {
@@ -49,6 +54,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    made.reset();
     benchmark::Shutdown();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchScale.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     useColourGroupTypeLabels();
     const std::string folder = "/tmp/holter_report_timing";
     std::system(("mkdir -p " + folder).c_str());
-    SyntheticStudy synthetic(folder, SyntheticStudy::Options{48, 3, 4});
+    SyntheticStudy synthetic(folder, SyntheticStudy::Options{benchScale::sized(48.0), 3, 4});
     THolterStudy study;
     study.signal = &synthetic.signal();
     study.beats = &synthetic.beats();

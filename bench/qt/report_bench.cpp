@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include "bench/BenchScale.h"
 #include "report/ReportPdfWriter.h"
 #include "report/ReportPreparer.h"
 #include "report/SheetRenderer.h"
@@ -20,7 +21,7 @@ namespace {
 
 report::sample::SampleOptions fortyEightHours() {
     report::sample::SampleOptions options;
-    options.hours = 48;
+    options.hours = benchScale::sized(48.0);
     options.graphicPages = 9;
     options.beatLevelPages = 2;  // heart-rate and RR trends, Lorenz plots: one point per beat
     options.eventStrips = 10;
@@ -39,7 +40,9 @@ void BM_PrepareAndWritePdf(benchmark::State& state) {
     }
     state.counters["sheets"] = static_cast<double>(sheets);
 }
-BENCHMARK(BM_PrepareAndWritePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrepareAndWritePdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchScale::smokeRun() ? 1 : 3);
 
 // A preview sheet at page width on a 1000-pixel-wide view (about 120 dpi),
 // the views' data already restored by an earlier draw.
