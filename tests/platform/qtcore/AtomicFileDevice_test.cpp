@@ -41,8 +41,8 @@ int writeInPieces(AtomicFileDevice& out) {
     return refused;
 }
 
-struct Database {
-    Database() {
+struct ReportFolder {
+    ReportFolder() {
         fs::create_directories(folder);
         writeWholeFile(folder / "report.pdf", "old");
     }
@@ -53,7 +53,7 @@ struct Database {
 // The bytes reach the file as written, the hold asked before each chunk
 // that goes to the disk: a long file is never held whole in memory.
 TEST(AtomicFileDevice, WritesThroughTheDoorInChunksAndReplacesTheFile) {
-    const Database db;
+    const ReportFolder db;
     const LosableFolder held(db.folder);
     int refused = -1;
     AtomicFileDevice::save(db.folder / "report.pdf",
@@ -65,7 +65,7 @@ TEST(AtomicFileDevice, WritesThroughTheDoorInChunksAndReplacesTheFile) {
 }
 
 long confirmationsOfAWholeSave() {
-    const Database db;
+    const ReportFolder db;
     const LosableFolder held(db.folder);
     AtomicFileDevice::save(db.folder / "report.pdf",
                            [](AtomicFileDevice& out) { writeInPieces(out); });
@@ -80,7 +80,7 @@ TEST(AtomicFileDevice, ARefusalInTheMiddleIsToldAsTheLossAndKeepsTheOldFile) {
     ASSERT_GT(whole, 4);
     for (const long stop : {1L, whole / 2}) {
         SCOPED_TRACE("taken over after " + std::to_string(stop) + " confirmations");
-        const Database db;
+        const ReportFolder db;
         LosableFolder held(db.folder);
         std::map<std::string, std::string> atLoss;
         held.loseAfter(stop, [&] { atLoss = folderContents(db.folder); });
@@ -106,7 +106,7 @@ TEST(AtomicFileDevice, ARefusalInTheMiddleIsToldAsTheLossAndKeepsTheOldFile) {
 // the call; a writer's own exception passes unchanged. Both keep the old file
 // and leave no temporary file.
 TEST(AtomicFileDevice, ADiskErrorOrAWritersExceptionKeepsTheOldFile) {
-    const Database db;
+    const ReportFolder db;
     try {
         const ScopedFileSizeLimit full(kMiB);
         AtomicFileDevice::save(db.folder / "report.pdf",
