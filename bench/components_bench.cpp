@@ -86,7 +86,7 @@ BENCHMARK(stripAnywhere)->Unit(benchmark::kMillisecond);
 void stripScrollStep(benchmark::State& state) {
     Fixture& f = fixture();
     LinearEcgParams p = stripParams(f);
-    p.startTime = 24 * 3600;
+    p.startTime = f.duration() / 2;
     for (auto _ : state) {
         p.startTime += 1;
         drawStrip(f, p);

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     study.events = &events;
     for (int i = 0; i < 6; ++i) {
         THolterEvent* event = events.addEvent();
-        event->start = 3600.0 * (1 + 7 * i);
+        event->start = benchScale::sized(3600.0) * (1 + 7 * i);
         event->duration = 20;
         event->setText("Evento");
     }

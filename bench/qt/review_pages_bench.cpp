@@ -22,8 +22,10 @@ namespace {
 struct Fixture : ReviewBenchStudy {
     Fixture() {
         study.recordingDateTime = "20261201080003";
-        markUprightBeats(24 * 3600.0 - 40, 24 * 3600.0 + 10);
+        markUprightBeats(middle() - 40, middle() + 10);
     }
+    // The middle of the recording: 24 h in, smaller in a smoke run.
+    double middle() const { return study.signal->getDuration() / 2; }
     // The synthetic beats carry no QRS polarity; the averager takes only
     // upright ones, so the beats around the middle get +1 on every channel.
     void markUprightBeats(double from, double to) {
@@ -38,7 +40,7 @@ struct Fixture : ReviewBenchStudy {
     // A counted beat near the middle of the recording.
     int middleBeat() const {
         TBeat beat;
-        study.beats->findFirstAfter(24 * 3600.0, beat);
+        study.beats->findFirstAfter(middle(), beat);
         while (!beat.counted) study.beats->getNextBeat(beat.id, beat);
         return beat.id;
     }
