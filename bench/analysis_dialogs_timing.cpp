@@ -7,6 +7,8 @@
 //   - acquisition of a recording file, a plain read-and-append loop and
 //     through TFormAcquire with its worker thread.
 // Usage: analysis_dialogs_timing [--hours-pre H] [--hours-process H] [--hours-acquire H]
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "CommandLine.h"
@@ -140,7 +143,9 @@ void processingRun(double hours) {
 }
 
 void acquisition(double hours) {
-    const auto path = std::filesystem::temp_directory_path() / "rz_acquire_timing.ecg";
+    // Named for this process: another run meanwhile (a test run of another checkout) has its own.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("rz_acquire_timing." + std::to_string(::getpid()) + ".ecg");
     {
         Synthetic data(hours, 3);
         std::ofstream file(path, std::ios::binary);

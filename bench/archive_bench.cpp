@@ -4,6 +4,7 @@
 // because every file streams through fixed buffers.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,8 @@ struct Folders {
     }
     ~Folders() { fs::remove_all(root); }
 
-    fs::path root = fs::temp_directory_path() / "archive-bench";
+    // Named for this process: another run meanwhile (a test run of another checkout) has its own.
+    fs::path root = fs::temp_directory_path() / ("archive-bench." + std::to_string(::getpid()));
     fs::path source = root / "a";
     fs::path target = root / "b";
     fs::path zip = root / "study.zip";

@@ -6,6 +6,7 @@
 //
 //   holter_report_timing [runs]
 #include <QApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -89,9 +90,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     useColourGroupTypeLabels();
-    const std::string folder = "/tmp/holter_report_timing";
-    std::system(("mkdir -p " + folder).c_str());
-    SyntheticStudy synthetic(folder, SyntheticStudy::Options{benchScale::sized(48.0), 3, 4});
+    const QTemporaryDir folder;
+    SyntheticStudy synthetic(folder.path().toStdString(),
+                             SyntheticStudy::Options{benchScale::sized(48.0), 3, 4});
     THolterStudy study;
     study.signal = &synthetic.signal();
     study.beats = &synthetic.beats();
