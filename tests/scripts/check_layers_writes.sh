@@ -24,6 +24,17 @@ make_tree() {
   echo "$tree"
 }
 
+# Counts a failure unless the check fails on `tree` naming `file` at `line`
+# and at no other line.
+expect_named_alone() {
+  local output
+  output="$("$1/scripts/check_layers" 2>&1)" || true
+  if [ "$(grep -c "^$2:" <<<"$output")" != 1 ] || ! grep -q "^$2:$3: " <<<"$output"; then
+    echo "$4 is not named alone at $2:$3: $output"
+    failures=$((failures + 1))
+  fi
+}
+
 # Each planted case: file, code, the line the check must name. A case's code
 # may hold several lines.
 planted=(
@@ -184,15 +195,23 @@ for ((i = 0; i < ${#ordinary[@]}; i += 2)); do
   fi
 done
 
+# A class's own member called by its bare name passes in the class's code,
+# and the C library's function of that name is caught outside it.
+table=$'class Table {\npublic:\n    bool remove(int id);\n    bool drop(int id);\n};'
+tree="$(make_tree storage/Table.h "$table" storage/Table.cpp \
+  $'bool Table::drop(int id) { return remove(id); }\nTable::~Table() { remove(0); }')"
+if ! output="$("$tree/scripts/check_layers" 2>&1)"; then
+  echo "a class's own member failed: $output"
+  failures=$((failures + 1))
+fi
+tree="$(make_tree storage/Table.h "$table" storage/Table.cpp \
+  $'bool Table::drop(int id) { return remove(id); }\nvoid tidy(const char* p) { remove(p); }')"
+expect_named_alone "$tree" storage/Table.cpp 4 "the C library's remove beside a member of that name"
+
 # Ordinary lines beside a planted one in the same file: only the planted
 # line is named.
 tree="$(make_tree storage/Mixed.cpp $'painter.save();\n::unlink(path);\nlist.remove(0);')"
-output="$("$tree/scripts/check_layers" 2>&1)" || true
-if [ "$(grep -c '^storage/Mixed.cpp:' <<<"$output")" != 1 ] ||
-  ! grep -q '^storage/Mixed.cpp:4: ' <<<"$output"; then
-  echo "the mixed file is not named at its one planted line: $output"
-  failures=$((failures + 1))
-fi
+expect_named_alone "$tree" storage/Mixed.cpp 4 "the planted line among ordinary ones"
 
 [ "$failures" -eq 0 ] && echo "check_layers: all $((${#planted[@]} / 3)) planted kinds caught," \
   "all $((${#ordinary[@]} / 2)) ordinary lines pass"
