@@ -72,6 +72,8 @@ planted=(
   app/Planted.cpp 'QDir(folder).removeRecursively();' 3
   report/Planted.cpp 'QPdfWriter pdf(path);' 3
   storage/Planted.cpp 'auto pdf = std::make_unique<QPdfWriter>(path);' 3
+  app/Planted.cpp 'QImageReader reader(path);' 3
+  report/Planted.cpp 'void f(QImageReader& reader) { reader.setFileName(path); }' 3
   app/Planted.cpp 'QFileDevice* device = nullptr;' 3
   # The C library and the system.
   report/Planted.cpp 'remove(path.c_str());' 3
@@ -180,6 +182,7 @@ ordinary=(
   app/Ordinary.cpp 'void f() { platform::writeAt(fd, path, 0, data, n); platform::renameFile(from, to); }'
   app/Ordinary.cpp 'void f(QImage& screen) { QBuffer buffer; buffer.open(QBuffer::WriteOnly); screen.save(&buffer, "PNG"); }'
   report/Ordinary.cpp 'void f(QBuffer& file) { file.open(QIODevice::ReadOnly); QPdfWriter pdf(&file); }'
+  app/Ordinary.cpp 'QImage f(QBuffer& buffer) { return QImageReader(&buffer, "png").read(); }'
   storage/Ordinary.cpp 'std::copy(from.begin(), from.end(), out);'
   storage/Ordinary.cpp 'zip_uint8_t system = 0; const bool link = isLink(system, attributes);'
   storage/Ordinary.cpp $'class Table {\npublic:\n    bool remove(int id);\n    bool drop(int id) { return remove(id); }\n};'
