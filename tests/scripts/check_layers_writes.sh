@@ -216,6 +216,27 @@ expect_named_alone "$tree" storage/Table.cpp 4 "the C library's remove beside a 
 tree="$(make_tree storage/Mixed.cpp $'painter.save();\n::unlink(path);\nlist.remove(0);')"
 expect_named_alone "$tree" storage/Mixed.cpp 4 "the planted line among ordinary ones"
 
+# The layering of includes: from a layer above, Qt below the display
+# components, across the role folders of app/; a crossing listed passes.
+layered=(
+  storage/Up.cpp '#include "app/shell/TMainForm.h"' 'storage/Up.cpp:3: includes "app/shell/TMainForm.h" from app/shell'
+  model/Qt.h '#include <QString>' 'model/Qt.h:3: includes Qt below the display components'
+  app/pages/Side.cpp '#include "app/dialogs/TFormImport.h"' 'app/pages/Side.cpp:3: includes "app/dialogs/TFormImport.h" from app/dialogs'
+)
+for ((i = 0; i < ${#layered[@]}; i += 3)); do
+  tree="$(make_tree "${layered[i]}" "${layered[i + 1]}")"
+  output="$("$tree/scripts/check_layers" 2>&1)" || true
+  if ! grep -qF "${layered[i + 2]}" <<<"$output"; then
+    echo "not told: ${layered[i + 2]} -> $output"
+    failures=$((failures + 1))
+  fi
+done
+tree="$(make_tree app/dialogs/TFormImport.cpp '#include "app/roads/TImportRoad.h"')"
+if ! output="$("$tree/scripts/check_layers" 2>&1)"; then
+  echo "the listed crossing failed: $output"
+  failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] && echo "check_layers: all $((${#planted[@]} / 3)) planted kinds caught," \
   "all $((${#ordinary[@]} / 2)) ordinary lines pass"
 exit "$failures"
