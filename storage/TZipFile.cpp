@@ -28,7 +28,7 @@ std::string openErrorText(int code) {
 
 // The archive at `path` opened to read through the platform's door; null
 // with libzip's error code, the same as libzip's own open by name gives.
-zip_t* openForReading(const std::filesystem::path& path, int& code) {
+zip_t* openArchiveForReading(const std::filesystem::path& path, int& code) {
     const int fd = platform::openForReading(path);
     if (fd < 0) {
         code = errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN;
@@ -97,7 +97,7 @@ bool isSymlink(zip_uint8_t system, zip_uint32_t attributes) {
 TZipFile::TZipFile(const std::filesystem::path& path, Mode mode) : path(path) {
     if (mode == Mode::Read) {
         int code = 0;
-        archive = openForReading(path, code);
+        archive = openArchiveForReading(path, code);
         if (archive == nullptr)
             throw EHolterError("error opening archive: " + path.string() + ": " +
                                openErrorText(code));
