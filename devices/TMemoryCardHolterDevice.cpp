@@ -5,11 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <istream>
 
 #include "devices/HeaderText.h"
 #include "devices/MemoryCardFormat.h"
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/Folders.h"
 #include "platform/Translation.h"
 
@@ -18,10 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 bool readAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> bytes) {
-    std::ifstream file(path, std::ios::binary);
-    file.seekg(static_cast<std::streamoff>(offset));
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return file && file.gcount() == static_cast<std::streamsize>(bytes.size());
+    const auto file = platform::openInputFile(path);
+    file->seekg(static_cast<std::streamoff>(offset));
+    file->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return *file && file->gcount() == static_cast<std::streamsize>(bytes.size());
 }
 
 std::uint64_t fileSize(const std::string& path) {

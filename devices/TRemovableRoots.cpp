@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 
 namespace {
 
@@ -31,9 +31,9 @@ std::string decodeOctal(std::string_view text) {
 }
 
 bool readsOne(const fs::path& flagFile) {
-    std::ifstream file(flagFile);
+    const auto file = platform::openInputFile(flagFile);
     std::string value;
-    return static_cast<bool>(file >> value) && value == "1";
+    return static_cast<bool>(*file >> value) && value == "1";
 }
 
 bool underDesktopMedia(const std::string& mountPoint) {
@@ -61,10 +61,10 @@ std::vector<TRemovableRoots::Mount> TRemovableRoots::parseMountInfo(std::string_
 std::vector<std::string> TRemovableRoots::list() const {
     if (const char* card = std::getenv("RERIDAVO_CARD"); card != nullptr && *card != '\0')
         return {card};
-    std::ifstream file(mountInfoPath);
-    if (!file) throw EHolterError("GetLogicalDriveStrings() failed");
+    const auto file = platform::openInputFile(mountInfoPath);
+    if (!*file) throw EHolterError("GetLogicalDriveStrings() failed");
     std::ostringstream text;
-    text << file.rdbuf();
+    text << file->rdbuf();
     std::vector<std::string> roots;
     for (const Mount& mount : parseMountInfo(text.str()))
         if (isRemovable(mount) &&

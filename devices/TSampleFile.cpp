@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "platform/Errors.h"
 #include "platform/Translation.h"
 
-TSampleFile::TSampleFile(const std::string& path) : file(std::fopen(path.c_str(), "rb")) {
+TSampleFile::TSampleFile(const std::string& path) : file(platform::openInputStream(path)) {
     if (!file) throw EHolterError(platform::translate("No se pudo abrir el archivo"));
 }
 

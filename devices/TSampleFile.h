@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <span>
 #include <string>
+
+#include "platform/FileReads.h"
 
 // The sample bytes of a recording file after a header of known size, read
 // through the C stream so that the end of the stream is the stream's
@@ -25,11 +25,7 @@ public:
     int read(std::span<std::uint8_t> buffer);
 
 private:
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-
-    std::unique_ptr<std::FILE, Closer> file;
+    platform::InputStream file;
     std::int64_t headerOffset = 0;
     std::int64_t dataSize = 0;
 };

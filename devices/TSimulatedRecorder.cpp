@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "devices/UsbProtocol.h"
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 
 namespace {
 
@@ -36,10 +39,10 @@ bool isRecorderFile(const std::filesystem::path& path) {
     return true;
 }
 
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw EHolterError("error reading file: " + path.string());
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+std::vector<std::uint8_t> recorderFileBytes(const std::filesystem::path& path) {
+    const std::optional<std::string> bytes = platform::readEntireFile(path);
+    if (!bytes) throw EHolterError("error reading file: " + path.string());
+    return {bytes->begin(), bytes->end()};
 }
 
 }  // namespace
@@ -97,14 +100,14 @@ std::unique_ptr<TSimulatedRecorder> TSimulatedRecorder::fromFolder(const std::st
         throw EHolterError("simulated recorder folder not found: " + root.string());
     auto recorder = std::make_unique<TSimulatedRecorder>();
     if (isRecorderFile(root / "header.bin"))
-        recorder->setHeaderAnswer(readWholeFile(root / "header.bin"));
+        recorder->setHeaderAnswer(recorderFileBytes(root / "header.bin"));
     if (isRecorderFile(root / "events.bin"))
-        recorder->setEventAnswer(readWholeFile(root / "events.bin"));
+        recorder->setEventAnswer(recorderFileBytes(root / "events.bin"));
     if (isRecorderFile(root / "erase.bin"))
-        recorder->setEraseAnswer(readWholeFile(root / "erase.bin"));
+        recorder->setEraseAnswer(recorderFileBytes(root / "erase.bin"));
     const fs::path data = root / "data.bin";
     if (!isRecorderFile(data)) return recorder;
-    auto file = std::make_shared<std::ifstream>(data, std::ios::binary);
+    const std::shared_ptr<std::istream> file = platform::openInputFile(data);
     const std::uintmax_t size = fs::file_size(data, error);
     if (!*file || error) throw EHolterError("error reading file: " + data.string());
     recorder->setRecording(size, [file](std::uint64_t offset, std::span<std::uint8_t> out) {

@@ -1,14 +1,17 @@
 #include "report/HolterReportFill.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "engine/detection/IConfigReader.h"
 #include "model/SettingKeys.h"
 #include "model/THolterAnalysis.h"
 #include "model/THolterStudy.h"
 #include "model/TValue.h"
+#include "platform/FileReads.h"
 #include "platform/Translation.h"
 #include "report/HolterReportGraphics.h"
 #include "report/HolterReportStrips.h"
@@ -145,9 +148,9 @@ void HolterReportFill::fillPicture(ReportObject& object, const char* pathSetting
                                    const char* warning) {
     const std::string path = setting(pathSetting);
     if (path.empty()) return;
-    QFile file(QString::fromStdString(path));
+    const std::optional<std::string> bytes = platform::readEntireFile(path);
     auto& picture = dynamic_cast<ReportPicture&>(object);
-    const bool loaded = file.open(QIODevice::ReadOnly) && picture.loadFromData(file.readAll());
+    const bool loaded = bytes && picture.loadFromData(QByteArray::fromStdString(*bytes));
     picture.visible = loaded;
     if (!loaded && host.warn) host.warn(platform::translate(warning) + path);
 }

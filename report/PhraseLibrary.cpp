@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
@@ -18,13 +17,6 @@
 namespace report {
 
 namespace {
-
-std::string readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The library lies in the database folder: a folder held no more is told as
 // such (EFolderNotHeld passes), any other failure by the library's own text.
@@ -104,7 +96,7 @@ std::filesystem::path PhraseLibrary::mainPath() const { return mainFile; }
 std::filesystem::path PhraseLibrary::copyPath() const { return copyFile; }
 
 std::vector<PhraseGroup> PhraseLibrary::readFile(const std::filesystem::path& path) {
-    return parse(readWhole(path));
+    return parse(platform::readEntireFile(path).value_or(std::string()));
 }
 
 void PhraseLibrary::load() {

@@ -11,7 +11,7 @@ PACKAGES=(
   libpugixml-dev libzip-dev zlib1g-dev libftdi1-dev
   clang libclang-rt-dev lld
   qt6-base-dev libqt6printsupport6 libgl-dev qt6-translations-l10n
-  xvfb xauth fonts-liberation2 poppler-utils locales clang-format
+  xvfb xauth fonts-liberation2 poppler-utils locales clang-format python3
 )
 
 # step NAME COMMAND...: runs one step and prints its wall time; step_total

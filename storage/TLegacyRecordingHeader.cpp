@@ -1,8 +1,9 @@
 #include "storage/TLegacyRecordingHeader.h"
 
 #include <cstdio>
-#include <fstream>
+#include <istream>
 
+#include "platform/FileReads.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -39,10 +40,10 @@ TLegacyRecordingHeader::TLegacyRecordingHeader(const std::array<std::uint8_t, kS
 
 std::optional<TLegacyRecordingHeader> TLegacyRecordingHeader::read(
     const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    const auto in = platform::openInputFile(path);
+    if (!*in) return std::nullopt;
     std::array<std::uint8_t, kSize> raw{};
-    in.read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(kSize));
+    in->read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(kSize));
     return TLegacyRecordingHeader(raw);
 }
 

@@ -3,12 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
+#include <istream>
 #include <optional>
 #include <string>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
@@ -27,10 +28,10 @@ constexpr std::string_view kMarkExtension = ".pending";
 // bare pid, which names whatever process has that number now, so it proves
 // nothing; an empty mark names no one.
 std::optional<std::string> stampIn(const fs::path& mark) {
-    std::ifstream in(mark);
-    if (!in) return std::nullopt;
+    const auto in = platform::openInputFile(mark);
+    if (!*in) return std::nullopt;
     std::string stamp;
-    std::getline(in, stamp);
+    std::getline(*in, stamp);
     return stamp;
 }
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/NumberText.h"
 
 namespace {
@@ -26,10 +26,6 @@ std::string headerText(int version) {
     if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
     return std::string(kMagic) + number;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool startsWithMagic(const unsigned char* bytes) {
     return std::string_view(reinterpret_cast<const char*>(bytes), 3) == kMagic;
@@ -65,8 +61,7 @@ void TRawFileBeatList::create() {
 }
 
 int TRawFileBeatList::getFileVersion(const char* path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(path != nullptr ? std::fopen(path, "rb")
-                                                                      : nullptr);
+    const platform::InputStream file(path != nullptr ? platform::openInputStream(path) : nullptr);
     if (!file) throw EHolterError(std::string("error opening file: ") + (path ? path : ""));
     std::array<unsigned char, 5> start{};
     if (std::fread(start.data(), 1, 3, file.get()) != 3 || !startsWithMagic(start.data())) return 0;

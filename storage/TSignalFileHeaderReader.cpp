@@ -1,9 +1,10 @@
 #include "storage/TSignalFileHeaderReader.h"
 
-#include <fstream>
+#include <istream>
 #include <string_view>
 
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/NumberText.h"
 #include "platform/TextCodec.h"
 #include "platform/Xml.h"
@@ -90,9 +91,9 @@ void readStudyTexts(pugi::xml_node root, THolterDatabase::StudyData& study) {
 }  // namespace
 
 std::optional<std::string> TSignalFileHeaderReader::readText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    const auto file = platform::openInputFile(path);
     std::string area(kHeaderSize, '\0');
-    if (!file || !file.read(area.data(), static_cast<std::streamsize>(area.size())))
+    if (!*file || !file->read(area.data(), static_cast<std::streamsize>(area.size())))
         return std::nullopt;
     const std::size_t end = area.find('\0');
     if (end == std::string::npos) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "storage/ArchiveTarget.h"
@@ -23,6 +24,19 @@ std::string openErrorText(int code) {
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
     return text;
+}
+
+// The archive at `path` opened to read through the platform's door; null
+// with libzip's error code, the same as libzip's own open by name gives.
+zip_t* openArchiveForReading(const std::filesystem::path& path, int& code) {
+    const int fd = platform::openForReading(path);
+    if (fd < 0) {
+        code = errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN;
+        return nullptr;
+    }
+    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &code);  // owns fd once open
+    if (archive == nullptr) ::close(fd);
+    return archive;
 }
 
 struct EntryCloser {
@@ -83,7 +97,7 @@ bool isSymlink(zip_uint8_t system, zip_uint32_t attributes) {
 TZipFile::TZipFile(const std::filesystem::path& path, Mode mode) : path(path) {
     if (mode == Mode::Read) {
         int code = 0;
-        archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+        archive = openArchiveForReading(path, code);
         if (archive == nullptr)
             throw EHolterError("error opening archive: " + path.string() + ": " +
                                openErrorText(code));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <istream>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -22,8 +23,10 @@ namespace fs = std::filesystem;
 namespace {
 
 bool sameBytes(const fs::path& a, const fs::path& b) {
-    std::ifstream first(a, std::ios::binary);
-    std::ifstream second(b, std::ios::binary);
+    const auto openedFirst = platform::openInputFile(a);
+    const auto openedSecond = platform::openInputFile(b);
+    std::istream& first = *openedFirst;
+    std::istream& second = *openedSecond;
     if (!first || !second) return false;
     constexpr std::size_t kChunk = 1 << 16;
     std::vector<char> left(kChunk);
@@ -41,7 +44,7 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
 // Hands `use` the stream's bytes one chunk at a time, never holding more;
 // `use` answers false to stop. False when stopped or the stream failed.
 template <class Use>
-bool readInChunks(std::ifstream& in, Use use) {
+bool readInChunks(std::istream& in, Use use) {
     std::vector<char> chunk(std::size_t{1} << 16);
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
         if (!use(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount()))))
@@ -124,11 +127,11 @@ fs::path copyDamagedFileAside(const fs::path& path) {
     if (fs::path kept = identicalDamagedCopy(path); !kept.empty()) return kept;
     const fs::path aside = platform::freeDamagedName(path);
     const std::string failed = "error copying file: " + path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw EHolterError(failed);
+    const auto in = platform::openInputFile(path);
+    if (!*in) throw EHolterError(failed);
     try {
         platform::writeFileAtomically(aside, [&](std::FILE* out) {
-            const bool whole = readInChunks(in, [out](std::string_view bytes) {
+            const bool whole = readInChunks(*in, [out](std::string_view bytes) {
                 std::fwrite(bytes.data(), 1, bytes.size(), out);
                 return true;
             });
@@ -151,11 +154,11 @@ std::string tableFileVersion(const fs::path& path) {
     if (error) return {};
     if (size > platform::kMaxXmlFileBytes)
         return platform::formatInt(static_cast<long long>(size)) + " unread";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
+    const auto in = platform::openInputFile(path);
+    if (!*in) return {};
     std::uint64_t hash = 14695981039346656037u;
     std::uintmax_t read = 0;
-    readInChunks(in, [&hash, &read](std::string_view bytes) {
+    readInChunks(*in, [&hash, &read](std::string_view bytes) {
         for (const char byte : bytes) {
             hash ^= static_cast<unsigned char>(byte);
             hash *= 1099511628211u;

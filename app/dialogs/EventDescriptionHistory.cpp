@@ -3,11 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {
@@ -81,12 +82,10 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool EventDescriptionHistory::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    fileEncoding = detect(bytes);
-    QStringList split = decode(bytes, fileEncoding).split(QStringLiteral("\n"));
+    const std::optional<std::string> bytes = platform::readEntireFile(path);
+    if (!bytes) return false;
+    fileEncoding = detect(*bytes);
+    QStringList split = decode(*bytes, fileEncoding).split(QStringLiteral("\n"));
     if (!split.isEmpty() && split.last().isEmpty()) split.removeLast();
     lines.clear();
     for (QString line : split) {

@@ -1,5 +1,7 @@
 #include "app/settings/TFormInstitutionDataConfig.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -11,11 +13,14 @@
 #include <QShowEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
+#include <string>
 
 #include "app/settings/DialogParts.h"
 #include "model/LetterheadSettings.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
+#include "platform/FileReads.h"
 #include "platform/Folders.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
@@ -40,11 +45,23 @@ constexpr int selectedRole = Qt::UserRole;
 
 QString text(const std::string& value) { return qtText::toQString(value); }
 
+// The picture in the file, in the format its bytes show (as the report reads
+// it); a null image when there is none.
+QImage pictureIn(const std::string& path) {
+    const std::optional<std::string> bytes =
+        platform::fileExists(path) ? platform::readEntireFile(path) : std::nullopt;
+    if (!bytes) return {};
+    QBuffer buffer;
+    buffer.setData(QByteArray::fromStdString(*bytes));
+    buffer.open(QBuffer::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
 }  // namespace
 
 void previewPicture(QLabel* image, const std::string& path) {
-    QImageReader reader(text(path));
-    QImage picture = platform::fileExists(path) ? reader.read() : QImage();
+    const QImage picture = pictureIn(path);
     if (picture.isNull()) {
         image->clear();
         image->hide();

@@ -8,7 +8,4 @@ QString TSingleInstance::lockPath() {
     return folder + QStringLiteral("/Ravudu.ReridavoZuvoru.Instance.lock");
 }
 
-TSingleInstance::TSingleInstance() : lock(std::make_unique<QLockFile>(lockPath())) {
-    lock->setStaleLockTime(0);  // only a dead owner makes it stale
-    heldElsewhere = !lock->tryLock(0) && lock->error() == QLockFile::LockFailedError;
-}
+TSingleInstance::TSingleInstance() : lock(lockPath()) {}

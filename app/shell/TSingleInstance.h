@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
+
+#include "platform/qtcore/InstanceLock.h"
 
 // The one-program-per-user guard: a lock file
 // "Ravudu.ReridavoZuvoru.Instance.lock" in $XDG_RUNTIME_DIR (else the temp
@@ -14,10 +14,9 @@ public:
     TSingleInstance();
     // True when another running process holds the lock. Any other failure
     // to take it (no folder, no permission) lets the program start.
-    bool anotherRunning() const { return heldElsewhere; }
+    bool anotherRunning() const { return lock.heldElsewhere(); }
     static QString lockPath();
 
 private:
-    std::unique_ptr<QLockFile> lock;
-    bool heldElsewhere = false;
+    platform::InstanceLock lock;
 };

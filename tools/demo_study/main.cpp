@@ -10,7 +10,6 @@
 //   make-demo-study <raw file> <channels> <rate Hz> <surname> <name> <yyyymmddhhnnss>
 #include <QCoreApplication>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "platform/DriveFull.h"
 #include "platform/EndSignals.h"
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/FolderLossText.h"
 #include "platform/Folders.h"
 #include "platform/Formatting.h"
@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
     }
     try {
         useSourceLabels();
-        std::ifstream in(argv[1], std::ios::binary);
-        if (!in) throw EHolterError(std::string("cannot read ") + argv[1]);
+        const auto in = platform::openInputFile(argv[1]);
+        if (!*in) throw EHolterError(std::string("cannot read ") + argv[1]);
         const TDemoStudy::Recording recording{platform::parseInt(argv[2]).value_or(0),
                                               platform::parseInt(argv[3]).value_or(0), argv[6]};
         // Worded before the hold's thread may word a loss meanwhile.
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         THolterDatabase::PatientData patient;
         patient.surname = argv[4];
         patient.name = argv[5];
-        const TDemoStudy::Made made = TDemoStudy::make(database, in, recording, patient);
+        const TDemoStudy::Made made = TDemoStudy::make(database, *in, recording, patient);
         // A hold lost on the way is told even where no write met it.
         platform::heldFolders::checkAllHeld();
         std::printf("study %d: %d beats\n", made.number, made.beats);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The one door of every open of a file for reading outside the recorder's
+// memory card, the tests and the tools' own files: code above the platform
+// layer reads files through these and never opens one itself, so that a
+// look at the platform layer shows every file the program opens.
+namespace platform {
+
+// `path` opened to read its bytes as they are (binary). Never null: the
+// stream's state tells whether the file opened, and a stream that did not
+// reads nothing.
+std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path);
+
+// Every byte of `path`; nullopt when it cannot be opened. A read that fails
+// on the way ends the bytes there (a folder reads as none).
+std::optional<std::string> readEntireFile(const std::filesystem::path& path);
+
+// A C stream open to read, closed by its owner.
+struct InputStreamCloser {
+    void operator()(std::FILE* stream) const;
+};
+using InputStream = std::unique_ptr<std::FILE, InputStreamCloser>;
+
+// `path` opened as a C stream to read (mode "rb"); null with errno set when
+// it cannot be opened.
+InputStream openInputStream(const std::filesystem::path& path);
+
+// A descriptor open to read `path` only (close-on-exec), owned by the caller;
+// -1 with errno set when it cannot be opened.
+int openForReading(const std::filesystem::path& path);
+
+}  // namespace platform
