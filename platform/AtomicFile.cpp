@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "platform/Errors.h"
 #include "platform/FileWrites.h"
 #include "platform/HeldFolders.h"
+#include "platform/KeptFailure.h"
 
 namespace platform {
 namespace {
@@ -150,11 +149,14 @@ int openedThroughName(const std::filesystem::path& target, std::string_view cont
 }
 
 // The stream of a temporary file under a database folder: every chunk it
-// puts on the disk is written only while the folder is held, so that a
-// program stopped in the middle of a long write and taken over meanwhile
-// writes nothing more when it resumes. A refusal cannot cross the C
-// library: it is kept, the chunk fails as a write error, and the refusal is
-// thrown once the writer is done (TempFile::flushAndClose).
+// puts on the disk passes the door (writeAt), so that a program stopped in
+// the middle of a long write and taken over meanwhile writes nothing more
+// when it resumes. A failure (a refusal, a full drive) cannot cross the C
+// library: it is kept, the chunk fails as a write error, nothing more is
+// written, and the failure is thrown once the writer is done
+// (TempFile::flushAndClose). A failed chunk reports 0 bytes written, never a
+// negative count, which the C library would take for a huge one and copy
+// from past the end of the caller's data.
 class HeldStream {
 public:
     HeldStream(std::filesystem::path target, int fd) : target(std::move(target)), fd(fd) {}
@@ -163,36 +165,26 @@ public:
         const cookie_io_functions_t calls{nullptr, &HeldStream::write, nullptr, &HeldStream::close};
         return ::fopencookie(this, "wb", calls);
     }
-    void throwIfRefused() const {
-        if (refused) std::rethrow_exception(refused);
-    }
+    void throwIfFailed() const { failure.throwIfKept(); }
 
 private:
-    static constexpr std::size_t kChunk = std::size_t{1} << 20;
-
     static ssize_t write(void* cookie, const char* data, std::size_t size) {
         auto& stream = *static_cast<HeldStream*>(cookie);
-        std::size_t done = 0;
-        while (done < size) {
-            try {
-                heldFolders::checkBeforeWriting(stream.target);
-            } catch (...) {
-                stream.refused = std::current_exception();
-                errno = EIO;
-                return done > 0 ? static_cast<ssize_t>(done) : -1;
-            }
-            const ssize_t count = ::write(stream.fd, data + done, std::min(size - done, kChunk));
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
-            done += static_cast<std::size_t>(count);
+        if (stream.failure.kept()) {
+            errno = stream.failure.error();
+            return 0;
         }
-        return static_cast<ssize_t>(done);
+        if (!stream.failure.run([&] { writeAt(stream.fd, stream.target, stream.at, data, size); }))
+            return 0;
+        stream.at += static_cast<long long>(size);
+        return static_cast<ssize_t>(size);
     }
     static int close(void* cookie) { return ::close(static_cast<HeldStream*>(cookie)->fd); }
 
     std::filesystem::path target;
     int fd;
-    std::exception_ptr refused;
+    long long at = 0;  // where the next chunk goes
+    KeptFailure failure;
 };
 
 // Owns the temporary file until it is renamed over the target. Under a
@@ -229,7 +221,7 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     std::FILE* output() const { return file; }
-    void throwIfRefused() const { stream->throwIfRefused(); }
+    void throwIfFailed() const { stream->throwIfFailed(); }
 
     void commit() {
         flushAndClose();
@@ -284,7 +276,7 @@ private:
         const int error = errno;
         const bool closed = std::fclose(file) == 0;
         file = nullptr;
-        stream->throwIfRefused();
+        stream->throwIfFailed();
         if (failed != nullptr) errno = error;
         if (failed == nullptr && !closed) failed = "close";
         if (failed != nullptr) failWriting(target, failed);
@@ -315,9 +307,10 @@ private:
     std::FILE* file = nullptr;
 };
 
-void writeContent(std::FILE* file, const std::filesystem::path& path, std::string_view content) {
-    if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file) != content.size())
-        failWriting(path, "write");
+// A write that fails leaves its error in the stream, and its failure is
+// thrown when the file is closed.
+void writeContent(std::FILE* file, std::string_view content) {
+    std::fwrite(content.data(), 1, content.size(), file);
 }
 
 }  // namespace
@@ -350,7 +343,7 @@ std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    writeFileAtomically(path, [&](std::FILE* file) { writeContent(file, path, content); });
+    writeFileAtomically(path, [&](std::FILE* file) { writeContent(file, content); });
 }
 
 bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view content) {
@@ -368,7 +361,7 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
     int kept = -1;
     {
         TempFile temp(path);
-        writeContent(temp.output(), path, content);
+        writeContent(temp.output(), content);
         kept = temp.commitNew(beforePublish);
     }
     if (kept == TempFile::kLinkRefused) return createExclusively(path, content, beforePublish);
@@ -383,8 +376,9 @@ void writeFileAtomically(const std::filesystem::path& path,
     try {
         writer(temp.output());
     } catch (const EHolterError&) {
-        // A chunk the door refused fails as a write error: the loss is told.
-        temp.throwIfRefused();
+        // A chunk that failed (refused by the door, a full drive) fails the
+        // stream with a write error: what failed is told, not that error.
+        temp.throwIfFailed();
         throw;
     }
     temp.commit();

@@ -551,6 +551,8 @@ constexpr char kUnconfirmed = 'U';
                 platform::writeFileAtomically(folder / "STUDIES", "before the failure");
             } catch (const platform::EFolderUnreachable&) {
                 break;
+            } catch (const ESystemCallError&) {
+                // The save's own writes fail on that disk as well.
             }
         }
         (void)!::write(report, &kUnconfirmed, 1);

@@ -14,11 +14,12 @@ public:
         ++asked;
         if (held && left.load() == 0) {
             if (atLoss) atLoss();
-            why = platform::FolderLoss::TakenOver;
-            held = false;
+            if (!silent) why = platform::FolderLoss::TakenOver;
+            held = silent.load();
+            answering = !silent.load();
         }
         if (left.load() > 0) --left;
-        return held;
+        return held && answering;
     }
     std::optional<platform::FolderLoss> loss() const override {
         if (held) return std::nullopt;
@@ -29,7 +30,9 @@ public:
     std::atomic<bool> held{true};
     std::atomic<platform::FolderLoss> why{platform::FolderLoss::Gone};
     std::atomic<long> asked{0};
-    std::atomic<long> left{-1};  // confirmations before the loss; -1: no end
+    std::atomic<long> left{-1};       // confirmations before the loss; -1: no end
+    std::atomic<bool> silent{false};  // no answer instead of the loss
+    std::atomic<bool> answering{true};
     std::function<void()> atLoss;
 };
 
@@ -42,6 +45,11 @@ LosableFolder::~LosableFolder() { platform::heldFolders::remove(folder); }
 
 void LosableFolder::loseAfter(long confirmations, std::function<void()> atLoss) {
     holder->atLoss = std::move(atLoss);
+    holder->left = confirmations;
+}
+
+void LosableFolder::fallSilentAfter(long confirmations) {
+    holder->silent = true;
     holder->left = confirmations;
 }
 

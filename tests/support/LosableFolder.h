@@ -24,6 +24,9 @@ public:
     // the next one, which first calls `atLoss`: a write stopped there and
     // resumed after another program took the folder.
     void loseAfter(long confirmations, std::function<void()> atLoss = {});
+    // Held, answering `confirmations` more confirmations, then none: every
+    // later one finds no answer (a hold that cannot be read), and nothing lost.
+    void fallSilentAfter(long confirmations);
     // The confirmations asked so far.
     long confirmations() const;
 
