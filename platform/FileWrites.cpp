@@ -40,7 +40,7 @@ private:
 }  // namespace
 
 void failWriting(const std::string& text, const char* call, int error, const fs::path& path) {
-    heldFolders::checkBeforeWriting(path);
+    heldFolders::checkAfterFailure(path);
     throw ESystemCallError(text, call, error != 0 ? error : EIO, path.string());
 }
 

@@ -14,7 +14,8 @@
 // every held folder the check costs a comparison of names. Whole files are
 // saved by AtomicFile.h, which passes the same door.
 //
-// A call that fails under a held folder asks the hold at once: when it is
+// A call that fails under a held folder looks at the folder on the disk
+// (heldFolders::checkAfterFailure) and asks the hold at once: when it is
 // lost, EFolderNotHeld is thrown instead of the system's error, so that the
 // loss (a drive pulled out, the folder taken over) is told as such.
 namespace platform {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -109,6 +110,20 @@ void tellWatcher(const fs::path& folder, bool waiting) {
     throw EFolderUnreachable(entry.folder);
 }
 
+// The folder's name leads to nothing now, or to another file system than
+// the one it was on when held: lost, and recorded so at once. A name that
+// cannot be looked at for another reason (a network folder reconnecting)
+// tells nothing here.
+void refuseIfMoved(const HeldFolder& entry) {
+    if (!entry.device) return;
+    struct stat info {};
+    const bool there = ::stat(entry.folder.c_str(), &info) == 0;
+    const bool gone = there ? info.st_dev != *entry.device : errno == ENOENT || errno == ENOTDIR;
+    if (!gone) return;
+    entry.holder->lose(FolderLoss::Gone);
+    throw EFolderNotHeld(entry.folder, FolderLoss::Gone);
+}
+
 }  // namespace
 
 EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss)
@@ -191,12 +206,12 @@ void checkBeforeWriting(const fs::path& target) {
 
 void checkBeforeCreating(const fs::path& target) {
     checkBeforeWriting(target);
-    for (const HeldFolder& entry : holding(target)) {
-        // A folder not there now makes the call fail by itself.
-        const std::optional<dev_t> now = deviceOf(entry.folder);
-        if (entry.device && now && *now != *entry.device)
-            throw EFolderNotHeld(entry.folder, FolderLoss::Gone);
-    }
+    for (const HeldFolder& entry : holding(target)) refuseIfMoved(entry);
+}
+
+void checkAfterFailure(const fs::path& target) {
+    for (const HeldFolder& entry : holding(target)) refuseIfMoved(entry);
+    checkBeforeWriting(target);
 }
 
 void endWrites() noexcept { ended.store(true); }

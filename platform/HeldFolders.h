@@ -91,6 +91,10 @@ public:
     // The process ends: nothing more is confirmed, and the hold file is
     // removed while it is still this process's own.
     virtual void letGo() = 0;
+    // A loss a write found (the folder's name leading to nothing or to
+    // another file system): held no more from now on, as if a look had found
+    // it; an earlier loss stays as it was.
+    virtual void lose(FolderLoss why) = 0;
 };
 
 namespace heldFolders {
@@ -110,10 +114,17 @@ void checkBeforeWriting(const std::filesystem::path& target);
 // The same, for a call that makes a name under a held folder (a file or
 // folder created, a rename or link that puts a file in place): it also
 // throws EFolderNotHeld (FolderLoss::Gone) when the folder's name now leads
-// to another file system than the one held, a drive pulled out since the
-// last confirmation leaving its empty mount point, so that nothing is made
-// there in the moments before a look finds the loss. One stat of the folder.
+// to nothing, or to another file system than the one held (a drive pulled
+// out since the last confirmation leaving its empty mount point), so that
+// nothing is made there in the moments before a look finds the loss; the
+// loss is recorded at once, for firstLost and every road. One stat of the
+// folder.
 void checkBeforeCreating(const std::filesystem::path& target);
+// For a call under a held folder that failed: the folder judged by a look
+// at the disk now (the stat of checkBeforeCreating), not by a recent
+// confirmation, so that a write that failed because its folder vanished is
+// told as the loss; then as checkBeforeWriting.
+void checkAfterFailure(const std::filesystem::path& target);
 // The same as a question, for a cleanup that is left undone under a folder
 // held no more.
 bool allows(const std::filesystem::path& target);

@@ -185,7 +185,10 @@ OwnHold::Look OwnHold::lookOnce(const std::filesystem::path& name) const {
 }
 
 void OwnHold::lose(FolderLoss why) {
-    lostAs.store(static_cast<int>(why), std::memory_order_release);
+    int none = -1;
+    if (!lostAs.compare_exchange_strong(none, static_cast<int>(why), std::memory_order_acq_rel))
+        return;
+    tellWaiters();
     logWarning("platform", "the hold " + file.string() +
                                " is no longer this program's: nothing more is written to its "
                                "folder");

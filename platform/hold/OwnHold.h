@@ -59,6 +59,7 @@ public:
     // Removes the hold file while it is this program's own; from then on
     // nothing is confirmed. Once only: later calls do nothing.
     void letGo() override;
+    void lose(FolderLoss why) override;
 
     // Confirms the hold by a look and writes the next renewal count into the
     // open file, flushed so that other computers' reads see it. A look that
@@ -83,7 +84,6 @@ private:
     Answer lookUntilClear(std::int64_t& lookedAt);
     Look lookOnce(const std::filesystem::path& name) const;
     bool writeRenewal();
-    void lose(FolderLoss why);
 
     const std::filesystem::path file;
     const int fd;

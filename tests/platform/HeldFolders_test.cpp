@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/DamagedFileAside.h"
+#include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
 #include "tests/support/LosableFolder.h"
@@ -99,7 +101,34 @@ TEST(HeldFolders, NothingIsMadeWhereTheFolderNameLeadsToAnotherFileSystem) {
         fs::create_directory_symlink(elsewhere, temp / "database");
         EXPECT_THROW(row.write(temp / "database"), platform::EFolderNotHeld);
         EXPECT_TRUE(folderContents(elsewhere).empty());
+        const auto lost = platform::heldFolders::firstLost();
+        ASSERT_TRUE(lost) << "the loss found by the write is recorded at once";
+        EXPECT_EQ(lost->folder, platform::comparablePath(temp / "database"));
+        EXPECT_EQ(lost->loss, platform::FolderLoss::Gone);
         fs::remove_all(elsewhere);
+    }
+}
+
+// A folder removed while its hold still confirms: a write that makes a name
+// there, and any call that fails there, is told as the loss, recorded at
+// once, never as the system's error.
+TEST(HeldFolders, AWriteThatFindsItsFolderGoneRecordsTheLossAtOnce) {
+    std::vector<HeldWrite> writes(std::begin(kCreations), std::end(kCreations));
+    writes.push_back({"a call that failed", [](const fs::path& f) {
+                          platform::failWriting("error writing file", "write", EIO, f / "kept");
+                      }});
+    for (const HeldWrite& row : writes) {
+        SCOPED_TRACE(row.name);
+        const TempFolder temp;
+        const fs::path folder = madeFolder(temp / "database");
+        writeWholeFile(folder / "kept", "old");
+        LosableFolder held(folder);
+        fs::remove_all(folder);
+        EXPECT_THROW(row.write(folder), platform::EFolderNotHeld);
+        const auto lost = platform::heldFolders::firstLost();
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->loss, platform::FolderLoss::Gone);
+        EXPECT_FALSE(fs::exists(folder));
     }
 }
 
@@ -132,6 +161,7 @@ public:
     std::chrono::milliseconds answerWait() const override { return std::chrono::minutes(10); }
     std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
     void letGo() override {}
+    void lose(platform::FolderLoss) override {}
 
     void release() {
         const std::lock_guard lock(guard);

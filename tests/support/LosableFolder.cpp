@@ -33,6 +33,11 @@ public:
         return why.load();
     }
     void letGo() override { held = false; }
+    void lose(platform::FolderLoss loss) override {
+        if (!held) return;
+        why = loss;
+        held = false;
+    }
 
     std::atomic<bool> held{true};
     std::atomic<platform::FolderLoss> why{platform::FolderLoss::Gone};
