@@ -206,7 +206,11 @@ void checkBeforeWriting(const fs::path& target) {
 
 void checkBeforeCreating(const fs::path& target) {
     checkBeforeWriting(target);
-    for (const HeldFolder& entry : holding(target)) refuseIfMoved(entry);
+    for (const HeldFolder& entry : holding(target)) {
+        refuseIfMoved(entry);
+        // A signal that came during the look at the folder.
+        refuseOnceEnded(entry.folder);
+    }
 }
 
 void checkAfterFailure(const fs::path& target) {

@@ -144,6 +144,9 @@ OwnHold::Answer OwnHold::lookUntilClear(std::int64_t& lookedAt) {
                 lose(look.loss);
                 return Answer::Lost;
             case Seen::Unreadable:
+                // Each absence is judged on its own: one that read nothing
+                // in between may be another start's move, put back since.
+                elsewhereSince = 0;
                 return Answer::Unclear;
             case Seen::Elsewhere:
                 break;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,8 @@
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 
@@ -148,6 +151,38 @@ TEST(HeldFolders, TheRefusalNamesTheFolderAndWritesElsewhereGoOn) {
     }
     platform::writeFileAtomically(temp / "beside", "written");
     EXPECT_EQ(readWholeFile(temp / "beside"), "written");
+}
+
+// A signal that comes while a write that makes a name looks at its folder
+// (the stat after the hold's confirmation) makes no name there: the write
+// is refused as let go. In a child, since writes never start again once
+// ended.
+TEST(HeldFolders, ASignalWhileACreationLooksAtItsFolderMakesNoName) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 1;
+        {
+            LosableFolder held(folder);
+            const std::string looked = platform::comparablePath(folder).string();
+            const ScopedFileSystemRules signalled({.onStat = [&looked](const char* path) {
+                if (path == looked) platform::heldFolders::endWrites();
+            }});
+            try {
+                platform::writeNewFileAtomically(folder / "made", "x");
+            } catch (const platform::EFolderNotHeld& refused) {
+                code = refused.loss() == platform::FolderLoss::LetGo ? 0 : 2;
+            } catch (...) {
+                code = 3;
+            }
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_TRUE(waitForChild(child, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(folderContents(folder).empty());
 }
 
 // A holder whose look hangs until the test lets it end.

@@ -184,6 +184,34 @@ TEST(OwnHold, ANameMissingOrChangedForAMomentIsNoLossAnotherProgramsHoldIs) {
     }
 }
 
+// A look that cannot read the hold ends a span of looks that find it
+// missing: missing, unreadable, then missing again at the next renewal is
+// judged as a new absence, not lost at once (the loss span is none here, so
+// the span of the first absence would lose it at once). The hold is put
+// back within the second absence.
+TEST(OwnHold, AnUnreadableLookEndsTheSpanOfAMissingHold) {
+    const ScopedPace pace(kOwnHoldTestPace);
+    const TempFolder temp;
+    const fs::path hold = madeFolder(temp / "database") / "HOLD";
+    const auto held = ownHoldAt(hold);
+    ASSERT_TRUE(held->renew());
+    const fs::path aside = hold.string() + ".aside";
+    std::optional<ScopedFileSystemRules> unreadable;
+    int looksAgain = 0;
+    const ScopedSteps steps([&](std::string_view step) {
+        if (step != "looking again") return;
+        ++looksAgain;
+        if (looksAgain == 1) unreadable.emplace(FileSystemRules{.failingOpens = {"HOLD", EIO, 1}});
+        if (looksAgain == 2) fs::rename(aside, hold);
+    });
+    fs::rename(hold, aside);
+    EXPECT_TRUE(held->renew()) << "missing, then unreadable: nothing told";
+    EXPECT_EQ(failingOpensLeft(), 0);
+    EXPECT_TRUE(held->renew()) << "missing again, then back";
+    EXPECT_EQ(looksAgain, 2);
+    EXPECT_FALSE(held->loss());
+}
+
 // A look that cannot read the hold (an I/O error, a network folder
 // reconnecting or timing out) tells nothing, however long it lasts: the
 // hold is neither lost nor confirmed, its renewals go on, and a write waits

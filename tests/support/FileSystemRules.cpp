@@ -123,6 +123,11 @@ extern "C" int lstat(const char* path, struct stat* info) noexcept {
     return result;
 }
 
+extern "C" int stat(const char* path, struct stat* info) noexcept {
+    if (rulesInForce().onStat) rulesInForce().onStat(path);
+    return static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, info, 0));
+}
+
 // A rename takes the name's node number along, as on sshfs: the number
 // follows the file renamed through this mount.
 extern "C" int rename(const char* from, const char* to) noexcept {
