@@ -14,6 +14,7 @@
 #include "platform/FileWrites.h"
 #include "platform/HeldFolders.h"
 #include "platform/KeptFailure.h"
+#include "platform/WriteOperation.h"
 
 namespace platform {
 namespace {
@@ -166,10 +167,14 @@ public:
         return ::fopencookie(this, "wb", calls);
     }
     void throwIfFailed() const { failure.throwIfKept(); }
+    // The file is being thrown away: what is left in the C library's buffer
+    // is let go without a write, or a question to the hold.
+    void drop() { dropped = true; }
 
 private:
     static ssize_t write(void* cookie, const char* data, std::size_t size) {
         auto& stream = *static_cast<HeldStream*>(cookie);
+        if (stream.dropped) return static_cast<ssize_t>(size);
         if (stream.failure.kept()) {
             errno = stream.failure.error();
             return 0;
@@ -185,6 +190,7 @@ private:
     int fd;
     long long at = 0;  // where the next chunk goes
     KeptFailure failure;
+    bool dropped = false;
 };
 
 // Owns the temporary file until it is renamed over the target. Under a
@@ -214,7 +220,10 @@ public:
         }
     }
     ~TempFile() {
-        if (file != nullptr) std::fclose(file);
+        if (file != nullptr) {
+            stream->drop();
+            std::fclose(file);
+        }
         discard();
     }
     TempFile(const TempFile&) = delete;
@@ -327,6 +336,7 @@ bool namesOpenFile(const std::filesystem::path& path, int fd) {
 
 std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
     const std::filesystem::path& folder) {
+    const heldFolders::WriteOperation operation;
     heldFolders::checkBeforeWriting(folder);
     std::vector<std::filesystem::path> removed;
     std::error_code error;
@@ -355,6 +365,7 @@ bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view 
 
 int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view content,
                          const std::function<bool(int)>& beforePublish) {
+    const heldFolders::WriteOperation operation;
     // Another user's file would otherwise be refused as write-protected.
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return -1;
@@ -372,6 +383,7 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
 
 void writeFileAtomically(const std::filesystem::path& path,
                          const std::function<void(std::FILE*)>& writer) {
+    const heldFolders::WriteOperation operation;
     TempFile temp(path);
     try {
         writer(temp.output());

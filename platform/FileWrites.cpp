@@ -10,6 +10,7 @@
 
 #include "platform/Errors.h"
 #include "platform/HeldFolders.h"
+#include "platform/WriteOperation.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,7 @@ int openForWriting(const fs::path& path, Opening how, mode_t mode) {
 }
 
 void writeAt(int fd, const fs::path& path, long long offset, const void* data, std::size_t size) {
+    const heldFolders::WriteOperation operation;
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (fd < 0 || offset < 0)
         failWriting("error writing file: " + path.string(), "write", EBADF, path);
@@ -88,6 +90,7 @@ std::error_code changeMode(int fd, const fs::path& path, mode_t mode) {
 }
 
 void copyFile(const fs::path& from, const fs::path& to) {
+    const heldFolders::WriteOperation operation;
     const std::string text = "error copying file: " + from.string();
     const Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
@@ -130,6 +133,7 @@ std::error_code removeFolder(const fs::path& folder) {
 }
 
 bool createFolders(const fs::path& folder) {
+    const heldFolders::WriteOperation operation;
     std::error_code error;
     if (folder.empty() || fs::is_directory(folder, error)) return !folder.empty();
     const fs::path parent = folder.parent_path();

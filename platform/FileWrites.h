@@ -14,6 +14,10 @@
 // every held folder the check costs a comparison of names. Whole files are
 // saved by AtomicFile.h, which passes the same door.
 //
+// Each call below that may write more than once (writeAt, copyFile,
+// createFolders) is one operation of the door (WriteOperation.h), joining
+// one in force: a folder out of reach is waited for once in it.
+//
 // A call that fails under a held folder looks at the folder on the disk
 // (heldFolders::checkAfterFailure) and asks the hold at once: when it is
 // lost, EFolderNotHeld is thrown instead of the system's error, so that the

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 
 #include "platform/FolderLossText.h"
 #include "platform/Folders.h"
+#include "platform/WriteOperation.h"
 
 namespace fs = std::filesystem;
 
@@ -103,11 +105,14 @@ void tellWatcher(const fs::path& folder, bool waiting) {
 }
 
 // A holder that gives no answer within its wait, and has found no loss, is
-// still this process's: the folder cannot be reached right now.
+// still this process's: the folder cannot be reached right now, and is not
+// asked about again for the rest of the operation.
 [[noreturn]] void refuse(const HeldFolder& entry) {
     if (const std::optional<FolderLoss> loss = entry.holder->loss())
         throw EFolderNotHeld(entry.folder, *loss);
-    throw EFolderUnreachable(entry.folder);
+    const std::exception_ptr refusal = std::make_exception_ptr(EFolderUnreachable(entry.folder));
+    heldFolders::WriteOperation::keep(entry.folder, refusal);
+    std::rethrow_exception(refusal);
 }
 
 // The folder's name leads to nothing now, or to another file system than
@@ -160,15 +165,17 @@ void remove(const fs::path& folder) {
 
 // The answer at hand costs an atomic load and a clock read. One that needs
 // a look is waited for in slices, so that the watcher is told while it
-// lasts: until the holder's wait is over and a look has told nothing, or,
-// while the looks hang, until the wait is over and a slice more has passed
-// (the slice only for a wait shorter than it).
+// lasts: until the operation's waits end (the first wait of an operation
+// sets when, WriteOperation.h) and a look has told nothing, or, while the
+// looks hang, until they end and a slice more has passed (the slice only
+// for a wait that would end sooner).
 bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     using Clock = std::chrono::steady_clock;
     using Answer = FolderHolder::Answer;
     Answer told = holder.answer(Clock::time_point());
+    if (told == Answer::Held || told == Answer::Lost) return told == Answer::Held;
     const Clock::time_point start = Clock::now();
-    const Clock::time_point enough = start + holder.answerWait();
+    const Clock::time_point enough = WriteOperation::waitsEnd(holder.answerWait());
     const Clock::time_point last = std::max(enough, start + kWatchPace);
     Clock::time_point toldWatcher = start;
     bool watched = false;
@@ -198,6 +205,8 @@ void setWaitWatcher(WaitWatcher call) {
 void checkBeforeWriting(const fs::path& target) {
     for (const HeldFolder& entry : holding(target)) {
         refuseOnceEnded(entry.folder);
+        if (const std::exception_ptr kept = WriteOperation::refusalOf(entry.folder))
+            std::rethrow_exception(kept);
         if (!awaitAnswer(entry.folder, *entry.holder)) refuse(entry);
         // A signal that came while the hold was confirmed.
         refuseOnceEnded(entry.folder);
@@ -229,7 +238,8 @@ void refuseOnceEnded(const fs::path& folder) {
 bool allows(const fs::path& target) {
     const std::vector<HeldFolder> folders = holding(target);
     return std::all_of(folders.begin(), folders.end(), [](const HeldFolder& entry) {
-        return !writesEnded() && awaitAnswer(entry.folder, *entry.holder);
+        return !writesEnded() && !WriteOperation::refusalOf(entry.folder) &&
+               awaitAnswer(entry.folder, *entry.holder);
     });
 }
 

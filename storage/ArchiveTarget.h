@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/KeptFailure.h"
+#include "platform/WriteOperation.h"
 
 // Where libzip writes a new archive: a temporary file beside the target
 // ("<target>.tmp-<pid>-<n>", as platform/AtomicFile.h names its own), written
@@ -14,7 +15,8 @@
 // folder this process holds no more writes nothing there from the loss on.
 // A failure (a refusal of the door, a full drive) cannot cross libzip: it is
 // kept (platform/KeptFailure.h), libzip is told of a write error, and
-// TZipFile throws it once libzip returns. Not thread-safe.
+// TZipFile throws it once libzip returns. Made, used and destroyed on one
+// thread.
 class ArchiveTarget {
 public:
     explicit ArchiveTarget(std::filesystem::path target);
@@ -37,6 +39,9 @@ private:
     void discard() noexcept;
     zip_int64_t failed(int code, int system);
 
+    // One operation from the first write to the removal of what is left, so
+    // that a folder out of reach is waited for once (the door's scope).
+    platform::heldFolders::WriteOperation operation;
     std::filesystem::path target;
     std::filesystem::path temporary;
     int fd = -1;

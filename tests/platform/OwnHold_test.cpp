@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -286,6 +288,46 @@ TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
     }
     platform::writeFileAtomically(folder / "STUDIES", "written");
     EXPECT_EQ(readWholeFile(folder / "STUDIES"), "written");
+    platform::heldFolders::remove(folder);
+}
+
+// A look that the disk holds up (a hung mount) holds up no write beyond its
+// wait, nor any other write meanwhile: each is refused as out of reach, and
+// nothing is lost; once the look ends and finds the hold, writes go on.
+TEST(OwnHold, ALookTheDiskHoldsUpHoldsUpNoWriteBeyondItsWait) {
+    HoldPace brief = kOwnHoldTestPace;
+    brief.renewal = 0ms;  // every write looks
+    brief.lossSpan = 10min;
+    brief.answerWait = 200ms;
+    const ScopedPace pace(brief);
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const auto held = ownHoldAt(folder / "HOLD");
+    platform::heldFolders::add(folder, held);
+    std::mutex guard;
+    std::condition_variable changed;
+    bool hung = false;
+    bool released = false;
+    const ScopedSteps steps([&](std::string_view step) {
+        if (step != "looking again") return;
+        std::unique_lock lock(guard);
+        hung = true;
+        changed.wait(lock, [&] { return released; });
+    });
+    fs::rename(folder / "HOLD", folder / "HOLD.aside");
+    for (const char* name : {"STUDIES", "PATIENTS"})
+        EXPECT_THROW(platform::writeFileAtomically(folder / name, "x"),
+                     platform::EFolderUnreachable);
+    {
+        const std::lock_guard lock(guard);
+        EXPECT_TRUE(hung);
+        fs::rename(folder / "HOLD.aside", folder / "HOLD");
+        released = true;
+    }
+    changed.notify_all();
+    platform::writeFileAtomically(folder / "STUDIES", "written");
+    EXPECT_EQ(readWholeFile(folder / "STUDIES"), "written");
+    EXPECT_FALSE(held->loss());
     platform::heldFolders::remove(folder);
 }
 

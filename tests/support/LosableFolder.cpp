@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 #include "tests/support/TempFolder.h"
@@ -11,12 +12,15 @@ namespace fs = std::filesystem;
 // Held until lost, as if its drive was pulled out.
 class LosableFolder::Holder : public platform::FolderHolder {
 public:
-    Answer answer(std::chrono::steady_clock::time_point) override {
+    // Silent with a wait, the look hangs until `until`.
+    Answer answer(std::chrono::steady_clock::time_point until) override {
         if (confirm()) return Answer::Held;
-        return answering ? Answer::Lost : Answer::Unclear;
+        if (answering) return Answer::Lost;
+        if (wait.load() == std::chrono::milliseconds()) return Answer::Unclear;
+        std::this_thread::sleep_until(until);
+        return Answer::Waiting;
     }
-    // No answer is waited for: one that cannot be given is no answer at once.
-    std::chrono::milliseconds answerWait() const override { return {}; }
+    std::chrono::milliseconds answerWait() const override { return wait; }
     bool confirm() {
         ++asked;
         if (held && left.load() == 0) {
@@ -45,6 +49,7 @@ public:
     std::atomic<long> left{-1};       // confirmations before the loss; -1: no end
     std::atomic<bool> silent{false};  // no answer instead of the loss
     std::atomic<bool> answering{true};
+    std::atomic<std::chrono::milliseconds> wait{};
     std::function<void()> atLoss;
 };
 
@@ -60,7 +65,8 @@ void LosableFolder::loseAfter(long confirmations, std::function<void()> atLoss) 
     holder->left = confirmations;
 }
 
-void LosableFolder::fallSilentAfter(long confirmations) {
+void LosableFolder::fallSilentAfter(long confirmations, std::chrono::milliseconds wait) {
+    holder->wait = wait;
     holder->silent = true;
     holder->left = confirmations;
 }
