@@ -150,7 +150,7 @@ int openedThroughName(const std::filesystem::path& target, std::string_view cont
 }
 
 // The stream of a temporary file under a database folder: every chunk it
-// puts on the disk passes the door (writeAt), so that a program stopped in
+// puts on the disk passes the door (writeOn), so that a program stopped in
 // the middle of a long write and taken over meanwhile writes nothing more
 // when it resumes. A failure (a refusal, a full drive) cannot cross the C
 // library: it is kept, the chunk fails as a write error, nothing more is
@@ -179,16 +179,13 @@ private:
             errno = stream.failure.error();
             return 0;
         }
-        if (!stream.failure.run([&] { writeAt(stream.fd, stream.target, stream.at, data, size); }))
-            return 0;
-        stream.at += static_cast<long long>(size);
+        if (!stream.failure.run([&] { writeOn(stream.fd, stream.target, data, size); })) return 0;
         return static_cast<ssize_t>(size);
     }
     static int close(void* cookie) { return ::close(static_cast<HeldStream*>(cookie)->fd); }
 
     std::filesystem::path target;
     int fd;
-    long long at = 0;  // where the next chunk goes
     KeptFailure failure;
     bool dropped = false;
 };

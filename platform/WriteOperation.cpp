@@ -17,30 +17,30 @@ struct Operation {
     std::vector<std::pair<fs::path, std::exception_ptr>> refusals;
 };
 
-thread_local Operation inForce;
+thread_local Operation threadsOperation;
 
 }  // namespace
 
-WriteOperation::WriteOperation() { ++inForce.scopes; }
+WriteOperation::WriteOperation() { ++threadsOperation.scopes; }
 
 WriteOperation::~WriteOperation() {
-    if (--inForce.scopes == 0) inForce = {};
+    if (--threadsOperation.scopes == 0) threadsOperation = {};
 }
 
 Clock::time_point WriteOperation::waitsEnd(std::chrono::milliseconds wait) {
     const Clock::time_point fromNow = Clock::now() + wait;
-    if (inForce.scopes == 0) return fromNow;
-    if (!inForce.waitsEnd) inForce.waitsEnd = fromNow;
-    return *inForce.waitsEnd;
+    if (threadsOperation.scopes == 0) return fromNow;
+    if (!threadsOperation.waitsEnd) threadsOperation.waitsEnd = fromNow;
+    return *threadsOperation.waitsEnd;
 }
 
 void WriteOperation::keep(const fs::path& folder, std::exception_ptr refusal) {
-    if (inForce.scopes > 0 && !refusalOf(folder))
-        inForce.refusals.emplace_back(folder, std::move(refusal));
+    if (threadsOperation.scopes > 0 && !refusalOf(folder))
+        threadsOperation.refusals.emplace_back(folder, std::move(refusal));
 }
 
 std::exception_ptr WriteOperation::refusalOf(const fs::path& folder) {
-    for (const auto& [refused, refusal] : inForce.refusals)
+    for (const auto& [refused, refusal] : threadsOperation.refusals)
         if (refused == folder) return refusal;
     return nullptr;
 }

@@ -208,7 +208,7 @@ TEST(AtomicFile, ASaveFailingAtItsFirstChunkReadsNothingPastItsDataAndTellsWhy) 
         std::function<bool(const std::exception&)> told;
     } causes[] = {
         {"full drive",
-         {.pwriteError = ENOSPC},
+         {.pwriteError = ENOSPC, .writeError = ENOSPC},
          {},
          [](const std::exception& error) { return isDriveFull(error); }},
         // The one confirmation before the first chunk is the creation's.

@@ -334,6 +334,19 @@ extern "C" ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset) 
     return positionedWrite(library, fd, data, n, offset);
 }
 
+// Refused only for a regular file: the test program's own output goes on.
+extern "C" ssize_t write(int fd, const void* data, size_t n) {
+    static const auto library =
+        reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
+    const int error = rulesInForce().writeError;
+    struct stat info {};
+    if (error != 0 && ::syscall(SYS_fstat, fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        errno = error;
+        return -1;
+    }
+    return library(fd, data, n);
+}
+
 int failingOpensLeft() { return opensToFail.load(); }
 
 extern "C" int fdatasync(int fd) {

@@ -31,7 +31,7 @@
 // name failing with an error of the test's choice (EIO, ENOTCONN: a network
 // folder reconnecting), then opening again. The test program's own link(),
 // linkat(), flock(), fchmod(), fsync(), fdatasync(), pwrite(), mkdir(),
-// open(), stat(), lstat(), fstat(), rename() and pread() stand in for the C library's and keep to
+// open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in for the C library's and keep to
 // the rules in force; outside a scope they do what the kernel does.
 //
 // A program started by a test (not forked) is made to see such a disk by
@@ -59,6 +59,9 @@ struct FileSystemRules {
     // Called with the path of each stat(), before it is made: a test acts at
     // the moment a path is looked at.
     std::function<void(const char* path)> onStat = {};
+    // write() to a regular file failing with this error (ENOSPC for a full
+    // drive: the streams of files saved whole); pipes and terminals go on.
+    int writeError = 0;
 };
 
 // How many of the failing opens the rules in force set have not failed yet.
