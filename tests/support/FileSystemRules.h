@@ -31,8 +31,9 @@
 // name failing with an error of the test's choice (EIO, ENOTCONN: a network
 // folder reconnecting), then opening again. The test program's own link(),
 // linkat(), flock(), fchmod(), fsync(), fdatasync(), pwrite(), mkdir(),
-// open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in for the C library's and keep to
-// the rules in force; outside a scope they do what the kernel does.
+// open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in
+// for the C library's and keep to the rules in force; outside a scope they
+// do what the kernel does.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
