@@ -105,8 +105,9 @@ void remove(const std::filesystem::path& folder);
 
 // Throws EFolderNotHeld when `target` lies in a folder this process holds no
 // more or once writes have ended (endWrites), EFolderUnreachable when its
-// hold cannot be confirmed within the holder's wait (awaitAnswer); anything
-// outside such folders passes.
+// hold cannot be confirmed within the holder's wait (awaitAnswer; within a
+// write operation, WriteOperation.h, one wait in all, and a folder refused
+// so is refused again at once); anything outside such folders passes.
 // The one call every write into a database folder makes right before it: a
 // rename or link that puts a file in place, each chunk of a file, a folder
 // made or removed.
@@ -126,7 +127,8 @@ void checkBeforeCreating(const std::filesystem::path& target);
 // told as the loss; then as checkBeforeWriting.
 void checkAfterFailure(const std::filesystem::path& target);
 // The same as a question, for a cleanup that is left undone under a folder
-// held no more.
+// held no more, or refused as out of reach in this operation (answered at
+// once, without a question).
 bool allows(const std::filesystem::path& target);
 
 // The holder's answer about `folder`, waited for as every write waits for
