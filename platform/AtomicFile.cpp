@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +13,8 @@
 #include "platform/Errors.h"
 #include "platform/FileWrites.h"
 #include "platform/HeldFolders.h"
+#include "platform/KeptFailure.h"
+#include "platform/WriteOperation.h"
 
 namespace platform {
 namespace {
@@ -150,11 +150,14 @@ int openedThroughName(const std::filesystem::path& target, std::string_view cont
 }
 
 // The stream of a temporary file under a database folder: every chunk it
-// puts on the disk is written only while the folder is held, so that a
-// program stopped in the middle of a long write and taken over meanwhile
-// writes nothing more when it resumes. A refusal cannot cross the C
-// library: it is kept, the chunk fails as a write error, and the refusal is
-// thrown once the writer is done (TempFile::flushAndClose).
+// puts on the disk passes the door (writeOn), so that a program stopped in
+// the middle of a long write and taken over meanwhile writes nothing more
+// when it resumes. A failure (a refusal, a full drive) cannot cross the C
+// library: it is kept, the chunk fails as a write error, nothing more is
+// written, and the failure is thrown once the writer is done
+// (TempFile::flushAndClose). A failed chunk reports 0 bytes written, never a
+// negative count, which the C library would take for a huge one and copy
+// from past the end of the caller's data.
 class HeldStream {
 public:
     HeldStream(std::filesystem::path target, int fd) : target(std::move(target)), fd(fd) {}
@@ -163,36 +166,28 @@ public:
         const cookie_io_functions_t calls{nullptr, &HeldStream::write, nullptr, &HeldStream::close};
         return ::fopencookie(this, "wb", calls);
     }
-    void throwIfRefused() const {
-        if (refused) std::rethrow_exception(refused);
-    }
+    void throwIfFailed() const { failure.throwIfKept(); }
+    // The file is being thrown away: what is left in the C library's buffer
+    // is let go without a write, or a question to the hold.
+    void drop() { dropped = true; }
 
 private:
-    static constexpr std::size_t kChunk = std::size_t{1} << 20;
-
     static ssize_t write(void* cookie, const char* data, std::size_t size) {
         auto& stream = *static_cast<HeldStream*>(cookie);
-        std::size_t done = 0;
-        while (done < size) {
-            try {
-                heldFolders::checkBeforeWriting(stream.target);
-            } catch (...) {
-                stream.refused = std::current_exception();
-                errno = EIO;
-                return done > 0 ? static_cast<ssize_t>(done) : -1;
-            }
-            const ssize_t count = ::write(stream.fd, data + done, std::min(size - done, kChunk));
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
-            done += static_cast<std::size_t>(count);
+        if (stream.dropped) return static_cast<ssize_t>(size);
+        if (stream.failure.kept()) {
+            errno = stream.failure.error();
+            return 0;
         }
-        return static_cast<ssize_t>(done);
+        if (!stream.failure.run([&] { writeOn(stream.fd, stream.target, data, size); })) return 0;
+        return static_cast<ssize_t>(size);
     }
     static int close(void* cookie) { return ::close(static_cast<HeldStream*>(cookie)->fd); }
 
     std::filesystem::path target;
     int fd;
-    std::exception_ptr refused;
+    KeptFailure failure;
+    bool dropped = false;
 };
 
 // Owns the temporary file until it is renamed over the target. Under a
@@ -222,14 +217,17 @@ public:
         }
     }
     ~TempFile() {
-        if (file != nullptr) std::fclose(file);
+        if (file != nullptr) {
+            stream->drop();
+            std::fclose(file);
+        }
         discard();
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
     std::FILE* output() const { return file; }
-    void throwIfRefused() const { stream->throwIfRefused(); }
+    void throwIfFailed() const { stream->throwIfFailed(); }
 
     void commit() {
         flushAndClose();
@@ -284,7 +282,7 @@ private:
         const int error = errno;
         const bool closed = std::fclose(file) == 0;
         file = nullptr;
-        stream->throwIfRefused();
+        stream->throwIfFailed();
         if (failed != nullptr) errno = error;
         if (failed == nullptr && !closed) failed = "close";
         if (failed != nullptr) failWriting(target, failed);
@@ -315,9 +313,10 @@ private:
     std::FILE* file = nullptr;
 };
 
-void writeContent(std::FILE* file, const std::filesystem::path& path, std::string_view content) {
-    if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file) != content.size())
-        failWriting(path, "write");
+// A write that fails leaves its error in the stream, and its failure is
+// thrown when the file is closed.
+void writeContent(std::FILE* file, std::string_view content) {
+    std::fwrite(content.data(), 1, content.size(), file);
 }
 
 }  // namespace
@@ -334,6 +333,7 @@ bool namesOpenFile(const std::filesystem::path& path, int fd) {
 
 std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
     const std::filesystem::path& folder) {
+    const heldFolders::WriteOperation operation;
     heldFolders::checkBeforeWriting(folder);
     std::vector<std::filesystem::path> removed;
     std::error_code error;
@@ -350,7 +350,7 @@ std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
 }
 
 void writeFileAtomically(const std::filesystem::path& path, std::string_view content) {
-    writeFileAtomically(path, [&](std::FILE* file) { writeContent(file, path, content); });
+    writeFileAtomically(path, [&](std::FILE* file) { writeContent(file, content); });
 }
 
 bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view content) {
@@ -362,13 +362,14 @@ bool writeNewFileAtomically(const std::filesystem::path& path, std::string_view 
 
 int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view content,
                          const std::function<bool(int)>& beforePublish) {
+    const heldFolders::WriteOperation operation;
     // Another user's file would otherwise be refused as write-protected.
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return -1;
     int kept = -1;
     {
         TempFile temp(path);
-        writeContent(temp.output(), path, content);
+        writeContent(temp.output(), content);
         kept = temp.commitNew(beforePublish);
     }
     if (kept == TempFile::kLinkRefused) return createExclusively(path, content, beforePublish);
@@ -379,12 +380,14 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
 
 void writeFileAtomically(const std::filesystem::path& path,
                          const std::function<void(std::FILE*)>& writer) {
+    const heldFolders::WriteOperation operation;
     TempFile temp(path);
     try {
         writer(temp.output());
     } catch (const EHolterError&) {
-        // A chunk the door refused fails as a write error: the loss is told.
-        temp.throwIfRefused();
+        // A chunk that failed (refused by the door, a full drive) fails the
+        // stream with a write error: what failed is told, not that error.
+        temp.throwIfFailed();
         throw;
     }
     temp.commit();

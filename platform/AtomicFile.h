@@ -23,6 +23,9 @@
 // hold turns out lost is told as that loss, EFolderNotHeld too. A
 // target this user may not write (read-only, another owner's; for root, one
 // without any write permission) is never replaced: the save fails as above.
+// Each save is one operation of the door (WriteOperation.h), joining one in
+// force: while a hold cannot be read it is told within one wait, its
+// cleanup asking nothing more.
 namespace platform {
 
 // Removes the temporary files that writes of processes no longer running

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "platform/Errors.h"
 #include "platform/HeldFolders.h"
+#include "platform/WriteOperation.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +42,7 @@ private:
 }  // namespace
 
 void failWriting(const std::string& text, const char* call, int error, const fs::path& path) {
-    heldFolders::checkBeforeWriting(path);
+    heldFolders::checkAfterFailure(path);
     throw ESystemCallError(text, call, error != 0 ? error : EIO, path.string());
 }
 
@@ -52,22 +54,41 @@ int openForWriting(const fs::path& path, Opening how, mode_t mode) {
     return ::open(path.c_str(), flags, mode);
 }
 
-void writeAt(int fd, const fs::path& path, long long offset, const void* data, std::size_t size) {
+namespace {
+
+// Each chunk confirmed: at `offset` (pwrite), or with none where the file's
+// position is (write).
+void writeChunks(int fd, const fs::path& path, std::optional<long long> offset, const void* data,
+                 std::size_t size) {
+    const heldFolders::WriteOperation operation;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    if (fd < 0 || offset < 0)
-        failWriting("error writing file: " + path.string(), "write", EBADF, path);
+    if (fd < 0 || offset.value_or(0) < 0)
+        platform::failWriting("error writing file: " + path.string(), "write", EBADF, path);
     std::size_t done = 0;
     while (done < size) {
         heldFolders::checkBeforeWriting(path);
-        const ssize_t put = ::pwrite(fd, bytes + done, std::min(size - done, kChunk),
-                                     static_cast<off_t>(offset) + static_cast<off_t>(done));
+        const std::size_t chunk = std::min(size - done, kChunk);
+        const ssize_t put = offset
+                                ? ::pwrite(fd, bytes + done, chunk,
+                                           static_cast<off_t>(*offset) + static_cast<off_t>(done))
+                                : ::write(fd, bytes + done, chunk);
         if (put < 0 && errno == EINTR) continue;
         // A write that puts nothing without an error is a full drive's.
         if (put <= 0)
-            failWriting("error writing file: " + path.string(), "write", put < 0 ? errno : ENOSPC,
-                        path);
+            platform::failWriting("error writing file: " + path.string(), "write",
+                                  put < 0 ? errno : ENOSPC, path);
         done += static_cast<std::size_t>(put);
     }
+}
+
+}  // namespace
+
+void writeAt(int fd, const fs::path& path, long long offset, const void* data, std::size_t size) {
+    writeChunks(fd, path, offset, data, size);
+}
+
+void writeOn(int fd, const fs::path& path, const void* data, std::size_t size) {
+    writeChunks(fd, path, std::nullopt, data, size);
 }
 
 std::error_code truncateOpenFile(int fd, const fs::path& path, long long length) {
@@ -88,6 +109,7 @@ std::error_code changeMode(int fd, const fs::path& path, mode_t mode) {
 }
 
 void copyFile(const fs::path& from, const fs::path& to) {
+    const heldFolders::WriteOperation operation;
     const std::string text = "error copying file: " + from.string();
     const Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info {};
@@ -130,6 +152,7 @@ std::error_code removeFolder(const fs::path& folder) {
 }
 
 bool createFolders(const fs::path& folder) {
+    const heldFolders::WriteOperation operation;
     std::error_code error;
     if (folder.empty() || fs::is_directory(folder, error)) return !folder.empty();
     const fs::path parent = folder.parent_path();

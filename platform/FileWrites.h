@@ -14,7 +14,12 @@
 // every held folder the check costs a comparison of names. Whole files are
 // saved by AtomicFile.h, which passes the same door.
 //
-// A call that fails under a held folder asks the hold at once: when it is
+// Each call below that may write more than once (writeAt, writeOn, copyFile,
+// createFolders) is one operation of the door (WriteOperation.h), joining
+// one in force: a folder out of reach is waited for once in it.
+//
+// A call that fails under a held folder looks at the folder on the disk
+// (heldFolders::checkAfterFailure) and asks the hold at once: when it is
 // lost, EFolderNotHeld is thrown instead of the system's error, so that the
 // loss (a drive pulled out, the folder taken over) is told as such.
 namespace platform {
@@ -43,6 +48,8 @@ int openForWriting(const std::filesystem::path& path, Opening how, mode_t mode =
 // <path>" (through failWriting; some bytes may have been written).
 void writeAt(int fd, const std::filesystem::path& path, long long offset, const void* data,
              std::size_t size);
+// The same where the file's position is, as write() writes (a stream).
+void writeOn(int fd, const std::filesystem::path& path, const void* data, std::size_t size);
 
 // Cuts or extends the open file, or the file named, to `length` bytes.
 std::error_code truncateOpenFile(int fd, const std::filesystem::path& path, long long length);

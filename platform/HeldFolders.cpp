@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/FolderLossText.h"
 #include "platform/Folders.h"
+#include "platform/WriteOperation.h"
 
 namespace fs = std::filesystem;
 
@@ -74,12 +80,53 @@ std::vector<HeldFolder> holding(const fs::path& target) {
     return found;
 }
 
+// How often a write that waits for a holder's answer tells the watcher.
+constexpr std::chrono::milliseconds kWatchPace{100};
+
+struct Watcher {
+    std::mutex guard;
+    std::shared_ptr<const heldFolders::WaitWatcher> call;
+};
+
+Watcher& watcher() {
+    static Watcher installed;
+    return installed;
+}
+
+// Called outside the lock: the watcher may take its time.
+void tellWatcher(const fs::path& folder, bool waiting) {
+    Watcher& installed = watcher();
+    std::shared_ptr<const heldFolders::WaitWatcher> call;
+    {
+        const std::lock_guard<std::mutex> lock(installed.guard);
+        call = installed.call;
+    }
+    if (call) (*call)(folder, waiting);
+}
+
 // A holder that gives no answer within its wait, and has found no loss, is
-// still this process's: the folder cannot be reached right now.
+// still this process's: the folder cannot be reached right now, and is not
+// asked about again for the rest of the operation.
 [[noreturn]] void refuse(const HeldFolder& entry) {
     if (const std::optional<FolderLoss> loss = entry.holder->loss())
         throw EFolderNotHeld(entry.folder, *loss);
-    throw EFolderUnreachable(entry.folder);
+    const std::exception_ptr refusal = std::make_exception_ptr(EFolderUnreachable(entry.folder));
+    heldFolders::WriteOperation::keep(entry.folder, refusal);
+    std::rethrow_exception(refusal);
+}
+
+// The folder's name leads to nothing now, or to another file system than
+// the one it was on when held: lost, and recorded so at once. A name that
+// cannot be looked at for another reason (a network folder reconnecting)
+// tells nothing here.
+void refuseIfMoved(const HeldFolder& entry) {
+    if (!entry.device) return;
+    struct stat info {};
+    const bool there = ::stat(entry.folder.c_str(), &info) == 0;
+    const bool gone = there ? info.st_dev != *entry.device : errno == ENOENT || errno == ENOTDIR;
+    if (!gone) return;
+    entry.holder->lose(FolderLoss::Gone);
+    throw EFolderNotHeld(entry.folder, FolderLoss::Gone);
 }
 
 }  // namespace
@@ -116,10 +163,51 @@ void remove(const fs::path& folder) {
     // Holders end outside the lock.
 }
 
+// The answer at hand costs an atomic load and a clock read. One that needs
+// a look is waited for in slices, so that the watcher is told while it
+// lasts: until the operation's waits end (the first wait of an operation
+// sets when, WriteOperation.h) and a look has told nothing, or, while the
+// looks hang, until they end and a slice more has passed (the slice only
+// for a wait that would end sooner).
+bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
+    using Clock = std::chrono::steady_clock;
+    using Answer = FolderHolder::Answer;
+    Answer told = holder.answer(Clock::time_point());
+    if (told == Answer::Held || told == Answer::Lost) return told == Answer::Held;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point enough = WriteOperation::waitsEnd(holder.answerWait());
+    const Clock::time_point last = std::max(enough, start + kWatchPace);
+    Clock::time_point toldWatcher = start;
+    bool watched = false;
+    while (told != Answer::Held && told != Answer::Lost && !writesEnded()) {
+        told = holder.answer(std::min(last, Clock::now() + kWatchPace));
+        const Clock::time_point now = Clock::now();
+        if (told == Answer::Held || told == Answer::Lost || now >= last ||
+            (told == Answer::Unclear && now >= enough))
+            break;
+        if (now - toldWatcher >= kWatchPace) {
+            tellWatcher(folder, true);
+            watched = true;
+            toldWatcher = now;
+        }
+    }
+    if (watched) tellWatcher(folder, false);
+    return told == Answer::Held;
+}
+
+void setWaitWatcher(WaitWatcher call) {
+    Watcher& installed = watcher();
+    auto kept = call ? std::make_shared<const WaitWatcher>(std::move(call)) : nullptr;
+    const std::lock_guard<std::mutex> lock(installed.guard);
+    installed.call = std::move(kept);
+}
+
 void checkBeforeWriting(const fs::path& target) {
     for (const HeldFolder& entry : holding(target)) {
         refuseOnceEnded(entry.folder);
-        if (!entry.holder->confirm()) refuse(entry);
+        if (const std::exception_ptr kept = WriteOperation::refusalOf(entry.folder))
+            std::rethrow_exception(kept);
+        if (!awaitAnswer(entry.folder, *entry.holder)) refuse(entry);
         // A signal that came while the hold was confirmed.
         refuseOnceEnded(entry.folder);
     }
@@ -128,11 +216,15 @@ void checkBeforeWriting(const fs::path& target) {
 void checkBeforeCreating(const fs::path& target) {
     checkBeforeWriting(target);
     for (const HeldFolder& entry : holding(target)) {
-        // A folder not there now makes the call fail by itself.
-        const std::optional<dev_t> now = deviceOf(entry.folder);
-        if (entry.device && now && *now != *entry.device)
-            throw EFolderNotHeld(entry.folder, FolderLoss::Gone);
+        refuseIfMoved(entry);
+        // A signal that came during the look at the folder.
+        refuseOnceEnded(entry.folder);
     }
+}
+
+void checkAfterFailure(const fs::path& target) {
+    for (const HeldFolder& entry : holding(target)) refuseIfMoved(entry);
+    checkBeforeWriting(target);
 }
 
 void endWrites() noexcept { ended.store(true); }
@@ -146,7 +238,8 @@ void refuseOnceEnded(const fs::path& folder) {
 bool allows(const fs::path& target) {
     const std::vector<HeldFolder> folders = holding(target);
     return std::all_of(folders.begin(), folders.end(), [](const HeldFolder& entry) {
-        return !writesEnded() && entry.holder->confirm();
+        return !writesEnded() && !WriteOperation::refusalOf(entry.folder) &&
+               awaitAnswer(entry.folder, *entry.holder);
     });
 }
 

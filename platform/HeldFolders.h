@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,18 +72,29 @@ public:
 class FolderHolder {
 public:
     virtual ~FolderHolder() = default;
-    // Whether the hold is still this process's own, confirmed within the
-    // renewal period or, when that confirmation is older, by a look at the
-    // hold now (which may wait on the disk, and for a look that can tell, a
-    // bounded time). False from the first loss on, and when no look could
-    // tell within that time: loss() is empty then.
-    virtual bool confirm() = 0;
+    // What a question about the hold found: the hold confirmed, found lost
+    // (for good), a look made since the question that could not read the
+    // hold, or nothing yet.
+    enum class Answer { Held, Lost, Unclear, Waiting };
+    // Held at once when the hold was confirmed within the renewal period,
+    // Lost once found lost; otherwise a look at the hold now is wanted (made
+    // on a thread of the holder's own, never the caller's) and waited for
+    // until it tells or `until` has come, whichever is first. Never waits
+    // beyond `until`, even when the look hangs on the disk.
+    virtual Answer answer(std::chrono::steady_clock::time_point until) = 0;
+    // How long a write waits for an answer before it is refused as a folder
+    // that cannot be reached right now.
+    virtual std::chrono::milliseconds answerWait() const = 0;
     // What the hold's own looks found so far; empty while held. Makes no
     // call to the file system.
     virtual std::optional<FolderLoss> loss() const = 0;
     // The process ends: nothing more is confirmed, and the hold file is
     // removed while it is still this process's own.
     virtual void letGo() = 0;
+    // A loss a write found (the folder's name leading to nothing or to
+    // another file system): held no more from now on, as if a look had found
+    // it; an earlier loss stays as it was.
+    virtual void lose(FolderLoss why) = 0;
 };
 
 namespace heldFolders {
@@ -92,7 +105,9 @@ void remove(const std::filesystem::path& folder);
 
 // Throws EFolderNotHeld when `target` lies in a folder this process holds no
 // more or once writes have ended (endWrites), EFolderUnreachable when its
-// hold cannot be confirmed right now; anything outside such folders passes.
+// hold cannot be confirmed within the holder's wait (awaitAnswer; within a
+// write operation, WriteOperation.h, one wait in all, and a folder refused
+// so is refused again at once); anything outside such folders passes.
 // The one call every write into a database folder makes right before it: a
 // rename or link that puts a file in place, each chunk of a file, a folder
 // made or removed.
@@ -100,13 +115,33 @@ void checkBeforeWriting(const std::filesystem::path& target);
 // The same, for a call that makes a name under a held folder (a file or
 // folder created, a rename or link that puts a file in place): it also
 // throws EFolderNotHeld (FolderLoss::Gone) when the folder's name now leads
-// to another file system than the one held, a drive pulled out since the
-// last confirmation leaving its empty mount point, so that nothing is made
-// there in the moments before a look finds the loss. One stat of the folder.
+// to nothing, or to another file system than the one held (a drive pulled
+// out since the last confirmation leaving its empty mount point), so that
+// nothing is made there in the moments before a look finds the loss; the
+// loss is recorded at once, for firstLost and every road. One stat of the
+// folder.
 void checkBeforeCreating(const std::filesystem::path& target);
+// For a call under a held folder that failed: the folder judged by a look
+// at the disk now (the stat of checkBeforeCreating), not by a recent
+// confirmation, so that a write that failed because its folder vanished is
+// told as the loss; then as checkBeforeWriting.
+void checkAfterFailure(const std::filesystem::path& target);
 // The same as a question, for a cleanup that is left undone under a folder
-// held no more.
+// held no more, or refused as out of reach in this operation (answered at
+// once, without a question).
 bool allows(const std::filesystem::path& target);
+
+// The holder's answer about `folder`, waited for as every write waits for
+// it: up to the holder's answerWait (at least one look, unless the look
+// hangs for longer than a tenth of a second), no longer once writes have
+// ended, telling the watcher meanwhile (a wait that ends before its first
+// call tells it nothing). True when the hold is confirmed.
+bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
+
+// Called on the thread that waits, about every 100 ms while a write waits for the hold's
+// answer of `folder` (never from inside a system call), then once with waiting == false.
+using WaitWatcher = std::function<void(const std::filesystem::path& folder, bool waiting)>;
+void setWaitWatcher(WaitWatcher watcher);
 
 // The process is ending (a signal): from now on every write into a held
 // folder is refused, and a start in progress takes no folder. Async-signal-

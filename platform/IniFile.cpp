@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/Text.h"
@@ -204,8 +205,7 @@ void IniFile::writeString(std::string_view section, std::string_view name, std::
         lines.push_back(std::move(entry));
     }
     heldFolders::checkBeforeWriting(filePath);
-    std::error_code error;
-    if (filePath.has_parent_path()) fs::create_directories(filePath.parent_path(), error);
+    if (filePath.has_parent_path()) createFolders(filePath.parent_path());
     writeFileAtomically(filePath, joinLines(lines));
 }
 

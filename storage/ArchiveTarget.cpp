@@ -10,7 +10,6 @@
 #include "platform/Errors.h"
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
-#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 
 namespace fs = std::filesystem;
@@ -28,9 +27,7 @@ zip_source_t* ArchiveTarget::source(zip_error_t* failure) {
     return zip_source_function_create(&ArchiveTarget::call, this, failure);
 }
 
-void ArchiveTarget::throwIfRefused() const {
-    if (refused) std::rethrow_exception(refused);
-}
+void ArchiveTarget::throwIfFailed() const { failure.throwIfKept(); }
 
 zip_int64_t ArchiveTarget::call(void* self, void* data, zip_uint64_t length,
                                 zip_source_cmd_t command) {
@@ -58,7 +55,7 @@ zip_int64_t ArchiveTarget::answer(void* data, zip_uint64_t length, zip_source_cm
                 begin();
                 return 0;
             case ZIP_SOURCE_WRITE:
-                platform::writeAt(fd, temporary, static_cast<long long>(at), data,
+                platform::writeAt(fd, target, static_cast<long long>(at), data,
                                   static_cast<std::size_t>(length));
                 at += length;
                 size = std::max(size, at);
@@ -84,13 +81,9 @@ zip_int64_t ArchiveTarget::answer(void* data, zip_uint64_t length, zip_source_cm
             default:  // open, read, seek, tell and close of the old archive; free
                 return 0;
         }
-    } catch (const platform::EFolderRefused&) {
-        refused = std::current_exception();
-        return failed(ZIP_ER_WRITE, EIO);
-    } catch (const ESystemCallError& failure) {
-        return failed(ZIP_ER_WRITE, failure.error());
     } catch (...) {
-        return failed(ZIP_ER_INTERNAL, 0);
+        failure.keepCurrent();
+        return failed(ZIP_ER_WRITE, failure.error());
     }
 }
 

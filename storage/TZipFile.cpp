@@ -148,7 +148,7 @@ void TZipFile::setComment(const std::string& comment) {
 
 void TZipFile::close() {
     if (zip_close(archive) != 0) {
-        if (output) output->throwIfRefused();
+        if (output) output->throwIfFailed();
         fail("error writing archive: " + path.string());
     }
     archive = nullptr;

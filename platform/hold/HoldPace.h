@@ -27,10 +27,11 @@ struct HoldPace {
     // on looks at least this far apart: longer than another start takes to
     // move the file aside, check it and put it back over a slow network.
     std::chrono::milliseconds lossSpan{1000};
-    // How long a write waits for a look that confirms the hold (one that can
-    // read it, after a renewal that reached the disk) before it is refused as
-    // a folder that cannot be reached right now: longer than a network
-    // folder takes to reconnect.
+    // How long a write operation (heldFolders::WriteOperation) waits, from
+    // its first wait, for a look that confirms the hold (one that can read
+    // it, after a renewal that reached the disk) before it is refused as a
+    // folder that cannot be reached right now: longer than a network folder
+    // takes to reconnect.
     std::chrono::milliseconds answerWait{15000};
 
     static const HoldPace& current();

@@ -86,6 +86,7 @@ HoldPace paceFromEnvironment() {
     read("RERIDAVO_HOLD_RENEWAL_MS", pace.renewal);
     read("RERIDAVO_HOLD_WATCH_MS", pace.watch);
     read("RERIDAVO_HOLD_WRITER_MS", pace.writer);
+    read("RERIDAVO_HOLD_ANSWER_MS", pace.answerWait);
     return pace;
 }
 

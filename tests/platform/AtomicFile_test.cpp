@@ -2,27 +2,61 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/DriveFull.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"
+#include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnprivilegedRun.h"
 
 using namespace platform;
 
 namespace {
+
+// `size` bytes that end where a page no one may read begins: a read past
+// them ends the test program at once, sanitizers or not.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(std::size_t size)
+        : page(static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))),
+          length((size + page - 1) / page * page + page),
+          mapped(
+              ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)),
+          size(size) {
+        ::mprotect(static_cast<char*>(mapped) + length - page, page, PROT_NONE);
+        std::fill_n(data(), size, 'n');
+    }
+    ~GuardedBytes() { ::munmap(mapped, length); }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+
+    char* data() const { return static_cast<char*>(mapped) + length - page - size; }
+    std::string_view view() const { return {data(), size}; }
+
+private:
+    std::size_t page;
+    std::size_t length;
+    void* mapped;
+    std::size_t size;
+};
+
 std::size_t entryCount(const std::filesystem::path& folder) {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
                                                   std::filesystem::directory_iterator()));
@@ -150,6 +184,74 @@ TEST(AtomicFile, ACallTheDiskRefusesIsNamedAndPermissionBitsAreOptional) {
         expectFullDrive([&] { writeNewFileAtomically(dir / "HOLD", "held"); });
         EXPECT_EQ(readWholeFile(file), "old");
         EXPECT_EQ(entryCount(dir.path()), 2u) << "nothing left of the failed writes";
+    }
+}
+
+// A save whose first chunk fails, whatever its size, reads nothing past its
+// data (the C library hears that nothing was written, never a negative
+// count, which it would take for a huge one) and tells what failed: a full
+// drive as full, a folder lost as the loss, one whose hold cannot be read as
+// out of reach. Written whole and through the stream; the old file is kept.
+// The data end where memory that may not be read begins.
+TEST(AtomicFile, ASaveFailingAtItsFirstChunkReadsNothingPastItsDataAndTellsWhy) {
+    const auto isUnreachable = [](const std::exception& error) {
+        return dynamic_cast<const EFolderUnreachable*>(&error) != nullptr;
+    };
+    const auto isGone = [](const std::exception& error) {
+        const auto* lost = dynamic_cast<const EFolderNotHeld*>(&error);
+        return lost != nullptr && lost->loss() == FolderLoss::TakenOver;
+    };
+    const struct {
+        const char* name;
+        FileSystemRules disk;
+        std::function<void(LosableFolder&)> atFirstChunk;
+        std::function<bool(const std::exception&)> told;
+    } causes[] = {
+        {"full drive",
+         {.pwriteError = ENOSPC, .writeError = ENOSPC},
+         {},
+         [](const std::exception& error) { return isDriveFull(error); }},
+        // The one confirmation before the first chunk is the creation's.
+        {"hold unreadable",
+         {},
+         [](LosableFolder& held) { held.fallSilentAfter(1); },
+         isUnreachable},
+        {"folder lost", {}, [](LosableFolder& held) { held.loseAfter(1); }, isGone},
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&, std::string_view)> save;
+    } ways[] = {
+        {"whole", [](const std::filesystem::path& file,
+                     std::string_view data) { writeFileAtomically(file, data); }},
+        {"stream",
+         [](const std::filesystem::path& file, std::string_view data) {
+             writeFileAtomically(file, [&](std::FILE* out) {
+                 EXPECT_LT(std::fwrite(data.data(), 1, data.size(), out), data.size());
+             });
+         }},
+    };
+    for (const std::size_t size : {std::size_t{64} << 10, std::size_t{4} << 20}) {
+        const GuardedBytes data(size);
+        for (const auto& cause : causes) {
+            for (const auto& way : ways) {
+                SCOPED_TRACE(std::string(cause.name) + ", " + way.name + ", " +
+                             std::to_string(size) + " bytes");
+                TempFolder dir;
+                const auto folder = madeFolder(dir / "database");
+                writeWholeFile(folder / "STUDIES", "old");
+                LosableFolder held(folder);
+                if (cause.atFirstChunk) cause.atFirstChunk(held);
+                const ScopedFileSystemRules disk(cause.disk);
+                try {
+                    way.save(folder / "STUDIES", data.view());
+                    ADD_FAILURE() << "saved";
+                } catch (const std::exception& error) {
+                    EXPECT_TRUE(cause.told(error)) << error.what();
+                }
+                EXPECT_EQ(readWholeFile(folder / "STUDIES"), "old");
+            }
+        }
     }
 }
 

@@ -2,17 +2,28 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/DamagedFileAside.h"
+#include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "platform/IniFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 
@@ -93,7 +104,34 @@ TEST(HeldFolders, NothingIsMadeWhereTheFolderNameLeadsToAnotherFileSystem) {
         fs::create_directory_symlink(elsewhere, temp / "database");
         EXPECT_THROW(row.write(temp / "database"), platform::EFolderNotHeld);
         EXPECT_TRUE(folderContents(elsewhere).empty());
+        const auto lost = platform::heldFolders::firstLost();
+        ASSERT_TRUE(lost) << "the loss found by the write is recorded at once";
+        EXPECT_EQ(lost->folder, platform::comparablePath(temp / "database"));
+        EXPECT_EQ(lost->loss, platform::FolderLoss::Gone);
         fs::remove_all(elsewhere);
+    }
+}
+
+// A folder removed while its hold still confirms: a write that makes a name
+// there, and any call that fails there, is told as the loss, recorded at
+// once, never as the system's error.
+TEST(HeldFolders, AWriteThatFindsItsFolderGoneRecordsTheLossAtOnce) {
+    std::vector<HeldWrite> writes(std::begin(kCreations), std::end(kCreations));
+    writes.push_back({"a call that failed", [](const fs::path& f) {
+                          platform::failWriting("error writing file", "write", EIO, f / "kept");
+                      }});
+    for (const HeldWrite& row : writes) {
+        SCOPED_TRACE(row.name);
+        const TempFolder temp;
+        const fs::path folder = madeFolder(temp / "database");
+        writeWholeFile(folder / "kept", "old");
+        LosableFolder held(folder);
+        fs::remove_all(folder);
+        EXPECT_THROW(row.write(folder), platform::EFolderNotHeld);
+        const auto lost = platform::heldFolders::firstLost();
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->loss, platform::FolderLoss::Gone);
+        EXPECT_FALSE(fs::exists(folder));
     }
 }
 
@@ -113,6 +151,88 @@ TEST(HeldFolders, TheRefusalNamesTheFolderAndWritesElsewhereGoOn) {
     }
     platform::writeFileAtomically(temp / "beside", "written");
     EXPECT_EQ(readWholeFile(temp / "beside"), "written");
+}
+
+// A signal that comes while a write that makes a name looks at its folder
+// (the stat after the hold's confirmation) makes no name there: the write
+// is refused as let go. In a child, since writes never start again once
+// ended.
+TEST(HeldFolders, ASignalWhileACreationLooksAtItsFolderMakesNoName) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 1;
+        {
+            LosableFolder held(folder);
+            const std::string looked = platform::comparablePath(folder).string();
+            const ScopedFileSystemRules signalled({.onStat = [&looked](const char* path) {
+                if (path == looked) platform::heldFolders::endWrites();
+            }});
+            try {
+                platform::writeNewFileAtomically(folder / "made", "x");
+            } catch (const platform::EFolderNotHeld& refused) {
+                code = refused.loss() == platform::FolderLoss::LetGo ? 0 : 2;
+            } catch (...) {
+                code = 3;
+            }
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_TRUE(waitForChild(child, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(folderContents(folder).empty());
+}
+
+// A holder whose look hangs until the test lets it end.
+class HangingHolder : public platform::FolderHolder {
+public:
+    Answer answer(std::chrono::steady_clock::time_point until) override {
+        std::unique_lock lock(guard);
+        ended.wait_until(lock, until, [this] { return released; });
+        return released ? Answer::Held : Answer::Waiting;
+    }
+    std::chrono::milliseconds answerWait() const override { return std::chrono::minutes(10); }
+    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
+    void letGo() override {}
+    void lose(platform::FolderLoss) override {}
+
+    void release() {
+        const std::lock_guard lock(guard);
+        released = true;
+        ended.notify_all();
+    }
+
+private:
+    std::mutex guard;
+    std::condition_variable ended;
+    bool released = false;
+};
+
+// While a write waits for the hold's answer, the watcher is told so about
+// every tenth of a second on the waiting thread, and once that the wait is
+// over; a write answered at once tells it nothing.
+TEST(HeldFolders, AWriteThatWaitsForTheHoldsAnswerTellsTheWatcher) {
+    const TempFolder temp;
+    const fs::path folder = temp / "database";
+    const auto holder = std::make_shared<HangingHolder>();
+    platform::heldFolders::add(folder, holder);
+    std::vector<bool> told;
+    const std::thread::id writer = std::this_thread::get_id();
+    platform::heldFolders::setWaitWatcher([&](const fs::path& where, bool waiting) {
+        EXPECT_EQ(where, platform::comparablePath(folder));
+        EXPECT_EQ(std::this_thread::get_id(), writer);
+        told.push_back(waiting);
+        if (told.size() == 3) holder->release();
+    });
+    platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
+    EXPECT_EQ(told, (std::vector<bool>{true, true, true, false}));
+    told.clear();
+    platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
+    EXPECT_TRUE(told.empty());
+    platform::heldFolders::setWaitWatcher({});
+    platform::heldFolders::remove(folder);
 }
 
 }  // namespace

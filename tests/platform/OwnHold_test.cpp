@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -184,6 +186,34 @@ TEST(OwnHold, ANameMissingOrChangedForAMomentIsNoLossAnotherProgramsHoldIs) {
     }
 }
 
+// A look that cannot read the hold ends a span of looks that find it
+// missing: missing, unreadable, then missing again at the next renewal is
+// judged as a new absence, not lost at once (the loss span is none here, so
+// the span of the first absence would lose it at once). The hold is put
+// back within the second absence.
+TEST(OwnHold, AnUnreadableLookEndsTheSpanOfAMissingHold) {
+    const ScopedPace pace(kOwnHoldTestPace);
+    const TempFolder temp;
+    const fs::path hold = madeFolder(temp / "database") / "HOLD";
+    const auto held = ownHoldAt(hold);
+    ASSERT_TRUE(held->renew());
+    const fs::path aside = hold.string() + ".aside";
+    std::optional<ScopedFileSystemRules> unreadable;
+    int looksAgain = 0;
+    const ScopedSteps steps([&](std::string_view step) {
+        if (step != "looking again") return;
+        ++looksAgain;
+        if (looksAgain == 1) unreadable.emplace(FileSystemRules{.failingOpens = {"HOLD", EIO, 1}});
+        if (looksAgain == 2) fs::rename(aside, hold);
+    });
+    fs::rename(hold, aside);
+    EXPECT_TRUE(held->renew()) << "missing, then unreadable: nothing told";
+    EXPECT_EQ(failingOpensLeft(), 0);
+    EXPECT_TRUE(held->renew()) << "missing again, then back";
+    EXPECT_EQ(looksAgain, 2);
+    EXPECT_FALSE(held->loss());
+}
+
 // A look that cannot read the hold (an I/O error, a network folder
 // reconnecting or timing out) tells nothing, however long it lasts: the
 // hold is neither lost nor confirmed, its renewals go on, and a write waits
@@ -258,6 +288,46 @@ TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
     }
     platform::writeFileAtomically(folder / "STUDIES", "written");
     EXPECT_EQ(readWholeFile(folder / "STUDIES"), "written");
+    platform::heldFolders::remove(folder);
+}
+
+// A look that the disk holds up (a hung mount) holds up no write beyond its
+// wait, nor any other write meanwhile: each is refused as out of reach, and
+// nothing is lost; once the look ends and finds the hold, writes go on.
+TEST(OwnHold, ALookTheDiskHoldsUpHoldsUpNoWriteBeyondItsWait) {
+    HoldPace brief = kOwnHoldTestPace;
+    brief.renewal = 0ms;  // every write looks
+    brief.lossSpan = 10min;
+    brief.answerWait = 200ms;
+    const ScopedPace pace(brief);
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const auto held = ownHoldAt(folder / "HOLD");
+    platform::heldFolders::add(folder, held);
+    std::mutex guard;
+    std::condition_variable changed;
+    bool hung = false;
+    bool released = false;
+    const ScopedSteps steps([&](std::string_view step) {
+        if (step != "looking again") return;
+        std::unique_lock lock(guard);
+        hung = true;
+        changed.wait(lock, [&] { return released; });
+    });
+    fs::rename(folder / "HOLD", folder / "HOLD.aside");
+    for (const char* name : {"STUDIES", "PATIENTS"})
+        EXPECT_THROW(platform::writeFileAtomically(folder / name, "x"),
+                     platform::EFolderUnreachable);
+    {
+        const std::lock_guard lock(guard);
+        EXPECT_TRUE(hung);
+        fs::rename(folder / "HOLD.aside", folder / "HOLD");
+        released = true;
+    }
+    changed.notify_all();
+    platform::writeFileAtomically(folder / "STUDIES", "written");
+    EXPECT_EQ(readWholeFile(folder / "STUDIES"), "written");
+    EXPECT_FALSE(held->loss());
     platform::heldFolders::remove(folder);
 }
 
@@ -551,6 +621,8 @@ constexpr char kUnconfirmed = 'U';
                 platform::writeFileAtomically(folder / "STUDIES", "before the failure");
             } catch (const platform::EFolderUnreachable&) {
                 break;
+            } catch (const ESystemCallError&) {
+                // The save's own writes fail on that disk as well.
             }
         }
         (void)!::write(report, &kUnconfirmed, 1);

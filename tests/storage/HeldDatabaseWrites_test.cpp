@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -162,6 +163,11 @@ std::vector<long> stopsOf(long confirmations) {
     return stops;
 }
 
+const Row& rowNamed(const std::string& name) {
+    return *std::find_if(std::begin(kRows), std::end(kRows),
+                         [&](const Row& row) { return row.name == name; });
+}
+
 // Each of those stopped at the confirmations it asks in turn (before a
 // chunk, a rename, a removal, a folder made) while another program takes the
 // folder over: refused there, and nothing in the folder changes after, not
@@ -169,8 +175,7 @@ std::vector<long> stopsOf(long confirmations) {
 TEST(HeldDatabaseWrites, AWriteTakenOverInTheMiddleWritesNothingAfter) {
     useTestTypeLabels();
     for (const char* name : kFormerBypasses) {
-        const Row& row = *std::find_if(std::begin(kRows), std::end(kRows),
-                                       [&](const Row& r) { return std::string(r.name) == name; });
+        const Row& row = rowNamed(name);
         long confirmations = 0;
         {
             Scene scene(row);
@@ -189,6 +194,31 @@ TEST(HeldDatabaseWrites, AWriteTakenOverInTheMiddleWritesNothingAfter) {
             EXPECT_NO_THROW(scene.db.reset());
             EXPECT_EQ(scene.contents(), atLoss);
         }
+    }
+}
+
+// An archive saved into the folder while its hold cannot be read, from each
+// of the first questions it asks on: one wait, refused as out of reach, and
+// what is undone after (libzip's rollback, the removal of the temporary
+// file) asks nothing more.
+TEST(HeldDatabaseWrites, AnArchiveSavedWhileTheHoldCannotBeReadWaitsOnce) {
+    useTestTypeLabels();
+    const Row& row = rowNamed("archive saved into the folder");
+    for (const long stop : {0L, 1L, 2L, 3L}) {
+        SCOPED_TRACE("silent after " + std::to_string(stop) + " questions");
+        Scene scene(row);
+        int waits = 0;
+        long askedByThen = 0;
+        platform::heldFolders::setWaitWatcher([&](const fs::path&, bool waiting) {
+            if (waiting) return;
+            ++waits;
+            askedByThen = scene.held.confirmations();
+        });
+        scene.held.fallSilentAfter(stop, std::chrono::milliseconds(300));
+        EXPECT_THROW(row.write(*scene.db, scene.done), platform::EFolderUnreachable);
+        platform::heldFolders::setWaitWatcher({});
+        EXPECT_EQ(waits, 1);
+        EXPECT_EQ(scene.held.confirmations(), askedByThen) << "asked again after the answer";
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
 #include "model/TStudyFileNotice.h"
+#include "platform/DriveFull.h"
 #include "platform/Errors.h"
 #include "platform/Xml.h"
 #include "platform/hold/DatabaseHold.h"
@@ -31,6 +33,7 @@
 #include "storage/TSignalFileHeaderReader.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/MemoryBeatClassification.h"
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
@@ -845,6 +848,22 @@ TEST_F(DatabaseTest, TheHoldFileIsNeitherRemovedNorArchivedNorTakenForAStudy) {
     TRawFileHolterDatabase reopened;
     EXPECT_EQ(readWholeFile(file(platform::DatabaseHold::kFileName)), held);
     EXPECT_EQ(readWholeFile(archive).find(platform::DatabaseHold::kFileName), std::string::npos);
+}
+
+// An archive the drive has no room for is told as a full drive (what the
+// write met, kept across libzip), and nothing of it is left.
+TEST_F(DatabaseTest, AnArchiveTheDriveHasNoRoomForIsToldAsAFullDrive) {
+    TRawFileHolterDatabase db;
+    const int number = createAcquiredStudy(db, "Pérez", 4096);
+    const fs::path archive = root / "studies.zip";
+    const ScopedFileSystemRules full({.pwriteError = ENOSPC});
+    try {
+        db.saveArchive({std::to_string(number)}, archive.string());
+        ADD_FAILURE() << "saved";
+    } catch (const std::exception& error) {
+        EXPECT_TRUE(platform::isDriveFull(error)) << error.what();
+    }
+    EXPECT_TRUE(namesStartingWith(root, "studies.zip").empty());
 }
 
 TEST_F(DatabaseTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatabase) {

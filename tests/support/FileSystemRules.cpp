@@ -123,6 +123,11 @@ extern "C" int lstat(const char* path, struct stat* info) noexcept {
     return result;
 }
 
+extern "C" int stat(const char* path, struct stat* info) noexcept {
+    if (rulesInForce().onStat) rulesInForce().onStat(path);
+    return static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, info, 0));
+}
+
 // A rename takes the name's node number along, as on sshfs: the number
 // follows the file renamed through this mount.
 extern "C" int rename(const char* from, const char* to) noexcept {
@@ -327,6 +332,19 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t n, off_t offset) {
 extern "C" ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset) {
     static const auto library = libraryWrite<off64_t>("pwrite64");
     return positionedWrite(library, fd, data, n, offset);
+}
+
+// Refused only for a regular file: the test program's own output goes on.
+extern "C" ssize_t write(int fd, const void* data, size_t n) {
+    static const auto library =
+        reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
+    const int error = rulesInForce().writeError;
+    struct stat info {};
+    if (error != 0 && ::syscall(SYS_fstat, fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        errno = error;
+        return -1;
+    }
+    return library(fd, data, n);
 }
 
 int failingOpensLeft() { return opensToFail.load(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Makes this process see its files as some disks keep them, for the code
@@ -30,8 +31,9 @@
 // name failing with an error of the test's choice (EIO, ENOTCONN: a network
 // folder reconnecting), then opening again. The test program's own link(),
 // linkat(), flock(), fchmod(), fsync(), fdatasync(), pwrite(), mkdir(),
-// open(), lstat(), fstat(), rename() and pread() stand in for the C library's and keep to the rules
-// in force; outside a scope they do what the kernel does.
+// open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in
+// for the C library's and keep to the rules in force; outside a scope they
+// do what the kernel does.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
@@ -55,6 +57,12 @@ struct FileSystemRules {
         int error = 0;
         int count = 0;
     } failingOpens = {};
+    // Called with the path of each stat(), before it is made: a test acts at
+    // the moment a path is looked at.
+    std::function<void(const char* path)> onStat = {};
+    // write() to a regular file failing with this error (ENOSPC for a full
+    // drive: the streams of files saved whole); pipes and terminals go on.
+    int writeError = 0;
 };
 
 // How many of the failing opens the rules in force set have not failed yet.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,6 +25,11 @@ public:
     // the next one, which first calls `atLoss`: a write stopped there and
     // resumed after another program took the folder.
     void loseAfter(long confirmations, std::function<void()> atLoss = {});
+    // Held, answering `confirmations` more confirmations, then none: every
+    // later one finds no answer (a hold that cannot be read), and nothing
+    // lost. A write waits `wait` for an answer (its holder's answerWait)
+    // while the look hangs; none, a look that cannot read the hold ends it.
+    void fallSilentAfter(long confirmations, std::chrono::milliseconds wait = {});
     // The confirmations asked so far.
     long confirmations() const;
 
