@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
