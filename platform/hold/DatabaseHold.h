@@ -141,10 +141,12 @@ public:
 
     // Called at each step of a creation in place (where there are no hard
     // links): "created" (the hold's file made under its name, not yet locked
-    // nor written), "created and locked"; and of a removal: "marked" (the turn
-    // taken), "locked" (the old file locked and checked), "moved" (the old
-    // file under the remover's own name), "removed". For tests that hold up
-    // or end a program there.
+    // nor written), "created and locked"; and of a removal: "mark created"
+    // (where there are no hard links, the remover's mark made under its
+    // name, not yet locked nor written), "marked" (the turn taken), "locked"
+    // (the old file locked and checked), "moved" (the old file under the
+    // remover's own name), "removed". For tests that hold up or end a
+    // program there.
     static void onStep(std::function<void(std::string_view step)> hook);
 
 private:

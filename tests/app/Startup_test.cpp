@@ -15,8 +15,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -848,10 +850,11 @@ TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAnArgumentItCannotUse) {
                   2);
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
         const std::string locale = c.locale;
-        if (locale.starts_with("en"))
-            for (const char* word : spanish) EXPECT_EQ(told.find(word), std::string::npos) << told;
-        if (locale.starts_with("es"))
-            for (const char* word : english) EXPECT_EQ(told.find(word), std::string::npos) << told;
+        std::vector<std::string_view> otherLanguage;
+        if (locale.starts_with("en")) otherLanguage.assign(std::begin(spanish), std::end(spanish));
+        if (locale.starts_with("es")) otherLanguage.assign(std::begin(english), std::end(english));
+        for (const std::string_view word : otherLanguage)
+            EXPECT_EQ(told.find(word), std::string::npos) << word << ": " << told;
         EXPECT_FALSE(std::filesystem::exists(database));
         EXPECT_FALSE(std::filesystem::exists(temp.path() / "config"));
     }

@@ -914,8 +914,9 @@ TEST_F(DatabaseHoldTest, AStartKilledWhileWritingLeavesNoQuestion) {
             const std::vector<std::string> left = namesIn(folder);
             ASSERT_EQ(left.size(), aMark ? 2u : 1u);
             for (const std::string& name : left) {
-                if (name != DatabaseHold::kFileName || !aMark)
+                if (name != DatabaseHold::kFileName || !aMark) {
                     EXPECT_EQ(readWholeFile(folder / name), "") << name << " left empty";
+                }
                 backdate(folder / name);
             }
             {
