@@ -1298,12 +1298,12 @@ TEST_F(DatabaseHoldTest, AProgramKilledAtAnyStepOfATakeBackLeavesTheFolderFree) 
 }
 
 // Programs started at once over a dead hold, each killed at a step of its
-// start drawn at random (the first, second or third time it gets there), on
-// disks where holds and marks are written in place, with a writer's time so
-// short that a writer the machine holds up for a moment counts as ended: in
-// every round at most one program holds, nobody is asked anything, and once
-// all have ended a start takes the folder without a word and leaves nothing
-// behind when it lets go.
+// start drawn at random (the first, second or third time it gets there; the
+// steps of a creation in place are met only where there are no hard links),
+// on every disk, with a writer's time so short that a writer the machine
+// holds up for a moment counts as ended: in every round at most one program
+// holds, nobody is asked anything, and once all have ended a start takes
+// the folder without a word and leaves nothing behind when it lets go.
 TEST_F(DatabaseHoldTest, StartsKilledAtRandomStepsNeverBlockTheFolderNorDoubleTheHold) {
     platform::HoldPace::set({20ms, 150ms, 50ms});  // the programs' pace too
     const std::string steps[] = {
@@ -1311,9 +1311,9 @@ TEST_F(DatabaseHoldTest, StartsKilledAtRandomStepsNeverBlockTheFolderNorDoubleTh
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 draw(seed);
-    constexpr int kRounds = 12;
+    constexpr int kRounds = 10;
     constexpr int kPrograms = 6;
-    for (const Disk& disk : kInPlaceDisks) {
+    for (const Disk& disk : kDisks) {
         for (int round = 0; round < kRounds; ++round) {
             SCOPED_TRACE(std::string(disk.name) + ", round " + std::to_string(round));
             if (!fs::exists(holdFile())) writeWholeFile(holdFile(), endedProgramHere().text());
