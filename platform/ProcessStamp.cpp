@@ -13,7 +13,9 @@ namespace {
 constexpr int kFieldsAfterName = 20;  // "state" (field 3) to "starttime" (field 22)
 
 // Field 22 of /proc/<pid>/stat; empty when the process does not exist (or
-// this user may not see it). The name in field 2 may hold spaces and
+// this user may not see it), and when it has ended and only waits for its
+// parent to collect its exit status (state Z or X): it runs no more, and
+// holds no file or lock. The name in field 2 may hold spaces and
 // parentheses, so the fields are counted after its last ')'.
 std::string startTimeOf(int pid) {
     const std::string stat = firstLineOf("/proc/" + formatInt(pid) + "/stat");
@@ -21,8 +23,10 @@ std::string startTimeOf(int pid) {
     if (nameEnd == std::string::npos) return {};
     std::istringstream fields(stat.substr(nameEnd + 1));
     std::string field;
-    for (int i = 0; i < kFieldsAfterName; ++i)
+    for (int i = 0; i < kFieldsAfterName; ++i) {
         if (!(fields >> field)) return {};
+        if (i == 0 && (field == "Z" || field == "X")) return {};
+    }
     return field;
 }
 

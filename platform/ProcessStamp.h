@@ -15,7 +15,8 @@ std::string currentProcessStamp();
 
 // Whether `stamp` is that of a process running now. A bare pid, an empty or
 // malformed text and the stamp of a process that has ended (whatever process
-// holds its pid now, this one included) are not.
+// holds its pid now, this one included; one killed whose parent has not yet
+// collected its exit status too) are not.
 bool isRunningProcessStamp(std::string_view stamp);
 
 }  // namespace platform

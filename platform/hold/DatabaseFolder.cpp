@@ -155,10 +155,13 @@ std::string DatabaseFolder::unpluggedDriveText(const fs::path& folder, const fs:
         {folder.string(), drive.string()});
 }
 
+// Which of the two comes true depends on the drive: a FUSE server may refuse
+// a mount point that is not empty, a kernel mount goes over what is there.
 std::string DatabaseFolder::ownDiskText(const fs::path& drive) {
     return fillPrintfTemplate(
         translate("Si responde Sí, la base nueva quedará en el disco propio de este equipo, no en "
-                  "la unidad, y la unidad ya no podrá montarse en %s."),
+                  "la unidad; después, según el tipo de unidad, o la unidad ya no podrá montarse "
+                  "en %s, o al montarse allí tapará la base nueva."),
         {drive.string()});
 }
 

@@ -65,8 +65,9 @@ public:
     static std::string unpluggedDriveText(const std::filesystem::path& folder,
                                           const std::filesystem::path& drive);
     // Say, translated, that a new database made with the drive mounted at
-    // `drive` absent would be on this computer's own disk, where the drive
-    // could not be mounted again.
+    // `drive` absent would be on this computer's own disk, where the drive,
+    // by its kind, either could not be mounted again or, mounted there, would
+    // hide it.
     static std::string ownDiskText(const std::filesystem::path& drive);
 
 private:

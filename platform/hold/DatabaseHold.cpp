@@ -208,9 +208,8 @@ DatabaseHold::Look DatabaseHold::lookOnce() {
     }
     Found found = std::make_shared<const HoldFile>(file());
     if (found->kind() == HoldFile::Kind::Missing) return {Look::Next::Changed};
-    const HoldFile::Lock lock = found->lockOfOthers();
-    if (lock == HoldFile::Lock::Busy) return lockedByAnother(std::move(found));
-    if (found->unfinished()) return unfinishedHold(std::move(found), lock);
+    if (found->lockedElsewhere()) return lockedByAnother(std::move(found));
+    if (found->unfinished()) return unfinishedHold(std::move(found));
     sighting = {};
     if (found->kind() == HoldFile::Kind::Unreadable) {
         unreadableAt(std::move(found));
@@ -263,7 +262,7 @@ DatabaseHold::Look DatabaseHold::lockedByAnother(Found found) {
         heldBy(found->owner());
         return {Look::Next::Done};
     }
-    RemovalTurn::Marks marks = RemovalTurn::lookAtMarks(root);
+    RemovalTurn::Marks marks = RemovalTurn::lookAtMarks(root, std::nullopt);
     if (aHold && !found->owner().endedHere()) {
         const HoldFile* remover = marks.atWork.get();
         const bool takingOver = remover != nullptr && remover->kind() == HoldFile::Kind::Hold &&
@@ -281,20 +280,16 @@ DatabaseHold::Look DatabaseHold::lockedByAnother(Found found) {
 // there are no locks, until its last byte), counted on the folder's clock,
 // or where the file's age cannot be told there (dated ahead, no probe), on
 // this start's own clock from when it first saw the file as it is. After
-// that, where locks work, it is the leftover of a start that ended and is
-// taken back as a dead hold is; where they do not, a writer held up cannot
-// be told from one that ended, and the user is asked.
-DatabaseHold::Look DatabaseHold::unfinishedHold(Found found, HoldFile::Lock lock) {
+// that it is the leftover of a start that ended, on every disk, and is taken
+// back as a dead hold is: a writer only held up finds, once it has written,
+// that the name no longer names its file (create), and holds nothing.
+DatabaseHold::Look DatabaseHold::unfinishedHold(Found found) {
     const auto now = std::chrono::steady_clock::now();
     if (!sighting.file || !sighting.file->sameAs(*found)) sighting = {found, now};
     auto age = clock.ageOf(found->modified());
     if (!age) age = std::chrono::duration_cast<std::chrono::milliseconds>(now - sighting.since);
     if (*age <= HoldPace::current().writer) return {Look::Next::Wait, Waiting::ForProgram, found};
     sighting = {};
-    if (lock == HoldFile::Lock::Unsupported) {
-        unreadableAt(std::move(found));
-        return {Look::Next::Done};
-    }
     return takeBack(*found, "hold file left unfinished by a start that ended removed: ");
 }
 
@@ -335,9 +330,10 @@ DatabaseHold::Look DatabaseHold::watchForRenewal(Found seen) {
     }
 }
 
-// The folder is still in another's hands when the wait ends. A hold file
-// still unfinished, or a removal mark left so where there are no locks, is
-// asked about. A program at work on it is named; another computer's removal
+// The folder is still in another's hands when the wait ends. A hold file or
+// removal mark still unfinished before its writer's time is up (a wait
+// shorter than that time, or a mark whose age cannot be told) is asked about
+// as such. A program at work on it is named; another computer's removal
 // mark that nothing keeps locked may have been left by a program that
 // ended, and is asked about; a lock that no program is named for is told as
 // it is.
@@ -427,8 +423,9 @@ DatabaseHold::Removal DatabaseHold::remove(const HoldFile& found, RemovalTurn::M
 
 // What killed programs leave, once the hold is this program's: a hold moved
 // aside by a remover no longer at work (nobody keeps it locked, and its
-// remover's mark is gone or ended), the marks of removers of this computer
-// that have ended, and probes of the folder's clock.
+// remover's mark is gone or ended), the marks of removers that have ended
+// (of this computer, another computer's old ones, and those left
+// unfinished), and probes of the folder's clock.
 void DatabaseHold::removeLeftovers() {
     bool marksSeen = false;
     std::error_code error;
@@ -449,7 +446,7 @@ void DatabaseHold::removeLeftovers() {
     }
     // The folder holds every study's files: it is read again only when
     // there are marks to judge.
-    if (marksSeen) RemovalTurn::lookAtMarks(root);
+    if (marksSeen) RemovalTurn::lookAtMarks(root, clock.now());
 }
 
 bool DatabaseHold::confirmedByUser(const HoldFile& found) const {
@@ -521,7 +518,15 @@ std::string DatabaseHold::sinceText(bool withAge) const {
                               {since, elapsedText(*verdict.age)});
 }
 
+// A file that names no program is named itself: no program is made up for it.
 std::string DatabaseHold::refusalText() const {
+    if (verdict.state == State::Unreadable)
+        return fillPrintfTemplate(
+            translate("No se puede saber si otro programa está usando la base de estudios de la "
+                      "carpeta\n%s\nporque\n%s\nno nombra a ningún programa: no se puede leer, o "
+                      "está vacío o a medio escribir.\n\nUna base de estudios sólo puede usarla un "
+                      "programa a la vez. Este programa se cerrará."),
+            {root.string(), unreadableFile().string()});
     if (verdict.state == State::LockedElsewhere)
         return fillPrintfTemplate(
             translate("Otro proceso mantiene bloqueado el archivo de reserva de la base de "

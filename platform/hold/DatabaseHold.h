@@ -30,22 +30,22 @@
 // refused at once.
 //
 // A hold of a program of this computer that has ended (killed, crashed,
-// before a reboot) is taken back at once, and so is a hold file left empty
-// or half written for longer than its writer takes (HoldPace::writer, on
-// the folder's clock, or where that cannot tell, on this start's own clock
-// while it watches the file unchanged) where locks would have shown a
-// writer at work; until then it is waited for. A holder renews its hold at
-// a steady pace for as long as it holds it (HoldRenewal), and finds out
-// there when the hold is no longer its own (stillHeld). Another computer's
-// hold, whose process cannot be checked, is watched for a renewal for
-// longer than a network folder keeps what it read (HoldPace::watch): one
-// renewed is in use and refused, naming it; only one that stays unrenewed
-// is asked about, from a read made once the watch is over, and only the
-// caller takes it over, once the user has confirmed that no program uses
-// the folder (takeOver); so does a hold file that is no hold (a folder, a
-// pipe, a file too large or naming nobody, or, where there are no locks, a
-// file left unfinished). A hold is removed only in the remover's turn
-// (RemovalTurn), under the exclusive lock of the file, taken through a
+// before a reboot) is taken back at once, and so is a hold file or removal
+// mark left empty or half written for longer than its writer takes
+// (HoldPace::writer, on the folder's clock, or where that cannot tell, on
+// this start's own clock while it watches the file unchanged), on every
+// disk: a writer only held up finds, once it has written, that its name no
+// longer names its file, and holds nothing. Until then it is waited for. A
+// holder renews its hold at a steady pace for as long as it holds it
+// (HoldRenewal), and finds out there when the hold is no longer its own
+// (stillHeld). Another computer's hold, whose process cannot be checked, is
+// watched for a renewal for longer than a network folder keeps what it read
+// (HoldPace::watch): one renewed is in use and refused, naming it; only one
+// that stays unrenewed is asked about, from a read made once the watch is
+// over, and only the caller takes it over, once the user has confirmed that
+// no program uses the folder (takeOver); so does a hold file that is no hold
+// (a folder, a pipe, a file too large or naming nobody). A hold is removed
+// only in the remover's turn (RemovalTurn), under the exclusive lock of the file, taken through a
 // descriptor open for writing so that it binds on NFS too, and only while
 // the name still names the file judged: the file is moved to a name of the
 // remover's own and removed there only when it is the file judged, else it
@@ -141,10 +141,12 @@ public:
 
     // Called at each step of a creation in place (where there are no hard
     // links): "created" (the hold's file made under its name, not yet locked
-    // nor written), "created and locked"; and of a removal: "marked" (the turn
-    // taken), "locked" (the old file locked and checked), "moved" (the old
-    // file under the remover's own name), "removed". For tests that hold up
-    // or end a program there.
+    // nor written), "created and locked"; and of a removal: "mark created"
+    // (where there are no hard links, the remover's mark made under its
+    // name, not yet locked nor written), "marked" (the turn taken), "locked"
+    // (the old file locked and checked), "moved" (the old file under the
+    // remover's own name), "removed". For tests that hold up or end a
+    // program there.
     static void onStep(std::function<void(std::string_view step)> hook);
 
 private:
@@ -185,7 +187,7 @@ private:
     void lookUntilDone();
     Look lookOnce();
     Look lockedByAnother(Found found);
-    Look unfinishedHold(Found found, HoldFile::Lock lock);
+    Look unfinishedHold(Found found);
     Look takeBack(const HoldFile& found, const std::string& what);
     Look watchForRenewal(Found seen);
     void endWait(const Look& last);

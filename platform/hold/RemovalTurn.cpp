@@ -9,6 +9,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"
+#include "platform/hold/HoldSteps.h"
 
 namespace fs = std::filesystem;
 
@@ -28,14 +29,14 @@ enum class Verdict { AtWork, Unreadable, Ended };
 
 // A mark written in place is empty or half a mark for a moment: its program
 // is at work on it until the writer's time is up. After that it is the
-// leftover of a program that ended where locks would have shown its writer;
-// where there are none, a writer held up cannot be told from one that ended.
+// leftover of a start that ended, on every disk: a writer only held up that
+// long finds, once it has written, that its name no longer names its mark,
+// and takes no turn.
 Verdict judged(const HoldFile& mark, std::optional<FileTime> now) {
-    const HoldFile::Lock lock = mark.lockOfOthers();
-    if (lock == HoldFile::Lock::Busy) return Verdict::AtWork;
+    if (mark.lockedElsewhere()) return Verdict::AtWork;
     if (mark.unfinished()) {
         if (!now || *now - mark.modified() <= HoldPace::current().writer) return Verdict::AtWork;
-        return lock == HoldFile::Lock::Unsupported ? Verdict::Unreadable : Verdict::Ended;
+        return Verdict::Ended;
     }
     if (mark.kind() == HoldFile::Kind::Unreadable) return Verdict::Unreadable;
     return isAbandoned(mark, now) ? Verdict::Ended : Verdict::AtWork;
@@ -73,7 +74,8 @@ RemovalTurn::Marks marksIn(const fs::path& folder, const fs::path& ownPath,
 RemovalTurn::RemovalTurn(const fs::path& folder)
     : ownPath(folder / HoldNames::unique(HoldNames::kMark)) {
     heldFolders::refuseOnceEnded(folder);
-    ownMark = writeNewFileKeptOpen(ownPath, HoldOwner::ofThisProcess().text(), [](int fd) {
+    ownMark = writeNewFileKeptOpen(ownPath, HoldOwner::ofThisProcess().text(), [this](int fd) {
+        if (namesOpenFile(ownPath, fd)) holdSteps::reach("mark created");
         return HoldFile::lockSoon(fd) != HoldFile::Lock::Busy;
     });
     others = marksIn(folder, ownPath, ownMark >= 0 ? HoldFile::modifiedOf(ownMark) : std::nullopt);
@@ -95,8 +97,8 @@ RemovalTurn::~RemovalTurn() {
     ::close(ownMark);
 }
 
-RemovalTurn::Marks RemovalTurn::lookAtMarks(const fs::path& folder) {
-    return marksIn(folder, {}, std::nullopt);
+RemovalTurn::Marks RemovalTurn::lookAtMarks(const fs::path& folder, std::optional<FileTime> now) {
+    return marksIn(folder, {}, now);
 }
 
 }  // namespace platform

@@ -29,14 +29,18 @@ namespace platform {
 // checked, once it is older than kAbandonedAge on the folder's own clock
 // (against the modification time of the own mark, just written in the same
 // folder, so that no computer's clock matters). A mark still empty or half
-// written is at work for the writer's time (HoldPace); after that, where locks
-// work, it is the leftover of a program that ended, and where they do not,
-// it cannot be read. Where the file system has no kernel locks, or they do
-// not reach from one computer to another, a remover of another computer held
-// up for longer than kAbandonedAge loses its turn, and two removers may then
-// be at work at once: DatabaseHold removes only the file it judged. A mark's
-// name is never used twice, so removing one by its name never removes
-// another. The own mark goes with the object.
+// written is at work for the writer's time (HoldPace); after that it is the
+// leftover of a start that ended, removed on the way on every disk: a writer
+// held up that long finds, once it has written, that its name no longer names
+// its mark (or, where locks work, meets the remover's lock first), and takes
+// no turn. Where the file system has no kernel locks, or they do not reach
+// from one computer to another, a remover held up between its mark's creation
+// and its last byte for longer than the writer's time, or one of another
+// computer held up for longer than kAbandonedAge, may lose its turn without
+// finding out, and two removers may then be at work at once: DatabaseHold
+// removes only the file it judged. A mark's name is never used twice, so
+// removing one by its name never removes another. The own mark goes with the
+// object.
 class RemovalTurn {
 public:
     static constexpr std::chrono::seconds kAbandonedAge{10};
@@ -47,9 +51,10 @@ public:
         // locked, one of a running program of this computer, or one of
         // another computer that is not old (or cannot be dated).
         std::unique_ptr<HoldFile> atWork;
-        // A mark that cannot be read (HoldFile) and that no process keeps
-        // locked: whether its program is at work cannot be told, so nobody
-        // has the turn until it is set aside.
+        // A mark that cannot be read (HoldFile: no regular file, too long,
+        // naming nobody, and not a mark being written) and that no process
+        // keeps locked: whether its program is at work cannot be told, so
+        // nobody has the turn until it is set aside.
         std::unique_ptr<HoldFile> unreadable;
     };
 
@@ -67,11 +72,12 @@ public:
     // be at work.
     std::filesystem::path movedPath() const;
 
-    // The marks of `folder` without taking a turn (marks of ended programs
-    // of this computer removed on the way). Without a mark of its own to
-    // date them by, a program cannot tell another computer's mark old: it
-    // counts as at work.
-    static Marks lookAtMarks(const std::filesystem::path& folder);
+    // The marks of `folder` without taking a turn (marks of programs that
+    // ended removed on the way), dated against `now` on the folder's clock.
+    // Without it a program cannot tell another computer's mark old, nor a
+    // mark being written left unfinished: they count as at work.
+    static Marks lookAtMarks(const std::filesystem::path& folder,
+                             std::optional<std::chrono::system_clock::time_point> now);
     // Whether the remover that moved a hold to `moved` (movedPath()) may
     // still be at work on it: its mark is there and not judged ended,
     // another computer's dated against `now` on the folder's clock.

@@ -15,8 +15,10 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "platform/hold/HoldOwner.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HoldOwners.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/RefusedCalls.h"
 #include "tests/support/ScopedEnv.h"
@@ -426,34 +429,31 @@ TEST(DatabaseHold, AHoldThatCannotBeCheckedOrAnUnusableFolderEndsTheProgramUntou
     }
 }
 
-// A start killed while it wrote its hold in place leaves it empty. On a disk
-// whose locks would have shown a writer at work, the next program takes it
-// back without a word, starts and leaves no hold at its end; where there are
-// no locks it asks (unattended: No), saying what may have happened, and ends
-// with the hold as it was.
-TEST(DatabaseHold, AHoldLeftEmptyByAKilledStartIsTakenBackWhereLocksWork) {
+// A start killed while it wrote its hold or a removal mark in place leaves
+// it empty. On every disk, with locks or without, the next program takes it
+// back without a word once its writer's time is up, starts and leaves
+// nothing of it, nor a hold, at its end.
+TEST(DatabaseHold, AFileLeftEmptyByAKilledStartIsTakenBackWithoutAWord) {
     for (const Refused& disk :
          {Refused{"no hard links", false, true}, Refused{"no hard links, no flock", true, true}}) {
-        SCOPED_TRACE(disk.name);
-        TempFolder temp;
-        const std::filesystem::path database = temp.path() / "db";
-        const std::filesystem::path hold = database / platform::DatabaseHold::kFileName;
-        std::filesystem::create_directories(database);
-        writeWholeFile(hold, "");
-        backdate(hold);
-        ProgramOnDatabase program(temp.path() / "a", database, true, disk);
-        program.start({"--screenshots", QString::fromStdString(temp.path().string()), "main"});
-        QString errors;
-        const int code = program.finish(errors);
-        if (!disk.flock) {
-            EXPECT_EQ(code, 0) << errors.toStdString();
+        for (const bool aMark : {false, true}) {
+            SCOPED_TRACE(std::string(disk.name) + (aMark ? ", a mark" : ", the hold"));
+            TempFolder temp;
+            const std::filesystem::path database = temp.path() / "db";
+            const std::filesystem::path hold = database / platform::DatabaseHold::kFileName;
+            const std::filesystem::path left =
+                aMark ? database / "HOLD.removing.00000000000000ef" : hold;
+            std::filesystem::create_directories(database);
+            if (aMark) writeWholeFile(hold, endedProgramHere().text());
+            writeWholeFile(left, "");
+            backdate(left);
+            ProgramOnDatabase program(temp.path() / "a", database, true, disk);
+            program.start({"--screenshots", QString::fromStdString(temp.path().string()), "main"});
+            QString errors;
+            EXPECT_EQ(program.finish(errors), 0) << errors.toStdString();
             EXPECT_FALSE(errors.contains(QString::fromUtf8("escribir"))) << errors.toStdString();
+            EXPECT_FALSE(std::filesystem::exists(left)) << "nothing of it left";
             EXPECT_FALSE(std::filesystem::exists(hold)) << "a clean exit leaves no hold";
-        } else {
-            EXPECT_EQ(code, 1);
-            EXPECT_TRUE(errors.contains(QString::fromUtf8("a medio escribir")))
-                << errors.toStdString();
-            EXPECT_EQ(readWholeFile(hold), "");
         }
     }
 }
@@ -792,33 +792,69 @@ TEST(DatabaseHold, TheDemoStudyToolTellsALostFolderInTheUsersLanguageOnly) {
     EXPECT_FALSE(std::filesystem::exists(demo.database)) << "nothing made in its place";
 }
 
-// make-demo-study given a start it cannot read says so in the user's
-// language and ends with 2, having made nothing: not the database folder,
+// make-demo-study given an argument it cannot use (too few or too many, a
+// recording it cannot read, a channel count or rate that is no whole number
+// in range, a start it cannot read) says so in the user's language only and
+// ends with 2, having made nothing: not the database folder, nor a database,
 // nor a study a program could not open.
-TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAStartItCannotRead) {
+TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAnArgumentItCannotUse) {
     TempFolder temp;
     const std::filesystem::path database = temp.path() / "db";
+    const QString recording = QString::fromStdString((temp.path() / "recording.raw").string());
+    const QString missing = QString::fromStdString((temp.path() / "none.raw").string());
+    const QString aFolder = QString::fromStdString(temp.path().string());
     writeWholeFile(temp.path() / "recording.raw", aMinuteOfASlowWave());
+    const QStringList good = {recording, "2", "250", "Moody", "Registro", "20260310083000"};
+    const auto with = [&good](int at, const QString& value) {
+        QStringList arguments = good;
+        arguments[at] = value;
+        return arguments;
+    };
+    // Words of the other language that must not show.
+    const char* const english[] = {"usage", "cannot", "not valid", "number"};
+    const char* const spanish[] = {"uso:", "No se puede", "no es válid", "número", "inválid"};
     const struct {
-        const char* start;
+        const char* name;
+        QStringList arguments;
         const char* locale;
-        const char* told;
+        std::string told;
     } cases[] = {
-        {"202612130800", "en_US.UTF-8", "The start date and time '202612130800' cannot be read"},
-        {"20261313080000", "es_AR.UTF-8",
+        {"too few", good.mid(0, 5), "en_US.UTF-8", "usage: "},
+        {"too many", good + QStringList{"more"}, "es_AR.UTF-8", "uso: "},
+        {"no recording", with(0, missing), "es_AR.UTF-8",
+         "No se puede leer la grabación '" + missing.toStdString() + "'."},
+        {"a folder as the recording", with(0, aFolder), "en_US.UTF-8",
+         "The recording '" + aFolder.toStdString() + "' cannot be read."},
+        {"no channel", with(1, "0"), "en_US.UTF-8",
+         "The number of channels '0' is not valid: write a whole number from 1 to 4."},
+        {"too many channels", with(1, "5"), "es_AR.UTF-8", "El número de canales '5' no es válido"},
+        {"channels in words", with(1, "dos"), "it_IT.UTF-8", "Il numero di canali 'dos'"},
+        {"no rate", with(2, "0"), "pt_BR.UTF-8", "A frequência de amostragem '0' não é válida"},
+        {"a rate with its unit", with(2, "250Hz"), "en_US.UTF-8",
+         "The sampling rate '250Hz' is not valid"},
+        {"a negative rate", with(2, "-250"), "es_AR.UTF-8",
+         "La frecuencia de muestreo '-250' no es válida"},
+        {"a start too short", with(5, "202612130800"), "en_US.UTF-8",
+         "The start date and time '202612130800' cannot be read"},
+        {"a start that does not exist", with(5, "20261313080000"), "es_AR.UTF-8",
          "La fecha y hora de inicio '20261313080000' no se puede leer"},
-        {"2026121308000x", "it_IT.UTF-8", "La data e ora di inizio '2026121308000x'"},
-        {"", "pt_BR.UTF-8", "A data e hora de início '' não pode ser lida"},
+        {"a start with a letter", with(5, "2026121308000x"), "it_IT.UTF-8",
+         "La data e ora di inizio '2026121308000x'"},
+        {"no start", with(5, ""), "pt_BR.UTF-8", "A data e hora de início '' não pode ser lida"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.start);
+        SCOPED_TRACE(c.name);
         std::string told;
-        EXPECT_EQ(toolRun({RERIDAVO_DEMO_STUDY_EXE,
-                           QString::fromStdString((temp.path() / "recording.raw").string()), "2",
-                           "250", "Moody", "Registro", c.start},
-                          database, temp.path() / "config", c.locale, told),
+        EXPECT_EQ(toolRun(QStringList{RERIDAVO_DEMO_STUDY_EXE} + c.arguments, database,
+                          temp.path() / "config", c.locale, told),
                   2);
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        const std::string locale = c.locale;
+        std::vector<std::string_view> otherLanguage;
+        if (locale.starts_with("en")) otherLanguage.assign(std::begin(spanish), std::end(spanish));
+        if (locale.starts_with("es")) otherLanguage.assign(std::begin(english), std::end(english));
+        for (const std::string_view word : otherLanguage)
+            EXPECT_EQ(told.find(word), std::string::npos) << word << ": " << told;
         EXPECT_FALSE(std::filesystem::exists(database));
         EXPECT_FALSE(std::filesystem::exists(temp.path() / "config"));
     }

@@ -314,6 +314,59 @@ TEST_F(DatabaseFolderTest, AFolderIsNeverMadeWhereTheSystemSaysItsDriveIsAbsent)
     }
 }
 
+// A used folder on a hand-mounted drive that is absent now: whatever kind
+// of mount the drive was on when held (a kernel file system, which mounted
+// again goes over a new database made there and hides it, or a FUSE one,
+// which may refuse a mount point that is not empty), the question says, in
+// every language, that a Yes puts the new database on this computer's own
+// disk and what either kind of drive then does.
+TEST_F(DatabaseFolderTest, TheQuestionAboutAnAbsentDriveIsTrueForEveryKindOfMount) {
+    const fs::path drive = fs::canonical(temp.path()) / "mnt" / "drive";
+    const fs::path folder = drive / "db";
+    fs::create_directories(drive);
+    const fs::path mounts = temp.path() / "system" / "proc" / "self" / "mounts";
+    fs::create_directories(mounts.parent_path());
+    const struct {
+        const char* language;
+        const char* ownDisk;
+        const char* notMounted;  // followed by the mount point
+        const char* hidden;
+    } languages[] = {
+        {"", "disco propio de este equipo", "ya no podrá montarse en ", "tapará la base nueva"},
+        {"en", "this computer's own disk", "can no longer be mounted at ",
+         "it will hide the new database"},
+        {"it", "disco proprio di questo computer", "non potrà più essere montata in ",
+         "nasconderà il nuovo archivio"},
+        {"pt", "disco próprio deste computador", "não poderá mais ser montada em ",
+         "esconderá a base nova"},
+    };
+    for (const char* mount :
+         {"/dev/sdb1 %s ext4 rw 0 0", "/dev/sdb1 %s exfat rw 0 0", "/dev/sdb1 %s vfat rw 0 0",
+          "/dev/sdb1 %s fuseblk rw 0 0", "ana@server:/srv %s fuse.sshfs rw 0 0"}) {
+        std::string line = mount;
+        line.replace(line.find("%s"), 2, drive.string());
+        writeWholeFile(mounts, "/dev/sda1 / ext4 rw 0 0\n" + line + "\n");
+        fs::remove_all(temp.path() / "config");
+        used(folder);
+        writeWholeFile(mounts, "/dev/sda1 / ext4 rw 0 0\n");
+        for (const auto& language : languages) {
+            SCOPED_TRACE(line + " in '" + language.language + "'");
+            platform::setLanguage(language.language);
+            asked.clear();
+            EXPECT_FALSE(DatabaseFolder(folder, kFolderTables).readyToHold(talk(false)));
+            ASSERT_EQ(asked.size(), 1u);
+            const std::string& question = asked[0];
+            EXPECT_NE(question.find(DatabaseFolder::ownDiskText(drive)), std::string::npos);
+            for (const std::string& said :
+                 {std::string(language.ownDisk), language.notMounted + drive.string(),
+                  std::string(language.hidden)})
+                EXPECT_NE(question.find(said), std::string::npos) << said << "\n" << question;
+        }
+        platform::setLanguage("");
+        EXPECT_FALSE(fs::exists(folder)) << "No makes nothing";
+    }
+}
+
 // The settings remember each folder once, in one form whatever way it was
 // written, and tell folders apart by letter case.
 TEST_F(DatabaseFolderTest, TheSettingsRememberEveryFolderHeldOnce) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -116,6 +117,7 @@ struct ProgramOptions {
     int yesAnswers = 0;
     std::vector<std::string> stopsAt;  // each stop once, in this order
     std::string killAt;
+    int killAtVisit = 1;  // killed the killAtVisit-th time it gets there
     std::chrono::milliseconds waitLimit = kPatientWait;
 
     static ProgramOptions on(const Disk& disk) {
@@ -148,6 +150,10 @@ struct ProgramOptions {
     }
     ProgramOptions& thenStoppedAt(const std::string& step) {
         stopsAt.push_back(step);
+        return *this;
+    }
+    ProgramOptions& atVisit(int visit) {
+        killAtVisit = visit;
         return *this;
     }
 };
@@ -232,12 +238,13 @@ private:
         if (!options.computer.empty())
             HoldOwner::actAsComputer(options.computer, std::string(32, 'c'));
         std::size_t stops = 0;
-        const auto reach = [&options, &stops](std::string_view step) {
+        int visits = 0;
+        const auto reach = [&options, &stops, &visits](std::string_view step) {
             if (stops < options.stopsAt.size() && step == options.stopsAt[stops]) {
                 ++stops;
                 ::raise(SIGSTOP);
             }
-            if (step == options.killAt) ::raise(SIGKILL);
+            if (step == options.killAt && ++visits == options.killAtVisit) ::raise(SIGKILL);
         };
         DatabaseHold::onStep(reach);
         char reached = kFailed;
@@ -485,6 +492,11 @@ TEST_F(DatabaseHoldTest, AHoldFileIsJudgedByWhatItSays) {
                 const std::string question = hold.takeOverQuestion();
                 EXPECT_NE(question.find(holdFile().string()), std::string::npos) << question;
                 EXPECT_EQ(question.find("1970"), std::string::npos) << question;
+                // Told as refused, the file is named, no program made up.
+                const std::string refusal = hold.refusalText();
+                EXPECT_NE(refusal.find(holdFile().string()), std::string::npos) << refusal;
+                for (const char* madeUp : {"1970", "desconocido", "equipo"})
+                    EXPECT_EQ(refusal.find(madeUp), std::string::npos) << refusal;
             }
         }
         fs::remove(holdFile());
@@ -865,73 +877,75 @@ TEST_F(DatabaseHoldTest, AHoldBeingWrittenIsWaitedForAndNeverAskedAbout) {
     }
 }
 
-// A hold file left unfinished for longer than its writer takes: where locks
-// work, the leftover of a start that ended, taken back without a word (a
-// writer that was only held up finds its file gone once written, and is
-// refused); where there are none, asked about, and set aside on Yes (the
-// writer then finds its file gone). One holder in every case.
-TEST_F(DatabaseHoldTest, AHoldLeftUnfinishedIsTakenBackWhereLocksWorkElseAskedAbout) {
+// A hold file or removal mark left unfinished for longer than its writer
+// takes is the leftover of a start that ended, on every disk: taken back
+// without a word. A writer that was only held up finds its file gone once
+// written, and is refused. One holder in every case.
+TEST_F(DatabaseHoldTest, AFileLeftUnfinishedIsTakenBackOnEveryDisk) {
     for (const Disk& disk : kInPlaceDisks) {
-        for (const int yes : {0, 3}) {
-            SCOPED_TRACE(std::string(disk.name) + (yes ? ", Yes" : ", No"));
-            HoldProgram writer(folder, ProgramOptions::stoppedAt("created", disk));
+        for (const std::string step : {"created", "mark created"}) {
+            SCOPED_TRACE(step + " on " + disk.name);
+            const bool aMark = step == "mark created";
+            if (aMark) writeWholeFile(holdFile(), endedProgramHere().text());
+            HoldProgram writer(folder, ProgramOptions::stoppedAt(step, disk));
             ASSERT_TRUE(writer.stops());
-            backdate(holdFile());
-            HoldProgram other(folder, ProgramOptions::on(disk).answeringYes(yes));
-            const int expected = hasLocks(disk) || yes ? kTaken : kAsking;
-            EXPECT_EQ(other.answer(), expected);
-            expectOnceResumed(writer, expected == kTaken ? kRefused : kTaken, other, expected,
-                              holdFile());
+            for (const std::string& name : namesIn(folder)) backdate(folder / name);
+            HoldProgram other(folder, ProgramOptions::on(disk));
+            EXPECT_EQ(other.answer(), kTaken);
+            expectOnceResumed(writer, kRefused, other, kTaken, holdFile());
             for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
         }
     }
 }
 
 // A start killed while it writes its hold or a removal mark in place leaves
-// an empty or half-written file that nobody locks. Where locks work, the
-// next start takes it back without a word once the writer's time is up (and
-// waits until then); where there are none it asks, saying what may have
-// happened, and leaves the file as it is on No.
-TEST_F(DatabaseHoldTest, AStartKilledWhileWritingLeavesNoQuestionWhereLocksWork) {
+// an empty or half-written file that nobody locks. On every disk the next
+// start takes it back without a word once the writer's time is up, and
+// leaves nothing of it.
+TEST_F(DatabaseHoldTest, AStartKilledWhileWritingLeavesNoQuestion) {
     for (const Disk& disk : kInPlaceDisks) {
         const ScopedFileSystemRules rules(disk.rules);
-        for (const char* step : {"created", "created and locked"}) {
-            SCOPED_TRACE(std::string(step) + " on " + disk.name);
+        for (const std::string step : {"created", "created and locked", "mark created"}) {
+            SCOPED_TRACE(step + " on " + disk.name);
+            const bool aMark = step == "mark created";
+            if (aMark) writeWholeFile(holdFile(), endedProgramHere().text());
             HoldProgram writer(folder, ProgramOptions::killedAt(step, disk));
             ASSERT_TRUE(writer.killedItself());
-            ASSERT_EQ(readWholeFile(holdFile()), "") << "an empty hold left";
-            backdate(holdFile());
+            const std::vector<std::string> left = namesIn(folder);
+            ASSERT_EQ(left.size(), aMark ? 2u : 1u);
+            for (const std::string& name : left) {
+                if (name != DatabaseHold::kFileName || !aMark) {
+                    EXPECT_EQ(readWholeFile(folder / name), "") << name << " left empty";
+                }
+                backdate(folder / name);
+            }
             {
                 const DatabaseHold hold(folder, kShortWait);
-                if (hasLocks(disk)) {
-                    EXPECT_TRUE(hold.taken());
-                } else {
-                    ASSERT_EQ(hold.state(), State::Unreadable);
-                    EXPECT_NE(hold.takeOverQuestion().find("a medio escribir"), std::string::npos)
-                        << hold.takeOverQuestion();
-                    EXPECT_EQ(readWholeFile(holdFile()), "");
-                }
+                EXPECT_TRUE(hold.taken());
             }
-            for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+            EXPECT_TRUE(namesIn(folder).empty());
         }
-        // Half a hold, and an unfinished removal mark beside a dead hold.
+        // Half a hold, and an unfinished removal mark beside a dead hold: a
+        // start whose wait ends before the writer's time is up asks about it
+        // as a file that may still be being written, and leaves it alone.
         for (const fs::path& left : {holdFile(), markNamed("00000000000000ef")}) {
             SCOPED_TRACE(left.filename().string() + " on " + disk.name);
             if (left != holdFile()) writeWholeFile(holdFile(), endedProgramHere().text());
             writeWholeFile(left, "stamp=12");
+            {
+                const DatabaseHold hold(folder, kShortWait);
+                ASSERT_EQ(hold.state(), State::Unreadable);
+                EXPECT_EQ(hold.unreadableFile(), left);
+                EXPECT_NE(hold.takeOverQuestion().find("a medio escribir"), std::string::npos)
+                    << hold.takeOverQuestion();
+            }
+            EXPECT_EQ(readWholeFile(left), "stamp=12");
             backdate(left);
             {
                 const DatabaseHold hold(folder, kShortWait);
-                if (hasLocks(disk)) {
-                    EXPECT_TRUE(hold.taken());
-                    EXPECT_FALSE(fs::exists(left) && readWholeFile(left) == "stamp=12");
-                } else {
-                    ASSERT_EQ(hold.state(), State::Unreadable);
-                    EXPECT_EQ(hold.unreadableFile(), left);
-                    EXPECT_NE(hold.takeOverQuestion().find("a medio escribir"), std::string::npos);
-                }
+                EXPECT_TRUE(hold.taken());
             }
-            for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+            EXPECT_TRUE(namesIn(folder).empty());
         }
     }
 }
@@ -1182,16 +1196,15 @@ TEST_F(DatabaseHoldTest, AWriterWhoseLockStaysBusyWritesNothing) {
     writer.end();
 }
 
-// Where there are no locks, the user is asked about an empty hold whose
-// writer is only held up; the writer finishes while the question is read.
-// Yes then moves nothing: the start looks again and names the writer, and
-// so does a third start. One holder.
+// A start whose wait ends before the writer's time is up asks about an
+// empty hold whose writer is only held up; the writer finishes while the
+// question is read. Yes then moves nothing: the start looks again and names
+// the writer, and so does a third start. One holder.
 TEST_F(DatabaseHoldTest, AYesAfterTheFileBecameWholeMovesNothing) {
     const Disk& disk = kInPlaceDisks[1];
     const ScopedFileSystemRules rules(disk.rules);
     HoldProgram writer(folder, ProgramOptions::stoppedAt("created", disk));
     ASSERT_TRUE(writer.stops());
-    backdate(holdFile());
     DatabaseHold hold(folder, kShortWait);
     ASSERT_EQ(hold.state(), State::Unreadable);
     writer.resume();
@@ -1207,8 +1220,7 @@ TEST_F(DatabaseHoldTest, AYesAfterTheFileBecameWholeMovesNothing) {
 
 // A killed writer's leftover whose age the folder's clock cannot tell
 // (dated ahead; the clock's probe refused) is counted from what the start
-// watched: taken back without a word where locks work, asked about where
-// there are none, never at once.
+// watched: taken back without a word on every disk, never at once.
 TEST_F(DatabaseHoldTest, ALeftoverOfUnknownAgeIsCountedFromWhatTheStartWatched) {
     platform::HoldPace pace = kTestPace;
     pace.writer = 100ms;
@@ -1227,11 +1239,7 @@ TEST_F(DatabaseHoldTest, ALeftoverOfUnknownAgeIsCountedFromWhatTheStartWatched) 
                 const DatabaseHold hold(folder, kPatientWait,
                                         [&waits](DatabaseHold::Waiting) { ++waits; });
                 EXPECT_GT(waits, 0) << "watched before judged";
-                if (hasLocks(disk)) {
-                    EXPECT_TRUE(hold.taken());
-                } else {
-                    EXPECT_EQ(hold.state(), State::Unreadable);
-                }
+                EXPECT_TRUE(hold.taken());
             }
             for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
         }
@@ -1286,6 +1294,61 @@ TEST_F(DatabaseHoldTest, AProgramKilledAtAnyStepOfATakeBackLeavesTheFolderFree) 
             EXPECT_TRUE(DatabaseHold(folder, kShortWait).taken());
             EXPECT_TRUE(namesIn(folder).empty());
         }
+    }
+}
+
+// Programs started at once over a dead hold, each killed at a step of its
+// start drawn at random (the first, second or third time it gets there; the
+// steps of a creation in place are met only where there are no hard links),
+// on every disk, with a writer's time so short that a writer the machine
+// holds up for a moment counts as ended: in every round at most one program
+// holds, nobody is asked anything, and once all have ended a start takes
+// the folder without a word and leaves nothing behind when it lets go.
+TEST_F(DatabaseHoldTest, StartsKilledAtRandomStepsNeverBlockTheFolderNorDoubleTheHold) {
+    platform::HoldPace::set({20ms, 150ms, 50ms});  // the programs' pace too
+    const std::string steps[] = {
+        "mark created", "marked", "locked", "moved", "removed", "created", "created and locked"};
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 draw(seed);
+    constexpr int kRounds = 10;
+    constexpr int kPrograms = 6;
+    for (const Disk& disk : kDisks) {
+        for (int round = 0; round < kRounds; ++round) {
+            SCOPED_TRACE(std::string(disk.name) + ", round " + std::to_string(round));
+            if (!fs::exists(holdFile())) writeWholeFile(holdFile(), endedProgramHere().text());
+            int go[2];
+            ASSERT_EQ(::pipe(go), 0);
+            std::vector<std::unique_ptr<HoldProgram>> programs;
+            for (int i = 0; i < kPrograms; ++i) {
+                ProgramOptions options = ProgramOptions::killedAt(steps[draw() % 7], disk);
+                options.atVisit(1 + static_cast<int>(draw() % 3)).waitLimit =
+                    DatabaseHold::kWaitLimit;
+                programs.push_back(std::make_unique<HoldProgram>(folder, options, go[0]));
+            }
+            const char start[kPrograms] = {};
+            ASSERT_EQ(::write(go[1], start, kPrograms), kPrograms);
+            ::close(go[0]);
+            ::close(go[1]);
+            int takers = 0;
+            for (auto& program : programs) {
+                const int answer = program->answer();
+                if (answer == kSilent) {
+                    EXPECT_TRUE(program->killedItself());
+                    continue;
+                }
+                EXPECT_TRUE(answer == kTaken || answer == kRefused) << answer;
+                takers += answer == kTaken ? 1 : 0;
+            }
+            EXPECT_LE(takers, 1);
+            programs.clear();  // the holder too: its hold is a dead one now
+        }
+        {
+            const ScopedFileSystemRules rules(disk.rules);
+            const DatabaseHold hold(folder);
+            EXPECT_TRUE(hold.taken());
+        }
+        EXPECT_TRUE(namesIn(folder).empty());
     }
 }
 

@@ -1,19 +1,26 @@
 // Makes a processed demo study in the study database ($RERIDAVO_DATA_DIR) from
 // a raw recording of interleaved signed 8-bit samples (TDemoStudy). A
 // development tool for screenshots and manual checks; one that fails leaves
-// no study behind, and a start it cannot read makes nothing. It speaks the
-// language of the user's locale, as the program does before it reads the
-// database's setting, in what it logs too. Ended by SIGTERM,
-// SIGHUP or SIGINT, it lets go of the database at once, leaves what it wrote
-// there as it was, and dies of the signal.
+// no study behind. Every argument is checked before anything is made: a bad
+// one (a recording it cannot read, a channel count or rate that is no whole
+// number in range, a start it cannot read) is told and ends it with 2, with
+// no database folder nor database made. It speaks the language of the user's
+// locale, as the program does before it reads the database's setting, in
+// what it logs too. Ended by SIGTERM, SIGHUP or SIGINT, it lets go of the
+// database at once, leaves what it wrote there as it was, and dies of the
+// signal.
 //
 //   make-demo-study <raw file> <channels> <rate Hz> <surname> <name> <yyyymmddhhnnss>
 #include <QCoreApplication>
 #include <cstdio>
+#include <filesystem>
+#include <istream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/TBeatClassification.h"
+#include "model/TSignal.h"
 #include "platform/DateTime.h"
 #include "platform/DriveFull.h"
 #include "platform/EndSignals.h"
@@ -76,13 +83,38 @@ TRewordedLog::Rewordings lossInTheUsersLanguage(const std::filesystem::path& fol
     return rewordings;
 }
 
-std::string unreadableStartText(const char* start) {
-    return inTheUsersLanguage([start] {
+// The arguments as given, the recording opened already, and what is wrong
+// with them, told in the current language: nothing when they can all be used.
+struct Arguments {
+    const char* raw;
+    const char* channels;
+    const char* rate;
+    const char* start;
+};
+
+std::optional<std::string> badArgument(const Arguments& given, const std::istream& recording) {
+    using platform::translate;
+    std::error_code error;
+    const std::optional<int> channels = platform::parseInt(given.channels);
+    const std::optional<int> rate = platform::parseInt(given.rate);
+    if (!recording || std::filesystem::is_directory(given.raw, error))
+        return fillPrintfTemplate(translate("No se puede leer la grabación '%s'."), {given.raw});
+    if (!channels || *channels < 1 || *channels > TSignal::kMaxChannels)
         return fillPrintfTemplate(
-            platform::translate("La fecha y hora de inicio '%s' no se puede leer: escríbala como "
-                                "aaaammddhhmmss, catorce cifras de una fecha y hora que existan."),
-            {start});
-    });
+            translate(
+                "El número de canales '%s' no es válido: escriba un número entero de 1 a %s."),
+            {given.channels, platform::formatInt(TSignal::kMaxChannels)});
+    if (!rate || *rate < 1)
+        return fillPrintfTemplate(
+            translate("La frecuencia de muestreo '%s' no es válida: escriba un número entero de "
+                      "hercios mayor que cero."),
+            {given.rate});
+    if (!platform::stampValue(given.start))
+        return fillPrintfTemplate(
+            translate("La fecha y hora de inicio '%s' no se puede leer: escríbala como "
+                      "aaaammddhhmmss, catorce cifras de una fecha y hora que existan."),
+            {given.start});
+    return std::nullopt;
 }
 
 // A folder held no more was told in the source language where it was met.
@@ -105,23 +137,27 @@ std::string failureText(const std::exception& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: %s <raw> <channels> <rate> <surname> <name> <start>\n",
-                     argv[0]);
-        return 2;
-    }
     const platform::EndSignals endSignals;
     const QCoreApplication application(argc, argv);
-    if (!platform::stampValue(argv[6])) {
-        std::fprintf(stderr, "make-demo-study: %s\n", unreadableStartText(argv[6]).c_str());
+    // Opened once: a recording that comes through a pipe is read as it comes.
+    std::unique_ptr<std::istream> in;
+    if (argc == 7) in = platform::openInputFile(argv[1]);
+    const std::optional<std::string> bad = inTheUsersLanguage([argc, argv, &in] {
+        if (argc != 7)
+            return std::optional<std::string>(fillPrintfTemplate(
+                platform::translate("uso: %s <grabación> <canales> <frecuencia en Hz> <apellido> "
+                                    "<nombre> <inicio aaaammddhhmmss>"),
+                {argv[0]}));
+        return badArgument({argv[1], argv[2], argv[3], argv[6]}, *in);
+    });
+    if (bad) {
+        std::fprintf(stderr, "make-demo-study: %s\n", bad->c_str());
         return 2;
     }
     try {
         useSourceLabels();
-        const auto in = platform::openInputFile(argv[1]);
-        if (!*in) throw EHolterError(std::string("cannot read ") + argv[1]);
-        const TDemoStudy::Recording recording{platform::parseInt(argv[2]).value_or(0),
-                                              platform::parseInt(argv[3]).value_or(0), argv[6]};
+        const TDemoStudy::Recording recording{*platform::parseInt(argv[2]),
+                                              *platform::parseInt(argv[3]), argv[6]};
         // Worded before the hold's thread may word a loss meanwhile.
         const TRewordedLog log(
             lossInTheUsersLanguage(platform::comparablePath(platform::databaseFolder())));
