@@ -38,6 +38,7 @@
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
 #include "platform/hold/HoldTalk.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ScopedOpenStudies.h"
@@ -99,12 +100,11 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
     // the main window, and what they could not save is lost.
     const platform::ScopedOpenStudies studies(
         [&window] { return !window.mdiArea()->subWindowList().isEmpty(); });
+    // Once a loss is told, every event loop ends, the dialogs' first.
+    const platform::folderLossTeller::ScopedRun run([] { QApplication::exit(1); });
     const THoldWatch watch([&hold] { return hold.stillHeld(); },
                            {[&folder] { folderLossEnding::closeOpenDialogs(folder); },
-                            [&folder] {
-                                folderLossEnding::tell(folder);
-                                QApplication::exit(1);
-                            }},
+                            [&folder] { folderLossEnding::tell(folder); }},
                            holdCheckInterval());
     const int code = application.exec();
     // What ends with the window (the studies closed, the hold's renewal and

@@ -20,6 +20,7 @@
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
@@ -193,8 +194,8 @@ void TFormUserSTMeasure::btStartClick() {
     measuring = true;
     try {
         ok = processBeats();
-    } catch (const platform::EFolderNotHeld&) {
-        // The road tells, and stops there.
+    } catch (const platform::EFolderNotHeld& refusal) {
+        platform::folderLossTeller::leaveToTheRoad(refusal);  // it stops there
         lbStatus->setText(qtText::tr("Procesamiento detenido."));
     } catch (const std::exception& error) {
         platform::userPrompt().error(platform::translate("Error durante el procesamiento: ") +

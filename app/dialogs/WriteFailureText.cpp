@@ -75,14 +75,18 @@ std::string text(const std::exception& error, Road road, const platform::ErrorTe
     });
 }
 
+void show(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
+    asTheLoss(error, [&](const std::exception& told) {
+        platform::showError(told, roadTexts(told, road, texts));
+    });
+}
+
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts) {
     try {
         body();
         return true;
     } catch (const std::exception& error) {
-        asTheLoss(error, [&](const std::exception& told) {
-            platform::showError(told, roadTexts(told, road, texts));
-        });
+        show(error, road, texts);
     } catch (...) {
         platform::showCaughtError(texts);
     }

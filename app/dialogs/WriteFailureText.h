@@ -22,6 +22,10 @@ enum class Road { NewStudy, Import, Processing, StudyEdit, Deletion, Restore };
 // The user's text for `error`, translated.
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts);
 
+// Shows `error` with the text above through platform::showError: the loss
+// goes to its one teller.
+void show(const std::exception& error, Road road, const platform::ErrorTexts& texts);
+
 // Runs `body` as platform::guardSlot does (false when it threw), a failure
 // shown through the message service with the text above.
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts = {});
