@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/dialogs/WriteFailureText.h"
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
@@ -198,8 +199,9 @@ void TFormUserSTMeasure::btStartClick() {
         platform::folderLossTeller::leaveToTheRoad(refusal);  // it stops there
         lbStatus->setText(qtText::tr("Procesamiento detenido."));
     } catch (const std::exception& error) {
-        platform::userPrompt().error(platform::translate("Error durante el procesamiento: ") +
-                                     error.what());
+        // A write that failed as the folder went is told as the loss.
+        writeFailure::show(error, writeFailure::Road::Processing,
+                           {platform::translate("Error durante el procesamiento: "), {}});
     } catch (...) {
         platform::userPrompt().error(
             platform::translate("Error no especificado durante el procesamiento"));

@@ -1,7 +1,7 @@
 #include "app/dialogs/WriteFailureText.h"
 
-#include <optional>
-
+#include "platform/DriveFull.h"
+#include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/Translation.h"
 
@@ -55,19 +55,39 @@ platform::ErrorTexts roadTexts(const std::exception& error, Road road,
     return {texts.prefix, texts.unknown, lost ? keptOutside(road) : keptText(road)};
 }
 
+// What a look at the database folder now finds, if it refuses writes.
+std::exception_ptr refusalNow() {
+    try {
+        checkHeldNow();
+    } catch (const platform::EFolderRefused&) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 // A write that failed as its folder was lost (a drive pulled out, another
 // program took the folder over) is told as the loss: what the road kept in
 // the folder is no longer this program's to promise.
 template <class Tell>
 auto asTheLoss(const std::exception& error, Tell tell) {
-    if (dynamic_cast<const platform::EFolderNotHeld*>(&error) == nullptr)
-        if (const std::optional<platform::heldFolders::Lost> lost =
-                platform::heldFolders::firstLost())
-            return tell(platform::EFolderNotHeld(lost->folder, lost->loss));
+    if (dynamic_cast<const platform::EFolderRefused*>(&error) == nullptr &&
+        !platform::isDriveFull(error))
+        if (const std::exception_ptr refusal = refusalNow()) {
+            try {
+                std::rethrow_exception(refusal);
+            } catch (const std::exception& found) {
+                return tell(found);
+            }
+        }
     return tell(error);
 }
 
 }  // namespace
+
+void checkHeldNow() {
+    platform::heldFolders::checkAllHeld();
+    platform::heldFolders::checkBeforeCreating(platform::databaseFolder());
+}
 
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
     return asTheLoss(error, [&](const std::exception& told) {

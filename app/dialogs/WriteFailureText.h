@@ -13,11 +13,18 @@
 // database folder is held no more (then only what lies outside the folder,
 // the recording on the recorder or in its file, is said to be kept). A
 // failure of another kind while a folder has been found lost is told as that
-// loss. UI thread only.
+// loss, and so is one that a look at the folder now finds lost (a drive
+// pulled out just before, not yet seen by the hold's looks). UI thread only.
 namespace writeFailure {
 
 // The roads, each keeping something else when the drive is full.
 enum class Road { NewStudy, Import, Processing, StudyEdit, Deletion, Restore };
+
+// Throws what a write into the study database folder would meet now: the
+// loss the holds' looks found, else what a look at the folder now finds (its
+// name leading to another file system, a hold lost or out of reach). For a
+// road about to show what it made there.
+void checkHeldNow();
 
 // The user's text for `error`, translated.
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts);

@@ -723,4 +723,36 @@ TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
     EXPECT_EQ(writtenSinceTheLoss(w), std::vector<std::string>{});
 }
 
+// The ST measurement done, its folder gone before the hold's looks found
+// it (a drive pulled out just after Iniciar): a look before the study window
+// finds the loss, which is told once, in the user's words; no study window.
+TEST(LostDatabaseFolder, TheSTStepWhoseFolderWentUnseenOpensNoStudyWindow) {
+    LostFolderWorld w;
+    const int number =
+        w.data.addStudy(THolterStudy::ACQUIRED_STUDY, TSyntheticEcg(synthRecording(60.0, 250, 3)));
+    w.prompt.answer(PromptAnswer::Yes);  // process now
+    w.modals.result<TFormPreProcess>(ModalResult::Ignore);
+    w.modals.script<TFormProcess>([](TFormProcess& form) {
+        form.FormShow();
+        form.show();
+        click(form, "Iniciar");
+        return platform::modalResultOf(form.result());
+    });
+    w.modals.script<TFormUserSTMeasure>([&w](TFormUserSTMeasure& form) {
+        form.FormShow();
+        form.show();
+        click(form, "Iniciar");
+        w.before = folderContents(w.data.temp.path());
+        w.told = w.prompt.messages().size();
+        w.held.loseAfter(0);
+        return platform::modalResultOf(form.result());
+    });
+    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+    EXPECT_EQ(w.toldSinceTheLoss(),
+              std::vector<std::string>{lossText(w, platform::FolderLoss::TakenOver)});
+    EXPECT_TRUE(w.run.endRequested());
+    EXPECT_EQ(w.shown, nullptr);
+    EXPECT_EQ(writtenSinceTheLoss(w), std::vector<std::string>{});
+}
+
 }  // namespace
