@@ -31,12 +31,14 @@
 #include "app/shell/TSingleInstance.h"
 #include "app/shell/TStartup.h"
 #include "app/shell/TUnattendedPrompt.h"
+#include "app/shell/UnsavedWorkNotice.h"
 #include "platform/BoundedEnd.h"
 #include "platform/EndSignals.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/GuardedApplication.h"
@@ -100,8 +102,6 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
     // the main window, and what they could not save is lost.
     const platform::ScopedOpenStudies studies(
         [&window] { return !window.mdiArea()->subWindowList().isEmpty(); });
-    // Once a loss is told, every event loop ends, the dialogs' first.
-    const platform::folderLossTeller::ScopedRun run([] { QApplication::exit(1); });
     const THoldWatch watch([&hold] { return hold.stillHeld(); },
                            {[&folder] { folderLossEnding::closeOpenDialogs(folder); },
                             [&folder] { folderLossEnding::tell(folder); }},
@@ -143,8 +143,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!hold) return 1;
+    // Once a loss is told, every event loop ends, the dialogs' first.
+    const platform::folderLossTeller::ScopedRun run([] { QApplication::exit(1); });
+    const platform::unsavedWork::Keeping unsaved;
     try {
-        return runMainWindow(application, *hold, folder);
+        const int code = runMainWindow(application, *hold, folder);
+        // What the saves of the windows as they went could not save.
+        unsavedWorkNotice::tell();
+        return code;
     } catch (const std::exception& error) {
         platform::userPrompt().error(error.what());
     } catch (...) {
