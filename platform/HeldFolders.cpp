@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -74,6 +77,30 @@ std::vector<HeldFolder> holding(const fs::path& target) {
     return found;
 }
 
+// How often a write that waits for a holder's answer tells the watcher.
+constexpr std::chrono::milliseconds kWatchPace{100};
+
+struct Watcher {
+    std::mutex guard;
+    std::shared_ptr<const heldFolders::WaitWatcher> call;
+};
+
+Watcher& watcher() {
+    static Watcher installed;
+    return installed;
+}
+
+// Called outside the lock: the watcher may take its time.
+void tellWatcher(const fs::path& folder, bool waiting) {
+    Watcher& installed = watcher();
+    std::shared_ptr<const heldFolders::WaitWatcher> call;
+    {
+        const std::lock_guard<std::mutex> lock(installed.guard);
+        call = installed.call;
+    }
+    if (call) (*call)(folder, waiting);
+}
+
 // A holder that gives no answer within its wait, and has found no loss, is
 // still this process's: the folder cannot be reached right now.
 [[noreturn]] void refuse(const HeldFolder& entry) {
@@ -116,10 +143,47 @@ void remove(const fs::path& folder) {
     // Holders end outside the lock.
 }
 
+// The answer at hand costs an atomic load and a clock read. One that needs
+// a look is waited for in slices, so that the watcher is told while it
+// lasts: until the holder's wait is over and a look has told nothing, or,
+// while the looks hang, until the wait is over and a slice more has passed
+// (the slice only for a wait shorter than it).
+bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
+    using Clock = std::chrono::steady_clock;
+    using Answer = FolderHolder::Answer;
+    Answer told = holder.answer(Clock::time_point());
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point enough = start + holder.answerWait();
+    const Clock::time_point last = std::max(enough, start + kWatchPace);
+    Clock::time_point toldWatcher = start;
+    bool watched = false;
+    while (told != Answer::Held && told != Answer::Lost && !writesEnded()) {
+        told = holder.answer(std::min(last, Clock::now() + kWatchPace));
+        const Clock::time_point now = Clock::now();
+        if (told == Answer::Held || told == Answer::Lost || now >= last ||
+            (told == Answer::Unclear && now >= enough))
+            break;
+        if (now - toldWatcher >= kWatchPace) {
+            tellWatcher(folder, true);
+            watched = true;
+            toldWatcher = now;
+        }
+    }
+    if (watched) tellWatcher(folder, false);
+    return told == Answer::Held;
+}
+
+void setWaitWatcher(WaitWatcher call) {
+    Watcher& installed = watcher();
+    auto kept = call ? std::make_shared<const WaitWatcher>(std::move(call)) : nullptr;
+    const std::lock_guard<std::mutex> lock(installed.guard);
+    installed.call = std::move(kept);
+}
+
 void checkBeforeWriting(const fs::path& target) {
     for (const HeldFolder& entry : holding(target)) {
         refuseOnceEnded(entry.folder);
-        if (!entry.holder->confirm()) refuse(entry);
+        if (!awaitAnswer(entry.folder, *entry.holder)) refuse(entry);
         // A signal that came while the hold was confirmed.
         refuseOnceEnded(entry.folder);
     }
@@ -146,7 +210,7 @@ void refuseOnceEnded(const fs::path& folder) {
 bool allows(const fs::path& target) {
     const std::vector<HeldFolder> folders = holding(target);
     return std::all_of(folders.begin(), folders.end(), [](const HeldFolder& entry) {
-        return !writesEnded() && entry.holder->confirm();
+        return !writesEnded() && awaitAnswer(entry.folder, *entry.holder);
     });
 }
 

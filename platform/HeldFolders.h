@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,12 +72,19 @@ public:
 class FolderHolder {
 public:
     virtual ~FolderHolder() = default;
-    // Whether the hold is still this process's own, confirmed within the
-    // renewal period or, when that confirmation is older, by a look at the
-    // hold now (which may wait on the disk, and for a look that can tell, a
-    // bounded time). False from the first loss on, and when no look could
-    // tell within that time: loss() is empty then.
-    virtual bool confirm() = 0;
+    // What a question about the hold found: the hold confirmed, found lost
+    // (for good), a look made since the question that could not read the
+    // hold, or nothing yet.
+    enum class Answer { Held, Lost, Unclear, Waiting };
+    // Held at once when the hold was confirmed within the renewal period,
+    // Lost once found lost; otherwise a look at the hold now is wanted (made
+    // on a thread of the holder's own, never the caller's) and waited for
+    // until it tells or `until` has come, whichever is first. Never waits
+    // beyond `until`, even when the look hangs on the disk.
+    virtual Answer answer(std::chrono::steady_clock::time_point until) = 0;
+    // How long a write waits for an answer before it is refused as a folder
+    // that cannot be reached right now.
+    virtual std::chrono::milliseconds answerWait() const = 0;
     // What the hold's own looks found so far; empty while held. Makes no
     // call to the file system.
     virtual std::optional<FolderLoss> loss() const = 0;
@@ -92,7 +101,8 @@ void remove(const std::filesystem::path& folder);
 
 // Throws EFolderNotHeld when `target` lies in a folder this process holds no
 // more or once writes have ended (endWrites), EFolderUnreachable when its
-// hold cannot be confirmed right now; anything outside such folders passes.
+// hold cannot be confirmed within the holder's wait (awaitAnswer); anything
+// outside such folders passes.
 // The one call every write into a database folder makes right before it: a
 // rename or link that puts a file in place, each chunk of a file, a folder
 // made or removed.
@@ -107,6 +117,18 @@ void checkBeforeCreating(const std::filesystem::path& target);
 // The same as a question, for a cleanup that is left undone under a folder
 // held no more.
 bool allows(const std::filesystem::path& target);
+
+// The holder's answer about `folder`, waited for as every write waits for
+// it: up to the holder's answerWait (at least one look, unless the look
+// hangs for longer than a tenth of a second), no longer once writes have
+// ended, telling the watcher meanwhile (a wait that ends before its first
+// call tells it nothing). True when the hold is confirmed.
+bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
+
+// Called on the thread that waits, about every 100 ms while a write waits for the hold's
+// answer of `folder` (never from inside a system call), then once with waiting == false.
+using WaitWatcher = std::function<void(const std::filesystem::path& folder, bool waiting)>;
+void setWaitWatcher(WaitWatcher watcher);
 
 // The process is ending (a signal): from now on every write into a held
 // folder is refused, and a start in progress takes no folder. Async-signal-

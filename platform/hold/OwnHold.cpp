@@ -37,25 +37,69 @@ std::int64_t nanoseconds(std::chrono::milliseconds span) {
 OwnHold::OwnHold(std::filesystem::path file, int fd, HoldOwner own)
     : file(std::move(file)), fd(fd), own(std::move(own)) {}
 
-OwnHold::~OwnHold() { ::close(fd); }
-
-bool OwnHold::confirm() {
-    if (confirmedRecently()) return true;
-    const auto deadline = std::chrono::steady_clock::now() + HoldPace::current().answerWait;
-    for (;;) {
-        {
-            const std::lock_guard lock(looking);
-            // A look made while this one waited may have confirmed it.
-            if (confirmedRecently()) return true;
-            const Answer answer = lookAndRenew(false);
-            if (answer != Answer::Unclear) return answer == Answer::Held;
-        }
-        // Waited for outside the lock, so that the renewal goes on meanwhile.
-        if (heldFolders::writesEnded() || std::chrono::steady_clock::now() >= deadline)
-            return false;
-        holdSteps::reach("waiting for an answer");
-        std::this_thread::sleep_for(HoldPace::current().lookAgain);
+// The looker may be held up inside a look at a hung mount: the end waits
+// for it, as the renewal's does.
+OwnHold::~OwnHold() {
+    {
+        const std::lock_guard lock(asking);
+        stopping = true;
     }
+    lookWanted.notify_all();
+    if (looker.joinable()) looker.join();
+    ::close(fd);
+}
+
+OwnHold::Answer OwnHold::answer(std::chrono::steady_clock::time_point until) {
+    if (confirmedRecently()) return Answer::Held;
+    const auto lost = [this] { return lostAs.load(std::memory_order_acquire) >= 0; };
+    std::unique_lock lock(asking);
+    if (lost()) return Answer::Lost;
+    if (!looker.joinable()) looker = std::thread([this] { lookWhileWanted(); });
+    const std::uint64_t ticket = ++requested;
+    ++waiting;
+    lookWanted.notify_all();
+    answered.wait_until(lock, until,
+                        [&] { return finished >= ticket || lost() || confirmedRecently(); });
+    --waiting;
+    if (lost()) return Answer::Lost;
+    if (served >= ticket || confirmedRecently()) return Answer::Held;
+    return finished >= ticket ? Answer::Unclear : Answer::Waiting;
+}
+
+std::chrono::milliseconds OwnHold::answerWait() const { return HoldPace::current().answerWait; }
+
+bool OwnHold::confirm() { return heldFolders::awaitAnswer(file.parent_path(), *this); }
+
+// A look answers every request made before it began; one that began before
+// a request answers it only while its confirmation is recent. A look that
+// cannot read the hold tells so, and is made again, a pause later, for the
+// requests made since while a caller still waits.
+void OwnHold::lookWhileWanted() {
+    std::unique_lock lock(asking);
+    for (;;) {
+        lookWanted.wait(lock, [this] { return stopping || (waiting > 0 && finished < requested); });
+        if (stopping) return;
+        const std::uint64_t covering = requested;
+        lock.unlock();
+        Answer found = Answer::Held;
+        {
+            const std::lock_guard look(looking);
+            // A renewal made meanwhile may have confirmed it.
+            if (!confirmedRecently()) found = lookAndRenew(false);
+        }
+        lock.lock();
+        finished = covering;
+        if (found != Answer::Unclear) served = covering;
+        answered.notify_all();
+        if (found == Answer::Unclear)
+            lookWanted.wait_for(lock, HoldPace::current().lookAgain, [this] { return stopping; });
+    }
+}
+
+// What a look found reaches every caller waiting for it.
+void OwnHold::tellWaiters() {
+    { const std::lock_guard lock(asking); }
+    answered.notify_all();
 }
 
 std::optional<FolderLoss> OwnHold::loss() const {
@@ -150,8 +194,13 @@ void OwnHold::lose(FolderLoss why) {
 // Once writes have ended (a signal) nothing more is renewed.
 bool OwnHold::renew() {
     if (heldFolders::writesEnded()) return false;
-    const std::lock_guard lock(looking);
-    return lookAndRenew(true) != Answer::Lost;
+    Answer found = Answer::Unclear;
+    {
+        const std::lock_guard lock(looking);
+        found = lookAndRenew(true);
+    }
+    tellWaiters();
+    return found != Answer::Lost;
 }
 
 // The count goes up at every attempt: any change is a renewal to the
@@ -192,6 +241,7 @@ void OwnHold::letGo() {
     const std::lock_guard lock(looking);
     int none = -1;
     if (!lostAs.compare_exchange_strong(none, static_cast<int>(FolderLoss::LetGo))) return;
+    tellWaiters();
     if (lookOnce(file).seen != Seen::Own) return;
     holdMoves::removeIfMeant(
         file, file.parent_path() / HoldNames::unique(HoldNames::kMoved),

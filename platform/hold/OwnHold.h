@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/HeldFolders.h"
 #include "platform/hold/HoldOwner.h"
@@ -44,9 +46,15 @@ public:
     OwnHold(const OwnHold&) = delete;
     OwnHold& operator=(const OwnHold&) = delete;
 
-    // Waits up to HoldPace::answerWait for a look that tells, looking again
-    // every HoldPace::lookAgain.
-    bool confirm() override;
+    // A look wanted is made on a thread of this object's own (one at a time,
+    // looking again every HoldPace::lookAgain while one cannot read the hold
+    // and a caller still waits), so that a look the disk holds up holds up no
+    // caller beyond `until`.
+    Answer answer(std::chrono::steady_clock::time_point until) override;
+    // HoldPace::answerWait.
+    std::chrono::milliseconds answerWait() const override;
+    // The answer waited for as a write waits for it (heldFolders::awaitAnswer).
+    bool confirm();
     std::optional<FolderLoss> loss() const override;
     // Removes the hold file while it is this program's own; from then on
     // nothing is confirmed. Once only: later calls do nothing.
@@ -67,9 +75,10 @@ private:
         Seen seen;
         FolderLoss loss;
     };
-    enum class Answer { Held, Unclear, Lost };
 
     bool confirmedRecently() const;
+    void lookWhileWanted();
+    void tellWaiters();
     Answer lookAndRenew(bool renewing);
     Answer lookUntilClear(std::int64_t& lookedAt);
     Look lookOnce(const std::filesystem::path& name) const;
@@ -80,6 +89,19 @@ private:
     const int fd;
     HoldOwner own;
     mutable std::mutex looking;  // one look or renewal at a time, and the end
+    // Under `asking`, never held over a call to the file system: the answers
+    // requested so far and those a look began after, how many
+    // callers wait, and whether the looker is to end. The looker runs from
+    // the first answer wanted until this object ends.
+    std::mutex asking;
+    std::condition_variable lookWanted;
+    std::condition_variable answered;
+    std::uint64_t requested = 0;
+    std::uint64_t served = 0;    // by a look that told
+    std::uint64_t finished = 0;  // by any look
+    int waiting = 0;
+    bool stopping = false;
+    std::thread looker;
     // When the hold was last found this program's own (CLOCK_BOOTTIME, ns;
     // 0 never), and why it is held no more (-1 while held; LetGo once let
     // go, which happens once only).

@@ -4,9 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -113,6 +119,55 @@ TEST(HeldFolders, TheRefusalNamesTheFolderAndWritesElsewhereGoOn) {
     }
     platform::writeFileAtomically(temp / "beside", "written");
     EXPECT_EQ(readWholeFile(temp / "beside"), "written");
+}
+
+// A holder whose look hangs until the test lets it end.
+class HangingHolder : public platform::FolderHolder {
+public:
+    Answer answer(std::chrono::steady_clock::time_point until) override {
+        std::unique_lock lock(guard);
+        ended.wait_until(lock, until, [this] { return released; });
+        return released ? Answer::Held : Answer::Waiting;
+    }
+    std::chrono::milliseconds answerWait() const override { return std::chrono::minutes(10); }
+    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
+    void letGo() override {}
+
+    void release() {
+        const std::lock_guard lock(guard);
+        released = true;
+        ended.notify_all();
+    }
+
+private:
+    std::mutex guard;
+    std::condition_variable ended;
+    bool released = false;
+};
+
+// While a write waits for the hold's answer, the watcher is told so about
+// every tenth of a second on the waiting thread, and once that the wait is
+// over; a write answered at once tells it nothing.
+TEST(HeldFolders, AWriteThatWaitsForTheHoldsAnswerTellsTheWatcher) {
+    const TempFolder temp;
+    const fs::path folder = temp / "database";
+    const auto holder = std::make_shared<HangingHolder>();
+    platform::heldFolders::add(folder, holder);
+    std::vector<bool> told;
+    const std::thread::id writer = std::this_thread::get_id();
+    platform::heldFolders::setWaitWatcher([&](const fs::path& where, bool waiting) {
+        EXPECT_EQ(where, platform::comparablePath(folder));
+        EXPECT_EQ(std::this_thread::get_id(), writer);
+        told.push_back(waiting);
+        if (told.size() == 3) holder->release();
+    });
+    platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
+    EXPECT_EQ(told, (std::vector<bool>{true, true, true, false}));
+    told.clear();
+    platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
+    EXPECT_TRUE(told.empty());
+    platform::heldFolders::setWaitWatcher({});
+    platform::heldFolders::remove(folder);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/LosableFolder.h"
 
 #include <atomic>
+#include <chrono>
 #include <utility>
 
 #include "tests/support/TempFolder.h"
@@ -10,7 +11,13 @@ namespace fs = std::filesystem;
 // Held until lost, as if its drive was pulled out.
 class LosableFolder::Holder : public platform::FolderHolder {
 public:
-    bool confirm() override {
+    Answer answer(std::chrono::steady_clock::time_point) override {
+        if (confirm()) return Answer::Held;
+        return answering ? Answer::Lost : Answer::Unclear;
+    }
+    // No answer is waited for: one that cannot be given is no answer at once.
+    std::chrono::milliseconds answerWait() const override { return {}; }
+    bool confirm() {
         ++asked;
         if (held && left.load() == 0) {
             if (atLoss) atLoss();
