@@ -24,6 +24,7 @@
 #include "app/shell/ReportPages.h"
 #include "app/shell/ReviewPages.h"
 #include "app/shell/TDialogCommands.h"
+#include "app/shell/THoldAnswerWait.h"
 #include "app/shell/THoldWaitNotice.h"
 #include "app/shell/THoldWatch.h"
 #include "app/shell/TMainForm.h"
@@ -146,6 +147,8 @@ int main(int argc, char** argv) {
     // Once a loss is told, every event loop ends, the dialogs' first.
     const platform::folderLossTeller::ScopedRun run([] { QApplication::exit(1); });
     const platform::unsavedWork::Keeping unsaved;
+    // A write that waits for the hold's answer keeps the windows painted.
+    const THoldAnswerWait answerWait(scope != nullptr);
     try {
         const int code = runMainWindow(application, *hold, folder);
         // What the saves of the windows as they went could not save.

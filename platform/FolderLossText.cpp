@@ -61,6 +61,13 @@ std::string unreachable(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
+std::string notAnswering(const std::filesystem::path& folder) {
+    return fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\nno responde: se espera su respuesta "
+                  "unos segundos."),
+        {folder.string()});
+}
+
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen) {
     return whileWaiting(folder, loss) + "\n\n" + ending(loss, studiesOpen);
 }

@@ -29,6 +29,10 @@ std::string ending(FolderLoss loss, bool studiesOpen);
 // reached right now: nothing lost, nothing written there.
 std::string unreachable(const std::filesystem::path& folder);
 
+// Shown while a write waits for the answer of the folder's hold: the
+// folder does not answer, and is waited for some seconds.
+std::string notAnswering(const std::filesystem::path& folder);
+
 // Told when the program, idle, finds the folder lost and ends.
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen);
 

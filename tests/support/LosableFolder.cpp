@@ -13,7 +13,7 @@ class LosableFolder::Holder : public platform::FolderHolder {
 public:
     Answer answer(std::chrono::steady_clock::time_point) override {
         if (confirm()) return Answer::Held;
-        return answering ? Answer::Lost : Answer::Unclear;
+        return Answer::Lost;
     }
     // No answer is waited for: one that cannot be given is no answer at once.
     std::chrono::milliseconds answerWait() const override { return {}; }
