@@ -55,12 +55,14 @@ platform::ErrorTexts roadTexts(const std::exception& error, Road road,
     return {texts.prefix, texts.unknown, lost ? keptOutside(road) : keptText(road)};
 }
 
-// What a look at the database folder now finds, if it refuses writes.
-std::exception_ptr refusalNow() {
+// The loss a look at the database folder now finds, if any. A folder out of
+// reach right now leaves the failure as it is: it may have another cause.
+std::exception_ptr lossNow() {
     try {
         checkHeldNow();
-    } catch (const platform::EFolderRefused&) {
+    } catch (const platform::EFolderNotHeld&) {
         return std::current_exception();
+    } catch (const platform::EFolderUnreachable&) {
     }
     return nullptr;
 }
@@ -72,9 +74,9 @@ template <class Tell>
 auto asTheLoss(const std::exception& error, Tell tell) {
     if (dynamic_cast<const platform::EFolderRefused*>(&error) == nullptr &&
         !platform::isDriveFull(error))
-        if (const std::exception_ptr refusal = refusalNow()) {
+        if (const std::exception_ptr loss = lossNow()) {
             try {
-                std::rethrow_exception(refusal);
+                std::rethrow_exception(loss);
             } catch (const std::exception& found) {
                 return tell(found);
             }

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -517,9 +518,13 @@ report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) con
 // can still tell what their saves on the way out could not save.
 void TMainForm::closeEvent(QCloseEvent* event) {
     platform::guardSlot([this] { storeOptions(); });
-    const QList<QMdiSubWindow*> windows = area->subWindowList();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if ((*it)->close()) delete *it;
+    {
+        // No update pass on the study each closing activates.
+        const QSignalBlocker quiet(area);
+        const QList<QMdiSubWindow*> windows = area->subWindowList();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            if ((*it)->close()) delete *it;
+    }
     unsavedWorkNotice::tell();
     QMainWindow::closeEvent(event);
 }

@@ -690,11 +690,9 @@ TEST(LostDatabaseFolder, EachDialogOrQuestionAtALossShowsOneBoxAndTheProgramEnds
     }
 }
 
-// The ST measurement that ends processing, its folder lost as it measures:
-// the loss is told once, by the road, never as an error of the
-// measurement; no study window opens over the lost folder.
-TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
-    LostFolderWorld w;
+// A study to process whose road runs up to the ST measurement, which the
+// caller scripts.
+int processedUpToTheST(LostFolderWorld& w) {
     const int number =
         w.data.addStudy(THolterStudy::ACQUIRED_STUDY, TSyntheticEcg(synthRecording(60.0, 250, 3)));
     w.prompt.answer(PromptAnswer::Yes);  // process now
@@ -705,6 +703,15 @@ TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
         click(form, "Iniciar");
         return platform::modalResultOf(form.result());
     });
+    return number;
+}
+
+// The ST measurement that ends processing, its folder lost as it measures:
+// the loss is told once, by the road, never as an error of the
+// measurement; no study window opens over the lost folder.
+TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
+    LostFolderWorld w;
+    const int number = processedUpToTheST(w);
     std::string status;
     w.modals.script<TFormUserSTMeasure>([&w, &status](TFormUserSTMeasure& form) {
         form.FormShow();
@@ -728,16 +735,7 @@ TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
 // finds the loss, which is told once, in the user's words; no study window.
 TEST(LostDatabaseFolder, TheSTStepWhoseFolderWentUnseenOpensNoStudyWindow) {
     LostFolderWorld w;
-    const int number =
-        w.data.addStudy(THolterStudy::ACQUIRED_STUDY, TSyntheticEcg(synthRecording(60.0, 250, 3)));
-    w.prompt.answer(PromptAnswer::Yes);  // process now
-    w.modals.result<TFormPreProcess>(ModalResult::Ignore);
-    w.modals.script<TFormProcess>([](TFormProcess& form) {
-        form.FormShow();
-        form.show();
-        click(form, "Iniciar");
-        return platform::modalResultOf(form.result());
-    });
+    const int number = processedUpToTheST(w);
     w.modals.script<TFormUserSTMeasure>([&w](TFormUserSTMeasure& form) {
         form.FormShow();
         form.show();
