@@ -24,6 +24,7 @@
 #include "app/shell/ReportPages.h"
 #include "app/shell/ReviewPages.h"
 #include "app/shell/TDialogCommands.h"
+#include "app/shell/THoldAnswerWait.h"
 #include "app/shell/THoldWaitNotice.h"
 #include "app/shell/THoldWatch.h"
 #include "app/shell/TMainForm.h"
@@ -31,13 +32,16 @@
 #include "app/shell/TSingleInstance.h"
 #include "app/shell/TStartup.h"
 #include "app/shell/TUnattendedPrompt.h"
+#include "app/shell/UnsavedWorkNotice.h"
 #include "platform/BoundedEnd.h"
 #include "platform/EndSignals.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "platform/hold/HoldTalk.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ScopedOpenStudies.h"
@@ -101,10 +105,7 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
         [&window] { return !window.mdiArea()->subWindowList().isEmpty(); });
     const THoldWatch watch([&hold] { return hold.stillHeld(); },
                            {[&folder] { folderLossEnding::closeOpenDialogs(folder); },
-                            [&folder] {
-                                folderLossEnding::tell(folder);
-                                QApplication::exit(1);
-                            }},
+                            [&folder] { folderLossEnding::tell(folder); }},
                            holdCheckInterval());
     const int code = application.exec();
     // What ends with the window (the studies closed, the hold's renewal and
@@ -143,8 +144,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!hold) return 1;
+    // Once a loss is told, every event loop ends, the dialogs' first.
+    const platform::folderLossTeller::ScopedRun run([] { QApplication::exit(1); });
+    const platform::unsavedWork::Keeping unsaved;
+    // A write that waits for the hold's answer keeps the windows painted.
+    const THoldAnswerWait answerWait(scope != nullptr);
     try {
-        return runMainWindow(application, *hold, folder);
+        const int code = runMainWindow(application, *hold, folder);
+        // What the saves of the windows as they went could not save.
+        unsavedWorkNotice::tell();
+        return code;
     } catch (const std::exception& error) {
         platform::userPrompt().error(error.what());
     } catch (...) {

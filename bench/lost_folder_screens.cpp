@@ -1,22 +1,28 @@
 // Writes a PNG of what a person sees about a study database folder this
 // program holds no more, in the language of the user's locale: the notice
 // of a start that waits for another program's hold, the one box of a road
-// that met the loss, and the one box of a program that found it idle, as
-// each case tells them. Run under Xvfb.
+// that met the loss at a write or at a dialog, the one box of a program that
+// found it idle, as each case tells them; the notice of a write that waits
+// for a folder that does not answer, and the warning of what a study closed
+// could not save. Run under Xvfb.
 // Usage: lost_folder_screens <out folder>
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "ScreenTool.h"
 #include "app/dialogs/WriteFailureText.h"
 #include "app/shell/THoldWaitNotice.h"
+#include "app/shell/UnsavedWorkNotice.h"
 #include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
+#include "platform/qt/EFolderLostWhileWaiting.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qtcore/LocaleLanguage.h"
@@ -29,7 +35,8 @@ using platform::FolderLoss;
 const fs::path kFolder = "/media/usb0/Ravudu/ReridavoZuvoru";
 
 // The box is photographed and closed as soon as it is up.
-void photographedBox(const ScreenTool& tool, const std::string& text, const std::string& name) {
+void photographedBox(const ScreenTool& tool, const std::string& text, const std::string& name,
+                     const std::function<void()>& show = {}) {
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&tool, &look, &name] {
         QWidget* box = QApplication::activeModalWidget();
@@ -39,20 +46,29 @@ void photographedBox(const ScreenTool& tool, const std::string& text, const std:
         box->close();
     });
     look.start(50);
-    platform::userPrompt().error(text);
+    if (show)
+        show();
+    else
+        platform::userPrompt().error(text);
 }
 
-void waitNotice(const ScreenTool& tool) {
+void waitNotice(const ScreenTool& tool, const std::string& text, const std::string& name) {
     THoldWaitNotice notice(false);
-    notice.show(fillPrintfTemplate(
-        platform::translate("La base de estudios de la carpeta\n%s\nestá reservada por un "
-                            "programa de otro equipo. Se está comprobando si ese programa sigue "
-                            "trabajando: espere un momento."),
-        {kFolder.string()}));
+    notice.show(text);
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && qobject_cast<QLabel*>(window) != nullptr)
-            tool.save(*window, "1-hold-wait.png");
+            tool.save(*window, name + ".png");
     notice.end();
+}
+
+// What a study closed while its folder did not answer could not save.
+void unsavedOnClosing(const ScreenTool& tool) {
+    const platform::unsavedWork::Keeping keeping;
+    platform::unsavedWork::keep(
+        "bench",
+        fillPrintfTemplate(platform::translate("las clases de latidos (%s)"), {"00000012.class"}),
+        std::make_exception_ptr(platform::EFolderUnreachable(kFolder)));
+    photographedBox(tool, "", "8-unsaved-on-closing", [] { unsavedWorkNotice::tell(); });
 }
 
 // A road's box, with study windows open or not.
@@ -66,7 +82,13 @@ std::string roadText(FolderLoss loss, writeFailure::Road road, bool studiesOpen)
 int main(int argc, char** argv) {
     const ScreenTool tool(argc, argv);
     platform::applyLocaleLanguage();
-    waitNotice(tool);
+    waitNotice(tool,
+               fillPrintfTemplate(
+                   platform::translate("La base de estudios de la carpeta\n%s\nestá reservada por "
+                                       "un programa de otro equipo. Se está comprobando si ese "
+                                       "programa sigue trabajando: espere un momento."),
+                   {kFolder.string()}),
+               "1-hold-wait");
     photographedBox(tool, roadText(FolderLoss::Gone, writeFailure::Road::NewStudy, false),
                     "2-road-gone");
     photographedBox(tool, roadText(FolderLoss::Replaced, writeFailure::Road::StudyEdit, true),
@@ -75,5 +97,11 @@ int main(int argc, char** argv) {
     photographedBox(tool, text::whileIdle(kFolder, FolderLoss::Gone, false), "4-idle-gone");
     photographedBox(tool, text::whileIdle(kFolder, FolderLoss::TakenOver, true),
                     "5-idle-taken-over-studies-open");
+    photographedBox(tool,
+                    writeFailure::text(platform::EFolderLostWhileWaiting(kFolder, FolderLoss::Gone),
+                                       writeFailure::Road::NewStudy, {}),
+                    "6-dialog-closed-gone");
+    waitNotice(tool, text::notAnswering(kFolder), "7-not-answering");
+    unsavedOnClosing(tool);
     return 0;
 }

@@ -20,18 +20,18 @@ std::string why(FolderLoss loss) {
     return {};
 }
 
+}  // namespace
+
 // The folder and why, the paragraph every text about the loss opens with.
-std::string lost(const std::filesystem::path& folder, FolderLoss loss) {
+std::string whileWaiting(const std::filesystem::path& folder, FolderLoss loss) {
     return fillPrintfTemplate(
                translate("Este programa ya no tiene la base de estudios de la carpeta\n%s"),
                {folder.string()}) +
            "\n" + why(loss);
 }
 
-}  // namespace
-
 std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss) {
-    return lost(folder, loss) + " " +
+    return whileWaiting(folder, loss) + " " +
            translate(
                "Desde entonces no se escribió nada más allí: lo que se estaba guardando "
                "puede haber quedado allí sin terminar.");
@@ -61,8 +61,15 @@ std::string unreachable(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
+std::string notAnswering(const std::filesystem::path& folder) {
+    return fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\nno responde: se espera su respuesta "
+                  "unos segundos."),
+        {folder.string()});
+}
+
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen) {
-    return lost(folder, loss) + "\n\n" + ending(loss, studiesOpen);
+    return whileWaiting(folder, loss) + "\n\n" + ending(loss, studiesOpen);
 }
 
 }  // namespace platform::folderLossText

@@ -15,6 +15,10 @@ namespace platform::folderLossText {
 // since, so that what was being saved may be left unfinished there.
 std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss);
 
+// Told when no write there was refused (the work waited on a dialog or a
+// question, or nothing was at work): the folder and why, no more.
+std::string whileWaiting(const std::filesystem::path& folder, FolderLoss loss);
+
 // The last sentences of the one text that tells a loss, since the program
 // ends after it: what the open studies lose (when `studiesOpen`), that the
 // program closes and, where the drive may have been pulled out, to connect
@@ -24,6 +28,10 @@ std::string ending(FolderLoss loss, bool studiesOpen);
 // Told when a write was refused because the folder, still held, cannot be
 // reached right now: nothing lost, nothing written there.
 std::string unreachable(const std::filesystem::path& folder);
+
+// Shown while a write waits for the answer of the folder's hold: the
+// folder does not answer, and is waited for some seconds.
+std::string notAnswering(const std::filesystem::path& folder);
 
 // Told when the program, idle, finds the folder lost and ends.
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen);

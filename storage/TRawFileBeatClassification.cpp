@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,11 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Text.h"
 #include "platform/TextCodec.h"
+#include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
 #include "storage/RawFile.h"
@@ -189,8 +193,12 @@ std::vector<int> TRawFileBeatClassification::sumClassesOfTheBeats() {
 TRawFileBeatClassification::~TRawFileBeatClassification() {
     try {
         save();
-    } catch (const std::exception& e) {
-        platform::logError("storage", "class file not saved: " + std::string(e.what()));
+    } catch (...) {
+        platform::unsavedWork::keep(
+            "storage",
+            fillPrintfTemplate(platform::translate("las clases de latidos (%s)"),
+                               {std::filesystem::path(path).filename().string()}),
+            std::current_exception());
     }
 }
 

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "model/THolterEvent.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/TextCodec.h"
+#include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
 #include "storage/RawFile.h"
@@ -25,8 +29,12 @@ TRawFileHolterEventList::TRawFileHolterEventList(TSignal* owner, const char* pat
 TRawFileHolterEventList::~TRawFileHolterEventList() {
     try {
         save();
-    } catch (const std::exception& e) {
-        platform::logError("storage", "events file not saved: " + std::string(e.what()));
+    } catch (...) {
+        platform::unsavedWork::keep(
+            "storage",
+            fillPrintfTemplate(platform::translate("los eventos (%s)"),
+                               {std::filesystem::path(path).filename().string()}),
+            std::current_exception());
     }
 }
 

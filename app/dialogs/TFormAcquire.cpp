@@ -102,7 +102,7 @@ void TFormAcquire::FormShow() {
     gaugeProgress->setValue(0);
     progress = 0;
     appendError.clear();
-    driveFull = nullptr;
+    refusal = nullptr;
     acquisitionEnded = false;
     setResult(platform::dialogCode(platform::ModalResult::None));
     lbStatus->setText(trText("Presione <Iniciar> para comenzar"));
@@ -146,7 +146,9 @@ void TFormAcquire::appendBlock(const signed char* bytes, int count) {
     } catch (const std::exception& error) {
         // The run ends with this error as if the worker had met it.
         appendError = error.what();
-        if (platform::isDriveFull(error)) driveFull = std::current_exception();
+        if (platform::isDriveFull(error) ||
+            dynamic_cast<const platform::EFolderRefused*>(&error) != nullptr)
+            refusal = std::current_exception();
         thread->requestInterruption();
         return;
     }
@@ -190,7 +192,7 @@ void TFormAcquire::acquireThreadTerminate() {
     acquireThreadProgress();
     ecgDisplay->setSignal(study->signal);  // the scroll range of the whole recording
     // A database folder lost meanwhile is told by the road, which stops there.
-    if (!finished && !errorText.empty() && !driveFull && platform::heldFolders::allHeld())
+    if (!finished && !errorText.empty() && !refusal && platform::heldFolders::allHeld())
         platform::userPrompt().error(platform::translate("Error durante la adquisición: ") +
                                      errorText);
     endWith(finished ? platform::ModalResult::Ok : platform::ModalResult::Cancel);

@@ -54,10 +54,10 @@ public:
     void stopForLoss() override;
 
     bool isAcquisitionEnded() const { return acquisitionEnded; }
-    // The append that the full drive refused, which ended the run; null
-    // otherwise. The dialog leaves it to its caller to tell, with what the
-    // caller's road kept.
-    std::exception_ptr driveFullFailure() const { return driveFull; }
+    // The append that the full drive or the database folder refused (lost,
+    // or out of reach), which ended the run; null otherwise. The dialog
+    // leaves it to its caller to tell, with what the caller's road kept.
+    std::exception_ptr refusedAppend() const { return refusal; }
     QLabel* statusLabel() const { return lbStatus; }
     QProgressBar* gauge() const { return gaugeProgress; }
     QPushButton* startButton() const { return btStart; }
@@ -91,9 +91,9 @@ private:
     QPointer<TAcquireThread> thread;
     bool acquisitionEnded = false;
     int progress = 0;
-    // An append that failed on the UI thread, and whether the drive was full.
+    // An append that failed on the UI thread, and whether it was refused.
     std::string appendError;
-    std::exception_ptr driveFull;
+    std::exception_ptr refusal;
     // The gauge, status line and strip follow at most every 100 ms.
     QTimer stripTimer;
 

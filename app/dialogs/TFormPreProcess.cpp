@@ -24,6 +24,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
@@ -366,20 +367,24 @@ void TFormPreProcess::btStartClick() {
         "para finalizar sin realizar cambios."));
 }
 
-// Events are processed after every block, so Cancelar can stop the save.
+// Events are processed after every block, so Cancelar can stop the save. A
+// save that the loss of the folder stopped halfway is told as one refused.
 bool TFormPreProcess::writeOutputSignal() {
     try {
-        return filterPipeline->save(*outputSignal, [this](int percent) {
+        const bool whole = filterPipeline->save(*outputSignal, [this](int percent) {
             gaugeProgress->setValue(percent);
             QCoreApplication::processEvents();
             return !stopRequested;
         });
-    } catch (const platform::EFolderNotHeld&) {
-        return false;  // the road tells, and stops there
+        if (const auto lost = platform::heldFolders::firstLost(); !whole && lost)
+            throw platform::EFolderNotHeld(lost->folder, lost->loss);
+        return whole;
+    } catch (const platform::EFolderNotHeld& refusal) {
+        platform::folderLossTeller::leaveToTheRoad(refusal);  // it stops there
+        return false;
     } catch (const std::exception& error) {
-        platform::userPrompt().error(
-            writeFailure::text(error, writeFailure::Road::Processing,
-                               {platform::translate("Error durante el procesamiento: "), {}}));
+        writeFailure::show(error, writeFailure::Road::Processing,
+                           {platform::translate("Error durante el procesamiento: "), {}});
         return false;
     }
 }

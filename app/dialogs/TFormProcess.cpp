@@ -29,6 +29,7 @@
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
@@ -445,14 +446,15 @@ bool TFormProcess::stepAndClassify(TProcessingRun& run) {
 
 // A database folder lost meanwhile is told by the road, which stops there.
 void TFormProcess::showFailure(const std::exception* error) {
+    if (const auto* refusal = dynamic_cast<const platform::EFolderNotHeld*>(error))
+        platform::folderLossTeller::leaveToTheRoad(*refusal);
     if (!platform::heldFolders::allHeld()) return;
     if (error == nullptr) {
         platform::userPrompt().error(
             platform::translate("Error no especificado durante el procesamiento"));
     } else {
-        platform::userPrompt().error(
-            writeFailure::text(*error, writeFailure::Road::Processing,
-                               {platform::translate("Error durante el procesamiento: "), {}}));
+        writeFailure::show(*error, writeFailure::Road::Processing,
+                           {platform::translate("Error durante el procesamiento: "), {}});
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/dialogs/WriteFailureText.h"
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
@@ -20,6 +21,7 @@
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
@@ -193,12 +195,13 @@ void TFormUserSTMeasure::btStartClick() {
     measuring = true;
     try {
         ok = processBeats();
-    } catch (const platform::EFolderNotHeld&) {
-        // The road tells, and stops there.
+    } catch (const platform::EFolderNotHeld& refusal) {
+        platform::folderLossTeller::leaveToTheRoad(refusal);  // it stops there
         lbStatus->setText(qtText::tr("Procesamiento detenido."));
     } catch (const std::exception& error) {
-        platform::userPrompt().error(platform::translate("Error durante el procesamiento: ") +
-                                     error.what());
+        // A write that failed as the folder went is told as the loss.
+        writeFailure::show(error, writeFailure::Road::Processing,
+                           {platform::translate("Error durante el procesamiento: "), {}});
     } catch (...) {
         platform::userPrompt().error(
             platform::translate("Error no especificado durante el procesamiento"));

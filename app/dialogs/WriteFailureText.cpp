@@ -1,7 +1,7 @@
 #include "app/dialogs/WriteFailureText.h"
 
-#include <optional>
-
+#include "platform/DriveFull.h"
+#include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/Translation.h"
 
@@ -55,23 +55,51 @@ platform::ErrorTexts roadTexts(const std::exception& error, Road road,
     return {texts.prefix, texts.unknown, lost ? keptOutside(road) : keptText(road)};
 }
 
+// The loss a look at the database folder now finds, if any. A folder out of
+// reach right now leaves the failure as it is: it may have another cause.
+std::exception_ptr lossNow() {
+    try {
+        checkHeldNow();
+    } catch (const platform::EFolderNotHeld&) {
+        return std::current_exception();
+    } catch (const platform::EFolderUnreachable&) {
+    }
+    return nullptr;
+}
+
 // A write that failed as its folder was lost (a drive pulled out, another
 // program took the folder over) is told as the loss: what the road kept in
 // the folder is no longer this program's to promise.
 template <class Tell>
 auto asTheLoss(const std::exception& error, Tell tell) {
-    if (dynamic_cast<const platform::EFolderNotHeld*>(&error) == nullptr)
-        if (const std::optional<platform::heldFolders::Lost> lost =
-                platform::heldFolders::firstLost())
-            return tell(platform::EFolderNotHeld(lost->folder, lost->loss));
+    if (dynamic_cast<const platform::EFolderRefused*>(&error) == nullptr &&
+        !platform::isDriveFull(error))
+        if (const std::exception_ptr loss = lossNow()) {
+            try {
+                std::rethrow_exception(loss);
+            } catch (const std::exception& found) {
+                return tell(found);
+            }
+        }
     return tell(error);
 }
 
 }  // namespace
 
+void checkHeldNow() {
+    platform::heldFolders::checkAllHeld();
+    platform::heldFolders::checkBeforeCreating(platform::databaseFolder());
+}
+
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
     return asTheLoss(error, [&](const std::exception& told) {
         return platform::errorText(told, roadTexts(told, road, texts));
+    });
+}
+
+void show(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
+    asTheLoss(error, [&](const std::exception& told) {
+        platform::showError(told, roadTexts(told, road, texts));
     });
 }
 
@@ -80,9 +108,7 @@ bool guard(const std::function<void()>& body, Road road, const platform::ErrorTe
         body();
         return true;
     } catch (const std::exception& error) {
-        asTheLoss(error, [&](const std::exception& told) {
-            platform::showError(told, roadTexts(told, road, texts));
-        });
+        show(error, road, texts);
     } catch (...) {
         platform::showCaughtError(texts);
     }

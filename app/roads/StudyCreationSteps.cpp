@@ -24,7 +24,7 @@ platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
     form.setStudy(&study);
     form.setSource(std::move(source));
     const platform::ModalResult result = platform::showModal(form);
-    if (form.driveFullFailure()) std::rethrow_exception(form.driveFullFailure());
+    if (form.refusedAppend()) std::rethrow_exception(form.refusedAppend());
     platform::heldFolders::checkAllHeld();
     return result;
 }

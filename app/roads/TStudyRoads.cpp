@@ -1,6 +1,7 @@
 #include "app/roads/TStudyRoads.h"
 
 #include "app/dialogs/StudyFileNoticeText.h"
+#include "app/dialogs/WriteFailureText.h"
 #include "app/roads/IStudyRunDialogs.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "engine/analyses/TMinMaxHeartRateEvents.h"
@@ -124,8 +125,8 @@ void TStudyRoads::analyseAndShow(THolterStudy& study, bool newStudy) {
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
     hooks.updateResults(study);
     if (newStudy) TMinMaxHeartRateEvents::add(study);
-    // No window over a folder lost meanwhile.
-    platform::heldFolders::checkAllHeld();
+    // No window over a folder lost meanwhile: the window makes files there.
+    writeFailure::checkHeldNow();
     closer.release();
     try {
         hooks.showStudy(study, std::move(analyses));

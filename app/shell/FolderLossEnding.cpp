@@ -1,11 +1,8 @@
 #include "app/shell/FolderLossEnding.h"
 
-#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/ModalDialogs.h"
-#include "platform/qt/ScopedOpenStudies.h"
-#include "platform/qt/SlotGuard.h"
 
 namespace folderLossEnding {
 namespace {
@@ -19,14 +16,12 @@ platform::heldFolders::Lost lossOf(const std::filesystem::path& folder) {
 
 void closeOpenDialogs(const std::filesystem::path& folder) {
     const platform::heldFolders::Lost lost = lossOf(folder);
-    if (!platform::folderLossTold(lost.folder)) platform::closeModalsForLoss(lost);
+    if (!platform::folderLossTeller::told(lost.folder)) platform::closeModalsForLoss(lost);
 }
 
 void tell(const std::filesystem::path& folder) {
     const platform::heldFolders::Lost lost = lossOf(folder);
-    if (platform::folderLossTold(lost.folder)) return;
-    platform::userPrompt().error(platform::folderLossText::whileIdle(
-        lost.folder, lost.loss, platform::ScopedOpenStudies::any()));
+    platform::folderLossTeller::tell(lost, platform::folderLossTeller::text(lost, false));
 }
 
 }  // namespace folderLossEnding

@@ -6,21 +6,29 @@
 
 #include "platform/qt/WaitCursor.h"
 
-// What a person sees while the program, at start, waits for another program
-// that is taking the database folder's hold back (at most some seconds): a
-// small window with the notice, wrapped and centred, and the wait cursor,
-// painted from its first show and kept painted while the wait lasts;
-// unattended, the notice once on stderr.
+// What a person sees while the program waits on the database folder's hold:
+// at start, for another program that is taking the hold back; later, while a
+// write waits for the hold's answer (at most some seconds). A small window
+// with the notice, wrapped and centred, and the wait cursor, painted from its
+// first show and kept painted while the wait lasts; unattended, the notice
+// once on stderr.
 class THoldWaitNotice {
 public:
     explicit THoldWaitNotice(bool unattended) : unattended(unattended) {}
 
-    // Called again and again while the wait lasts.
+    // Called again and again while the wait at start lasts; events are
+    // processed meanwhile.
     void show(const std::string& notice);
+    // The same while a write waits: every window of the program is painted
+    // again, and no event is processed, so that nothing runs meanwhile.
+    void paint(const std::string& notice);
     // The wait is over: the window goes (before any question or message).
     void end();
 
 private:
+    // Opens the window at the first call of a wait; true when it did.
+    bool open(const std::string& notice);
+
     bool unattended;
     bool shown = false;
     std::unique_ptr<QLabel> window;

@@ -21,7 +21,10 @@
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
-#include "platform/Log.h"
+#include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
+#include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 
@@ -307,14 +310,18 @@ void TMDIChild::moveStripToTime(StudyView view) {
 
 // The pages go first, each with its widget (a widget may observe the study),
 // before the panels that host them; then the analyses, then the study
-// itself. Nothing may leave a destructor: a failed close is logged.
+// itself. Nothing may leave a destructor: a failed close is kept to be told.
 void TMDIChild::closeStudy() {
     studyPages.clear();
     analysisSet.reset();
     if (boundStudy == nullptr) return;
+    const int number = boundStudy->id;
     try {
         database.closeStudy(std::exchange(boundStudy, nullptr));
-    } catch (const std::exception& error) {
-        platform::logError("app", error.what());
+    } catch (...) {
+        platform::unsavedWork::keep("app",
+                                    fillPrintfTemplate(platform::translate("el estudio número %s"),
+                                                       {platform::formatInt(number)}),
+                                    std::current_exception());
     }
 }

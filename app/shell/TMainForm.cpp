@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -27,6 +28,7 @@
 #include "app/shell/TMainActions.h"
 #include "app/shell/TStartup.h"
 #include "app/shell/TViewRing.h"
+#include "app/shell/UnsavedWorkNotice.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
@@ -113,9 +115,11 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
     updateActions();
 }
 
-// The study windows close first (each closes its study); then the database
-// goes and the options are stored.
+// The options are stored first: they live on this computer's own disk, and
+// what follows may wait on a database folder that stopped answering. Then the
+// study windows close (each closes its study), then the database goes.
 TMainForm::~TMainForm() {
+    platform::guardSlot([this] { storeOptions(); });
     updateTimer->stop();
     // Closing one study window activates the next: no update pass may run on
     // studies that are being closed.
@@ -123,7 +127,6 @@ TMainForm::~TMainForm() {
     for (QMdiSubWindow* window : area->subWindowList()) delete window;
     studyChooser.reset();
     ownDatabase.reset();
-    platform::guardSlot([this] { storeOptions(); });
 }
 
 void TMainForm::createActions() {
@@ -346,6 +349,8 @@ void TMainForm::updateActions() {
     homePage->setVisible(showHome);
     area->setVisible(!showHome);
     if (hasChild) autoUpdate(*child);
+    // A study window closed meanwhile: what it could not save.
+    if (!platform::isModalDialogShown()) unsavedWorkNotice::tell();
 }
 
 // Stale results are brought up to date while a page that shows them is
@@ -509,8 +514,17 @@ report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) con
     return {};
 }
 
+// The options first, as at the end; the studies close while the program
+// can still tell what their saves on the way out could not save.
 void TMainForm::closeEvent(QCloseEvent* event) {
-    const QList<QMdiSubWindow*> windows = area->subWindowList();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->close();
+    platform::guardSlot([this] { storeOptions(); });
+    {
+        // No update pass on the study each closing activates.
+        const QSignalBlocker quiet(area);
+        const QList<QMdiSubWindow*> windows = area->subWindowList();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            if ((*it)->close()) delete *it;
+    }
+    unsavedWorkNotice::tell();
     QMainWindow::closeEvent(event);
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qt/EFolderLostWhileWaiting.h"
+
 namespace platform {
 
 namespace {
@@ -65,7 +67,8 @@ ModalDepthGuard::~ModalDepthGuard() {
 }
 
 void ModalDepthGuard::stopIfClosedForLoss() const {
-    if (level <= closedDepth && closedFor) throw EFolderNotHeld(closedFor->folder, closedFor->loss);
+    if (level <= closedDepth && closedFor)
+        throw EFolderLostWhileWaiting(closedFor->folder, closedFor->loss);
 }
 
 ScopedModalRunner::ScopedModalRunner(IModalRunner& runner) : previous(runnerReplacement) {

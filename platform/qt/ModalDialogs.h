@@ -45,8 +45,8 @@ public:
 // message boxes are up and a road waits on them: each closes as Escape
 // closes it (IStopsAtLoss: its work stops first), and showModal and the
 // message service's questions and file dialogs among them then throw
-// EFolderNotHeld for `lost`, so that the road stops as when it meets the
-// loss at its next write. A box that only tells returns as read.
+// EFolderLostWhileWaiting for `lost`, so that the road stops as when it
+// meets the loss at its next write. A box that only tells returns as read.
 void closeModalsForLoss(const heldFolders::Lost& lost);
 
 // Counts a modal loop that is not run through showModal (message boxes, file
@@ -58,8 +58,8 @@ public:
     ModalDepthGuard(const ModalDepthGuard&) = delete;
     ModalDepthGuard& operator=(const ModalDepthGuard&) = delete;
 
-    // Once the loop has returned: throws EFolderNotHeld when it was closed
-    // for a loss (closeModalsForLoss).
+    // Once the loop has returned: throws EFolderLostWhileWaiting when it was
+    // closed for a loss (closeModalsForLoss).
     void stopIfClosedForLoss() const;
 
 private:

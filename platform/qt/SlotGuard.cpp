@@ -1,23 +1,14 @@
 #include "platform/qt/SlotGuard.h"
 
 #include <exception>
-#include <set>
 
 #include "platform/DriveFull.h"
-#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
+#include "platform/qt/EFolderLostWhileWaiting.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ScopedOpenStudies.h"
 
 namespace platform {
-namespace {
-
-std::set<std::filesystem::path>& toldLosses() {
-    static std::set<std::filesystem::path> told;
-    return told;
-}
-
-}  // namespace
 
 bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
     try {
@@ -32,17 +23,20 @@ bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
 std::string errorText(const std::exception& error, const ErrorTexts& texts) {
     if (isDriveFull(error)) return driveFullText(error, texts.kept);
     if (dynamic_cast<const EFolderRefused*>(&error) == nullptr) return texts.prefix + error.what();
+    if (const auto* lost = dynamic_cast<const EFolderNotHeld*>(&error))
+        return folderLossTeller::text(
+            {lost->folder(), lost->loss()},
+            dynamic_cast<const EFolderLostWhileWaiting*>(&error) == nullptr, texts.kept);
     std::string text = error.what();
     if (!texts.kept.empty()) text += "\n\n" + texts.kept;
-    const auto* lost = dynamic_cast<const EFolderNotHeld*>(&error);
-    if (lost == nullptr) return text;
-    return text + "\n\n" + folderLossText::ending(lost->loss(), ScopedOpenStudies::any());
+    return text;
 }
 
 void showError(const std::exception& error, const ErrorTexts& texts) {
     if (const auto* lost = dynamic_cast<const EFolderNotHeld*>(&error))
-        toldLosses().insert(lost->folder());
-    userPrompt().error(errorText(error, texts));
+        folderLossTeller::tell({lost->folder(), lost->loss()}, errorText(error, texts));
+    else
+        userPrompt().error(errorText(error, texts));
 }
 
 void showCaughtError(const ErrorTexts& texts) {
@@ -54,7 +48,5 @@ void showCaughtError(const ErrorTexts& texts) {
         userPrompt().error(texts.unknown.empty() ? texts.prefix : texts.unknown);
     }
 }
-
-bool folderLossTold(const std::filesystem::path& folder) { return toldLosses().count(folder) > 0; }
 
 }  // namespace platform

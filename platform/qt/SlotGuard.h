@@ -1,7 +1,6 @@
 #pragma once
 
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -17,16 +16,15 @@
 // translated; an empty `unknown` shows the prefix alone.
 //
 // A write refused because the study database's folder is held no more
-// (platform::EFolderNotHeld) is no error of the work: its own text is shown,
-// without the prefix, followed by `kept`, what the work keeps (translated;
-// "the recording is still on the recorder"), when given, and by how the
-// program ends after it (folderLossText::ending). This is the one place
-// where every road tells that it stopped for that reason, and it keeps
-// which folders' losses it told, so that the program ends without a second
-// box. A write refused because the folder cannot be reached right now
-// (platform::EFolderUnreachable) is told the same way, its text saying that
-// nothing was lost, and the program goes on. A write that the full drive of the database refused
-// is told as such, with `kept` (platform/DriveFull.h).
+// (platform::EFolderNotHeld) is no error of the work: it is handed to the one
+// teller of the loss (FolderLossTeller.h), without the prefix and with `kept`,
+// what the work keeps elsewhere ("the recording is still on the recorder"),
+// when given; the teller shows one box per loss and ends the program. A
+// write refused because the folder cannot be reached right now
+// (platform::EFolderUnreachable) is told with its own text and `kept`, which
+// say that nothing was lost, and the program goes on. A write that the full
+// drive of the database refused is told as such, with `kept`
+// (platform/DriveFull.h).
 namespace platform {
 
 struct ErrorTexts {
@@ -46,10 +44,6 @@ void showError(const std::exception& error, const ErrorTexts& texts);
 // Shows the exception being handled as guardSlot does; only inside a catch
 // block (for a boundary that cannot run its body as a std::function).
 void showCaughtError(const ErrorTexts& texts);
-
-// Whether the loss of `folder`, as platform::EFolderNotHeld names it, was
-// shown above. UI thread only.
-bool folderLossTold(const std::filesystem::path& folder);
 
 // The member function `slot` of `receiver` as a callable for QObject::connect
 // that runs it behind guardSlot, taking the same arguments as the slot (so a

@@ -19,6 +19,7 @@
 #include "model/TSignal.h"
 #include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/LosableFolder.h"
@@ -304,6 +305,8 @@ TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
             legacy ? recordingOf({}).writeLegacy(path(name))
                    : recordingOf({}).writeCurrentFormat(path(name));
         const fs::path folder = data.db->databaseFolder();
+        // A run of its own for each loss of the same folder.
+        const platform::folderLossTeller::ScopedRun run;
         LosableFolder held(folder);
         std::map<std::string, std::string> before;
         beforeAcquisition = [&] {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include "app/dialogs/TFormAcquire.h"
 #include "app/dialogs/TFormConnectRecorder.h"
 #include "app/dialogs/TFormImport.h"
+#include "app/dialogs/TFormOpenStudy.h"
 #include "app/dialogs/TFormPreProcess.h"
 #include "app/dialogs/TFormProcess.h"
 #include "app/dialogs/TFormStudyData.h"
@@ -41,6 +44,7 @@
 #include "model/THolterStudy.h"
 #include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
+#include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/QtUserPrompt.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -60,13 +64,18 @@ constexpr int kRoadLimitMs = 60000;
 
 // The message service that loses the folder when the road next asks a
 // question or opens a file dialog: the drive pulled out while the user reads.
-// With `realQuestions`, a question is a real message box, left to wait.
+// With `realQuestions`, a question is a real message box, left to wait; with
+// `realBoxes`, an error is one too, recorded first.
 class LosingPrompt : public ScriptedUserPrompt {
 public:
     bool askYesNo(const std::string& text, const platform::PromptLook& look) override {
         asked();
         if (realQuestions) return platform::QtUserPrompt().askYesNo(text, look);
         return ScriptedUserPrompt::askYesNo(text, look);
+    }
+    void error(const std::string& text, const platform::PromptLook& look) override {
+        ScriptedUserPrompt::error(text, look);
+        if (realBoxes) platform::QtUserPrompt().error(text, look);
     }
     std::optional<std::string> openFile(const platform::FileDialogRequest& request) override {
         asked();
@@ -75,6 +84,7 @@ public:
 
     std::function<void()> onAsk;
     bool realQuestions = false;
+    bool realBoxes = false;
 
 private:
     void asked() {
@@ -123,6 +133,8 @@ struct LostFolderWorld {
                 {}};
     }
 
+    // The program's run: the losses it told, and whether one ended it.
+    platform::folderLossTeller::ScopedRun run;
     TempDatabase data;
     LosableFolder held{data.db->databaseFolder()};
     LosingPrompt prompt;
@@ -360,19 +372,19 @@ std::vector<std::string> writtenSinceTheLoss(const LostFolderWorld& w) {
     return written;
 }
 
-// The program's watch of its hold as the program sets it up, looking often:
-// `ended` once it would end the program.
+// The program's watch of its hold as the program sets it up, looking often,
+// and counting its looks.
 struct ProgramWatch {
     explicit ProgramWatch(std::filesystem::path folder) : folder(std::move(folder)) {}
 
     std::filesystem::path folder;
-    bool ended = false;
-    THoldWatch watch{[] { return platform::heldFolders::allHeld(); },
+    long looks = 0;
+    THoldWatch watch{[this] {
+                         ++looks;
+                         return platform::heldFolders::allHeld();
+                     },
                      {[this] { folderLossEnding::closeOpenDialogs(folder); },
-                      [this] {
-                          folderLossEnding::tell(folder);
-                          ended = true;
-                      }},
+                      [this] { folderLossEnding::tell(folder); }},
                      std::chrono::milliseconds(1)};
 };
 
@@ -406,7 +418,7 @@ TEST(LostDatabaseFolder, EveryDialogOfARoadStopsClosesAndTheLossIsToldOnce) {
         EXPECT_EQ(end.status, dialog.status);
         ProgramWatch program(world.data.db->databaseFolder());
         EXPECT_TRUE(program.watch.look());
-        EXPECT_TRUE(program.ended);
+        EXPECT_TRUE(world.run.endRequested());
         EXPECT_EQ(world.toldSinceTheLoss(),
                   std::vector<std::string>{lossText(world, dialog.why, dialog.keptOutside)});
         EXPECT_EQ(writtenSinceTheLoss(world), std::vector<std::string>{});
@@ -423,6 +435,16 @@ void idleAtTheLoss(LostFolderWorld& w) {
     });
 }
 
+// The dialog of class Form shown for real; once its loop runs, `inside`
+// does what the user does there.
+template <class Form>
+void openThen(LostFolderWorld& w, std::function<void(Form& form)> inside) {
+    w.modals.script<Form>([inside](Form& form) {
+        QTimer::singleShot(0, &form, [&form, inside] { inside(form); });
+        return platform::modalResultOf(form.exec());
+    });
+}
+
 using IdleRun = std::function<void(LostFolderWorld& w)>;
 
 void acquisitionNotYetStarted(LostFolderWorld& w) {
@@ -431,16 +453,19 @@ void acquisitionNotYetStarted(LostFolderWorld& w) {
     runNewStudyRoad(w);
 }
 
-void preProcessingBeforeItsSave(LostFolderWorld& w) {
+void openAcquired(LostFolderWorld& w) {
     const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
+    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+}
+
+void preProcessingBeforeItsSave(LostFolderWorld& w) {
     w.prompt.answer(PromptAnswer::Yes);  // process now
     idleAtTheLoss<TFormPreProcess>(w);
-    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+    openAcquired(w);
 }
 
 // Saved, the dialog waits for Continuar: it says to press it.
 void preProcessingBeforeItsContinue(LostFolderWorld& w) {
-    const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
     w.prompt.answer(PromptAnswer::Yes);  // process now
     w.modals.script<TFormPreProcess>([&w](TFormPreProcess& form) {
         form.FormShow();
@@ -448,15 +473,35 @@ void preProcessingBeforeItsContinue(LostFolderWorld& w) {
         w.lose();
         return platform::modalResultOf(form.QDialog::exec());
     });
-    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+    openAcquired(w);
+}
+
+// Its save refused: the folder taken over as the save writes.
+void preProcessingSaving(LostFolderWorld& w) {
+    w.prompt.answer(PromptAnswer::Yes);  // process now
+    openThen<TFormPreProcess>(w, [&w](TFormPreProcess& form) {
+        loseAtFirstProgress(w, form.gauge(), platform::FolderLoss::Gone);
+        click(form, "Guardar");
+    });
+    openAcquired(w);
 }
 
 void processingNotYetStarted(LostFolderWorld& w) {
-    const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
     w.prompt.answer(PromptAnswer::Yes);  // process now
     w.modals.result<TFormPreProcess>(ModalResult::Ignore);
     idleAtTheLoss<TFormProcess>(w);
-    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+    openAcquired(w);
+}
+
+// Lost as it runs; the watch finds it, and the run's results are refused.
+void processingRunning(LostFolderWorld& w) {
+    w.prompt.answer(PromptAnswer::Yes);  // process now
+    w.modals.result<TFormPreProcess>(ModalResult::Ignore);
+    openThen<TFormProcess>(w, [&w](TFormProcess& form) {
+        loseAtFirstProgress(w, form.gauge(), platform::FolderLoss::Gone);
+        click(form, "Iniciar");
+    });
+    openAcquired(w);
 }
 
 // The main window's commands run behind the guard of a command that writes.
@@ -471,6 +516,31 @@ void importListOpen(LostFolderWorld& w) {
     command(form);
 }
 
+// A recording imported from the list, its folder lost at the question
+// that follows the acquisition.
+void importProcessNowQuestion(LostFolderWorld& w) {
+    const TempFolder files;
+    TRecordingFiles(std::vector<std::int8_t>(3 * 1250, 5), 3, 250, {})
+        .writeCurrentFormat((files.path() / "a.ecg").string());
+    TImportRoad road(*w.data.db, w.roads, nullptr);
+    TFormImport form(*w.data.db, road);
+    w.modals.script<TFormAcquire>([](TFormAcquire& form) {
+        form.FormShow();
+        form.show();
+        click(form, "Iniciar");
+        EXPECT_TRUE(QTest::qWaitFor([&form] { return form.isAcquisitionEnded(); }, 20000));
+        return platform::modalResultOf(form.result());
+    });
+    w.prompt.realQuestions = true;
+    w.prompt.onAsk = [&w] { w.lose(); };
+    openThen<TFormImport>(w, [&files](TFormImport& list) {
+        list.searchFiles(files.path().string());
+        list.fileList->topLevelItem(0)->setSelected(true);
+        click(list, "Importar");
+    });
+    command(form);
+}
+
 void studyOrganizerOpen(LostFolderWorld& w) {
     w.data.addStudy(THolterStudy::PROCESSED_STUDY, 5);
     TFormStudyOrganizer form(*w.data.db);
@@ -478,61 +548,151 @@ void studyOrganizerOpen(LostFolderWorld& w) {
     command(form);
 }
 
-void processNowQuestion(LostFolderWorld& w) {
-    const int number = w.data.addStudy(THolterStudy::ACQUIRED_STUDY, 60);
+void studyOrganizerDeleteQuestion(LostFolderWorld& w) {
+    w.data.addStudy(THolterStudy::PROCESSED_STUDY, 5);
+    TFormStudyOrganizer form(*w.data.db);
     w.prompt.realQuestions = true;
     w.prompt.onAsk = [&w] { w.lose(); };
-    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+    openThen<TFormStudyOrganizer>(w, [](TFormStudyOrganizer& organizer) {
+        organizer.listStudies->topLevelItem(0)->setSelected(true);
+        platform::guardSlot([&organizer] { organizer.deleteSelected(); });
+    });
+    command(form);
 }
 
-// A road's dialog or question waiting idle when the program's watch finds
-// the folder lost: it closes, the road stops as when it meets the loss at a
-// write, the loss is told once, by the road, with the program's end; the
-// program then ends without a second box, no study window opens, and
-// nothing is written.
-TEST(LostDatabaseFolder, AnIdleDialogOrQuestionClosesAndTheLossIsToldOnce) {
-    const std::string recorder =
-        "\n\nLa grabación sigue en el grabador o en la tarjeta de memoria.";
+// The chooser's "Organizador de estudios..." over the chooser.
+void studyOrganizerFromTheChooser(LostFolderWorld& w) {
+    w.data.addStudy(THolterStudy::PROCESSED_STUDY, 5);
+    TFormStudyOrganizer organizer(*w.data.db);
+    TFormOpenStudy chooser(*w.data.db);
+    chooser.setOrganizer([&organizer] { platform::showModal(organizer); });
+    idleAtTheLoss<TFormStudyOrganizer>(w);
+    openThen<TFormOpenStudy>(w, [](TFormOpenStudy& form) {
+        for (QPushButton* button : form.findChildren<QPushButton*>())
+            if (button->text().startsWith(QStringLiteral("Organizador"))) button->click();
+    });
+    writeFailure::guard([&chooser] { chooser.execute(); }, writeFailure::Road::StudyEdit);
+}
+
+// The restore's write finds the folder taken over: the organizer closes
+// after the one box.
+void studyOrganizerRestoreTakenOver(LostFolderWorld& w) {
+    const int number = w.data.addStudy(THolterStudy::PROCESSED_STUDY, 5);
+    const std::string archive = (w.data.temp.path() / "archivo.zip").string();
+    w.data.db->saveArchive({std::to_string(number)}, archive);
+    w.data.db->deleteStudy(number);
+    TFormStudyOrganizer form(*w.data.db);
+    w.prompt.onAsk = [&w] { w.lose(platform::FolderLoss::TakenOver); };
+    w.prompt.choosePath(archive);
+    openThen<TFormStudyOrganizer>(w, [](TFormStudyOrganizer& organizer) {
+        platform::guardSlot([&organizer] { organizer.archiveLoad(); });
+    });
+    command(form);
+}
+
+void processNowQuestion(LostFolderWorld& w) {
+    w.prompt.realQuestions = true;
+    w.prompt.onAsk = [&w] { w.lose(); };
+    openAcquired(w);
+}
+
+// Reads each error box while the program's watch looks at the hold a few
+// times more, then presses its OK: a person reading the box.
+class BoxReader : public QObject {
+public:
+    explicit BoxReader(const ProgramWatch& program) : program(program) {
+        connect(&timer, &QTimer::timeout, this, [this] { read(); });
+        timer.start(1);
+    }
+
+private:
+    void read() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->icon() != QMessageBox::Critical) return;
+        if (box != reading) {
+            reading = box;
+            looksAtShow = program.looks;
+        } else if (program.looks >= looksAtShow + 3) {
+            box->button(QMessageBox::Ok)->click();
+        }
+    }
+
+    const ProgramWatch& program;
+    QPointer<QMessageBox> reading;
+    long looksAtShow = 0;
+    QTimer timer;
+};
+
+// Each dialog and question a road waits on, and the organizer's roads, when
+// the folder is lost, with real message boxes read while the program's watch
+// goes on looking: one box, the program's end asked for, nothing left open,
+// no study window, nothing written. The box says that what was being saved
+// may be unfinished only where a write was refused.
+TEST(LostDatabaseFolder, EachDialogOrQuestionAtALossShowsOneBoxAndTheProgramEnds) {
+    const std::string recorder = "La grabación sigue en el grabador o en la tarjeta de memoria.";
     const struct {
         const char* name;
         IdleRun run;
+        platform::FolderLoss why;
+        bool writeRefused;
         std::string keptOutside;
     } waits[] = {
-        {"acquisition not yet started", acquisitionNotYetStarted, recorder},
-        {"pre-processing before its save", preProcessingBeforeItsSave, ""},
-        {"pre-processing saved, before its continue", preProcessingBeforeItsContinue, ""},
-        {"processing not yet started", processingNotYetStarted, ""},
-        {"import list", importListOpen, ""},
-        {"study organizer", studyOrganizerOpen, ""},
-        {"process the ECG now?", processNowQuestion, ""},
+        {"acquisition not yet started", acquisitionNotYetStarted, platform::FolderLoss::Gone, false,
+         recorder},
+        {"pre-processing before its save", preProcessingBeforeItsSave, platform::FolderLoss::Gone,
+         false, ""},
+        {"pre-processing saved, before its continue", preProcessingBeforeItsContinue,
+         platform::FolderLoss::Gone, false, ""},
+        {"pre-processing, its save refused", preProcessingSaving, platform::FolderLoss::Gone, true,
+         ""},
+        {"processing not yet started", processingNotYetStarted, platform::FolderLoss::Gone, false,
+         ""},
+        {"processing running, its results refused", processingRunning, platform::FolderLoss::Gone,
+         true, ""},
+        {"import list", importListOpen, platform::FolderLoss::Gone, false, ""},
+        {"import list, process the ECG now?", importProcessNowQuestion, platform::FolderLoss::Gone,
+         false, ""},
+        {"study organizer", studyOrganizerOpen, platform::FolderLoss::Gone, false, ""},
+        {"study organizer, its delete question", studyOrganizerDeleteQuestion,
+         platform::FolderLoss::Gone, false, ""},
+        {"study organizer from the chooser", studyOrganizerFromTheChooser,
+         platform::FolderLoss::Gone, false, ""},
+        {"study organizer, a restore taken over", studyOrganizerRestoreTakenOver,
+         platform::FolderLoss::TakenOver, true, ""},
+        {"process the ECG now?", processNowQuestion, platform::FolderLoss::Gone, false, ""},
     };
     for (const auto& wait : waits) {
         SCOPED_TRACE(wait.name);
         LostFolderWorld world;
+        world.prompt.realBoxes = true;
         ProgramWatch program(world.data.db->databaseFolder());
+        const BoxReader reader(program);
         // Only a broken test needs it: what the loss left open closes.
         QObject row;
         QTimer::singleShot(kRoadLimitMs, &row, [] {
             ADD_FAILURE() << "the loss closed nothing";
-            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            while (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 open->done(0);
         });
         wait.run(world);
         ASSERT_FALSE(world.before.empty()) << "the road never waited at the loss";
-        EXPECT_TRUE(QTest::qWaitFor([&program] { return program.ended; }, kRoadLimitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&world] { return world.run.endRequested(); }, kRoadLimitMs));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        const platform::heldFolders::Lost lost{world.data.db->databaseFolder(), wait.why};
         EXPECT_EQ(world.toldSinceTheLoss(),
                   std::vector<std::string>{
-                      lossText(world, platform::FolderLoss::Gone, wait.keptOutside)});
+                      platform::folderLossTeller::text(lost, wait.writeRefused, wait.keptOutside)});
+        const bool unfinished =
+            world.toldSinceTheLoss().front().find("sin terminar") != std::string::npos;
+        EXPECT_EQ(unfinished, wait.writeRefused);
         EXPECT_EQ(world.shown, nullptr);
         EXPECT_EQ(writtenSinceTheLoss(world), std::vector<std::string>{});
     }
 }
 
-// The ST measurement that ends processing, its folder lost as it measures:
-// the loss is told once, by the road, never as an error of the
-// measurement; no study window opens over the lost folder.
-TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
-    LostFolderWorld w;
+// A study to process whose road runs up to the ST measurement, which the
+// caller scripts.
+int processedUpToTheST(LostFolderWorld& w) {
     const int number =
         w.data.addStudy(THolterStudy::ACQUIRED_STUDY, TSyntheticEcg(synthRecording(60.0, 250, 3)));
     w.prompt.answer(PromptAnswer::Yes);  // process now
@@ -543,6 +703,15 @@ TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
         click(form, "Iniciar");
         return platform::modalResultOf(form.result());
     });
+    return number;
+}
+
+// The ST measurement that ends processing, its folder lost as it measures:
+// the loss is told once, by the road, never as an error of the
+// measurement; no study window opens over the lost folder.
+TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
+    LostFolderWorld w;
+    const int number = processedUpToTheST(w);
     std::string status;
     w.modals.script<TFormUserSTMeasure>([&w, &status](TFormUserSTMeasure& form) {
         form.FormShow();
@@ -557,6 +726,29 @@ TEST(LostDatabaseFolder, TheSTStepAfterALossTellsItOnceAndOpensNoStudyWindow) {
     EXPECT_EQ(status, "Procesamiento detenido.");
     EXPECT_EQ(w.toldSinceTheLoss(),
               std::vector<std::string>{lossText(w, platform::FolderLoss::Gone)});
+    EXPECT_EQ(w.shown, nullptr);
+    EXPECT_EQ(writtenSinceTheLoss(w), std::vector<std::string>{});
+}
+
+// The ST measurement done, its folder gone before the hold's looks found
+// it (a drive pulled out just after Iniciar): a look before the study window
+// finds the loss, which is told once, in the user's words; no study window.
+TEST(LostDatabaseFolder, TheSTStepWhoseFolderWentUnseenOpensNoStudyWindow) {
+    LostFolderWorld w;
+    const int number = processedUpToTheST(w);
+    w.modals.script<TFormUserSTMeasure>([&w](TFormUserSTMeasure& form) {
+        form.FormShow();
+        form.show();
+        click(form, "Iniciar");
+        w.before = folderContents(w.data.temp.path());
+        w.told = w.prompt.messages().size();
+        w.held.loseAfter(0);
+        return platform::modalResultOf(form.result());
+    });
+    writeFailure::guard([&w, number] { w.roads.open(number); }, writeFailure::Road::Processing);
+    EXPECT_EQ(w.toldSinceTheLoss(),
+              std::vector<std::string>{lossText(w, platform::FolderLoss::TakenOver)});
+    EXPECT_TRUE(w.run.endRequested());
     EXPECT_EQ(w.shown, nullptr);
     EXPECT_EQ(writtenSinceTheLoss(w), std::vector<std::string>{});
 }

@@ -21,6 +21,8 @@
 #include "model/THolterAnalysis.h"
 #include "platform/Errors.h"
 #include "platform/Formatting.h"
+#include "platform/HeldFolders.h"
+#include "platform/UnsavedWork.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/WindowOptions.h"
 #include "support/qt/ScriptedModalRunner.h"
@@ -277,4 +279,58 @@ TEST_F(MainWindow, RecorderEventsAddedRefillAndShowTheEventsPage) {
     EXPECT_FALSE(child.isViewVisible(StudyView::Events));
     window->recorderEventsDumped(platform::ModalResult::Yes);
     EXPECT_TRUE(child.isViewVisible(StudyView::Events));
+}
+
+namespace {
+
+// A database whose folder stopped answering: closing a study waits on it and
+// its saves are refused. What the options file holds at that moment is what
+// a bounded end would leave.
+class HungDatabase : public ListedDatabase {
+public:
+    explicit HungDatabase(bool& toolbarShownAtTheWait) : shownAtTheWait(toolbarShownAtTheWait) {}
+    void closeStudy(THolterStudy* study) override {
+        ListedDatabase::closeStudy(study);
+        shownAtTheWait = platform::WindowOptions().readBool("MainForm", "ShowToolbar", true);
+        throw platform::EFolderUnreachable("/db");
+    }
+
+private:
+    bool& shownAtTheWait;
+};
+
+}  // namespace
+
+// Exit, or the end after a loss, while the database's folder does not
+// answer: the options, kept on this computer's own disk, are stored before
+// anything waits on the folder. At Exit the study whose save on the way out
+// was refused is named to the user, in one warning with why, never only
+// logged.
+TEST(MainWindowExit, OptionsFirstThenWhatTheWayOutCouldNotSaveIsTold) {
+    for (const bool byExit : {true, false}) {
+        SCOPED_TRACE(byExit ? "Exit" : "the window destroyed after its loop ended");
+        const TempFolder temp;
+        const ScopedEnv config{"RERIDAVO_CONFIG_DIR", temp.path().string()};
+        ScriptedRun run;
+        ScriptedUserPrompt prompt;
+        const platform::unsavedWork::Keeping keeping;
+        bool toolbarShownAtTheWait = true;
+        auto window =
+            std::make_unique<TMainForm>(std::make_unique<HungDatabase>(toolbarShownAtTheWait), run);
+        AnalysableStudy fixture;
+        fixture.study.id = 7;
+        window->openStudyWindow(fixture.study, nullptr);
+        window->toolbar()->hide();
+        if (byExit) {
+            window->close();
+            EXPECT_EQ(prompt.texts(),
+                      std::vector<std::string>{
+                          "Al cerrar no se pudo guardar:\n- el estudio número 7\n\n" +
+                          std::string(platform::EFolderUnreachable("/db").what())});
+        }
+        window.reset();
+        EXPECT_FALSE(toolbarShownAtTheWait);
+        // Kept for the program's end to tell.
+        EXPECT_EQ(platform::unsavedWork::takeAll().size(), byExit ? 0U : 1U);
+    }
 }

@@ -120,9 +120,9 @@ TEST(AcquireDialog, AnAppendThatTheFullDriveRefusedIsLeftToTheRoad) {
     ASSERT_TRUE(f.waitForEnd());
     EXPECT_EQ(f.form.result(), 2);
     EXPECT_TRUE(f.prompt.messages().empty());
-    ASSERT_TRUE(f.form.driveFullFailure());
+    ASSERT_TRUE(f.form.refusedAppend());
     try {
-        std::rethrow_exception(f.form.driveFullFailure());
+        std::rethrow_exception(f.form.refusedAppend());
     } catch (const ESystemCallError& error) {
         EXPECT_EQ(error.path(), "/db/1.ecg");
     }

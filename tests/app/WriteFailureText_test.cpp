@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/HeldFolders.h"
 #include "tests/support/LosableFolder.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -36,6 +37,25 @@ TEST(WriteFailureText, AFailureOnceTheFolderIsLostIsToldAsTheLoss) {
         EXPECT_NE(told, whileHeld[i]);
         EXPECT_EQ(told.find("error writing file"), std::string::npos);
     }
+}
+
+// A write that failed because its folder went (a drive pulled out) before
+// the hold's looks found it: a look now finds the loss, and the failure is
+// told as the loss, in the user's words, never as the raw write error.
+TEST(WriteFailureText, AFailureWhoseFolderALookNowFindsLostIsToldAsTheLoss) {
+    const TempFolder temp;
+    const ScopedEnv data("RERIDAVO_DATA_DIR", (temp / "database").string());
+    LosableFolder held(temp / "database");
+    const EHolterError failure("error writing file " +
+                               (temp / "database" / "SENTENCES.ES").string());
+    EXPECT_EQ(writeFailure::text(failure, Road::Processing, {"Error: ", {}}),
+              "Error: " + std::string(failure.what()));
+    held.loseAfter(0);
+    ASSERT_TRUE(platform::heldFolders::allHeld()) << "not yet seen by the hold";
+    const platform::EFolderNotHeld loss(temp / "database", platform::FolderLoss::TakenOver);
+    EXPECT_EQ(writeFailure::text(failure, Road::Processing, {"Error: ", {}}),
+              writeFailure::text(loss, Road::Processing, {"Error: ", {}}));
+    EXPECT_THROW(writeFailure::checkHeldNow(), platform::EFolderNotHeld);
 }
 
 }  // namespace

@@ -29,9 +29,12 @@ const struct {
     {FolderLoss::LetGo, "Este programa la dejó porque se está cerrando."},
 };
 
+// Only a refused write says that what was being saved may be unfinished.
 TEST(FolderLossText, ARefusedWriteSaysWhyAndThatWhatWasSavedMayBeUnfinished) {
-    for (const auto& l : kLosses)
+    for (const auto& l : kLosses) {
         EXPECT_EQ(text::whileWriting("/db", l.loss), kFolder + l.why + kUnfinished);
+        EXPECT_EQ(text::whileWaiting("/db", l.loss), kFolder + l.why);
+    }
 }
 
 // The end of every text about the loss: the open studies' loss only when

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/FolderLossText.h"
 #include "platform/qt/QtUserPrompt.h"
 #include "support/qt/ScriptedModalRunner.h"
 
@@ -122,6 +123,8 @@ TEST(ModalDialogRunner, ALossClosesTheModalAndStopsTheRoadWaitingOnIt) {
             stopped = true;
             EXPECT_EQ(error.folder(), lost.folder);
             EXPECT_EQ(error.loss(), lost.loss);
+            // Nothing was being written: the folder and why, no more.
+            EXPECT_EQ(error.what(), platform::folderLossText::whileWaiting(lost.folder, lost.loss));
         }
         EXPECT_EQ(stopped, w.stops);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -1,0 +1,48 @@
+#include "app/shell/UnsavedWorkNotice.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/HeldFolders.h"
+#include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
+#include "platform/qt/FolderLossTeller.h"
+#include "platform/qt/IUserPrompt.h"
+
+namespace unsavedWorkNotice {
+namespace {
+
+// Why `failure` was not saved; empty for a loss, handed to its teller.
+std::string whyNotSaved(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const platform::EFolderNotHeld& lost) {
+        const platform::heldFolders::Lost loss{lost.folder(), lost.loss()};
+        platform::folderLossTeller::tell(loss, platform::folderLossTeller::text(loss, true));
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return platform::translate("error no especificado");
+    }
+    return {};
+}
+
+}  // namespace
+
+void tell() {
+    std::string list;
+    std::vector<std::string> reasons;
+    for (const platform::unsavedWork::Unsaved& unsaved : platform::unsavedWork::takeAll()) {
+        const std::string why = whyNotSaved(unsaved.failure);
+        if (why.empty()) continue;
+        list += "\n- " + unsaved.what;
+        if (std::find(reasons.begin(), reasons.end(), why) == reasons.end()) reasons.push_back(why);
+    }
+    if (list.empty()) return;
+    std::string text = platform::translate("Al cerrar no se pudo guardar:") + list;
+    for (const std::string& why : reasons) text += "\n\n" + why;
+    platform::userPrompt().warning(text);
+}
+
+}  // namespace unsavedWorkNotice

@@ -1,0 +1,59 @@
+#include "platform/UnsavedWork.h"
+
+#include <mutex>
+#include <utility>
+
+#include "platform/Log.h"
+
+namespace platform::unsavedWork {
+namespace {
+
+struct Kept {
+    std::mutex guard;
+    std::vector<Unsaved> failures;
+    int keepers = 0;
+};
+
+Kept& kept() {
+    static Kept all;
+    return all;
+}
+
+std::string textOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+    }
+    return {};
+}
+
+}  // namespace
+
+void keep(const char* module, std::string what, std::exception_ptr failure) {
+    logError(module, what + " not saved: " + textOf(failure));
+    Kept& all = kept();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    if (all.keepers > 0) all.failures.push_back({std::move(what), std::move(failure)});
+}
+
+std::vector<Unsaved> takeAll() {
+    Kept& all = kept();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    return std::exchange(all.failures, {});
+}
+
+Keeping::Keeping() {
+    Kept& all = kept();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    ++all.keepers;
+}
+
+Keeping::~Keeping() {
+    Kept& all = kept();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    if (--all.keepers == 0) all.failures.clear();
+}
+
+}  // namespace platform::unsavedWork

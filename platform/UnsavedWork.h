@@ -1,0 +1,35 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+// Saves made on the way out (a destructor's, a study closed) that failed:
+// nothing may leave a destructor, so the failure is logged and kept here for
+// the program to tell its user what was not saved. Any thread.
+namespace platform::unsavedWork {
+
+struct Unsaved {
+    std::string what;  // translated: "las clases de latidos (1.class)"
+    std::exception_ptr failure;
+};
+
+// Logs the failure under `module` and, while a Keeping scope lives, keeps
+// it.
+void keep(const char* module, std::string what, std::exception_ptr failure);
+
+// What was kept since the last call, oldest first.
+std::vector<Unsaved> takeAll();
+
+// The program keeps what it tells for as long as one lives (a program that
+// tells nothing, a tool, only logs). What is kept when the last ends is
+// dropped. Scopes nest.
+class Keeping {
+public:
+    Keeping();
+    ~Keeping();
+    Keeping(const Keeping&) = delete;
+    Keeping& operator=(const Keeping&) = delete;
+};
+
+}  // namespace platform::unsavedWork
