@@ -57,6 +57,7 @@ public:
     std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
     std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
     void letGo() override {}
+    void lose(platform::FolderLoss) override {}
 
     std::filesystem::path folder;
     const PaintedWindow& window;
