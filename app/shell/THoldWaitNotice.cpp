@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/qtcore/QtText.h"
@@ -12,6 +14,31 @@ namespace {
 // (a short notice would wrap it), narrow enough to read at a glance.
 constexpr int kMinimumWidth = 400;
 constexpr int kMaximumWidth = 480;
+
+// The window in front that the window system shows now: a dialog over the
+// others, else the active window, else any window shown.
+QWidget* windowOnScreen() {
+    const auto onScreen = [](QWidget* widget) {
+        return widget != nullptr && widget->isVisible() && widget->windowHandle() != nullptr &&
+               widget->windowHandle()->isExposed();
+    };
+    for (QWidget* front : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (onScreen(front)) return front;
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (onScreen(shown)) return shown;
+    return nullptr;
+}
+
+// The notice's words, wrapped and centred, in a window of its own or inside
+// another.
+void dressNotice(QLabel& label, int widthAvailable) {
+    label.setMargin(24);
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignCenter);
+    label.setMinimumWidth(std::min(kMinimumWidth, widthAvailable));
+    label.setMaximumWidth(std::min(kMaximumWidth, widthAvailable));
+    label.adjustSize();
+}
 
 }  // namespace
 
@@ -28,6 +55,11 @@ void THoldWaitNotice::show(const std::string& notice) {
 // Every window is painted again from what it shows; no event is taken from
 // the queue, so nothing the user does, and no other work, runs meanwhile.
 void THoldWaitNotice::paint(const std::string& notice) {
+    if (!shown && !unattended)
+        if (QWidget* host = windowOnScreen()) {
+            shown = true;
+            openInside(*host, notice);
+        }
     open(notice);
     for (QWidget* shown : QApplication::topLevelWidgets())
         if (shown->isVisible()) shown->repaint();
@@ -43,12 +75,7 @@ bool THoldWaitNotice::open(const std::string& notice) {
     }
     window = std::make_unique<QLabel>(qtText::toQString(notice));
     window->setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
-    window->setMargin(24);
-    window->setWordWrap(true);
-    window->setAlignment(Qt::AlignCenter);
-    window->setMinimumWidth(kMinimumWidth);
-    window->setMaximumWidth(kMaximumWidth);
-    window->adjustSize();
+    dressNotice(*window, kMaximumWidth);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
     window->show();
@@ -56,7 +83,23 @@ bool THoldWaitNotice::open(const std::string& notice) {
     return true;
 }
 
+void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
+    inside = new QLabel(qtText::toQString(notice), &host);
+    inside->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    inside->setLineWidth(2);
+    inside->setAutoFillBackground(true);
+    dressNotice(*inside, host.width());
+    inside->move(host.rect().center() - inside->rect().center());
+    inside->show();
+    inside->raise();
+    // A child just shown is painted only once the events posted to it are
+    // delivered; those of the notice run nothing of the program's.
+    QCoreApplication::sendPostedEvents(inside, 0);
+    cursor = std::make_unique<platform::WaitCursor>();
+}
+
 void THoldWaitNotice::end() {
+    delete inside;
     shown = false;
     cursor.reset();
     window.reset();

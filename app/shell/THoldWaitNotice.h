@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,10 @@ public:
     // processed meanwhile.
     void show(const std::string& notice);
     // The same while a write waits: every window of the program is painted
-    // again, and no event is processed, so that nothing runs meanwhile.
+    // again, and no event is processed, so that nothing runs meanwhile. A new
+    // window would stay blank until events are processed (the window system
+    // shows it then), so the notice is shown inside the window in front,
+    // which is on the screen already; only without one does it get its own.
     void paint(const std::string& notice);
     // The wait is over: the window goes (before any question or message).
     void end();
@@ -28,9 +32,13 @@ public:
 private:
     // Opens the window at the first call of a wait; true when it did.
     bool open(const std::string& notice);
+    // The notice inside `host`, centred over what it shows.
+    void openInside(QWidget& host, const std::string& notice);
 
     bool unattended;
     bool shown = false;
     std::unique_ptr<QLabel> window;
+    // Owned by its host, which may close first.
+    QPointer<QLabel> inside;
     std::unique_ptr<platform::WaitCursor> cursor;
 };

@@ -28,8 +28,8 @@ protected:
 // The notice up now, if any.
 const QLabel* noticeShown(const std::filesystem::path& folder) {
     const QString text = QString::fromStdString(platform::folderLossText::notAnswering(folder));
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* label = qobject_cast<QLabel*>(window);
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* label = qobject_cast<QLabel*>(widget);
             label && label->isVisible() && label->text() == text)
             return label;
     return nullptr;
@@ -45,9 +45,9 @@ public:
     Answer answer(std::chrono::steady_clock::time_point) override {
         if (!waiting) return Answer::Held;
         if (paintingsAtStart < 0) paintingsAtStart = window.paintings;
-        noticeSeen = noticeSeen || noticeShown(folder) != nullptr;
+        if (const QLabel* notice = noticeShown(folder)) noticeWindow = notice->window();
         ranMeanwhile = ranMeanwhile || ran;
-        if (noticeSeen && window.paintings >= paintingsAtStart + 2) {
+        if (noticeWindow != nullptr && window.paintings >= paintingsAtStart + 2) {
             waiting = false;
             return Answer::Held;
         }
@@ -64,7 +64,7 @@ public:
     const bool& ran;
     bool waiting = false;
     int paintingsAtStart = -1;
-    bool noticeSeen = false;
+    const QWidget* noticeWindow = nullptr;
     bool ranMeanwhile = false;
 };
 
@@ -88,7 +88,8 @@ TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
         QTimer::singleShot(0, &queued, [&ran] { ran = true; });
         holder->waiting = true;
         platform::writeFileAtomically(folder / "study.txt", "saved");
-        EXPECT_TRUE(holder->noticeSeen);
+        // A window of its own would stay blank until events are processed.
+        EXPECT_EQ(holder->noticeWindow, &window) << "said inside the window on the screen";
         EXPECT_FALSE(holder->ranMeanwhile);
         EXPECT_FALSE(holder->waiting) << "answered once painted";
         EXPECT_EQ(noticeShown(folder), nullptr);
