@@ -24,6 +24,7 @@
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
+#include "platform/WriteOperation.h"
 #include "platform/hold/HoldTalk.h"
 #include "storage/TRawFileHolterDatabase.h"
 
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
                                                      platform::HoldTalk::onStandardError());
         if (!hold) return 1;
         say("held " + platform::formatInt(static_cast<int>(::getpid())));
+        // The roads and the database's close on the way out: one operation,
+        // as the program's step and its way out (one answer while the
+        // folder cannot be reached).
+        const platform::heldFolders::WriteOperation operation;
         TRawFileHolterDatabase database;
         run(database, argc, argv);
         // A hold lost on the way is told even where no write met it.

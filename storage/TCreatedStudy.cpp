@@ -6,9 +6,12 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/Log.h"
+#include "platform/WriteOperation.h"
 
 // May run while an error unwinds: a failed clean-up is logged, not thrown.
 TCreatedStudy::~TCreatedStudy() {
+    // The close and the deletion: one operation, one answer.
+    const platform::heldFolders::WriteOperation operation;
     try {
         if (study == nullptr) return;
         const int id = study->id;

@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "platform/Xml.h"
 #include "storage/StudyFile.h"
 #include "storage/TDefaultReportOptions.h"
@@ -238,11 +239,13 @@ fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view exte
 // --- studies ---
 
 THolterStudy* TRawFileHolterDatabase::createStudy(StudyData& record) {
+    const platform::heldFolders::WriteOperation operation;
     return TStudyCreator(*this, studyTable).create(record);
 }
 
 THolterStudy* TRawFileHolterDatabase::createStudyWithPatient(StudyData& record,
                                                              PatientData& patient) {
+    const platform::heldFolders::WriteOperation operation;
     return TStudyCreator(*this, studyTable).create(record, &patient);
 }
 
@@ -254,6 +257,7 @@ THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
 }
 
 void TRawFileHolterDatabase::saveStudy(THolterStudy* study) {
+    const platform::heldFolders::WriteOperation operation;
     if (study == nullptr) throw EFormError("TRawFileHolterDatabase::saveStudy : no study");
     TStudySaver(*this, studyTable, patientTable).save(*study);
 }
@@ -269,6 +273,8 @@ bool TRawFileHolterDatabase::isStudyOpen(int number) {
 }
 
 void TRawFileHolterDatabase::closeStudy(THolterStudy* study) {
+    // The saves of the study's parts (their destructors) are one operation.
+    const platform::heldFolders::WriteOperation operation;
     // Only a study of the list is destroyed: another object that merely has
     // the number of an open study is not the database's to delete.
     const auto found = std::find_if(openStudies.begin(), openStudies.end(),
@@ -290,6 +296,7 @@ void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
 }
 
 void TRawFileHolterDatabase::deleteStudy(int number) {
+    const platform::heldFolders::WriteOperation operation;
     if (isStudyOpen(number)) return;
     // The record goes first, so that a deletion that fails never leaves a
     // registered study without its files; only a disk too full for the two
@@ -733,14 +740,17 @@ EcgColorData* TRawFileHolterDatabase::colorGroupInUse(const std::string& name) {
 
 void TRawFileHolterDatabase::saveArchive(const std::vector<std::string>& numbers,
                                          const std::string& path) {
+    const platform::heldFolders::WriteOperation operation;
     TStudyArchive(*this).saveArchive(numbers, path);
 }
 
 int TRawFileHolterDatabase::loadArchive(const std::string& path) {
+    const platform::heldFolders::WriteOperation operation;
     return TStudyArchive(*this).loadArchive(path);
 }
 
 void TRawFileHolterDatabase::importStudyFiles(const std::string& fileMask) {
+    const platform::heldFolders::WriteOperation operation;
     TStudyArchive(*this).importStudyFiles(fileMask);
 }
 

@@ -24,6 +24,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
@@ -347,6 +348,8 @@ void TFormPreProcess::btGainResetClick() {
 // ---- save and results ----
 
 void TFormPreProcess::btStartClick() {
+    // The step with its cleanup: one answer while the folder cannot be reached.
+    const platform::heldFolders::WriteOperation operation;
     stopRequested = false;
     btStart->setEnabled(false);
     btContinue->setEnabled(false);

@@ -29,6 +29,7 @@
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
@@ -368,6 +369,8 @@ bool TFormProcess::validateParameters() {
 // ---- the run ----
 
 void TFormProcess::btStartClick() {
+    // The step with its cleanup: one answer while the folder cannot be reached.
+    const platform::heldFolders::WriteOperation operation;
     if (!validateParameters()) return;
     cancelRequested = false;
     btStart->setEnabled(false);

@@ -19,6 +19,7 @@
 #include "platform/Errors.h"
 #include "platform/Formatting.h"
 #include "platform/NumberText.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qtcore/QtText.h"
@@ -290,6 +291,8 @@ bool TFormReportOptions::fullDisclosureIsValid() {
 }
 
 bool TFormReportOptions::btOKClick() {
+    // The step with its cleanup: one answer while the folder cannot be reached.
+    const platform::heldFolders::WriteOperation operation;
     if (checkPrintFullDisclosure->isChecked() && !fullDisclosureIsValid()) return false;
     store();
     reportData->save();

@@ -20,6 +20,7 @@
 #include "platform/Errors.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
@@ -271,6 +272,8 @@ void TFormStudyOrganizer::deleteSelected() {
         return;
     writeFailure::guard(
         [&] {
+            // The studies' deletions: one operation, one answer.
+            const platform::heldFolders::WriteOperation deletion;
             for (int number : numbers) database.deleteStudy(number);
         },
         writeFailure::Road::Deletion);

@@ -21,6 +21,7 @@
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
@@ -183,6 +184,8 @@ void TFormUserSTMeasure::FormShow() {
 // ---- the run ----
 
 void TFormUserSTMeasure::btStartClick() {
+    // The step with its cleanup: one answer while the folder cannot be reached.
+    const platform::heldFolders::WriteOperation operation;
     started = true;
     stopRequested = false;
     paused = false;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 
 #include "app/dialogs/TFormClearRecorder.h"
 #include "app/dialogs/TFormConnectRecorder.h"
@@ -21,6 +22,7 @@
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
@@ -139,6 +141,10 @@ void TNewStudyRoad::createAndAcquire(const std::string& connection) {
     studyData.studyData.studyDateTime = studyCreation::nowText();
     std::shared_ptr<TSource> source = openSource(connection);
     fillRecord(*source);
+    // The study made and its recorder's properties saved: one operation, with
+    // the study's removal on the way out (it ends after `created`); the
+    // acquisition is no part of it.
+    std::optional<platform::heldFolders::WriteOperation> creation(std::in_place);
     TCreatedStudy created(database);
     THolterDatabase::StudyData& record = studyData.studyData;
     created.setStudy(database.createStudyWithPatient(record, studyData.patientData));
@@ -146,6 +152,7 @@ void TNewStudyRoad::createAndAcquire(const std::string& connection) {
     THolterStudy& study = *created.get();
     study.patientId = record.patientId;
     copyRecorderProperties(study, *source);
+    creation.reset();
     if (!acquire(created, std::move(source))) return;
     study.status = THolterStudy::ACQUIRED_STUDY;
     database.saveStudy(&study);

@@ -1,5 +1,7 @@
 #include "app/roads/TStudyRoads.h"
 
+#include <optional>
+
 #include "app/dialogs/StudyFileNoticeText.h"
 #include "app/dialogs/WriteFailureText.h"
 #include "app/roads/IStudyRunDialogs.h"
@@ -12,6 +14,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 
@@ -40,6 +43,14 @@ private:
     THolterDatabase& db;
     THolterStudy* held;
 };
+
+// The writes of a road's step after a dialog, with the saves of the step's
+// StudyCloser on the way out: one operation of the door, so that a folder
+// out of reach is waited for once. Made empty before the closer (so that it
+// ends after it) and begun once the dialog has closed: the idle dialog is no
+// part of it. A refusal the dialog met is kept in it, so that the way out
+// asks nothing again.
+using RoadStep = platform::heldFolders::WriteOperation;
 
 }  // namespace
 
@@ -149,11 +160,13 @@ THolterStudy* TStudyRoads::processingRoad(THolterStudy* study) {
 }
 
 THolterStudy* TStudyRoads::processToStored(THolterStudy* study) {
+    std::optional<RoadStep> stored;
     StudyCloser closer(database, study);
     THolterStudy* filtered = preProcess(closer.release());
     if (filtered == nullptr) return nullptr;
     closer.reset(filtered);
     if (!process(*filtered)) return nullptr;
+    stored.emplace();
     filtered->status = THolterStudy::PROCESSED_STUDY;
     database.saveStudy(filtered);
     return closer.release();
@@ -162,6 +175,7 @@ THolterStudy* TStudyRoads::processToStored(THolterStudy* study) {
 // Null when the road ends here (the study is closed then); otherwise the
 // study to go on with, reopened over the filtered recording after ModalResult::Ok.
 THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
+    std::optional<RoadStep> afterDialog;
     StudyCloser closer(database, study);
     const int working = database.createSignalFile(study);
     std::unique_ptr<TSignal> output = database.openSignalFile(working);
@@ -171,7 +185,10 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
         // Lost meanwhile, or out of reach: the road stops, and nothing is
         // tidied up there.
         platform::heldFolders::checkAllHeld();
-    } catch (const platform::EFolderRefused&) {
+    } catch (const platform::EFolderRefused& refused) {
+        // The dialog's refusal holds for the way out: nothing there asks again.
+        afterDialog.emplace();
+        platform::heldFolders::WriteOperation::keep(refused.folder(), std::current_exception());
         database.closeSignal(std::move(output));
         throw;
     } catch (...) {
@@ -179,6 +196,7 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
         database.deleteSignalFile(working);
         throw;
     }
+    afterDialog.emplace();
     database.closeSignal(std::move(output));
     if (result == platform::ModalResult::Ok) {
         const int id = study->id;
@@ -189,11 +207,13 @@ THolterStudy* TStudyRoads::preProcess(THolterStudy* study) {
             database.deleteSignalFile(working);
             throw EHolterError("error renaming file");
         }
+        afterDialog.reset();
         return &openStudy(id);
     }
     if (result == platform::ModalResult::Ignore || result == platform::ModalResult::Cancel)
         database.deleteSignalFile(working);
     if (result == platform::ModalResult::Cancel) {
+        afterDialog.reset();
         platform::userPrompt().information(platform::translate(
             "El procesamiento no fue completado. Deberá re-procesar el ECG en otro momento. "));
         return nullptr;

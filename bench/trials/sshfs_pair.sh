@@ -6,6 +6,8 @@
 #                                listener, SSHD_M1 and SFTP_M1: the sshd session
 #                                and sftp-server serving m1)
 #   sshfs_pair.sh down DIR       unmounts both and stops that sshd
+# SFTP_SERVER, when set, is the command that serves the files (a wrapper of
+# /usr/lib/openssh/sftp-server that injects faults).
 set -eu
 what=$1 dir=$2
 if [ "$what" = down ]; then
@@ -31,7 +33,7 @@ PermitRootLogin prohibit-password
 StrictModes no
 UsePAM no
 PidFile $ssh/sshd.pid
-Subsystem sftp /usr/lib/openssh/sftp-server
+Subsystem sftp ${SFTP_SERVER:-/usr/lib/openssh/sftp-server}
 END
 rm -f "$ssh/sshd.pid"
 /usr/sbin/sshd -f "$ssh/sshd_config" -E "$ssh/sshd.log"

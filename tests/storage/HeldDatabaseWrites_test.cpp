@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/THolterStudy.h"
@@ -197,28 +198,48 @@ TEST(HeldDatabaseWrites, AWriteTakenOverInTheMiddleWritesNothingAfter) {
     }
 }
 
-// An archive saved into the folder while its hold cannot be read, from each
-// of the first questions it asks on: one wait, refused as out of reach, and
-// what is undone after (libzip's rollback, the removal of the temporary
-// file) asks nothing more.
-TEST(HeldDatabaseWrites, AnArchiveSavedWhileTheHoldCannotBeReadWaitsOnce) {
+// Each of the database's operations while the folder's hold cannot be
+// read, from a spread of the questions it asks on (the first, its middle
+// one, its last): one wait, refused as out of reach, and what is undone or
+// saved on its way out (a table's rollback, libzip's, a restore's staged
+// files, the removal of a temporary file, the parts of a study closed)
+// asks nothing more. A study's close saves its parts and throws nothing.
+TEST(HeldDatabaseWrites, AnOperationWhileTheHoldCannotBeReadWaitsOnce) {
     useTestTypeLabels();
-    const Row& row = rowNamed("archive saved into the folder");
-    for (const long stop : {0L, 1L, 2L, 3L}) {
-        SCOPED_TRACE("silent after " + std::to_string(stop) + " questions");
-        Scene scene(row);
-        int waits = 0;
-        long askedByThen = 0;
-        platform::heldFolders::setWaitWatcher([&](const fs::path&, bool waiting) {
-            if (waiting) return;
-            ++waits;
-            askedByThen = scene.held.confirmations();
-        });
-        scene.held.fallSilentAfter(stop, std::chrono::milliseconds(300));
-        EXPECT_THROW(row.write(*scene.db, scene.done), platform::EFolderUnreachable);
-        platform::heldFolders::setWaitWatcher({});
-        EXPECT_EQ(waits, 1);
-        EXPECT_EQ(scene.held.confirmations(), askedByThen) << "asked again after the answer";
+    const Row closed{"study closed", true, {}, [](auto& db, Made& m) {
+                         db.closeStudy(std::exchange(m.open, nullptr));
+                     }};
+    for (const char* name : {"study saved", "study closed", "study deleted", "archive restored",
+                             "archive saved into the folder", "files imported"}) {
+        const Row& row = std::string(name) == closed.name ? closed : rowNamed(name);
+        long confirmations = 0;
+        {
+            Scene scene(row);
+            const long before = scene.held.confirmations();
+            row.write(*scene.db, scene.done);
+            confirmations = scene.held.confirmations() - before;
+        }
+        ASSERT_GT(confirmations, 0) << name;
+        for (const long stop : {0L, confirmations / 2, confirmations - 1}) {
+            SCOPED_TRACE(std::string(name) + ", silent after " + std::to_string(stop) + " of " +
+                         std::to_string(confirmations) + " questions");
+            Scene scene(row);
+            int waits = 0;
+            long askedByThen = 0;
+            platform::heldFolders::setWaitWatcher([&](const fs::path&, bool waiting) {
+                if (waiting) return;
+                ++waits;
+                askedByThen = scene.held.confirmations();
+            });
+            scene.held.fallSilentAfter(stop, std::chrono::milliseconds(150));
+            if (&row == &closed)
+                row.write(*scene.db, scene.done);
+            else
+                EXPECT_THROW(row.write(*scene.db, scene.done), platform::EFolderUnreachable);
+            platform::heldFolders::setWaitWatcher({});
+            EXPECT_EQ(waits, 1);
+            EXPECT_EQ(scene.held.confirmations(), askedByThen) << "asked again after the answer";
+        }
     }
 }
 
