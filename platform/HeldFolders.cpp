@@ -166,9 +166,10 @@ void remove(const fs::path& folder) {
 // The answer at hand costs an atomic load and a clock read. One that needs
 // a look is waited for in slices, so that the watcher is told while it
 // lasts: until the operation's waits end (the first wait of an operation
-// sets when, WriteOperation.h) and a look has told nothing, or, while the
-// looks hang, until they end and a slice more has passed (the slice only
-// for a wait that would end sooner).
+// sets when, and a wait answered lets the next set it again,
+// WriteOperation.h) and a look has told nothing, or, while the looks hang,
+// until they end and a slice more has passed (the slice only for a wait
+// that would end sooner).
 bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     using Clock = std::chrono::steady_clock;
     using Answer = FolderHolder::Answer;
@@ -192,6 +193,7 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
         }
     }
     if (watched) tellWatcher(folder, false);
+    if (told == Answer::Held) WriteOperation::answered();
     return told == Answer::Held;
 }
 

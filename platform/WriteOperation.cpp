@@ -34,6 +34,8 @@ Clock::time_point WriteOperation::waitsEnd(std::chrono::milliseconds wait) {
     return *threadsOperation.waitsEnd;
 }
 
+void WriteOperation::answered() { threadsOperation.waitsEnd.reset(); }
+
 void WriteOperation::keep(const fs::path& folder, std::exception_ptr refusal) {
     if (threadsOperation.scopes > 0 && !refusalOf(folder))
         threadsOperation.refusals.emplace_back(folder, std::move(refusal));

@@ -5,7 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -106,6 +109,58 @@ TEST(WriteOperation, SavesInOneOperationWaitOnceAndAreRefusedAtOnceAfter) {
     }
     save("STUDIES");
     EXPECT_EQ(waits.count, 2) << "a new operation asks again";
+}
+
+// A hold whose looks hang while its folder does not answer, each until the
+// end of the write's wait; the test says how many looks it takes the folder
+// to answer again (none: it stays silent).
+class SpellsOfSilence : public platform::FolderHolder {
+public:
+    Answer answer(std::chrono::steady_clock::time_point until) override {
+        if (!silent) return Answer::Held;
+        if (looksToAnswer > 0 && --looksToAnswer == 0) {
+            silent = false;
+            return Answer::Held;
+        }
+        std::this_thread::sleep_until(until);
+        return Answer::Waiting;
+    }
+    std::chrono::milliseconds answerWait() const override { return kWait; }
+    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
+    void letGo() override {}
+    void lose(platform::FolderLoss) override {}
+
+    void fallSilent(int looks) {
+        silent = true;
+        looksToAnswer = looks;
+    }
+
+private:
+    bool silent = false;
+    int looksToAnswer = 0;
+};
+
+// A step that lasts (processing runs for minutes) and meets two silences:
+// the folder answered after the first, so the second gets a bound of its
+// own instead of being refused at its first look by the first one's.
+TEST(WriteOperation, AWaitAnsweredLeavesTheNextSilenceABoundOfItsOwn) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const auto holder = std::make_shared<SpellsOfSilence>();
+    platform::heldFolders::add(folder, holder);
+    {
+        const WriteOperation step;
+        holder->fallSilent(3);
+        platform::writeFileAtomically(folder / "STUDIES", "saved once answered");
+        holder->fallSilent(0);
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_THROW(platform::writeFileAtomically(folder / "PATIENTS", "x"),
+                     platform::EFolderUnreachable);
+        EXPECT_GE(std::chrono::steady_clock::now() - began, kWait)
+            << "refused before its own bound";
+    }
+    platform::heldFolders::remove(folder);
+    EXPECT_EQ(readWholeFile(folder / "STUDIES"), "saved once answered");
 }
 
 }  // namespace
