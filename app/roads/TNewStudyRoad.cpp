@@ -143,7 +143,7 @@ void TNewStudyRoad::createAndAcquire(const std::string& connection) {
     fillRecord(*source);
     // The study made and its recorder's properties saved: one operation, with
     // the study's removal on the way out (it ends after `created`); the
-    // acquisition is no part of it.
+    // acquisition is no part of it, but a refusal it met is kept for the way out.
     std::optional<platform::heldFolders::WriteOperation> creation(std::in_place);
     TCreatedStudy created(database);
     THolterDatabase::StudyData& record = studyData.studyData;
@@ -153,7 +153,15 @@ void TNewStudyRoad::createAndAcquire(const std::string& connection) {
     study.patientId = record.patientId;
     copyRecorderProperties(study, *source);
     creation.reset();
-    if (!acquire(created, std::move(source))) return;
+    try {
+        if (!acquire(created, std::move(source))) return;
+    } catch (const platform::EFolderRefused& refused) {
+        // The acquisition's refusal holds for the study's removal on the way
+        // out: nothing there asks again.
+        creation.emplace();
+        platform::heldFolders::WriteOperation::keep(refused.folder(), std::current_exception());
+        throw;
+    }
     study.status = THolterStudy::ACQUIRED_STUDY;
     database.saveStudy(&study);
     created.acquired();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -26,8 +27,10 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/HeldFolders.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 #include "tools/recordings/TRecordingFiles.h"
 
@@ -331,6 +334,31 @@ TEST_F(NewStudyRoadTest, NumbersFollowTheHighestStudy) {
     EXPECT_EQ(patient.name.str(), "Ana");
     EXPECT_EQ(shown->deviceProperties["serial_number"], "SN0042");
     EXPECT_EQ(shown->deviceProperties["device_type"], "usb");
+}
+
+// The folder stops answering during the acquisition: the save of a block is
+// refused after one wait, told once, and the study's removal on the way out
+// asks nothing again.
+TEST_F(NewStudyRoadTest, AnAcquisitionWhoseFolderStopsAnsweringWaitsOnce) {
+    data.db->writeConfigValue("adquisition/source", "USB");
+    LosableFolder held(data.db->databaseFolder());
+    modals.script<TFormAcquire>([&held](TFormAcquire& form) {
+        held.fallSilentAfter(0, std::chrono::milliseconds(150));
+        return runAcquisition(form);
+    });
+    int waits = 0;
+    long askedByThen = 0;
+    platform::heldFolders::setWaitWatcher([&](const std::filesystem::path&, bool waiting) {
+        if (waiting) return;
+        ++waits;
+        askedByThen = held.confirmations();
+    });
+    road.run();
+    platform::heldFolders::setWaitWatcher({});
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(held.confirmations(), askedByThen) << "asked again after the answer";
+    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_EQ(shown, nullptr);
 }
 
 TEST(NewStudyRoadHours, WholeMinutesAsHoursAndMinutes) {
