@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/PrintfTemplate.h"
 
 namespace platform::unsavedWork {
 namespace {
@@ -36,6 +37,16 @@ void keep(const char* module, std::string what, std::exception_ptr failure) {
     Kept& all = kept();
     const std::lock_guard<std::mutex> lock(all.guard);
     if (all.keepers > 0) all.failures.push_back({std::move(what), std::move(failure)});
+}
+
+void saveOnTheWayOut(const char* module, const std::function<void()>& save, const std::string& what,
+                     const std::filesystem::path& file) {
+    try {
+        save();
+    } catch (...) {
+        keep(module, fillPrintfTemplate(what, {file.filename().string()}),
+             std::current_exception());
+    }
 }
 
 std::vector<Unsaved> takeAll() {

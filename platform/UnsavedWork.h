@@ -1,6 +1,8 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@ struct Unsaved {
 // Logs the failure under `module` and, while a Keeping scope lives, keeps
 // it.
 void keep(const char* module, std::string what, std::exception_ptr failure);
+
+// Runs a file's save made on the way out; when it fails, keeps it (as keep)
+// under `what`, a translated text with "%s" where the file's name goes.
+void saveOnTheWayOut(const char* module, const std::function<void()>& save, const std::string& what,
+                     const std::filesystem::path& file);
 
 // What was kept since the last call, oldest first.
 std::vector<Unsaved> takeAll();

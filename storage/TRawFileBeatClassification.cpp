@@ -191,15 +191,8 @@ std::vector<int> TRawFileBeatClassification::sumClassesOfTheBeats() {
 }
 
 TRawFileBeatClassification::~TRawFileBeatClassification() {
-    try {
-        save();
-    } catch (...) {
-        platform::unsavedWork::keep(
-            "storage",
-            fillPrintfTemplate(platform::translate("las clases de latidos (%s)"),
-                               {std::filesystem::path(path).filename().string()}),
-            std::current_exception());
-    }
+    platform::unsavedWork::saveOnTheWayOut(
+        "storage", [this] { save(); }, platform::translate("las clases de latidos (%s)"), path);
 }
 
 // ------------------------------------------------------------------ classes

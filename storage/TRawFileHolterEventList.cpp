@@ -27,15 +27,8 @@ TRawFileHolterEventList::TRawFileHolterEventList(TSignal* owner, const char* pat
 }
 
 TRawFileHolterEventList::~TRawFileHolterEventList() {
-    try {
-        save();
-    } catch (...) {
-        platform::unsavedWork::keep(
-            "storage",
-            fillPrintfTemplate(platform::translate("los eventos (%s)"),
-                               {std::filesystem::path(path).filename().string()}),
-            std::current_exception());
-    }
+    platform::unsavedWork::saveOnTheWayOut(
+        "storage", [this] { save(); }, platform::translate("los eventos (%s)"), path);
 }
 
 THolterEvent* TRawFileHolterEventList::getEvent(int index) {
