@@ -7,9 +7,10 @@
 # kept as PNG), the program ends, nothing is written under the now empty
 # mount point, the drive mounts back there and the next start opens the
 # database and its study.
-#   exfat_st_pull.sh DIR [DISPLAY] [idle|started]
+#   exfat_st_pull.sh DIR [DISPLAY] [idle|started|pre|process]
 # idle (default): pulled while the ST dialog waits; started: pulled just
-# after its Iniciar, while the measurement runs.
+# after its Iniciar, while the measurement runs; pre or process: pulled
+# earlier, while the pre-processing or the processing dialog waits.
 # BIN names the build folder (default build/ of this tree). Prints the
 # verdict last; exit 0 when it passes.
 set -u
@@ -63,14 +64,19 @@ window 'Estudio: ' >/dev/null || { echo "exFAT: FAIL study 1 did not open"; exit
 # Estudio -> (Datos del estudio) -> Reprocesar, and its question's Yes.
 xdotool windowfocus --sync "$main" key alt+e Down Return
 question=$(window '^Reridavo Zuvoru$' 10) && sleep 0.5 && xdotool key alt+s
-pre=$(window '^Pre-procesamiento') || { echo "exFAT: FAIL no pre-processing"; exit 1; }
-sleep 0.5 && click_from_corner "$pre" 137 23     # Continuar
-process=$(window '^Procesamiento de ECG') || { echo "exFAT: FAIL no processing"; exit 1; }
-sleep 0.5 && click_from_corner "$process" 139 23  # Iniciar
-st=$(window '^Medici' 120) || { echo "exFAT: FAIL no ST measurement"; exit 1; }
+# The dialog open when the drive is pulled.
+st=$(window '^Pre-procesamiento') || { echo "exFAT: FAIL no pre-processing"; exit 1; }
+if [ "$when" != pre ]; then
+    sleep 0.5 && click_from_corner "$st" 137 23     # Continuar
+    st=$(window '^Procesamiento de ECG') || { echo "exFAT: FAIL no processing"; exit 1; }
+fi
+if [ "$when" = idle ] || [ "$when" = started ]; then
+    sleep 0.5 && click_from_corner "$st" 139 23  # Iniciar
+    st=$(window '^Medici' 120) || { echo "exFAT: FAIL no ST measurement"; exit 1; }
+fi
 sleep 1
-shot "$st" "$out/1-st-measurement.png"
-log "ST measurement shown; drive contents: $(ls "$db" | tr '\n' ' ')"
+shot "$st" "$out/1-$when.png"
+log "$(xdotool getwindowname "$st") shown; drive contents: $(ls "$db" | tr '\n' ' ')"
 
 if [ "$when" = started ]; then
     click_from_corner "$st" 309 23  # Iniciar
@@ -121,7 +127,7 @@ next=$?
 log "next start: exit $next, pictures: $(ls "$out/next" | tr '\n' ' ')"
 
 if [ "$left" -eq 0 ] && [ "$next" -eq 0 ] && [ -s "$out/next/study.png" ] && [ "$code" -ne 0 ]; then
-    echo "exFAT: PASS pulled at the ST measurement ($when): program ended (exit $code) after $boxes windows, nothing under the mount point, the drive mounts back and the next start opens its study"
+    echo "exFAT: PASS pulled ($when): program ended (exit $code) after $boxes windows, nothing under the mount point, the drive mounts back and the next start opens its study"
     exit 0
 fi
 echo "exFAT: FAIL ($when) exit $code, $left entries under the mount point, next start exit $next"
