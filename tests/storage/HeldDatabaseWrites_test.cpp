@@ -156,6 +156,14 @@ const char* const kFormerBypasses[] = {"archive restored", "archive saved into t
 // Where a write of `confirmations` is stopped: at each one of a short write;
 // at a spread of a long one's (the tables rewritten besides), its last one
 // included, to keep the test short.
+// The confirmations a row's write asks for when nothing fails.
+long confirmationsOf(const Row& row) {
+    Scene scene(row);
+    const long before = scene.held.confirmations();
+    row.write(*scene.db, scene.done);
+    return scene.held.confirmations() - before;
+}
+
 std::vector<long> stopsOf(long confirmations) {
     std::vector<long> stops;
     const long stride = confirmations / 24 + 1;
@@ -177,13 +185,7 @@ TEST(HeldDatabaseWrites, AWriteTakenOverInTheMiddleWritesNothingAfter) {
     useTestTypeLabels();
     for (const char* name : kFormerBypasses) {
         const Row& row = rowNamed(name);
-        long confirmations = 0;
-        {
-            Scene scene(row);
-            const long before = scene.held.confirmations();
-            row.write(*scene.db, scene.done);
-            confirmations = scene.held.confirmations() - before;
-        }
+        const long confirmations = confirmationsOf(row);
         ASSERT_GT(confirmations, 0) << name;
         for (const long stop : stopsOf(confirmations)) {
             SCOPED_TRACE(std::string(row.name) + ", taken over after " + std::to_string(stop) +
@@ -212,13 +214,7 @@ TEST(HeldDatabaseWrites, AnOperationWhileTheHoldCannotBeReadWaitsOnce) {
     for (const char* name : {"study saved", "study closed", "study deleted", "archive restored",
                              "archive saved into the folder", "files imported"}) {
         const Row& row = std::string(name) == closed.name ? closed : rowNamed(name);
-        long confirmations = 0;
-        {
-            Scene scene(row);
-            const long before = scene.held.confirmations();
-            row.write(*scene.db, scene.done);
-            confirmations = scene.held.confirmations() - before;
-        }
+        const long confirmations = confirmationsOf(row);
         ASSERT_GT(confirmations, 0) << name;
         for (const long stop : {0L, confirmations / 2, confirmations - 1}) {
             SCOPED_TRACE(std::string(name) + ", silent after " + std::to_string(stop) + " of " +
