@@ -45,7 +45,7 @@ void dressNotice(QLabel& label, int widthAvailable) {
 // The window is painted at once, before the first look at the hold, and
 // again at every call while the wait lasts.
 void THoldWaitNotice::show(const std::string& notice) {
-    if (open(notice)) {
+    if (open(notice, nullptr)) {
         QApplication::processEvents();
         window->repaint();
     }
@@ -55,17 +55,12 @@ void THoldWaitNotice::show(const std::string& notice) {
 // Every window is painted again from what it shows; no event is taken from
 // the queue, so nothing the user does, and no other work, runs meanwhile.
 void THoldWaitNotice::paint(const std::string& notice) {
-    if (!shown && !unattended)
-        if (QWidget* host = windowOnScreen()) {
-            shown = true;
-            openInside(*host, notice);
-        }
-    open(notice);
+    open(notice, shown ? nullptr : windowOnScreen());
     for (QWidget* shown : QApplication::topLevelWidgets())
         if (shown->isVisible()) shown->repaint();
 }
 
-bool THoldWaitNotice::open(const std::string& notice) {
+bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
     const bool first = !shown;
     shown = true;
     if (!first) return false;
@@ -73,12 +68,16 @@ bool THoldWaitNotice::open(const std::string& notice) {
         std::fprintf(stderr, "information: %s\n", notice.c_str());
         return false;
     }
-    window = std::make_unique<QLabel>(qtText::toQString(notice));
-    window->setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
-    dressNotice(*window, kMaximumWidth);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    window->show();
+    if (host != nullptr) {
+        openInside(*host, notice);
+    } else {
+        window = std::make_unique<QLabel>(qtText::toQString(notice));
+        window->setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
+        dressNotice(*window, kMaximumWidth);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        window->show();
+    }
     cursor = std::make_unique<platform::WaitCursor>();
     return true;
 }
@@ -95,7 +94,6 @@ void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
     // A child just shown is painted only once the events posted to it are
     // delivered; those of the notice run nothing of the program's.
     QCoreApplication::sendPostedEvents(inside, 0);
-    cursor = std::make_unique<platform::WaitCursor>();
 }
 
 void THoldWaitNotice::end() {

@@ -30,8 +30,9 @@ public:
     void end();
 
 private:
-    // Opens the window at the first call of a wait; true when it did.
-    bool open(const std::string& notice);
+    // Opens the notice at the first call of a wait, inside `host` or, with
+    // none, in a window of its own; true when it did.
+    bool open(const std::string& notice, QWidget* host);
     // The notice inside `host`, centred over what it shows.
     void openInside(QWidget& host, const std::string& notice);
 
