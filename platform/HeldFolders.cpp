@@ -209,9 +209,10 @@ void checkBeforeWriting(const fs::path& target) {
         refuseOnceEnded(entry.folder);
         if (const std::exception_ptr kept = WriteOperation::refusalOf(entry.folder))
             std::rethrow_exception(kept);
-        if (!awaitAnswer(entry.folder, *entry.holder)) refuse(entry);
-        // A signal that came while the hold was confirmed.
+        const bool held = awaitAnswer(entry.folder, *entry.holder);
+        // A signal that came while the hold was asked: the end, not the answer.
         refuseOnceEnded(entry.folder);
+        if (!held) refuse(entry);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/Text.h"
+#include "platform/WriteOperation.h"
 
 namespace platform {
 namespace {
@@ -204,6 +205,8 @@ void IniFile::writeString(std::string_view section, std::string_view name, std::
             Line{Line::Section, std::string(section), {}, '[' + escape(section, Part::Name) + ']'});
         lines.push_back(std::move(entry));
     }
+    // The folder made and the file saved get one answer.
+    const heldFolders::WriteOperation operation;
     heldFolders::checkBeforeWriting(filePath);
     if (filePath.has_parent_path()) createFolders(filePath.parent_path());
     writeFileAtomically(filePath, joinLines(lines));

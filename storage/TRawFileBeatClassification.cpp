@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <string_view>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
 #include "platform/Text.h"
 #include "platform/TextCodec.h"
 #include "platform/Translation.h"

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "model/THolterEvent.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
 #include "platform/TextCodec.h"
 #include "platform/Translation.h"
 #include "platform/UnsavedWork.h"

@@ -1,11 +1,10 @@
 #include "app/settings/TFormInstitutionDataConfig.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QImageReader>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -48,14 +47,8 @@ QString text(const std::string& value) { return qtText::toQString(value); }
 // The picture in the file, in the format its bytes show (as the report reads
 // it); a null image when there is none.
 QImage pictureIn(const std::string& path) {
-    const std::optional<std::string> bytes =
-        platform::fileExists(path) ? platform::readEntireFile(path) : std::nullopt;
-    if (!bytes) return {};
-    QBuffer buffer;
-    buffer.setData(QByteArray::fromStdString(*bytes));
-    buffer.open(QBuffer::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.read();
+    const std::optional<std::string> bytes = platform::readEntireFile(path);
+    return bytes ? QImage::fromData(QByteArray::fromStdString(*bytes)) : QImage();
 }
 
 }  // namespace

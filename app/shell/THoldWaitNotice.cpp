@@ -56,8 +56,8 @@ void THoldWaitNotice::show(const std::string& notice) {
 // the queue, so nothing the user does, and no other work, runs meanwhile.
 void THoldWaitNotice::paint(const std::string& notice) {
     open(notice, shown ? nullptr : windowOnScreen());
-    for (QWidget* shown : QApplication::topLevelWidgets())
-        if (shown->isVisible()) shown->repaint();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->repaint();
 }
 
 bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
