@@ -16,7 +16,10 @@
 class THoldWatch : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds kInterval{2000};
+    // Often: the program's `stillHeld` reads no disk (it tells what the
+    // hold's own looks found), and a drive pulled out is told within 5 s,
+    // of which the hold's looks may take 3 whatever the watch's phase.
+    static constexpr std::chrono::milliseconds kInterval{500};
 
     struct Reactions {
         std::function<void()> whileOpen;

@@ -1,13 +1,17 @@
 # Helpers of the trials that drive the program under Xvfb with xdotool
 # (sourced). Needs DISPLAY set to the Xvfb display.
 
-# The visible top-level window whose name matches PATTERN (the newest), or
-# nothing after SECONDS (default 30).
-window() { # PATTERN [SECONDS]
+# The visible top-level window whose name matches the extended regular
+# expression PATTERN (the newest) but for the window SKIP, or nothing after
+# SECONDS (default 30). Names are matched here: xdotool's own search misses
+# names with letters outside ASCII.
+window() { # PATTERN [SECONDS] [SKIP]
     local tries=$(( ${2:-30} * 10 )) id
     for _ in $(seq 1 "$tries"); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        for id in $(xdotool search --onlyvisible --name "." 2>/dev/null | tac); do
+            [ "$id" = "${3:-}" ] && continue
+            [[ $(xdotool getwindowname "$id" 2>/dev/null) =~ $1 ]] && { echo "$id"; return 0; }
+        done
         sleep 0.1
     done
     return 1
@@ -19,11 +23,39 @@ shot() { # WINDOW FILE
 }
 
 # Clicks at X, Y counted from the window's bottom right corner (where the
-# dialogs keep their buttons, whatever their size).
-click_from_corner() { # WINDOW X Y
-    local WIDTH HEIGHT
+# dialogs keep their buttons, whatever their size), or with "left" from its
+# bottom left corner.
+click_from_corner() { # WINDOW X Y [left]
+    local WIDTH HEIGHT x
     eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
-    xdotool mousemove --window "$1" $((WIDTH - $2)) $((HEIGHT - $3)) click 1
+    x=$((WIDTH - $2))
+    [ "${4:-}" = left ] && x=$2
+    xdotool mousemove --window "$1" "$x" $((HEIGHT - $3)) click 1
+}
+
+# The program's text MSGID (a window title, a menu caption) in the language
+# it takes from the locale (LC_ALL, LC_MESSAGES, LANG; English for one it
+# does not speak), read from this tree's catalogues: Spanish as it is.
+caption() { # MSGID
+    local lang=${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}} po
+    po=$(dirname "${BASH_SOURCE[0]}")/../../locale
+    lang=${lang%%_*}
+    if [ "$lang" = es ]; then
+        printf '%s\n' "$1"
+        return
+    fi
+    [ -d "$po/$lang" ] || lang=en
+    awk -v id="msgid \"$1\"" -v text="$1" '
+        $0 == id { getline; sub(/^msgstr "/, ""); sub(/"$/, ""); text = $0; exit }
+        END { print text }' "$po/$lang"/default.d/*.po
+}
+
+# The key that opens the menu of caption MSGID ("&Archivo": alt+a).
+menu_key() { # MSGID
+    local text
+    text=$(caption "$1")
+    text=${text#*&}
+    echo "alt+$(printf '%s' "${text:0:1}" | tr '[:upper:]' '[:lower:]')"
 }
 
 # Every visible top-level window: id, name, geometry.

@@ -7,6 +7,7 @@
 #include "app/shell/FolderLossEnding.h"
 #include "app/shell/THoldWatch.h"
 #include "platform/FolderLossText.h"
+#include "platform/hold/HoldPace.h"
 #include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qt/SlotGuard.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -63,6 +64,17 @@ TEST(HoldWatch, ADialogOpenIsClosedBeforeTheEnd) {
     EXPECT_EQ(ends, 1);
     EXPECT_FALSE(watch.look());
     EXPECT_EQ(closings, 2);
+}
+
+// A drive pulled out is told within 5 s, a second of it left for the box:
+// the hold's next look comes within a renewal period, finds the name
+// missing and, looking again, calls it lost after the loss span; the
+// watch sees it at its next look, and a coarse timer's may come 5 % late.
+TEST(HoldWatch, ALossIsSeenSoonEnoughToBeToldWithinFiveSeconds) {
+    const platform::HoldPace pace;
+    const milliseconds seen = pace.renewal + pace.lossSpan + pace.lookAgain +
+                              THoldWatch::kInterval + THoldWatch::kInterval / 20;
+    EXPECT_LE(seen.count(), 4000);
 }
 
 // The program's ending, idle: one box with the folder, why, what the open
