@@ -56,18 +56,16 @@ settings() {
 
 "$bin/app/reridavo-zuvoru" >"$out/program.out" 2>&1 &
 program=$!
-main=$(window '^Reridavo Zuvoru$') || { echo "exit: FAIL no main window"; exit 1; }
+main=$(window "^$(caption 'Reridavo Zuvoru')\$") || { echo "exit: FAIL no main window"; exit 1; }
 xdotool windowfocus --sync "$main" key ctrl+a
-chooser=$(window '^(Abrir estudio|Open study)$') || { echo "exit: FAIL no study chooser"; exit 1; }
+chooser=$(window "^$(caption 'Abrir estudio')\$") || { echo "exit: FAIL no study chooser"; exit 1; }
 xdotool mousemove --window "$chooser" 100 85 click --repeat 2 1
-window '(Estudio|Study): ' >/dev/null || { echo "exit: FAIL the study did not open"; exit 1; }
+window "$(caption 'Estudio: ')" >/dev/null || { echo "exit: FAIL the study did not open"; exit 1; }
 sleep 1
 # Ver -> Barra de herramientas, Configurar -> Actualizar resultados automáticamente.
-# The menus' letters: Ver/View, Configurar/Settings, Archivo/File.
-case "$LANG" in en*) view=v config=t file=f ;; *) view=v config=c file=a ;; esac
-xdotool windowfocus --sync "$main" key alt+$view && sleep 0.5 && shot "$main" "$out/1-view-menu.png"
+xdotool windowfocus --sync "$main" key "$(menu_key '&Ver')" && sleep 0.5 && shot "$main" "$out/1-view-menu.png"
 xdotool key Up Return && sleep 0.5
-xdotool windowfocus --sync "$main" key alt+$config && sleep 0.5 && shot "$main" "$out/2-config-menu.png"
+xdotool windowfocus --sync "$main" key "$(menu_key '&Configurar')" && sleep 0.5 && shot "$main" "$out/2-config-menu.png"
 xdotool key Up Return && sleep 0.5
 shot "$main" "$out/3-changed.png"
 log "settings before the Exit: $(settings)"
@@ -76,7 +74,7 @@ log "settings before the Exit: $(settings)"
 before=$(studies)
 kill -STOP "$SSHD_M1" "$SFTP_M1"
 log "mount hung: the sshd and sftp-server serving m1 stopped"
-xdotool windowfocus --sync "$main" key alt+$file && sleep 0.5 && shot "$main" "$out/4-file-menu.png"
+xdotool windowfocus --sync "$main" key "$(menu_key '&Archivo')" && sleep 0.5 && shot "$main" "$out/4-file-menu.png"
 xdotool key Up Return
 exited=$(now)
 kept="" told=""
