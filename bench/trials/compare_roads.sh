@@ -72,11 +72,10 @@ roads() {
   pdftoppm -r 60 -png "$RUN/report.pdf" "$RUN/report-page"
   declare -A locales=([es]=es_AR.UTF-8 [en]=en_US.UTF-8)
   for lang in es en; do
-    cp -a "$RUN/demo-made" "$RUN/screens-db" && database screens-db
+    cp -a "$RUN/demo-made" "$RUN/screens-db-$lang" && database "screens-db-$lang"
     DISPLAY=":${DISPLAY_NUMBER:-76}" QT_QPA_PLATFORM=xcb LANG="${locales[$lang]}" LC_ALL="${locales[$lang]}" \
       RERIDAVO_UNATTENDED=1 "${STILL[@]}" "$build/app/reridavo-zuvoru" --screenshots "$RUN/screens-$lang" \
       "${SCREENS[@]}" >/dev/null 2>&1
-    rm -rf "$RUN/screens-db" "$RUN/config-screens-db"
   done
   RERIDAVO_BENCH_SMOKE=1 "$build/bench/usb_download_bench" --benchmark_min_time=0 2>/dev/null |
     grep -o 'delivered_hours=[^ ]*' >"$RUN/usb-download.txt"
@@ -138,6 +137,8 @@ compare "report PDF (without /CreationDate)" report.pdf
 compare "report pages as pictures" $(cd "$WORK/old" && ls report-page-*.png)
 compare "screenshots es" screens-es
 compare "screenshots en" screens-en
+compare "database and settings after the screenshots" screens-db-es config-screens-db-es \
+  screens-db-en config-screens-db-en
 compare "USB download (hours delivered)" usb-download.txt
 echo "work folder: $WORK"
 exit $status
