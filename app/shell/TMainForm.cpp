@@ -115,8 +115,9 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
     updateActions();
 }
 
-// The options are stored first: they live on this computer's own disk, and
-// what follows may wait on a database folder that stopped answering. Then the
+// The options are stored first (unless Exit stored them as they are): they
+// live on this computer's own disk, and what follows may wait on a database
+// folder that stopped answering. Then the
 // study windows close (each closes its study), then the database goes.
 TMainForm::~TMainForm() {
     platform::guardSlot([this] { storeOptions(); });
@@ -246,11 +247,16 @@ void TMainForm::readOptions() {
         ->setChecked(options.readBool(kSection, "AutoUpdateResults", true));
 }
 
+// Each store saves the settings file: options stored already are not
+// stored again.
 void TMainForm::storeOptions() {
+    const StoredOptions now{!toolBar->isHidden(),
+                            action(MainAction::ConfigAutoUpdateResults)->isChecked()};
+    if (storedOptions == now) return;
     platform::WindowOptions options;
-    options.writeBool(kSection, "ShowToolbar", !toolBar->isHidden());
-    options.writeBool(kSection, "AutoUpdateResults",
-                      action(MainAction::ConfigAutoUpdateResults)->isChecked());
+    options.writeBool(kSection, "ShowToolbar", now.showToolbar);
+    options.writeBool(kSection, "AutoUpdateResults", now.autoUpdateResults);
+    storedOptions = now;
 }
 
 void TMainForm::onCommand(MainAction command, void (TMainForm::*handler)()) {

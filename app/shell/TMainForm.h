@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/roads/TStudyRoads.h"
@@ -136,4 +137,12 @@ private:
     std::unique_ptr<TFormOpenStudy> studyChooser;
     std::filesystem::path helpFilePath;
     bool updating = false;  // an automatic update runs
+    // The options as this window last stored them: Exit stores them, and
+    // the window's end stores them again only when they changed since.
+    struct StoredOptions {
+        bool showToolbar = true;
+        bool autoUpdateResults = true;
+        bool operator==(const StoredOptions&) const = default;
+    };
+    std::optional<StoredOptions> storedOptions;
 };

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QToolBar>
+#include <filesystem>
 #include <set>
 
 #include "app/dialogs/TFormOpenStudy.h"
@@ -22,6 +23,7 @@
 #include "platform/Errors.h"
 #include "platform/Formatting.h"
 #include "platform/HeldFolders.h"
+#include "platform/IniFile.h"
 #include "platform/UnsavedWork.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/WindowOptions.h"
@@ -252,6 +254,26 @@ TEST_F(MainWindow, OptionsAreReadAndStoredInTheMainFormSection) {
     EXPECT_TRUE(window->toolbar()->isHidden());
     EXPECT_FALSE(window->action(MainAction::ActionShowToolbar)->isChecked());
     EXPECT_FALSE(window->action(MainAction::ConfigAutoUpdateResults)->isChecked());
+}
+
+// Exit stores the options; the window's end after it stores them again only
+// when an option changed since (a settings file emptied after Exit shows
+// whether it was saved again).
+TEST_F(MainWindow, OptionsStoredAtExitAreStoredAgainOnlyWhenChanged) {
+    const std::filesystem::path file = platform::iniPathForKey(platform::kWindowOptionsKey);
+    for (const bool changedAfterExit : {false, true}) {
+        SCOPED_TRACE(changedAfterExit ? "changed after Exit" : "unchanged");
+        window->close();
+        ASSERT_EQ(platform::WindowOptions().readString("MainForm", "AutoUpdateResults"), "1");
+        writeWholeFile(file, "");
+        QAction& autoUpdate = *window->action(MainAction::ConfigAutoUpdateResults);
+        if (changedAfterExit) autoUpdate.toggle();
+        const std::string stored = changedAfterExit ? (autoUpdate.isChecked() ? "1" : "0") : "";
+        window.reset();
+        EXPECT_EQ(platform::WindowOptions().readString("MainForm", "AutoUpdateResults"), stored);
+        writeWholeFile(file, "");
+        window = std::make_unique<TMainForm>(std::make_unique<ListedDatabase>(), run);
+    }
 }
 
 TEST_F(MainWindow, CommandsWithoutTheirDialogSayNotYetAndPluggedOnesRun) {
