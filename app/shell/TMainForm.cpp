@@ -117,8 +117,8 @@ TMainForm::TMainForm(std::unique_ptr<THolterDatabase> database, IStudyRunDialogs
 
 // The options are stored first (unless Exit stored them as they are): they
 // live on this computer's own disk, and what follows may wait on a database
-// folder that stopped answering. Then the
-// study windows close (each closes its study), then the database goes.
+// folder that stopped answering. Then the study windows close (each closes
+// its study), then the database goes.
 TMainForm::~TMainForm() {
     platform::guardSlot([this] { storeOptions(); });
     updateTimer->stop();
