@@ -30,10 +30,7 @@ since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.1f", b - a}'; }
 log() { echo "$(date +%T.%N | cut -c1-12) $*" | tee -a "$out/log"; }
 : >"$out/log"
 
-if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
-    Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-    for _ in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+display_up "$dir"
 
 # A fresh drive with two processed half-hour studies.
 mountpoint -q "$db" && fusermount3 -u -z "$db"
