@@ -52,12 +52,18 @@ void THoldWaitNotice::show(const std::string& notice) {
     QApplication::processEvents();
 }
 
-// Every window is painted again from what it shows; no event is taken from
-// the queue, so nothing the user does, and no other work, runs meanwhile.
+// Every window is painted again from what it shows; only the requests to
+// paint are delivered, so nothing the user does, and no other work, runs
+// meanwhile. Every widget shown is asked, not only the windows: a window
+// painted again leaves out its children that fill their own background
+// (the study windows' area, the notice itself), which a window system
+// without a copy of what it covered (X11) would leave showing whatever was
+// last over them.
 void THoldWaitNotice::paint(const std::string& notice) {
     open(notice, shown ? nullptr : windowOnScreen());
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible()) window->repaint();
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->isVisible()) widget->update();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {

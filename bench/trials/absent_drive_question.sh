@@ -23,10 +23,7 @@ export RERIDAVO_LOCALE_DIR=$bin/locale XDG_RUNTIME_DIR=$dir/run
 rm -rf "$out" && mkdir -p "$drive_dir" "$out" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 log() { echo "$*" | tee -a "$out/log"; }
 
-if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
-    Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-    for _ in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+display_up "$dir"
 mountpoint -q "$drive_dir" && fusermount3 -u -z "$drive_dir"
 rm -f "$image" && truncate -s 64M "$image" && mkfs.exfat "$image" >/dev/null
 drive=$(losetup -f --show "$image") || { echo "absent drive: FAIL no loop device"; exit 1; }

@@ -16,7 +16,6 @@ shift 2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/gdb_stages.sh"
 roads=${ROADS_TRIAL:-$here/../../build/bench/archive_roads_trial}
-trial=${HOLD_TRIAL:-$here/../../build/bench/hold_trial}
 out=$logdir/$tag
 rm -rf "$out" && mkdir -p "$out"
 now() { date +%s.%N; }
@@ -30,29 +29,13 @@ snapshot() { # FILE
 for _ in $(seq 1 600); do [ -e "$REAL/HOLD" ] || break; sleep 0.2; done
 rm -rf "${M1:?}"/* && cp -a "$BASE"/. "$M1"/
 
-{
-    gdb_stages "$@"
-    echo "python import os,signal; os.kill(gdb.selected_inferior().pid, signal.SIGSTOP)"
-    echo "python open('$out/pid','w').write(str(gdb.selected_inferior().pid))"
-    echo "detach"
-    # A stopped process whose group is orphaned gets SIGHUP: gdb stays
-    # until the process runs again.
-    echo "shell while [ ! -e '$out/continued' ]; do sleep 0.1; done"
-    echo "quit"
-} >"$out/gdb.cmd"
+gdb_stop_at "$out" "$@" >"$out/gdb.cmd"
 
 start=$(now)
 RERIDAVO_DATA_DIR=$M1 RERIDAVO_CONFIG_DIR=$CFG1 gdb -q -batch -x "$out/gdb.cmd" \
     --args "$roads" restore "$ARCHIVE" "$MASK" >"$out/roads.out" 2>"$out/roads.err" &
 gdbpid=$!
-pid=""
-for _ in $(seq 1 1200); do
-    [ -s "$out/pid" ] && pid=$(cat "$out/pid") &&
-        [ "$(awk '/^State/{print $2}' /proc/"$pid"/status 2>/dev/null)" = T ] && break
-    pid=""
-    kill -0 "$gdbpid" 2>/dev/null || break
-    sleep 0.1
-done
+pid=$(stopped_pid "$out" "$gdbpid")
 if [ -z "$pid" ]; then
     touch "$out/continued"
     echo "$tag: FAIL never stopped (see $out/roads.out)"
@@ -69,10 +52,7 @@ stopped=$(now)
 } >"$out/stop.txt"
 snapshot "$out/at_stop.txt"
 
-unshare --uts /bin/sh -c 'hostname computer2 && exec "$@"' x env RERIDAVO_CONFIG_DIR="$CFG2" \
-    "$trial" "$M2" 40 yes >"$out/taker.out" 2>"$out/taker.err" &
-taker=$!
-for _ in $(seq 1 1200); do grep -q '^held' "$out/taker.out" && break; sleep 0.1; done
+take_over "$out" "$M2" "$CFG2" 40
 echo "taker held at $(now): $(head -1 "$out/taker.out")" >>"$out/stop.txt"
 snapshot "$out/before.txt"
 kill -CONT "$pid"

@@ -53,10 +53,7 @@ case $when in
     *) echo "exFAT: unknown mode $when" >&2 && exit 2 ;;
 esac
 
-if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
-    Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-    for _ in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+display_up "$dir"
 
 # A fresh drive with two processed half-hour studies; the same half hour as
 # a recording file to import and on a memory card, off the drive.
@@ -171,23 +168,13 @@ log "drive pulled ($when) (fusermount3 -u -z); mounted now: $(mountpoint -q "$db
 
 # Every window that shows from here on is kept and answered with Return,
 # until the program ends (60 s at most).
-boxes=0 first=""
+boxes=0 first_box=""
 for _ in $(seq 1 600); do
     kill -0 "$program" 2>/dev/null || break
-    for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
-        case " $seen " in *" $w "*) continue ;; esac
-        at=$(since "$pulled")
-        name=$(xdotool getwindowname "$w")
-        seen="$seen $w"
-        boxes=$((boxes + 1))
-        [ -z "$first" ] && first=$at
-        sleep 0.5
-        shot "$w" "$out/$((boxes + 1))-after-pull.png"
-        log "after $at s: window \"$name\" ($out/$((boxes + 1))-after-pull.png)"
-        xdotool windowfocus --sync "$w" key Return 2>/dev/null
-    done
+    answer_new_windows "$out/after-pull" "$out/log" "$pulled"
     sleep 0.1
 done
+first=$([ -n "$first_box" ] && awk -v a="$pulled" -v b="$first_box" 'BEGIN {printf "%.1f", b - a}')
 if kill -0 "$program" 2>/dev/null; then
     log "program still running 60 s after the pull"
     kill -TERM "$program"

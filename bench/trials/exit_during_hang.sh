@@ -27,10 +27,7 @@ now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.1f", b - a}'; }
 log() { echo "$(date +%T.%N | cut -c1-12) $*" | tee -a "$out/log"; }
 
-if ! xdotool getdisplaygeometry >/dev/null 2>&1; then
-    Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-    for _ in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+display_up "$dir"
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
 "$here/sshfs_pair.sh" up "$dir" "${PORT:-2310}" >/dev/null || { echo "exit: FAIL no sshfs pair"; exit 1; }
 . "$dir/pair.env"
@@ -93,15 +90,11 @@ log "a second window shown ${told:-never} s after the Exit"
 log "program $(kill -0 "$program" 2>/dev/null && echo 'still running' || echo ended) $(since "$exited") s after the Exit; windows: $(windows | cut -d' ' -f2- | paste -sd'|')"
 kill -CONT "$SSHD_M1" "$SFTP_M1"
 log "mount answers again"
+# A warning shown by then, or later, is kept and answered.
+seen=$main boxes=0 first_box=""
 for _ in $(seq 1 600); do
     kill -0 "$program" 2>/dev/null || break
-    # A question or warning shown once the mount answers is kept and answered.
-    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-        [ "$w" = "$main" ] && continue
-        shot "$w" "$out/6-after-$(xdotool getwindowname "$w" | tr -c 'A-Za-z0-9' _).png"
-        log "window \"$(xdotool getwindowname "$w")\" answered with Return"
-        xdotool windowfocus --sync "$w" key Return 2>/dev/null
-    done
+    answer_new_windows "$out/6-box" "$out/log" "$exited"
     sleep 0.1
 done
 if kill -0 "$program" 2>/dev/null; then

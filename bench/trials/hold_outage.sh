@@ -20,60 +20,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
-flag=$dir/outage
+. "$here/hold_fault.sh"
+hold_fault_up "$dir" "${PORT:-2297}" || exit 2
+trap 'hold_fault_down "$dir"' EXIT
+flag=$HOLD_FAULT_FLAG
 
-# The fault: open("…/HOLD") fails with EIO while $flag exists.
-cat >"$dir/holdfault.c" <<END
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <errno.h>
-#include <fcntl.h>
-#include <stdarg.h>
-#include <string.h>
-#include <unistd.h>
-static int refused(const char *path) {
-    const char *name = strrchr(path, '/');
-    name = name ? name + 1 : path;
-    return strcmp(name, "HOLD") == 0 && access("$flag", F_OK) == 0;
-}
-#define WRAP(fn, ...)                                                  \\
-    int fn(__VA_ARGS__, int flags, ...) {                              \\
-        static int (*real)() = 0;                                      \\
-        mode_t mode = 0;                                               \\
-        va_list ap; va_start(ap, flags); mode = va_arg(ap, int); va_end(ap); \\
-        if (!real) real = (int (*)())dlsym(RTLD_NEXT, #fn);             \\
-        if (refused(path)) { errno = EIO; return -1; }
-WRAP(open, const char *path) return real(path, flags, mode); }
-WRAP(open64, const char *path) return real(path, flags, mode); }
-WRAP(openat, int at, const char *path) return real(at, path, flags, mode); }
-WRAP(openat64, int at, const char *path) return real(at, path, flags, mode); }
-END
-cc -shared -fPIC -O2 -o "$dir/holdfault.so" "$dir/holdfault.c" -ldl || exit 2
-cat >"$dir/sftp-server" <<END
-#!/bin/sh
-LD_PRELOAD=$dir/holdfault.so exec /usr/lib/openssh/sftp-server "\$@"
-END
-chmod +x "$dir/sftp-server"
-rm -f "$flag"
-
-[ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-SFTP_SERVER=$dir/sftp-server "$here/sshfs_pair.sh" up "$dir" "${PORT:-2297}" >/dev/null || exit 2
-trap '"$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1; rm -f "$flag"' EXIT
-. "$dir/pair.env"
-
-# A processed 24-hour study and its archive, and its files as a recording
-# with its study to import.
 work=$dir/work
-mkdir -p "$work"
-if [ ! -e "$work/day.zip" ]; then
-    "$bin/bench/process_recording" --make-synthetic 24 2 "$work/day.raw" >/dev/null
-    RERIDAVO_CONFIG_DIR=$work/cfg0 RERIDAVO_DATA_DIR=$work/base \
-        "$bin/tools/make-demo-study" "$work/day.raw" 2 250 Jornada Entera 20261214080000
-    RERIDAVO_CONFIG_DIR=$work/cfg0 RERIDAVO_DATA_DIR=$work/base \
-        "$bin/bench/archive_roads_trial" save 1 "$work/day.zip" >/dev/null
-    mkdir -p "$work/import"
-    for f in "$work/base"/00000001.*; do cp "$f" "$work/import/recording.${f##*.}"; done
-fi
+. "$here/day_study.sh"
+day_study "$work"
 export RERIDAVO_DATA_DIR=$M1 RERIDAVO_CONFIG_DIR=$work/cfg1
 roads=("$bin/bench/archive_roads_trial" restore "$work/day.zip" "$work/import/recording.*")
 now() { date +%s.%N; }

@@ -20,16 +20,8 @@ export ROADS_TRIAL=$bin/bench/archive_roads_trial HOLD_TRIAL=$bin/bench/hold_tri
 export CFG1=$work/cfg1 CFG2=$work/cfg2 BASE=$work/base ARCHIVE=$work/day.zip
 export MASK="$work/import/recording.*"
 
-# A processed 24-hour study, its archive as the program writes it, and its
-# files as a current recording with its study to import.
-if [ ! -e "$ARCHIVE" ]; then
-    "$bin/bench/process_recording" --make-synthetic 24 2 "$work/day.raw" >/dev/null
-    RERIDAVO_CONFIG_DIR=$work/cfg0 RERIDAVO_DATA_DIR=$BASE \
-        "$bin/tools/make-demo-study" "$work/day.raw" 2 250 Jornada Entera 20261214080000
-    RERIDAVO_CONFIG_DIR=$work/cfg0 RERIDAVO_DATA_DIR=$BASE "$ROADS_TRIAL" save 1 "$ARCHIVE"
-    mkdir -p "$work/import"
-    for f in "$BASE"/00000001.*; do cp "$f" "$work/import/recording.${f##*.}"; done
-fi
+. "$here/day_study.sh"
+day_study "$work"
 
 # Archive order: .study, .ecg, .beats ...; import order: .beats, .class, .ecg ...
 # The extraction writes 256 KiB a call, the copy 1 MiB; each study is put in

@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 #include "app/shell/THoldAnswerWait.h"
 #include "platform/AtomicFile.h"
@@ -16,9 +17,10 @@
 
 namespace {
 
-// A window of the program that counts its paintings.
+// A window of the program, or a part of one, that counts its paintings.
 class PaintedWindow : public QWidget {
 public:
+    explicit PaintedWindow(QWidget* parent = nullptr) : QWidget(parent) {}
     int paintings = 0;
 
 protected:
@@ -36,22 +38,29 @@ const QLabel* noticeShown(const std::filesystem::path& folder) {
 }
 
 // A hold whose looks tell nothing (a network folder that does not answer)
-// until the write that waits on it has been seen to keep the windows
-// painted, the notice up, and nothing else run meanwhile.
+// until the write that waits on it has been seen to keep the window and
+// each of its parts painted, the notice up, and nothing else run meanwhile.
 class SilentHolder : public platform::FolderHolder {
 public:
-    SilentHolder(std::filesystem::path folder, const PaintedWindow& window, const bool& ran)
-        : folder(std::move(folder)), window(window), ran(ran) {}
+    SilentHolder(std::filesystem::path folder, std::vector<const PaintedWindow*> painted,
+                 const bool& ran)
+        : folder(std::move(folder)), painted(std::move(painted)), ran(ran) {}
     Answer answer(std::chrono::steady_clock::time_point) override {
         if (!waiting) return Answer::Held;
-        if (paintingsAtStart < 0) paintingsAtStart = window.paintings;
+        if (paintingsAtStart.empty())
+            for (const PaintedWindow* part : painted) paintingsAtStart.push_back(part->paintings);
         if (const QLabel* notice = noticeShown(folder)) noticeWindow = notice->window();
         ranMeanwhile = ranMeanwhile || ran;
-        if (noticeWindow != nullptr && window.paintings >= paintingsAtStart + 2) {
+        if (noticeWindow != nullptr && paintedTwice()) {
             waiting = false;
             return Answer::Held;
         }
         return Answer::Waiting;
+    }
+    bool paintedTwice() const {
+        for (std::size_t i = 0; i < painted.size(); ++i)
+            if (painted[i]->paintings < paintingsAtStart[i] + 2) return false;
+        return true;
     }
     // Only a broken test waits this long.
     std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
@@ -60,27 +69,34 @@ public:
     void lose(platform::FolderLoss) override {}
 
     std::filesystem::path folder;
-    const PaintedWindow& window;
+    std::vector<const PaintedWindow*> painted;
     const bool& ran;
     bool waiting = false;
-    int paintingsAtStart = -1;
+    std::vector<int> paintingsAtStart;
     const QWidget* noticeWindow = nullptr;
     bool ranMeanwhile = false;
 };
 
 // A save on the user-interface thread whose folder does not answer: while
-// it waits, the notice says so and the windows are painted again, but no
-// event runs (no click, no timer, no queued work); once answered, the
-// notice goes and the save is made.
+// it waits, the notice says so and the windows are painted again, their
+// parts that fill their own background too (a window painted again leaves
+// them out, and a window system without a copy of what covered them shows
+// what was last there), but no event runs (no click, no timer, no queued
+// work); once answered, the notice goes and the save is made.
 TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
     const TempFolder temp;
     const std::filesystem::path folder = temp / "database";
     std::filesystem::create_directories(folder);
     PaintedWindow window;
+    window.resize(400, 300);
+    PaintedWindow part(&window);
+    part.setAutoFillBackground(true);
+    part.setGeometry(10, 10, 200, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     bool ran = false;
-    const auto holder = std::make_shared<SilentHolder>(folder, window, ran);
+    const auto holder = std::make_shared<SilentHolder>(
+        folder, std::vector<const PaintedWindow*>{&window, &part}, ran);
     platform::heldFolders::add(folder, holder);
     {
         const THoldAnswerWait answerWait(false);
