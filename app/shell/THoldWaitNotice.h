@@ -22,10 +22,10 @@ public:
     void show(const std::string& notice);
     // The same while a write waits: every widget shown, in every window of
     // the program, is painted again, and no event but the requests to paint
-    // is processed, so that nothing runs meanwhile. A new
-    // window would stay blank until events are processed (the window system
-    // shows it then), so the notice is shown inside the window in front,
-    // which is on the screen already; only without one does it get its own.
+    // is processed, so that nothing runs meanwhile. A new window would stay
+    // blank until events are processed (the window system shows it then), so
+    // the notice is shown inside the window in front, which is on the screen
+    // already; only without one does it get its own.
     void paint(const std::string& notice);
     // The wait is over: the window goes (before any question or message).
     void end();
