@@ -14,6 +14,8 @@
 #   started            the same, just after its Iniciar, while it measures;
 #   pre, process       earlier on that road, at the pre-processing or the
 #                      processing dialog;
+#   processing         the processing dialog just after its Iniciar, while it
+#                      runs (the study opened is a 24-hour one here);
 #   import             the question whether to process now, asked once a
 #                      recording file is imported (Archivo -> Importar ->
 #                      Grabaciones de Reridavo Zuvoru 3);
@@ -49,14 +51,15 @@ fail() { # WHY; the windows open then go to the log
 }
 : >"$out/log"
 case $when in
-    idle | started | pre | process | import | acquisition | organizer-delete | organizer-chooser) ;;
+    idle | started | pre | process | processing | import | acquisition | organizer-delete | organizer-chooser) ;;
     *) echo "exFAT: unknown mode $when" >&2 && exit 2 ;;
 esac
 
 display_up "$dir"
 
-# A fresh drive with two processed half-hour studies; the same half hour as
-# a recording file to import and on a memory card, off the drive.
+# A fresh drive with two processed half-hour studies (the first a 24-hour
+# one when the processing is to run long enough); the same half hour as a
+# recording file to import and on a memory card, off the drive.
 mountpoint -q "$db" && fusermount3 -u -z "$db"
 rm -rf "$RERIDAVO_CONFIG_DIR" "$image" "$recordings"
 truncate -s 256M "$image" && mkfs.exfat -L TRIAL "$image" >/dev/null
@@ -71,9 +74,13 @@ cleanup() {
 trap cleanup EXIT
 mount.exfat-fuse "$drive" "$db" || fail "cannot mount"
 "$bin/bench/process_recording" --make-synthetic 0.5 2 "$dir/half.raw" 2>/dev/null
-for name in Uno Dos; do
-    "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Prueba "$name" 20261214080000 >>"$out/log"
-done
+first_raw=$dir/half.raw
+if [ "$when" = processing ]; then
+    first_raw=$dir/day.raw
+    "$bin/bench/process_recording" --make-synthetic 24 2 "$first_raw" 2>/dev/null
+fi
+"$bin/tools/make-demo-study" "$first_raw" 2 250 Prueba Uno 20261214080000 >>"$out/log"
+"$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Prueba Dos 20261214080000 >>"$out/log"
 "$bin/tools/make-recordings" "$dir/half.raw" 2 250 "$recordings" 1800 >>"$out/log"
 # The import dialog lists the folder it last listed.
 printf '\n[FormImport]\nLastLocation=%s\n' "$recordings/import" \
@@ -159,6 +166,10 @@ log "$(xdotool getwindowname "$st") shown; drive contents: $(ls "$db" | tr '\n' 
 if [ "$when" = started ]; then
     click_from_corner "$st" 309 23 # Iniciar
     sleep 0.2
+elif [ "$when" = processing ]; then
+    click_from_corner "$st" 139 23 # Iniciar
+    log "processing $(windows | grep -q "$(caption 'Medición manual de parámetros ST')" &&
+        echo 'ended already' || echo 'runs') at the pull"
 fi
 # Every window open now was opened before the pull.
 seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | tr '\n' ' ')
