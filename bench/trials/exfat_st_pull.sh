@@ -180,19 +180,10 @@ log "drive pulled ($when) (fusermount3 -u -z); mounted now: $(mountpoint -q "$db
 # Every window that shows from here on is kept and answered with Return,
 # until the program ends (60 s at most).
 boxes=0 first_box=""
-for _ in $(seq 1 600); do
-    kill -0 "$program" 2>/dev/null || break
-    answer_new_windows "$out/after-pull" "$out/log" "$pulled"
-    sleep 0.1
-done
-first=$([ -n "$first_box" ] && awk -v a="$pulled" -v b="$first_box" 'BEGIN {printf "%.1f", b - a}')
-if kill -0 "$program" 2>/dev/null; then
-    log "program still running 60 s after the pull"
-    kill -TERM "$program"
-fi
-wait "$program"
+answer_until_end "$program" "$out/after-pull" "$out/log" "$pulled"
 code=$?
 program=""
+first=$([ -n "$first_box" ] && awk -v a="$pulled" -v b="$first_box" 'BEGIN {printf "%.1f", b - a}')
 log "program ended with exit code $code, $(since "$pulled") s after the pull; $boxes windows shown"
 left=$(find "$db" -mindepth 1 | wc -l)
 log "under the empty mount point: $left entries $(find "$db" -mindepth 1 | head -5 | tr '\n' ' ')"
@@ -202,10 +193,7 @@ if mount.exfat-fuse "$drive" "$db" 2>>"$out/log"; then
 else
     log "the drive does not mount back at $db"
 fi
-rm -rf "$out/next" && mkdir -p "$out/next"
-# Unattended: a question (no database there) is answered No, on stderr.
-RERIDAVO_UNATTENDED=1 "$bin/app/reridavo-zuvoru" --screenshots "$out/next" main study \
-    >"$out/next.out" 2>&1
+next_start "$out/next"
 next=$?
 log "next start: exit $next, pictures: $(ls "$out/next" | tr '\n' ' ')"
 

@@ -92,16 +92,7 @@ kill -CONT "$SSHD_M1" "$SFTP_M1"
 log "mount answers again"
 # A warning shown by then, or later, is kept and answered.
 seen=$main boxes=0 first_box=""
-for _ in $(seq 1 600); do
-    kill -0 "$program" 2>/dev/null || break
-    answer_new_windows "$out/6-box" "$out/log" "$exited"
-    sleep 0.1
-done
-if kill -0 "$program" 2>/dev/null; then
-    log "program still running 60 s after the mount answered"
-    kill -TERM "$program"
-fi
-wait "$program"
+answer_until_end "$program" "$out/6-box" "$out/log" "$exited"
 code=$?
 program=""
 log "program ended with exit code $code, $(since "$exited") s after the Exit"
@@ -109,9 +100,7 @@ after=$(studies)
 same=$([ "$before" = "$after" ] && echo "as it was" ||
     echo "CHANGED: $(diff <(echo "$before") <(echo "$after") | grep '^>' | awk '{print $3}' | paste -sd' ')")
 log "study files on the server: $same"
-rm -rf "$out/next" && mkdir -p "$out/next"
-RERIDAVO_UNATTENDED=1 "$bin/app/reridavo-zuvoru" --screenshots "$out/next" main study \
-    >"$out/next.out" 2>&1
+next_start "$out/next"
 next=$?
 log "next start: exit $next, settings: $(settings), pictures: $(ls "$out/next" | tr '\n' ' ')"
 if [ -n "$kept" ] && [ "$same" = "as it was" ] && [ "$next" -eq 0 ] && [ -s "$out/next/study.png" ] &&

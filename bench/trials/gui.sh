@@ -91,3 +91,26 @@ answer_new_windows() { # PREFIX LOG SINCE
         xdotool windowfocus --sync "$w" key Return 2>/dev/null
     done
 }
+
+# Answers every new window as answer_new_windows does until the program PID
+# ends (SIGTERM after 60 s); returns its exit code.
+answer_until_end() { # PID PREFIX LOG SINCE
+    for _ in $(seq 1 600); do
+        kill -0 "$1" 2>/dev/null || break
+        answer_new_windows "$2" "$3" "$4"
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        echo "program still running 60 s on; windows: $(windows | paste -sd'|')" >>"$3"
+        kill -TERM "$1"
+    fi
+    wait "$1"
+}
+
+# The program started again, unattended (a question is answered No, on
+# stderr): its main window and its study as PNG in DIR, its output in
+# DIR.out; returns its exit code.
+next_start() { # DIR
+    rm -rf "$1" && mkdir -p "$1"
+    RERIDAVO_UNATTENDED=1 "$bin/app/reridavo-zuvoru" --screenshots "$1" main study >"$1.out" 2>&1
+}

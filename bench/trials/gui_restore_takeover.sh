@@ -111,9 +111,7 @@ for run in $(seq 1 "$runs"); do
     wait "$taker"
     taker_code=$?
     # The other program has let go: the folder's study opens from m2.
-    rm -rf "$out/next" && mkdir -p "$out/next"
-    RERIDAVO_DATA_DIR=$M2 RERIDAVO_CONFIG_DIR=$work/cfg3 RERIDAVO_UNATTENDED=1 \
-        "$bin/app/reridavo-zuvoru" --screenshots "$out/next" main study >"$out/next.out" 2>&1
+    RERIDAVO_DATA_DIR=$M2 RERIDAVO_CONFIG_DIR=$work/cfg3 next_start "$out/next"
     next=$?
     studies=$(cd "$REAL" && ls | paste -sd' ')
     echo "run $run ($tag): stopped $(after "$restore" "$stopped") s into the restore;" \
