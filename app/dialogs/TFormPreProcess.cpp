@@ -380,7 +380,8 @@ bool TFormPreProcess::writeOutputSignal() {
             return !stopRequested;
         });
         if (const auto lost = platform::heldFolders::firstLost(); !whole && lost)
-            throw platform::EFolderNotHeld(lost->folder, lost->loss);
+            platform::folderLossTeller::leaveToTheRoad(
+                platform::EFolderNotHeld(lost->folder, lost->loss));
         return whole;
     } catch (const platform::EFolderNotHeld& refusal) {
         platform::folderLossTeller::leaveToTheRoad(refusal);  // it stops there

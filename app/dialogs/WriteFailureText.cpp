@@ -55,32 +55,22 @@ platform::ErrorTexts roadTexts(const std::exception& error, Road road,
     return {texts.prefix, texts.unknown, lost ? keptOutside(road) : keptText(road)};
 }
 
-// The loss a look at the database folder now finds, if any. A folder out of
-// reach right now leaves the failure as it is: it may have another cause.
-std::exception_ptr lossNow() {
-    try {
-        checkHeldNow();
-    } catch (const platform::EFolderNotHeld&) {
-        return std::current_exception();
-    } catch (const platform::EFolderUnreachable&) {
-    }
-    return nullptr;
-}
-
 // A write that failed as its folder was lost (a drive pulled out, another
 // program took the folder over) is told as the loss: what the road kept in
-// the folder is no longer this program's to promise.
+// the folder is no longer this program's to promise. A look at the database
+// folder now tells; a folder out of reach right now leaves the failure as it
+// is: it may have another cause.
 template <class Tell>
 auto asTheLoss(const std::exception& error, Tell tell) {
     if (dynamic_cast<const platform::EFolderRefused*>(&error) == nullptr &&
-        !platform::isDriveFull(error))
-        if (const std::exception_ptr loss = lossNow()) {
-            try {
-                std::rethrow_exception(loss);
-            } catch (const std::exception& found) {
-                return tell(found);
-            }
+        !platform::isDriveFull(error)) {
+        try {
+            checkHeldNow();
+        } catch (const platform::EFolderNotHeld& loss) {
+            return tell(loss);
+        } catch (const platform::EFolderUnreachable&) {
         }
+    }
     return tell(error);
 }
 

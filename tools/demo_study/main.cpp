@@ -83,8 +83,7 @@ TRewordedLog::Rewordings lossInTheUsersLanguage(const std::filesystem::path& fol
     return rewordings;
 }
 
-// The arguments as given, the recording opened already, and what is wrong
-// with them, told in the current language: nothing when they can all be used.
+// The arguments as given.
 struct Arguments {
     const char* raw;
     const char* channels;
@@ -92,6 +91,8 @@ struct Arguments {
     const char* start;
 };
 
+// What is wrong with the arguments (the recording opened already), told in
+// the current language: nothing when they can all be used.
 std::optional<std::string> badArgument(const Arguments& given, const std::istream& recording) {
     using platform::translate;
     std::error_code error;
