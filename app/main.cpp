@@ -6,13 +6,14 @@
 // database folder: the dialogs close, the loss is told once and the program
 // ends without writing there. SIGTERM, SIGHUP and SIGINT
 // (a logout, a shutdown, Ctrl+C) end it as a close with no one to answer
-// would: nothing more is saved, the database is let go, and it dies of the
+// would: the options are stored and what changed in the open studies is
+// saved as far as the database folder takes it within the bound, then
+// nothing more is written, the database is let go, and it dies of the
 // signal. Once its window is closed, or a signal came, the process is gone
 // within 5 s, whatever a database folder that stopped answering holds up
 // (platform/BoundedEnd.h, platform/EndSignals.h).
 #include <QApplication>
 #include <QLocale>
-#include <QMdiArea>
 #include <memory>
 
 #include "app/dialogs/StudyFileNoticeText.h"
@@ -100,9 +101,19 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
     if (!tables.empty()) platform::userPrompt().warning(tables);
     TScreenshots::instance().start(QApplication::arguments(), window);
     // The program ends without writing there: the study windows close with
-    // the main window, and what they could not save is lost.
-    const platform::ScopedOpenStudies studies(
-        [&window] { return !window.mdiArea()->subWindowList().isEmpty(); });
+    // the main window, and what they had not saved is lost.
+    const platform::ScopedOpenStudies studies([&window] { return window.unsavedChanges(); });
+    // A signal has the options stored and the studies' changes saved on the
+    // window's thread before writes end; the call is dropped with the window.
+    const platform::EndSignals::SaveFirst saveFirst([&window] {
+        QMetaObject::invokeMethod(
+            &window,
+            [&window] {
+                window.saveBeforeEnding();
+                platform::EndSignals::saved();
+            },
+            Qt::QueuedConnection);
+    });
     const THoldWatch watch([&hold] { return hold.stillHeld(); },
                            {[&folder] { folderLossEnding::closeOpenDialogs(folder); },
                             [&folder] { folderLossEnding::tell(folder); }},

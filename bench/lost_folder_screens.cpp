@@ -71,9 +71,18 @@ void unsavedOnClosing(const ScreenTool& tool) {
     photographedBox(tool, "", "8-unsaved-on-closing", [] { unsavedWorkNotice::tell(); });
 }
 
+// Changes of open studies that the loss leaves unsaved.
+std::vector<std::string> unsavedChanges(bool studiesOpen) {
+    if (!studiesOpen) return {};
+    return {
+        fillPrintfTemplate(platform::translate("las clases de latidos (%s)"), {"00000012.class"}),
+        fillPrintfTemplate(platform::translate("los eventos (%s)"), {"00000012.events"})};
+}
+
 // A road's box, with study windows open or not.
 std::string roadText(FolderLoss loss, writeFailure::Road road, bool studiesOpen) {
-    const platform::ScopedOpenStudies studies([studiesOpen] { return studiesOpen; });
+    const platform::ScopedOpenStudies studies(
+        [studiesOpen] { return unsavedChanges(studiesOpen); });
     return writeFailure::text(platform::EFolderNotHeld(kFolder, loss), road, {});
 }
 
@@ -94,8 +103,8 @@ int main(int argc, char** argv) {
     photographedBox(tool, roadText(FolderLoss::Replaced, writeFailure::Road::StudyEdit, true),
                     "3-road-replaced-studies-open");
     namespace text = platform::folderLossText;
-    photographedBox(tool, text::whileIdle(kFolder, FolderLoss::Gone, false), "4-idle-gone");
-    photographedBox(tool, text::whileIdle(kFolder, FolderLoss::TakenOver, true),
+    photographedBox(tool, text::whileIdle(kFolder, FolderLoss::Gone, {}), "4-idle-gone");
+    photographedBox(tool, text::whileIdle(kFolder, FolderLoss::TakenOver, unsavedChanges(true)),
                     "5-idle-taken-over-studies-open");
     photographedBox(tool,
                     writeFailure::text(platform::EFolderLostWhileWaiting(kFolder, FolderLoss::Gone),

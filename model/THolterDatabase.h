@@ -88,7 +88,18 @@ public:
     virtual THolterStudy* openStudy(int number) = 0;  // null when not in the table
     virtual void saveStudy(THolterStudy* study) = 0;
     virtual void closeStudy(THolterStudy* study) = 0;  // destroys the study and its parts
-    virtual void deleteStudy(int number) = 0;          // an open study is left alone
+    // What an open study keeps changed in memory until it closes (its beat
+    // classes, events and beats held back; for a null study, the database's
+    // own default report options): the parts that differ from their files,
+    // as the user is told of them ("las clases de latidos (00000001.class)");
+    // empty when none does.
+    virtual std::vector<std::string> unsavedChanges(THolterStudy* /*study*/) { return {}; }
+    // Writes those parts that changed, as one write operation; the first
+    // failure is thrown: what was written stays, the rest stays in memory.
+    virtual void saveChanges(THolterStudy* /*study*/) {}
+    // Forgets those changes: closing writes nothing of them.
+    virtual void dropChanges(THolterStudy* /*study*/) {}
+    virtual void deleteStudy(int number) = 0;  // an open study is left alone
     virtual bool isStudyOpen(int number) = 0;
     // What the last openStudy found wrong with the study's files, each told
     // once: the list starts empty again.

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/Errors.h"
 #include "platform/HeldFolders.h"
+#include "platform/Log.h"
 
 namespace platform {
 namespace {
@@ -26,6 +30,34 @@ std::atomic<pid_t> pipeMaker{0};
 std::atomic<pid_t> installer{0};
 // The first signal's number once one came; 0 before.
 std::atomic<int> firstSignal{0};
+// Whether a signal has the process save before writes end; the handler
+// reads it, the rest is the watcher's.
+std::atomic<bool> savingFirst{false};
+
+struct SavesFirst {
+    std::mutex guard;
+    std::condition_variable done;
+    std::function<void()> ask;
+    bool saved = false;
+};
+
+SavesFirst& savesFirst() {
+    static SavesFirst saves;
+    return saves;
+}
+
+// Has the saves made and waits for them until `until`. The ask is made
+// under the lock, so that it never reaches what its scope's end let go of.
+void saveBeforeEnding(std::chrono::steady_clock::time_point until) {
+    SavesFirst& saves = savesFirst();
+    std::unique_lock<std::mutex> lock(saves.guard);
+    if (!saves.ask) return;
+    saves.ask();
+    if (!saves.done.wait_until(lock, until, [&saves] { return saves.saved; }))
+        logWarning("platform",
+                   "the saves before the end did not finish in time: what they had not saved "
+                   "is not saved");
+}
 
 void makePipeOfThisProcess() {
     if (pipeMaker.load() == ::getpid()) return;
@@ -50,7 +82,7 @@ extern "C" void onEndSignal(int number) {
     const int saved = errno;
     int none = 0;
     if (installer.load() == ::getpid() && firstSignal.compare_exchange_strong(none, number)) {
-        heldFolders::endWrites();
+        if (!savingFirst.load()) heldFolders::endWrites();
         const char byte = static_cast<char>(number);
         (void)!::write(pipeWrite.load(), &byte, 1);
     } else {
@@ -112,8 +144,39 @@ void EndSignals::watch() {
         got = ::read(pipeRead.load(), &number, 1);
     } while (got < 0 && errno == EINTR);
     if (got != 1 || number == kStop) return;
-    boundedEnd::runWithin(heldFolders::letGoAll, letGoLimit);
+    const auto signalled = std::chrono::steady_clock::now();
+    saveBeforeEnding(signalled + letGoLimit / 2);
+    heldFolders::endWrites();
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - signalled);
+    boundedEnd::runWithin(heldFolders::letGoAll, std::max(letGoLimit - spent, letGoLimit / 2));
     dieOf(number);
+}
+
+EndSignals::SaveFirst::SaveFirst(std::function<void()> ask) {
+    SavesFirst& saves = savesFirst();
+    const std::lock_guard<std::mutex> lock(saves.guard);
+    saves.ask = std::move(ask);
+    saves.saved = false;
+    savingFirst = true;
+}
+
+// A signal that came meanwhile ends writes as one before it would have.
+EndSignals::SaveFirst::~SaveFirst() {
+    SavesFirst& saves = savesFirst();
+    const std::lock_guard<std::mutex> lock(saves.guard);
+    savingFirst = false;
+    saves.ask = nullptr;
+    if (firstSignal.load() != 0) heldFolders::endWrites();
+}
+
+void EndSignals::saved() {
+    SavesFirst& saves = savesFirst();
+    {
+        const std::lock_guard<std::mutex> lock(saves.guard);
+        saves.saved = true;
+    }
+    saves.done.notify_all();
 }
 
 }  // namespace platform

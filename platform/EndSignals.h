@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "platform/BoundedEnd.h"
@@ -30,13 +31,34 @@ namespace platform {
 // of a signal as it would have without this object. A signal the process
 // was started with ignored (nohup) stays ignored.
 //
+// A program that holds its work in memory (its settings, the changes of
+// open studies) asks, once it holds its folders, to save first (saveFirst):
+// a signal then has those saves made before writes end, within half the
+// limit; what they have not saved by then gets nothing more, and the let-go
+// has the rest of the limit. A start still taking its folder never saves
+// first: it takes nothing.
+//
 // One object at a time per process; made before the first hold is taken.
 class EndSignals {
 public:
-    // `letGoLimit` how long the holds are waited for before the process dies.
+    // `letGoLimit` how long the saves and the holds are waited for before the
+    // process dies.
     explicit EndSignals(std::chrono::milliseconds letGoLimit = boundedEnd::kLimit);
     // The signals' earlier dispositions come back.
     ~EndSignals();
+
+    // While one lives, a signal first has the process save: `ask` is called
+    // on the watching thread and has the saves made where they belong (the
+    // window's thread), which call saved() once done. One at a time.
+    class SaveFirst {
+    public:
+        explicit SaveFirst(std::function<void()> ask);
+        ~SaveFirst();
+        SaveFirst(const SaveFirst&) = delete;
+        SaveFirst& operator=(const SaveFirst&) = delete;
+    };
+    // The saves a signal asked for are done. Any thread.
+    static void saved();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
 

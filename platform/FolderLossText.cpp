@@ -37,13 +37,13 @@ std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss) {
                "puede haber quedado allí sin terminar.");
 }
 
-std::string ending(FolderLoss loss, bool studiesOpen) {
+std::string ending(FolderLoss loss, const std::vector<std::string>& unsaved) {
     std::string text;
-    if (studiesOpen)
-        text = translate(
-                   "Los cambios de los estudios abiertos que no se guardaron no pueden guardarse "
-                   "allí.") +
-               " ";
+    if (!unsaved.empty()) {
+        text = translate("Estos cambios no se guardaron y ya no pueden guardarse allí:");
+        for (const std::string& change : unsaved) text += "\n- " + change;
+        text += "\n\n";
+    }
     text += translate("El programa se cerrará.");
     if (loss == FolderLoss::Gone)
         text += "\n\n" + translate(
@@ -68,8 +68,9 @@ std::string notAnswering(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
-std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen) {
-    return whileWaiting(folder, loss) + "\n\n" + ending(loss, studiesOpen);
+std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss,
+                      const std::vector<std::string>& unsaved) {
+    return whileWaiting(folder, loss) + "\n\n" + ending(loss, unsaved);
 }
 
 }  // namespace platform::folderLossText

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/HeldFolders.h"
 
@@ -20,10 +21,11 @@ std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss);
 std::string whileWaiting(const std::filesystem::path& folder, FolderLoss loss);
 
 // The last sentences of the one text that tells a loss, since the program
-// ends after it: what the open studies lose (when `studiesOpen`), that the
-// program closes and, where the drive may have been pulled out, to connect
-// it and start the program again.
-std::string ending(FolderLoss loss, bool studiesOpen);
+// ends after it: the changes that were not saved and cannot be saved there
+// (`unsaved`, each translated: "las clases de latidos (00000001.class)"),
+// that the program closes and, where the drive may have been pulled out, to
+// connect it and start the program again.
+std::string ending(FolderLoss loss, const std::vector<std::string>& unsaved);
 
 // Told when a write was refused because the folder, still held, cannot be
 // reached right now: nothing lost, nothing written there.
@@ -34,6 +36,7 @@ std::string unreachable(const std::filesystem::path& folder);
 std::string notAnswering(const std::filesystem::path& folder);
 
 // Told when the program, idle, finds the folder lost and ends.
-std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss, bool studiesOpen);
+std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss,
+                      const std::vector<std::string>& unsaved);
 
 }  // namespace platform::folderLossText

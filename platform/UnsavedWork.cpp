@@ -39,13 +39,16 @@ void keep(const char* module, std::string what, std::exception_ptr failure) {
     if (all.keepers > 0) all.failures.push_back({std::move(what), std::move(failure)});
 }
 
+std::string named(const std::string& what, const std::filesystem::path& file) {
+    return fillPrintfTemplate(what, {file.filename().string()});
+}
+
 void saveOnTheWayOut(const char* module, const std::function<void()>& save, const std::string& what,
                      const std::filesystem::path& file) {
     try {
         save();
     } catch (...) {
-        keep(module, fillPrintfTemplate(what, {file.filename().string()}),
-             std::current_exception());
+        keep(module, named(what, file), std::current_exception());
     }
 }
 

@@ -20,8 +20,12 @@ struct Unsaved {
 // it.
 void keep(const char* module, std::string what, std::exception_ptr failure);
 
+// `what`, a translated text with "%s" where the file's name goes, naming
+// `file`: "las clases de latidos (00000001.class)".
+std::string named(const std::string& what, const std::filesystem::path& file);
+
 // Runs a file's save made on the way out; when it fails, keeps it (as keep)
-// under `what`, a translated text with "%s" where the file's name goes.
+// under `what` naming `file` (as named).
 void saveOnTheWayOut(const char* module, const std::function<void()>& save, const std::string& what,
                      const std::filesystem::path& file);
 

@@ -4,29 +4,39 @@
 #include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "platform/Xml.h"
 #include "storage/TXmlFileHolterReportData.h"
 #include "storage/TableFile.h"
+
+namespace {
+
+std::string changesText() {
+    return platform::translate("las opciones de informe predeterminadas (%s)");
+}
+
+}  // namespace
 
 TDefaultReportOptions::TDefaultReportOptions(std::filesystem::path path) : path(std::move(path)) {
     open();
 }
 
 TDefaultReportOptions::~TDefaultReportOptions() {
-    try {
-        save();
-    } catch (const std::exception& error) {
-        platform::logError("storage", error.what());
-    }
+    platform::unsavedWork::saveOnTheWayOut(
+        "storage", [this] { saveChanges(); }, changesText(), path);
 }
 
+// Built-in defaults that no file holds yet are written at the first save.
 void TDefaultReportOptions::open() {
+    unsaved = true;
     if (!platform::fileExists(path)) {
         document = std::make_unique<TXmlFileHolterReportData>(path, true);
         return;
     }
     try {
         document = std::make_unique<TXmlFileHolterReportData>(path, false);
+        unsaved = false;
     } catch (const platform::XmlParseError& error) {
         // Never overwrite what could not be read: keep it aside and start
         // again from the built-in defaults.
@@ -38,6 +48,7 @@ void TDefaultReportOptions::open() {
 
 void TDefaultReportOptions::set(const std::string& key, const std::string& value) {
     document->setOption(key, value);
+    unsaved = true;
 }
 
 std::string TDefaultReportOptions::get(const std::string& key) const {
@@ -45,13 +56,16 @@ std::string TDefaultReportOptions::get(const std::string& key) const {
 }
 
 // The file is replaced atomically, so after a failed write it still holds
-// the options as last written, and memory goes back to them.
+// the options as last written, and memory goes back to them; when they
+// cannot be read again either, memory keeps what it holds, unsaved.
 template <class Write>
 void TDefaultReportOptions::writeOrReload(Write&& write) {
     try {
         write();
+        unsaved = false;
     } catch (...) {
         document = std::make_unique<TXmlFileHolterReportData>(path, false);
+        unsaved = false;
         throw;
     }
 }
@@ -62,6 +76,18 @@ void TDefaultReportOptions::save() {
 
 void TDefaultReportOptions::reset() {
     writeOrReload([this] { document = std::make_unique<TXmlFileHolterReportData>(path, true); });
+}
+
+bool TDefaultReportOptions::hasChanges() { return unsaved; }
+
+void TDefaultReportOptions::saveChanges() {
+    if (unsaved) save();
+}
+
+void TDefaultReportOptions::dropChanges() { unsaved = false; }
+
+std::string TDefaultReportOptions::changesName() const {
+    return platform::unsavedWork::named(changesText(), path);
 }
 
 void TDefaultReportOptions::applyTo(THolterReportData& report) const {

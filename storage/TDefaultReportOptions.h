@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "storage/IKeptChanges.h"
+
 class THolterReportData;
 class TXmlFileHolterReportData;
 
@@ -12,16 +14,18 @@ class TXmlFileHolterReportData;
 // the 24 carried options (reportOptionKeys), and which the report options
 // dialog updates after each confirmed study. set() changes memory only; the
 // database calls save() after each change it makes, and the destructor saves
-// what is left.
+// what is left unsaved (built-in defaults no file holds yet, a change whose
+// save failed and whose file could not be read again), keeping a failure for
+// the user (platform/UnsavedWork.h).
 // A file that does not parse is moved aside under a dated name and replaced
 // by the built-in defaults. UI thread only.
-class TDefaultReportOptions {
+class TDefaultReportOptions : public IKeptChanges {
 public:
     // Opens the file when it exists, else creates it with the built-in
     // defaults. Throws EHolterError when a file cannot be written or moved.
     explicit TDefaultReportOptions(std::filesystem::path path);
-    // Saves; a failure is logged, never thrown.
-    ~TDefaultReportOptions();
+    // Saves what is unsaved; a failure is kept, never thrown.
+    ~TDefaultReportOptions() override;
 
     void set(const std::string& key, const std::string& value);
     // The stored text, else the key's built-in default, else empty.
@@ -36,6 +40,11 @@ public:
     // value and saves `report` (a new study's report document).
     void applyTo(THolterReportData& report) const;
 
+    bool hasChanges() override;
+    void saveChanges() override;
+    void dropChanges() override;
+    std::string changesName() const override;
+
 private:
     void open();
     template <class Write>
@@ -43,4 +52,5 @@ private:
 
     std::filesystem::path path;
     std::unique_ptr<TXmlFileHolterReportData> document;
+    bool unsaved = true;
 };

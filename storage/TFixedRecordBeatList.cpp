@@ -7,6 +7,8 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "storage/LittleEndian.h"
 #include "storage/TableFile.h"
 
@@ -41,22 +43,38 @@ TFixedRecordBeatList::~TFixedRecordBeatList() {
     }
 }
 
+// What is held is forgotten only once written: a write that failed leaves
+// it held, for the next write or a save before the study closes.
 void TFixedRecordBeatList::flush() const {
     writeKeptRewrites();
     if (appended == 0) return;
     const int first = count - appended;
-    appended = 0;
     file.writeAt(offsetOf(first), appendedRecords.data(),
                  static_cast<std::size_t>(count - first) * recordSize);
+    appended = 0;
 }
 
 void TFixedRecordBeatList::writeKeptRewrites() const {
     if (keptTo <= keptFrom) return;
-    const std::size_t from = keptFrom;
-    const std::size_t to = keptTo;
+    file.writeAt(offsetOf(windowFirst) + static_cast<long long>(keptFrom), window.data() + keptFrom,
+                 keptTo - keptFrom);
     keptFrom = keptTo = 0;
-    file.writeAt(offsetOf(windowFirst) + static_cast<long long>(from), window.data() + from,
-                 to - from);
+}
+
+bool TFixedRecordBeatList::hasChanges() { return appended > 0 || keptTo > keptFrom; }
+
+void TFixedRecordBeatList::saveChanges() { flush(); }
+
+// The records held back go, and the window is read again from the file.
+void TFixedRecordBeatList::dropChanges() {
+    count -= appended;
+    appended = 0;
+    keptFrom = keptTo = 0;
+    windowCount = 0;
+}
+
+std::string TFixedRecordBeatList::changesName() const {
+    return platform::unsavedWork::named(platform::translate("los latidos (%s)"), path);
 }
 
 void TFixedRecordBeatList::attach(storage::RawFile openFile) {

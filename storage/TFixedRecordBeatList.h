@@ -5,6 +5,7 @@
 
 #include "model/TBeatList.h"
 #include "storage/BeatRecordCodec.h"
+#include "storage/IKeptChanges.h"
 #include "storage/RawFile.h"
 
 class TSignal;
@@ -44,10 +45,11 @@ class BeatRewriteBatch;
 //   new processing can empty it; findings() tells the study open.
 // - A record that cannot be read whole makes getBeat answer false with the
 //   beat untouched. A failed write throws "error writing file: <path>", from the call
-//   that writes the held records (a read among them); the destructor, which
-//   cannot throw, leaves the file short of what it failed to write.
+//   that writes the held records (a read among them), and keeps them held;
+//   the destructor, which cannot throw, leaves the file short of what it
+//   failed to write.
 // - Not re-entrant (one record buffer); UI thread only.
-class TFixedRecordBeatList : public TBeatList {
+class TFixedRecordBeatList : public TBeatList, public IKeptChanges {
 public:
     ~TFixedRecordBeatList() override;
     TFixedRecordBeatList(const TFixedRecordBeatList&) = delete;
@@ -65,6 +67,11 @@ public:
     int getRecordSize() const { return recordSize; }
     // Writes the held appended records and the kept rewrites to the file.
     void flush() const;
+    // The held records and rewrites: saveChanges() is flush().
+    bool hasChanges() override;
+    void saveChanges() override;
+    void dropChanges() override;
+    std::string changesName() const override;
     // What opening found of a file that does not end as the signal does.
     struct Findings {
         bool endedInsideARecord = false;

@@ -72,13 +72,18 @@ TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatLis
                                                        const char* path, int mode)
     : TBeatClassification(signal, beatList),
       path(path != nullptr ? path : ""),
+      replaced(this->path),
       cursor(classes.end()),
       unclassifiedClass(std::make_unique<TBeatClass>(0, signal, beatList)),
       deletedClass(std::make_unique<TBeatClass>(-1, signal, beatList)) {
     // The file is only opened to check that it can be updated (or to create
     // it): every save replaces it whole.
     const storage::RawFile file(this->path, mode);
-    if (mode == storage::RawFile::kOpenExisting) readClasses(file.readAll());
+    if (mode == storage::RawFile::kOpenExisting) {
+        const std::vector<unsigned char> bytes = file.readAll();
+        replaced.remember(std::string(bytes.begin(), bytes.end()));
+        readClasses(bytes);
+    }
     cursor = classes.begin();
 }
 
@@ -190,7 +195,8 @@ std::vector<int> TRawFileBeatClassification::sumClassesOfTheBeats() {
 
 TRawFileBeatClassification::~TRawFileBeatClassification() {
     platform::unsavedWork::saveOnTheWayOut(
-        "storage", [this] { save(); }, platform::translate("las clases de latidos (%s)"), path);
+        "storage", [this] { saveChanges(); }, platform::translate("las clases de latidos (%s)"),
+        path);
 }
 
 // ------------------------------------------------------------------ classes
@@ -342,7 +348,17 @@ bool TRawFileBeatClassification::readSums(storage::ByteReader& in, TBeatClass& t
 
 // ------------------------------------------------------------------ writing
 
-void TRawFileBeatClassification::save() { platform::writeFileAtomically(path, encodeFile()); }
+void TRawFileBeatClassification::save() { replaced.write(encodeFile()); }
+
+bool TRawFileBeatClassification::hasChanges() { return replaced.differsFrom(encodeFile()); }
+
+void TRawFileBeatClassification::saveChanges() { replaced.writeChanged(encodeFile()); }
+
+void TRawFileBeatClassification::dropChanges() { replaced.remember(encodeFile()); }
+
+std::string TRawFileBeatClassification::changesName() const {
+    return platform::unsavedWork::named(platform::translate("las clases de latidos (%s)"), path);
+}
 
 std::string TRawFileBeatClassification::encodeFile() {
     storage::ByteWriter out;

@@ -9,6 +9,8 @@
 
 #include "model/TBeatClassification.h"
 #include "model/TStudyFileNotice.h"
+#include "storage/IKeptChanges.h"
+#include "storage/TReplacedFile.h"
 
 class TBeatClass;
 namespace storage {
@@ -50,10 +52,12 @@ class ByteWriter;
 //   were (the same copies) or the rebuilt class file.
 // - save() replaces the file atomically (temporary file, then rename): a
 //   failed save throws "error writing file: <path>" and leaves the old file
-//   as it was. The destructor saves too and logs a failure instead of
-//   throwing.
+//   as it was. What the file holds is remembered (as read, or as last
+//   written): saveChanges() and the destructor write only when the classes
+//   encode otherwise; the destructor keeps a failure for the user
+//   (platform/UnsavedWork.h) instead of throwing.
 // - Owns its classes. UI thread only.
-class TRawFileBeatClassification : public TBeatClassification {
+class TRawFileBeatClassification : public TBeatClassification, public IKeptChanges {
 public:
     TRawFileBeatClassification(TSignal* signal, TBeatList* beatList, const char* path, int mode);
     ~TRawFileBeatClassification() override;
@@ -69,8 +73,13 @@ public:
     TBeatClass* getNextClass() override;
     TBeatClass* getUnclassifiedClass() override { return unclassifiedClass.get(); }
     TBeatClass* getDeletedClass() override { return deletedClass.get(); }
-    // Walks the classes with the iteration, so it ends a caller's iteration.
+    // Walks the classes with the iteration, so it ends a caller's iteration;
+    // so do the first three below.
     void save() override;
+    bool hasChanges() override;
+    void saveChanges() override;
+    void dropChanges() override;
+    std::string changesName() const override;
 
     const std::string& getPath() const { return path; }
     // Member ids kept out of the classes because no beat of the list has them.
@@ -101,6 +110,7 @@ private:
     void encodeClass(storage::ByteWriter& out, const TBeatClass& beatClass) const;
 
     std::string path;
+    TReplacedFile replaced;
     ClassMap classes;
     ClassMap::iterator cursor;
     std::unique_ptr<TBeatClass> unclassifiedClass;

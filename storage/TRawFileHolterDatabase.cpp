@@ -120,6 +120,12 @@ void destroyPart(Part*& part) {
     std::unique_ptr<Part> owned(std::exchange(part, nullptr));
 }
 
+// The database's own parts keep their changes; a part put in by hand does not.
+template <class Part>
+void addKeptChanges(std::vector<IKeptChanges*>& parts, Part* part) {
+    if (auto* kept = dynamic_cast<IKeptChanges*>(part)) parts.push_back(kept);
+}
+
 }  // namespace
 
 // --- object and folder ---
@@ -283,6 +289,34 @@ void TRawFileHolterDatabase::closeStudy(THolterStudy* study) {
     std::unique_ptr<THolterStudy> owned = std::move(*found);
     openStudies.erase(found);
     destroyParts(*owned);
+}
+
+std::vector<std::string> TRawFileHolterDatabase::unsavedChanges(THolterStudy* study) {
+    std::vector<std::string> names;
+    for (IKeptChanges* part : keptChangesOf(study))
+        if (part->hasChanges()) names.push_back(part->changesName());
+    return names;
+}
+
+void TRawFileHolterDatabase::saveChanges(THolterStudy* study) {
+    const platform::heldFolders::WriteOperation operation;
+    for (IKeptChanges* part : keptChangesOf(study)) part->saveChanges();
+}
+
+void TRawFileHolterDatabase::dropChanges(THolterStudy* study) {
+    for (IKeptChanges* part : keptChangesOf(study)) part->dropChanges();
+}
+
+// The parts are saved in the order they are destroyed in.
+std::vector<IKeptChanges*> TRawFileHolterDatabase::keptChangesOf(THolterStudy* study) const {
+    if (study == nullptr) return {defaultReportOptions.get()};
+    std::vector<IKeptChanges*> parts;
+    const auto open = [study](const auto& owned) { return owned.get() == study; };
+    if (std::none_of(openStudies.begin(), openStudies.end(), open)) return parts;
+    addKeptChanges(parts, study->events);
+    addKeptChanges(parts, study->classification);
+    addKeptChanges(parts, study->beats);
+    return parts;
 }
 
 // Each part may need the ones made before it, so they go in reverse order.

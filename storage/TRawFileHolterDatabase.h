@@ -17,6 +17,7 @@
 #include "storage/TSettingsStore.h"
 #include "storage/TStudyTable.h"
 
+class IKeptChanges;
 class TDefaultReportOptions;
 class TFixedRecordBeatList;
 class THolterEventList;
@@ -104,6 +105,9 @@ public:
     // classification, beat list and signal (null parts passed over), then
     // the study. A study that is not in the open list is left alone.
     void closeStudy(THolterStudy* study) override;
+    std::vector<std::string> unsavedChanges(THolterStudy* study) override;
+    void saveChanges(THolterStudy* study) override;
+    void dropChanges(THolterStudy* study) override;
     // Unless the study is open: deletes its study record, its files
     // (missing ones passed over) and its patient record, rewriting both
     // tables, all under a removal mark (TPendingStudies) that a full disk
@@ -282,6 +286,9 @@ private:
                                                             const StudyData& record, int mode);
     int claimWorkingNumber();
     static void destroyParts(THolterStudy& study);
+    // The parts of an open study (null: of the database) that keep changes
+    // until they close, in the order they are saved.
+    std::vector<IKeptChanges*> keptChangesOf(THolterStudy* study) const;
     template <class Open, class Create>
     auto openOrSetAside(const std::string& path, TStudyFileNotice::Problem problem, Open open,
                         Create create);

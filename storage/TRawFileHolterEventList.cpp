@@ -17,16 +17,19 @@
 #include "storage/TableFile.h"
 
 TRawFileHolterEventList::TRawFileHolterEventList(TSignal* owner, const char* path, int mode)
-    : owner(owner), path(path != nullptr ? path : "") {
+    : owner(owner), path(path != nullptr ? path : ""), replaced(this->path) {
     // The file is only opened to check that it can be updated (or to create
     // it): every save replaces it whole.
     const storage::RawFile file(this->path, mode);
-    if (mode == storage::RawFile::kOpenExisting) readEvents(file.readAll());
+    if (mode != storage::RawFile::kOpenExisting) return;
+    const std::vector<unsigned char> bytes = file.readAll();
+    replaced.remember(std::string(bytes.begin(), bytes.end()));
+    readEvents(bytes);
 }
 
 TRawFileHolterEventList::~TRawFileHolterEventList() {
     platform::unsavedWork::saveOnTheWayOut(
-        "storage", [this] { save(); }, platform::translate("los eventos (%s)"), path);
+        "storage", [this] { saveChanges(); }, platform::translate("los eventos (%s)"), path);
 }
 
 THolterEvent* TRawFileHolterEventList::getEvent(int index) {
@@ -103,7 +106,17 @@ std::optional<TStudyFileNotice> TRawFileHolterEventList::openNotice() const {
     return notice;
 }
 
-void TRawFileHolterEventList::save() { platform::writeFileAtomically(path, encodeFile()); }
+void TRawFileHolterEventList::save() { replaced.write(encodeFile()); }
+
+bool TRawFileHolterEventList::hasChanges() { return replaced.differsFrom(encodeFile()); }
+
+void TRawFileHolterEventList::saveChanges() { replaced.writeChanged(encodeFile()); }
+
+void TRawFileHolterEventList::dropChanges() { replaced.remember(encodeFile()); }
+
+std::string TRawFileHolterEventList::changesName() const {
+    return platform::unsavedWork::named(platform::translate("los eventos (%s)"), path);
+}
 
 std::string TRawFileHolterEventList::encodeFile() const {
     storage::ByteWriter out;

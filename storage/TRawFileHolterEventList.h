@@ -7,6 +7,8 @@
 
 #include "model/THolterEventList.h"
 #include "model/TStudyFileNotice.h"
+#include "storage/IKeptChanges.h"
+#include "storage/TReplacedFile.h"
 
 class THolterEvent;
 class TSignal;
@@ -39,11 +41,14 @@ class ByteReader;
 //   255 characters is cut at a character boundary; characters outside
 //   ISO-8859-1 are stored as "?".
 // - save() replaces the file atomically: a failed save throws "error writing
-//   file: <path>" and leaves the old file as it was. The destructor saves too
-//   and logs a failure instead of throwing.
+//   file: <path>" and leaves the old file as it was. What the file holds is
+//   remembered (as read, or as last written): saveChanges() and the
+//   destructor write only when the events encode otherwise; the destructor
+//   keeps a failure for the user (platform/UnsavedWork.h) instead of
+//   throwing.
 // - Owns its events; `owner` (the study's signal) is only handed to them.
 //   UI thread only.
-class TRawFileHolterEventList : public THolterEventList {
+class TRawFileHolterEventList : public THolterEventList, public IKeptChanges {
 public:
     static constexpr int kRecordSize = 273;
     static constexpr int kTextField = 256;
@@ -56,6 +61,10 @@ public:
     THolterEvent* addEvent() override;
     void deleteEvent(int index) override;
     void save() override;
+    bool hasChanges() override;
+    void saveChanges() override;
+    void dropChanges() override;
+    std::string changesName() const override;
 
     const std::string& getPath() const { return path; }
     // Records of the file skipped as damaged (not made events).
@@ -81,6 +90,7 @@ private:
 
     TSignal* owner;
     std::string path;
+    TReplacedFile replaced;
     std::vector<std::unique_ptr<THolterEvent>> events;
     int unread = 0;
     bool lastCut = false;

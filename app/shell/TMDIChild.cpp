@@ -1,5 +1,6 @@
 #include "app/shell/TMDIChild.h"
 
+#include <QCloseEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -15,6 +16,7 @@
 #include "app/pages/ITimePickingPage.h"
 #include "app/pages/TStudyPageRegistry.h"
 #include "app/shell/StudyViewTable.h"
+#include "app/shell/TClosingSave.h"
 #include "app/shell/TStripMoves.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterDatabase.h"
@@ -27,6 +29,7 @@
 #include "platform/UnsavedWork.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/qtcore/QtText.h"
 
 namespace {
 
@@ -209,6 +212,16 @@ void TMDIChild::wheelEvent(QWheelEvent* event) {
     if (report != nullptr && isViewVisible(StudyView::Report) && !isViewVisible(StudyView::ECG))
         report->scrollVertically(event->angleDelta().y());
     QWidget::wheelEvent(event);
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event) {
+    const TClosingSave::OpenStudy open{boundStudy, qtText::toStdString(windowTitle())};
+    if (boundStudy != nullptr &&
+        !TClosingSave(database, TClosingSave::Closing::StudyWindow).save({open})) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TMDIChild::pageEvent(StudyView view, TPageEvent event) {

@@ -21,9 +21,10 @@ class TStudyPageRegistry;
 // pages' selections to the ECG strip.
 //
 // Ownership: the window owns its pages (each page its widget) and, once
-// handed over, the study's analyses. The study belongs to the database; closing the window (the
-// destructor) deletes the analyses and closes the study in the database,
-// which must outlive the window. UI thread only.
+// handed over, the study's analyses. The study belongs to the database; closing the window first
+// saves what changed in the study (TClosingSave: a save that fails may keep
+// the window open), then the destructor deletes the analyses and closes the
+// study in the database, which must outlive the window. UI thread only.
 class TMDIChild : public QWidget, private IStudyPageEvents {
     Q_OBJECT
 public:
@@ -63,6 +64,7 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     TStudyPage& page(StudyView view) const;

@@ -33,6 +33,7 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/Log.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
@@ -520,10 +521,45 @@ report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) con
     return {};
 }
 
-// The options first, as at the end; the studies close while the program
-// can still tell what their saves on the way out could not save.
+std::vector<TClosingSave::OpenStudy> TMainForm::openStudies() const {
+    std::vector<TClosingSave::OpenStudy> studies;
+    for (QMdiSubWindow* window : area->subWindowList())
+        if (const auto* child = qobject_cast<TMDIChild*>(window->widget()))
+            if (child->study() != nullptr)
+                studies.push_back({child->study(), qtText::toStdString(child->windowTitle())});
+    return studies;
+}
+
+std::vector<std::string> TMainForm::unsavedChanges() const {
+    std::vector<std::string> changes = ownDatabase->unsavedChanges(nullptr);
+    for (const TClosingSave::OpenStudy& open : openStudies()) {
+        const std::vector<std::string> ofStudy = ownDatabase->unsavedChanges(open.study);
+        changes.insert(changes.end(), ofStudy.begin(), ofStudy.end());
+    }
+    return changes;
+}
+
+// Nobody is asked: a failure is logged.
+void TMainForm::saveBeforeEnding() {
+    try {
+        storeOptions();
+    } catch (const std::exception& error) {
+        platform::logError("app", std::string("the options were not stored: ") + error.what());
+    }
+    TClosingSave(*ownDatabase, TClosingSave::Closing::Program).saveUnasked(openStudies());
+}
+
+// The options first, as at the end; then what changed in the open studies
+// and the database, before anything closes: a save that fails keeps the
+// program open unless the user says to exit without saving. The studies
+// close while the program can still tell what their saves on the way out
+// could not save.
 void TMainForm::closeEvent(QCloseEvent* event) {
     platform::guardSlot([this] { storeOptions(); });
+    if (!TClosingSave(*ownDatabase, TClosingSave::Closing::Program).save(openStudies())) {
+        event->ignore();
+        return;
+    }
     {
         // No update pass on the study each closing activates.
         const QSignalBlocker quiet(area);

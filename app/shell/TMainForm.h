@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/roads/TStudyRoads.h"
 #include "app/shell/MainAction.h"
+#include "app/shell/TClosingSave.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TViewRing.h"
 #include "platform/qt/ModalResult.h"
@@ -82,6 +84,13 @@ public:
     // The study window caption: "Estudio: " name surname " - " date.
     static std::string studyCaption(const THolterStudy& study);
 
+    // What the open studies and the database have not saved, translated
+    // ("las clases de latidos (00000001.class)").
+    std::vector<std::string> unsavedChanges() const;
+    // A signal ends the program: the options are stored and what changed is
+    // saved as far as the database folder takes it, asking nothing.
+    void saveBeforeEnding();
+
     // Opens a stored study by its state into its window; errors are shown
     // behind "Error al abrir estudio: ".
     void openStudyNumber(int number);
@@ -111,6 +120,7 @@ private:
     void createProgressPanel();
     void readOptions();
     void storeOptions();
+    std::vector<TClosingSave::OpenStudy> openStudies() const;
     void connectCommands();
     void addMenuCommand(QMenu& menu, const TLayoutEntry& entry);
     void onCommand(MainAction command, void (TMainForm::*handler)());

@@ -35,7 +35,7 @@ std::string text(const heldFolders::Lost& lost, bool writeRefused, const std::st
                            ? folderLossText::whileWriting(lost.folder, lost.loss)
                            : folderLossText::whileWaiting(lost.folder, lost.loss);
     if (!kept.empty()) told += "\n\n" + kept;
-    return told + "\n\n" + folderLossText::ending(lost.loss, ScopedOpenStudies::any());
+    return told + "\n\n" + folderLossText::ending(lost.loss, ScopedOpenStudies::unsaved());
 }
 
 void leaveToTheRoad(const EFolderNotHeld& refusal) {

@@ -13,6 +13,11 @@ IUserPrompt* promptReplacement = nullptr;
 
 PromptLook attention(PromptIcon icon) { return {translate("Atención"), icon}; }
 
+PromptAnswer IUserPrompt::askRetryOrDiscard(const std::string& text, const std::string&,
+                                            const PromptLook& look) {
+    return askYesNoCancel(text, look);
+}
+
 IUserPrompt& userPrompt() {
     static QtUserPrompt production;
     return promptReplacement != nullptr ? *promptReplacement : production;

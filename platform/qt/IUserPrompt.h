@@ -58,6 +58,12 @@ public:
     // An OK/Cancel request ("... y presione Aceptar."); true for OK. Closing
     // the box counts as Cancel.
     virtual bool askOkCancel(const std::string& text, const PromptLook& look = {}) = 0;
+    // After a save that failed, before something closes: "Reintentar" (Yes,
+    // the default), `discard` (No: close without saving; translated) or
+    // "Cancelar" (Cancel, also closing the box: nothing closes). Asked as a
+    // Yes/No/Cancel question where no such buttons can be shown.
+    virtual PromptAnswer askRetryOrDiscard(const std::string& text, const std::string& discard,
+                                           const PromptLook& look = {});
 
     // The chosen path, or nullopt when the user cancelled.
     virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;

@@ -1,9 +1,11 @@
 #include "platform/qt/QtUserPrompt.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "platform/Translation.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qtcore/QtText.h"
 
@@ -33,14 +35,21 @@ QMessageBox::Icon boxIcon(PromptIcon icon) {
 // question does, a box that only tells returns as read.
 enum class Box { Tells, Asks };
 
+// Buttons captioned by the program rather than by Qt's standard texts.
+using Captions = std::initializer_list<std::pair<QMessageBox::StandardButton, std::string>>;
+
 // Boxes count as modal dialogs too, so the automatic work of the main window
 // waits while one is up. `usual` is the kind's icon when the look names none.
 QMessageBox::StandardButton showBox(Box kind, PromptIcon usual, const std::string& text,
-                                    const PromptLook& look, QMessageBox::StandardButtons buttons) {
+                                    const PromptLook& look, QMessageBox::StandardButtons buttons,
+                                    Captions captions = {}) {
     const QString title = look.title.empty() ? kProgramName : qtText::toQString(look.title);
     QMessageBox box(boxIcon(look.icon.value_or(usual)), title, qtText::toQString(text), buttons,
                     QApplication::activeWindow());
     if (look.noByDefault) box.setDefaultButton(QMessageBox::No);
+    if (buttons.testFlag(QMessageBox::Retry)) box.setDefaultButton(QMessageBox::Retry);
+    for (const auto& [button, caption] : captions)
+        box.button(button)->setText(qtText::toQString(caption));
     const ModalDepthGuard depth;
     const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
     if (kind == Box::Asks) depth.stopIfClosedForLoss();
@@ -99,6 +108,24 @@ PromptAnswer QtUserPrompt::askYesNoCancel(const std::string& text, const PromptL
         case QMessageBox::Yes:
             return PromptAnswer::Yes;
         case QMessageBox::No:
+            return PromptAnswer::No;
+        default:
+            return PromptAnswer::Cancel;
+    }
+}
+
+// Retry is the default and Escape cancels: only a click on `discard` loses
+// the changes.
+PromptAnswer QtUserPrompt::askRetryOrDiscard(const std::string& text, const std::string& discard,
+                                             const PromptLook& look) {
+    const Captions captions{{QMessageBox::Retry, translate("Reintentar")},
+                            {QMessageBox::Discard, discard},
+                            {QMessageBox::Cancel, translate("Cancelar")}};
+    switch (showBox(Box::Asks, PromptIcon::Warning, text, look,
+                    QMessageBox::Retry | QMessageBox::Discard | QMessageBox::Cancel, captions)) {
+        case QMessageBox::Retry:
+            return PromptAnswer::Yes;
+        case QMessageBox::Discard:
             return PromptAnswer::No;
         default:
             return PromptAnswer::Cancel;

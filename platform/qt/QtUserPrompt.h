@@ -15,6 +15,8 @@ public:
     bool askYesNo(const std::string& text, const PromptLook& look) override;
     PromptAnswer askYesNoCancel(const std::string& text, const PromptLook& look) override;
     bool askOkCancel(const std::string& text, const PromptLook& look) override;
+    PromptAnswer askRetryOrDiscard(const std::string& text, const std::string& discard,
+                                   const PromptLook& look) override;
     std::optional<std::string> openFile(const FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
     std::optional<std::string> chooseFolder(const std::string& title,

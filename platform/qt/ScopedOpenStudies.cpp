@@ -9,13 +9,16 @@ const ScopedOpenStudies* current = nullptr;
 
 }  // namespace
 
-ScopedOpenStudies::ScopedOpenStudies(std::function<bool()> anyOpen)
-    : anyOpen(std::move(anyOpen)), previous(current) {
+ScopedOpenStudies::ScopedOpenStudies(std::function<std::vector<std::string>()> unsavedChanges)
+    : unsavedChanges(std::move(unsavedChanges)), previous(current) {
     current = this;
 }
 
 ScopedOpenStudies::~ScopedOpenStudies() { current = previous; }
 
-bool ScopedOpenStudies::any() { return current != nullptr && current->anyOpen(); }
+std::vector<std::string> ScopedOpenStudies::unsaved() {
+    if (current == nullptr) return {};
+    return current->unsavedChanges();
+}
 
 }  // namespace platform

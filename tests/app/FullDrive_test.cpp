@@ -176,7 +176,7 @@ TEST(WriteFailureText, AFullDriveIsToldWithWhatEachRoadKept) {
                   "Error al guardar estudio: error writing file: /db/STUDIES");
         EXPECT_EQ(writeFailure::text(lost, r.road, texts),
                   lost.what() + std::string(r.keptWhenLost) + "\n\n" +
-                      platform::folderLossText::ending(platform::FolderLoss::Gone, false));
+                      platform::folderLossText::ending(platform::FolderLoss::Gone, {}));
     }
 }
 

@@ -87,7 +87,8 @@ TEST(HoldWatch, TheEndingTellsTheLossUnlessARoadDid) {
         LosableFolder held(temp / "database");
         held.lose(platform::FolderLoss::TakenOver);
         ScriptedUserPrompt prompt;
-        const platform::ScopedOpenStudies studies([] { return true; });
+        const std::vector<std::string> unsaved{"las clases de latidos (00000001.class)"};
+        const platform::ScopedOpenStudies studies([&unsaved] { return unsaved; });
         if (roadTold) platform::guardSlot([] { platform::heldFolders::checkAllHeld(); });
         const std::size_t toldBefore = prompt.texts().size();
         folderLossEnding::tell(temp / "elsewhere");
@@ -98,7 +99,7 @@ TEST(HoldWatch, TheEndingTellsTheLossUnlessARoadDid) {
         ASSERT_EQ(prompt.texts().size(), toldBefore + 1);
         EXPECT_EQ(prompt.texts().back(),
                   platform::folderLossText::whileIdle(temp / "database",
-                                                      platform::FolderLoss::TakenOver, true));
+                                                      platform::FolderLoss::TakenOver, unsaved));
     }
 }
 

@@ -326,7 +326,7 @@ TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
         EXPECT_EQ(texts.back(),
                   platform::EFolderNotHeld(folder, platform::FolderLoss::Gone).what() +
                       std::string("\n\nLa grabación sigue en su archivo.\n\n") +
-                      platform::folderLossText::ending(platform::FolderLoss::Gone, false));
+                      platform::folderLossText::ending(platform::FolderLoss::Gone, {}));
         EXPECT_EQ(folderContents(folder), before);
         fs::remove(path(names[0]));
         fs::remove(path(names[1]));

@@ -173,7 +173,7 @@ std::vector<std::string> changedEntries(const std::map<std::string, std::string>
 std::string lossText(LostFolderWorld& w, platform::FolderLoss why,
                      const std::string& keptOutside = "") {
     return platform::EFolderNotHeld(w.data.db->databaseFolder(), why).what() + keptOutside +
-           "\n\n" + platform::folderLossText::ending(why, false);
+           "\n\n" + platform::folderLossText::ending(why, {});
 }
 
 // Each road runs in `world`, losing its folder on the way; true when the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/support/AppFixtures.h"
+#include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
 #include "platform/HeldFolders.h"
 #include "platform/UnsavedWork.h"
@@ -18,8 +19,8 @@ namespace {
 
 using Kind = ScriptedUserPrompt::Kind;
 
-// A study closed whose files' saves on the way out fail: what they could not
-// save is told, never only logged. A full drive in one warning naming the
+// A study closed, with a change, whose files' saves on the way out fail:
+// what they could not save is told, never only logged. A full drive in one warning naming the
 // files; the folder's loss by its one teller, once, with that what was
 // being saved may be unfinished, and the program's end.
 TEST(UnsavedWorkNotice, AStudyClosedWhoseSavesFailIsToldWhatWasNotSaved) {
@@ -31,6 +32,7 @@ TEST(UnsavedWorkNotice, AStudyClosedWhoseSavesFailIsToldWhatWasNotSaved) {
         LosableFolder held(data.db->databaseFolder());
         const int number = data.addStudy(THolterStudy::PROCESSED_STUDY, 5);
         THolterStudy* study = data.db->openStudy(number);
+        study->classification->newClass();
         ScriptedUserPrompt prompt;
         if (lost) {
             held.lose();

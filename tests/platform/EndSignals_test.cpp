@@ -13,8 +13,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/HeldFolders.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldNames.h"
@@ -227,6 +229,37 @@ TEST(EndSignals, ASignalWhileTheRenewalHangsEndsTheProcessWithinTheLimit) {
         EXPECT_EQ(folderContents(folder), before);
         const platform::DatabaseHold next(folder);
         EXPECT_TRUE(next.taken());
+    }
+}
+
+// A program that asked to save first: a signal has its saves made (here on
+// a thread of their own, as the window's thread would) before writes end,
+// and they reach the held folder; a save that never finishes holds the end
+// up no longer than half the limit, and the let-go still comes.
+TEST(EndSignals, ASignalHasTheProgramSaveFirstWithinTheLimit) {
+    for (const bool finishes : {true, false}) {
+        SCOPED_TRACE(finishes ? "the save finishes" : "the save never finishes");
+        TempFolder temp;
+        const fs::path folder = databaseIn(temp);
+        Child child([&folder, finishes](int tell) {
+            holdAndWait(
+                folder, tell,
+                [&folder, finishes, tell] {
+                    const platform::EndSignals::SaveFirst saveFirst([&folder, finishes] {
+                        if (!finishes) return;
+                        std::thread([&folder] {
+                            platform::writeFileAtomically(folder / "SAVED", "changes");
+                            platform::EndSignals::saved();
+                        }).detach();
+                    });
+                    readyForSignals(tell);
+                },
+                std::chrono::milliseconds(400));
+        });
+        ASSERT_TRUE(child.ready());
+        EXPECT_EQ(child.endedBy(SIGTERM), SIGTERM);
+        EXPECT_EQ(fs::exists(folder / "SAVED"), finishes);
+        EXPECT_FALSE(fs::exists(folder / platform::DatabaseHold::kFileName));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -11,7 +12,8 @@ namespace text = platform::folderLossText;
 
 const std::string kFolder = "Este programa ya no tiene la base de estudios de la carpeta\n/db\n";
 const std::string kUnsaved =
-    "Los cambios de los estudios abiertos que no se guardaron no pueden guardarse allí. ";
+    "Estos cambios no se guardaron y ya no pueden guardarse allí:\n- las clases de latidos "
+    "(00000001.class)\n- los eventos (00000001.events)\n\n";
 const std::string kEnd = "El programa se cerrará.";
 const std::string kUnfinished =
     " Desde entonces no se escribió nada más allí: lo que se estaba guardando puede haber "
@@ -37,20 +39,24 @@ TEST(FolderLossText, ARefusedWriteSaysWhyAndThatWhatWasSavedMayBeUnfinished) {
     }
 }
 
-// The end of every text about the loss: the open studies' loss only when
-// studies are open, that the program ends, and to connect the drive and
-// start again only where the drive may be gone.
+// The end of every text about the loss: the changes left unsaved, named,
+// only when there are some, that the program ends, and to connect the drive
+// and start again only where the drive may be gone.
 TEST(FolderLossText, TheEndingSaysOnlyWhatFitsTheCase) {
     const std::string kReconnect =
         "\n\nSi la unidad se desconectó, vuelva a conectarla e inicie el programa de nuevo.";
-    for (const bool studiesOpen : {false, true}) {
+    const std::vector<std::string> kChanges{"las clases de latidos (00000001.class)",
+                                            "los eventos (00000001.events)"};
+    for (const bool unsaved : {false, true}) {
         for (const auto& l : kLosses) {
-            SCOPED_TRACE(std::string(studiesOpen ? "studies open, " : "no study open, ") + l.why);
-            const std::string end = (studiesOpen ? kUnsaved : "") + kEnd +
-                                    (l.loss == FolderLoss::Gone ? kReconnect : "");
-            EXPECT_EQ(text::ending(l.loss, studiesOpen), end);
+            SCOPED_TRACE(std::string(unsaved ? "changes unsaved, " : "nothing unsaved, ") + l.why);
+            const std::string end =
+                (unsaved ? kUnsaved : "") + kEnd + (l.loss == FolderLoss::Gone ? kReconnect : "");
+            const std::vector<std::string> changes =
+                unsaved ? kChanges : std::vector<std::string>{};
+            EXPECT_EQ(text::ending(l.loss, changes), end);
             // Idle, nothing was being saved: the folder, why, and the end.
-            const std::string idle = text::whileIdle("/db", l.loss, studiesOpen);
+            const std::string idle = text::whileIdle("/db", l.loss, changes);
             EXPECT_EQ(idle, kFolder + l.why + "\n\n" + end);
             EXPECT_EQ(idle.find("se estaba guardando"), std::string::npos);
         }

@@ -71,6 +71,12 @@ void LosableFolder::fallSilentAfter(long confirmations, std::chrono::millisecond
     holder->left = confirmations;
 }
 
+void LosableFolder::answerAgain() {
+    holder->left = -1;
+    holder->silent = false;
+    holder->answering = true;
+}
+
 long LosableFolder::confirmations() const { return holder->asked; }
 
 void LosableFolder::lose(platform::FolderLoss why) {

@@ -30,6 +30,8 @@ public:
     // lost. A write waits `wait` for an answer (its holder's answerWait)
     // while the look hangs; none, a look that cannot read the hold ends it.
     void fallSilentAfter(long confirmations, std::chrono::milliseconds wait = {});
+    // A silent folder answers again: every later confirmation holds.
+    void answerAgain();
     // The confirmations asked so far.
     long confirmations() const;
 

@@ -51,7 +51,7 @@ TEST(FolderLossTeller, TellsOneBoxPerLossThenClosesEveryDialogAndEndsTheRun) {
 // refused: said by the road that met the refusal, or by the one it was left
 // to; never for a loss met at a dialog or question.
 TEST(FolderLossTeller, SaysWhatWasSavedMayBeUnfinishedOnlyWhereAWriteWasRefused) {
-    const std::string end = "\n\n" + platform::folderLossText::ending(kLost.loss, false);
+    const std::string end = "\n\n" + platform::folderLossText::ending(kLost.loss, {});
     const std::string waiting = platform::folderLossText::whileWaiting(kLost.folder, kLost.loss);
     const std::string writing = platform::folderLossText::whileWriting(kLost.folder, kLost.loss);
     {

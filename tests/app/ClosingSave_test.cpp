@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/shell/TMainForm.h"
+#include "engine/analyses/TAnalysisSet.h"
+#include "model/TBeatClassification.h"
+#include "model/THolterStudy.h"
+#include "platform/UnsavedWork.h"
+#include "platform/qt/FolderLossTeller.h"
+#include "platform/qt/ScopedOpenStudies.h"
+#include "platform/qt/WindowOptions.h"
+#include "platform/qtcore/QtText.h"
+#include "support/AppFixtures.h"
+#include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/LosableFolder.h"
+#include "tests/support/ScopedFileSizeLimit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::PromptAnswer;
+
+// The file's identity: a save replaces it (a new inode), so an equal one was
+// not written.
+ino_t inodeOf(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// Answers the box after a refused save from a script, and makes the folder
+// answer again first when the answer is to try again.
+class RetryPrompt : public ScriptedUserPrompt {
+public:
+    explicit RetryPrompt(LosableFolder& folder) : folder(folder) {}
+    PromptAnswer askRetryOrDiscard(const std::string& text, const std::string& discard,
+                                   const platform::PromptLook& look) override {
+        discardCaptions.push_back(discard);
+        const PromptAnswer answer = askYesNoCancel(text, look);
+        if (answer == PromptAnswer::Yes) folder.answerAgain();
+        return answer;
+    }
+    std::vector<std::string> discardCaptions;
+
+private:
+    LosableFolder& folder;
+};
+
+// The main window over a database of two processed studies whose folder can
+// stop answering, be lost or fill up.
+class ClosingSave : public ::testing::Test {
+protected:
+    ClosingSave() {
+        numbers = {data.addStudy(THolterStudy::PROCESSED_STUDY, 5),
+                   data.addStudy(THolterStudy::PROCESSED_STUDY, 5)};
+        for (const int number : numbers) classFiles.push_back(data.file(number, "class"));
+        // The report defaults are on the disk, as after the program's first run.
+        data.db->saveChanges(nullptr);
+        window = std::make_unique<TMainForm>(std::move(data.db), run);
+    }
+
+    TMDIChild& open(int number) {
+        return window->openStudyWindow(*window->database().openStudy(number), nullptr);
+    }
+    // A change the study keeps until it closes: a new beat class.
+    static void change(TMDIChild& child) { child.study()->classification->newClass(); }
+    // Closes the study window; whether it closed.
+    bool close(TMDIChild& child) {
+        const bool closed = child.parentWidget()->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closed;
+    }
+    int windowsOpen() const { return static_cast<int>(window->mdiArea()->subWindowList().size()); }
+
+    TempDatabase data;
+    LosableFolder held{data.db->databaseFolder()};
+    const platform::folderLossTeller::ScopedRun lossRun;
+    const platform::unsavedWork::Keeping keeping;
+    RetryPrompt prompt{held};
+    ScriptedRun run;
+    std::vector<int> numbers;
+    std::vector<fs::path> classFiles;
+    std::unique_ptr<TMainForm> window;
+    // As the program names them when the folder is lost.
+    const platform::ScopedOpenStudies studies{[this] { return window->unsavedChanges(); }};
+};
+
+// Only what changed is written at a close: a study closed as it was opened
+// writes nothing (a folder that does not answer is not even asked), one
+// with a change writes its class file and nothing is told.
+TEST_F(ClosingSave, OnlyWhatChangedIsWrittenAtAClose) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a class made" : "nothing changed");
+        const ino_t before = inodeOf(classFiles[0]);
+        TMDIChild& child = open(numbers[0]);
+        if (changed)
+            change(child);
+        else
+            held.fallSilentAfter(0);
+        EXPECT_TRUE(close(child));
+        EXPECT_EQ(windowsOpen(), 0);
+        EXPECT_EQ(inodeOf(classFiles[0]) != before, changed);
+        EXPECT_TRUE(prompt.texts().empty());
+        held.answerAgain();
+    }
+}
+
+// A close whose save is refused (the folder does not answer, the drive is
+// full) closes nothing and asks once: Cancelar keeps the window open with
+// its change and writes nothing; Reintentar, the folder answering again,
+// saves and closes; "Cerrar sin guardar", only that word, closes and
+// forgets the change.
+TEST_F(ClosingSave, ARefusedSaveKeepsTheStudyOpenUntilTheUserSays) {
+    const struct {
+        const char* name;
+        bool driveFull;
+        PromptAnswer answer;
+        bool closes;
+        bool written;
+    } cases[] = {
+        {"not answering, cancelled", false, PromptAnswer::Cancel, false, false},
+        {"not answering, tried again", false, PromptAnswer::Yes, true, true},
+        {"not answering, closed without saving", false, PromptAnswer::No, true, false},
+        {"drive full, cancelled", true, PromptAnswer::Cancel, false, false},
+        {"drive full, closed without saving", true, PromptAnswer::No, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ino_t before = inodeOf(classFiles[0]);
+        TMDIChild& child = open(numbers[0]);
+        change(child);
+        const std::string caption = qtText::toStdString(child.windowTitle());
+        const std::size_t told = prompt.messages().size();
+        prompt.answer(c.answer);
+        bool closed = false;
+        {
+            const std::unique_ptr<ScopedFileSizeLimit> full =
+                c.driveFull ? std::make_unique<ScopedFileSizeLimit>(1) : nullptr;
+            if (!c.driveFull) held.fallSilentAfter(0);
+            closed = close(child);
+        }
+        held.answerAgain();
+        ASSERT_EQ(prompt.messages().size(), told + 1);
+        const std::string& text = prompt.messages().back().text;
+        EXPECT_TRUE(text.starts_with("No se pudieron guardar estos cambios:\n\n" + caption +
+                                     "\n- las clases de latidos (" +
+                                     classFiles[0].filename().string() + ")\n\n"))
+            << text;
+        EXPECT_TRUE(
+            text.ends_with("El estudio sigue abierto con sus cambios. Puede volver a "
+                           "intentarlo, o cerrarlo sin guardar y perder esos cambios."))
+            << text;
+        EXPECT_EQ(prompt.discardCaptions.back(), "Cerrar sin guardar");
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(inodeOf(classFiles[0]) != before, c.written);
+        if (closed) continue;
+        EXPECT_EQ(windowsOpen(), 1);
+        EXPECT_EQ(window->unsavedChanges().size(), 1U) << "the change is kept";
+        // Once the folder takes it, the same close saves it.
+        EXPECT_TRUE(close(child));
+        EXPECT_NE(inodeOf(classFiles[0]), before);
+    }
+}
+
+// Exit with two changed studies while the folder does not answer: one box
+// for both, each study named with what it keeps; Cancelar keeps the program
+// and both windows; Reintentar saves both and the program closes.
+TEST_F(ClosingSave, ExitAsksOnceForEveryOpenStudy) {
+    std::vector<std::string> captions;
+    for (const int number : numbers) {
+        TMDIChild& child = open(number);
+        change(child);
+        captions.push_back(qtText::toStdString(child.windowTitle()));
+    }
+    const ino_t first = inodeOf(classFiles[0]);
+    const ino_t second = inodeOf(classFiles[1]);
+    held.fallSilentAfter(0);
+    prompt.answer(PromptAnswer::Cancel);
+    EXPECT_FALSE(window->close());
+    ASSERT_EQ(prompt.messages().size(), 1U);
+    const std::string& text = prompt.messages().front().text;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_NE(text.find(captions[i] + "\n- las clases de latidos (" +
+                            classFiles[i].filename().string() + ")"),
+                  std::string::npos)
+            << text;
+    EXPECT_TRUE(
+        text.ends_with("Nada se cerró y los cambios siguen en este programa. Puede volver "
+                       "a intentarlo, o salir sin guardar y perder esos cambios."))
+        << text;
+    EXPECT_EQ(prompt.discardCaptions.back(), "Salir sin guardar");
+    EXPECT_EQ(windowsOpen(), 2);
+    EXPECT_EQ(inodeOf(classFiles[0]), first);
+
+    prompt.answer(PromptAnswer::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompt.messages().size(), 2U) << "asked once more, then saved";
+    EXPECT_EQ(windowsOpen(), 0);
+    EXPECT_NE(inodeOf(classFiles[0]), first);
+    EXPECT_NE(inodeOf(classFiles[1]), second);
+}
+
+// The folder lost at a close: its one teller tells it, naming the change
+// that cannot be saved there, and the program ends; nothing is written and
+// nothing more is asked.
+TEST_F(ClosingSave, ALossAtACloseIsToldWithTheUnsavedChangesAndEndsTheProgram) {
+    TMDIChild& child = open(numbers[0]);
+    change(child);
+    const ino_t before = inodeOf(classFiles[0]);
+    held.lose();
+    EXPECT_TRUE(close(child));
+    ASSERT_EQ(prompt.messages().size(), 1U);
+    EXPECT_EQ(prompt.messages().front().kind, ScriptedUserPrompt::Kind::Error);
+    const std::string& text = prompt.messages().front().text;
+    EXPECT_NE(text.find("Estos cambios no se guardaron y ya no pueden guardarse allí:\n- las "
+                        "clases de latidos (" +
+                        classFiles[0].filename().string() + ")"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(lossRun.endRequested());
+    EXPECT_EQ(inodeOf(classFiles[0]), before);
+}
+
+// A signal: the options and the open studies' changes are saved, nobody is
+// asked; a folder that does not answer gets nothing, and what was not saved
+// is named for the log.
+TEST_F(ClosingSave, ASignalSavesWithoutAsking) {
+    for (const bool answering : {true, false}) {
+        SCOPED_TRACE(answering ? "the folder answers" : "the folder does not answer");
+        TMDIChild& child = open(numbers[0]);
+        change(child);
+        window->toolbar()->setVisible(!answering);
+        const ino_t before = inodeOf(classFiles[0]);
+        if (!answering) held.fallSilentAfter(0);
+        platform::unsavedWork::takeAll();
+        window->saveBeforeEnding();
+        EXPECT_TRUE(prompt.texts().empty());
+        EXPECT_EQ(platform::WindowOptions().readBool("MainForm", "ShowToolbar", answering),
+                  !answering);
+        EXPECT_EQ(inodeOf(classFiles[0]) != before, answering);
+        const std::vector<platform::unsavedWork::Unsaved> unsaved =
+            platform::unsavedWork::takeAll();
+        if (answering) {
+            EXPECT_TRUE(unsaved.empty());
+        } else {
+            ASSERT_EQ(unsaved.size(), 1U);
+            EXPECT_EQ(unsaved.front().what,
+                      "las clases de latidos (" + classFiles[0].filename().string() + ")");
+        }
+        held.answerAgain();
+        EXPECT_TRUE(close(child));
+    }
+}
+
+}  // namespace
