@@ -348,7 +348,11 @@ bool TRawFileBeatClassification::readSums(storage::ByteReader& in, TBeatClass& t
 
 // ------------------------------------------------------------------ writing
 
-void TRawFileBeatClassification::save() { replaced.write(encodeFile()); }
+// Ends a caller's iteration, as the model says.
+void TRawFileBeatClassification::save() {
+    cursor = classes.end();
+    replaced.write(encodeFile());
+}
 
 bool TRawFileBeatClassification::hasChanges() { return replaced.differsFrom(encodeFile()); }
 
@@ -364,8 +368,7 @@ std::string TRawFileBeatClassification::encodeFile() {
     storage::ByteWriter out;
     encodeClass(out, *deletedClass);
     encodeClass(out, *unclassifiedClass);
-    for (TBeatClass* beatClass = getFirstClass(); beatClass != nullptr; beatClass = getNextClass())
-        encodeClass(out, *beatClass);
+    for (const auto& [id, beatClass] : classes) encodeClass(out, *beatClass);
     return out.bytes();
 }
 

@@ -73,8 +73,6 @@ public:
     TBeatClass* getNextClass() override;
     TBeatClass* getUnclassifiedClass() override { return unclassifiedClass.get(); }
     TBeatClass* getDeletedClass() override { return deletedClass.get(); }
-    // Walks the classes with the iteration, so it ends a caller's iteration;
-    // so do the first three below.
     void save() override;
     bool hasChanges() override;
     void saveChanges() override;

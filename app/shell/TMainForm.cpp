@@ -436,6 +436,8 @@ void TMainForm::StudyReprocessExecute() {
     const int id = study->id;
     study->status = THolterStudy::ACQUIRED_STUDY;
     ownDatabase->saveStudy(study);
+    // The user let the changes go with the results.
+    ownDatabase->dropChanges(study);
     delete area->currentSubWindow();
     roads.reprocess(id);
 }

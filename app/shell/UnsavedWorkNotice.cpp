@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/HeldFolders.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/UnsavedWork.h"
 #include "platform/qt/FolderLossTeller.h"
@@ -13,13 +14,20 @@
 namespace unsavedWorkNotice {
 namespace {
 
-// Why `failure` was not saved; empty for a loss, handed to its teller.
+// Why `failure` was not saved; empty for a loss, handed to its teller. The
+// work is gone with what closed: a folder that did not answer is told
+// without the refusal's own "nothing is lost, try again".
 std::string whyNotSaved(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const platform::EFolderNotHeld& lost) {
         const platform::heldFolders::Lost loss{lost.folder(), lost.loss()};
         platform::folderLossTeller::tell(loss, platform::folderLossTeller::text(loss, true));
+    } catch (const platform::EFolderUnreachable& unreachable) {
+        return fillPrintfTemplate(
+            platform::translate("La carpeta de la base de estudios\n%s\nno respondió a tiempo: "
+                                "esos cambios no se escribieron allí y se perdieron."),
+            {unreachable.folder().string()});
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {

@@ -326,8 +326,8 @@ private:
 // Exit, or the end after a loss, while the database's folder does not
 // answer: the options, kept on this computer's own disk, are stored before
 // anything waits on the folder. At Exit the study whose save on the way out
-// was refused is named to the user, in one warning with why, never only
-// logged.
+// was refused is named to the user, in one warning with why (the folder did
+// not answer: no "try again" for what is gone), never only logged.
 TEST(MainWindowExit, OptionsFirstThenWhatTheWayOutCouldNotSaveIsTold) {
     for (const bool byExit : {true, false}) {
         SCOPED_TRACE(byExit ? "Exit" : "the window destroyed after its loop ended");
@@ -347,8 +347,9 @@ TEST(MainWindowExit, OptionsFirstThenWhatTheWayOutCouldNotSaveIsTold) {
             window->close();
             EXPECT_EQ(prompt.texts(),
                       std::vector<std::string>{
-                          "Al cerrar no se pudo guardar:\n- el estudio número 7\n\n" +
-                          std::string(platform::EFolderUnreachable("/db").what())});
+                          "Al cerrar no se pudo guardar:\n- el estudio número 7\n\nLa carpeta "
+                          "de la base de estudios\n/db\nno respondió a tiempo: esos cambios no "
+                          "se escribieron allí y se perdieron."});
         }
         window.reset();
         EXPECT_FALSE(toolbarShownAtTheWait);
