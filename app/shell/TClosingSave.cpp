@@ -16,7 +16,7 @@ namespace {
 
 // Why `failure` left changes unsaved, as the user is told; empty for the
 // loss of the folder, which its teller tells.
-std::string whyNotSaved(const std::exception_ptr& failure) {
+std::string whyLeftUnsaved(const std::exception_ptr& failure) {
     if (platform::heldFolders::firstLost()) return {};
     try {
         std::rethrow_exception(failure);
@@ -29,7 +29,7 @@ std::string whyNotSaved(const std::exception_ptr& failure) {
     }
 }
 
-void tellTheLoss() {
+void tellTheLossAtClosing() {
     const auto lost = platform::heldFolders::firstLost();
     if (lost)
         platform::folderLossTeller::tell(*lost, platform::folderLossTeller::text(*lost, true));
@@ -46,7 +46,7 @@ bool TClosingSave::save(const std::vector<OpenStudy>& studies) {
         bool lost = false;
         const std::vector<Failure> failures = trySaving(all, lost);
         if (lost) {
-            tellTheLoss();
+            tellTheLossAtClosing();
             dropAll(all);
             return true;
         }
@@ -89,7 +89,7 @@ std::vector<TClosingSave::Failure> TClosingSave::trySaving(const std::vector<Ope
         try {
             database.saveChanges(open.study);
         } catch (...) {
-            const std::string why = whyNotSaved(std::current_exception());
+            const std::string why = whyLeftUnsaved(std::current_exception());
             lost = lost || why.empty();
             failures.push_back(
                 {open.caption, database.unsavedChanges(open.study), why, std::current_exception()});
