@@ -134,6 +134,7 @@ planted=(
   # Where a check line by line does not look.
   report/Planted.cpp $'std::filesystem::\n    remove(\n        path);' 4
   storage/Planted.cpp $'const bool gone =\n    ::unlink(path.c_str()) == 0;' 4
+  report/Planted.cpp 'int drop(const char* p) { return ::unlink(p); }' 3
   app/Planted.cpp '#define DROP(path) ::unlink(path)' 3
   report/Planted.cpp $'#define WRITER \\\n    QSaveFile' 4
   storage/Planted.hpp 'inline void drop(const char* p) { ::unlink(p); }' 3
