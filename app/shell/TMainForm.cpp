@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -34,6 +33,7 @@
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
+#include "platform/qt/DesktopOpen.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
@@ -462,7 +462,7 @@ void TMainForm::HelpAboutExecute() {
 }
 
 void TMainForm::helpContents() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qtText::toQString(helpFilePath.string())));
+    platform::openWithDesktop(QUrl::fromLocalFile(qtText::toQString(helpFilePath.string())));
 }
 
 void TMainForm::placeProgressPanel() {

@@ -32,6 +32,7 @@ cat >"$tree/prelude/Writers.h" <<'HEADERS'
 #include <zip.h>
 
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -71,6 +72,7 @@ planted=(
   report/Dlsym.cpp 'void* f() { return dlsym(RTLD_DEFAULT, "unlink"); }' 3
   storage/Ioctl.cpp 'int f(int fd) { return ioctl(fd, 0); }' 3
   app/Process.cpp 'bool f() { return QProcess::startDetached("true", {}); }' 3
+  report/OpenUrl.cpp 'bool f(const QUrl& url) { return QDesktopServices::openUrl(url); }' 3
   report/ImageAuto.cpp $'bool f(const QImage& image, const QString& p) {\n    auto small = image.scaled(2, 2);\n    return small.save(p);\n}' 5
   storage/Stream.cpp 'void f(const char* p) { std::ofstream out(p); }' 3
   app/Filesystem.cpp 'void f(const std::filesystem::path& p) { std::filesystem::remove_all(p); }' 3

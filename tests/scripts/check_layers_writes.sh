@@ -75,6 +75,9 @@ planted=(
   app/Planted.cpp 'QImageReader reader(path);' 3
   report/Planted.cpp 'void f(QImageReader& reader) { reader.setFileName(path); }' 3
   app/Planted.cpp 'QFileDevice* device = nullptr;' 3
+  # Another program started.
+  report/Planted.cpp 'QProcess::startDetached("xdg-email", arguments);' 3
+  app/Planted.cpp 'QDesktopServices::openUrl(QUrl::fromLocalFile(path));' 3
   # The C library and the system.
   report/Planted.cpp 'remove(path.c_str());' 3
   storage/Planted.cpp $'FILE* out = fdopen(fd, "w");\nfwrite(data, 1, size, out);' 3
