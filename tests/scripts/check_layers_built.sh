@@ -17,9 +17,9 @@ cp "$check" "$tree/scripts/check_layers"
 git -C "$tree" init -q
 failures=0
 
-# Every case includes the headers of every writer; its code starts on its
-# third line, a source's in a namespace of its own (the batches share their
-# names).
+# Every case includes the headers of the writers of its kind of folder (Qt
+# only where the program has it); its code starts on its third line, a
+# source's in a namespace of its own (the batches share their names).
 mkdir -p "$tree/prelude"
 cat >"$tree/prelude/Writers.h" <<'HEADERS'
 #pragma once
@@ -31,6 +31,17 @@ cat >"$tree/prelude/Writers.h" <<'HEADERS'
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+HEADERS
+cat >"$tree/prelude/QtWriters.h" <<'HEADERS'
+#pragma once
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
@@ -40,22 +51,20 @@ cat >"$tree/prelude/Writers.h" <<'HEADERS'
 #include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
-#include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <vector>
+
+#include "prelude/Writers.h"
 HEADERS
 case_number=0
 plant() {
+  local prelude=Writers.h
+  [[ "$1" == app/* || "$1" == report/* ]] && prelude=QtWriters.h
   mkdir -p "$tree/$(dirname "$1")"
   case_number=$((case_number + 1))
   if [[ "$1" == *.h ]]; then
-    printf '#pragma once\n#include "prelude/Writers.h"\n%s\n' "$2" >"$tree/$1"
+    printf '#pragma once\n#include "prelude/%s"\n%s\n' "$prelude" "$2" >"$tree/$1"
   else
-    printf '#include "prelude/Writers.h"\nnamespace case_%s {\n%s\n}\n' "$case_number" "$2" >"$tree/$1"
+    printf '#include "prelude/%s"\nnamespace case_%s {\n%s\n}\n' "$prelude" "$case_number" "$2" \
+      >"$tree/$1"
   fi
 }
 
@@ -64,10 +73,10 @@ planted=(
   storage/FunctionPointer.cpp 'int f(const char* p) { auto drop = &::unlink; return drop(p); }' 3
   app/DecltypeRename.cpp 'int f(const char* a, const char* b) { decltype(&::rename) move = ::rename; return move(a, b); }' 3
   report/Invoke.cpp 'int f(const char* a, const char* b) { return std::invoke(::link, a, b); }' 3
-  storage/Template.cpp $'template <class T> bool drop(T& file) { return file.remove(); }\nbool f(QFile& file) { return drop(file); }' 3
+  app/Template.cpp $'template <class T> bool drop(T& file) { return file.remove(); }\nbool f(QFile& file) { return drop(file); }' 3
   app/GenericLambda.cpp $'bool f(QFile& file) {\n    auto drop = [](auto& device) { return device.remove(); };\n    return drop(file);\n}' 4
   report/Pasted.cpp $'#define PASTE(a, b) a##b\nint f(const char* p) { return ::PASTE(op, en)(p, 0); }' 4
-  storage/NumericMode.cpp 'bool f(const QString& p) { QFile file(p); return file.open(QIODevice::OpenMode(0x0002)); }' 3
+  report/NumericMode.cpp 'bool f(const QString& p) { QFile file(p); return file.open(QIODevice::OpenMode(0x0002)); }' 3
   app/Syscall.cpp 'long f(const char* p) { return syscall(SYS_unlink, p); }' 3
   report/Dlsym.cpp 'void* f() { return dlsym(RTLD_DEFAULT, "unlink"); }' 3
   storage/Ioctl.cpp 'int f(int fd) { return ioctl(fd, 0); }' 3
@@ -77,7 +86,7 @@ planted=(
   storage/Stream.cpp 'void f(const char* p) { std::ofstream out(p); }' 3
   app/Filesystem.cpp 'void f(const std::filesystem::path& p) { std::filesystem::remove_all(p); }' 3
   report/MakeUnique.cpp 'auto f(const QString& p) { return std::make_unique<QSaveFile>(p); }' 3
-  storage/Settings.cpp 'int f() { return QSettings("a.ini", QSettings::IniFormat).value("x").toInt(); }' 3
+  app/Settings.cpp 'int f() { return QSettings("a.ini", QSettings::IniFormat).value("x").toInt(); }' 3
   app/Pdf.cpp 'void f(const QString& p) { QPdfWriter pdf(p); }' 3
   report/Dir.cpp 'bool f(const QString& p) { return QDir(p).mkpath("x"); }' 3
   storage/Zip.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_CREATE, &error); }' 3
