@@ -118,7 +118,7 @@ for ((i = 0; i < ${#planted[@]}; i += 3)); do plant "${planted[i]}" "${planted[i
 for ((i = 0; i < ${#ordinary[@]}; i += 2)); do plant "${ordinary[i]}" "${ordinary[i + 1]}"; done
 
 # Each folder's sources compile in one batch, as CMake's unity build does;
-# app/Process.cpp alone.
+# storage/FunctionPointer.cpp alone.
 read -r -a qt_flags <<<"$(pkg-config --cflags Qt6Widgets)"
 flags=(-std=c++20 -O1 "$line_tables" -fPIC -I"$tree" "${qt_flags[@]}")
 entries=() compiles=()
@@ -131,12 +131,12 @@ for folder in storage app report devices platform tests/storage; do
   batch="$build/$folder/CMakeFiles/${folder//\//_}.dir/Unity/unity_0_cxx.cxx"
   mkdir -p "$(dirname "$batch")"
   for source in "$tree/$folder"/*.cpp; do
-    [ "$source" = "$tree/app/Process.cpp" ] || printf '#include "%s"\n\n' "$source"
+    [ "$source" = "$tree/storage/FunctionPointer.cpp" ] || printf '#include "%s"\n\n' "$source"
   done >"$batch"
   compile "$batch" "$batch.o"
 done
-mkdir -p "$build/app/CMakeFiles/app.dir"
-compile "$tree/app/Process.cpp" "$build/app/CMakeFiles/app.dir/Process.cpp.o"
+mkdir -p "$build/storage/CMakeFiles/storage.dir"
+compile "$tree/storage/FunctionPointer.cpp" "$build/storage/CMakeFiles/storage.dir/FunctionPointer.cpp.o"
 for compiled in "${compiles[@]}"; do wait "$compiled"; done
 (IFS=,; echo "[${entries[*]}]") >"$build/compile_commands.json"
 
