@@ -54,7 +54,10 @@ void BM_UsbDownload48h(benchmark::State& state) {
         source.begin();
         while (source.hasMoreData()) {
             const int count = source.read(buffer);
-            if (count < 0) state.SkipWithError("read error");
+            if (count < 0) {
+                state.SkipWithError("read error");
+                break;
+            }
             delivered += count;
             checksum += buffer[0];
         }

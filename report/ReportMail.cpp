@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
@@ -11,6 +10,7 @@
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qtcore/DetachedProgram.h"
 #include "platform/qtcore/QtText.h"
 #include "report/ReportPdfWriter.h"
 
@@ -26,9 +26,7 @@ std::string dataValue(THolterStudy& study, const char* key) {
 }  // namespace
 
 ReportMail::Runner& ReportMail::runner() {
-    static Runner current = [](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
-    };
+    static Runner current = platform::startDetachedProgram;
     return current;
 }
 

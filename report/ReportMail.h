@@ -25,7 +25,7 @@ public:
     // it could be started.
     using Runner = std::function<bool(const QString& program, const QStringList& arguments)>;
 
-    // The runner in use: QProcess::startDetached unless replaced.
+    // The runner in use: platform::startDetachedProgram unless replaced.
     static Runner& runner();
 
     static std::filesystem::path mailFolder();

@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libzip-dev zlib1g-dev libftdi1-dev
-  clang libclang-rt-dev lld
+  clang libclang-rt-dev lld llvm
   qt6-base-dev libqt6printsupport6 libgl-dev qt6-translations-l10n
   xvfb xauth fonts-liberation2 poppler-utils locales clang-format python3
 )

@@ -1,6 +1,5 @@
 #include "app/shell/TAboutBox.h"
 
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,6 +7,7 @@
 #include <functional>
 
 #include "platform/Translation.h"
+#include "platform/qt/DesktopOpen.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -32,7 +32,7 @@ protected:
     void leaveEvent(QEvent*) override { setStyleSheet(QString()); }
     void mousePressEvent(QMouseEvent*) override {
         platform::WaitCursor cursor;
-        QDesktopServices::openUrl(link);
+        platform::openWithDesktop(link);
     }
 
 private:

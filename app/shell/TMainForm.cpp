@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,6 +34,7 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/Translation.h"
+#include "platform/qt/DesktopOpen.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
@@ -465,7 +465,7 @@ void TMainForm::HelpAboutExecute() {
 }
 
 void TMainForm::helpContents() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(qtText::toQString(helpFilePath.string())));
+    platform::openWithDesktop(QUrl::fromLocalFile(qtText::toQString(helpFilePath.string())));
 }
 
 void TMainForm::placeProgressPanel() {

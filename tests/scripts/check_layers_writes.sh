@@ -75,6 +75,9 @@ planted=(
   app/Planted.cpp 'QImageReader reader(path);' 3
   report/Planted.cpp 'void f(QImageReader& reader) { reader.setFileName(path); }' 3
   app/Planted.cpp 'QFileDevice* device = nullptr;' 3
+  # Another program started.
+  report/Planted.cpp 'QProcess::startDetached("xdg-email", arguments);' 3
+  app/Planted.cpp 'QDesktopServices::openUrl(QUrl::fromLocalFile(path));' 3
   # The C library and the system.
   report/Planted.cpp 'remove(path.c_str());' 3
   storage/Planted.cpp $'FILE* out = fdopen(fd, "w");\nfwrite(data, 1, size, out);' 3
@@ -134,6 +137,7 @@ planted=(
   # Where a check line by line does not look.
   report/Planted.cpp $'std::filesystem::\n    remove(\n        path);' 4
   storage/Planted.cpp $'const bool gone =\n    ::unlink(path.c_str()) == 0;' 4
+  report/Planted.cpp 'int drop(const char* p) { return ::unlink(p); }' 3
   app/Planted.cpp '#define DROP(path) ::unlink(path)' 3
   report/Planted.cpp $'#define WRITER \\\n    QSaveFile' 4
   storage/Planted.hpp 'inline void drop(const char* p) { ::unlink(p); }' 3
@@ -142,6 +146,9 @@ planted=(
   storage/Planted.ipp 'inline void drop(const char* p) { ::unlink(p); }' 3
   app/Planted.cc 'void drop(const char* p) { ::unlink(p); }' 3
   report/Planted.cxx 'void drop(const char* p) { ::unlink(p); }' 3
+  storage/Planted.inc 'inline void drop(const char* p) { ::unlink(p); }' 3
+  app/Planted.cppm 'export void drop(const char* p) { ::unlink(p); }' 3
+  report/Planted.c++ 'void drop(const char* p) { ::unlink(p); }' 3
   storage/Planted.cpp $'const char* mask = "/*";\n::rmdir(path);' 4
   app/Planted.cpp $'const char* text = R"x(a "quote" /* )" )x";\n::rmdir(path);' 4
   report/Planted.cpp $'const char c = \'"\';\n::rmdir(path);' 4
@@ -181,6 +188,10 @@ ordinary=(
   app/Ordinary.cpp 'void f() { driver->write(bytes, written); history.save(historyPath()); }'
   app/Ordinary.cpp 'void f() { platform::writeAt(fd, path, 0, data, n); platform::renameFile(from, to); }'
   app/Ordinary.cpp 'void f(QImage& screen) { QBuffer buffer; buffer.open(QBuffer::WriteOnly); screen.save(&buffer, "PNG"); }'
+  report/Ordinary.cpp 'void f(QImage& shot) { QBuffer buffer(&bytes); buffer.open(QIODevice::WriteOnly); shot.save(&buffer); }'
+  app/Ordinary.cpp 'void f(QBuffer* buffer) { buffer->open(QIODeviceBase::ReadWrite | QIODeviceBase::Truncate); }'
+  report/Ordinary.cpp 'QByteArray f() { QByteArray bytes; QDataStream out(&bytes, QIODevice::WriteOnly); out << 1; return bytes; }'
+  storage/Ordinary.cpp 'std::string f(const std::filesystem::path& p) { return platform::readFile(p / "a.xml"); }'
   report/Ordinary.cpp 'void f(QBuffer& file) { file.open(QIODevice::ReadOnly); QPdfWriter pdf(&file); }'
   app/Ordinary.cpp 'QImage f(QBuffer& buffer) { return QImageReader(&buffer, "png").read(); }'
   storage/Ordinary.cpp 'std::copy(from.begin(), from.end(), out);'
@@ -231,6 +242,23 @@ for ((i = 0; i < ${#layered[@]}; i += 3)); do
     failures=$((failures + 1))
   fi
 done
+# No file of the program includes from the tests, benchmarks or fuzz
+# targets (exempt, they may write as they like); they include one another.
+for kind in tests/support bench fuzz/support; do
+  tree="$(make_tree storage/Up.cpp "#include \"$kind/Fixture.h\"" "$kind/Fixture.h" '')"
+  output="$("$tree/scripts/check_layers" 2>&1)" || true
+  if ! grep -qF "storage/Up.cpp:3: includes \"$kind/Fixture.h\" from ${kind%%/*}/" <<<"$output"; then
+    echo "the program's include from $kind is not told: $output"
+    failures=$((failures + 1))
+  fi
+done
+tree="$(make_tree storage/Inside.cpp '#include "Piece.tbl"' storage/Piece.tbl $'void drop(const char* p) {\n    ::unlink(p);\n}')"
+expect_named_alone "$tree" storage/Piece.tbl 4 "a piece of another name included beside its file"
+tree="$(make_tree tests/storage/Uses.cpp '#include "tests/support/Fixture.h"' tests/support/Fixture.h '')"
+if ! output="$("$tree/scripts/check_layers" 2>&1)"; then
+  echo "a test's include of its support failed: $output"
+  failures=$((failures + 1))
+fi
 tree="$(make_tree app/dialogs/TFormImport.cpp '#include "app/roads/TImportRoad.h"')"
 if ! output="$("$tree/scripts/check_layers" 2>&1)"; then
   echo "the listed crossing failed: $output"

@@ -1,0 +1,9 @@
+#include "platform/qt/DesktopOpen.h"
+
+#include <QDesktopServices>
+
+namespace platform {
+
+bool openWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+}  // namespace platform
