@@ -25,6 +25,9 @@ std::string whileWaiting(const std::filesystem::path& folder, FolderLoss loss);
 // it and start the program again.
 std::string ending(FolderLoss loss, bool studiesOpen);
 
+// The folder does not answer right now (the first sentence of unreachable).
+std::string notAnsweringNow(const std::filesystem::path& folder);
+
 // Told when a write was refused because the folder, still held, cannot be
 // reached right now: nothing lost, nothing written there.
 std::string unreachable(const std::filesystem::path& folder);

@@ -240,13 +240,17 @@ fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view exte
 
 THolterStudy* TRawFileHolterDatabase::createStudy(StudyData& record) {
     const platform::heldFolders::WriteOperation operation;
-    return TStudyCreator(*this, studyTable).create(record);
+    THolterStudy* study = TStudyCreator(*this, studyTable).create(record);
+    creations.insert(study->id);
+    return study;
 }
 
 THolterStudy* TRawFileHolterDatabase::createStudyWithPatient(StudyData& record,
                                                              PatientData& patient) {
     const platform::heldFolders::WriteOperation operation;
-    return TStudyCreator(*this, studyTable).create(record, &patient);
+    THolterStudy* study = TStudyCreator(*this, studyTable).create(record, &patient);
+    creations.insert(study->id);
+    return study;
 }
 
 THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
@@ -260,6 +264,10 @@ void TRawFileHolterDatabase::saveStudy(THolterStudy* study) {
     const platform::heldFolders::WriteOperation operation;
     if (study == nullptr) throw EFormError("TRawFileHolterDatabase::saveStudy : no study");
     TStudySaver(*this, studyTable, patientTable).save(*study);
+    // After the save: a study whose mark stays is taken out by the next
+    // open, never kept new over a recording the road did not finish.
+    if (study->status != THolterStudy::NEW_STUDY && creations.erase(study->id) > 0)
+        pending.end(study->id);
 }
 
 THolterStudy* TRawFileHolterDatabase::addOpenStudy(std::unique_ptr<THolterStudy> study) {
@@ -270,6 +278,14 @@ THolterStudy* TRawFileHolterDatabase::addOpenStudy(std::unique_ptr<THolterStudy>
 bool TRawFileHolterDatabase::isStudyOpen(int number) {
     return std::any_of(openStudies.begin(), openStudies.end(),
                        [number](const auto& study) { return study->id == number; });
+}
+
+std::vector<int> TRawFileHolterDatabase::takeStudiesLeftForNextStart() {
+    std::vector<int> left;
+    for (const int number : pending.heldNumbers())
+        if (!isWorkingNumber(number) && !isStudyOpen(number) && toldLeft.insert(number).second)
+            left.push_back(number);
+    return left;
 }
 
 void TRawFileHolterDatabase::closeStudy(THolterStudy* study) {
@@ -298,6 +314,8 @@ void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
 void TRawFileHolterDatabase::deleteStudy(int number) {
     const platform::heldFolders::WriteOperation operation;
     if (isStudyOpen(number)) return;
+    // A study still in creation is removed under its creation's mark.
+    creations.erase(number);
     // The record goes first, so that a deletion that fails never leaves a
     // registered study without its files; only a disk too full for the two
     // table rewrites has the study's files go first to make the room. Under
@@ -393,6 +411,8 @@ int TRawFileHolterDatabase::claimStudyNumber() {
     const platform::FolderLock lock(rootFolder);
     int number = nextStudyId();
     while (!pending.claim(number)) number = firstFree(pending, numberAbove(number));
+    // A number left once and given out again is told anew when left again.
+    toldLeft.erase(number);
     return number;
 }
 
