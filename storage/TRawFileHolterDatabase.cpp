@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "platform/WriteOperation.h"
 #include "platform/Xml.h"
 #include "storage/StudyFile.h"
@@ -240,6 +241,8 @@ fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view exte
 
 THolterStudy* TRawFileHolterDatabase::createStudy(StudyData& record) {
     const platform::heldFolders::WriteOperation operation;
+    // A creation that fails is undone: what its parts could not save is no loss.
+    const platform::unsavedWork::Dropping undone;
     THolterStudy* study = TStudyCreator(*this, studyTable).create(record);
     creations.insert(study->id);
     return study;
@@ -248,6 +251,8 @@ THolterStudy* TRawFileHolterDatabase::createStudy(StudyData& record) {
 THolterStudy* TRawFileHolterDatabase::createStudyWithPatient(StudyData& record,
                                                              PatientData& patient) {
     const platform::heldFolders::WriteOperation operation;
+    // A creation that fails is undone: what its parts could not save is no loss.
+    const platform::unsavedWork::Dropping undone;
     THolterStudy* study = TStudyCreator(*this, studyTable).create(record, &patient);
     creations.insert(study->id);
     return study;
@@ -766,11 +771,15 @@ void TRawFileHolterDatabase::saveArchive(const std::vector<std::string>& numbers
 
 int TRawFileHolterDatabase::loadArchive(const std::string& path) {
     const platform::heldFolders::WriteOperation operation;
+    // A restored study whose parts cannot be saved is undone with the restore.
+    const platform::unsavedWork::Dropping undone;
     return TStudyArchive(*this).loadArchive(path);
 }
 
 void TRawFileHolterDatabase::importStudyFiles(const std::string& fileMask) {
     const platform::heldFolders::WriteOperation operation;
+    // A restored study whose parts cannot be saved is undone with the restore.
+    const platform::unsavedWork::Dropping undone;
     TStudyArchive(*this).importStudyFiles(fileMask);
 }
 

@@ -91,11 +91,13 @@ TEST(ShellCatalogues, EveryShellTextIsTranslatedInEveryLanguage) {
     expectTranslatedEverywhere(texts);
 }
 
-TEST(ShellCatalogues, EveryTextOfMakeDemoStudyIsTranslatedInEveryLanguage) {
-    const std::set<std::string> texts = potMsgids(RERIDAVO_DEMO_STUDY_POT);
+TEST(ShellCatalogues, EveryTextOfTheToolsIsTranslatedInEveryLanguage) {
+    const std::set<std::string> texts = potMsgids(RERIDAVO_TOOL_POT);
     EXPECT_TRUE(
         texts.count("Si esa base vuelve a estar disponible, el estudio que se estaba "
                     "haciendo puede estar allí sin terminar."));
+    EXPECT_TRUE(texts.count("estudio %s: %s latidos"));
+    EXPECT_TRUE(texts.count("No existe el estudio %s."));
     expectTranslatedEverywhere(texts);
 }
 

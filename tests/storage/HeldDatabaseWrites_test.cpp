@@ -14,6 +14,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/HeldFolders.h"
+#include "platform/UnsavedWork.h"
 #include "storage/TCreatedStudy.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TStudyArchive.h"
@@ -299,12 +300,16 @@ TEST(HeldDatabaseWrites, WhatARefusedRoadLeftIsTakenOutByTheNextOpen) {
                          " of " + std::to_string(confirmations) + " questions");
             Scene scene(*row);
             const std::map<std::string, std::string> before = scene.contents();
+            const platform::unsavedWork::Keeping keeping;
             scene.held.fallSilentAfter(stop, std::chrono::milliseconds(30));
             try {
                 row->write(*scene.db, scene.done);
                 continue;  // done before the folder stopped answering
             } catch (const platform::EFolderUnreachable&) {
             }
+            // What the study's parts could not save on its way to removal
+            // is no loss to tell.
+            EXPECT_TRUE(platform::unsavedWork::takeAll().empty());
             const std::vector<int> left = scene.db->takeStudiesLeftForNextStart();
             EXPECT_LE(left.size(), 1u);
             EXPECT_TRUE(scene.db->takeStudiesLeftForNextStart().empty()) << "named twice";
