@@ -101,6 +101,36 @@ TEST(ShellCatalogues, EveryTextOfTheToolsIsTranslatedInEveryLanguage) {
     expectTranslatedEverywhere(texts);
 }
 
+// A technician does not know the file by which the program holds its
+// folder: no text of any catalogue calls it by that name; where one must
+// name it, it says what it is for.
+TEST(ShellCatalogues, NoTextCallsTheFileThatHoldsTheFolderByItsName) {
+    const struct {
+        const char* language;
+        const char* name;
+    } names[] = {{"es", "archivo de reserva"},
+                 {"en", "hold file"},
+                 {"it", "file di riserva"},
+                 {"pt", "arquivo de reserva"}};
+    for (const auto& [language, name] : names) {
+        // The catalogue as the build merged it from its fragments.
+        std::ifstream merged(platform::localeFolder() / language / "default.po");
+        ASSERT_TRUE(merged) << language;
+        int texts = 0;
+        bool inText = false;
+        for (std::string line; std::getline(merged, line);) {
+            if (line.rfind("msgstr ", 0) == 0) {
+                inText = true;
+                ++texts;
+            } else if (line.empty() || line[0] != '"') {
+                inText = false;
+            }
+            if (inText) EXPECT_EQ(line.find(name), std::string::npos) << language << ": " << line;
+        }
+        EXPECT_GT(texts, 100) << language;
+    }
+}
+
 // Prompts whose source texts continue a line with a blank read without it in
 // every language.
 TEST(ShellCatalogues, NoPromptLineStartsWithABlank) {

@@ -343,7 +343,9 @@ TEST(DatabaseHold, AHoldFileLockedByAnotherProcessIsToldAsInUse) {
         EXPECT_NE(told.find("Espere un momento"), std::string::npos) << told;
         EXPECT_EQ(told.find("trabajando con la reserva"), std::string::npos)
             << "no program is at work on it: " << told;
-        EXPECT_NE(told.find("mantiene bloqueado el archivo de reserva"), std::string::npos) << told;
+        EXPECT_NE(told.find("con el que un programa indica que usa esta base de estudios"),
+                  std::string::npos)
+            << told;
         EXPECT_EQ(told.find("question"), std::string::npos) << told;
         EXPECT_EQ(told.find("Compruebe que la carpeta"), std::string::npos) << told;
         EXPECT_EQ(readWholeFile(database / platform::DatabaseHold::kFileName), texts[i]);

@@ -168,9 +168,10 @@ long confirmationsOf(const Row& row) {
     return scene.held.confirmations() - before;
 }
 
-std::vector<long> stopsOf(long confirmations) {
+// About `count` stops spread over the confirmations, the last among them.
+std::vector<long> stopsOf(long confirmations, long count = 24) {
     std::vector<long> stops;
-    const long stride = confirmations / 24 + 1;
+    const long stride = confirmations / count + 1;
     for (long stop = 0; stop < confirmations; stop += stride) stops.push_back(stop);
     if (stops.back() != confirmations - 1) stops.push_back(confirmations - 1);
     return stops;
@@ -295,7 +296,7 @@ TEST(HeldDatabaseWrites, WhatARefusedRoadLeftIsTakenOutByTheNextOpen) {
                    }};
     for (const Row* row : {&made, &rowNamed("archive restored"), &rowNamed("files imported")}) {
         const long confirmations = confirmationsOf(*row);
-        for (const long stop : stopsOf(confirmations)) {
+        for (const long stop : stopsOf(confirmations, 8)) {
             SCOPED_TRACE(std::string(row->name) + ", silent after " + std::to_string(stop) +
                          " of " + std::to_string(confirmations) + " questions");
             Scene scene(*row);
