@@ -104,6 +104,11 @@ public:
     // What the last openStudy found wrong with the study's files, each told
     // once: the list starts empty again.
     virtual std::vector<TStudyFileNotice> takeOpenNotices() { return {}; }
+    // The studies whose creation, restore or removal this program began and
+    // could neither finish nor undo (the folder refused the writes): the
+    // next start takes them out. For a road to tell after its failure; each
+    // is given once.
+    virtual std::vector<int> takeStudiesLeftForNextStart() { return {}; }
 
     // Working signal files and the parts of a study. Every signal returned
     // here is the caller's; closeSignal destroys it (null allowed).

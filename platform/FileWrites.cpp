@@ -151,6 +151,13 @@ std::error_code removeFolder(const fs::path& folder) {
     return succeeded(::rmdir(folder.c_str()) == 0);
 }
 
+void tidyEmptyFolder(const fs::path& folder) {
+    try {
+        removeFolder(folder);
+    } catch (const EFolderUnreachable&) {
+    }
+}
+
 bool createFolders(const fs::path& folder) {
     const heldFolders::WriteOperation operation;
     std::error_code error;

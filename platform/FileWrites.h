@@ -71,6 +71,10 @@ std::error_code linkFile(const std::filesystem::path& from, const std::filesyste
 
 // Removes an empty folder; a folder with anything in it stays (ENOTEMPTY).
 std::error_code removeFolder(const std::filesystem::path& folder);
+// The same as tidying after a change that is complete without it: a held
+// folder that does not answer (EFolderUnreachable) keeps it, and the
+// change is not failed for that.
+void tidyEmptyFolder(const std::filesystem::path& folder);
 
 // Makes the folder and every missing folder above it, each confirmed; true
 // when it exists afterwards. Only for folders outside a database folder: one

@@ -11,7 +11,7 @@ std::string why(FolderLoss loss) {
         case FolderLoss::Gone:
             return translate("La unidad que la contiene ya no está, o la carpeta se quitó.");
         case FolderLoss::Replaced:
-            return translate("La carpeta, o su archivo de reserva, se reemplazó.");
+            return translate("La carpeta, o lo que contiene, se reemplazó.");
         case FolderLoss::TakenOver:
             return translate("Otro programa tomó la carpeta.");
         case FolderLoss::LetGo:
@@ -52,13 +52,17 @@ std::string ending(FolderLoss loss, const std::vector<std::string>& unsaved) {
     return text;
 }
 
-std::string unreachable(const std::filesystem::path& folder) {
+std::string notAnsweringNow(const std::filesystem::path& folder) {
     return fillPrintfTemplate(
-        translate("En este momento no se puede llegar a la carpeta de la base de estudios\n%s\n(no "
-                  "responde, o su archivo de reserva no se puede leer). No se escribió nada allí "
-                  "y no se perdió nada: este programa la sigue teniendo. Vuelva a intentarlo en "
-                  "un momento."),
+        translate("La carpeta de la base de estudios\n%s\nno responde en este momento."),
         {folder.string()});
+}
+
+std::string unreachable(const std::filesystem::path& folder) {
+    return notAnsweringNow(folder) + " " +
+           translate(
+               "No se escribió nada allí y no se perdió nada: este programa la sigue "
+               "teniendo. Vuelva a intentarlo en un momento.");
 }
 
 std::string notAnswering(const std::filesystem::path& folder) {

@@ -27,6 +27,9 @@ std::string whileWaiting(const std::filesystem::path& folder, FolderLoss loss);
 // connect it and start the program again.
 std::string ending(FolderLoss loss, const std::vector<std::string>& unsaved);
 
+// The folder does not answer right now (the first sentence of unreachable).
+std::string notAnsweringNow(const std::filesystem::path& folder);
+
 // Told when a write was refused because the folder, still held, cannot be
 // reached right now: nothing lost, nothing written there.
 std::string unreachable(const std::filesystem::path& folder);

@@ -20,6 +20,8 @@ Kept& kept() {
     return all;
 }
 
+thread_local int droppers = 0;
+
 std::string textOf(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -33,6 +35,7 @@ std::string textOf(const std::exception_ptr& failure) {
 }  // namespace
 
 void keep(const char* module, std::string what, std::exception_ptr failure) {
+    if (droppers > 0) return;
     logError(module, what + " not saved: " + textOf(failure));
     Kept& all = kept();
     const std::lock_guard<std::mutex> lock(all.guard);
@@ -57,6 +60,10 @@ std::vector<Unsaved> takeAll() {
     const std::lock_guard<std::mutex> lock(all.guard);
     return std::exchange(all.failures, {});
 }
+
+Dropping::Dropping() { ++droppers; }
+
+Dropping::~Dropping() { --droppers; }
 
 Keeping::Keeping() {
     Kept& all = kept();

@@ -32,6 +32,17 @@ void saveOnTheWayOut(const char* module, const std::function<void()>& save, cons
 // What was kept since the last call, oldest first.
 std::vector<Unsaved> takeAll();
 
+// While one lives on the calling thread, what keep is given there is
+// neither kept nor logged: the saves of a study on its way to removal,
+// whose failure loses nothing. Scopes nest.
+class Dropping {
+public:
+    Dropping();
+    ~Dropping();
+    Dropping(const Dropping&) = delete;
+    Dropping& operator=(const Dropping&) = delete;
+};
+
 // The program keeps what it tells for as long as one lives (a program that
 // tells nothing, a tool, only logs). What is kept when the last ends is
 // dropped. Scopes nest.

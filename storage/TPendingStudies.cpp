@@ -86,6 +86,7 @@ bool TPendingStudies::claim(int number) {
 }
 
 void TPendingStudies::beginRemoval(int number) {
+    if (held.contains(number)) return;
     bool claimed = false;
     try {
         claimed = claim(number);
@@ -141,13 +142,14 @@ void TPendingStudies::makeStaging() const {
 }
 
 void TPendingStudies::end(int number) {
-    if (held.erase(number) > 0 || !heldByRunningProcess(number))
-        platform::deleteFile(markOf(number));
+    if ((held.contains(number) || !heldByRunningProcess(number)) &&
+        platform::deleteFile(markOf(number)))
+        held.erase(number);
     removeEmptyStaging();
 }
 
 void TPendingStudies::removeEmptyStaging() const {
-    platform::removeFolder(staging);  // only when empty
+    platform::tidyEmptyFolder(staging);  // only when empty
 }
 
 std::vector<int> TPendingStudies::abandoned() const {

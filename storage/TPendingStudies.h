@@ -31,19 +31,25 @@ public:
     // the stamp cannot be written the mark is made empty, which needs no data
     // space. An empty mark names no owner, so a database opened meanwhile
     // finishes the removal itself: the outcome is the same either way.
-    // Throws EHolterError("study in use by another program: <mark>") when
-    // the number has a mark already, and ESystemCallError("error writing
-    // file: <mark>") when not even an empty mark can be made (a drive too
-    // full for the staging folder).
+    // A number this object holds already (a creation it has not ended) is
+    // removed under the mark it has. Throws EHolterError("study in use by
+    // another program: <mark>") when the number has another mark, and ESystemCallError("error
+    // writing file: <mark>") when not even an empty mark can be made (a drive too full for the
+    // staging folder).
     void beginRemoval(int number);
     // Removes the mark (and the staging folder once empty) unless another
-    // running process or object holds it; never throws.
+    // running process or object holds it. A removal the folder refuses
+    // (platform::EFolderRefused: out of reach, or held no more) is thrown and
+    // leaves the mark this object's (held), for the next open to take back.
     void end(int number);
     // The numbers whose marks no running process holds, in name order: those
     // of ended processes, bare pids (written by an earlier version) and
     // empty marks. A mark removed while the folder is read is a change that
     // ended, not an abandoned one.
     std::vector<int> abandoned() const;
+    // The numbers whose marks this object wrote and has not removed, in
+    // order.
+    std::vector<int> heldNumbers() const { return {held.begin(), held.end()}; }
     // Whether the process that wrote the mark of that number still runs.
     bool heldByRunningProcess(int number) const;
     // Whether the number has a mark that this object did not write: a

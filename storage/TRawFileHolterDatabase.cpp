@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "platform/WriteOperation.h"
 #include "platform/Xml.h"
 #include "storage/StudyFile.h"
@@ -246,13 +247,21 @@ fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view exte
 
 THolterStudy* TRawFileHolterDatabase::createStudy(StudyData& record) {
     const platform::heldFolders::WriteOperation operation;
-    return TStudyCreator(*this, studyTable).create(record);
+    // A creation that fails is undone: what its parts could not save is no loss.
+    const platform::unsavedWork::Dropping undone;
+    THolterStudy* study = TStudyCreator(*this, studyTable).create(record);
+    creations.insert(study->id);
+    return study;
 }
 
 THolterStudy* TRawFileHolterDatabase::createStudyWithPatient(StudyData& record,
                                                              PatientData& patient) {
     const platform::heldFolders::WriteOperation operation;
-    return TStudyCreator(*this, studyTable).create(record, &patient);
+    // A creation that fails is undone: what its parts could not save is no loss.
+    const platform::unsavedWork::Dropping undone;
+    THolterStudy* study = TStudyCreator(*this, studyTable).create(record, &patient);
+    creations.insert(study->id);
+    return study;
 }
 
 THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
@@ -266,6 +275,10 @@ void TRawFileHolterDatabase::saveStudy(THolterStudy* study) {
     const platform::heldFolders::WriteOperation operation;
     if (study == nullptr) throw EFormError("TRawFileHolterDatabase::saveStudy : no study");
     TStudySaver(*this, studyTable, patientTable).save(*study);
+    // After the save: a study whose mark stays is taken out by the next
+    // open, never kept new over a recording the road did not finish.
+    if (study->status != THolterStudy::NEW_STUDY && creations.erase(study->id) > 0)
+        pending.end(study->id);
 }
 
 THolterStudy* TRawFileHolterDatabase::addOpenStudy(std::unique_ptr<THolterStudy> study) {
@@ -276,6 +289,14 @@ THolterStudy* TRawFileHolterDatabase::addOpenStudy(std::unique_ptr<THolterStudy>
 bool TRawFileHolterDatabase::isStudyOpen(int number) {
     return std::any_of(openStudies.begin(), openStudies.end(),
                        [number](const auto& study) { return study->id == number; });
+}
+
+std::vector<int> TRawFileHolterDatabase::takeStudiesLeftForNextStart() {
+    std::vector<int> left;
+    for (const int number : pending.heldNumbers())
+        if (!isWorkingNumber(number) && !isStudyOpen(number) && toldLeft.insert(number).second)
+            left.push_back(number);
+    return left;
 }
 
 void TRawFileHolterDatabase::closeStudy(THolterStudy* study) {
@@ -332,6 +353,8 @@ void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
 void TRawFileHolterDatabase::deleteStudy(int number) {
     const platform::heldFolders::WriteOperation operation;
     if (isStudyOpen(number)) return;
+    // A study still in creation is removed under its creation's mark.
+    creations.erase(number);
     // The record goes first, so that a deletion that fails never leaves a
     // registered study without its files; only a disk too full for the two
     // table rewrites has the study's files go first to make the room. Under
@@ -427,6 +450,8 @@ int TRawFileHolterDatabase::claimStudyNumber() {
     const platform::FolderLock lock(rootFolder);
     int number = nextStudyId();
     while (!pending.claim(number)) number = firstFree(pending, numberAbove(number));
+    // A number left once and given out again is told anew when left again.
+    toldLeft.erase(number);
     return number;
 }
 
@@ -780,11 +805,15 @@ void TRawFileHolterDatabase::saveArchive(const std::vector<std::string>& numbers
 
 int TRawFileHolterDatabase::loadArchive(const std::string& path) {
     const platform::heldFolders::WriteOperation operation;
+    // A restored study whose parts cannot be saved is undone with the restore.
+    const platform::unsavedWork::Dropping undone;
     return TStudyArchive(*this).loadArchive(path);
 }
 
 void TRawFileHolterDatabase::importStudyFiles(const std::string& fileMask) {
     const platform::heldFolders::WriteOperation operation;
+    // A restored study whose parts cannot be saved is undone with the restore.
+    const platform::unsavedWork::Dropping undone;
     TStudyArchive(*this).importStudyFiles(fileMask);
 }
 

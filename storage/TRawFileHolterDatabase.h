@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -97,6 +98,11 @@ public:
 
     // --- studies (open, create and save belong to the study workflows) ---
 
+    // A new study's creation (TStudyCreator) lasts until the study is first
+    // saved as acquired (or processed), which ends its mark, or is deleted:
+    // a study that a road makes and then cannot take out again, or whose
+    // process dies before its recording is in, is taken out whole by the
+    // next open. A save whose end of the mark fails throws that failure.
     THolterStudy* createStudy(StudyData& record) override;
     THolterStudy* createStudyWithPatient(StudyData& record, PatientData& patient) override;
     THolterStudy* openStudy(int number) override;
@@ -115,6 +121,10 @@ public:
     // disk too full for the table rewrites the files go first.
     void deleteStudy(int number) override;
     bool isStudyOpen(int number) override;
+    // The studies under marks of this object (TPendingStudies) that no change
+    // in progress holds: neither open (a creation under way) nor working
+    // signal files.
+    std::vector<int> takeStudiesLeftForNextStart() override;
     // Takes a study made by study open or creation into the open list.
     THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
 
@@ -302,6 +312,8 @@ private:
     TAuxTables auxTables;
     std::unique_ptr<TDefaultReportOptions> defaultReportOptions;
     TPendingStudies pending;
+    std::set<int> creations;  // studies made whose first save as acquired is to come
+    std::set<int> toldLeft;   // given by takeStudiesLeftForNextStart
     std::vector<std::unique_ptr<THolterStudy>> openStudies;
     std::vector<TStudyFileNotice> openNotices;
     std::vector<TStudyFileNotice> tableNotices;

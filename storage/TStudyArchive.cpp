@@ -316,5 +316,5 @@ TStudyArchive::StagedFile TStudyArchive::stagedFile(int number, std::string_view
 
 void TStudyArchive::removeStagingFolder() const {
     // Only an empty folder goes; anything else in it is left alone.
-    platform::removeFolder(stagingFolder());
+    platform::tidyEmptyFolder(stagingFolder());
 }

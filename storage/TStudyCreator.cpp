@@ -34,9 +34,7 @@ THolterStudy* TStudyCreator::create(StudyData& record, PatientData* patient) {
             patient->id = number;
             database.appendPatient(*patient);
         }
-        THolterStudy* study = database.addOpenStudy(makeStudy(record));
-        database.endStudyChange(number);
-        return study;
+        return database.addOpenStudy(makeStudy(record));
     } catch (...) {
         takeBack(number);
         throw;

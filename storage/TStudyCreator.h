@@ -25,13 +25,17 @@ public:
     // that number inside the change; without, the study has no patient
     // record and empty patient texts: no other patient is ever taken for it.
     //
-    // While it runs the number is marked as a pending change
-    // (TPendingStudies), claimed before the first record, so that a creation
-    // cut short by the process dying is taken out whole on the next open and
-    // no other program takes the same number meanwhile. A failure undoes the creation: the study's
-    // files, its table entry and the patient record of its number go, so that a retry adds the
-    // patient anew instead of a second one under the same number; when that clean-up fails too, the
-    // mark stays for the next open to finish it. Throws EHolterError "signal file holds a
+    // The number is marked as a pending change (TPendingStudies), claimed
+    // before the first record, and the mark stays when this returns: the
+    // database ends it when the study is first stored acquired, or removes
+    // the study under it (TRawFileHolterDatabase), so that a creation cut
+    // short by the process dying, or whose road could not take it out
+    // again, is taken out whole on the next open, and no other program
+    // takes the same number meanwhile. A failure undoes the creation: the
+    // study's files, its table entry and the patient record of its number
+    // go, so that a retry adds the patient anew instead of a second one
+    // under the same number; when that clean-up fails too, the mark stays
+    // for the next open to finish it. Throws EHolterError "signal file holds a
     // recording: <path>" (touching no file) when the number's signal file holds samples; the errors
     // of the files otherwise pass through unchanged.
     THolterStudy* create(StudyData& record, PatientData* patient = nullptr);

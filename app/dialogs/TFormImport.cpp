@@ -7,6 +7,7 @@
 #include "app/roads/TImportRoad.h"
 #include "model/THolterDatabase.h"
 #include "platform/Formatting.h"
+#include "platform/HeldFolders.h"
 #include "platform/Translation.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
@@ -53,16 +54,29 @@ bool TFormImport::listFile(const std::string& path, QTreeWidgetItem& row) {
     return true;
 }
 
-bool TFormImport::importRow(const QTreeWidgetItem& row) {
+TRecordingListForm::RowImport TFormImport::importRow(const QTreeWidgetItem& row) {
     const std::string path = pathOf(row);
-    return copyMode ? copyAndLoad(std::filesystem::path(path).replace_extension(".*"))
-                    : road.importFile(path);
+    if (copyMode) return copyAndLoad(std::filesystem::path(path).replace_extension(".*"));
+    if (road.importFile(path)) return RowImport::Imported;
+    return road.refusedByTheFolder() ? RowImport::FolderRefused : RowImport::NotImported;
 }
 
-bool TFormImport::copyAndLoad(const std::string& mask) {
+TRecordingListForm::RowImport TFormImport::copyAndLoad(const std::string& mask) {
     const platform::WaitCursor cursor;
-    return writeFailure::guard(
-        [this, &mask] { database.importStudyFiles(mask); }, writeFailure::Road::Restore,
+    bool refused = false;
+    const bool loaded = writeFailure::guardMaking(
+        database,
+        [this, &mask, &refused] {
+            try {
+                database.importStudyFiles(mask);
+            } catch (const platform::EFolderUnreachable&) {
+                refused = true;
+                throw;
+            }
+        },
+        writeFailure::Road::Restore,
         {platform::translate("Error al cargar estudio de archivo: "),
          platform::translate("Error no especificado al cargar estudio de archivo")});
+    if (loaded) return RowImport::Imported;
+    return refused ? RowImport::FolderRefused : RowImport::NotImported;
 }

@@ -20,14 +20,14 @@ public:
 
     bool copyMode = false;
 
-    // Hands one archived study's files ("folder/name.*") to the database;
-    // false when that failed (the failure was shown).
-    bool copyAndLoad(const std::string& mask);
+    // Hands one archived study's files ("folder/name.*") to the database
+    // (a failure is shown).
+    RowImport copyAndLoad(const std::string& mask);
 
 protected:
     bool listFile(const std::string& path, QTreeWidgetItem& row) override;
     bool isCandidate(const std::string& fileName) const override;
-    bool importRow(const QTreeWidgetItem& row) override;
+    RowImport importRow(const QTreeWidgetItem& row) override;
 
 private:
     THolterDatabase& database;

@@ -25,6 +25,7 @@ bool TFormImportLegacy::listFile(const std::string& path, QTreeWidgetItem& row) 
     return true;
 }
 
-bool TFormImportLegacy::importRow(const QTreeWidgetItem& row) {
-    return road.importLegacyFile(pathOf(row));
+TRecordingListForm::RowImport TFormImportLegacy::importRow(const QTreeWidgetItem& row) {
+    if (road.importLegacyFile(pathOf(row))) return RowImport::Imported;
+    return road.refusedByTheFolder() ? RowImport::FolderRefused : RowImport::NotImported;
 }

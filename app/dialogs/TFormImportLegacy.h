@@ -17,7 +17,7 @@ public:
 protected:
     bool listFile(const std::string& path, QTreeWidgetItem& row) override;
     bool isCandidate(const std::string&) const override { return true; }
-    bool importRow(const QTreeWidgetItem& row) override;
+    RowImport importRow(const QTreeWidgetItem& row) override;
 
 private:
     TImportRoad& road;

@@ -313,7 +313,8 @@ void TFormStudyOrganizer::archiveLoad() {
     if (!path) return;
     const platform::WaitCursor wait;
     int number = 0;
-    const bool restored = writeFailure::guard(
+    const bool restored = writeFailure::guardMaking(
+        database,
         [&] {
             try {
                 number = database.loadArchive(*path);

@@ -122,7 +122,11 @@ void TRecordingListForm::btImportClick() {
     if (rows.empty()) return;
     std::string failed;
     for (QTreeWidgetItem* row : rows) {
-        if (!importRow(*row)) {
+        const RowImport outcome = importRow(*row);
+        // Another import now would wait for the folder again: the road told
+        // the refusal, in one box, and the rows not imported stay selected.
+        if (outcome == RowImport::FolderRefused) return;
+        if (outcome == RowImport::NotImported) {
             // The database's folder lost: the road told so, and nothing more
             // can be imported nor reported as imported; the list goes with it.
             if (!platform::heldFolders::allHeld()) {

@@ -17,12 +17,21 @@ class QTreeWidgetItem;
 // list order and deselected, then one message ends the run, "Los estudios han
 // sido importados" when every file went in, else the names of those that did
 // not, and the focus goes to the list. When the database's folder is lost
-// on the way, the import road tells it and the dialog closes. Subclasses
-// fill the rows and import one row. UI thread only.
+// on the way, the import road tells it and the dialog closes; when it does
+// not answer, the road tells it and the run stops there, the rows not
+// imported left selected. Subclasses fill the rows and import one row. UI
+// thread only.
 class TRecordingListForm : public ModalForm {
     Q_OBJECT
 
 public:
+    // What became of one row's import.
+    enum class RowImport {
+        Imported,
+        NotImported,   // the reason was shown
+        FolderRefused  // the database's folder did not answer (shown): the rest waits
+    };
+
     // Handlers, public so that tests drive the dialog as the user would.
     void FormShow();
     void btSearchClick();
@@ -51,9 +60,8 @@ protected:
     virtual bool listFile(const std::string& path, QTreeWidgetItem& row) = 0;
     // The names of the folder to try, in listing order.
     virtual bool isCandidate(const std::string& fileName) const = 0;
-    // Imports one selected row; false when it did not go in (the reason was
-    // shown).
-    virtual bool importRow(const QTreeWidgetItem& row) = 0;
+    // Imports one selected row.
+    virtual RowImport importRow(const QTreeWidgetItem& row) = 0;
 
     std::string pathOf(const QTreeWidgetItem& row) const;
 

@@ -1,9 +1,16 @@
 #include "app/dialogs/WriteFailureText.h"
 
+#include <optional>
+
+#include "model/THolterDatabase.h"
 #include "platform/DriveFull.h"
+#include "platform/FolderLossText.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
+#include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/qt/IUserPrompt.h"
 
 namespace writeFailure {
 namespace {
@@ -48,11 +55,42 @@ std::string keptOutside(Road road) {
     }
 }
 
-// The road's texts with what it keeps after `error`.
+// The studies a road left under their marks, for the next start to take
+// out; empty when none.
+std::string leftText(const std::vector<int>& left) {
+    if (left.empty()) return {};
+    std::string numbers;
+    for (const int number : left)
+        numbers += (numbers.empty() ? "" : ", ") + platform::formatInt(number);
+    return fillPrintfTemplate(
+        platform::translate(left.size() == 1
+                                ? "El estudio %s quedó a medias en la base de estudios: se "
+                                  "quitará la próxima vez que se inicie el programa."
+                                : "Los estudios %s quedaron a medias en la base de estudios: se "
+                                  "quitarán la próxima vez que se inicie el programa."),
+        {numbers});
+}
+
+// The road's texts with what it keeps after `error`, and what it `left`.
 platform::ErrorTexts roadTexts(const std::exception& error, Road road,
-                               const platform::ErrorTexts& texts) {
+                               const platform::ErrorTexts& texts, const std::string& left) {
     const bool lost = dynamic_cast<const platform::EFolderNotHeld*>(&error) != nullptr;
-    return {texts.prefix, texts.unknown, lost ? keptOutside(road) : keptText(road)};
+    std::string kept = lost ? keptOutside(road) : keptText(road);
+    if (!lost && !left.empty()) kept += (kept.empty() ? "" : "\n\n") + left;
+    return {texts.prefix, texts.unknown, kept};
+}
+
+// A folder that does not answer, met by a road that makes a study: the
+// refusal's own text says that nothing was written there, which is not so
+// once the road began its study; the folder, that it does not answer, and
+// what the road kept are said instead.
+std::optional<std::string> refusedMaking(const std::exception& error, Road road,
+                                         const std::string& kept) {
+    const auto* refused = dynamic_cast<const platform::EFolderUnreachable*>(&error);
+    if (refused == nullptr ||
+        (road != Road::NewStudy && road != Road::Import && road != Road::Restore))
+        return std::nullopt;
+    return platform::folderLossText::notAnsweringNow(refused->folder()) + "\n\n" + kept;
 }
 
 // A write that failed as its folder was lost (a drive pulled out, another
@@ -81,15 +119,22 @@ void checkHeldNow() {
     platform::heldFolders::checkBeforeCreating(platform::databaseFolder());
 }
 
-std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
+std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts,
+                 const std::vector<int>& left) {
     return asTheLoss(error, [&](const std::exception& told) {
-        return platform::errorText(told, roadTexts(told, road, texts));
+        const platform::ErrorTexts shown = roadTexts(told, road, texts, leftText(left));
+        return refusedMaking(told, road, shown.kept).value_or(platform::errorText(told, shown));
     });
 }
 
-void show(const std::exception& error, Road road, const platform::ErrorTexts& texts) {
+void show(const std::exception& error, Road road, const platform::ErrorTexts& texts,
+          const std::vector<int>& left) {
     asTheLoss(error, [&](const std::exception& told) {
-        platform::showError(told, roadTexts(told, road, texts));
+        const platform::ErrorTexts shown = roadTexts(told, road, texts, leftText(left));
+        if (const std::optional<std::string> refused = refusedMaking(told, road, shown.kept))
+            platform::userPrompt().error(*refused);
+        else
+            platform::showError(told, shown);
     });
 }
 
@@ -99,6 +144,19 @@ bool guard(const std::function<void()>& body, Road road, const platform::ErrorTe
         return true;
     } catch (const std::exception& error) {
         show(error, road, texts);
+    } catch (...) {
+        platform::showCaughtError(texts);
+    }
+    return false;
+}
+
+bool guardMaking(THolterDatabase& database, const std::function<void()>& body, Road road,
+                 const platform::ErrorTexts& texts) {
+    try {
+        body();
+        return true;
+    } catch (const std::exception& error) {
+        show(error, road, texts, database.takeStudiesLeftForNextStart());
     } catch (...) {
         platform::showCaughtError(texts);
     }

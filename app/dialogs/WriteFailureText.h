@@ -3,8 +3,11 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/SlotGuard.h"
+
+class THolterDatabase;
 
 // What a road that writes to the study database tells its user when it
 // fails: as every slot's guard tells it (platform::errorText), with what
@@ -26,15 +29,27 @@ enum class Road { NewStudy, Import, Processing, StudyEdit, Deletion, Restore };
 // road about to show what it made there.
 void checkHeldNow();
 
-// The user's text for `error`, translated.
-std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts);
+// The user's text for `error`, translated, with the studies the road `left`
+// unfinished for the next start to take out (told unless the folder was
+// lost). A road that makes studies (NewStudy, Import, Restore) and met a
+// folder that does not answer (platform::EFolderUnreachable) says so, and
+// what it kept, without the refusal's own words on what was written.
+std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts,
+                 const std::vector<int>& left = {});
 
-// Shows `error` with the text above through platform::showError: the loss
+// Shows `error` with the text above through the message service: the loss
 // goes to its one teller.
-void show(const std::exception& error, Road road, const platform::ErrorTexts& texts);
+void show(const std::exception& error, Road road, const platform::ErrorTexts& texts,
+          const std::vector<int>& left = {});
 
 // Runs `body` as platform::guardSlot does (false when it threw), a failure
 // shown through the message service with the text above.
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts = {});
+
+// The same for a road that makes studies in `database`: what it left
+// unfinished there (THolterDatabase::takeStudiesLeftForNextStart) is told
+// with the failure.
+bool guardMaking(THolterDatabase& database, const std::function<void()>& body, Road road,
+                 const platform::ErrorTexts& texts = {});
 
 }  // namespace writeFailure

@@ -8,24 +8,31 @@
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qtcore/QtText.h"
+#include "storage/TCreatedStudy.h"
 #include "storage/TRecordingHeaderImport.h"
 
 namespace studyCreation {
 
-bool guard(const std::function<void()>& body, writeFailure::Road road) {
-    return writeFailure::guard(body, road,
-                               {platform::translate("Error al crear estudio: "),
-                                platform::translate("Error no especificado al crear estudio")});
+bool guard(THolterDatabase& database, const std::function<void()>& body, writeFailure::Road road) {
+    return writeFailure::guardMaking(
+        database, body, road,
+        {platform::translate("Error al crear estudio: "),
+         platform::translate("Error no especificado al crear estudio")});
 }
 
-platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
+platform::ModalResult acquire(THolterDatabase& database, TCreatedStudy& created,
                               std::shared_ptr<TSource> source, QWidget* parent) {
     TFormAcquire form(database, parent);
-    form.setStudy(&study);
+    form.setStudy(created.get());
     form.setSource(std::move(source));
     const platform::ModalResult result = platform::showModal(form);
-    if (form.refusedAppend()) std::rethrow_exception(form.refusedAppend());
-    platform::heldFolders::checkAllHeld();
+    try {
+        if (form.refusedAppend()) std::rethrow_exception(form.refusedAppend());
+        platform::heldFolders::checkAllHeld();
+    } catch (const platform::EFolderRefused& refused) {
+        created.keepRefusal(refused.folder(), std::current_exception());
+        throw;
+    }
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/qt/ModalResult.h"
 
 class QWidget;
+class TCreatedStudy;
 class THolterDatabase;
 class THolterStudy;
 class TSource;
@@ -18,15 +19,19 @@ namespace studyCreation {
 
 // Runs `body`; whatever it throws is shown behind "Error al crear estudio: "
 // (or as "Error no especificado al crear estudio"), a full drive or a
-// database folder held no more as such, with what `road` kept; false then.
-bool guard(const std::function<void()>& body, writeFailure::Road road);
+// database folder held no more or out of reach as such, with what `road`
+// kept and the studies it left for the next start (writeFailure::
+// guardMaking); false then.
+bool guard(THolterDatabase& database, const std::function<void()>& body, writeFailure::Road road);
 
-// Reads the whole `source` into the study's signal through the acquisition
-// dialog and lets go of the source; 1 when it was read to its end. A write
-// that the full drive refused is thrown, for the road to tell, and so is
-// platform::EFolderNotHeld when the database's folder was lost meanwhile:
-// the road stops there rather than ask about an incomplete recording.
-platform::ModalResult acquire(THolterDatabase& database, THolterStudy& study,
+// Reads the whole `source` into the created study's signal through the
+// acquisition dialog and lets go of the source; 1 when it was read to its
+// end. A write that the full drive refused is thrown, for the road to tell,
+// and so are platform::EFolderUnreachable when the database's folder did
+// not answer and platform::EFolderNotHeld when it was lost meanwhile (kept
+// for the study's removal on the way out, TCreatedStudy::keepRefusal): the
+// road stops there rather than ask about an incomplete recording.
+platform::ModalResult acquire(THolterDatabase& database, TCreatedStudy& created,
                               std::shared_ptr<TSource> source, QWidget* parent);
 
 // The warning for a recording date that is no valid date and time; the

@@ -50,17 +50,28 @@ THolterDatabase::StudyData legacyStudy(const Legacy& header) {
 }  // namespace
 
 bool TImportRoad::importFile(const std::string& path) {
-    bool kept = false;
-    return studyCreation::guard([this, &path, &kept] { kept = importCurrent(path); },
-                                writeFailure::Road::Import) &&
-           kept;
+    return run([this, &path] { return importCurrent(path); });
 }
 
 bool TImportRoad::importLegacyFile(const std::string& path) {
+    return run([this, &path] { return importLegacy(path); });
+}
+
+bool TImportRoad::run(const std::function<bool()>& import) {
+    folderRefused = false;
     bool kept = false;
-    return studyCreation::guard([this, &path, &kept] { kept = importLegacy(path); },
-                                writeFailure::Road::Import) &&
-           kept;
+    const bool ran = studyCreation::guard(
+        database,
+        [this, &import, &kept] {
+            try {
+                kept = import();
+            } catch (const platform::EFolderUnreachable&) {
+                folderRefused = true;
+                throw;
+            }
+        },
+        writeFailure::Road::Import);
+    return ran && kept;
 }
 
 bool TImportRoad::importCurrent(const std::string& path) {
@@ -94,18 +105,16 @@ bool TImportRoad::importLegacy(const std::string& path) {
 
 bool TImportRoad::acquireAndProcess(TCreatedStudy& created, const std::string& path, int channels,
                                     int samplingRate, std::int64_t headerOffset) {
-    THolterStudy& study = *created.get();
     auto source = std::make_shared<TRawFileSource>(path, channels, samplingRate, headerOffset);
-    if (studyCreation::acquire(database, study, std::move(source), parent) !=
+    if (studyCreation::acquire(database, created, std::move(source), parent) !=
         platform::ModalResult::Ok) {
         platform::userPrompt().information(platform::translate(
             "La adquisición no fue completada. Deberá re-importar el estudio en otro momento."));
         return false;
     }
-    study.status = THolterStudy::ACQUIRED_STUDY;
-    database.saveStudy(&study);
-    created.acquired();
+    created.storeAcquired();
     // From here on the study is kept acquired, whatever its processing meets.
-    return studyCreation::guard([this, &created] { roads.processImported(created.release()); },
-                                writeFailure::Road::Processing);
+    return studyCreation::guard(
+        database, [this, &created] { roads.processImported(created.release()); },
+        writeFailure::Road::Processing);
 }

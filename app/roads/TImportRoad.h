@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -27,8 +28,12 @@ public:
     bool importFile(const std::string& path);
     // A 2.xx recording.
     bool importLegacyFile(const std::string& path);
+    // Whether the last import was refused because the database folder did
+    // not answer (it was told): another import now would wait for it again.
+    bool refusedByTheFolder() const { return folderRefused; }
 
 private:
+    bool run(const std::function<bool()>& import);
     bool importCurrent(const std::string& path);
     bool importLegacy(const std::string& path);
     bool acquireAndProcess(TCreatedStudy& created, const std::string& path, int channels,
@@ -37,4 +42,5 @@ private:
     THolterDatabase& database;
     TStudyRoads& roads;
     QWidget* parent;
+    bool folderRefused = false;
 };

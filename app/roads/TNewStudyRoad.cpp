@@ -94,8 +94,9 @@ void TNewStudyRoad::run() {
         TFormConnectRecorder form(database, parent);
         if (platform::showModal(form) != platform::ModalResult::Ok) return;
     }
-    studyCreation::guard([this, &connection] { createAndAcquire(connection); },
-                         writeFailure::Road::NewStudy);
+    studyCreation::guard(
+        database, [this, &connection] { createAndAcquire(connection); },
+        writeFailure::Road::NewStudy);
 }
 
 bool TNewStudyRoad::readMemoryCard(Recording& recording) {
@@ -143,7 +144,8 @@ void TNewStudyRoad::createAndAcquire(const std::string& connection) {
     fillRecord(*source);
     // The study made and its recorder's properties saved: one operation, with
     // the study's removal on the way out (it ends after `created`); the
-    // acquisition is no part of it, but a refusal it met is kept for the way out.
+    // acquisition is no part of it, but a refusal it met is kept for the way
+    // out (studyCreation::acquire).
     std::optional<platform::heldFolders::WriteOperation> creation(std::in_place);
     TCreatedStudy created(database);
     THolterDatabase::StudyData& record = studyData.studyData;
@@ -153,20 +155,11 @@ void TNewStudyRoad::createAndAcquire(const std::string& connection) {
     study.patientId = record.patientId;
     copyRecorderProperties(study, *source);
     creation.reset();
-    try {
-        if (!acquire(created, std::move(source))) return;
-    } catch (const platform::EFolderRefused& refused) {
-        // The acquisition's refusal holds for the study's removal on the way
-        // out: nothing there asks again.
-        creation.emplace();
-        platform::heldFolders::WriteOperation::keep(refused.folder(), std::current_exception());
-        throw;
-    }
-    study.status = THolterStudy::ACQUIRED_STUDY;
-    database.saveStudy(&study);
-    created.acquired();
+    if (!acquire(created, std::move(source))) return;
+    created.storeAcquired();
     // From here on the study is kept acquired, whatever the rest of the road meets.
     studyCreation::guard(
+        database,
         [this, &created, &study] {
             TFormDumpRecorderEvents dump(database, devices, parent);
             dump.setStudy(&study);
@@ -218,7 +211,7 @@ void TNewStudyRoad::copyRecorderProperties(THolterStudy& study, const TSource& s
 
 // False when the recording is incomplete and the user chose not to go on.
 bool TNewStudyRoad::acquire(TCreatedStudy& created, std::shared_ptr<TSource> source) {
-    if (studyCreation::acquire(database, *created.get(), std::move(source), parent) !=
+    if (studyCreation::acquire(database, created, std::move(source), parent) !=
         platform::ModalResult::Cancel)
         return true;
     return platform::userPrompt().askYesNo(platform::translate(

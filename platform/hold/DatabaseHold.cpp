@@ -93,13 +93,15 @@ std::string elapsedText(std::chrono::milliseconds age) {
 // The questions about a file that cannot be read, by [a removal mark][left
 // unfinished]; each names the file.
 constexpr const char* kUnreadableQuestions[2][2] = {
-    {"El archivo de reserva de la base de estudios\n%s\nno se puede leer, así que no se puede "
-     "saber si otro programa sigue usando la carpeta.\n\n¿Está seguro de que ningún otro "
+    {"El archivo\n%s\ncon el que un programa indica que usa esta base de estudios no se puede "
+     "leer, así que no se puede saber si otro programa sigue usando la carpeta.\n\n¿Está seguro de "
+     "que ningún otro "
      "programa está usando esta base de estudios? Si responde Sí, ese archivo se guarda aparte "
      "con otro nombre y este programa usa la base; si otro programa la está usando, se pueden "
      "perder estudios.",
-     "El archivo de reserva de la base de estudios\n%s\nestá vacío o a medio escribir: un "
-     "programa que empezaba a usar la carpeta se detuvo mientras lo escribía, o todavía lo está "
+     "El archivo\n%s\ncon el que un programa indica que usa esta base de estudios está vacío o "
+     "a medio escribir: un programa que empezaba a usar la carpeta se detuvo mientras lo escribía, "
+     "o todavía lo está "
      "escribiendo. En esta carpeta no se puede comprobar cuál de las dos cosas pasó.\n\n¿Está "
      "seguro de que ningún otro programa está usando esta base de estudios? Si responde Sí, ese "
      "archivo se guarda aparte con otro nombre y este programa usa la base; si otro programa la "
@@ -529,8 +531,9 @@ std::string DatabaseHold::refusalText() const {
             {root.string(), unreadableFile().string()});
     if (verdict.state == State::LockedElsewhere)
         return fillPrintfTemplate(
-            translate("Otro proceso mantiene bloqueado el archivo de reserva de la base de "
-                      "estudios\n%s\nasí que la base está en uso.\n\nUna base de estudios sólo "
+            translate("Otro proceso mantiene bloqueado el archivo\n%s\ncon el que un programa "
+                      "indica que usa esta base de estudios, así que la base está en uso.\n\nUna "
+                      "base de estudios sólo "
                       "puede usarla un programa a la vez. Este programa se cerrará."),
             {verdict.locked.string()});
     return fillPrintfTemplate(

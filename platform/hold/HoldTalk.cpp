@@ -56,8 +56,8 @@ private:
                 {folder.string()});
         if (what == DatabaseHold::Waiting::ForLock)
             return fillPrintfTemplate(
-                translate("Otro proceso mantiene bloqueado el archivo de reserva de la base de "
-                          "estudios\n%s\nEspere un momento."),
+                translate("Otro proceso mantiene bloqueado el archivo\n%s\ncon el que un "
+                          "programa indica que usa esta base de estudios. Espere un momento."),
                 {(folder / DatabaseHold::kFileName).string()});
         return fillPrintfTemplate(
             translate("Otro programa está trabajando con la reserva de la base de estudios de "

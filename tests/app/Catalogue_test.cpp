@@ -91,12 +91,44 @@ TEST(ShellCatalogues, EveryShellTextIsTranslatedInEveryLanguage) {
     expectTranslatedEverywhere(texts);
 }
 
-TEST(ShellCatalogues, EveryTextOfMakeDemoStudyIsTranslatedInEveryLanguage) {
-    const std::set<std::string> texts = potMsgids(RERIDAVO_DEMO_STUDY_POT);
+TEST(ShellCatalogues, EveryTextOfTheToolsIsTranslatedInEveryLanguage) {
+    const std::set<std::string> texts = potMsgids(RERIDAVO_TOOL_POT);
     EXPECT_TRUE(
         texts.count("Si esa base vuelve a estar disponible, el estudio que se estaba "
                     "haciendo puede estar allí sin terminar."));
+    EXPECT_TRUE(texts.count("estudio %s: %s latidos"));
+    EXPECT_TRUE(texts.count("No existe el estudio %s."));
     expectTranslatedEverywhere(texts);
+}
+
+// A technician does not know the file by which the program holds its
+// folder: no text of any catalogue calls it by that name; where one must
+// name it, it says what it is for.
+TEST(ShellCatalogues, NoTextCallsTheFileThatHoldsTheFolderByItsName) {
+    const struct {
+        const char* language;
+        const char* name;
+    } names[] = {{"es", "archivo de reserva"},
+                 {"en", "hold file"},
+                 {"it", "file di riserva"},
+                 {"pt", "arquivo de reserva"}};
+    for (const auto& [language, name] : names) {
+        // The catalogue as the build merged it from its fragments.
+        std::ifstream merged(platform::localeFolder() / language / "default.po");
+        ASSERT_TRUE(merged) << language;
+        int texts = 0;
+        bool inText = false;
+        for (std::string line; std::getline(merged, line);) {
+            if (line.rfind("msgstr ", 0) == 0) {
+                inText = true;
+                ++texts;
+            } else if (line.empty() || line[0] != '"') {
+                inText = false;
+            }
+            if (inText) EXPECT_EQ(line.find(name), std::string::npos) << language << ": " << line;
+        }
+        EXPECT_GT(texts, 100) << language;
+    }
 }
 
 // Prompts whose source texts continue a line with a blank read without it in

@@ -2,6 +2,7 @@
 
 #include <QTreeWidget>
 #include <QtTest/QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -332,6 +333,59 @@ TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
         fs::remove(path(names[1]));
     }
     EXPECT_EQ(modals.shown(), std::vector<std::string>(2, "TFormAcquire"));
+}
+
+// The database folder stops answering during the first of two imports, in
+// either dialog: the import is refused after one wait and tells it in one
+// box, true where it is shown: the folder does not answer, nothing of the
+// import is kept, and the study it began stays only until the next start.
+// The second file is not tried: both rows stay selected. The next start
+// takes out both studies begun, with their patients and files.
+TEST_F(ImportDialogTest, AFolderThatStopsAnsweringKeepsNothingOfTheImport) {
+    const fs::path folder = data.db->databaseFolder();
+    for (const bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "2.xx" : "current");
+        const char* const names[] = {legacy ? "a.dat" : "a.ecg", legacy ? "b.dat" : "b.ecg"};
+        for (const char* name : names)
+            legacy ? recordingOf({}).writeLegacy(path(name))
+                   : recordingOf({}).writeCurrentFormat(path(name));
+        LosableFolder held(folder);
+        beforeAcquisition = [&held] { held.fallSilentAfter(0, std::chrono::milliseconds(150)); };
+        int waits = 0;
+        platform::heldFolders::setWaitWatcher([&waits](const fs::path&, bool waiting) {
+            if (!waiting) ++waits;
+        });
+        TFormImport current(*data.db, road);
+        TFormImportLegacy old(road);
+        TRecordingListForm& form = legacy ? static_cast<TRecordingListForm&>(old) : current;
+        form.searchFiles(files.path().string());
+        selectAll(form.fileList);
+        const std::size_t told = prompt.texts().size();
+        form.btImportClick();
+        platform::heldFolders::setWaitWatcher({});
+        EXPECT_EQ(waits, 1);
+        const std::vector<std::string> texts = prompt.texts();
+        ASSERT_EQ(texts.size(), told + 1);
+        EXPECT_EQ(texts.back(),
+                  platform::folderLossText::notAnsweringNow(folder) +
+                      "\n\nNo se guardó nada de esta importación: la grabación sigue en su "
+                      "archivo.\n\nEl estudio " +
+                      std::string(legacy ? "2" : "1") +
+                      " quedó a medias en la base de estudios: se quitará la próxima vez que se "
+                      "inicie el programa.");
+        EXPECT_EQ(form.fileList->selectedItems().size(), 2);
+        fs::remove(path(names[0]));
+        fs::remove(path(names[1]));
+    }
+    EXPECT_EQ(modals.shown(), std::vector<std::string>(2, "TFormAcquire"));
+    data.reopenAsTheNextStart();
+    THolterDatabase::StudyData study;
+    EXPECT_FALSE(data.db->getFirstStudy(study));
+    THolterDatabase::PatientData patient;
+    EXPECT_FALSE(data.db->getFirstPatient(patient));
+    for (const int number : {1, 2})
+        for (const char* extension : {"study", "ecg", "beats", "class", "events"})
+            EXPECT_FALSE(fs::exists(data.file(number, extension))) << number << extension;
 }
 
 TEST_F(ImportDialogTest, CopyModeRegistersTheStudyWithoutAcquisition) {

@@ -27,6 +27,7 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -337,13 +338,15 @@ TEST_F(NewStudyRoadTest, NumbersFollowTheHighestStudy) {
 }
 
 // The folder stops answering during the acquisition: the save of a block is
-// refused after one wait, told once, and the study's removal on the way out
-// asks nothing again.
+// refused after one wait, told once and truly (the folder does not answer,
+// nothing of the study is kept, what was begun stays until the next start),
+// and the study's removal on the way out asks nothing again; the next start
+// takes the study and its patient out.
 TEST_F(NewStudyRoadTest, AnAcquisitionWhoseFolderStopsAnsweringWaitsOnce) {
     data.db->writeConfigValue("adquisition/source", "USB");
-    LosableFolder held(data.db->databaseFolder());
+    auto held = std::make_unique<LosableFolder>(data.db->databaseFolder());
     modals.script<TFormAcquire>([&held](TFormAcquire& form) {
-        held.fallSilentAfter(0, std::chrono::milliseconds(150));
+        held->fallSilentAfter(0, std::chrono::milliseconds(150));
         return runAcquisition(form);
     });
     int waits = 0;
@@ -351,14 +354,25 @@ TEST_F(NewStudyRoadTest, AnAcquisitionWhoseFolderStopsAnsweringWaitsOnce) {
     platform::heldFolders::setWaitWatcher([&](const std::filesystem::path&, bool waiting) {
         if (waiting) return;
         ++waits;
-        askedByThen = held.confirmations();
+        askedByThen = held->confirmations();
     });
     road.run();
     platform::heldFolders::setWaitWatcher({});
     EXPECT_EQ(waits, 1);
-    EXPECT_EQ(held.confirmations(), askedByThen) << "asked again after the answer";
-    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_EQ(held->confirmations(), askedByThen) << "asked again after the answer";
+    EXPECT_EQ(prompt.texts(),
+              std::vector<std::string>{
+                  platform::folderLossText::notAnsweringNow(data.db->databaseFolder()) +
+                  "\n\nNo se guardó nada de este estudio: la grabación sigue en el grabador o "
+                  "en la tarjeta de memoria.\n\nEl estudio 1 quedó a medias en la base de "
+                  "estudios: se quitará la próxima vez que se inicie el programa."});
     EXPECT_EQ(shown, nullptr);
+    held.reset();
+    data.reopenAsTheNextStart();
+    EXPECT_EQ(data.db->openStudy(1), nullptr);
+    THolterDatabase::PatientData patient;
+    EXPECT_FALSE(data.db->findPatient(1, patient));
+    EXPECT_FALSE(std::filesystem::exists(data.file(1, "ecg")));
 }
 
 TEST(NewStudyRoadHours, WholeMinutesAsHoursAndMinutes) {

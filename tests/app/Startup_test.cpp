@@ -200,7 +200,8 @@ const QString kHeld = QString::fromUtf8("ya está usando la base de estudios");
 // minute), and what it told on its standard error in `told`.
 int toolRun(const QStringList& tool, const std::filesystem::path& database,
             const std::filesystem::path& config, const QString& locale, std::string& told,
-            const std::vector<std::pair<QString, QString>>& more = {}) {
+            const std::vector<std::pair<QString, QString>>& more = {},
+            std::string* printed = nullptr) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("RERIDAVO_DATA_DIR", QString::fromStdString(database.string()));
@@ -212,6 +213,8 @@ int toolRun(const QStringList& tool, const std::filesystem::path& database,
     process.start(tool.front(), tool.mid(1));
     const bool ended = process.waitForFinished(60000);
     told = QString::fromUtf8(process.readAllStandardError()).toStdString();
+    if (printed != nullptr)
+        *printed = QString::fromUtf8(process.readAllStandardOutput()).toStdString();
     return ended ? process.exitCode() : -1;
 }
 
@@ -340,7 +343,9 @@ TEST(DatabaseHold, AHoldFileLockedByAnotherProcessIsToldAsInUse) {
         EXPECT_NE(told.find("Espere un momento"), std::string::npos) << told;
         EXPECT_EQ(told.find("trabajando con la reserva"), std::string::npos)
             << "no program is at work on it: " << told;
-        EXPECT_NE(told.find("mantiene bloqueado el archivo de reserva"), std::string::npos) << told;
+        EXPECT_NE(told.find("con el que un programa indica que usa esta base de estudios"),
+                  std::string::npos)
+            << told;
         EXPECT_EQ(told.find("question"), std::string::npos) << told;
         EXPECT_EQ(told.find("Compruebe que la carpeta"), std::string::npos) << told;
         EXPECT_EQ(readWholeFile(database / platform::DatabaseHold::kFileName), texts[i]);
@@ -506,6 +511,64 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
             EXPECT_EQ(readWholeFile(database / platform::DatabaseHold::kFileName), held);
             EXPECT_FALSE(std::filesystem::exists(database / "STUDIES"));
         }
+    }
+}
+
+// Every line the tools print is in the user's language, and their usage
+// names the tool, not the path it was started by: make-demo-study's usage
+// and the study it made, make-report-pdf's usage and a study it cannot find.
+TEST(DatabaseHold, TheToolsPrintEveryLineInTheUsersLanguage) {
+    TempFolder temp;
+    writeWholeFile(temp.path() / "recording.raw", aMinuteOfASlowWave());
+    // As in a user's session, where Qt finds its runtime folder and says
+    // nothing of it.
+    const std::filesystem::path runtime = temp.path() / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    const std::vector<std::pair<QString, QString>> session = {
+        {"XDG_RUNTIME_DIR", QString::fromStdString(runtime.string())}};
+    const struct {
+        const char* locale;
+        const char* demoUsage;
+        const char* made;
+        const char* reportUsage;
+        const char* missing;
+    } languages[] = {
+        {"en_US.UTF-8", "make-demo-study: usage: make-demo-study <recording> <channels>",
+         "study 1: ", "make-report-pdf: usage: make-report-pdf <study> <out.pdf>",
+         "make-report-pdf: There is no study 7.\n"},
+        {"es_AR.UTF-8", "make-demo-study: uso: make-demo-study <grabación> <canales>",
+         "estudio 1: ", "make-report-pdf: uso: make-report-pdf <estudio> <salida.pdf>",
+         "make-report-pdf: No existe el estudio 7.\n"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        const std::filesystem::path database = temp.path() / language.locale;
+        std::filesystem::create_directories(database);
+        std::string told, printed;
+        EXPECT_EQ(toolRun({RERIDAVO_DEMO_STUDY_EXE}, database, temp.path() / "config",
+                          language.locale, told, session),
+                  2);
+        EXPECT_EQ(told.rfind(language.demoUsage, 0), 0u) << told;
+        EXPECT_EQ(told.find(RERIDAVO_DEMO_STUDY_EXE), std::string::npos) << told;
+        EXPECT_EQ(
+            toolRun({RERIDAVO_DEMO_STUDY_EXE,
+                     QString::fromStdString((temp.path() / "recording.raw").string()), "2", "250",
+                     "Moody", "Registro", "20260310083000"},
+                    database, temp.path() / "config", language.locale, told, session, &printed),
+            0)
+            << told;
+        EXPECT_EQ(printed.rfind(language.made, 0), 0u) << printed;
+        EXPECT_EQ(told, "");
+        EXPECT_EQ(toolRun({RERIDAVO_REPORT_PDF_EXE}, database, temp.path() / "config",
+                          language.locale, told, session),
+                  2);
+        EXPECT_EQ(told.rfind(language.reportUsage, 0), 0u) << told;
+        EXPECT_EQ(toolRun({RERIDAVO_REPORT_PDF_EXE, "7",
+                           QString::fromStdString((temp.path() / "out.pdf").string())},
+                          database, temp.path() / "config", language.locale, told, session),
+                  1);
+        EXPECT_EQ(told, language.missing);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -12,10 +13,13 @@
 #include "app/dialogs/StudyListRow.h"
 #include "app/dialogs/TFormStudyOrganizer.h"
 #include "model/THolterStudy.h"
+#include "platform/FolderLossText.h"
 #include "platform/Translation.h"
 #include "storage/TStudyArchive.h"
 #include "storage/TZipFile.h"
 #include "tests/app/support/RecordsDatabase.h"
+#include "tests/support/EndedProcess.h"
+#include "tests/support/LosableFolder.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"
 
 namespace {
@@ -217,6 +221,51 @@ TEST_F(StudyOrganizerTest, AFailedRestoreSaysWhyAndIsNeverShownAsRestored) {
         EXPECT_EQ(numbersOf(form).size(), 5u) << c.name;
     }
     platform::setLanguage("");
+}
+
+// A restore that the folder stops answering in the middle of: one box says
+// that the folder does not answer, that no study was restored and which
+// study it began waits for the next start, which takes it out whole.
+TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart) {
+    const int number = records.createStudyWithFiles("Pérez", "Ana");
+    const std::filesystem::path folder = records.db().databaseFolder();
+    form.fillStudyList({});
+    selectRows(form, {0});
+    const std::string archive = (records.folder().path() / "archivo.zip").string();
+    prompt.choosePath(archive);
+    form.archiveSave();
+    long confirmations = 0;
+    {
+        // A restore that goes through, to know what one asks.
+        LosableFolder held(folder);
+        prompt.choosePath(archive);
+        form.archiveLoad();
+        confirmations = held.confirmations();
+    }
+    const std::size_t told = prompt.messages().size();
+    {
+        LosableFolder held(folder);
+        held.fallSilentAfter(confirmations / 2, std::chrono::milliseconds(30));
+        prompt.choosePath(archive);
+        form.archiveLoad();
+    }
+    // The file dialog, then one box.
+    ASSERT_EQ(prompt.messages().size(), told + 2);
+    EXPECT_EQ(prompt.messages().back().kind, ScriptedUserPrompt::Kind::Error);
+    EXPECT_EQ(prompt.texts().back(),
+              platform::folderLossText::notAnsweringNow(folder) +
+                  "\n\nNo se recuperó ningún estudio: los archivos de origen no se "
+                  "modificaron.\n\nEl estudio " +
+                  std::to_string(number + 2) +
+                  " quedó a medias en la base de estudios: se quitará la próxima vez que se "
+                  "inicie el programa.");
+    endThisProcessesMarks(folder / TStudyArchive::kStagingFolder);
+    TRawFileHolterDatabase next;
+    THolterDatabase::StudyData record;
+    for (bool more = next.getFirstStudy(record); more; more = next.getNextStudy(record))
+        EXPECT_NE(record.id, number + 2);
+    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(number + 2, "ecg")));
+    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(number + 2, "study")));
 }
 
 }  // namespace

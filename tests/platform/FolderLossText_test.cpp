@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Translation.h"
+
 namespace {
 
 using platform::FolderLoss;
@@ -26,7 +28,7 @@ const struct {
     const char* why;
 } kLosses[] = {
     {FolderLoss::Gone, "La unidad que la contiene ya no está, o la carpeta se quitó."},
-    {FolderLoss::Replaced, "La carpeta, o su archivo de reserva, se reemplazó."},
+    {FolderLoss::Replaced, "La carpeta, o lo que contiene, se reemplazó."},
     {FolderLoss::TakenOver, "Otro programa tomó la carpeta."},
     {FolderLoss::LetGo, "Este programa la dejó porque se está cerrando."},
 };
@@ -61,6 +63,44 @@ TEST(FolderLossText, TheEndingSaysOnlyWhatFitsTheCase) {
             EXPECT_EQ(idle.find("se estaba guardando"), std::string::npos);
         }
     }
+}
+
+// A folder that does not answer is told as that, in words a technician
+// knows, in the user's language: never through the file the program holds
+// it by.
+TEST(FolderLossText, AFolderThatDoesNotAnswerIsToldSoInTheUsersLanguage) {
+    const struct {
+        const char* language;
+        std::string unreachable;
+        std::string replaced;
+        const char* hold;  // what a hold's file is called there
+    } cases[] = {
+        {"es",
+         "La carpeta de la base de estudios\n/db\nno responde en este momento. No se escribió "
+         "nada allí y no se perdió nada: este programa la sigue teniendo. Vuelva a intentarlo en "
+         "un momento.",
+         "La carpeta, o lo que contiene, se reemplazó.", "reserva"},
+        {"en",
+         "The study database folder\n/db\ndoes not answer right now. Nothing was written there "
+         "and nothing is lost: this program still holds it. Try again in a moment.",
+         "The folder, or what it holds, was replaced.", "hold file"},
+        {"it", "", "", "riserva"},
+        {"pt", "", "", "reserva"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        platform::setLanguage(c.language);
+        const std::string unreachable = text::unreachable("/db");
+        const std::string replaced = text::whileWaiting("/db", FolderLoss::Replaced);
+        if (!c.unreachable.empty()) {
+            EXPECT_EQ(unreachable, c.unreachable);
+            EXPECT_EQ(replaced.substr(replaced.rfind('\n') + 1), c.replaced);
+        }
+        EXPECT_EQ(unreachable.find(c.hold), std::string::npos) << unreachable;
+        EXPECT_EQ(replaced.find(c.hold), std::string::npos) << replaced;
+        EXPECT_EQ(unreachable.rfind(text::notAnsweringNow("/db"), 0), 0u) << unreachable;
+    }
+    platform::setLanguage("");
 }
 
 }  // namespace

@@ -277,11 +277,11 @@ TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
         } catch (const platform::EFolderUnreachable& error) {
             EXPECT_EQ(error.folder(), platform::comparablePath(folder));
             EXPECT_EQ(std::string(error.what()),
-                      "En este momento no se puede llegar a la carpeta de la base de estudios\n" +
+                      "La carpeta de la base de estudios\n" +
                           platform::comparablePath(folder).string() +
-                          "\n(no responde, o su archivo de reserva no se puede leer). No se "
-                          "escribió nada allí y no se perdió nada: este programa la sigue "
-                          "teniendo. Vuelva a intentarlo en un momento.");
+                          "\nno responde en este momento. No se escribió nada allí y no se "
+                          "perdió nada: este programa la sigue teniendo. Vuelva a intentarlo "
+                          "en un momento.");
         }
         EXPECT_FALSE(fs::exists(folder / "STUDIES"));
         EXPECT_FALSE(held->loss());

@@ -14,7 +14,11 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/HeldFolders.h"
+#include "platform/UnsavedWork.h"
+#include "storage/TCreatedStudy.h"
 #include "storage/TRawFileHolterDatabase.h"
+#include "storage/TStudyArchive.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/StudyRecords.h"
@@ -164,9 +168,10 @@ long confirmationsOf(const Row& row) {
     return scene.held.confirmations() - before;
 }
 
-std::vector<long> stopsOf(long confirmations) {
+// About `count` stops spread over the confirmations, the last among them.
+std::vector<long> stopsOf(long confirmations, long count = 24) {
     std::vector<long> stops;
-    const long stride = confirmations / 24 + 1;
+    const long stride = confirmations / count + 1;
     for (long stop = 0; stop < confirmations; stop += stride) stops.push_back(stop);
     if (stops.back() != confirmations - 1) stops.push_back(confirmations - 1);
     return stops;
@@ -175,6 +180,32 @@ std::vector<long> stopsOf(long confirmations) {
 const Row& rowNamed(const std::string& name) {
     return *std::find_if(std::begin(kRows), std::end(kRows),
                          [&](const Row& row) { return row.name == name; });
+}
+
+std::vector<int> listed(TRawFileHolterDatabase& db) {
+    std::vector<int> numbers;
+    THolterDatabase::StudyData record;
+    for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record))
+        numbers.push_back(record.id);
+    return numbers;
+}
+
+// The folder's contents without the tables, whose records are compared
+// apart, without the temporary files of refused saves (the next holder
+// removes them once this process ended) and without `names`.
+std::map<std::string, std::string> folderContentsBut(std::map<std::string, std::string> contents,
+                                                     const std::vector<std::string>& names) {
+    std::erase_if(contents, [&](const auto& entry) {
+        const std::string top = entry.first.substr(0, entry.first.find('/'));
+        return top == "STUDIES" || top == "PATIENTS" || top.find(".tmp-") != std::string::npos ||
+               std::find(names.begin(), names.end(), top) != names.end();
+    });
+    return contents;
+}
+
+std::map<std::string, std::string> folderContentsBut(const fs::path& folder,
+                                                     const std::vector<std::string>& names) {
+    return folderContentsBut(folderContents(folder), names);
 }
 
 // Each of those stopped at the confirmations it asks in turn (before a
@@ -228,13 +259,74 @@ TEST(HeldDatabaseWrites, AnOperationWhileTheHoldCannotBeReadWaitsOnce) {
                 askedByThen = scene.held.confirmations();
             });
             scene.held.fallSilentAfter(stop, std::chrono::milliseconds(150));
-            if (&row == &closed)
+            bool refused = false;
+            try {
                 row.write(*scene.db, scene.done);
-            else
-                EXPECT_THROW(row.write(*scene.db, scene.done), platform::EFolderUnreachable);
+            } catch (const platform::EFolderUnreachable&) {
+                refused = true;
+            }
+            // The tidying at the very end of a change (its empty staging
+            // folder removed) is left undone without failing it.
+            EXPECT_TRUE(refused || &row == &closed || stop == confirmations - 1);
             platform::heldFolders::setWaitWatcher({});
             EXPECT_EQ(waits, 1);
             EXPECT_EQ(scene.held.confirmations(), askedByThen) << "asked again after the answer";
+        }
+    }
+}
+
+// A road that makes a new study, refused on its way while the folder does
+// not answer: the study made and then stored acquired (the save refused),
+// an archive restored, files imported, each stopped at the confirmations it
+// asks in turn. Its removal on the way out asks nothing more and is left
+// undone; the database names what it left, once, and the next open, after
+// this process ended, takes it out whole: no study, patient or file of it,
+// the other study as it was.
+TEST(HeldDatabaseWrites, WhatARefusedRoadLeftIsTakenOutByTheNextOpen) {
+    useTestTypeLabels();
+    const Row made{"study made, refused at its acquired save", false, {}, [](auto& db, Made&) {
+                       THolterDatabase::StudyData record = studyRecord(0);
+                       THolterDatabase::PatientData patient = patientRecord("Nueva");
+                       TCreatedStudy created(db);
+                       created.setStudy(db.createStudyWithPatient(record, patient));
+                       const std::vector<signed char> samples(3 * 250, 5);
+                       created.get()->signal->appendSamples(samples.data(),
+                                                            static_cast<int>(samples.size()));
+                       created.storeAcquired();
+                   }};
+    for (const Row* row : {&made, &rowNamed("archive restored"), &rowNamed("files imported")}) {
+        const long confirmations = confirmationsOf(*row);
+        for (const long stop : stopsOf(confirmations, 8)) {
+            SCOPED_TRACE(std::string(row->name) + ", silent after " + std::to_string(stop) +
+                         " of " + std::to_string(confirmations) + " questions");
+            Scene scene(*row);
+            const std::map<std::string, std::string> before = scene.contents();
+            const platform::unsavedWork::Keeping keeping;
+            scene.held.fallSilentAfter(stop, std::chrono::milliseconds(30));
+            try {
+                row->write(*scene.db, scene.done);
+                continue;  // done before the folder stopped answering
+            } catch (const platform::EFolderUnreachable&) {
+            }
+            // What the study's parts could not save on its way to removal
+            // is no loss to tell.
+            EXPECT_TRUE(platform::unsavedWork::takeAll().empty());
+            const std::vector<int> left = scene.db->takeStudiesLeftForNextStart();
+            EXPECT_LE(left.size(), 1u);
+            EXPECT_TRUE(scene.db->takeStudiesLeftForNextStart().empty()) << "named twice";
+            scene.db.reset();
+            // The next start, on a copy of the folder that this process does
+            // not hold, after this process ended.
+            const TempFolder later;
+            const fs::path database = later.path() / "database";
+            fs::copy(scene.temp / "database", database, fs::copy_options::recursive);
+            const ScopedEnv dataDir("RERIDAVO_DATA_DIR", database.string());
+            endThisProcessesMarks(database / TStudyArchive::kStagingFolder);
+            TRawFileHolterDatabase next;
+            EXPECT_EQ(listed(next), std::vector<int>{scene.done.closed});
+            THolterDatabase::PatientData patient;
+            EXPECT_FALSE(next.findPatient(scene.done.closed + 1, patient));
+            EXPECT_EQ(folderContentsBut(database, {"temp"}), folderContentsBut(before, {"temp"}));
         }
     }
 }

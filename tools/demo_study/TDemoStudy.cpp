@@ -7,6 +7,7 @@
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "storage/RewriteGathering.h"
 #include "storage/TCreatedStudy.h"
@@ -44,13 +45,19 @@ TDemoStudy::Made TDemoStudy::make(THolterDatabase& database, std::istream& raw,
     TCreatedStudy created(database);
     created.setStudy(database.createStudyWithPatient(record, patient));
     THolterStudy& study = *created.get();
-    appendRecording(raw, *study.signal, recording.channels);
-    study.status = THolterStudy::ACQUIRED_STUDY;
-    database.saveStudy(&study);
-    TProcessingRun run(study, TProcessingParameters{}, storage::gatherRewrites);
-    run.run(processing::Range{}, processing::defaultRangeMode(study.recordingHours()));
-    study.status = THolterStudy::PROCESSED_STUDY;
-    database.saveStudy(&study);
+    try {
+        appendRecording(raw, *study.signal, recording.channels);
+        study.status = THolterStudy::ACQUIRED_STUDY;
+        database.saveStudy(&study);
+        TProcessingRun run(study, TProcessingParameters{}, storage::gatherRewrites);
+        run.run(processing::Range{}, processing::defaultRangeMode(study.recordingHours()));
+        study.status = THolterStudy::PROCESSED_STUDY;
+        database.saveStudy(&study);
+    } catch (const platform::EFolderRefused& refused) {
+        // The study's removal on the way out asks nothing again.
+        created.keepRefusal(refused.folder(), std::current_exception());
+        throw;
+    }
     const Made made{study.id, study.beats->getCount()};
     database.closeStudy(created.release());
     return made;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/TBeatClassification.h"
 #include "model/TSignal.h"
@@ -41,6 +42,9 @@
 #include "tools/demo_study/TRewordedLog.h"
 
 namespace {
+
+// The name it is told by, in its usage and before each complaint.
+constexpr const char* kName = "make-demo-study";
 
 void useSourceLabels() {
     for (int type = 0; type <= 5; ++type)
@@ -68,18 +72,19 @@ std::unique_ptr<platform::DatabaseHold> takeHoldInTheUsersLanguage() {
     });
 }
 
-// Storage words a loss met while the study is made in the source language,
-// and logs it where it cannot clean up: the log tells it in the user's.
-TRewordedLog::Rewordings lossInTheUsersLanguage(const std::filesystem::path& folder) {
+// Storage words a loss, or a folder that does not answer, met while the
+// study is made in the source language, and logs it where it cannot clean
+// up: the log tells it in the user's.
+TRewordedLog::Rewordings refusalsInTheUsersLanguage(const std::filesystem::path& folder) {
     using platform::FolderLoss;
     TRewordedLog::Rewordings rewordings;
-    for (const FolderLoss loss :
-         {FolderLoss::Gone, FolderLoss::Replaced, FolderLoss::TakenOver, FolderLoss::LetGo}) {
-        const auto text = [&folder, loss] {
-            return platform::folderLossText::whileWriting(folder, loss);
-        };
+    const auto reword = [&rewordings](const auto& text) {
         rewordings.emplace_back(text(), inTheUsersLanguage(text));
-    }
+    };
+    for (const FolderLoss loss :
+         {FolderLoss::Gone, FolderLoss::Replaced, FolderLoss::TakenOver, FolderLoss::LetGo})
+        reword([&folder, loss] { return platform::folderLossText::whileWriting(folder, loss); });
+    reword([&folder] { return platform::folderLossText::unreachable(folder); });
     return rewordings;
 }
 
@@ -118,8 +123,22 @@ std::optional<std::string> badArgument(const Arguments& given, const std::istrea
     return std::nullopt;
 }
 
-// A folder held no more was told in the source language where it was met.
-std::string failureText(const std::exception& error) {
+// A folder that did not answer, and what the make left for the next start
+// (`left`, the study begun, when it could not take it out).
+std::string refusalText(const platform::EFolderUnreachable& refused, const std::vector<int>& left) {
+    if (left.empty()) return platform::folderLossText::unreachable(refused.folder());
+    return platform::folderLossText::notAnsweringNow(refused.folder()) + "\n\n" +
+           fillPrintfTemplate(
+               platform::translate("El estudio %s quedó a medias en la base de estudios: se "
+                                   "quitará la próxima vez que se inicie el programa."),
+               {platform::formatInt(left.front())});
+}
+
+// A folder held no more, or that did not answer, was told in the source
+// language where it was met.
+std::string failureText(const std::exception& error, const std::vector<int>& left) {
+    if (const auto* refused = dynamic_cast<const platform::EFolderUnreachable*>(&error))
+        return inTheUsersLanguage([refused, &left] { return refusalText(*refused, left); });
     if (const auto* lost = dynamic_cast<const platform::EFolderNotHeld*>(&error))
         return inTheUsersLanguage([lost] {
             return platform::EFolderNotHeld(lost->folder(), lost->loss()).what() +
@@ -148,33 +167,45 @@ int main(int argc, char** argv) {
             return std::optional<std::string>(fillPrintfTemplate(
                 platform::translate("uso: %s <grabación> <canales> <frecuencia en Hz> <apellido> "
                                     "<nombre> <inicio aaaammddhhmmss>"),
-                {argv[0]}));
+                {kName}));
         return badArgument({argv[1], argv[2], argv[3], argv[6]}, *in);
     });
     if (bad) {
-        std::fprintf(stderr, "make-demo-study: %s\n", bad->c_str());
+        std::fprintf(stderr, "%s: %s\n", kName, bad->c_str());
         return 2;
     }
+    std::vector<int> left;
     try {
         useSourceLabels();
         const TDemoStudy::Recording recording{*platform::parseInt(argv[2]),
                                               *platform::parseInt(argv[3]), argv[6]};
         // Worded before the hold's thread may word a loss meanwhile.
         const TRewordedLog log(
-            lossInTheUsersLanguage(platform::comparablePath(platform::databaseFolder())));
+            refusalsInTheUsersLanguage(platform::comparablePath(platform::databaseFolder())));
         const auto hold = takeHoldInTheUsersLanguage();
         if (!hold) return 1;
         TRawFileHolterDatabase database;
         THolterDatabase::PatientData patient;
         patient.surname = argv[4];
         patient.name = argv[5];
-        const TDemoStudy::Made made = TDemoStudy::make(database, *in, recording, patient);
+        TDemoStudy::Made made{};
+        try {
+            made = TDemoStudy::make(database, *in, recording, patient);
+        } catch (...) {
+            left = database.takeStudiesLeftForNextStart();
+            throw;
+        }
         // A hold lost on the way is told even where no write met it.
         platform::heldFolders::checkAllHeld();
-        std::printf("study %d: %d beats\n", made.number, made.beats);
+        const std::string done = inTheUsersLanguage([&made] {
+            return fillPrintfTemplate(
+                platform::translate("estudio %s: %s latidos"),
+                {platform::formatInt(made.number), platform::formatInt(made.beats)});
+        });
+        std::printf("%s\n", done.c_str());
         return 0;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "make-demo-study: %s\n", failureText(error).c_str());
+        std::fprintf(stderr, "%s: %s\n", kName, failureText(error, left).c_str());
         return 1;
     }
 }

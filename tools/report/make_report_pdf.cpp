@@ -22,9 +22,12 @@
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "platform/EndSignals.h"
+#include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
+#include "platform/Translation.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/qtcore/LocaleFormat.h"
 #include "platform/qtcore/LocaleLanguage.h"
@@ -33,6 +36,9 @@
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {
+
+// The name it is told by, in its usage and before each complaint.
+constexpr const char* kName = "make-report-pdf";
 
 void switchEverythingOn(THolterReportData& data) {
     for (const char* key : {"printCompleteEvent", "printFullDisclosure"})
@@ -62,16 +68,20 @@ void addEvents(THolterEventList& events, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <study> <out.pdf> [<start> <duration>]...\n", argv[0]);
-        return 2;
-    }
     const platform::EndSignals endSignals;
     drawOffscreenWithoutDisplay();
     QApplication application(argc, argv);
+    platform::applyUserLocale();
+    platform::applyLocaleLanguage();
+    if (argc < 3) {
+        std::fprintf(stderr, "%s: %s\n", kName,
+                     fillPrintfTemplate(platform::translate("uso: %s <estudio> <salida.pdf> "
+                                                            "[<inicio> <duración>]..."),
+                                        {kName})
+                         .c_str());
+        return 2;
+    }
     try {
-        platform::applyUserLocale();
-        platform::applyLocaleLanguage();
         const auto hold = platform::takeDatabaseHold(platform::databaseFolder(),
                                                      TRawFileHolterDatabase::kDatabaseFiles,
                                                      platform::HoldTalk::onStandardError());
@@ -79,7 +89,9 @@ int main(int argc, char** argv) {
         TRawFileHolterDatabase database;
         TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name()));
         THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));
-        if (!study) throw std::runtime_error("no such study");
+        if (!study)
+            throw EHolterError(
+                fillPrintfTemplate(platform::translate("No existe el estudio %s."), {argv[1]}));
         TAnalysisSet analyses(*study, database);
         study->analyze(nullptr);
         switchEverythingOn(*study->reportData);
@@ -95,7 +107,7 @@ int main(int argc, char** argv) {
         platform::heldFolders::checkAllHeld();
         return 0;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "make-report-pdf: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", kName, error.what());
         return 1;
     }
 }

@@ -6,6 +6,8 @@
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
+#include "storage/TStudyArchive.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/TestTypeLabels.h"
 #include "tools/synth/TSyntheticEcg.h"
 
@@ -85,6 +87,12 @@ TempDatabase::TempDatabase()
 }
 
 TempDatabase::~TempDatabase() { db.reset(); }
+
+void TempDatabase::reopenAsTheNextStart() {
+    db.reset();
+    endThisProcessesMarks(temp.path() / "db" / TStudyArchive::kStagingFolder);
+    db = std::make_unique<TRawFileHolterDatabase>();
+}
 
 int TempDatabase::addStudy(int status, int seconds) {
     // A new study has no recording yet.

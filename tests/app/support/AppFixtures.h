@@ -139,6 +139,9 @@ public:
     std::filesystem::path file(int number, const std::string& extension) const;
     // Working signal files left in the folder.
     int workingFiles() const;
+    // Closes the database and opens it again as the program's next start
+    // would, after this process ended (endThisProcessesMarks).
+    void reopenAsTheNextStart();
 
     TempFolder temp;
     ScopedEnv dataDir;
