@@ -8,6 +8,7 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"

@@ -125,7 +125,9 @@ TEST(ShellCatalogues, NoTextCallsTheFileThatHoldsTheFolderByItsName) {
             } else if (line.empty() || line[0] != '"') {
                 inText = false;
             }
-            if (inText) EXPECT_EQ(line.find(name), std::string::npos) << language << ": " << line;
+            if (inText) {
+                EXPECT_EQ(line.find(name), std::string::npos) << language << ": " << line;
+            }
         }
         EXPECT_GT(texts, 100) << language;
     }
