@@ -96,14 +96,30 @@ open_and_edit() { # PREFIX
     xdotool mousemove --window "$main" 225 145 click 1 && sleep 0.5
     shot "$main" "$1-before-edit.png"
     # Its menu: "Reclasificar grupo(s)", then the fourth label (Supraventricular).
-    xdotool click 3 && sleep 0.7
+    xdotool click 3 && popup
     xdotool key Down && sleep 0.3 && xdotool key Right && sleep 0.5
     xdotool key Down Down Down && sleep 0.3 && xdotool key Return && sleep 1.5
     shot "$main" "$1-after-edit.png"
 }
+# Waits for a menu to show: a popup bears the program's file name, and only
+# a search for any name at all finds it.
+popup() {
+    local w
+    for _ in $(seq 1 50); do
+        for w in $(xdotool search --onlyvisible --name "" 2>/dev/null); do
+            [ "$(xdotool getwindowname "$w" 2>/dev/null)" = reridavo-zuvoru ] && { sleep 0.2; return 0; }
+        done
+        sleep 0.1
+    done
+    log "no menu showed"
+}
+# Opens the menu of caption MSGID on the main window.
+main_menu() { # MSGID
+    xdotool windowfocus --sync "$main" key "$(menu_key "$1")" && popup
+}
 # Archivo -> Cerrar estudio (the third item) or Salir (the last).
 file_menu() { # close|exit
-    xdotool windowfocus --sync "$main" key "$(menu_key '&Archivo')" && sleep 0.5
+    main_menu '&Archivo'
     if [ "$1" = close ]; then xdotool key Down Down Return; else xdotool key Up Return; fi
 }
 
@@ -126,7 +142,7 @@ fresh
 open_and_edit "$out/trial"
 seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ') boxes=0 first_box=""
 if [ "$case" = signal ]; then
-    xdotool windowfocus --sync "$main" key "$(menu_key '&Ver')" && sleep 0.5 && xdotool key Up Return
+    main_menu '&Ver' && xdotool key Up Return
     sleep 0.5
     shot "$main" "$out/trial-toolbar-off.png"
     signalled=$(now)
