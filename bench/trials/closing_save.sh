@@ -9,11 +9,16 @@
 # program ended, to learn the class file the edit leaves (it must differ
 # from the study's own); then, from the same study again, one CASE:
 #   close   the sshd serving the mount stopped (SIGSTOP: every call there
-#           waits), Archivo -> Cerrar estudio, the sshd continued SECONDS
-#           later; every window that shows is answered with Return (its
-#           default button). Wanted: the study window open until the folder
-#           answers, closed after, the class file as the edit leaves it; then
-#           Archivo -> Salir ends the program with no HOLD left.
+#           waits) for SECONDS, Archivo -> Cerrar estudio chosen CLICK_AT
+#           seconds into that stop; every window that shows is answered with
+#           Return (its default button). Wanted: a box, the study window
+#           open until the folder answers, closed after, the class file as
+#           the edit leaves it; then Archivo -> Salir ends the program with
+#           no HOLD left. The click comes once the hold's last confirmation
+#           has lapsed: a write within the 2 s after it goes to the kernel at
+#           once and waits out the stop there, the window frozen (README).
+#   button  the same with the study window's own close button (the
+#           maximized window's, at the right end of the menu bar).
 #   exit    the same with Archivo -> Salir: the program ends once the folder
 #           answers, the class file as the edit leaves it, no HOLD left, and
 #           the next start opens the study.
@@ -23,18 +28,19 @@
 #           next start has the toolbar off and opens the study.
 #   closing_save.sh DIR CASE [DISPLAY] [SECONDS]
 # DIR: a scratch folder (made; its sshd listens on $PORT, default 2330).
-# SECONDS: how long the mount hangs after the click (25). LANG_OF_TRIAL: the
-# locale (es_AR.UTF-8). BIN names the build folder (build/ of this tree).
+# SECONDS: how long the mount hangs (25); CLICK_AT: when the close comes in
+# that hang (2.5 s). LANG_OF_TRIAL: the locale (es_AR.UTF-8). BIN names the
+# build folder (build/ of this tree).
 # Keeps the shots (every window answered, the page before and after the
 # edit) in DIR/out/; prints the verdict last; exit 0 when it passes.
 set -u
 dir=$1 case=$2
 export DISPLAY=${3:-:79}
-seconds=${4:-25}
+seconds=${4:-25} click_at=${CLICK_AT:-2.5}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
-case $case in close | exit | signal) ;; *) echo "closing_save.sh: no case $case" >&2; exit 2 ;; esac
+case $case in close | button | exit | signal) ;; *) echo "closing_save.sh: no case $case" >&2; exit 2 ;; esac
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 out=$dir/out
@@ -117,8 +123,13 @@ popup() {
 main_menu() { # MSGID
     xdotool windowfocus --sync "$main" key "$(menu_key "$1")" && popup
 }
-# Archivo -> Cerrar estudio (the third item) or Salir (the last).
-file_menu() { # close|exit
+# Archivo -> Cerrar estudio (the third item) or Salir (the last), or the
+# study window's close button.
+file_menu() { # close|exit|button
+    if [ "$1" = button ]; then
+        xdotool mousemove --window "$main" 1189 8 click 1
+        return
+    fi
     main_menu '&Archivo'
     if [ "$1" = close ]; then xdotool key Down Down Return; else xdotool key Up Return; fi
 }
@@ -161,12 +172,14 @@ if [ "$case" = signal ]; then
 else
     before=$(class)
     kill -STOP "$SSHD_M1" "$SFTP_M1"
+    stopped=$(now)
     log "mount hung: the sshd and sftp-server serving m1 stopped"
+    sleep "$click_at"
     file_menu "$case"
     clicked=$(now)
     # The hang: each window answered as it comes; the main window shot every 5 s.
     next=5
-    while awk -v t="$(since "$clicked")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
+    while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
         answer_new_windows "$out/box" "$out/log" "$clicked"
         if awk -v t="$(since "$clicked")" -v n="$next" 'BEGIN {exit !(t >= n)}'; then
             shot "$main" "$out/hung-${next}s.png" 2>/dev/null
@@ -176,7 +189,8 @@ else
     done
     open_in_hang=$(study_title && echo open || echo closed)
     middle=$(class)
-    log "$seconds s after the click: the study window $open_in_hang, class file" \
+    log "$seconds s into the hang, $(since "$clicked") s after the click:" \
+        "the study window $open_in_hang, class file" \
         "$([ "$middle" = "$before" ] && echo "as before" || echo "CHANGED"), $boxes window(s) shown," \
         "the first ${first_box:+$(since "$clicked" "$first_box") s after the click}"
     box_after=${first_box:+$(since "$clicked" "$first_box")}
@@ -184,7 +198,7 @@ else
     answered=$(now)
     log "mount answers again"
     ended=""
-    if [ "$case" = close ]; then
+    if [ "$case" != exit ]; then
         for _ in $(seq 1 600); do
             study_title || { ended=$(since "$answered"); break; }
             answer_new_windows "$out/box" "$out/log" "$clicked"
@@ -224,7 +238,7 @@ case $case in
     *)
         [ "$open_in_hang" = open ] && [ "$middle" = "$before" ] && [ -n "$box_after" ] && [ "$code" -eq 0 ] ||
             verdict=FAIL
-        echo "closing save ($case, mount hung $seconds s, $LANG): $verdict first box ${box_after:-never} s" \
+        echo "closing save ($case $click_at s into a hang of $seconds s, $LANG): $verdict first box ${box_after:-never} s" \
              "after the click, $boxes window(s) answered; ended $ended s after the folder answered (exit $code);" \
              "class file $([ "$after" = "$edited" ] && echo edited || echo "NOT edited"), $hold, next start $next_code"
         ;;
