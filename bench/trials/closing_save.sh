@@ -26,6 +26,12 @@
 #           de herramientas), then SIGTERM: the program dies of it within 5
 #           s, the class file as the edit leaves it, no HOLD left, and the
 #           next start has the toolbar off and opens the study.
+#   hung-signal  SIGTERM CLICK_AT seconds into a stop of SECONDS: nobody is
+#           asked or told (no window shows), the log names the beat classes
+#           as not saved, the class file stays as the study was made, and
+#           the next start opens the study. The process itself lasts until
+#           the sshd goes on (a thread in a call the kernel sent to the
+#           stopped server keeps it, README), its windows on the screen.
 #   closing_save.sh DIR CASE [DISPLAY] [SECONDS]
 # DIR: a scratch folder (made; its sshd listens on $PORT, default 2330).
 # SECONDS: how long the mount hangs (25); CLICK_AT: when the close comes in
@@ -40,7 +46,7 @@ seconds=${4:-25} click_at=${CLICK_AT:-2.5}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
-case $case in close | button | exit | signal) ;; *) echo "closing_save.sh: no case $case" >&2; exit 2 ;; esac
+case $case in close | button | exit | signal | hung-signal) ;; *) echo "closing_save.sh: no case $case" >&2; exit 2 ;; esac
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 out=$dir/out
@@ -169,6 +175,38 @@ if [ "$case" = signal ]; then
     program=""
     log "SIGTERM: program $([ -n "$ended" ] && echo "ended $ended s" || echo "still running 10 s") after it," \
         "exit $code; $boxes window(s) shown"
+elif [ "$case" = hung-signal ]; then
+    kill -STOP "$SSHD_M1" "$SFTP_M1"
+    stopped=$(now)
+    sleep "$click_at"
+    kill -TERM "$program"
+    signalled=$(now)
+    while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
+        answer_new_windows "$out/box" "$out/log" "$signalled"
+        sleep 0.1
+    done
+    kill -CONT "$SSHD_M1" "$SFTP_M1"
+    answered=$(now)
+    for _ in $(seq 1 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+    ended=$(kill -0 "$program" 2>/dev/null || since "$answered")
+    wait "$program"
+    code=$?
+    program=""
+    named=$(grep -c "^\[app\] error: .*(00000001.class) not saved" "$out/program.out")
+    files=$(changed)
+    next_start "$out/next"
+    next_code=$?
+    log "SIGTERM $click_at s into the hang: $boxes window(s) shown; program gone ${ended:-NOT} s after" \
+        "the folder answered (exit $code); the log names the class file $named time(s); changed:" \
+        "${files:-nothing}; next start exit $next_code"
+    verdict=PASS
+    [ "$boxes" -eq 0 ] && [ -n "$ended" ] && [ "$code" -eq 143 ] && [ "$named" -ge 1 ] && [ -z "$files" ] &&
+        [ "$next_code" -eq 0 ] && [ -s "$out/next/study.png" ] || verdict=FAIL
+    echo "closing save (hung-signal $click_at s into a hang of $seconds s, $LANG): $verdict $boxes window(s)" \
+         "shown, class file as made, not-saved logged: $named, gone ${ended:-never} s after the folder answered" \
+         "(exit $code), next start $next_code"
+    [ "$verdict" = PASS ]
+    exit
 else
     before=$(class)
     kill -STOP "$SSHD_M1" "$SFTP_M1"
