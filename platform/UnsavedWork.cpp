@@ -34,9 +34,13 @@ std::string textOf(const std::exception_ptr& failure) {
 
 }  // namespace
 
+void log(const char* module, const std::string& what, const std::exception_ptr& failure) {
+    logError(module, what + " not saved: " + textOf(failure));
+}
+
 void keep(const char* module, std::string what, std::exception_ptr failure) {
     if (droppers > 0) return;
-    logError(module, what + " not saved: " + textOf(failure));
+    log(module, what, failure);
     Kept& all = kept();
     const std::lock_guard<std::mutex> lock(all.guard);
     if (all.keepers > 0) all.failures.push_back({std::move(what), std::move(failure)});

@@ -16,8 +16,11 @@ struct Unsaved {
     std::exception_ptr failure;
 };
 
-// Logs the failure under `module` and, while a Keeping scope lives, keeps
-// it.
+// Logs the failure under `module`: "<what> not saved: <its text>".
+void log(const char* module, const std::string& what, const std::exception_ptr& failure);
+
+// Logs the failure (as log) and, while a Keeping scope lives, keeps it;
+// nothing within a Dropping scope.
 void keep(const char* module, std::string what, std::exception_ptr failure);
 
 // `what`, a translated text with "%s" where the file's name goes, naming

@@ -71,7 +71,7 @@ void TClosingSave::saveUnasked(const std::vector<OpenStudy>& studies) {
     bool lost = false;
     for (const Failure& failure : trySaving(all, lost))
         for (const std::string& change : failure.unsaved)
-            platform::unsavedWork::keep("app", change, failure.error);
+            platform::unsavedWork::log("app", change, failure.error);
 }
 
 std::vector<TClosingSave::OpenStudy> TClosingSave::withOwnChanges(

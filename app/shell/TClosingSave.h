@@ -33,7 +33,9 @@ public:
     // user's word, or left to the loss of the folder.
     bool save(const std::vector<OpenStudy>& studies);
     // The same without asking (a signal ends the program): what the folder
-    // takes is saved, and what it does not is logged.
+    // takes is saved, and what it does not is logged, never kept for a box
+    // (the window's next pass would show it to nobody, and a process a hung
+    // mount keeps alive after its death would leave it on the screen).
     void saveUnasked(const std::vector<OpenStudy>& studies);
 
 private:

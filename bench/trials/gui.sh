@@ -108,9 +108,10 @@ answer_until_end() { # PID PREFIX LOG SINCE
 }
 
 # The program started again, unattended (a question is answered No, on
-# stderr): its main window and its study as PNG in DIR, its output in
-# DIR.out; returns its exit code.
-next_start() { # DIR
+# stderr): its main window, its study and the study window's pages named
+# (view names: "classification" ...) as PNG in DIR, its output in DIR.out;
+# returns its exit code.
+next_start() { # DIR [VIEW...]
     rm -rf "$1" && mkdir -p "$1"
-    RERIDAVO_UNATTENDED=1 "$bin/app/reridavo-zuvoru" --screenshots "$1" main study >"$1.out" 2>&1
+    RERIDAVO_UNATTENDED=1 "$bin/app/reridavo-zuvoru" --screenshots "$1" main study "${@:2}" >"$1.out" 2>&1
 }

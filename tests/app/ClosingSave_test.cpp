@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
+#include "platform/Log.h"
 #include "platform/UnsavedWork.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/ScopedOpenStudies.h"
@@ -229,7 +231,8 @@ TEST_F(ClosingSave, ALossAtACloseIsToldWithTheUnsavedChangesAndEndsTheProgram) {
 
 // A signal: the options and the open studies' changes are saved, nobody is
 // asked; a folder that does not answer gets nothing, and what was not saved
-// is named for the log.
+// is named in the log only: nothing is kept for the window's next pass to
+// show in a box while the program ends.
 TEST_F(ClosingSave, ASignalSavesWithoutAsking) {
     for (const bool answering : {true, false}) {
         SCOPED_TRACE(answering ? "the folder answers" : "the folder does not answer");
@@ -238,21 +241,24 @@ TEST_F(ClosingSave, ASignalSavesWithoutAsking) {
         window->toolbar()->setVisible(!answering);
         const ino_t before = inodeOf(classFiles[0]);
         if (!answering) held.fallSilentAfter(0);
-        platform::unsavedWork::takeAll();
-        window->saveBeforeEnding();
+        std::vector<platform::LogRecord> logged;
+        {
+            const platform::LogCapture log;
+            window->saveBeforeEnding();
+            logged = log.records();
+        }
+        window->updateActions();
         EXPECT_TRUE(prompt.texts().empty());
+        EXPECT_TRUE(platform::unsavedWork::takeAll().empty());
         EXPECT_EQ(platform::WindowOptions().readBool("MainForm", "ShowToolbar", answering),
                   !answering);
         EXPECT_EQ(inodeOf(classFiles[0]) != before, answering);
-        const std::vector<platform::unsavedWork::Unsaved> unsaved =
-            platform::unsavedWork::takeAll();
-        if (answering) {
-            EXPECT_TRUE(unsaved.empty());
-        } else {
-            ASSERT_EQ(unsaved.size(), 1U);
-            EXPECT_EQ(unsaved.front().what,
-                      "las clases de latidos (" + classFiles[0].filename().string() + ")");
-        }
+        const std::string unsaved =
+            "las clases de latidos (" + classFiles[0].filename().string() + ") not saved: ";
+        const bool named = std::any_of(logged.begin(), logged.end(), [&](const auto& record) {
+            return record.level == platform::LogLevel::Error && record.text.starts_with(unsaved);
+        });
+        EXPECT_EQ(named, !answering);
         held.answerAgain();
         EXPECT_TRUE(close(child));
     }
