@@ -61,8 +61,8 @@ std::string notAnsweringNow(const std::filesystem::path& folder) {
 std::string unreachable(const std::filesystem::path& folder) {
     return notAnsweringNow(folder) + " " +
            translate(
-               "No se escribió nada allí y no se perdió nada: este programa la sigue "
-               "teniendo. Vuelva a intentarlo en un momento.");
+               "No se escribió nada allí y no se perdió nada. Vuelva a intentarlo en un "
+               "momento.");
 }
 
 std::string notAnswering(const std::filesystem::path& folder) {

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "model/THolterDatabase.h"
+#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
 #include "platform/Translation.h"
 #include "platform/UnsavedWork.h"
@@ -22,6 +23,9 @@ std::string whyLeftUnsaved(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const platform::EFolderNotHeld&) {
         return {};
+    } catch (const platform::EFolderUnreachable& unreachable) {
+        // The box itself says that the changes are kept and may be saved again.
+        return platform::folderLossText::notAnsweringNow(unreachable.folder());
     } catch (const std::exception& error) {
         return platform::errorText(error, {});
     } catch (...) {

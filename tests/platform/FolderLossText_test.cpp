@@ -77,12 +77,11 @@ TEST(FolderLossText, AFolderThatDoesNotAnswerIsToldSoInTheUsersLanguage) {
     } cases[] = {
         {"es",
          "La carpeta de la base de estudios\n/db\nno responde en este momento. No se escribió "
-         "nada allí y no se perdió nada: este programa la sigue teniendo. Vuelva a intentarlo en "
-         "un momento.",
+         "nada allí y no se perdió nada. Vuelva a intentarlo en un momento.",
          "La carpeta, o lo que contiene, se reemplazó.", "reserva"},
         {"en",
          "The study database folder\n/db\ndoes not answer right now. Nothing was written there "
-         "and nothing is lost: this program still holds it. Try again in a moment.",
+         "and nothing is lost. Try again in a moment.",
          "The folder, or what it holds, was replaced.", "hold file"},
         {"it", "", "", "riserva"},
         {"pt", "", "", "reserva"},

@@ -280,8 +280,7 @@ TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
                       "La carpeta de la base de estudios\n" +
                           platform::comparablePath(folder).string() +
                           "\nno responde en este momento. No se escribió nada allí y no se "
-                          "perdió nada: este programa la sigue teniendo. Vuelva a intentarlo "
-                          "en un momento.");
+                          "perdió nada. Vuelva a intentarlo en un momento.");
         }
         EXPECT_FALSE(fs::exists(folder / "STUDIES"));
         EXPECT_FALSE(held->loss());
