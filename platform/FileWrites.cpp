@@ -50,7 +50,10 @@ int openForWriting(const fs::path& path, Opening how, mode_t mode) {
     int flags = O_RDWR | O_CLOEXEC;
     if (how == Opening::CreateOrEmpty) flags |= O_CREAT | O_TRUNC;
     if (how == Opening::CreateNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
-    if (how != Opening::Existing) heldFolders::checkBeforeCreating(path);
+    if (how == Opening::Existing)
+        heldFolders::checkBeforeWriting(path);
+    else
+        heldFolders::checkBeforeCreating(path);
     return ::open(path.c_str(), flags, mode);
 }
 

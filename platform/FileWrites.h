@@ -38,9 +38,9 @@ enum class Opening {
 
 // Opens `path` for reading and writing (close-on-exec, never through a
 // symbolic link for CreateNew); the descriptor, or -1 with errno set. A new
-// file gets `mode` before the umask. Only an opening that may create or empty
-// the file writes, and is confirmed: opening a file to update it writes
-// nothing yet.
+// file gets `mode` before the umask. Every opening is confirmed as a write
+// is, so that a program that lost its folder opens nothing there for
+// writing; one that may create a name as a creation is (checkBeforeCreating).
 int openForWriting(const std::filesystem::path& path, Opening how, mode_t mode = 0666);
 
 // Writes all `size` bytes at `offset` of the file open as `fd` under `path`,

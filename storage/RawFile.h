@@ -13,8 +13,9 @@ namespace storage {
 // Errors are EHolterError with the file classes' texts: "invalid open mode",
 // and, as ESystemCallError carrying the errno and the path, "error opening
 // file: <path>", "error creating file: <path>", "error writing file: <path>".
-// A creation, a write or a cut under a folder this process held and holds no
-// more touches nothing and throws platform::EFolderNotHeld (HeldFolders.h).
+// An open, a creation, a write or a cut under a folder this process held and
+// holds no more touches nothing and throws platform::EFolderNotHeld
+// (HeldFolders.h).
 class RawFile {
 public:
     // Open mode of the file classes.
