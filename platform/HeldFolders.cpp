@@ -165,18 +165,18 @@ void remove(const fs::path& folder) {
 
 // The answer at hand costs an atomic load and a clock read. One that needs
 // a look is waited for in slices, so that the watcher is told while it
-// lasts: until the operation's waits end (the first wait of an operation
-// sets when, and a wait answered lets the next set it again,
-// WriteOperation.h) and a look has told nothing, or, while the looks hang,
-// until they end and a slice more has passed (the slice only for a wait
-// that would end sooner).
+// lasts: until the operation's waits have used its bound (WriteOperation.h)
+// and a look has told nothing, or, while the looks hang, until they end and
+// a slice more has passed (the slice only for a wait that would end sooner:
+// a look that answers within it is never refused). The whole wait counts
+// against the operation's bound.
 bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     using Clock = std::chrono::steady_clock;
     using Answer = FolderHolder::Answer;
+    const Clock::time_point start = Clock::now();
     Answer told = holder.answer(Clock::time_point());
     if (told == Answer::Held || told == Answer::Lost) return told == Answer::Held;
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point enough = WriteOperation::waitsEnd(holder.answerWait());
+    const Clock::time_point enough = start + WriteOperation::waitLeft(holder.answerWait());
     const Clock::time_point last = std::max(enough, start + kWatchPace);
     Clock::time_point toldWatcher = start;
     bool watched = false;
@@ -192,8 +192,8 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
             toldWatcher = now;
         }
     }
+    WriteOperation::waited(Clock::now() - start);
     if (watched) tellWatcher(folder, false);
-    if (told == Answer::Held) WriteOperation::answered();
     return told == Answer::Held;
 }
 

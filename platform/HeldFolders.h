@@ -106,7 +106,7 @@ void remove(const std::filesystem::path& folder);
 // Throws EFolderNotHeld when `target` lies in a folder this process holds no
 // more or once writes have ended (endWrites), EFolderUnreachable when its
 // hold cannot be confirmed within the holder's wait (awaitAnswer; within a
-// write operation, WriteOperation.h, one wait in all, and a folder refused
+// write operation, WriteOperation.h, one bound in all, and a folder refused
 // so is refused again at once); anything outside such folders passes.
 // The one call every write into a database folder makes right before it: a
 // rename or link that puts a file in place, each chunk of a file, a folder
@@ -132,8 +132,9 @@ void checkAfterFailure(const std::filesystem::path& target);
 bool allows(const std::filesystem::path& target);
 
 // The holder's answer about `folder`, waited for as every write waits for
-// it: up to the holder's answerWait (at least one look, unless the look
-// hangs for longer than a tenth of a second), no longer once writes have
+// it: up to what the operation's waits have left of the holder's
+// answerWait (WriteOperation.h; at least one look, unless the look hangs
+// for longer than a tenth of a second), no longer once writes have
 // ended, telling the watcher meanwhile (a wait that ends before its first
 // call tells it nothing). True when the hold is confirmed.
 bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
