@@ -64,6 +64,14 @@ std::error_code changeMode(int fd, const std::filesystem::path& path, mode_t mod
 // "copy", path `to`), through failWriting.
 void copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Flushes the file open as `fd` under `path` to the disk (fsync).
+std::error_code flushFile(int fd, const std::filesystem::path& path);
+// Closes `fd`, a file open under `path`; never throws (a close on every way
+// out). Under a held folder, the window's thread has it made elsewhere
+// (HeldCalls.h): one that does not return within the bound is left there,
+// and fails with ETIMEDOUT.
+int closeFile(int fd, const std::filesystem::path& path) noexcept;
+
 // Puts the finished file `from` in place as `to`: replacing what `to` names,
 // or, by a link, only when `to` names nothing (EEXIST then).
 std::error_code renameFile(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -15,6 +15,7 @@
 
 #include "platform/FolderLossText.h"
 #include "platform/Folders.h"
+#include "platform/HeldCalls.h"
 #include "platform/WriteOperation.h"
 
 namespace fs = std::filesystem;
@@ -104,6 +105,14 @@ void tellWatcher(const fs::path& folder, bool waiting) {
     if (call) (*call)(folder, waiting);
 }
 
+// What adds up to an operation's bound is the time the folder was seen not
+// answering: each wait past its first slice, when the watcher is told. A
+// call or look that answers within a slice costs the bound nothing, so that
+// a step of many of them (a study read over a slow network) goes on.
+void countAgainstTheBound(std::chrono::steady_clock::duration waited) {
+    if (waited > kWatchPace) heldFolders::WriteOperation::waited(waited - kWatchPace);
+}
+
 // A holder that gives no answer within its wait, and has found no loss, is
 // still this process's: the folder cannot be reached right now, and is not
 // asked about again for the rest of the operation.
@@ -121,9 +130,12 @@ void tellWatcher(const fs::path& folder, bool waiting) {
 // tells nothing here.
 void refuseIfMoved(const HeldFolder& entry) {
     if (!entry.device) return;
-    struct stat info {};
-    const bool there = ::stat(entry.folder.c_str(), &info) == 0;
-    const bool gone = there ? info.st_dev != *entry.device : errno == ENOENT || errno == ENOTDIR;
+    const auto [there, device] = heldCalls::make(entry.folder, [folder = entry.folder] {
+        struct stat info {};
+        const bool found = ::stat(folder.c_str(), &info) == 0;
+        return std::make_pair(found, info.st_dev);
+    });
+    const bool gone = there ? device != *entry.device : errno == ENOENT || errno == ENOTDIR;
     if (!gone) return;
     entry.holder->lose(FolderLoss::Gone);
     throw EFolderNotHeld(entry.folder, FolderLoss::Gone);
@@ -168,8 +180,8 @@ void remove(const fs::path& folder) {
 // lasts: until the operation's waits have used its bound (WriteOperation.h)
 // and a look has told nothing, or, while the looks hang, until they end and
 // a slice more has passed (the slice only for a wait that would end sooner:
-// a look that answers within it is never refused). The whole wait counts
-// against the operation's bound.
+// a look that answers within it is never refused). The wait past its first
+// slice counts against the operation's bound.
 bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     using Clock = std::chrono::steady_clock;
     using Answer = FolderHolder::Answer;
@@ -192,9 +204,46 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
             toldWatcher = now;
         }
     }
-    WriteOperation::waited(Clock::now() - start);
+    countAgainstTheBound(Clock::now() - start);
     if (watched) tellWatcher(folder, false);
     return told == Answer::Held;
+}
+
+bool holds(const fs::path& target) { return !holding(target).empty(); }
+
+void refuseIfRefused(const fs::path& target) {
+    for (const HeldFolder& entry : holding(target))
+        if (const std::exception_ptr kept = WriteOperation::refusalOf(entry.folder))
+            std::rethrow_exception(kept);
+}
+
+void awaitCall(const fs::path& target,
+               const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<HeldFolder> folders = holding(target);
+    if (folders.empty()) {
+        finishedBy(Clock::time_point::max());
+        return;
+    }
+    const HeldFolder& entry = folders.front();
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point enough = start + WriteOperation::waitLeft(entry.holder->answerWait());
+    const Clock::time_point last = std::max(enough, start + kWatchPace);
+    Clock::time_point toldWatcher = start;
+    bool watched = false;
+    bool finished = false;
+    while (!(finished = finishedBy(std::min(last, Clock::now() + kWatchPace)))) {
+        const Clock::time_point now = Clock::now();
+        if (now >= last) break;
+        if (now - toldWatcher >= kWatchPace) {
+            tellWatcher(entry.folder, true);
+            watched = true;
+            toldWatcher = now;
+        }
+    }
+    countAgainstTheBound(Clock::now() - start);
+    if (watched) tellWatcher(entry.folder, false);
+    if (!finished) refuse(entry);
 }
 
 void setWaitWatcher(WaitWatcher call) {

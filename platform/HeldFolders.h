@@ -139,6 +139,20 @@ bool allows(const std::filesystem::path& target);
 // call tells it nothing). True when the hold is confirmed.
 bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
 
+// Whether `target` lies in a folder this process holds (or held and holds
+// no more). A comparison of names.
+bool holds(const std::filesystem::path& target);
+// Throws the refusal the operation in force keeps for the held folder
+// `target` lies in (WriteOperation.h), if any.
+void refuseIfRefused(const std::filesystem::path& target);
+// For a call under a held folder made on another thread for this one
+// (HeldCalls.h): waits, as awaitAnswer waits, until `finishedBy(until)`
+// says it finished (it waits up to `until` itself); when it does not within
+// the bound, throws as a write refused there (EFolderNotHeld once the hold
+// found the folder lost, else EFolderUnreachable, kept for the operation).
+void awaitCall(const std::filesystem::path& target,
+               const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy);
+
 // Called on the thread that waits, about every 100 ms while a write waits for the hold's
 // answer of `folder` (never from inside a system call), then once with waiting == false.
 using WaitWatcher = std::function<void(const std::filesystem::path& folder, bool waiting)>;

@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "platform/FolderLossText.h"
+#include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 
 THoldAnswerWait::THoldAnswerWait(bool unattended) : notice(unattended) {
+    platform::heldCalls::routeThisThread();
     platform::heldFolders::setWaitWatcher(
         [this](const std::filesystem::path& folder, bool waiting) {
             if (QThread::currentThread() != QCoreApplication::instance()->thread()) return;
@@ -18,4 +20,7 @@ THoldAnswerWait::THoldAnswerWait(bool unattended) : notice(unattended) {
         });
 }
 
-THoldAnswerWait::~THoldAnswerWait() { platform::heldFolders::setWaitWatcher({}); }
+THoldAnswerWait::~THoldAnswerWait() {
+    platform::heldFolders::setWaitWatcher({});
+    platform::heldCalls::routeNoThread();
+}

@@ -171,13 +171,13 @@ private:
 
 // One operation of eight saves over a folder that answers a look only
 // after most of the bound (the program's 14 s of 15): the first wait is
-// answered, and the next is refused once the two together used the bound,
-// not after a bound of its own. The folder was waited on for the bound and
-// a slice at most, and nothing was saved.
+// answered, and the next is refused once the two together used the bound
+// (each past its first slice), not after a bound of its own. The folder was waited on for the bound
+// and a slice at most, and nothing was saved.
 TEST(WriteOperation, AFolderThatAnswersNowAndThenGetsOneBoundInAll) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
-    const Holding held(folder, std::make_shared<AnswersNowAndThen>(kWait * 3 / 5));
+    const Holding held(folder, std::make_shared<AnswersNowAndThen>(kWait * 4 / 5));
     int refused = 0;
     {
         const WriteOperation step;

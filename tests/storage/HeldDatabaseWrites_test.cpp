@@ -227,7 +227,7 @@ TEST(HeldDatabaseWrites, AnOperationWhileTheHoldCannotBeReadWaitsOnce) {
                 ++waits;
                 askedByThen = scene.held.confirmations();
             });
-            scene.held.fallSilentAfter(stop, std::chrono::milliseconds(150));
+            scene.held.fallSilentAfter(stop, std::chrono::milliseconds(400));
             if (&row == &closed)
                 row.write(*scene.db, scene.done);
             else
