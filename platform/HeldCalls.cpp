@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/HeldFolders.h"
 
@@ -15,6 +16,10 @@ namespace platform::heldCalls {
 namespace {
 
 std::atomic<std::thread::id> routedThread{};
+// Calls abandoned that have not returned yet: while one is held in the
+// kernel, the folder does not answer, and a new call would be held there
+// too.
+std::atomic<int> heldInKernel{0};
 
 // The door's thread and what it was handed. Shared with the thread, which
 // outlives it when abandoned inside a call.
@@ -31,26 +36,36 @@ void serve(const std::shared_ptr<Worker>& worker) {
     for (;;) {
         worker->changed.wait(lock,
                              [&] { return worker->abandoned || (worker->task && !worker->done); });
-        if (worker->abandoned) return;
+        if (worker->abandoned) break;
         const std::shared_ptr<detail::Task> task = worker->task;
         lock.unlock();
         task->run();
         lock.lock();
         // A late result is thrown away with the worker.
-        if (worker->abandoned) return;
+        if (worker->abandoned) break;
         worker->done = true;
         worker->changed.notify_all();
     }
+    --heldInKernel;
 }
 
-// Used by the routed thread only.
-std::shared_ptr<Worker>& current() {
-    static std::shared_ptr<Worker> worker;
-    return worker;
+// One worker for each call in progress on the routed thread: a call asked
+// for while another waits (a window painted meanwhile reads its data) gets
+// a worker of its own. Used by the routed thread only.
+struct Workers {
+    std::vector<std::shared_ptr<Worker>> byDepth;
+    std::size_t depth = 0;
+};
+
+Workers& workers() {
+    static Workers inUse;
+    return inUse;
 }
 
-std::shared_ptr<Worker> workerAtHand() {
-    std::shared_ptr<Worker>& worker = current();
+std::shared_ptr<Worker>& workerSlot() {
+    Workers& all = workers();
+    if (all.byDepth.size() <= all.depth) all.byDepth.resize(all.depth + 1);
+    std::shared_ptr<Worker>& worker = all.byDepth[all.depth];
     if (!worker) {
         worker = std::make_shared<Worker>();
         std::thread([kept = worker] { serve(kept); }).detach();
@@ -58,7 +73,18 @@ std::shared_ptr<Worker> workerAtHand() {
     return worker;
 }
 
+// The call in progress, one level deeper while it lasts.
+class Deeper {
+public:
+    Deeper() { ++workers().depth; }
+    ~Deeper() { --workers().depth; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+};
+
 }  // namespace
+
+int callsHeldInKernel() { return heldInKernel.load(); }
 
 void routeThisThread() { routedThread.store(std::this_thread::get_id()); }
 
@@ -76,7 +102,9 @@ namespace {
 // Hands `task` to the door's thread and waits for it (awaitCall); a call
 // not done in time is abandoned with its thread, and the refusal thrown.
 void hand(const fs::path& path, const std::shared_ptr<Task>& task) {
-    const std::shared_ptr<Worker> worker = workerAtHand();
+    std::shared_ptr<Worker>& slot = workerSlot();
+    const std::shared_ptr<Worker> worker = slot;
+    const Deeper inProgress;
     {
         const std::lock_guard lock(worker->guard);
         worker->task = task;
@@ -89,12 +117,13 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task) {
             return worker->changed.wait_until(lock, until, [&worker] { return worker->done; });
         });
     } catch (...) {
+        ++heldInKernel;
         {
             const std::lock_guard lock(worker->guard);
             worker->abandoned = true;
         }
         worker->changed.notify_all();
-        current().reset();
+        slot.reset();
         throw;
     }
     const std::lock_guard lock(worker->guard);
@@ -105,6 +134,7 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task) {
 
 void runElsewhere(const fs::path& path, const std::shared_ptr<Task>& task) {
     heldFolders::refuseIfRefused(path);
+    if (heldInKernel.load() > 0) heldFolders::refuseUnanswered(path);
     hand(path, task);
 }
 
@@ -122,6 +152,13 @@ bool runElsewhereAnyway(const fs::path& path, const std::shared_ptr<Task>& task)
 int close(const fs::path& path, int fd) noexcept {
     if (!routed(path)) return ::close(fd);
     try {
+        // Left to a thread of its own, not waited for, while the folder
+        // holds a call already.
+        if (heldInKernel.load() > 0) {
+            std::thread([fd] { ::close(fd); }).detach();
+            errno = ETIMEDOUT;
+            return -1;
+        }
         auto task = std::make_shared<detail::Call<int>>([fd] { return ::close(fd); });
         if (detail::runElsewhereAnyway(path, task)) {
             errno = task->error;

@@ -32,6 +32,11 @@ void routeThisThread();
 void routeNoThread();
 // Whether a call on `path` from the calling thread is made elsewhere.
 bool routed(const std::filesystem::path& path);
+// How many abandoned calls have not returned yet. While one is held in the
+// kernel, every new call the routed thread asks for under a held folder is
+// refused at once (its folder does not answer), and a close is left to a
+// thread of its own.
+int callsHeldInKernel();
 
 namespace detail {
 

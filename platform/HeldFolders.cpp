@@ -217,6 +217,10 @@ void refuseIfRefused(const fs::path& target) {
             std::rethrow_exception(kept);
 }
 
+void refuseUnanswered(const fs::path& target) {
+    for (const HeldFolder& entry : holding(target)) refuse(entry);
+}
+
 void awaitCall(const fs::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy) {
     using Clock = std::chrono::steady_clock;

@@ -145,6 +145,10 @@ bool holds(const std::filesystem::path& target);
 // Throws the refusal the operation in force keeps for the held folder
 // `target` lies in (WriteOperation.h), if any.
 void refuseIfRefused(const std::filesystem::path& target);
+// Throws as awaitCall throws for a call that did not finish within the
+// bound, at once (a call there is held in the kernel already); nothing
+// outside held folders.
+void refuseUnanswered(const std::filesystem::path& target);
 // For a call under a held folder made on another thread for this one
 // (HeldCalls.h): waits, as awaitAnswer waits, until `finishedBy(until)`
 // says it finished (it waits up to `until` itself); when it does not within

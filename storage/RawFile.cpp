@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/FileReads.h"
 #include "platform/FileWrites.h"
+#include "platform/HeldFolders.h"
 
 namespace storage {
 
@@ -45,12 +46,22 @@ void RawFile::close() noexcept {
 
 long long RawFile::size() const {
     if (fd < 0) return 0;
-    return platform::openFileSize(fd, path).value_or(0);
+    try {
+        return platform::openFileSize(fd, path).value_or(0);
+    } catch (const platform::EFolderRefused&) {
+        return 0;
+    }
 }
 
 std::size_t RawFile::readAt(long long offset, void* out, std::size_t n) const {
     auto* bytes = static_cast<unsigned char*>(out);
-    const std::size_t done = fd >= 0 ? platform::readAt(fd, path, offset, out, n) : 0;
+    std::size_t done = 0;
+    try {
+        if (fd >= 0) done = platform::readAt(fd, path, offset, out, n);
+    } catch (const platform::EFolderRefused&) {
+        // Read as a read that failed: a page painted while its folder does
+        // not answer shows nothing there.
+    }
     // memset must not see the null buffer of an empty vector, even for 0 bytes.
     if (done < n) std::memset(bytes + done, 0, n - done);
     return done;

@@ -38,7 +38,9 @@ public:
     // Bytes in the file now; 0 when closed or when it cannot be asked.
     long long size() const;
     // Reads up to n bytes from offset and returns how many the file held;
-    // the rest of the n bytes of out are set to zero.
+    // the rest of the n bytes of out are set to zero. A read that its held
+    // folder does not answer within the bound (platform/HeldCalls.h) reads
+    // nothing, as a read that fails; so does size(), which gives 0.
     std::size_t readAt(long long offset, void* out, std::size_t n) const;
     // The whole file as it is now.
     std::vector<unsigned char> readAll() const;

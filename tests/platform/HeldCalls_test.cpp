@@ -27,13 +27,25 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::heldFolders::WriteOperation;
 
+// A call meant to return is waited for, however loaded the machine; one
+// meant to be abandoned is made in an operation whose bound leaves kWait
+// (BoundLeaving).
 constexpr auto kWait = 300ms;
+constexpr std::chrono::milliseconds kPatient = std::chrono::minutes(10);
+
+class BoundLeaving {
+public:
+    BoundLeaving() { WriteOperation::waited(kPatient - kWait); }
+
+private:
+    const WriteOperation operation;
+};
 
 // A holder that confirms at once: only the calls themselves may hang.
 class Answering : public platform::FolderHolder {
 public:
     Answer answer(std::chrono::steady_clock::time_point) override { return Answer::Held; }
-    std::chrono::milliseconds answerWait() const override { return kWait; }
+    std::chrono::milliseconds answerWait() const override { return kPatient; }
     std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
     void letGo() override {}
     void lose(platform::FolderLoss) override {}
@@ -63,6 +75,15 @@ public:
 private:
     fs::path folder;
 };
+
+// Waits until the calls abandoned have returned, with a limit that only a
+// broken test reaches.
+bool abandonedCallsReturned() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (platform::heldCalls::callsHeldInKernel() > 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    return platform::heldCalls::callsHeldInKernel() == 0;
+}
 
 // A call held up until the test lets it go, as a server that stopped
 // answering holds it. Shared with the call, which may outlive the test's
@@ -114,6 +135,30 @@ TEST(HeldCalls, OnlyTheRoutedThreadsCallsOnHeldFoldersAreMadeElsewhere) {
     EXPECT_EQ(held.waits, 0) << "a call that returns at once is no wait";
 }
 
+// A call asked for while another waits (a window painted meanwhile reads
+// its data) is made on a thread of its own, and both give back their
+// results.
+TEST(HeldCalls, ACallAskedForWhileAnotherWaitsIsMadeOnAThreadOfItsOwn) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder);
+    const auto gate = std::make_shared<Gate>();
+    std::optional<std::thread::id> inner;
+    platform::heldFolders::setWaitWatcher([&](const fs::path&, bool waiting) {
+        if (!waiting || inner) return;
+        inner = platform::heldCalls::make(folder / "00000001.ecg",
+                                          [] { return std::this_thread::get_id(); });
+        gate->enteredAndLetGo();
+    });
+    const std::thread::id outer = platform::heldCalls::make(folder / "STUDIES", [gate] {
+        gate->pass();
+        return std::this_thread::get_id();
+    });
+    ASSERT_TRUE(inner);
+    EXPECT_NE(*inner, outer);
+    EXPECT_NE(*inner, std::this_thread::get_id());
+}
+
 // A call that does not return within the operation's bound is abandoned:
 // the routed thread is told (EFolderUnreachable, the watcher meanwhile),
 // nothing after it in the operation is written, and once the operation is
@@ -125,7 +170,7 @@ TEST(HeldCalls, ACallThatDoesNotReturnIsAbandonedAndNothingAfterItIsWritten) {
     const RoutedHolding held(folder);
     const auto gate = std::make_shared<Gate>();
     {
-        const WriteOperation step;
+        const BoundLeaving step;
         const auto began = std::chrono::steady_clock::now();
         EXPECT_THROW(platform::heldCalls::make(folder / "STUDIES",
                                                [gate] {
@@ -138,7 +183,12 @@ TEST(HeldCalls, ACallThatDoesNotReturnIsAbandonedAndNothingAfterItIsWritten) {
         EXPECT_THROW(platform::writeFileAtomically(folder / "PATIENTS", "after"),
                      platform::EFolderUnreachable);
     }
+    EXPECT_EQ(platform::heldCalls::callsHeldInKernel(), 1);
+    EXPECT_THROW(platform::heldCalls::make(folder / "PATIENTS", [] { return 1; }),
+                 platform::EFolderUnreachable)
+        << "refused at once while a call is held";
     EXPECT_TRUE(gate->enteredAndLetGo());
+    ASSERT_TRUE(abandonedCallsReturned());
     EXPECT_TRUE(platform::listFiles(folder, "*").empty()) << "nothing written after it";
     platform::writeFileAtomically(folder / "PATIENTS", "next");
     EXPECT_EQ(readWholeFile(folder / "PATIENTS"), "next");
@@ -161,10 +211,12 @@ TEST(HeldCalls, ALookAtANameThatHangsIsAbandonedWithinTheBound) {
     const ScopedFileSystemRules server(rules);
     {
         const RoutedHolding held(folder);
+        const BoundLeaving look;
         EXPECT_THROW(platform::lookAt(hung), platform::EFolderUnreachable);
         EXPECT_EQ(held.waits, 1);
     }
     EXPECT_TRUE(gate->enteredAndLetGo());
+    EXPECT_TRUE(abandonedCallsReturned());
 }
 
 }  // namespace
