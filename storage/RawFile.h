@@ -39,8 +39,10 @@ public:
     long long size() const;
     // Reads up to n bytes from offset and returns how many the file held;
     // the rest of the n bytes of out are set to zero. A read that its held
-    // folder does not answer within the bound (platform/HeldCalls.h) reads
-    // nothing, as a read that fails; so does size(), which gives 0.
+    // folder does not answer within the bound (platform/HeldCalls.h) throws
+    // the refusal inside an operation (WriteOperation.h); outside one, or
+    // made for a window painted during a wait, it reads nothing, as a read
+    // that fails. size() gives 0 then.
     std::size_t readAt(long long offset, void* out, std::size_t n) const;
     // The whole file as it is now.
     std::vector<unsigned char> readAll() const;
