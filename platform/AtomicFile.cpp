@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "platform/Errors.h"
 #include "platform/FileWrites.h"
+#include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/KeptFailure.h"
 #include "platform/WriteOperation.h"
@@ -49,26 +51,43 @@ bool isRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 // refused instead. Root may write anything, so for root only a file without
 // any write permission counts as protected.
 bool isWriteProtected(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if (::geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    return ::access(path.c_str(), W_OK) != 0;
+    return heldCalls::make(path, [path] {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        if (::geteuid() == 0) return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        return ::access(path.c_str(), W_OK) != 0;
+    });
 }
 
 mode_t modeForTarget(const std::filesystem::path& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return info.st_mode & 07777;
-    return 0644;
+    return heldCalls::make(path, [path] {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) return static_cast<mode_t>(info.st_mode & 07777);
+        return static_cast<mode_t>(0644);
+    });
+}
+
+// A flush or close of a file under a held folder, made where a folder that
+// stops answering cannot hold the window's thread (HeldCalls.h).
+int flushUnder(const std::filesystem::path& path, int fd) {
+    return heldCalls::make(path, [fd] { return ::fsync(fd); });
+}
+int closeUnder(const std::filesystem::path& path, int fd) { return heldCalls::close(path, fd); }
+int unlinkUnder(const std::filesystem::path& path) {
+    return heldCalls::make(path, [path] { return ::unlink(path.c_str()); });
 }
 
 // Rename is atomic, but the new name only survives a crash once the folder
 // itself is synced; failing here cannot be undone any more, so it is not fatal.
 void syncFolder(const std::filesystem::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    heldCalls::make(folder, [folder] {
+        const int fd =
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        ::fsync(fd);
+        ::close(fd);
+        return true;
+    });
 }
 
 // FAT and exFAT refuse link() with EPERM, some FUSE and network mounts with
@@ -81,8 +100,12 @@ bool refusedByTheFileSystem(int error) {
 // Removes what `path` names while it is the file open as `fd`, and closes
 // it; under a folder held no more it is left for the folder's next holder.
 void removeIfStillNamed(const std::filesystem::path& path, int fd) {
-    if (namesOpenFile(path, fd) && heldFolders::allows(path)) ::unlink(path.c_str());
-    ::close(fd);
+    try {
+        if (namesOpenFile(path, fd) && heldFolders::allows(path)) unlinkUnder(path);
+    } catch (const EFolderRefused&) {
+        // Left for the folder's next holder.
+    }
+    closeUnder(path, fd);
 }
 
 // Where the file system has no hard links: the name is created exclusively,
@@ -102,18 +125,18 @@ int createExclusively(const std::filesystem::path& target, std::string_view cont
     }
     try {
         if (!beforePublish(fd)) {
-            ::close(fd);
+            closeUnder(target, fd);
             return -1;
         }
         writeAt(fd, target, 0, content.data(), content.size());
-        if (::fsync(fd) != 0) failWriting(target, "fsync");
+        if (flushUnder(target, fd) != 0) failWriting(target, "fsync");
     } catch (...) {
         removeIfStillNamed(target, fd);
         throw;
     }
     syncFolder(target.parent_path());
     if (namesOpenFile(target, fd)) return fd;
-    ::close(fd);
+    closeUnder(target, fd);
     return -1;
 }
 
@@ -182,7 +205,10 @@ private:
         if (!stream.failure.run([&] { writeOn(stream.fd, stream.target, data, size); })) return 0;
         return static_cast<ssize_t>(size);
     }
-    static int close(void* cookie) { return ::close(static_cast<HeldStream*>(cookie)->fd); }
+    static int close(void* cookie) {
+        const auto& stream = *static_cast<HeldStream*>(cookie);
+        return closeUnder(stream.target, stream.fd);
+    }
 
     std::filesystem::path target;
     int fd;
@@ -205,13 +231,16 @@ public:
             target.string() + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
         // Close-on-exec: a program started meanwhile must not keep the file
         // (nor a lock taken on it) open.
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        std::tie(fd, pattern) = heldCalls::make(target, [pattern]() mutable {
+            const int made = ::mkostemp(pattern.data(), O_CLOEXEC);
+            return std::make_pair(made, pattern);
+        });
         if (fd < 0) failWriting(target, "open");
         tempName = pattern;
         stream = std::make_unique<HeldStream>(target, fd);
         file = stream->open();
         if (file == nullptr) {
-            ::close(fd);
+            closeUnder(target, fd);
             discard();
             failWriting(target, "fopencookie");
         }
@@ -246,13 +275,14 @@ public:
     // temporary file removed) where the file system has no hard links.
     static constexpr int kLinkRefused = -2;
     int commitNew(const std::function<bool(int)>& beforePublish) {
-        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        const int kept =
+            heldCalls::make(target, [fd = fd] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); });
         if (kept < 0) failWriting(target, "fcntl");
         int published = -1;
         try {
             flushAndClose();
             if (!beforePublish(kept)) {
-                ::close(kept);
+                closeUnder(target, kept);
                 discard();
                 return -1;
             }
@@ -268,10 +298,10 @@ public:
             else if (errno != EEXIST)
                 failWriting(target, "link");
         } catch (...) {
-            ::close(kept);
+            closeUnder(target, kept);
             throw;
         }
-        ::close(kept);
+        closeUnder(target, kept);
         discard();
         return published;
     }
@@ -297,12 +327,17 @@ private:
             errno = error.value();
             if (!refusedByTheFileSystem(errno)) return "fchmod";
         }
-        return ::fsync(fd) == 0 ? nullptr : "fsync";
+        return flushUnder(target, fd) == 0 ? nullptr : "fsync";
     }
 
     void discard() {
         if (tempName.empty()) return;
-        if (heldFolders::allows(target)) ::unlink(tempName.c_str());
+        try {
+            if (heldFolders::allows(target)) unlinkUnder(tempName);
+        } catch (const EFolderRefused&) {
+            // A removal that did not return in time: left for the folder's
+            // next holder, as under a folder refused.
+        }
         tempName.clear();
     }
 
@@ -322,29 +357,40 @@ void writeContent(std::FILE* file, std::string_view content) {
 }  // namespace
 
 bool namesEntry(const std::filesystem::path& path, dev_t device, ino_t inode) {
-    struct stat named {};
-    return ::lstat(path.c_str(), &named) == 0 && named.st_dev == device && named.st_ino == inode;
+    return heldCalls::make(path, [path, device, inode] {
+        struct stat named {};
+        return ::lstat(path.c_str(), &named) == 0 && named.st_dev == device &&
+               named.st_ino == inode;
+    });
 }
 
 bool namesOpenFile(const std::filesystem::path& path, int fd) {
-    struct stat opened {};
-    return ::fstat(fd, &opened) == 0 && namesEntry(path, opened.st_dev, opened.st_ino);
+    return heldCalls::make(path, [path, fd] {
+        struct stat opened {};
+        return ::fstat(fd, &opened) == 0 && namesEntry(path, opened.st_dev, opened.st_ino);
+    });
 }
 
 std::vector<std::filesystem::path> removeAbandonedTemporaryFiles(
     const std::filesystem::path& folder) {
     const heldFolders::WriteOperation operation;
     heldFolders::checkBeforeWriting(folder);
+    const std::vector<std::filesystem::path> abandoned = heldCalls::make(folder, [folder] {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const pid_t owner = ownerOf(entry.path().filename().string());
+            std::error_code typeError;
+            if (owner > 0 && owner != ::getpid() && !isRunning(owner) &&
+                entry.is_regular_file(typeError))
+                found.push_back(entry.path());
+        }
+        return found;
+    });
     std::vector<std::filesystem::path> removed;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const pid_t owner = ownerOf(entry.path().filename().string());
-        std::error_code typeError;
-        if (owner <= 0 || owner == ::getpid() || isRunning(owner) ||
-            !entry.is_regular_file(typeError))
-            continue;
-        heldFolders::checkBeforeWriting(entry.path());
-        if (::unlink(entry.path().c_str()) == 0) removed.push_back(entry.path());
+    for (const std::filesystem::path& left : abandoned) {
+        heldFolders::checkBeforeWriting(left);
+        if (unlinkUnder(left) == 0) removed.push_back(left);
     }
     return removed;
 }
@@ -364,8 +410,11 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
                          const std::function<bool(int)>& beforePublish) {
     const heldFolders::WriteOperation operation;
     // Another user's file would otherwise be refused as write-protected.
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) return -1;
+    if (heldCalls::make(path, [path] {
+            std::error_code error;
+            return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+        }))
+        return -1;
     int kept = -1;
     {
         TempFile temp(path);
@@ -374,7 +423,7 @@ int writeNewFileKeptOpen(const std::filesystem::path& path, std::string_view con
     }
     if (kept == TempFile::kLinkRefused) return createExclusively(path, content, beforePublish);
     if (kept < 0 || namesOpenFile(path, kept)) return kept;
-    ::close(kept);
+    closeUnder(path, kept);
     return openedThroughName(path, content, beforePublish);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace platform::boundedEnd {
 
@@ -16,7 +17,7 @@ void arm(int exitCode, std::chrono::milliseconds limit) {
     }).detach();
 }
 
-bool runWithin(void (*work)(), std::chrono::milliseconds limit) {
+bool runWithin(std::function<void()> work, std::chrono::milliseconds limit) {
     // Shared with the thread, which may outlive the wait.
     struct Finish {
         std::mutex mutex;
@@ -24,7 +25,7 @@ bool runWithin(void (*work)(), std::chrono::milliseconds limit) {
         bool finished = false;
     };
     const auto finish = std::make_shared<Finish>();
-    std::thread([finish, work] {
+    std::thread([finish, work = std::move(work)] {
         work();
         {
             const std::lock_guard lock(finish->mutex);

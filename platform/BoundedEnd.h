@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 // An end that cannot hang: once the process begins to end (its main loop
 // returned, or a signal came), it is gone within a bound whatever waits on a
@@ -20,6 +21,6 @@ void arm(int exitCode, std::chrono::milliseconds limit = kLimit);
 
 // Runs `work` on a thread of its own and waits for it at most `limit`:
 // whether it finished. Work that has not is left running.
-bool runWithin(void (*work)(), std::chrono::milliseconds limit);
+bool runWithin(std::function<void()> work, std::chrono::milliseconds limit);
 
 }  // namespace platform::boundedEnd

@@ -5,6 +5,7 @@
 #include "platform/DateTime.h"
 #include "platform/Errors.h"
 #include "platform/FileWrites.h"
+#include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 
@@ -14,10 +15,12 @@ namespace platform {
 
 fs::path freeDamagedName(const fs::path& path) {
     const std::string base = path.string() + ".damaged-" + stampText(nowDateTime());
-    fs::path candidate = base;
-    for (int suffix = 2; fs::exists(fs::symlink_status(candidate)); ++suffix)
-        candidate = base + "-" + formatInt(suffix);
-    return candidate;
+    return heldCalls::make(path, [base] {
+        fs::path candidate = base;
+        for (int suffix = 2; fs::exists(fs::symlink_status(candidate)); ++suffix)
+            candidate = base + "-" + formatInt(suffix);
+        return candidate;
+    });
 }
 
 fs::path moveDamagedFileAside(const fs::path& path) {

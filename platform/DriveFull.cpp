@@ -5,6 +5,8 @@
 #include <cerrno>
 
 #include "platform/Errors.h"
+#include "platform/HeldCalls.h"
+#include "platform/HeldFolders.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 
@@ -17,9 +19,16 @@ bool isDriveFull(const std::exception& error) {
     return call != nullptr && isDriveFull(call->error());
 }
 
+// Asked while a failure is told: a folder that does not answer tells nothing.
 bool outOfFileEntries(const std::filesystem::path& path) {
-    struct statvfs drive {};
-    return ::statvfs(path.c_str(), &drive) == 0 && drive.f_files > 0 && drive.f_favail == 0;
+    try {
+        return heldCalls::make(path, [path] {
+            struct statvfs drive {};
+            return ::statvfs(path.c_str(), &drive) == 0 && drive.f_files > 0 && drive.f_favail == 0;
+        });
+    } catch (const EFolderRefused&) {
+        return false;
+    }
 }
 
 std::string driveFullText(const std::exception& error, const std::string& kept) {

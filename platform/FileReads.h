@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <istream>
@@ -10,7 +11,8 @@
 // The one door of every open of a file for reading outside the recorder's
 // memory card, the tests and the tools' own files: code above the platform
 // layer reads files through these and never opens one itself, so that a
-// look at the platform layer shows every file the program opens.
+// look at the platform layer shows every file the program opens. Under a
+// held folder, the window's thread has them made elsewhere (HeldCalls.h).
 namespace platform {
 
 // `path` opened to read its bytes as they are (binary). Never null: the
@@ -35,5 +37,14 @@ InputStream openInputStream(const std::filesystem::path& path);
 // A descriptor open to read `path` only (close-on-exec), owned by the caller;
 // -1 with errno set when it cannot be opened.
 int openForReading(const std::filesystem::path& path);
+
+// Reads up to `size` bytes at `offset` of the file open as `fd` under
+// `path` (pread, again after an interruption, until the end of the file):
+// how many were read; the read ends at the first error.
+std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
+                   std::size_t size);
+// The size of the file open as `fd` under `path`; none when it cannot be
+// asked.
+std::optional<long long> openFileSize(int fd, const std::filesystem::path& path);
 
 }  // namespace platform

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/WriteOperation.h"
 
@@ -24,12 +26,21 @@ std::error_code lastError() { return {errno, std::generic_category()}; }
 
 std::error_code succeeded(bool done) { return done ? std::error_code() : lastError(); }
 
+// Of a call on two names, the one that lies in a held folder, where it is made.
+const fs::path& whereMade(const fs::path& from, const fs::path& to) {
+    return heldFolders::holds(to) ? to : from;
+}
+
+// A descriptor closed where a folder that stops answering cannot hold the
+// window's thread (HeldCalls.h).
+void closeUnder(const fs::path& path, int fd) { heldCalls::close(path, fd); }
+
 // A descriptor closed on every way out.
 class Descriptor {
 public:
-    explicit Descriptor(int fd) : fd(fd) {}
+    Descriptor(int fd, fs::path path) : fd(fd), path(std::move(path)) {}
     ~Descriptor() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) closeUnder(path, fd);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
@@ -37,6 +48,7 @@ public:
 
 private:
     int fd;
+    fs::path path;
 };
 
 }  // namespace
@@ -50,11 +62,28 @@ int openForWriting(const fs::path& path, Opening how, mode_t mode) {
     int flags = O_RDWR | O_CLOEXEC;
     if (how == Opening::CreateOrEmpty) flags |= O_CREAT | O_TRUNC;
     if (how == Opening::CreateNew) flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
-    if (how != Opening::Existing) heldFolders::checkBeforeCreating(path);
-    return ::open(path.c_str(), flags, mode);
+    if (how == Opening::Existing)
+        heldFolders::checkBeforeWriting(path);
+    else
+        heldFolders::checkBeforeCreating(path);
+    return heldCalls::make(path, [path, flags, mode] { return ::open(path.c_str(), flags, mode); });
 }
 
 namespace {
+
+// One chunk's system call: at `at` (pwrite), or where the file's position
+// is (write). Made elsewhere for the window's thread (HeldCalls.h) from a
+// copy of the bytes, which the call may outlive.
+ssize_t putChunk(int fd, const fs::path& path, std::optional<off_t> at, const unsigned char* bytes,
+                 std::size_t size) {
+    const auto put = [fd, at](const void* from, std::size_t count) {
+        return at ? ::pwrite(fd, from, count, *at) : ::write(fd, from, count);
+    };
+    if (!heldCalls::routed(path)) return put(bytes, size);
+    return heldCalls::make(path, [put, copy = std::vector<unsigned char>(bytes, bytes + size)] {
+        return put(copy.data(), copy.size());
+    });
+}
 
 // Each chunk confirmed: at `offset` (pwrite), or with none where the file's
 // position is (write).
@@ -68,10 +97,10 @@ void writeChunks(int fd, const fs::path& path, std::optional<long long> offset, 
     while (done < size) {
         heldFolders::checkBeforeWriting(path);
         const std::size_t chunk = std::min(size - done, kChunk);
-        const ssize_t put = offset
-                                ? ::pwrite(fd, bytes + done, chunk,
-                                           static_cast<off_t>(*offset) + static_cast<off_t>(done))
-                                : ::write(fd, bytes + done, chunk);
+        const std::optional<off_t> at =
+            offset ? std::optional<off_t>(static_cast<off_t>(*offset) + static_cast<off_t>(done))
+                   : std::nullopt;
+        const ssize_t put = putChunk(fd, path, at, bytes + done, chunk);
         if (put < 0 && errno == EINTR) continue;
         // A write that puts nothing without an error is a full drive's.
         if (put <= 0)
@@ -94,33 +123,65 @@ void writeOn(int fd, const fs::path& path, const void* data, std::size_t size) {
 std::error_code truncateOpenFile(int fd, const fs::path& path, long long length) {
     if (fd < 0 || length < 0) return std::make_error_code(std::errc::invalid_argument);
     heldFolders::checkBeforeWriting(path);
-    return succeeded(::ftruncate(fd, static_cast<off_t>(length)) == 0);
+    return succeeded(heldCalls::make(path, [fd, length] {
+                         return ::ftruncate(fd, static_cast<off_t>(length));
+                     }) == 0);
 }
 
 std::error_code truncateFile(const fs::path& path, long long length) {
     if (length < 0) return std::make_error_code(std::errc::invalid_argument);
     heldFolders::checkBeforeWriting(path);
-    return succeeded(::truncate(path.c_str(), static_cast<off_t>(length)) == 0);
+    return succeeded(heldCalls::make(path, [path, length] {
+                         return ::truncate(path.c_str(), static_cast<off_t>(length));
+                     }) == 0);
 }
 
 std::error_code changeMode(int fd, const fs::path& path, mode_t mode) {
     heldFolders::checkBeforeWriting(path);
-    return succeeded(::fchmod(fd, mode) == 0);
+    return succeeded(heldCalls::make(path, [fd, mode] { return ::fchmod(fd, mode); }) == 0);
 }
+
+namespace {
+
+bool statOpen(const fs::path& path, int fd, struct stat& info) {
+    const auto found = heldCalls::make(path, [fd] {
+        struct stat got {};
+        return std::make_pair(::fstat(fd, &got) == 0, got);
+    });
+    info = found.second;
+    return found.first;
+}
+
+// A read into a buffer of the call's own, copied out: the call may outlive
+// its caller (HeldCalls.h).
+ssize_t readChunk(const fs::path& path, int fd, std::vector<char>& buffer) {
+    if (!heldCalls::routed(path)) return ::read(fd, buffer.data(), buffer.size());
+    auto [got, bytes] = heldCalls::make(path, [fd, size = buffer.size()] {
+        std::vector<char> read(size);
+        const ssize_t count = ::read(fd, read.data(), read.size());
+        return std::make_pair(count, std::move(read));
+    });
+    if (got > 0) std::copy_n(bytes.begin(), got, buffer.begin());
+    return got;
+}
+
+}  // namespace
 
 void copyFile(const fs::path& from, const fs::path& to) {
     const heldFolders::WriteOperation operation;
     const std::string text = "error copying file: " + from.string();
-    const Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    const Descriptor source(
+        heldCalls::make(from, [from] { return ::open(from.c_str(), O_RDONLY | O_CLOEXEC); }), from);
     struct stat info {};
-    if (source.get() < 0 || ::fstat(source.get(), &info) != 0) failWriting(text, "copy", errno, to);
-    const Descriptor target(openForWriting(to, Opening::CreateOrEmpty, info.st_mode & 07777));
+    if (source.get() < 0 || !statOpen(from, source.get(), info))
+        failWriting(text, "copy", errno, to);
+    const Descriptor target(openForWriting(to, Opening::CreateOrEmpty, info.st_mode & 07777), to);
     if (target.get() < 0) failWriting(text, "copy", errno, to);
     std::vector<char> buffer(kChunk);
     long long copied = 0;
     try {
         for (;;) {
-            const ssize_t got = ::read(source.get(), buffer.data(), buffer.size());
+            const ssize_t got = readChunk(from, source.get(), buffer);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) failWriting(text, "copy", errno, to);
             if (got == 0) break;
@@ -130,25 +191,34 @@ void copyFile(const fs::path& from, const fs::path& to) {
     } catch (const ESystemCallError& error) {
         // A copy cut short (a full disk) leaves nothing behind.
         heldFolders::checkBeforeWriting(to);
-        ::unlink(to.c_str());
+        heldCalls::make(to, [to] { return ::unlink(to.c_str()); });
         throw ESystemCallError(text, "copy", error.error(), to.string());
     }
 }
 
+std::error_code flushFile(int fd, const fs::path& path) {
+    return succeeded(heldCalls::make(path, [fd] { return ::fsync(fd); }) == 0);
+}
+
+int closeFile(int fd, const fs::path& path) noexcept { return heldCalls::close(path, fd); }
+
 std::error_code renameFile(const fs::path& from, const fs::path& to) {
     heldFolders::checkBeforeWriting(from);
     heldFolders::checkBeforeCreating(to);
-    return succeeded(::rename(from.c_str(), to.c_str()) == 0);
+    return succeeded(heldCalls::make(whereMade(from, to), [from, to] {
+                         return ::rename(from.c_str(), to.c_str());
+                     }) == 0);
 }
 
 std::error_code linkFile(const fs::path& from, const fs::path& to) {
     heldFolders::checkBeforeCreating(to);
-    return succeeded(::link(from.c_str(), to.c_str()) == 0);
+    return succeeded(heldCalls::make(whereMade(from, to),
+                                     [from, to] { return ::link(from.c_str(), to.c_str()); }) == 0);
 }
 
 std::error_code removeFolder(const fs::path& folder) {
     heldFolders::checkBeforeWriting(folder);
-    return succeeded(::rmdir(folder.c_str()) == 0);
+    return succeeded(heldCalls::make(folder, [folder] { return ::rmdir(folder.c_str()); }) == 0);
 }
 
 void tidyEmptyFolder(const fs::path& folder) {
@@ -160,12 +230,18 @@ void tidyEmptyFolder(const fs::path& folder) {
 
 bool createFolders(const fs::path& folder) {
     const heldFolders::WriteOperation operation;
-    std::error_code error;
-    if (folder.empty() || fs::is_directory(folder, error)) return !folder.empty();
+    const auto isFolder = [&folder] {
+        return heldCalls::make(folder, [folder] {
+            std::error_code error;
+            return fs::is_directory(folder, error);
+        });
+    };
+    if (folder.empty() || isFolder()) return !folder.empty();
     const fs::path parent = folder.parent_path();
     if (parent != folder && !parent.empty() && !createFolders(parent)) return false;
     heldFolders::checkBeforeCreating(folder);
-    return ::mkdir(folder.c_str(), 0777) == 0 || fs::is_directory(folder, error);
+    return heldCalls::make(folder, [folder] { return ::mkdir(folder.c_str(), 0777); }) == 0 ||
+           isFolder();
 }
 
 }  // namespace platform

@@ -38,9 +38,9 @@ enum class Opening {
 
 // Opens `path` for reading and writing (close-on-exec, never through a
 // symbolic link for CreateNew); the descriptor, or -1 with errno set. A new
-// file gets `mode` before the umask. Only an opening that may create or empty
-// the file writes, and is confirmed: opening a file to update it writes
-// nothing yet.
+// file gets `mode` before the umask. Every opening is confirmed as a write
+// is, so that a program that lost its folder opens nothing there for
+// writing; one that may create a name as a creation is (checkBeforeCreating).
 int openForWriting(const std::filesystem::path& path, Opening how, mode_t mode = 0666);
 
 // Writes all `size` bytes at `offset` of the file open as `fd` under `path`,
@@ -63,6 +63,14 @@ std::error_code changeMode(int fd, const std::filesystem::path& path, mode_t mod
 // removes what it wrote and throws "error copying file: <from>" (call
 // "copy", path `to`), through failWriting.
 void copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Flushes the file open as `fd` under `path` to the disk (fsync).
+std::error_code flushFile(int fd, const std::filesystem::path& path);
+// Closes `fd`, a file open under `path`; never throws (a close on every way
+// out). Under a held folder, the window's thread has it made elsewhere
+// (HeldCalls.h): one that does not return within the bound is left there,
+// and fails with ETIMEDOUT.
+int closeFile(int fd, const std::filesystem::path& path) noexcept;
 
 // Puts the finished file `from` in place as `to`: replacing what `to` names,
 // or, by a link, only when `to` names nothing (EEXIST then).

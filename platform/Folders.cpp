@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/Text.h"
 
@@ -57,26 +58,56 @@ fs::path executableFolder() {
 }
 
 bool fileExists(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
+    return heldCalls::make(path, [path] {
+        std::error_code error;
+        return fs::is_regular_file(path, error);
+    });
+}
+
+FileLook lookAt(const fs::path& path) {
+    return heldCalls::make(path, [path] {
+        FileLook look;
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        look.type = status.type();
+        look.permissions = status.permissions();
+        if (look.regular()) look.size = fs::file_size(path, error);
+        if (error && look.type != fs::file_type::not_found) look = {};
+        return look;
+    });
+}
+
+std::optional<std::uintmax_t> freeSpace(const fs::path& path) {
+    return heldCalls::make(path, [path]() -> std::optional<std::uintmax_t> {
+        std::error_code error;
+        const fs::space_info space = fs::space(path, error);
+        if (error) return std::nullopt;
+        return space.available;
+    });
 }
 
 std::string firstLineOf(const fs::path& path) {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line);
-    return line;
+    return heldCalls::make(path, [path] {
+        std::ifstream in(path);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    });
 }
 
 std::optional<fs::path> findFileIgnoringCase(const fs::path& folder, std::string_view name) {
-    std::error_code error;
-    if (fs::is_regular_file(folder / name, error)) return folder / name;
-    // Stepping with an error code: a removable medium pulled out mid-listing
-    // ends the search instead of throwing past the caller.
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        if (sameIgnoringCase(it->path().filename().string(), name) && it->is_regular_file(error))
-            return it->path();
-    return std::nullopt;
+    return heldCalls::make(folder, [folder, name = std::string(name)]() -> std::optional<fs::path> {
+        std::error_code error;
+        if (fs::is_regular_file(folder / name, error)) return folder / name;
+        // Stepping with an error code: a removable medium pulled out
+        // mid-listing ends the search instead of throwing past the caller.
+        for (fs::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error))
+            if (sameIgnoringCase(it->path().filename().string(), name) &&
+                it->is_regular_file(error))
+                return it->path();
+        return std::nullopt;
+    });
 }
 
 fs::path comparablePath(const fs::path& path) {
@@ -90,19 +121,23 @@ fs::path comparablePath(const fs::path& path) {
 
 bool deleteFile(const fs::path& path) {
     heldFolders::checkBeforeWriting(path);
-    std::error_code error;
-    fs::remove(path, error);
-    return !error && !fs::exists(fs::symlink_status(path, error));
+    return heldCalls::make(path, [path] {
+        std::error_code error;
+        fs::remove(path, error);
+        return !error && !fs::exists(fs::symlink_status(path, error));
+    });
 }
 
 bool createFolder(const fs::path& path) {
     heldFolders::checkBeforeCreating(path);
-    if (::mkdir(path.c_str(), 0777) == 0) return true;
-    const int error = errno;
-    std::error_code ignored;
-    const bool exists = fs::is_directory(path, ignored);
-    errno = error;
-    return exists;
+    return heldCalls::make(path, [path] {
+        if (::mkdir(path.c_str(), 0777) == 0) return true;
+        const int error = errno;
+        std::error_code ignored;
+        const bool exists = fs::is_directory(path, ignored);
+        errno = error;
+        return exists;
+    });
 }
 
 bool matchesMask(std::string_view name, std::string_view mask) {
@@ -130,15 +165,17 @@ namespace {
 
 template <class Kind>
 std::vector<std::string> listMatching(const fs::path& folder, std::string_view mask, Kind kind) {
-    std::vector<std::string> names;
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (kind(*it, error) && matchesMask(name, mask)) names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return heldCalls::make(folder, [folder, mask = std::string(mask), kind] {
+        std::vector<std::string> names;
+        std::error_code error;
+        fs::directory_iterator it(folder, error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (kind(*it, error) && matchesMask(name, mask)) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,6 +40,27 @@ std::filesystem::path comparablePath(const std::filesystem::path& path);
 
 // True for an existing regular file (not a folder).
 bool fileExists(const std::filesystem::path& path);
+
+// What `path` names now, through links: its type (not_found when nothing;
+// none when it cannot be looked at) and, for a regular file, its size in
+// bytes. One look, made where a held folder that stops answering cannot
+// hold the window's thread (HeldCalls.h), as every call below.
+struct FileLook {
+    std::filesystem::file_type type = std::filesystem::file_type::none;
+    std::uintmax_t size = 0;
+    std::filesystem::perms permissions = std::filesystem::perms::unknown;
+    bool regular() const { return type == std::filesystem::file_type::regular; }
+    bool folder() const { return type == std::filesystem::file_type::directory; }
+    bool found() const {
+        return type != std::filesystem::file_type::none &&
+               type != std::filesystem::file_type::not_found;
+    }
+};
+FileLook lookAt(const std::filesystem::path& path);
+
+// The bytes free for this user on the drive holding `path`; none when it
+// cannot be asked.
+std::optional<std::uintmax_t> freeSpace(const std::filesystem::path& path);
 
 // The first line of a text file, without its end of line; empty when the
 // file cannot be read (system files such as /proc entries included).

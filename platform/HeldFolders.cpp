@@ -15,6 +15,7 @@
 
 #include "platform/FolderLossText.h"
 #include "platform/Folders.h"
+#include "platform/HeldCalls.h"
 #include "platform/WriteOperation.h"
 
 namespace fs = std::filesystem;
@@ -93,7 +94,10 @@ Watcher& watcher() {
     return installed;
 }
 
-// Called outside the lock: the watcher may take its time.
+thread_local int waitsInProgress = 0;
+
+// Called outside the lock: the watcher may take its time. What it does
+// (a window painted) is done inside the wait.
 void tellWatcher(const fs::path& folder, bool waiting) {
     Watcher& installed = watcher();
     std::shared_ptr<const heldFolders::WaitWatcher> call;
@@ -101,7 +105,23 @@ void tellWatcher(const fs::path& folder, bool waiting) {
         const std::lock_guard<std::mutex> lock(installed.guard);
         call = installed.call;
     }
-    if (call) (*call)(folder, waiting);
+    if (!call) return;
+    ++waitsInProgress;
+    try {
+        (*call)(folder, waiting);
+    } catch (...) {
+        --waitsInProgress;
+        throw;
+    }
+    --waitsInProgress;
+}
+
+// What adds up to an operation's bound is the time the folder was seen not
+// answering: each wait past its first slice, when the watcher is told. A
+// call or look that answers within a slice costs the bound nothing, so that
+// a step of many of them (a study read over a slow network) goes on.
+void countAgainstTheBound(std::chrono::steady_clock::duration waited) {
+    if (waited > kWatchPace) heldFolders::WriteOperation::waited(waited - kWatchPace);
 }
 
 // A holder that gives no answer within its wait, and has found no loss, is
@@ -121,9 +141,12 @@ void tellWatcher(const fs::path& folder, bool waiting) {
 // tells nothing here.
 void refuseIfMoved(const HeldFolder& entry) {
     if (!entry.device) return;
-    struct stat info {};
-    const bool there = ::stat(entry.folder.c_str(), &info) == 0;
-    const bool gone = there ? info.st_dev != *entry.device : errno == ENOENT || errno == ENOTDIR;
+    const auto [there, device] = heldCalls::make(entry.folder, [folder = entry.folder] {
+        struct stat info {};
+        const bool found = ::stat(folder.c_str(), &info) == 0;
+        return std::make_pair(found, info.st_dev);
+    });
+    const bool gone = there ? device != *entry.device : errno == ENOENT || errno == ENOTDIR;
     if (!gone) return;
     entry.holder->lose(FolderLoss::Gone);
     throw EFolderNotHeld(entry.folder, FolderLoss::Gone);
@@ -165,18 +188,18 @@ void remove(const fs::path& folder) {
 
 // The answer at hand costs an atomic load and a clock read. One that needs
 // a look is waited for in slices, so that the watcher is told while it
-// lasts: until the operation's waits end (the first wait of an operation
-// sets when, and a wait answered lets the next set it again,
-// WriteOperation.h) and a look has told nothing, or, while the looks hang,
-// until they end and a slice more has passed (the slice only for a wait
-// that would end sooner).
+// lasts: until the operation's waits have used its bound (WriteOperation.h)
+// and a look has told nothing, or, while the looks hang, until they end and
+// a slice more has passed (the slice only for a wait that would end sooner:
+// a look that answers within it is never refused). The wait past its first
+// slice counts against the operation's bound.
 bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     using Clock = std::chrono::steady_clock;
     using Answer = FolderHolder::Answer;
+    const Clock::time_point start = Clock::now();
     Answer told = holder.answer(Clock::time_point());
     if (told == Answer::Held || told == Answer::Lost) return told == Answer::Held;
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point enough = WriteOperation::waitsEnd(holder.answerWait());
+    const Clock::time_point enough = start + WriteOperation::waitLeft(holder.answerWait());
     const Clock::time_point last = std::max(enough, start + kWatchPace);
     Clock::time_point toldWatcher = start;
     bool watched = false;
@@ -192,9 +215,52 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
             toldWatcher = now;
         }
     }
+    countAgainstTheBound(Clock::now() - start);
     if (watched) tellWatcher(folder, false);
-    if (told == Answer::Held) WriteOperation::answered();
     return told == Answer::Held;
+}
+
+bool holds(const fs::path& target) { return !holding(target).empty(); }
+
+bool waitInProgress() { return waitsInProgress > 0; }
+
+void refuseIfRefused(const fs::path& target) {
+    for (const HeldFolder& entry : holding(target))
+        if (const std::exception_ptr kept = WriteOperation::refusalOf(entry.folder))
+            std::rethrow_exception(kept);
+}
+
+void refuseUnanswered(const fs::path& target) {
+    for (const HeldFolder& entry : holding(target)) refuse(entry);
+}
+
+void awaitCall(const fs::path& target,
+               const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<HeldFolder> folders = holding(target);
+    if (folders.empty()) {
+        finishedBy(Clock::time_point::max());
+        return;
+    }
+    const HeldFolder& entry = folders.front();
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point enough = start + WriteOperation::waitLeft(entry.holder->answerWait());
+    const Clock::time_point last = std::max(enough, start + kWatchPace);
+    Clock::time_point toldWatcher = start;
+    bool watched = false;
+    bool finished = false;
+    while (!(finished = finishedBy(std::min(last, Clock::now() + kWatchPace)))) {
+        const Clock::time_point now = Clock::now();
+        if (now >= last) break;
+        if (now - toldWatcher >= kWatchPace) {
+            tellWatcher(entry.folder, true);
+            watched = true;
+            toldWatcher = now;
+        }
+    }
+    countAgainstTheBound(Clock::now() - start);
+    if (watched) tellWatcher(entry.folder, false);
+    if (!finished) refuse(entry);
 }
 
 void setWaitWatcher(WaitWatcher call) {

@@ -106,7 +106,7 @@ void remove(const std::filesystem::path& folder);
 // Throws EFolderNotHeld when `target` lies in a folder this process holds no
 // more or once writes have ended (endWrites), EFolderUnreachable when its
 // hold cannot be confirmed within the holder's wait (awaitAnswer; within a
-// write operation, WriteOperation.h, one wait in all, and a folder refused
+// write operation, WriteOperation.h, one bound in all, and a folder refused
 // so is refused again at once); anything outside such folders passes.
 // The one call every write into a database folder makes right before it: a
 // rename or link that puts a file in place, each chunk of a file, a folder
@@ -132,11 +132,35 @@ void checkAfterFailure(const std::filesystem::path& target);
 bool allows(const std::filesystem::path& target);
 
 // The holder's answer about `folder`, waited for as every write waits for
-// it: up to the holder's answerWait (at least one look, unless the look
-// hangs for longer than a tenth of a second), no longer once writes have
+// it: up to what the operation's waits have left of the holder's
+// answerWait (WriteOperation.h; at least one look, unless the look hangs
+// for longer than a tenth of a second), no longer once writes have
 // ended, telling the watcher meanwhile (a wait that ends before its first
 // call tells it nothing). True when the hold is confirmed.
 bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
+
+// Whether `target` lies in a folder this process holds (or held and holds
+// no more). A comparison of names.
+bool holds(const std::filesystem::path& target);
+// Throws the refusal the operation in force keeps for the held folder
+// `target` lies in (WriteOperation.h), if any.
+void refuseIfRefused(const std::filesystem::path& target);
+// Throws as awaitCall throws for a call that did not finish within the
+// bound, at once (a call there is held in the kernel already); nothing
+// outside held folders.
+void refuseUnanswered(const std::filesystem::path& target);
+// For a call under a held folder made on another thread for this one
+// (HeldCalls.h): waits, as awaitAnswer waits, until `finishedBy(until)`
+// says it finished (it waits up to `until` itself); when it does not within
+// the bound, throws as a write refused there (EFolderNotHeld once the hold
+// found the folder lost, else EFolderUnreachable, kept for the operation).
+void awaitCall(const std::filesystem::path& target,
+               const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy);
+
+// Whether the calling thread is waiting for a hold's answer or a call
+// (awaitAnswer, awaitCall): what it does now, it does for the watcher (a
+// window painted meanwhile).
+bool waitInProgress();
 
 // Called on the thread that waits, about every 100 ms while a write waits for the hold's
 // answer of `folder` (never from inside a system call), then once with waiting == false.

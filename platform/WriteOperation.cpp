@@ -1,6 +1,6 @@
 #include "platform/WriteOperation.h"
 
-#include <optional>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -13,7 +13,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Operation {
     int scopes = 0;
-    std::optional<Clock::time_point> waitsEnd;
+    Clock::duration waited{};
     std::vector<std::pair<fs::path, std::exception_ptr>> refusals;
 };
 
@@ -27,14 +27,16 @@ WriteOperation::~WriteOperation() {
     if (--threadsOperation.scopes == 0) threadsOperation = {};
 }
 
-Clock::time_point WriteOperation::waitsEnd(std::chrono::milliseconds wait) {
-    const Clock::time_point fromNow = Clock::now() + wait;
-    if (threadsOperation.scopes == 0) return fromNow;
-    if (!threadsOperation.waitsEnd) threadsOperation.waitsEnd = fromNow;
-    return *threadsOperation.waitsEnd;
+Clock::duration WriteOperation::waitLeft(std::chrono::milliseconds wait) {
+    if (threadsOperation.scopes == 0) return wait;
+    return std::max(Clock::duration(wait) - threadsOperation.waited, Clock::duration::zero());
 }
 
-void WriteOperation::answered() { threadsOperation.waitsEnd.reset(); }
+void WriteOperation::waited(Clock::duration spent) {
+    if (threadsOperation.scopes > 0) threadsOperation.waited += spent;
+}
+
+bool WriteOperation::inForce() { return threadsOperation.scopes > 0; }
 
 void WriteOperation::keep(const fs::path& folder, std::exception_ptr refusal) {
     if (threadsOperation.scopes > 0 && !refusalOf(folder))

@@ -5,16 +5,19 @@
 #include <filesystem>
 
 // One piece of work that writes into held folders (HeldFolders.h) and gets
-// one answer while a hold cannot be read: a save, a road's step with its
-// cleanup and the saves made on the way out. The first wait of the
-// operation for a hold's answer starts one bound (that holder's
-// answerWait), and every later wait of the operation ends with it, until a
-// wait ends with the hold confirmed (the folder answers again); a folder
+// one answer while a hold cannot be read or a call there does not return: a
+// save, a road's step with its cleanup and the saves made on the way out.
+// The time its folder was seen not answering (each wait for a hold's
+// answer, or for a call made elsewhere, HeldCalls.h, past its first slice
+// of a tenth of a second) adds up to one bound in all, that holder's
+// answerWait: each wait ends once the bound is used, so that a folder that
+// answers now and then does not stretch it; a wait still gets its slice,
+// so that a step whose waits are short (a folder that answers at once, a
+// study read over a slow network) goes on for as long as it runs. A folder
 // refused as out of reach (EFolderUnreachable) is refused again at once,
-// without asking, until the operation ends, and a cleanup under it
-// (allows) is left undone without asking. So the operation is told within
-// one bound of its first wait, in all, however many writes it makes on its
-// way out.
+// without asking, until the operation ends, and a cleanup under it (allows)
+// is left undone without asking. So the operation is told within one bound
+// of its first wait, in all, however many writes it makes on its way out.
 //
 // Made on the thread that does the work, as a scope: scopes made on that
 // thread while one is in force join it, and the last to end ends the
@@ -31,13 +34,13 @@ public:
     WriteOperation& operator=(const WriteOperation&) = delete;
 
     // For the door, about the operation in force on the calling thread:
-    // when its waits end, the first wait setting that `wait` from now (a
-    // call outside every scope: `wait` from now, kept nowhere).
-    static std::chrono::steady_clock::time_point waitsEnd(std::chrono::milliseconds wait);
-    // A wait of the operation ended with the hold confirmed (the folder
-    // answers again): the next wait starts a bound of its own, so that a
-    // step that lasts minutes is not refused at once by a later silence.
-    static void answered();
+    // how much of the bound `wait` its waits have left (all of it outside
+    // every scope), and time its folder was seen not answering, counted
+    // against its bound.
+    static std::chrono::steady_clock::duration waitLeft(std::chrono::milliseconds wait);
+    static void waited(std::chrono::steady_clock::duration spent);
+    // Whether an operation is in force on the calling thread.
+    static bool inForce();
     // Keeps `refusal` of `folder` for the rest of the operation.
     static void keep(const std::filesystem::path& folder, std::exception_ptr refusal);
     // The refusal kept for `folder`, none when there is none.

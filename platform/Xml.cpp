@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/HeldCalls.h"
 #include "platform/TextCodec.h"
 #include "platform/Utf8.h"
 
@@ -145,7 +146,7 @@ pugi::xml_node nextBelow(pugi::xml_node node, pugi::xml_node top) {
 
 // The whole file, refused when it holds more than maxBytes (checked before
 // reading and while reading, since the file may grow or report no size).
-std::string readFileBounded(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+std::string readBounded(const std::filesystem::path& path, std::uintmax_t maxBytes) {
     const auto tooLarge = [&] {
         return XmlParseError(path.string() + ": larger than " + std::to_string(maxBytes) +
                              " bytes");
@@ -163,6 +164,12 @@ std::string readFileBounded(const std::filesystem::path& path, std::uintmax_t ma
     }
     if (in.bad()) throw XmlParseError(path.string() + ": cannot be read");
     return bytes;
+}
+
+// Made where a held folder that stops answering cannot hold the window's
+// thread (HeldCalls.h).
+std::string readFileBounded(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    return heldCalls::make(path, [path, maxBytes] { return readBounded(path, maxBytes); });
 }
 
 }  // namespace

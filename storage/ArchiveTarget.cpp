@@ -92,8 +92,8 @@ zip_int64_t ArchiveTarget::answer(void* data, zip_uint64_t length, zip_source_cm
 void ArchiveTarget::begin() {
     discard();
     at = size = 0;
-    struct stat old {};
-    const bool replaces = ::stat(target.c_str(), &old) == 0;
+    const platform::FileLook old = platform::lookAt(target);
+    const bool replaces = old.found();
     const std::string stem = target.string() + ".tmp-" + platform::formatInt(::getpid()) + "-";
     for (int attempt = 0; fd < 0; ++attempt) {
         temporary = stem + platform::formatIntPadded(attempt, 6);
@@ -103,14 +103,15 @@ void ArchiveTarget::begin() {
             platform::failWriting("error writing file: " + target.string(), "open", errno, target);
         }
     }
-    if (replaces) platform::changeMode(fd, temporary, old.st_mode & 07777);
+    if (replaces) platform::changeMode(fd, temporary, static_cast<mode_t>(old.permissions) & 07777);
 }
 
 void ArchiveTarget::commit() {
-    if (::fsync(fd) != 0)
-        platform::failWriting("error writing file: " + target.string(), "fsync", errno, target);
+    if (const std::error_code flushed = platform::flushFile(fd, temporary))
+        platform::failWriting("error writing file: " + target.string(), "fsync", flushed.value(),
+                              target);
     const int closing = std::exchange(fd, -1);
-    if (::close(closing) != 0)
+    if (platform::closeFile(closing, temporary) != 0)
         platform::failWriting("error writing file: " + target.string(), "close", errno, target);
     if (const std::error_code renamed = platform::renameFile(temporary, target))
         platform::failWriting("error writing file: " + target.string(), "rename", renamed.value(),
@@ -121,7 +122,7 @@ void ArchiveTarget::commit() {
 // Under a folder held no more the temporary file is left for the folder's
 // next holder.
 void ArchiveTarget::discard() noexcept {
-    if (fd >= 0) ::close(std::exchange(fd, -1));
+    if (fd >= 0) platform::closeFile(std::exchange(fd, -1), temporary);
     if (temporary.empty()) return;
     try {
         platform::deleteFile(temporary);

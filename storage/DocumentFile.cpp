@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "platform/Folders.h"
 #include "platform/Xml.h"
 
 bool isDocumentFileMissing(const std::filesystem::path& path) {
-    std::error_code ignored;
-    const auto type = std::filesystem::status(path, ignored).type();
+    const auto type = platform::lookAt(path).type;
     return type == std::filesystem::file_type::not_found ||
            type == std::filesystem::file_type::directory;
 }

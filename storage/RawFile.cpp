@@ -8,9 +8,24 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
 #include "platform/FileWrites.h"
+#include "platform/HeldFolders.h"
+#include "platform/WriteOperation.h"
 
 namespace storage {
+namespace {
+
+// Called with a refusal of a read being handled: an operation is told; a
+// window painted while its folder does not answer (outside every
+// operation, or inside a wait) reads nothing there.
+void throwWhereTold() {
+    if (platform::heldFolders::WriteOperation::inForce() &&
+        !platform::heldFolders::waitInProgress())
+        throw;
+}
+
+}  // namespace
 
 RawFile::RawFile(const std::string& path, int mode) : path(path) {
     if (mode != kOpenExisting && mode != kCreate) throw EHolterError("invalid open mode");
@@ -38,24 +53,27 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
 }
 
 void RawFile::close() noexcept {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) platform::closeFile(fd, path);
     fd = -1;
 }
 
 long long RawFile::size() const {
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) return 0;
-    return static_cast<long long>(info.st_size);
+    if (fd < 0) return 0;
+    try {
+        return platform::openFileSize(fd, path).value_or(0);
+    } catch (const platform::EFolderRefused&) {
+        throwWhereTold();
+        return 0;
+    }
 }
 
 std::size_t RawFile::readAt(long long offset, void* out, std::size_t n) const {
     auto* bytes = static_cast<unsigned char*>(out);
     std::size_t done = 0;
-    while (fd >= 0 && offset >= 0 && done < n) {
-        const ssize_t got = ::pread(fd, bytes + done, n - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
+    try {
+        if (fd >= 0) done = platform::readAt(fd, path, offset, out, n);
+    } catch (const platform::EFolderRefused&) {
+        throwWhereTold();
     }
     // memset must not see the null buffer of an empty vector, even for 0 bytes.
     if (done < n) std::memset(bytes + done, 0, n - done);

@@ -13,8 +13,9 @@ namespace storage {
 // Errors are EHolterError with the file classes' texts: "invalid open mode",
 // and, as ESystemCallError carrying the errno and the path, "error opening
 // file: <path>", "error creating file: <path>", "error writing file: <path>".
-// A creation, a write or a cut under a folder this process held and holds no
-// more touches nothing and throws platform::EFolderNotHeld (HeldFolders.h).
+// An open, a creation, a write or a cut under a folder this process held and
+// holds no more touches nothing and throws platform::EFolderNotHeld
+// (HeldFolders.h).
 class RawFile {
 public:
     // Open mode of the file classes.
@@ -37,7 +38,11 @@ public:
     // Bytes in the file now; 0 when closed or when it cannot be asked.
     long long size() const;
     // Reads up to n bytes from offset and returns how many the file held;
-    // the rest of the n bytes of out are set to zero.
+    // the rest of the n bytes of out are set to zero. A read that its held
+    // folder does not answer within the bound (platform/HeldCalls.h) throws
+    // the refusal inside an operation (WriteOperation.h); outside one, or
+    // made for a window painted during a wait, it reads nothing, as a read
+    // that fails. size() gives 0 then.
     std::size_t readAt(long long offset, void* out, std::size_t n) const;
     // The whole file as it is now.
     std::vector<unsigned char> readAll() const;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Xml.h"
 #include "storage/DocumentFile.h"
@@ -14,10 +15,7 @@ namespace {
 
 constexpr std::uintmax_t kSignalHeaderBytes = 4096;
 
-bool isFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
+bool isFile(const fs::path& path) { return platform::fileExists(path); }
 
 fs::path sibling(const fs::path& stem, const char* extension) {
     return fs::path(stem.string() + extension);
@@ -54,7 +52,6 @@ void writeStudyFile(const fs::path& path, const THolterDatabase::StudyData& reco
 
 int inferStudyStatus(const fs::path& stem) {
     if (isFile(sibling(stem, ".beats")) && isFile(sibling(stem, ".class"))) return 2;
-    std::error_code error;
-    const std::uintmax_t signalBytes = fs::file_size(sibling(stem, ".ecg"), error);
-    return !error && signalBytes > kSignalHeaderBytes ? 1 : 0;
+    const platform::FileLook signal = platform::lookAt(sibling(stem, ".ecg"));
+    return signal.regular() && signal.size > kSignalHeaderBytes ? 1 : 0;
 }

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <istream>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -52,20 +55,14 @@ bool isStudyFileOf(const std::string& name, int number) {
 
 template <class Match>
 bool anyRegularFile(const fs::path& folder, Match match) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        std::error_code typeError;
-        if (match(entry.path().filename().string()) && entry.is_regular_file(typeError))
-            return true;
-    }
-    return false;
+    const std::vector<std::string> names = platform::listFiles(folder, "*");
+    return std::any_of(names.begin(), names.end(), match);
 }
 
 template <class Match>
 void removeMatching(const fs::path& folder, Match match) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        if (match(entry.path().filename().string())) platform::deleteFile(entry.path());
+    for (const std::string& name : platform::listEntries(folder, "*"))
+        if (match(name)) platform::deleteFile(folder / name);
 }
 
 }  // namespace
@@ -102,9 +99,11 @@ bool TPendingStudies::claimEmpty(int number) {
     const bool claimed = writeMark([&] {
         const int fd = platform::openForWriting(markOf(number), platform::Opening::CreateNew, 0644);
         if (fd < 0 && errno == EEXIST) return false;
-        const bool written = fd >= 0 && ::fsync(fd) == 0;
-        const int error = errno;
-        if (fd >= 0) ::close(fd);
+        const std::error_code flushed = fd >= 0 ? platform::flushFile(fd, markOf(number))
+                                                : std::error_code(errno, std::generic_category());
+        const bool written = fd >= 0 && !flushed;
+        const int error = flushed.value();
+        if (fd >= 0) platform::closeFile(fd, markOf(number));
         if (!written)
             platform::failWriting("error writing file: " + markOf(number).string(),
                                   fd >= 0 ? "fsync" : "open", error, markOf(number));
@@ -125,8 +124,7 @@ bool TPendingStudies::writeMark(Write write) {
             makeStaging();
             return write();
         } catch (...) {
-            std::error_code error;
-            if (attempt < kTries && !fs::is_directory(staging, error)) continue;
+            if (attempt < kTries && !platform::lookAt(staging).folder()) continue;
             removeEmptyStaging();
             throw;
         }

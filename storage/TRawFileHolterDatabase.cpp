@@ -186,8 +186,7 @@ TRawFileHolterDatabase::~TRawFileHolterDatabase() {
 
 fs::path TRawFileHolterDatabase::preparedRootFolder() {
     fs::path folder = platform::databaseFolder();
-    std::error_code error;
-    if (!fs::is_directory(folder, error))
+    if (!platform::lookAt(folder).folder())
         throw EHolterError("the study database folder is not there: " + folder.string());
     return folder;
 }
@@ -265,6 +264,8 @@ THolterStudy* TRawFileHolterDatabase::createStudyWithPatient(StudyData& record,
 }
 
 THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
+    // Its calls on the folder get one bound in all (platform/HeldCalls.h).
+    const platform::heldFolders::WriteOperation operation;
     // Notices of an earlier open nobody asked for (an archive restore) are
     // not this study's.
     openNotices.clear();
@@ -389,8 +390,7 @@ void TRawFileHolterDatabase::beginRemovalOnAnyDisk(int number, bool driveFull) {
             platform::outOfFileEntries(rootFolder))
             throw;
         const fs::path recording = studyFilePath(number, "ecg");
-        std::error_code ignored;
-        if (fs::file_size(recording, ignored) > kSignalHeaderSize)
+        if (platform::lookAt(recording).size > kSignalHeaderSize)
             platform::truncateFile(recording, kSignalHeaderSize);
         pending.beginRemoval(number);
     }
@@ -402,9 +402,7 @@ std::uintmax_t TRawFileHolterDatabase::tableRewriteRoom() const {
     constexpr std::uintmax_t kMargin = 256 * 1024;
     std::uintmax_t room = kMargin;
     for (const char* table : {"STUDIES", "PATIENTS"}) {
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(rootFolder / table, error);
-        if (!error) room += size;
+        room += platform::lookAt(rootFolder / table).size;
     }
     return room;
 }
@@ -497,7 +495,7 @@ int TRawFileHolterDatabase::claimWorkingNumber() {
         const fs::path path = studyFilePath(number, "ecg");
         const int fd = platform::openForWriting(path, platform::Opening::CreateNew, 0644);
         if (fd >= 0) {
-            ::close(fd);
+            platform::closeFile(fd, path);
             return number;
         }
         const int cause = errno;
@@ -818,9 +816,7 @@ void TRawFileHolterDatabase::importStudyFiles(const std::string& fileMask) {
 }
 
 std::uint64_t TRawFileHolterDatabase::freeSpace() const {
-    std::error_code error;
-    const fs::space_info space = fs::space(rootFolder, error);
-    return error ? UINT64_MAX : space.available;
+    return platform::freeSpace(rootFolder).value_or(UINT64_MAX);
 }
 
 bool TRawFileHolterDatabase::readStudyFile(const fs::path& path, StudyData& record) {

@@ -289,7 +289,8 @@ void TStudyArchive::checkStagedDocuments(const Staged& staged, const std::string
 // study leaves the database folder as it was.
 void TStudyArchive::moveIntoPlace(Staged& staged) {
     for (const StagedFile& file : staged)
-        if (fs::exists(file.target)) throw EHolterError("file exists: " + file.target.string());
+        if (platform::lookAt(file.target).found())
+            throw EHolterError("file exists: " + file.target.string());
     for (std::size_t i = 0; i < staged.size(); ++i) {
         if (!platform::renameFile(staged[i].staged, staged[i].target)) continue;
         removeTargets(Staged(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i)));

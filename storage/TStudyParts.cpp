@@ -6,6 +6,7 @@
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/Folders.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -134,10 +135,9 @@ void TStudyParts::refuseRecordingOverwrite(const fs::path& signalPath) {
 
 std::uintmax_t TStudyParts::recordedBytes(const fs::path& signalPath) {
     constexpr auto kHeader = static_cast<std::uintmax_t>(TRawFileHolterDatabase::kSignalHeaderSize);
-    std::error_code error;
-    const auto size = fs::file_size(signalPath, error);
-    if (error || !fs::is_regular_file(signalPath, error) || size <= kHeader) return 0;
-    return size - kHeader;
+    const platform::FileLook look = platform::lookAt(signalPath);
+    if (!look.regular() || look.size <= kHeader) return 0;
+    return look.size - kHeader;
 }
 
 TRawFileSignal<signed char>& TStudyParts::fileSignal(THolterStudy& study) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "platform/Xml.h"
 #include "storage/DocumentFile.h"
@@ -128,9 +129,8 @@ void TXmlFileHolterReportData::readFile() {
 }
 
 bool TXmlFileHolterReportData::isFileEmpty() const {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return !error && size == 0;
+    const platform::FileLook look = platform::lookAt(path);
+    return look.regular() && look.size == 0;
 }
 
 void TXmlFileHolterReportData::writeFile() const {

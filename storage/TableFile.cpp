@@ -12,6 +12,7 @@
 #include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
 #include "platform/FileReads.h"
+#include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -56,17 +57,13 @@ bool readInChunks(std::istream& in, Use use) {
 // when there is none.
 fs::path identicalDamagedCopy(const fs::path& path) {
     const std::string prefix = path.filename().string() + ".damaged-";
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return {};
+    const platform::FileLook original = platform::lookAt(path);
+    if (!original.regular()) return {};
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::error_code ignored;
-        if (entry->path().filename().string().starts_with(prefix) &&
-            entry->is_regular_file(ignored) && entry->file_size(ignored) == size &&
-            sameBytes(path, entry->path()))
-            return entry->path();
+    for (const std::string& name : platform::listFiles(folder, prefix + "*")) {
+        const platform::FileLook copy = platform::lookAt(folder / name);
+        if (copy.regular() && copy.size == original.size && sameBytes(path, folder / name))
+            return folder / name;
     }
     return {};
 }
@@ -92,14 +89,12 @@ std::unique_ptr<pugi::xml_document> newTableDocument(std::string_view rootName) 
 
 std::unique_ptr<pugi::xml_document> parseTableFile(const fs::path& path,
                                                    std::string_view rootName) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found) return nullptr;
+    const platform::FileLook look = platform::lookAt(path);
+    if (look.type == fs::file_type::not_found) return nullptr;
     try {
         // A folder, device or pipe is never opened: a pipe would wait for a
         // writer, a device may never end.
-        if (!fs::is_regular_file(status))
-            throw platform::XmlParseError(path.string() + ": not a regular file");
+        if (!look.regular()) throw platform::XmlParseError(path.string() + ": not a regular file");
         auto document = platform::parseXmlFile(path);
         if (!rootName.empty()) refuseForeignDocument(*document, rootName, false, path);
         return document;
@@ -148,10 +143,9 @@ fs::path copyDamagedFileAside(const fs::path& path) {
 // Hashed chunk by chunk (FNV-1a), never held whole: a table past the
 // reader's limit is not read at all, as its read sets it aside unread.
 std::string tableFileVersion(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return {};
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) return {};
+    const platform::FileLook look = platform::lookAt(path);
+    if (!look.regular()) return {};
+    const std::uintmax_t size = look.size;
     if (size > platform::kMaxXmlFileBytes)
         return platform::formatInt(static_cast<long long>(size)) + " unread";
     const auto in = platform::openInputFile(path);

@@ -3,9 +3,11 @@
 #include "app/shell/THoldWaitNotice.h"
 
 // While a write on the user-interface thread waits for the answer of a held
-// folder's hold (a network folder that does not answer), the program's
-// windows are painted again and a notice says that the folder does not
-// answer (THoldWaitNotice::paint); it goes once the answer came. A write of
+// folder's hold (a network folder that does not answer), or for a call on
+// that folder, which is made on a thread of the platform's for it
+// (platform/HeldCalls.h, routed for its life), the program's windows are
+// painted again and a notice says that the folder does not answer
+// (THoldWaitNotice::paint); it goes once the answer came. A write of
 // another thread waits unseen here: the windows go on meanwhile. Installs
 // itself as the writes' wait watcher (heldFolders::setWaitWatcher) for its
 // life. UI thread only.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
+#include "platform/BoundedEnd.h"
 #include "platform/DamagedFileAside.h"
 #include "platform/DriveFull.h"
 #include "platform/Errors.h"
@@ -202,11 +203,18 @@ void DatabaseHold::lookUntilDone() {
 }
 
 DatabaseHold::Look DatabaseHold::lookOnce() {
-    if (create()) {
-        verdict = {};
-        verdict.state = State::Taken;
-        removeLeftovers();
-        return {Look::Next::Done};
+    switch (create()) {
+        case Creation::Held:
+            verdict = {};
+            verdict.state = State::Taken;
+            removeLeftovers();
+            return {Look::Next::Done};
+        case Creation::Unanswered:
+            verdict = {};
+            verdict.state = State::Unreachable;
+            return {Look::Next::Done};
+        case Creation::Again:
+            break;
     }
     Found found = std::make_shared<const HoldFile>(file());
     if (found->kind() == HoldFile::Kind::Missing) return {Look::Next::Changed};
@@ -369,8 +377,10 @@ void DatabaseHold::endChanging() {
 // the caller looks again. A hold just made is confirmed as any hold is
 // before the folder is used: of two programs that both took one dead hold
 // where nothing is exclusive (a network folder without locks), the one
-// whose text the name does not give looks again.
-bool DatabaseHold::create() {
+// whose text the name does not give looks again. One that gives no answer
+// within the bound is never judged as another's file: the start ends, and
+// lets go of it (removed only where a look finds it its own).
+DatabaseHold::Creation DatabaseHold::create() {
     heldFolders::refuseOnceEnded(root);
     HoldOwner ownText = HoldOwner::ofThisProcess();
     ownText.renewal = 0;
@@ -384,9 +394,20 @@ bool DatabaseHold::create() {
         if (underItsName) holdSteps::reach("created and locked");
         return true;
     });
-    if (fd < 0) return false;
+    if (fd < 0) return Creation::Again;
     auto made = std::make_shared<OwnHold>(file(), fd, std::move(ownText));
-    if (!made->confirm()) return false;
+    if (!made->confirm()) {
+        if (made->loss()) return Creation::Again;
+        // The let-go looks at a folder that gave no answer: the start waits
+        // for it a moment only.
+        boundedEnd::runWithin(
+            [held = std::move(made)]() mutable {
+                held->letGo();
+                held.reset();
+            },
+            kLetGoWait);
+        return Creation::Unanswered;
+    }
     own = std::move(made);
     // Registered at once: a process ended by a signal lets go of it from now.
     // A signal that came before is not let go of: the start goes no further,
@@ -394,7 +415,7 @@ bool DatabaseHold::create() {
     heldFolders::add(root, own);
     heldFolders::refuseOnceEnded(root);
     renewal = std::make_unique<HoldRenewal>(own, HoldPace::current().renewal);
-    return true;
+    return Creation::Held;
 }
 
 // In the remover's turn, under the exclusive lock where the file system has
@@ -529,6 +550,13 @@ std::string DatabaseHold::refusalText() const {
                       "está vacío o a medio escribir.\n\nUna base de estudios sólo puede usarla un "
                       "programa a la vez. Este programa se cerrará."),
             {root.string(), unreadableFile().string()});
+    if (verdict.state == State::Unreachable)
+        return fillPrintfTemplate(
+            translate("En este momento no se puede llegar a la carpeta de la base de estudios\n%s\n"
+                      "(no responde, o su archivo de reserva no se puede leer), así que este "
+                      "programa no la ha reservado.\n\nVuelva a iniciar el programa en un "
+                      "momento. Este programa se cerrará."),
+            {root.string()});
     if (verdict.state == State::LockedElsewhere)
         return fillPrintfTemplate(
             translate("Otro proceso mantiene bloqueado el archivo\n%s\ncon el que un programa "

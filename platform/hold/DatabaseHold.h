@@ -67,6 +67,8 @@ class DatabaseHold {
 public:
     static constexpr const char* kFileName = "HOLD";
     static constexpr std::chrono::milliseconds kWaitLimit{10000};
+    // How long a start whose new hold gave no answer waits for its let-go.
+    static constexpr std::chrono::milliseconds kLetGoWait{1000};
     enum class State {
         Taken,
         // A running program of this computer holds the folder, a program of
@@ -81,7 +83,13 @@ public:
         // program's hold, or no hold at all.
         LockedElsewhere,
         // The hold file or a removal mark cannot be read (unreadableFile()).
-        Unreadable
+        Unreadable,
+        // The hold just made gave no answer within HoldPace::answerWait (a
+        // folder that does not answer right now): nothing holds the folder,
+        // and the hold made is removed where the folder lets it, else left
+        // as an ended program's hold of this computer, taken back without a
+        // word by the next start here.
+        Unreachable
     };
     // What a start waits for: another program at work on the hold (taking
     // it back, writing it), a process that keeps the hold file locked and
@@ -192,7 +200,8 @@ private:
     Look watchForRenewal(Found seen);
     void endWait(const Look& last);
     void endChanging();
-    bool create();
+    enum class Creation { Held, Again, Unanswered };
+    Creation create();
     Removal remove(const HoldFile& found, RemovalTurn::Marks& others);
     void removeLeftovers();
     bool confirmedByUser(const HoldFile& found) const;

@@ -6,12 +6,16 @@
 #include <QWidget>
 #include <QtTest/QTest>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "app/shell/THoldAnswerWait.h"
 #include "platform/AtomicFile.h"
 #include "platform/FolderLossText.h"
+#include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "tests/support/TempFolder.h"
 
@@ -110,6 +114,84 @@ TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
         EXPECT_FALSE(holder->waiting) << "answered once painted";
         EXPECT_EQ(noticeShown(folder), nullptr);
         EXPECT_TRUE(std::filesystem::exists(folder / "study.txt"));
+    }
+    platform::heldFolders::remove(folder);
+}
+
+// A holder that confirms at once: only a call on the folder hangs.
+class AnsweringHolder : public platform::FolderHolder {
+public:
+    Answer answer(std::chrono::steady_clock::time_point) override { return Answer::Held; }
+    // Only a broken test waits this long.
+    std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
+    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
+    void letGo() override {}
+    void lose(platform::FolderLoss) override {}
+};
+
+// A call the server holds up until the test lets it end. Shared with the
+// call, which is made on another thread.
+class HeldUpCall {
+public:
+    void pass() {
+        std::unique_lock lock(guard);
+        changed.wait(lock, [this] { return open; });
+    }
+    void letGo() {
+        const std::lock_guard lock(guard);
+        open = true;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex guard;
+    std::condition_variable changed;
+    bool open = false;
+};
+
+// A window that lets the held-up call end once it has been painted twice
+// with the notice up: the call is not made on the window's thread, which
+// paints it meanwhile.
+class WindowWatchingTheNotice : public QWidget {
+public:
+    WindowWatchingTheNotice(std::filesystem::path folder, std::shared_ptr<HeldUpCall> call)
+        : folder(std::move(folder)), call(std::move(call)) {}
+    int paintedWithTheNotice = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (noticeShown(folder) == nullptr || ++paintedWithTheNotice < 2) return;
+        call->letGo();
+    }
+
+private:
+    std::filesystem::path folder;
+    std::shared_ptr<HeldUpCall> call;
+};
+
+// A call on the held folder that the window's thread asks for while the
+// folder does not answer is made elsewhere: the window is painted and the
+// notice shown inside it until the call returns, its result then given back.
+TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
+    const TempFolder temp;
+    const std::filesystem::path folder = temp / "database";
+    std::filesystem::create_directories(folder);
+    const auto call = std::make_shared<HeldUpCall>();
+    WindowWatchingTheNotice window(folder, call);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    {
+        const THoldAnswerWait answerWait(false);
+        const std::thread::id windows = std::this_thread::get_id();
+        const std::thread::id madeOn = platform::heldCalls::make(folder / "STUDIES", [call] {
+            call->pass();
+            return std::this_thread::get_id();
+        });
+        EXPECT_NE(madeOn, windows);
+        EXPECT_GE(window.paintedWithTheNotice, 2);
+        EXPECT_EQ(noticeShown(folder), nullptr);
     }
     platform::heldFolders::remove(folder);
 }

@@ -428,6 +428,32 @@ TEST_F(DatabaseHoldTest, ARunningOrStoppedProgramsHoldRefusesAnotherAtOnce) {
     }
 }
 
+// A start whose new hold cannot be read within the bound (a network folder
+// that stops answering as the hold is made) never asks about it, its own:
+// it says that the folder cannot be reached right now and holds nothing.
+// What it could not remove names it, an ended program of this computer by
+// the next start, which takes it back without a word.
+TEST_F(DatabaseHoldTest, AStartWhoseNewHoldGivesNoAnswerAsksNothingAndLeavesNothingInTheWay) {
+    platform::HoldPace pace = kTestPace;
+    pace.answerWait = kShortWait;
+    platform::HoldPace::set(pace);
+    const Disk silent{"hold unreadable",
+                      FileSystemRules{.failingOpens = {DatabaseHold::kFileName, EIO, 1'000'000}}};
+    {
+        const ScopedFileSystemRules rules(silent.rules);
+        const DatabaseHold hold(folder);
+        EXPECT_EQ(hold.state(), State::Unreachable);
+        EXPECT_NE(hold.refusalText().find(folder.string()), std::string::npos);
+    }
+    fs::remove(holdFile());
+    HoldProgram start(folder, ProgramOptions::on(silent));
+    EXPECT_EQ(start.answer(), kRefused);
+    start.end();
+    platform::LogCapture log;
+    const DatabaseHold next(folder);
+    EXPECT_TRUE(next.taken());
+}
+
 TEST_F(DatabaseHoldTest, AKilledProgramsHoldIsTakenBackAndTheNextStartsFree) {
     HoldProgram first(folder);
     ASSERT_TRUE(first.holds());

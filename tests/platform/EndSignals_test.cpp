@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -209,15 +210,18 @@ TEST(EndSignals, ASignalWhileTheRenewalHangsEndsTheProcessWithinTheLimit) {
             holdAndWait(
                 folder, tell,
                 [tell] {
+                    // The write hangs from the renewal's step on: one begun
+                    // before would hang unseen.
                     std::atomic<bool> renewing{false};
-                    platform::DatabaseHold::onStep([&renewing](std::string_view step) {
-                        if (step != "renewing") return;
+                    std::optional<ScopedFileSystemRules> stopped;
+                    platform::DatabaseHold::onStep([&](std::string_view step) {
+                        if (step != "renewing" || renewing) return;
+                        FileSystemRules hanging;
+                        hanging.positionedWritesHang = true;
+                        stopped.emplace(hanging);
                         renewing = true;
                         renewing.notify_all();
                     });
-                    FileSystemRules hanging;
-                    hanging.positionedWritesHang = true;
-                    const ScopedFileSystemRules stopped(hanging);
                     renewing.wait(false);
                     readyForSignals(tell);
                 },

@@ -32,8 +32,8 @@ struct Write {
     bool endsInCleanup = false;
 };
 
-void writeLargeAt(const fs::path& path) {
-    const int fd = platform::openForWriting(path, platform::Opening::CreateOrEmpty);
+void writeLargeAt(const fs::path& path, platform::Opening how = platform::Opening::CreateOrEmpty) {
+    const int fd = platform::openForWriting(path, how);
     ASSERT_GE(fd, 0);
     try {
         platform::writeAt(fd, path, 0, kLarge.data(), kLarge.size());
@@ -52,6 +52,8 @@ void throwIfFailed(std::error_code error) {
 // "kept" and an empty folder "empty" in it.
 const Write kWrites[] = {
     {"chunks written in place", [](const fs::path& f) { writeLargeAt(f / "written"); }},
+    {"opened to update",
+     [](const fs::path& f) { writeLargeAt(f / "kept", platform::Opening::Existing); }},
     {"copy", [](const fs::path& f) { platform::copyFile(f / "source", f / "copied"); }},
     {"rename",
      [](const fs::path& f) { throwIfFailed(platform::renameFile(f / "kept", f / "k2")); }},

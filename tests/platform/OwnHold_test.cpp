@@ -21,6 +21,7 @@
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldOwner.h"
 #include "platform/hold/HoldPace.h"
@@ -41,9 +42,11 @@ using platform::OwnHold;
 using namespace std::chrono_literals;
 
 // Renewals and watches short, a look again at once: the cases below hold
-// each side still instead of waiting.
-// A write waits for no answer.
-const platform::HoldPace kOwnHoldTestPace{20ms, 150ms, 5000ms, 0ms, 0ms, 0ms};
+// each side still instead of waiting. A write waits for the look that
+// tells, however long a loaded machine takes to make it: a wait meant to
+// end unanswered is made in an operation whose bound is used up to what it
+// leaves (OperationLeaving).
+const platform::HoldPace kOwnHoldTestPace{20ms, 150ms, 5000ms, 0ms, 0ms, 10min};
 
 // sshfs: a link makes a file of its own, no lock reaches another computer,
 // and a name keeps its node number when the file there is replaced.
@@ -61,6 +64,19 @@ public:
 
 private:
     platform::HoldPace before;
+};
+
+// A write operation whose waits have `left` of their bound, whatever the
+// pace: a wait that gets no answer ends within it.
+class OperationLeaving {
+public:
+    explicit OperationLeaving(std::chrono::milliseconds left) {
+        platform::heldFolders::WriteOperation::waited(platform::HoldPace::current().answerWait -
+                                                      left);
+    }
+
+private:
+    const platform::heldFolders::WriteOperation operation;
 };
 
 class ScopedSteps {
@@ -271,6 +287,7 @@ TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
     platform::heldFolders::add(folder, held);
     {
         const ScopedFileSystemRules failing({.failingOpens = {"HOLD", EIO, 1000}});
+        const OperationLeaving wait(0ms);
         try {
             platform::writeFileAtomically(folder / "STUDIES", "refused");
             ADD_FAILURE() << "written";
@@ -297,7 +314,6 @@ TEST(OwnHold, ALookTheDiskHoldsUpHoldsUpNoWriteBeyondItsWait) {
     HoldPace brief = kOwnHoldTestPace;
     brief.renewal = 0ms;  // every write looks
     brief.lossSpan = 10min;
-    brief.answerWait = 200ms;
     const ScopedPace pace(brief);
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
@@ -314,9 +330,11 @@ TEST(OwnHold, ALookTheDiskHoldsUpHoldsUpNoWriteBeyondItsWait) {
         changed.wait(lock, [&] { return released; });
     });
     fs::rename(folder / "HOLD", folder / "HOLD.aside");
-    for (const char* name : {"STUDIES", "PATIENTS"})
+    for (const char* name : {"STUDIES", "PATIENTS"}) {
+        const OperationLeaving wait(200ms);
         EXPECT_THROW(platform::writeFileAtomically(folder / name, "x"),
                      platform::EFolderUnreachable);
+    }
     {
         const std::lock_guard lock(guard);
         EXPECT_TRUE(hung);
@@ -354,6 +372,7 @@ TEST(OwnHold, ARenewalThatDoesNotReachTheDiskHoldsEveryWriteUntilOneDoes) {
         {
             const ScopedFileSystemRules failing(row.disk);
             EXPECT_TRUE(held->renew()) << "not lost: the renewals go on";
+            const OperationLeaving wait(0ms);
             EXPECT_FALSE(held->confirm());
             EXPECT_FALSE(held->loss());
         }
@@ -616,6 +635,7 @@ constexpr char kUnconfirmed = 'U';
         failing.pwriteError = EIO;
         const ScopedFileSystemRules renewalsFail(failing);
         for (;;) {
+            const OperationLeaving wait(0ms);
             try {
                 platform::writeFileAtomically(folder / "STUDIES", "before the failure");
             } catch (const platform::EFolderUnreachable&) {

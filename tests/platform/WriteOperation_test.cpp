@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -111,56 +112,101 @@ TEST(WriteOperation, SavesInOneOperationWaitOnceAndAreRefusedAtOnceAfter) {
     EXPECT_EQ(waits.count, 2) << "a new operation asks again";
 }
 
-// A hold whose looks hang while its folder does not answer, each until the
-// end of the write's wait; the test says how many looks it takes the folder
-// to answer again (none: it stays silent).
-class SpellsOfSilence : public platform::FolderHolder {
+using Clock = std::chrono::steady_clock;
+
+// The door gives every wait at least this much (HeldFolders.cpp).
+constexpr auto kSlice = 100ms;
+
+// A folder that answers a look once it has been waited on for `period`
+// since its last answer, counting only the time its callers gave it (each
+// look hangs until the caller's `until` at most): a network folder that
+// answers now and then. Keeps how long it was waited on in all.
+class AnswersNowAndThen : public platform::FolderHolder {
 public:
-    Answer answer(std::chrono::steady_clock::time_point until) override {
-        if (!silent) return Answer::Held;
-        if (looksToAnswer > 0 && --looksToAnswer == 0) {
-            silent = false;
-            return Answer::Held;
-        }
-        std::this_thread::sleep_until(until);
-        return Answer::Waiting;
+    explicit AnswersNowAndThen(Clock::duration period) : period(period) {}
+
+    Answer answer(Clock::time_point until) override {
+        const Clock::time_point from = Clock::now();
+        if (until <= from) return Answer::Waiting;
+        std::this_thread::sleep_until(std::min(until, from + (period - sinceAnswer)));
+        const Clock::duration spent = std::min(until, Clock::now()) - from;
+        sinceAnswer += spent;
+        waitedOn += spent;
+        if (sinceAnswer < period) return Answer::Waiting;
+        sinceAnswer = {};
+        ++answers;
+        return Answer::Held;
     }
     std::chrono::milliseconds answerWait() const override { return kWait; }
     std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
     void letGo() override {}
     void lose(platform::FolderLoss) override {}
 
-    void fallSilent(int looks) {
-        silent = true;
-        looksToAnswer = looks;
-    }
+    int answers = 0;
+    Clock::duration waitedOn{};
 
 private:
-    bool silent = false;
-    int looksToAnswer = 0;
+    Clock::duration period;
+    Clock::duration sinceAnswer{};
 };
 
-// A step that lasts (processing runs for minutes) and meets two silences:
-// the folder answered after the first, so the second gets a bound of its
-// own instead of being refused at its first look by the first one's.
-TEST(WriteOperation, AWaitAnsweredLeavesTheNextSilenceABoundOfItsOwn) {
+// A holder of `folder` for the life of the object.
+template <class Holder>
+class Holding {
+public:
+    Holding(const fs::path& folder, std::shared_ptr<Holder> holder)
+        : folder(folder), holder(std::move(holder)) {
+        platform::heldFolders::add(folder, this->holder);
+    }
+    ~Holding() { platform::heldFolders::remove(folder); }
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
+
+    Holder& operator*() const { return *holder; }
+
+private:
+    fs::path folder;
+    std::shared_ptr<Holder> holder;
+};
+
+// One operation of eight saves over a folder that answers a look only
+// after most of the bound (the program's 14 s of 15): the first wait is
+// answered, and the next is refused once the two together used the bound
+// (each past its first slice), not after a bound of its own. The folder was waited on for the bound
+// and a slice at most, and nothing was saved.
+TEST(WriteOperation, AFolderThatAnswersNowAndThenGetsOneBoundInAll) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
-    const auto holder = std::make_shared<SpellsOfSilence>();
-    platform::heldFolders::add(folder, holder);
+    const Holding held(folder, std::make_shared<AnswersNowAndThen>(kWait * 4 / 5));
+    int refused = 0;
     {
         const WriteOperation step;
-        holder->fallSilent(3);
-        platform::writeFileAtomically(folder / "STUDIES", "saved once answered");
-        holder->fallSilent(0);
-        const auto began = std::chrono::steady_clock::now();
-        EXPECT_THROW(platform::writeFileAtomically(folder / "PATIENTS", "x"),
-                     platform::EFolderUnreachable);
-        EXPECT_GE(std::chrono::steady_clock::now() - began, kWait)
-            << "refused before its own bound";
+        for (int save = 0; save < 8; ++save) try {
+                platform::writeFileAtomically(folder / ("file" + std::to_string(save)), "x");
+            } catch (const platform::EFolderUnreachable&) {
+                ++refused;
+            }
     }
-    platform::heldFolders::remove(folder);
-    EXPECT_EQ(readWholeFile(folder / "STUDIES"), "saved once answered");
+    EXPECT_EQ(refused, 8);
+    EXPECT_LE((*held).answers, 1);
+    EXPECT_LE((*held).waitedOn, kWait + kSlice);
+    EXPECT_TRUE(platform::listFiles(folder, "file?").empty());
+}
+
+// A step that lasts (processing runs for minutes) whose earlier waits used
+// the whole bound still goes on while the folder answers at once.
+TEST(WriteOperation, AFolderThatAnswersAtOnceGoesOnOnceTheBoundIsUsed) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const Holding held(folder, std::make_shared<AnswersNowAndThen>(Clock::duration::zero()));
+    {
+        const WriteOperation step;
+        WriteOperation::waited(kWait);
+        for (int save = 0; save < 3; ++save)
+            EXPECT_NO_THROW(
+                platform::writeFileAtomically(folder / ("file" + std::to_string(save)), "x"));
+    }
+    EXPECT_EQ(platform::listFiles(folder, "file?").size(), 3u);
 }
 
 }  // namespace

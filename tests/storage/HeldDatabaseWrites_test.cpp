@@ -258,7 +258,7 @@ TEST(HeldDatabaseWrites, AnOperationWhileTheHoldCannotBeReadWaitsOnce) {
                 ++waits;
                 askedByThen = scene.held.confirmations();
             });
-            scene.held.fallSilentAfter(stop, std::chrono::milliseconds(150));
+            scene.held.fallSilentAfter(stop, std::chrono::milliseconds(400));
             bool refused = false;
             try {
                 row.write(*scene.db, scene.done);

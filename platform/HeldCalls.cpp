@@ -1,0 +1,175 @@
+#include "platform/HeldCalls.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/HeldFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace platform::heldCalls {
+namespace {
+
+std::atomic<std::thread::id> routedThread{};
+// Calls abandoned that have not returned yet: while one is held in the
+// kernel, the folder does not answer, and a new call would be held there
+// too.
+std::atomic<int> heldInKernel{0};
+
+// The door's thread and what it was handed. Shared with the thread, which
+// outlives it when abandoned inside a call.
+struct Worker {
+    std::mutex guard;
+    std::condition_variable changed;
+    std::shared_ptr<detail::Task> task;
+    bool done = false;
+    bool abandoned = false;
+};
+
+void serve(const std::shared_ptr<Worker>& worker) {
+    std::unique_lock lock(worker->guard);
+    for (;;) {
+        worker->changed.wait(lock,
+                             [&] { return worker->abandoned || (worker->task && !worker->done); });
+        if (worker->abandoned) break;
+        const std::shared_ptr<detail::Task> task = worker->task;
+        lock.unlock();
+        task->run();
+        lock.lock();
+        // A late result is thrown away with the worker.
+        if (worker->abandoned) break;
+        worker->done = true;
+        worker->changed.notify_all();
+    }
+    --heldInKernel;
+}
+
+// One worker for each call in progress on the routed thread: a call asked
+// for while another waits (a window painted meanwhile reads its data) gets
+// a worker of its own. Used by the routed thread only.
+struct Workers {
+    std::vector<std::shared_ptr<Worker>> byDepth;
+    std::size_t depth = 0;
+};
+
+Workers& workers() {
+    static Workers inUse;
+    return inUse;
+}
+
+std::shared_ptr<Worker>& workerSlot() {
+    Workers& all = workers();
+    if (all.byDepth.size() <= all.depth) all.byDepth.resize(all.depth + 1);
+    std::shared_ptr<Worker>& worker = all.byDepth[all.depth];
+    if (!worker) {
+        worker = std::make_shared<Worker>();
+        std::thread([kept = worker] { serve(kept); }).detach();
+    }
+    return worker;
+}
+
+// The call in progress, one level deeper while it lasts.
+class Deeper {
+public:
+    Deeper() { ++workers().depth; }
+    ~Deeper() { --workers().depth; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+};
+
+}  // namespace
+
+int callsHeldInKernel() { return heldInKernel.load(); }
+
+void routeThisThread() { routedThread.store(std::this_thread::get_id()); }
+
+void routeNoThread() { routedThread.store(std::thread::id()); }
+
+bool routed(const fs::path& path) {
+    return routedThread.load(std::memory_order_relaxed) == std::this_thread::get_id() &&
+           heldFolders::holds(path);
+}
+
+namespace detail {
+
+namespace {
+
+// Hands `task` to the door's thread and waits for it (awaitCall); a call
+// not done in time is abandoned with its thread, and the refusal thrown.
+void hand(const fs::path& path, const std::shared_ptr<Task>& task) {
+    std::shared_ptr<Worker>& slot = workerSlot();
+    const std::shared_ptr<Worker> worker = slot;
+    const Deeper inProgress;
+    {
+        const std::lock_guard lock(worker->guard);
+        worker->task = task;
+        worker->done = false;
+    }
+    worker->changed.notify_all();
+    try {
+        heldFolders::awaitCall(path, [&worker](std::chrono::steady_clock::time_point until) {
+            std::unique_lock lock(worker->guard);
+            return worker->changed.wait_until(lock, until, [&worker] { return worker->done; });
+        });
+    } catch (...) {
+        ++heldInKernel;
+        {
+            const std::lock_guard lock(worker->guard);
+            worker->abandoned = true;
+        }
+        worker->changed.notify_all();
+        slot.reset();
+        throw;
+    }
+    const std::lock_guard lock(worker->guard);
+    worker->task.reset();
+}
+
+}  // namespace
+
+void runElsewhere(const fs::path& path, const std::shared_ptr<Task>& task) {
+    heldFolders::refuseIfRefused(path);
+    if (heldInKernel.load() > 0) heldFolders::refuseUnanswered(path);
+    hand(path, task);
+}
+
+bool runElsewhereAnyway(const fs::path& path, const std::shared_ptr<Task>& task) {
+    try {
+        hand(path, task);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace detail
+
+int close(const fs::path& path, int fd) noexcept {
+    if (!routed(path)) return ::close(fd);
+    try {
+        // Left to a thread of its own, not waited for, while the folder
+        // holds a call already.
+        if (heldInKernel.load() > 0) {
+            std::thread([fd] { ::close(fd); }).detach();
+            errno = ETIMEDOUT;
+            return -1;
+        }
+        auto task = std::make_shared<detail::Call<int>>([fd] { return ::close(fd); });
+        if (detail::runElsewhereAnyway(path, task)) {
+            errno = task->error;
+            return *task->result;
+        }
+    } catch (...) {
+        // No memory for the task: the descriptor is closed here.
+        return ::close(fd);
+    }
+    errno = ETIMEDOUT;
+    return -1;
+}
+
+}  // namespace platform::heldCalls
