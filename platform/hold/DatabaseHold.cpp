@@ -552,9 +552,8 @@ std::string DatabaseHold::refusalText() const {
             {root.string(), unreadableFile().string()});
     if (verdict.state == State::Unreachable)
         return fillPrintfTemplate(
-            translate("En este momento no se puede llegar a la carpeta de la base de estudios\n%s\n"
-                      "(no responde, o su archivo de reserva no se puede leer), así que este "
-                      "programa no la ha reservado.\n\nVuelva a iniciar el programa en un "
+            translate("La carpeta de la base de estudios\n%s\nno responde en este momento, así "
+                      "que este programa no la abrió.\n\nVuelva a iniciar el programa en un "
                       "momento. Este programa se cerrará."),
             {root.string()});
     if (verdict.state == State::LockedElsewhere)
