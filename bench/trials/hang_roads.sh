@@ -106,14 +106,14 @@ import)
     xdotool key Up Up Right && sleep 0.5 && xdotool key Down Return
     dialog=$(window "Importar grabaciones" 10) || verdict FAIL "no import dialog"
     sleep 1
-    xdotool mousemove --window "$dialog" 60 80 click 1 && sleep 0.5
+    xdotool mousemove --window "$dialog" 60 65 click 1 && sleep 0.5
     shot "$dialog" "$out/0-dialog.png"
     ;;
 delete)
     xdotool windowfocus --sync "$main" key ctrl+o
     dialog=$(window "^$(caption 'Organizador de estudios')\$" 10) || verdict FAIL "no organizer"
     sleep 1
-    xdotool mousemove --window "$dialog" 60 80 click 1 && sleep 0.5
+    xdotool mousemove --window "$dialog" 60 65 click 1 && sleep 0.5
     shot "$dialog" "$out/0-dialog.png"
     ;;
 esac
