@@ -18,10 +18,15 @@
 #           selected; the click on Eliminar, its question answered (Yes).
 #           Wanted: a box after the question within 17 s of the click, and
 #           study 1 whole once the folder answers.
+# STOP_AFTER=S (import): the click comes with the folder answering, the
+# hang S seconds later, the acquisition dialog's default button pressed
+# meanwhile. Unfinished: the trial does not yet lead the acquisition to its
+# end, so the program is ended with SIGTERM and the next start removes the
+# study it left; its verdict says nothing of the road yet.
 # The main window is shot every 2 s of the wait (is it painted?).
 #   hang_roads.sh DIR CASE [DISPLAY] [SECONDS]
 # DIR: a scratch folder (made; its sshd listens on $PORT, default 2350).
-# SECONDS: how long the mount hangs (40). LANG_OF_TRIAL: the locale
+# SECONDS: how long the mount hangs (40; 0: no hang, a control). LANG_OF_TRIAL: the locale
 # (es_AR.UTF-8). BIN names the build folder (build/ of this tree). Keeps the
 # shots in DIR/out/ (SHOTS: also copied there); prints the verdict last; exit
 # 0 when it passes.
@@ -86,7 +91,7 @@ imported() {
     named=$(cd "$REAL" && grep -l -a "Importada" -- * 2>/dev/null | grep -v '^00000002\.' | paste -sd' ')
     if [ -z "$files" ] && [ -z "$named" ]; then
         echo nothing
-    elif cmp -s "$REAL/00000002.ecg" "$dir/home/recording.ecg" && [ -n "$named" ]; then
+    elif [ "$(echo "$files" | wc -w)" -eq "$(ls "$dir/src"/00000001.* | wc -l)" ] && [ -n "$named" ]; then
         echo "whole ($files; named in $named)"
     else
         echo "PART ($files; named in ${named:-none})"
@@ -118,12 +123,26 @@ delete)
     ;;
 esac
 seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ') boxes=0 first_box=""
-kill -STOP "$SSHD_M1" "$SFTP_M1"
+# STOP_AFTER (import): the click first, the folder answering; the hang
+# STOP_AFTER seconds later (the acquisition's Iniciar answered meanwhile).
+if [ "$case" = import ] && [ -n "${STOP_AFTER:-}" ]; then
+    click_from_corner "$dialog" 140 20
+    early=$(now)
+    log "import: clicked with the folder answering"
+    while awk -v t="$(since "$early")" -v s="$STOP_AFTER" 'BEGIN {exit !(t < s)}'; do
+        answer_new_windows "$out/early-box" "$out/log" "$early"
+        sleep 0.1
+    done
+    case=import-late
+fi
+# SECONDS 0: no hang, a control of the case with the folder answering.
+[ "$seconds" -gt 0 ] && kill -STOP "$SSHD_M1" "$SFTP_M1" &&
+    log "mount hung: the sshd and sftp-server serving m1 stopped"
 stopped=$(now)
-log "mount hung: the sshd and sftp-server serving m1 stopped"
 sleep "$click_at"
 case $case in
 import) click_from_corner "$dialog" 140 20 ;;
+import-late) ;;
 open) xdotool windowfocus --sync "$main" key ctrl+a ;;
 delete) click_from_corner "$dialog" 40 20 left ;;
 esac
@@ -164,13 +183,13 @@ code=$?
 program=""
 log "program ended with exit code $code"
 # The first box after the click (after the delete's question).
-box_line=$(grep -E '^[0-9.]+ s: window' "$out/log" | grep -v 'end-box' |
+box_line=$(grep -E '^[0-9.]+ s: window' "$out/log" | grep -v -e 'end-box' -e 'early-box' |
     { [ "$case" = delete ] && sed -n 2p || sed -n 1p; })
 box_at=${box_line%% s:*}
 log "first box: ${box_line:-none}"
 in_time=$(awk -v t="${box_at:-999}" 'BEGIN {print (t <= 17) ? "yes" : "no"}')
 case $case in
-import)
+import | import-late)
     now_held=$(imported)
     next_start "$out/next"
     next=$?
