@@ -23,7 +23,8 @@
 # meanwhile. Unfinished: the trial does not yet lead the acquisition to its
 # end, so the program is ended with SIGTERM and the next start removes the
 # study it left; its verdict says nothing of the road yet.
-# The main window is shot every 2 s of the wait (is it painted?).
+# The main window, and the dialog when there is one, are shot every 2 s of
+# the wait (are they painted?).
 #   hang_roads.sh DIR CASE [DISPLAY] [SECONDS]
 # DIR: a scratch folder (made; its sshd listens on $PORT, default 2350).
 # SECONDS: how long the mount hangs (40; 0: no hang, a control). LANG_OF_TRIAL: the locale
@@ -162,6 +163,7 @@ while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
     t=$(since "$clicked")
     if [ "${t%.*}" -ge $((painted * 2)) ]; then
         shot "$main" "$out/main-$((painted * 2))s.png"
+        [ -n "$dialog" ] && shot "$dialog" "$out/dialog-$((painted * 2))s.png"
         painted=$((painted + 1))
     fi
     sleep 0.1
