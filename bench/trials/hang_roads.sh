@@ -1,0 +1,218 @@
+#!/bin/bash
+# Trial: the window's roads that write the database, started while its mount
+# hangs. The database is one mount of an sshfs pair (sshfs_pair.sh) holding
+# one study (number 1); the program runs under Xvfb, driven by xdotool. The
+# sshd serving the mount is stopped (SIGSTOP: every call there waits) for
+# SECONDS; CLICK_AT seconds into that stop (once the hold's last confirmation
+# has lapsed) one CASE is started with a click; every window that shows is
+# shot and answered with Return (its default button):
+#   import  Archivo -> Importar -> Grabaciones ...: the dialog, opened before
+#           the stop with a recording (another study's files as a current
+#           .ecg) in the listed folder and its row selected; the click on
+#           Importar. Wanted: once the folder answers, the database holds the
+#           whole new study (study 2, its recording as imported, its
+#           patient) or nothing of it, also after the next start.
+#   open    Ctrl+A, then a double click on study 1 in the chooser. Wanted: a
+#           box within 17 s of Ctrl+A.
+#   delete  Archivo -> Organizador, opened before the stop with study 1
+#           selected; the click on Eliminar, its question answered (Yes).
+#           Wanted: a box after the question within 17 s of the click, and
+#           study 1 whole once the folder answers.
+# STOP_AFTER=S (import): the click comes with the folder answering, the
+# hang S seconds later, the acquisition dialog's default button pressed
+# meanwhile. Unfinished: the trial does not yet lead the acquisition to its
+# end, so the program is ended with SIGTERM and the next start removes the
+# study it left; its verdict says nothing of the road yet.
+# The main window, and the dialog when there is one, are shot every 2 s of
+# the wait (are they painted?).
+#   hang_roads.sh DIR CASE [DISPLAY] [SECONDS]
+# DIR: a scratch folder (made; its sshd listens on $PORT, default 2350).
+# SECONDS: how long the mount hangs (40; 0: no hang, a control). LANG_OF_TRIAL: the locale
+# (es_AR.UTF-8). BIN names the build folder (build/ of this tree). Keeps the
+# shots in DIR/out/ (SHOTS: also copied there); prints the verdict last; exit
+# 0 when it passes.
+set -u
+dir=$1 case=$2
+export DISPLAY=${3:-:81}
+seconds=${4:-40} click_at=${CLICK_AT:-2.5}
+here=$(cd "$(dirname "$0")" && pwd)
+bin=${BIN:-$here/../../build}
+. "$here/gui.sh"
+case $case in import | open | delete) ;; *) echo "hang_roads.sh: no case $case" >&2; exit 2 ;; esac
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+out=$dir/out
+rm -rf "$out" && mkdir -p "$out"
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.1f", b - a}'; }
+log() { echo "$(date +%T.%N | cut -c1-12) $*" | tee -a "$out/log"; }
+verdict() { # PASS|FAIL TEXT
+    echo "hang roads ($case): $*"
+    [ -n "${SHOTS:-}" ] && mkdir -p "$SHOTS/$case" && cp "$out"/*.png "$out/log" "$SHOTS/$case/" 2>/dev/null
+    [ "$1" = PASS ]
+    exit
+}
+
+display_up "$dir"
+[ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
+"$here/sshfs_pair.sh" up "$dir" "${PORT:-2350}" >/dev/null || verdict FAIL "no sshfs pair"
+. "$dir/pair.env"
+program=""
+cleanup() {
+    kill -CONT "$SSHD_M1" "$SFTP_M1" 2>/dev/null
+    [ -n "$program" ] && kill -KILL "$program" 2>/dev/null
+    "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
+}
+trap cleanup EXIT
+
+export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$M1
+export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
+export XDG_RUNTIME_DIR=$dir/run
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# Study 1 in the database; the recording to import (another study's files)
+# in DIR/home, the folder the import dialog lists first.
+if [ ! -e "$dir/base/00000001.ecg" ]; then
+    rm -rf "$dir/base" "$dir/home" "$dir/src" "${REAL:?}"/*
+    "$bin/bench/process_recording" --make-synthetic 0.5 2 "$dir/half.raw" 2>/dev/null
+    "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Prueba Uno 20261214080000 >>"$out/log" 2>&1
+    cp -a "$REAL" "$dir/base"
+    RERIDAVO_CONFIG_DIR=$dir/cfg0 RERIDAVO_DATA_DIR=$dir/src \
+        "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Nueva Importada 20261215090000 >>"$out/log" 2>&1
+    mkdir -p "$dir/home"
+    for f in "$dir/src"/00000001.*; do cp "$f" "$dir/home/recording.${f##*.}"; done
+fi
+rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/* && cp -a "$dir/base"/. "$REAL"/
+study1() { (cd "$REAL" && sha256sum 00000001.* 2>/dev/null); }
+before=$(study1)
+# What the database holds of the imported study: its files, and whether
+# any file other than them names its patient.
+imported() {
+    local files named
+    files=$(cd "$REAL" && ls 00000002.* 2>/dev/null | paste -sd' ')
+    named=$(cd "$REAL" && grep -l -a "Importada" -- * 2>/dev/null | grep -v '^00000002\.' | paste -sd' ')
+    if [ -z "$files" ] && [ -z "$named" ]; then
+        echo nothing
+    elif [ "$(echo "$files" | wc -w)" -eq "$(ls "$dir/src"/00000001.* | wc -l)" ] && [ -n "$named" ]; then
+        echo "whole ($files; named in $named)"
+    else
+        echo "PART ($files; named in ${named:-none})"
+    fi
+}
+
+HOME=$dir/home "$bin/app/reridavo-zuvoru" >"$out/program.out" 2>&1 &
+program=$!
+main=$(window "^$(caption 'Reridavo Zuvoru')\$") || verdict FAIL "no main window"
+xdotool windowsize "$main" 1200 800
+sleep 1
+dialog=""
+case $case in
+import)
+    # Archivo: the Importar submenu is second from the end; its second item.
+    xdotool windowfocus --sync "$main" key "$(menu_key '&Archivo')" && sleep 0.7
+    xdotool key Up Up Right && sleep 0.5 && xdotool key Down Return
+    dialog=$(window "Importar grabaciones" 10) || verdict FAIL "no import dialog"
+    sleep 1
+    xdotool mousemove --window "$dialog" 60 65 click 1 && sleep 0.5
+    shot "$dialog" "$out/0-dialog.png"
+    ;;
+delete)
+    xdotool windowfocus --sync "$main" key ctrl+o
+    dialog=$(window "^$(caption 'Organizador de estudios')\$" 10) || verdict FAIL "no organizer"
+    sleep 1
+    xdotool mousemove --window "$dialog" 60 65 click 1 && sleep 0.5
+    shot "$dialog" "$out/0-dialog.png"
+    ;;
+esac
+seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ') boxes=0 first_box=""
+# STOP_AFTER (import): the click first, the folder answering; the hang
+# STOP_AFTER seconds later (the acquisition's Iniciar answered meanwhile).
+if [ "$case" = import ] && [ -n "${STOP_AFTER:-}" ]; then
+    click_from_corner "$dialog" 140 20
+    early=$(now)
+    log "import: clicked with the folder answering"
+    while awk -v t="$(since "$early")" -v s="$STOP_AFTER" 'BEGIN {exit !(t < s)}'; do
+        answer_new_windows "$out/early-box" "$out/log" "$early"
+        sleep 0.1
+    done
+    case=import-late
+fi
+# SECONDS 0: no hang, a control of the case with the folder answering.
+[ "$seconds" -gt 0 ] && kill -STOP "$SSHD_M1" "$SFTP_M1" &&
+    log "mount hung: the sshd and sftp-server serving m1 stopped"
+stopped=$(now)
+sleep "$click_at"
+case $case in
+import) click_from_corner "$dialog" 140 20 ;;
+import-late) ;;
+open) xdotool windowfocus --sync "$main" key ctrl+a ;;
+delete) click_from_corner "$dialog" 40 20 left ;;
+esac
+clicked=$(now)
+log "$case: clicked $(since "$stopped" "$clicked") s into the hang"
+if [ "$case" = open ]; then
+    chooser=$(window "^$(caption 'Abrir estudio')\$" "$seconds") && {
+        log "open: the chooser shown $(since "$clicked") s after Ctrl+A"
+        seen="$seen $chooser"
+        shot "$chooser" "$out/0-chooser.png"
+        xdotool mousemove --window "$chooser" 100 85 click --repeat 2 1
+    }
+fi
+painted=0
+while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
+    answer_new_windows "$out/box" "$out/log" "$clicked"
+    t=$(since "$clicked")
+    if [ "${t%.*}" -ge $((painted * 2)) ]; then
+        shot "$main" "$out/main-$((painted * 2))s.png"
+        [ -n "$dialog" ] && shot "$dialog" "$out/dialog-$((painted * 2))s.png"
+        painted=$((painted + 1))
+    fi
+    sleep 0.1
+done
+kill -CONT "$SSHD_M1" "$SFTP_M1"
+answered=$(now)
+log "mount answers again, $(since "$clicked") s after the click"
+# The roads finish; every window shown till 10 s after is answered.
+while awk -v t="$(since "$answered")" 'BEGIN {exit !(t < 10)}'; do
+    answer_new_windows "$out/box" "$out/log" "$clicked"
+    sleep 0.1
+done
+shot "$main" "$out/main-after.png"
+[ -n "$dialog" ] && xdotool windowfocus --sync "$dialog" key Escape 2>/dev/null && sleep 0.5
+# Archivo -> Salir.
+xdotool windowfocus --sync "$main" key "$(menu_key '&Archivo')" && sleep 0.7 && xdotool key Up Return
+answer_until_end "$program" "$out/end-box" "$out/log" "$clicked"
+code=$?
+program=""
+log "program ended with exit code $code"
+# The first box after the click (after the delete's question).
+box_line=$(grep -E '^[0-9.]+ s: window' "$out/log" | grep -v -e 'end-box' -e 'early-box' |
+    { [ "$case" = delete ] && sed -n 2p || sed -n 1p; })
+box_at=${box_line%% s:*}
+log "first box: ${box_line:-none}"
+in_time=$(awk -v t="${box_at:-999}" 'BEGIN {print (t <= 17) ? "yes" : "no"}')
+case $case in
+import | import-late)
+    now_held=$(imported)
+    next_start "$out/next"
+    next=$?
+    then_held=$(imported)
+    log "import: the database holds $now_held; after the next start (exit $next) $then_held"
+    case "$now_held/$then_held" in
+    nothing/nothing | whole*/whole*)
+        verdict PASS "box ${box_at:-none} s after the click; the database holds $now_held, also after the next start" ;;
+    *) verdict FAIL "box ${box_at:-none} s after the click; the database holds $now_held, after the next start $then_held" ;;
+    esac
+    ;;
+open)
+    [ "$in_time" = yes ] && verdict PASS "box $box_at s after Ctrl+A, $boxes window(s) in all"
+    verdict FAIL "box ${box_at:-none} s after Ctrl+A, $boxes window(s) in all"
+    ;;
+delete)
+    after=$(study1)
+    kept=$([ "$before" = "$after" ] && echo whole || echo CHANGED)
+    log "delete: study 1 $kept once the folder answers"
+    [ "$in_time" = yes ] && [ "$kept" = whole ] &&
+        verdict PASS "box $box_at s after the click, study 1 whole"
+    verdict FAIL "box ${box_at:-none} s after the click, study 1 $kept"
+    ;;
+esac
