@@ -59,19 +59,7 @@ fail() { echo "closing save ($case): FAIL $*"; exit 1; }
 display_up "$dir"
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
 "$here/sshfs_pair.sh" up "$dir" "${PORT:-2330}" >/dev/null || fail "no sshfs pair"
-. "$dir/pair.env"
-program=""
-cleanup() {
-    kill -CONT "$SSHD_M1" "$SFTP_M1" 2>/dev/null
-    [ -n "$program" ] && kill -KILL "$program" 2>/dev/null
-    "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-}
-trap cleanup EXIT
-
-export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$M1
-export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
-export XDG_RUNTIME_DIR=$dir/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+program_on_pair
 if [ ! -e "$dir/base/00000001.class" ]; then
     rm -rf "$dir/base" "${REAL:?}"/*
     "$bin/bench/process_recording" --make-synthetic 0.5 2 "$dir/half.raw" 2>/dev/null

@@ -30,19 +30,8 @@ log() { echo "$(date +%T.%N | cut -c1-12) $*" | tee -a "$out/log"; }
 display_up "$dir"
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
 "$here/sshfs_pair.sh" up "$dir" "${PORT:-2310}" >/dev/null || { echo "exit: FAIL no sshfs pair"; exit 1; }
-. "$dir/pair.env"
-program=""
-cleanup() {
-    kill -CONT "$SSHD_M1" "$SFTP_M1" 2>/dev/null
-    [ -n "$program" ] && kill -KILL "$program" 2>/dev/null
-    "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-}
-trap cleanup EXIT
-
-export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$M1
-export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
-export XDG_RUNTIME_DIR=$dir/run
-rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/* && mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+program_on_pair
+rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/*
 "$bin/bench/process_recording" --make-synthetic 0.5 2 "$dir/half.raw" 2>/dev/null
 "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Prueba Uno 20261214080000 >>"$out/log"
 studies() { (cd "$REAL" && find . -type f ! -name 'HOLD*' -print0 | sort -z | xargs -0 -r sha256sum); }

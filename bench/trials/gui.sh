@@ -115,3 +115,22 @@ next_start() { # DIR [VIEW...]
     rm -rf "$1" && mkdir -p "$1"
     RERIDAVO_UNATTENDED=1 "$bin/app/reridavo-zuvoru" --screenshots "$1" main study "${@:2}" >"$1.out" 2>&1
 }
+
+# After "sshfs_pair.sh up DIR": the pair's names (pair.env), the program's
+# settings in DIR/cfg, its database on mount m1, its catalogues from BIN and
+# its language, and a cleanup at the exit that lets m1 answer again, kills
+# the program ($program) and takes the pair down. Uses $dir, $here and $bin.
+program_on_pair() {
+    . "$dir/pair.env"
+    program=""
+    trap program_on_pair_cleanup EXIT
+    export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$M1
+    export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
+    export XDG_RUNTIME_DIR=$dir/run
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+program_on_pair_cleanup() {
+    kill -CONT "$SSHD_M1" "$SFTP_M1" 2>/dev/null
+    [ -n "$program" ] && kill -KILL "$program" 2>/dev/null
+    "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
+}

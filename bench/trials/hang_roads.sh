@@ -56,19 +56,7 @@ verdict() { # PASS|FAIL TEXT
 display_up "$dir"
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
 "$here/sshfs_pair.sh" up "$dir" "${PORT:-2350}" >/dev/null || verdict FAIL "no sshfs pair"
-. "$dir/pair.env"
-program=""
-cleanup() {
-    kill -CONT "$SSHD_M1" "$SFTP_M1" 2>/dev/null
-    [ -n "$program" ] && kill -KILL "$program" 2>/dev/null
-    "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-}
-trap cleanup EXIT
-
-export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$M1
-export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
-export XDG_RUNTIME_DIR=$dir/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+program_on_pair
 # Study 1 in the database; the recording to import (another study's files)
 # in DIR/home, the folder the import dialog lists first.
 if [ ! -e "$dir/base/00000001.ecg" ]; then
