@@ -88,8 +88,8 @@ std::vector<TClosingSave::Failure> TClosingSave::trySaving(const std::vector<Ope
                                                            bool& lost) {
     std::vector<Failure> failures;
     const platform::heldFolders::WriteOperation operation;
+    // Parts that did not change write nothing and ask nothing of the folder.
     for (const OpenStudy& open : studies) {
-        if (database.unsavedChanges(open.study).empty()) continue;
         try {
             database.saveChanges(open.study);
         } catch (...) {
