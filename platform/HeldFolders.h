@@ -157,6 +157,14 @@ void refuseUnanswered(const std::filesystem::path& target);
 void awaitCall(const std::filesystem::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy);
 
+// Waits, as awaitCall waits, until `finishedBy(until)` says a call on
+// `folder` finished (it waits up to `until` itself) or `last` comes, telling
+// the watcher meanwhile, whether or not the folder is held yet (the start's
+// own hold made elsewhere): whether it finished.
+bool awaitWatched(
+    const std::filesystem::path& folder, std::chrono::steady_clock::time_point last,
+    const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy);
+
 // Whether the calling thread is waiting for a hold's answer or a call
 // (awaitAnswer, awaitCall): what it does now, it does for the watcher (a
 // window painted meanwhile).

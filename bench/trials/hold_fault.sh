@@ -1,7 +1,9 @@
 # A server whose reads of HOLD fail while a flag file exists (sourced): every
 # open of a file named HOLD answers an I/O error, injected by a library
 # preloaded into the sftp-server of an sshfs pair of its own; every other
-# call works.
+# call works. With HOLD_FAULT_MODE=hang such an open waits instead until the
+# flag is gone: the server, which serves one call at a time, then answers
+# nothing at all meanwhile (a server gone silent just as HOLD is read).
 #   hold_fault_up DIR PORT   builds the fault in DIR, mounts the pair there
 #                            with the faulty server (sshfs_pair.sh up), and
 #                            sets HOLD_FAULT_FLAG (the flag file: the outage
@@ -13,6 +15,8 @@
 hold_fault_up() { # DIR PORT
     local dir=$1 port=$2
     HOLD_FAULT_FLAG=$dir/outage
+    local hang=0
+    [ "${HOLD_FAULT_MODE:-}" = hang ] && hang=1
     cat >"$dir/holdfault.c" <<END
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -24,7 +28,12 @@ hold_fault_up() { # DIR PORT
 static int refused(const char *path) {
     const char *name = strrchr(path, '/');
     name = name ? name + 1 : path;
-    return strcmp(name, "HOLD") == 0 && access("$HOLD_FAULT_FLAG", F_OK) == 0;
+    if (strcmp(name, "HOLD") != 0) return 0;
+    if (${hang}) {
+        while (access("$HOLD_FAULT_FLAG", F_OK) == 0) usleep(50000);
+        return 0;
+    }
+    return access("$HOLD_FAULT_FLAG", F_OK) == 0;
 }
 #define WRAP(fn, ...)                                                  \\
     int fn(__VA_ARGS__, int flags, ...) {                              \\

@@ -23,6 +23,8 @@
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
+#include "platform/hold/HoldCreation.h"
 #include "platform/hold/HoldMoves.h"
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"
@@ -384,16 +386,29 @@ DatabaseHold::Creation DatabaseHold::create() {
     heldFolders::refuseOnceEnded(root);
     HoldOwner ownText = HoldOwner::ofThisProcess();
     ownText.renewal = 0;
-    const int fd = writeNewFileKeptOpen(file(), ownText.text(), [this](int made) {
-        const bool underItsName = namesOpenFile(file(), made);
-        if (underItsName) holdSteps::reach("created");
-        const HoldFile::Lock lock = HoldFile::lockSoon(made);
-        if (lock == HoldFile::Lock::Busy) return false;
-        if (lock == HoldFile::Lock::Unsupported)
-            logWarning("platform", "hold not locked, the file system refuses flock");
-        if (underItsName) holdSteps::reach("created and locked");
-        return true;
-    });
+    // Made where a folder that stops answering cannot hold the start: one
+    // that gives no answer within the bound is told as a folder out of
+    // reach, as a confirmation that gives none is. The creation and the
+    // confirmation share the one bound.
+    const heldFolders::WriteOperation operation;
+    const auto began = std::chrono::steady_clock::now();
+    const std::optional<int> created = holdCreation::makeWithin(
+        file(), ownText,
+        [file = file()](int made) {
+            const bool underItsName = namesOpenFile(file, made);
+            if (underItsName) holdSteps::reach("created");
+            const HoldFile::Lock lock = HoldFile::lockSoon(made);
+            if (lock == HoldFile::Lock::Busy) return false;
+            if (lock == HoldFile::Lock::Unsupported)
+                logWarning("platform", "hold not locked, the file system refuses flock");
+            if (underItsName) holdSteps::reach("created and locked");
+            return true;
+        },
+        std::chrono::duration_cast<std::chrono::milliseconds>(
+            heldFolders::WriteOperation::waitLeft(HoldPace::current().answerWait)));
+    heldFolders::WriteOperation::waited(std::chrono::steady_clock::now() - began);
+    if (!created) return Creation::Unanswered;
+    const int fd = *created;
     if (fd < 0) return Creation::Again;
     auto made = std::make_shared<OwnHold>(file(), fd, std::move(ownText));
     if (!made->confirm()) {

@@ -11,10 +11,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -452,6 +454,58 @@ TEST_F(DatabaseHoldTest, AStartWhoseNewHoldGivesNoAnswerAsksNothingAndLeavesNoth
     platform::LogCapture log;
     const DatabaseHold next(folder);
     EXPECT_TRUE(next.taken());
+}
+
+// A folder that stops answering while the hold is made holds the thread
+// that makes it, never the start: the start is told within the bound that
+// the folder cannot be reached, and the creation, once the folder answers,
+// takes away what it made.
+TEST_F(DatabaseHoldTest, AStartWhoseHoldIsStillBeingMadeAtTheBoundEndsAndTheLateHoldIsTakenAway) {
+    platform::HoldPace pace = kTestPace;
+    pace.answerWait = kShortWait;
+    platform::HoldPace::set(pace);
+    struct Gate {
+        std::mutex guard;
+        std::condition_variable changed;
+        bool entered = false;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    // The creation's look at the new name, held up as a server that went
+    // silent holds it (the start's own looks go on).
+    FileSystemRules silent;
+    silent.onStat = [gate, name = holdFile().string(),
+                     start = std::this_thread::get_id()](const char* path) {
+        if (name != path || std::this_thread::get_id() == start) return;
+        const std::shared_ptr<Gate> kept = gate;
+        std::unique_lock lock(kept->guard);
+        if (kept->entered) return;
+        kept->entered = true;
+        kept->changed.wait(lock, [&kept] { return kept->open; });
+    };
+    const ScopedFileSystemRules server(silent);
+    const auto lettingGo = std::make_shared<std::atomic<bool>>(false);
+    DatabaseHold::onStep([lettingGo](std::string_view step) {
+        if (step == "letting go") *lettingGo = true;
+    });
+    {
+        const DatabaseHold hold(folder);
+        EXPECT_EQ(hold.state(), State::Unreachable);
+        EXPECT_NE(hold.refusalText().find(folder.string()), std::string::npos);
+    }
+    {
+        const std::lock_guard lock(gate->guard);
+        EXPECT_TRUE(gate->entered) << "the creation was under way at the bound";
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    const auto limit = std::chrono::steady_clock::now() + kPatientWait;
+    while (!(*lettingGo && namesIn(folder).empty()) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(10ms);
+    DatabaseHold::onStep({});
+    EXPECT_TRUE(*lettingGo) << "the late hold is let go";
+    EXPECT_TRUE(namesIn(folder).empty()) << "the late hold is taken away";
+    EXPECT_TRUE(DatabaseHold(folder).taken());
 }
 
 TEST_F(DatabaseHoldTest, AKilledProgramsHoldIsTakenBackAndTheNextStartsFree) {
