@@ -65,12 +65,12 @@ int writeInOneOperation(const std::string& folder, int writes, std::chrono::mill
             });
         }
     } catch (const std::exception& error) {
-        std::printf("first wait %.1f s into the operation; %d written; waited %.1f s in all\n"
-                    "refused after %.1f s: %s\n",
-                    std::chrono::duration<double>(firstWait - began).count(), written,
-                    std::chrono::duration<double>(waited).count(),
-                    firstWait == Clock::time_point{} ? 0.0 : secondsSince(firstWait),
-                    error.what());
+        std::printf(
+            "first wait %.1f s into the operation; %d written; waited %.1f s in all\n"
+            "refused after %.1f s: %s\n",
+            std::chrono::duration<double>(firstWait - began).count(), written,
+            std::chrono::duration<double>(waited).count(),
+            firstWait == Clock::time_point{} ? 0.0 : secondsSince(firstWait), error.what());
         return 1;
     }
     std::printf("written %d in %.1f s\n", written, secondsSince(began));
