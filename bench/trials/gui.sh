@@ -92,6 +92,23 @@ answer_new_windows() { # PREFIX LOG SINCE
     done
 }
 
+# Writes to FILE the time (seconds since the epoch) and id of every visible
+# window that shows after it starts, once each, looking every 0.1 s: when a
+# box showed, apart from the trial's slower loop (its shots, its answers).
+# Runs until killed.
+stamp_new_windows() { # FILE
+    local known w
+    known=" $(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ') "
+    while :; do
+        for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
+            case $known in *" $w "*) continue ;; esac
+            known="$known$w "
+            echo "$(date +%s.%N) $w" >>"$1"
+        done
+        sleep 0.1
+    done
+}
+
 # Answers every new window as answer_new_windows does until the program PID
 # ends (SIGTERM after 60 s); returns its exit code.
 answer_until_end() { # PID PREFIX LOG SINCE

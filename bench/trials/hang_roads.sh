@@ -13,18 +13,19 @@
 #           whole new study (study 2, its recording as imported, its
 #           patient) or nothing of it, also after the next start.
 #   open    Ctrl+A, then a double click on study 1 in the chooser. Wanted: a
-#           box within 17 s of Ctrl+A.
+#           box within 17 s of the double click.
 #   delete  Archivo -> Organizador, opened before the stop with study 1
 #           selected; the click on Eliminar, its question answered (Yes).
-#           Wanted: a box after the question within 17 s of the click, and
-#           study 1 whole once the folder answers.
+#           Wanted: a box within 17 s of the answer, and study 1 whole once
+#           the folder answers.
 # STOP_AFTER=S (import): the click comes with the folder answering, the
 # hang S seconds later, the acquisition dialog's default button pressed
 # meanwhile. Unfinished: the trial does not yet lead the acquisition to its
 # end, so the program is ended with SIGTERM and the next start removes the
 # study it left; its verdict says nothing of the road yet.
 # The main window, and the dialog when there is one, are shot every 2 s of
-# the wait (are they painted?).
+# the wait (are they painted?). When a box showed is told by a look every
+# 0.1 s apart from those shots (stamp_new_windows).
 #   hang_roads.sh DIR CASE [DISPLAY] [SECONDS]
 # DIR: a scratch folder (made; its sshd listens on $PORT, default 2350).
 # SECONDS: how long the mount hangs (40; 0: no hang, a control). LANG_OF_TRIAL: the locale
@@ -128,6 +129,8 @@ fi
 [ "$seconds" -gt 0 ] && kill -STOP "$SSHD_M1" "$SFTP_M1" &&
     log "mount hung: the sshd and sftp-server serving m1 stopped"
 stopped=$(now)
+stamp_new_windows "$out/stamps" &
+stamper=$!
 sleep "$click_at"
 case $case in
 import) click_from_corner "$dialog" 140 20 ;;
@@ -143,6 +146,7 @@ if [ "$case" = open ]; then
         seen="$seen $chooser"
         shot "$chooser" "$out/0-chooser.png"
         xdotool mousemove --window "$chooser" 100 85 click --repeat 2 1
+        clicked=$(now)
     }
 fi
 painted=0
@@ -164,6 +168,7 @@ while awk -v t="$(since "$answered")" 'BEGIN {exit !(t < 10)}'; do
     answer_new_windows "$out/box" "$out/log" "$clicked"
     sleep 0.1
 done
+kill "$stamper"
 shot "$main" "$out/main-after.png"
 [ -n "$dialog" ] && xdotool windowfocus --sync "$dialog" key Escape 2>/dev/null && sleep 0.5
 # Archivo -> Salir.
@@ -175,8 +180,14 @@ log "program ended with exit code $code"
 # The first box after the click (after the delete's question).
 box_line=$(grep -E '^[0-9.]+ s: window' "$out/log" | grep -v -e 'end-box' -e 'early-box' |
     { [ "$case" = delete ] && sed -n 2p || sed -n 1p; })
-box_at=${box_line%% s:*}
-log "first box: ${box_line:-none}"
+# From the click, or for the delete from the answer to its question (the
+# seconds the trial logged as it answered, the moment the deletion begins).
+from=$clicked
+[ "$case" = delete ] &&
+    from=$(awk -v c="$clicked" '/^[0-9.]+ s: window/ {printf "%.3f", c + $1; exit}' "$out/log")
+box_at=$(awk -v c="$from" -v skip="${chooser:-none}" -v n=$([ "$case" = delete ] && echo 2 || echo 1) '
+    $2 != skip && ++k == n {printf "%.2f", $1 - c}' "$out/stamps")
+log "first box: ${box_line:-none}; it showed ${box_at:-never} s after the $([ "$case" = delete ] && echo answer || echo click)"
 in_time=$(awk -v t="${box_at:-999}" 'BEGIN {print (t <= 17) ? "yes" : "no"}')
 case $case in
 import | import-late)
@@ -192,15 +203,15 @@ import | import-late)
     esac
     ;;
 open)
-    [ "$in_time" = yes ] && verdict PASS "box $box_at s after Ctrl+A, $boxes window(s) in all"
-    verdict FAIL "box ${box_at:-none} s after Ctrl+A, $boxes window(s) in all"
+    [ "$in_time" = yes ] && verdict PASS "box $box_at s after the double click, $boxes window(s) in all"
+    verdict FAIL "box ${box_at:-none} s after the double click, $boxes window(s) in all"
     ;;
 delete)
     after=$(study1)
     kept=$([ "$before" = "$after" ] && echo whole || echo CHANGED)
     log "delete: study 1 $kept once the folder answers"
     [ "$in_time" = yes ] && [ "$kept" = whole ] &&
-        verdict PASS "box $box_at s after the click, study 1 whole"
-    verdict FAIL "box ${box_at:-none} s after the click, study 1 $kept"
+        verdict PASS "box $box_at s after the question's answer, study 1 whole"
+    verdict FAIL "box ${box_at:-none} s after the question's answer, study 1 $kept"
     ;;
 esac
