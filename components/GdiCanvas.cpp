@@ -136,13 +136,27 @@ int GdiCanvas::textHeight(const QString&) const { return p.fontMetrics().height(
 
 QColor toQColor(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
+namespace {
+
+// The painter's state, restored also when the drawing throws (a read that
+// the database folder refused).
+class SavedPainterState {
+public:
+    explicit SavedPainterState(QPainter& painter) : painter(painter) { painter.save(); }
+    ~SavedPainterState() { painter.restore(); }
+    SavedPainterState(const SavedPainterState&) = delete;
+    SavedPainterState& operator=(const SavedPainterState&) = delete;
+
+private:
+    QPainter& painter;
+};
+
+}  // namespace
+
 void paintInto(QPainter& painter, QRect target, const std::function<void(GdiCanvas&)>& draw) {
-    painter.save();
+    const SavedPainterState saved(painter);
     painter.translate(target.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), target.size()));
-    {
-        GdiCanvas canvas(painter);
-        draw(canvas);
-    }
-    painter.restore();
+    GdiCanvas canvas(painter);
+    draw(canvas);
 }

@@ -2,10 +2,21 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 
+#include "platform/FolderLossText.h"
+#include "platform/HeldFolders.h"
+#include "platform/qtcore/QtText.h"
+
 TScrolledPicture::TScrolledPicture(Qt::Orientation orientation, QWidget* parent)
-    : QWidget(parent), orientation(orientation), scroll(new QScrollBar(orientation, this)) {
+    : QWidget(parent),
+      orientation(orientation),
+      scroll(new QScrollBar(orientation, this)),
+      retry(new QTimer(this)) {
+    retry->setSingleShot(true);
+    retry->setInterval(1000);
+    connect(retry, &QTimer::timeout, this, &TScrolledPicture::updateGraphic);
     setFocusPolicy(Qt::StrongFocus);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setRange(0, 0);
@@ -36,10 +47,25 @@ const QImage& TScrolledPicture::image() {
 
 void TScrolledPicture::updateGraphic() {
     syncBitmapSize();
-    QPainter painter(&bitmap);
-    drawPicture(painter, bitmap.rect());
-    painter.end();
+    try {
+        QPainter painter(&bitmap);
+        drawPicture(painter, bitmap.rect());
+        shownNotice.clear();
+    } catch (const platform::EFolderUnreachable& refused) {
+        shownNotice = platform::folderLossText::notAnsweringNow(refused.folder());
+        drawNotice();
+        retry->start();
+    }
     update();
+}
+
+// Over whatever the drawing left before its read was refused.
+void TScrolledPicture::drawNotice() {
+    QPainter painter(&bitmap);
+    painter.fillRect(bitmap.rect(), palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(bitmap.rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                     qtText::toQString(shownNotice));
 }
 
 void TScrolledPicture::paintEvent(QPaintEvent*) {

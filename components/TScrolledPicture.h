@@ -2,14 +2,22 @@
 
 #include <QImage>
 #include <QWidget>
+#include <string>
 
 class QScrollBar;
+class QTimer;
 
 // The frame of the ECG and cell-grid controls: an off-screen picture redrawn
 // whole on every change and a scroll bar 20 pixels wide along the bottom
 // (horizontal) or the right edge (vertical). The picture is max(width, 40)
 // wide and max(height, 40) high less the scroll bar. The control redraws on
 // entering and leaving the focus (the selection's focus frame).
+//
+// A picture whose data cannot be read because the study database's folder
+// does not answer right now (platform::EFolderUnreachable) is not drawn:
+// the zeros of a refused read would look like a flat signal. The picture
+// shows that the folder does not answer in its place, and is drawn again
+// every second until its data can be read.
 class TScrolledPicture : public QWidget {
 public:
     TScrolledPicture(Qt::Orientation orientation, QWidget* parent);
@@ -20,6 +28,9 @@ public:
     // control was resized while hidden).
     const QImage& image();
     QScrollBar* scrollBar() const { return scroll; }
+    // What the picture shows in place of its drawing (translated); empty
+    // when it was drawn.
+    const std::string& notice() const { return shownNotice; }
     // Draws the picture on any painter (screen image, PDF, printer).
     virtual void drawPicture(QPainter& painter, QRect target) = 0;
 
@@ -38,8 +49,11 @@ protected:
 
 private:
     bool syncBitmapSize();
+    void drawNotice();
 
     Qt::Orientation orientation;
     QImage bitmap;
     QScrollBar* scroll;
+    QTimer* retry;
+    std::string shownNotice;
 };

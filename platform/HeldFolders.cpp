@@ -94,10 +94,7 @@ Watcher& watcher() {
     return installed;
 }
 
-thread_local int waitsInProgress = 0;
-
-// Called outside the lock: the watcher may take its time. What it does
-// (a window painted) is done inside the wait.
+// Called outside the lock: the watcher may take its time.
 void tellWatcher(const fs::path& folder, bool waiting) {
     Watcher& installed = watcher();
     std::shared_ptr<const heldFolders::WaitWatcher> call;
@@ -105,15 +102,7 @@ void tellWatcher(const fs::path& folder, bool waiting) {
         const std::lock_guard<std::mutex> lock(installed.guard);
         call = installed.call;
     }
-    if (!call) return;
-    ++waitsInProgress;
-    try {
-        (*call)(folder, waiting);
-    } catch (...) {
-        --waitsInProgress;
-        throw;
-    }
-    --waitsInProgress;
+    if (call) (*call)(folder, waiting);
 }
 
 // What adds up to an operation's bound is the time the folder was seen not
@@ -221,8 +210,6 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
 }
 
 bool holds(const fs::path& target) { return !holding(target).empty(); }
-
-bool waitInProgress() { return waitsInProgress > 0; }
 
 void refuseIfRefused(const fs::path& target) {
     for (const HeldFolder& entry : holding(target))

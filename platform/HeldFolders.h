@@ -165,11 +165,6 @@ bool awaitWatched(
     const std::filesystem::path& folder, std::chrono::steady_clock::time_point last,
     const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy);
 
-// Whether the calling thread is waiting for a hold's answer or a call
-// (awaitAnswer, awaitCall): what it does now, it does for the watcher (a
-// window painted meanwhile).
-bool waitInProgress();
-
 // Called on the thread that waits, about every 100 ms while a write waits for the hold's
 // answer of `folder` (never from inside a system call), then once with waiting == false.
 using WaitWatcher = std::function<void(const std::filesystem::path& folder, bool waiting)>;

@@ -36,8 +36,6 @@ void WriteOperation::waited(Clock::duration spent) {
     if (threadsOperation.scopes > 0) threadsOperation.waited += spent;
 }
 
-bool WriteOperation::inForce() { return threadsOperation.scopes > 0; }
-
 void WriteOperation::keep(const fs::path& folder, std::exception_ptr refusal) {
     if (threadsOperation.scopes > 0 && !refusalOf(folder))
         threadsOperation.refusals.emplace_back(folder, std::move(refusal));

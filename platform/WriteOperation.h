@@ -39,8 +39,6 @@ public:
     // against its bound.
     static std::chrono::steady_clock::duration waitLeft(std::chrono::milliseconds wait);
     static void waited(std::chrono::steady_clock::duration spent);
-    // Whether an operation is in force on the calling thread.
-    static bool inForce();
     // Keeps `refusal` of `folder` for the rest of the operation.
     static void keep(const std::filesystem::path& folder, std::exception_ptr refusal);
     // The refusal kept for `folder`, none when there is none.

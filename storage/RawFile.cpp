@@ -10,22 +10,8 @@
 #include "platform/Errors.h"
 #include "platform/FileReads.h"
 #include "platform/FileWrites.h"
-#include "platform/HeldFolders.h"
-#include "platform/WriteOperation.h"
 
 namespace storage {
-namespace {
-
-// Called with a refusal of a read being handled: an operation is told; a
-// window painted while its folder does not answer (outside every
-// operation, or inside a wait) reads nothing there.
-void throwWhereTold() {
-    if (platform::heldFolders::WriteOperation::inForce() &&
-        !platform::heldFolders::waitInProgress())
-        throw;
-}
-
-}  // namespace
 
 RawFile::RawFile(const std::string& path, int mode) : path(path) {
     if (mode != kOpenExisting && mode != kCreate) throw EHolterError("invalid open mode");
@@ -59,22 +45,12 @@ void RawFile::close() noexcept {
 
 long long RawFile::size() const {
     if (fd < 0) return 0;
-    try {
-        return platform::openFileSize(fd, path).value_or(0);
-    } catch (const platform::EFolderRefused&) {
-        throwWhereTold();
-        return 0;
-    }
+    return platform::openFileSize(fd, path).value_or(0);
 }
 
 std::size_t RawFile::readAt(long long offset, void* out, std::size_t n) const {
     auto* bytes = static_cast<unsigned char*>(out);
-    std::size_t done = 0;
-    try {
-        if (fd >= 0) done = platform::readAt(fd, path, offset, out, n);
-    } catch (const platform::EFolderRefused&) {
-        throwWhereTold();
-    }
+    const std::size_t done = fd >= 0 ? platform::readAt(fd, path, offset, out, n) : 0;
     // memset must not see the null buffer of an empty vector, even for 0 bytes.
     if (done < n) std::memset(bytes + done, 0, n - done);
     return done;

@@ -40,9 +40,9 @@ public:
     // Reads up to n bytes from offset and returns how many the file held;
     // the rest of the n bytes of out are set to zero. A read that its held
     // folder does not answer within the bound (platform/HeldCalls.h) throws
-    // the refusal inside an operation (WriteOperation.h); outside one, or
-    // made for a window painted during a wait, it reads nothing, as a read
-    // that fails. size() gives 0 then.
+    // the refusal (platform::EFolderRefused), and so does size(), wherever
+    // they are asked: zeros read there are no data of the file, and a reader
+    // that keeps what it read must never keep them.
     std::size_t readAt(long long offset, void* out, std::size_t n) const;
     // The whole file as it is now.
     std::vector<unsigned char> readAll() const;

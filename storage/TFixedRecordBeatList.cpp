@@ -143,6 +143,9 @@ void TFixedRecordBeatList::loadWindow(int index) const {
     flush();  // also the rewrites kept in the window it replaces
     // A walk backwards (getPreviousBeat) reads the records before index.
     const bool backwards = windowCount > 0 && index < windowFirst;
+    // Empty until read: a read refused (a folder that does not answer)
+    // leaves no window of the old records under the new first index.
+    windowCount = 0;
     windowFirst = backwards ? std::max(0, index - kWindowRecords + 1) : index;
     const int records = std::min(kWindowRecords, count - windowFirst);
     const std::size_t got = file.readAt(offsetOf(windowFirst), window.data(),

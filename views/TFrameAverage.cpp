@@ -138,18 +138,24 @@ void TFrameAverage::setStudy(THolterStudy* newStudy) {
 // The window is [t - timeWindow, t) with t the end of the selected beat; the
 // averager itself drops beats older than its span.
 void TFrameAverage::selectBeat(int beatId) {
-    if (averager) {
-        averager->clear();
-        TBeat beat;
-        if (study->beats != nullptr && study->beats->getBeat(beatId, beat)) {
-            const double end = beat.time + beat.duration;
-            bool found = study->beats->findFirstAfter(end - timeWindow, beat);
-            for (; found && beat.time < end; found = study->beats->getNextBeat(beat.id, beat))
-                if (beat.counted) averager->addBeat(beat);
-        }
-    }
+    if (averager) averager = averagedUpTo(beatId);
     currentBeatId = beatId;
     updateView();
+}
+
+// Into an averager of its own: a read refused on the way (the database
+// folder does not answer) leaves the average shown whole, never in part.
+std::unique_ptr<TBeatAverager> TFrameAverage::averagedUpTo(int beatId) const {
+    auto filled =
+        std::make_unique<TBeatAverager>(study->signal, study->classification, kAveragerSpan);
+    TBeat beat;
+    if (study->beats != nullptr && study->beats->getBeat(beatId, beat)) {
+        const double end = beat.time + beat.duration;
+        bool found = study->beats->findFirstAfter(end - timeWindow, beat);
+        for (; found && beat.time < end; found = study->beats->getNextBeat(beat.id, beat))
+            if (beat.counted) filled->addBeat(beat);
+    }
+    return filled;
 }
 
 void TFrameAverage::updateView() {

@@ -88,6 +88,8 @@ private:
     void readColors(THolterDatabase* settings);
     void buildPicture();
     void channelClick(int index);
+    // The average of the counted beats of the window that ends with `beatId`.
+    std::unique_ptr<TBeatAverager> averagedUpTo(int beatId) const;
     void showCursors(bool waves, bool st);
     int hoveredCursor(int x, int plotWidth) const;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -24,6 +24,9 @@ std::string keptText(Road road) {
         case Road::Import:
             return platform::translate(
                 "No se guardó nada de esta importación: la grabación sigue en su archivo.");
+        case Road::Opening:
+            return platform::translate(
+                "El estudio no se abrió: se conserva como se guardó la última vez.");
         case Road::Processing:
             return platform::translate(
                 "El estudio se conserva como estaba antes de procesarlo; podrá procesarlo de "

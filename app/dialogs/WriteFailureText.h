@@ -21,7 +21,7 @@ class THolterDatabase;
 namespace writeFailure {
 
 // The roads, each keeping something else when the drive is full.
-enum class Road { NewStudy, Import, Processing, StudyEdit, Deletion, Restore };
+enum class Road { NewStudy, Import, Opening, Processing, StudyEdit, Deletion, Restore };
 
 // Throws what a write into the study database folder would meet now: the
 // loss the holds' looks found, else what a look at the folder now finds (its

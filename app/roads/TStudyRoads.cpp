@@ -77,7 +77,7 @@ void TStudyRoads::open(int number) {
             return;
         case THolterStudy::ACQUIRED_STUDY:
             if (!askProcessNow()) return;
-            study.reset(processingRoad(study.release()));
+            study.reset(processingRoadTold(study.release()));
             if (study.get() == nullptr) return;
             break;
         default:
@@ -119,7 +119,7 @@ void TStudyRoads::processImported(THolterStudy* study) {
 }
 
 void TStudyRoads::reprocess(int number) {
-    THolterStudy* study = processingRoad(&openStudy(number));
+    THolterStudy* study = processingRoadTold(&openStudy(number));
     if (study != nullptr) analyseAndShow(*study);
 }
 
@@ -157,6 +157,17 @@ THolterStudy* TStudyRoads::processingRoad(THolterStudy* study) {
     if (closer.get() == nullptr) return nullptr;
     measureST(*closer.get());
     return closer.release();
+}
+
+// What the road's caller tells of a failure is what its own part did (an
+// open opened nothing, and keeps the study as it was saved); the processing
+// the user asked for on the way tells its own.
+THolterStudy* TStudyRoads::processingRoadTold(THolterStudy* study) {
+    THolterStudy* processed = nullptr;
+    writeFailure::guard([&] { processed = processingRoad(study); }, writeFailure::Road::Processing,
+                        {platform::translate("Error durante el procesamiento: "),
+                         platform::translate("Error no especificado durante el procesamiento")});
+    return processed;
 }
 
 THolterStudy* TStudyRoads::processToStored(THolterStudy* study) {

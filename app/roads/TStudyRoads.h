@@ -32,11 +32,14 @@ public:
 
     // Opens study `number` by its state. A study still new (its acquisition
     // was cut short before anything usable was recorded) is closed again and
-    // offered for deletion. Throws what the database throws.
+    // offered for deletion; an acquired one goes along the processing road
+    // when the user wants it processed now. Throws what the database throws,
+    // but a failure on the processing road, which is told here as the
+    // processing's (the study kept as it was before processing).
     void open(int number);
     // Takes an open study back to acquired (its window was closed by the
     // caller after `study` was saved as acquired) and along the processing
-    // road again.
+    // road again, a failure there told as in open.
     void reprocess(int number);
     // The road of a study just acquired (it passes to the road): the
     // processing question, the processing road, the study made ready for
@@ -59,6 +62,8 @@ private:
     // Takes an acquired study along the road; null when the road ended the
     // command (the study is closed then).
     THolterStudy* processingRoad(THolterStudy* study);
+    // The same, a failure told here as the processing's, and null returned.
+    THolterStudy* processingRoadTold(THolterStudy* study);
     // The processing road up to the stored processed study (no ST).
     THolterStudy* processToStored(THolterStudy* study);
     void offerToDeleteInterrupted(THolterStudy* study);

@@ -420,7 +420,7 @@ void TMainForm::FileOpenExecute() {
 }
 
 void TMainForm::openStudyNumber(int number) {
-    writeFailure::guard([this, number] { roads.open(number); }, writeFailure::Road::Processing,
+    writeFailure::guard([this, number] { roads.open(number); }, writeFailure::Road::Opening,
                         {platform::translate("Error al abrir estudio: "),
                          platform::translate("Error no especificado al abrir estudio")});
 }

@@ -92,7 +92,9 @@ public:
     void saveBeforeEnding();
 
     // Opens a stored study by its state into its window; errors are shown
-    // behind "Error al abrir estudio: ".
+    // behind "Error al abrir estudio: ", with what an open keeps (the study
+    // as it was saved). A processing the user chose on the way tells its
+    // own failure (TStudyRoads::open).
     void openStudyNumber(int number);
 
     // After the recorder-events dialog of the active study window: with its

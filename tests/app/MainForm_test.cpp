@@ -21,6 +21,7 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterAnalysis.h"
 #include "platform/Errors.h"
+#include "platform/FolderLossText.h"
 #include "platform/Formatting.h"
 #include "platform/HeldFolders.h"
 #include "platform/IniFile.h"
@@ -355,5 +356,63 @@ TEST(MainWindowExit, OptionsFirstThenWhatTheWayOutCouldNotSaveIsTold) {
         EXPECT_FALSE(toolbarShownAtTheWait);
         // Kept for the program's end to tell.
         EXPECT_EQ(platform::unsavedWork::takeAll().size(), byExit ? 0U : 1U);
+    }
+}
+
+namespace {
+
+// A database whose folder stopped answering while a study was being opened:
+// at the open itself, or, for an acquired study the user chose to process,
+// at the processing road's first write.
+class OpenRefusingDatabase : public ListedDatabase {
+public:
+    explicit OpenRefusingDatabase(bool refuseTheOpen) : refuseTheOpen(refuseTheOpen) {
+        acquired.id = 7;
+        acquired.status = THolterStudy::ACQUIRED_STUDY;
+    }
+    THolterStudy* openStudy(int) override {
+        if (refuseTheOpen) throw platform::EFolderUnreachable("/db");
+        return &acquired;
+    }
+    int createSignalFile(THolterStudy*) override { throw platform::EFolderUnreachable("/db"); }
+
+private:
+    bool refuseTheOpen;
+    THolterStudy acquired;
+};
+
+struct RefusedOpen {
+    const char* name;
+    bool refuseTheOpen;
+    // What the box says was kept.
+    const char* kept;
+};
+
+}  // namespace
+
+// An open of a study that its database folder refused tells what the open
+// did: a plain open opened nothing and processed nothing; an open that went
+// on to process the study, at the user's word, tells the processing's own.
+TEST(MainWindowOpen, ARefusedOpenTellsWhatTheOpenDid) {
+    const RefusedOpen rows[] = {
+        {"the open refused", true,
+         "El estudio no se abrió: se conserva como se guardó la última vez."},
+        {"the processing after the open refused", false,
+         "El estudio se conserva como estaba antes de procesarlo; podrá procesarlo de nuevo."},
+    };
+    for (const RefusedOpen& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempFolder temp;
+        const ScopedEnv config{"RERIDAVO_CONFIG_DIR", temp.path().string()};
+        ScriptedRun run;
+        ScriptedUserPrompt prompt;
+        if (!row.refuseTheOpen) prompt.answer(platform::PromptAnswer::Yes);  // process now
+        TMainForm window(std::make_unique<OpenRefusingDatabase>(row.refuseTheOpen), run);
+        window.openStudyNumber(7);
+        ASSERT_FALSE(prompt.messages().empty());
+        const ScriptedUserPrompt::Message& told = prompt.messages().back();
+        EXPECT_EQ(told.kind, ScriptedUserPrompt::Kind::Error);
+        EXPECT_EQ(told.text, platform::folderLossText::unreachable("/db") + "\n\n" + row.kept);
+        EXPECT_EQ(window.activeChild(), nullptr);
     }
 }

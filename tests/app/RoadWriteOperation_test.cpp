@@ -11,6 +11,7 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
 #include "platform/qt/ModalResult.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -53,7 +54,8 @@ struct Row {
 // refusal, or the road's step after the dialog meets it (the working
 // recording closed and removed, the study saved), the road is refused with
 // one wait in all, and its way out (the recording and the study closed, the
-// study's parts saved) asks nothing again.
+// study's parts saved) asks nothing again; the refusal is told once, as the
+// processing's.
 TEST(RoadWriteOperation, ARoadWhoseFolderStopsAnsweringWaitsOnce) {
     const std::vector<Row> rows = {
         {"the dialog's save refused",
@@ -85,8 +87,14 @@ TEST(RoadWriteOperation, ARoadWhoseFolderStopsAnsweringWaitsOnce) {
             ++waits;
             askedByThen = held.confirmations();
         });
-        EXPECT_THROW(roads.open(number), platform::EFolderUnreachable);
+        roads.open(number);
         platform::heldFolders::setWaitWatcher({});
+        ASSERT_FALSE(prompt.messages().empty());
+        EXPECT_EQ(prompt.messages().back().text,
+                  platform::folderLossText::unreachable(data.db->databaseFolder()) + "\n\n" +
+                      "El estudio se conserva como estaba antes de procesarlo; podrá procesarlo "
+                      "de nuevo.")
+            << "told as the processing's";
         EXPECT_EQ(waits, 1);
         EXPECT_EQ(held.confirmations(), askedByThen) << "asked again after the answer";
     }

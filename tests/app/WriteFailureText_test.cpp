@@ -24,7 +24,7 @@ TEST(WriteFailureText, AFailureOnceTheFolderIsLostIsToldAsTheLoss) {
     LosableFolder held(temp / "database");
     const ESystemCallError failure("error writing file: " + (temp / "database" / "x").string(),
                                    "write", EIO, (temp / "database" / "x").string());
-    const Road roads[] = {Road::NewStudy,  Road::Import,   Road::Processing,
+    const Road roads[] = {Road::NewStudy,  Road::Import,   Road::Opening, Road::Processing,
                           Road::StudyEdit, Road::Deletion, Road::Restore};
     std::vector<std::string> whileHeld;
     for (const Road road : roads) whileHeld.push_back(writeFailure::text(failure, road, {}));
