@@ -128,6 +128,7 @@ fi
 # SECONDS 0: no hang, a control of the case with the folder answering.
 [ "$seconds" -gt 0 ] && kill -STOP "$SSHD_M1" "$SFTP_M1" &&
     log "mount hung: the sshd and sftp-server serving m1 stopped"
+shot "$main" "$out/main-before.png"
 stopped=$(now)
 stamp_new_windows "$out/stamps" &
 stamper=$!
@@ -149,6 +150,11 @@ if [ "$case" = open ]; then
         clicked=$(now)
     }
 fi
+# 8 s into the wait, the window in front is moved away and back: is what
+# the move uncovered painted again?
+front=${dialog:-$main} front_before=$out/$([ -n "$dialog" ] && echo 0-dialog || echo main-before).png
+moved=""
+questions=$([ "$case" = delete ] && echo 1 || echo 0)  # boxes before the wait
 painted=0
 while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
     answer_new_windows "$out/box" "$out/log" "$clicked"
@@ -157,6 +163,10 @@ while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
         shot "$main" "$out/main-$((painted * 2))s.png"
         [ -n "$dialog" ] && shot "$dialog" "$out/dialog-$((painted * 2))s.png"
         painted=$((painted + 1))
+    fi
+    if [ -z "$moved" ] && [ "$boxes" -eq "$questions" ] && [ "${t%.*}" -ge 8 ]; then
+        moved=$(painted_after_move "$front" "$front_before" "$out/moved.png")
+        log "moved away and back $(since "$clicked") s after the click: $moved"
     fi
     sleep 0.1
 done
@@ -189,6 +199,7 @@ box_at=$(awk -v c="$from" -v skip="${chooser:-none}" -v n=$([ "$case" = delete ]
     $2 != skip && ++k == n {printf "%.2f", $1 - c}' "$out/stamps")
 log "first box: ${box_line:-none}; it showed ${box_at:-never} s after the $([ "$case" = delete ] && echo answer || echo click)"
 in_time=$(awk -v t="${box_at:-999}" 'BEGIN {print (t <= 17) ? "yes" : "no"}')
+[ "$moved" = "not painted" ] && in_time=no
 case $case in
 import | import-late)
     now_held=$(imported)
@@ -203,15 +214,15 @@ import | import-late)
     esac
     ;;
 open)
-    [ "$in_time" = yes ] && verdict PASS "box $box_at s after the double click, $boxes window(s) in all"
-    verdict FAIL "box ${box_at:-none} s after the double click, $boxes window(s) in all"
+    [ "$in_time" = yes ] && verdict PASS "box $box_at s after the double click, $boxes window(s) in all, ${moved:-not moved} after a move"
+    verdict FAIL "box ${box_at:-none} s after the double click, $boxes window(s) in all, ${moved:-not moved} after a move"
     ;;
 delete)
     after=$(study1)
     kept=$([ "$before" = "$after" ] && echo whole || echo CHANGED)
     log "delete: study 1 $kept once the folder answers"
     [ "$in_time" = yes ] && [ "$kept" = whole ] &&
-        verdict PASS "box $box_at s after the question's answer, study 1 whole"
-    verdict FAIL "box ${box_at:-none} s after the question's answer, study 1 $kept"
+        verdict PASS "box $box_at s after the question's answer, study 1 whole, ${moved:-not moved} after a move"
+    verdict FAIL "box ${box_at:-none} s after the question's answer, study 1 $kept, ${moved:-not moved} after a move"
     ;;
 esac
