@@ -60,7 +60,8 @@ void RawFile::close() noexcept {
 long long RawFile::size() const {
     if (fd < 0) return 0;
     try {
-        return platform::openFileSize(fd, path).value_or(0);
+        const std::optional<platform::OpenFileLook> look = platform::lookAtOpenFile(fd, path);
+        return look ? look->size : 0;
     } catch (const platform::EFolderRefused&) {
         throwWhereTold();
         return 0;
