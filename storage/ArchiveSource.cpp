@@ -12,6 +12,12 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr zip_uint64_t kReadAheadBytes = 256 * 1024;
+
+}  // namespace
+
 ArchiveSource::ArchiveSource(fs::path file) : file(std::move(file)) {
     zip_error_init(&error);
     open();
@@ -112,17 +118,34 @@ void ArchiveSource::open() {
 // At most up to the size of its look, as libzip's file source reads.
 zip_int64_t ArchiveSource::read(void* data, zip_uint64_t length) {
     const auto size = static_cast<zip_uint64_t>(look.size);
-    const auto wanted = static_cast<std::size_t>(std::min(length, at < size ? size - at : 0));
+    const zip_uint64_t wanted = std::min(length, at < size ? size - at : 0);
     if (wanted == 0) return 0;
-    errno = 0;
-    const std::size_t got = platform::readAt(fd, file, static_cast<long long>(at), data, wanted);
-    if (got < wanted) fail("read", errno != 0 ? errno : EIO);
-    at += got;
-    return static_cast<zip_int64_t>(got);
+    if (at < aheadAt || at + wanted > aheadAt + ahead.size()) readAhead(wanted);
+    std::copy_n(ahead.begin() + static_cast<std::ptrdiff_t>(at - aheadAt), wanted,
+                static_cast<unsigned char*>(data));
+    at += wanted;
+    return static_cast<zip_int64_t>(wanted);
 }
 
+// The bytes from `at` on, at least `wanted` of them, in one read.
+void ArchiveSource::readAhead(zip_uint64_t wanted) {
+    const zip_uint64_t count =
+        std::min(std::max(wanted, kReadAheadBytes), static_cast<zip_uint64_t>(look.size) - at);
+    ahead.resize(static_cast<std::size_t>(count));
+    aheadAt = at;
+    errno = 0;
+    const std::size_t got =
+        platform::readAt(fd, file, static_cast<long long>(at), ahead.data(), ahead.size());
+    if (got < count) {
+        ahead.clear();
+        fail("read", errno != 0 ? errno : EIO);
+    }
+}
+
+// What was read ahead goes too: an archive keeps a source for every file it adds.
 void ArchiveSource::close() noexcept {
     if (fd >= 0) platform::closeFile(std::exchange(fd, -1), file);
+    ahead = {};
 }
 
 void ArchiveSource::fail(const char* call, int system) const {

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/FileReads.h"
 #include "platform/KeptFailure.h"
@@ -14,7 +15,9 @@
 // libzip's own file source, it looks at the file once, when it is made (the
 // size, date and mode an added entry gets), and holds a descriptor only from
 // libzip's open to its close, so that an archive of many files holds one at
-// a time. A failure (a refusal of the door, a read error, a file shorter
+// a time. It reads ahead in large pieces, as libzip asks for a few kilobytes
+// at a time and each read of a held folder is a call handed to another
+// thread. A failure (a refusal of the door, a read error, a file shorter
 // than its look) cannot cross libzip: it is kept (platform/KeptFailure.h),
 // libzip is told of a read error, and TZipFile throws it once libzip
 // returns. Made, used and destroyed on one thread; it must outlive every
@@ -40,13 +43,16 @@ private:
     zip_int64_t answer(void* data, zip_uint64_t length, zip_source_cmd_t command);
     void open();
     zip_int64_t read(void* data, zip_uint64_t length);
+    void readAhead(zip_uint64_t wanted);
     void close() noexcept;
     [[noreturn]] void fail(const char* call, int system) const;
 
     std::filesystem::path file;
     int fd = -1;
     platform::OpenFileLook look;
-    zip_uint64_t at = 0;  // where the next read starts
+    zip_uint64_t at = 0;               // where the next read starts
+    std::vector<unsigned char> ahead;  // the bytes read from aheadAt on
+    zip_uint64_t aheadAt = 0;
     zip_error_t error{};
     platform::KeptFailure failure;
 };
