@@ -82,11 +82,11 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
     return done;
 }
 
-std::optional<long long> openFileSize(int fd, const std::filesystem::path& path) {
-    return heldCalls::make(path, [fd]() -> std::optional<long long> {
+std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path) {
+    return heldCalls::make(path, [fd]() -> std::optional<OpenFileLook> {
         struct stat info {};
         if (fd < 0 || ::fstat(fd, &info) != 0) return std::nullopt;
-        return static_cast<long long>(info.st_size);
+        return OpenFileLook{static_cast<long long>(info.st_size), info.st_mode, info.st_mtime};
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <istream>
 #include <memory>
@@ -43,8 +44,13 @@ int openForReading(const std::filesystem::path& path);
 // how many were read; the read ends at the first error.
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size);
-// The size of the file open as `fd` under `path`; none when it cannot be
-// asked.
-std::optional<long long> openFileSize(int fd, const std::filesystem::path& path);
+// What a look at the file open as `fd` under `path` tells (fstat); none,
+// with errno set, when it cannot be asked.
+struct OpenFileLook {
+    long long size = 0;        // bytes
+    unsigned mode = 0;         // its type and permission bits, as st_mode
+    std::time_t modified = 0;  // its last change, in seconds since 1970 UTC
+};
+std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path);
 
 }  // namespace platform

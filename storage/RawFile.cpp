@@ -45,7 +45,8 @@ void RawFile::close() noexcept {
 
 long long RawFile::size() const {
     if (fd < 0) return 0;
-    return platform::openFileSize(fd, path).value_or(0);
+    const std::optional<platform::OpenFileLook> look = platform::lookAtOpenFile(fd, path);
+    return look ? look->size : 0;
 }
 
 std::size_t RawFile::readAt(long long offset, void* out, std::size_t n) const {

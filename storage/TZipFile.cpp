@@ -1,7 +1,6 @@
 #include "storage/TZipFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -10,9 +9,9 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
+#include "storage/ArchiveSource.h"
 #include "storage/ArchiveTarget.h"
 #include "storage/EArchiveEntryError.h"
 
@@ -24,19 +23,6 @@ std::string openErrorText(int code) {
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
     return text;
-}
-
-// The archive at `path` opened to read through the platform's door; null
-// with libzip's error code, the same as libzip's own open by name gives.
-zip_t* openArchiveForReading(const std::filesystem::path& path, int& code) {
-    const int fd = platform::openForReading(path);
-    if (fd < 0) {
-        code = errno == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN;
-        return nullptr;
-    }
-    zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &code);  // owns fd once open
-    if (archive == nullptr) ::close(fd);
-    return archive;
 }
 
 struct EntryCloser {
@@ -71,7 +57,7 @@ public:
             platform::failWriting("error writing file: " + target.string(), "open", errno, target);
     }
     ~ExtractedFile() {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0) platform::closeFile(fd, target);
     }
     ExtractedFile(const ExtractedFile&) = delete;
     ExtractedFile& operator=(const ExtractedFile&) = delete;
@@ -79,7 +65,7 @@ public:
     int descriptor() const { return fd; }
     void close() {
         const int closing = std::exchange(fd, -1);
-        if (::close(closing) != 0)
+        if (platform::closeFile(closing, target) != 0)
             platform::failWriting("error writing file: " + target.string(), "write", errno, target);
     }
 
@@ -96,11 +82,7 @@ bool isSymlink(zip_uint8_t system, zip_uint32_t attributes) {
 
 TZipFile::TZipFile(const std::filesystem::path& path, Mode mode) : path(path) {
     if (mode == Mode::Read) {
-        int code = 0;
-        archive = openArchiveForReading(path, code);
-        if (archive == nullptr)
-            throw EHolterError("error opening archive: " + path.string() + ": " +
-                               openErrorText(code));
+        openToRead();
         return;
     }
     output = std::make_unique<ArchiveTarget>(path);
@@ -118,6 +100,29 @@ TZipFile::TZipFile(const std::filesystem::path& path, Mode mode) : path(path) {
     }
 }
 
+// The texts libzip's own open by name gives.
+void TZipFile::openToRead() {
+    try {
+        inputs.push_back(std::make_unique<ArchiveSource>(path));
+    } catch (const ESystemCallError& failure) {
+        throw EHolterError("error opening archive: " + path.string() + ": " +
+                           openErrorText(failure.error() == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN));
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = inputs.back()->source(&error);
+    if (source != nullptr) {
+        archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (archive == nullptr) zip_source_free(source);
+    }
+    if (archive == nullptr) {
+        const std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throwIfReadFailed();
+        throw EHolterError("error opening archive: " + path.string() + ": " + text);
+    }
+}
+
 TZipFile::~TZipFile() {
     if (archive != nullptr) zip_discard(archive);
 }
@@ -126,8 +131,13 @@ void TZipFile::fail(const std::string& what) const {
     throw EHolterError(what + ": " + zip_strerror(archive));
 }
 
+void TZipFile::throwIfReadFailed() const {
+    for (const std::unique_ptr<ArchiveSource>& input : inputs) input->throwIfFailed();
+}
+
 void TZipFile::addFile(const std::string& entryName, const std::filesystem::path& file) {
-    zip_source_t* source = zip_source_file(archive, file.c_str(), 0, -1);
+    inputs.push_back(std::make_unique<ArchiveSource>(file));
+    zip_source_t* source = inputs.back()->source(zip_get_error(archive));
     if (source == nullptr) fail("error reading file: " + file.string());
     const zip_int64_t index = zip_file_add(archive, entryName.c_str(), source, ZIP_FL_ENC_GUESS);
     if (index < 0) {
@@ -148,6 +158,7 @@ void TZipFile::setComment(const std::string& comment) {
 
 void TZipFile::close() {
     if (zip_close(archive) != 0) {
+        throwIfReadFailed();
         if (output) output->throwIfFailed();
         fail("error writing archive: " + path.string());
     }
@@ -182,7 +193,10 @@ bool TZipFile::extract(const std::string& entryName, const std::filesystem::path
     const zip_int64_t index = zip_name_locate(archive, entryName.c_str(), ZIP_FL_ENC_RAW);
     const std::unique_ptr<zip_file_t, EntryCloser> entry(
         zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
-    if (!entry) throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
+    if (!entry) {
+        throwIfReadFailed();
+        throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
+    }
     ExtractedFile out(target);
     try {
         if (copyEntry(entry.get(), info->size, out.descriptor(), target)) {
@@ -194,5 +208,6 @@ bool TZipFile::extract(const std::string& entryName, const std::filesystem::path
         throw;
     }
     platform::deleteFile(target);
+    throwIfReadFailed();
     throw EArchiveEntryError(EArchiveEntryError::Problem::Corrupt, entryName);
 }

@@ -5,16 +5,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct zip;
+class ArchiveSource;
 class ArchiveTarget;
 
 // One ZIP file through libzip, opened for writing a new archive or for
 // reading one. Writing goes to a temporary file, through the platform's door
 // (ArchiveTarget), that replaces the target only when close() succeeds; destroying an archive that
-// was not closed discards it, leaving an older file at the path as it was. Entries stream from and
-// to files in fixed buffers. Errors are EHolterError naming the path or entry and libzip's reason.
-// Not thread-safe.
+// was not closed discards it, leaving an older file at the path as it was. What libzip reads (the
+// archive read, the files added) it reads through the door too (ArchiveSource). Entries stream from
+// and to files in fixed buffers. Errors are EHolterError naming the path or entry and libzip's
+// reason; a refusal of the door (platform::EFolderRefused) or a failed read
+// (ESystemCallError "error reading file: <file>") is thrown as it is. Not thread-safe.
 class TZipFile {
 public:
     enum class Mode { Write, Read };
@@ -24,8 +28,8 @@ public:
     TZipFile(const TZipFile&) = delete;
     TZipFile& operator=(const TZipFile&) = delete;
 
-    // Adds the file (read when the archive is closed) under `entryName`,
-    // deflated at zlib's default level.
+    // Adds the file (looked at now, read when the archive is closed) under
+    // `entryName`, deflated at zlib's default level.
     void addFile(const std::string& entryName, const std::filesystem::path& file);
     // The archive comment; at most 65535 bytes.
     void setComment(const std::string& comment);
@@ -47,14 +51,19 @@ public:
     // replaced). False when the archive has no such entry. Throws
     // EArchiveEntryError "corrupt archive entry: <name>" when the entry cannot be read whole (bad
     // CRC, truncated or unsupported data, more bytes than its declared size; the partial file is
-    // removed) and "error writing file: <target>" when the target cannot be written. At most the
+    // removed), "error writing file: <target>" when the target cannot be written, and the
+    // archive's read error as the class says (the partial file removed too). At most the
     // declared size is ever written.
     bool extract(const std::string& entryName, const std::filesystem::path& target);
 
 private:
+    void openToRead();
     [[noreturn]] void fail(const std::string& what) const;
+    // Throws what a read of libzip's failed on, if one did.
+    void throwIfReadFailed() const;
 
     std::filesystem::path path;
-    std::unique_ptr<ArchiveTarget> output;  // where a new archive goes
+    std::unique_ptr<ArchiveTarget> output;               // where a new archive goes
+    std::vector<std::unique_ptr<ArchiveSource>> inputs;  // the archive read, or the files added
     zip* archive = nullptr;
 };

@@ -18,6 +18,13 @@
 #           selected; the click on Eliminar, its question answered (Yes).
 #           Wanted: a box within 17 s of the answer, and study 1 whole once
 #           the folder answers.
+#   archive Archivo -> Organizador, opened before the stop with study 1
+#           selected, Guardar en archivo... chosen and its file dialog shown
+#           in DIR/home (outside the mount) with the name it offers; the
+#           click is its Return. Wanted: a box within 17 s of the click, no
+#           archive nor temporary file left in DIR/home, study 1 whole once
+#           the folder answers, and the same save, tried again then, done in
+#           full (the archive holds study 1's files as they are).
 # STOP_AFTER=S (import): the click comes with the folder answering, the
 # hang S seconds later, the acquisition dialog's default button pressed
 # meanwhile. Unfinished: the trial does not yet lead the acquisition to its
@@ -39,7 +46,7 @@ seconds=${4:-40} click_at=${CLICK_AT:-2.5}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
-case $case in import | open | delete) ;; *) echo "hang_roads.sh: no case $case" >&2; exit 2 ;; esac
+case $case in import | open | delete | archive) ;; *) echo "hang_roads.sh: no case $case" >&2; exit 2 ;; esac
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 out=$dir/out
@@ -71,7 +78,18 @@ if [ ! -e "$dir/base/00000001.ecg" ]; then
     for f in "$dir/src"/00000001.*; do cp "$f" "$dir/home/recording.${f##*.}"; done
 fi
 rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/* && cp -a "$dir/base"/. "$REAL"/
-study1() { (cd "$REAL" && sha256sum 00000001.* 2>/dev/null); }
+rm -f "$dir/home"/*.zip*
+study1() { (cd "$REAL" && sha256sum 00000001.* 2>/dev/null | sort -k2); }
+# The entries of the archives in DIR/home as study1 shows the study's files.
+archived() {
+    local zip entry
+    for zip in "$dir/home"/*.zip; do
+        [ -e "$zip" ] || continue
+        for entry in $(unzip -Z1 "$zip" | sort); do
+            echo "$(unzip -p "$zip" "$entry" | sha256sum | cut -d' ' -f1)  $entry"
+        done
+    done
+}
 before=$(study1)
 # What the database holds of the imported study: its files, and whether
 # any file other than them names its patient.
@@ -88,7 +106,8 @@ imported() {
     fi
 }
 
-HOME=$dir/home "$bin/app/reridavo-zuvoru" >"$out/program.out" 2>&1 &
+# In DIR/home, where the archive's file dialog opens.
+(cd "$dir/home" && HOME=$dir/home exec "$bin/app/reridavo-zuvoru") >"$out/program.out" 2>&1 &
 program=$!
 main=$(window "^$(caption 'Reridavo Zuvoru')\$") || verdict FAIL "no main window"
 xdotool windowsize "$main" 1200 800
@@ -104,7 +123,7 @@ import)
     xdotool mousemove --window "$dialog" 60 65 click 1 && sleep 0.5
     shot "$dialog" "$out/0-dialog.png"
     ;;
-delete)
+delete | archive)
     xdotool windowfocus --sync "$main" key ctrl+o
     dialog=$(window "^$(caption 'Organizador de estudios')\$" 10) || verdict FAIL "no organizer"
     sleep 1
@@ -112,6 +131,25 @@ delete)
     shot "$dialog" "$out/0-dialog.png"
     ;;
 esac
+# Guardar en archivo..., the second button from the left.
+choose_archive_save() {
+    local w
+    files=""
+    click_from_corner "$dialog" 150 20 left
+    for _ in $(seq 1 100); do
+        for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
+            [ "$w" = "$main" ] || [ "$w" = "$dialog" ] || files=$w
+        done
+        [ -n "$files" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+if [ "$case" = archive ]; then
+    choose_archive_save || verdict FAIL "no file dialog"
+    sleep 1
+    shot "$files" "$out/0-files.png"
+fi
 seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ') boxes=0 first_box=""
 # STOP_AFTER (import): the click first, the folder answering; the hang
 # STOP_AFTER seconds later (the acquisition's Iniciar answered meanwhile).
@@ -138,6 +176,7 @@ import) click_from_corner "$dialog" 140 20 ;;
 import-late) ;;
 open) xdotool windowfocus --sync "$main" key ctrl+a ;;
 delete) click_from_corner "$dialog" 40 20 left ;;
+archive) xdotool windowfocus --sync "$files" key Return ;;
 esac
 clicked=$(now)
 log "$case: clicked $(since "$stopped" "$clicked") s into the hang"
@@ -180,6 +219,23 @@ while awk -v t="$(since "$answered")" 'BEGIN {exit !(t < 10)}'; do
 done
 kill "$stamper"
 shot "$main" "$out/main-after.png"
+if [ "$case" = archive ]; then
+    left=$(cd "$dir/home" && ls -- *.zip* 2>/dev/null | paste -sd' ')
+    log "archive: left in DIR/home after the hang: ${left:-nothing}"
+    # The same save again: study 1 selected anew (a save clears the
+    # selection), its file dialog and the box that tells the archive saved
+    # answered with Return.
+    xdotool mousemove --window "$dialog" 60 65 click 1 && sleep 0.5
+    again=$(now) boxes_before=$boxes
+    click_from_corner "$dialog" 150 20 left
+    while [ $((boxes - boxes_before)) -lt 2 ] &&
+        awk -v t="$(since "$again")" 'BEGIN {exit !(t < 30)}'; do
+        answer_new_windows "$out/again-box" "$out/log" "$again"
+        sleep 0.1
+    done
+    sleep 1
+    saved=$(archived)
+fi
 [ -n "$dialog" ] && xdotool windowfocus --sync "$dialog" key Escape 2>/dev/null && sleep 0.5
 # Archivo -> Salir.
 xdotool windowfocus --sync "$main" key "$(menu_key '&Archivo')" && sleep 0.7 && xdotool key Up Return
@@ -188,7 +244,7 @@ code=$?
 program=""
 log "program ended with exit code $code"
 # The first box after the click (after the delete's question).
-box_line=$(grep -E '^[0-9.]+ s: window' "$out/log" | grep -v -e 'end-box' -e 'early-box' |
+box_line=$(grep -E '^[0-9.]+ s: window' "$out/log" | grep -v -e 'end-box' -e 'early-box' -e 'again-box' |
     { [ "$case" = delete ] && sed -n 2p || sed -n 1p; })
 # From the click, or for the delete from the answer to its question (the
 # seconds the trial logged as it answered, the moment the deletion begins).
@@ -224,5 +280,14 @@ delete)
     [ "$in_time" = yes ] && [ "$kept" = whole ] &&
         verdict PASS "box $box_at s after the question's answer, study 1 whole, ${moved:-not moved} after a move"
     verdict FAIL "box ${box_at:-none} s after the question's answer, study 1 $kept, ${moved:-not moved} after a move"
+    ;;
+archive)
+    after=$(study1)
+    kept=$([ "$before" = "$after" ] && echo whole || echo CHANGED)
+    full=$([ -n "$saved" ] && [ "$saved" = "$after" ] && echo "in full" || echo "NOT in full")
+    log "archive: study 1 $kept once the folder answers; saved again $full"
+    [ "$in_time" = yes ] && [ -z "$left" ] && [ "$kept" = whole ] && [ "$full" = "in full" ] &&
+        verdict PASS "box $box_at s after the click, nothing left, study 1 whole, saved again in full, ${moved:-not moved} after a move"
+    verdict FAIL "box ${box_at:-none} s after the click, left: ${left:-nothing}, study 1 $kept, saved again $full, ${moved:-not moved} after a move"
     ;;
 esac

@@ -4,14 +4,11 @@
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -19,6 +16,8 @@
 #include "platform/HeldFolders.h"
 #include "platform/WriteOperation.h"
 #include "tests/support/FileSystemRules.h"
+#include "tests/support/Gate.h"
+#include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -27,88 +26,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::heldFolders::WriteOperation;
 
-// A call meant to return is waited for, however loaded the machine; one
-// meant to be abandoned is made in an operation whose bound leaves kWait
-// (BoundLeaving).
-constexpr auto kWait = 300ms;
-constexpr std::chrono::milliseconds kPatient = std::chrono::minutes(10);
-
-class BoundLeaving {
-public:
-    BoundLeaving() { WriteOperation::waited(kPatient - kWait); }
-
-private:
-    const WriteOperation operation;
-};
-
-// A holder that confirms at once: only the calls themselves may hang.
-class Answering : public platform::FolderHolder {
-public:
-    Answer answer(std::chrono::steady_clock::time_point) override { return Answer::Held; }
-    std::chrono::milliseconds answerWait() const override { return kPatient; }
-    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
-    void letGo() override {}
-    void lose(platform::FolderLoss) override {}
-};
-
-// `folder` held, and the test's thread routed, for the life of the object;
-// the waits the watcher is told of counted.
-class RoutedHolding {
-public:
-    explicit RoutedHolding(const fs::path& folder) : folder(folder) {
-        platform::heldFolders::add(folder, std::make_shared<Answering>());
-        platform::heldCalls::routeThisThread();
-        platform::heldFolders::setWaitWatcher([this](const fs::path&, bool waiting) {
-            if (!waiting) ++waits;
-        });
-    }
-    ~RoutedHolding() {
-        platform::heldFolders::setWaitWatcher({});
-        platform::heldCalls::routeNoThread();
-        platform::heldFolders::remove(folder);
-    }
-    RoutedHolding(const RoutedHolding&) = delete;
-    RoutedHolding& operator=(const RoutedHolding&) = delete;
-
-    int waits = 0;
-
-private:
-    fs::path folder;
-};
-
-// Waits until the calls abandoned have returned, with a limit that only a
-// broken test reaches.
-bool abandonedCallsReturned() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (platform::heldCalls::callsHeldInKernel() > 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(1ms);
-    return platform::heldCalls::callsHeldInKernel() == 0;
-}
-
-// A call held up until the test lets it go, as a server that stopped
-// answering holds it. Shared with the call, which may outlive the test's
-// look at it.
-class Gate {
-public:
-    void pass() {
-        std::unique_lock lock(guard);
-        entered = true;
-        changed.notify_all();
-        changed.wait(lock, [this] { return open; });
-    }
-    bool enteredAndLetGo() {
-        std::unique_lock lock(guard);
-        open = true;
-        changed.notify_all();
-        return entered;
-    }
-
-private:
-    std::mutex guard;
-    std::condition_variable changed;
-    bool entered = false;
-    bool open = false;
-};
+constexpr auto kWait = kRoutedWait;
 
 // The routed thread's call on a held folder is made on another thread; its
 // result, errno and exception come back as if made here. Elsewhere, and

@@ -90,6 +90,8 @@ planted=(
   app/Pdf.cpp 'void f(const QString& p) { QPdfWriter pdf(p); }' 3
   report/Dir.cpp 'bool f(const QString& p) { return QDir(p).mkpath("x"); }' 3
   storage/Zip.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_CREATE, &error); }' 3
+  storage/ZipDescriptor.cpp 'zip_t* f(int fd) { int error = 0; return zip_fdopen(fd, ZIP_RDONLY, &error); }' 3
+  storage/TZipFile.cpp 'zip_source_t* f(zip_t* zip, const char* p) { return zip_source_file(zip, p, 0, -1); }' 3
   app/Spawn.cpp 'int f(char** argv) { pid_t pid; return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, nullptr); }' 3
   report/LastWrite.cpp 'void f(const std::filesystem::path& p) { std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now()); }' 3
   storage/Piece.inc $'void dropPiece(const char* p) {\n    ::unlink(p);\n}' 4
@@ -111,8 +113,8 @@ ordinary=(
   report/Buffer.cpp $'QByteArray f(const QImage& image) {\n    QByteArray bytes;\n    QBuffer buffer(&bytes);\n    buffer.open(QIODevice::WriteOnly);\n    image.save(&buffer, "PNG");\n    return bytes;\n}'
   storage/PathArithmetic.cpp $'std::filesystem::path f(const std::filesystem::path& p) {\n    std::error_code e;\n    (void)std::filesystem::last_write_time(p, e);\n    return std::filesystem::exists(p) ? (p / "a.ecg").replace_extension(".xml") : p;\n}'
   app/Ordinary.cpp $'void f(QString& s, std::vector<int>& v) {\n    s.remove(0, 1);\n    v.erase(std::remove(v.begin(), v.end(), 0), v.end());\n}'
-  storage/TZipFile.cpp 'zip_source_t* f(zip_t* zip, const char* p) { return zip_source_file(zip, p, 0, -1); }'
   tests/storage/Writes_test.cpp 'void f(const char* p) { ::unlink(p); std::ofstream out(p); }'
+  tests/storage/Zip_test.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_RDONLY, &error); }'
 )
 for ((i = 0; i < ${#planted[@]}; i += 3)); do plant "${planted[i]}" "${planted[i + 1]}"; done
 for ((i = 0; i < ${#ordinary[@]}; i += 2)); do plant "${ordinary[i]}" "${ordinary[i + 1]}"; done

@@ -116,6 +116,8 @@ planted=(
   # libzip on a path, to write or to read.
   report/Planted.cpp 'zip_t* archive = zip_open(path, ZIP_CREATE | ZIP_TRUNCATE, &error);' 3
   storage/Planted.cpp 'zip_t* archive = zip_open(path, ZIP_RDONLY, &error);' 3
+  app/Planted.cpp 'zip_t* archive = zip_fdopen(fd, ZIP_RDONLY, &error);' 3
+  storage/TZipFile.cpp 'zip_source_t* added = zip_source_file(archive, path, 0, -1);' 3
   # std::filesystem's writers, however reached.
   app/Planted.cpp $'using std::filesystem::remove_all;\nvoid clear() { remove_all(folder); }' 4
   report/Planted.cpp 'std::filesystem::create_directory(folder);' 3

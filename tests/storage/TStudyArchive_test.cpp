@@ -5,14 +5,22 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "storage/IStudyArchiveStore.h"
 #include "storage/StudyFile.h"
 #include "storage/THolterArchiveComment.h"
@@ -20,7 +28,11 @@
 #include "storage/TSignalFileHeaderWriter.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
+#include "tests/support/ExpectThrows.h"
+#include "tests/support/FileSystemRules.h"
+#include "tests/support/Gate.h"
 #include "tests/support/NestedXml.h"
+#include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -449,6 +461,120 @@ TEST_F(StudyArchiveTest, ImportCopiesEveryMatchingFileUnderTheNewNumber) {
     EXPECT_EQ(target.patients.at(0).name.str(), "Ana");
     EXPECT_THROW(TStudyArchive(target).importStudyFiles((sourceFolder / "00000099.*").string()),
                  EHolterError);
+}
+
+// The reads of libzip itself, seen from the test program's own pread():
+// which thread made each read of a file whose name begins with a prefix.
+class SeenReads {
+public:
+    explicit SeenReads(std::string prefix) : prefix(std::move(prefix)) {}
+    int see(const std::string& name) {
+        if (!name.starts_with(prefix)) return 0;
+        const std::lock_guard lock(guard);
+        threads.insert(std::this_thread::get_id());
+        return 0;
+    }
+    std::set<std::thread::id> seen() {
+        const std::lock_guard lock(guard);
+        return threads;
+    }
+
+private:
+    std::string prefix;
+    std::mutex guard;
+    std::set<std::thread::id> threads;
+};
+
+// The window's thread, routed over a held database folder, has libzip's
+// reads there made on the door's thread: the study files an archive saves,
+// and an archive restored from there.
+TEST_F(StudyArchiveTest, ARoutedThreadsArchiveReadsAreMadeOnTheDoorsThread) {
+    makeStudy(5, "Ana");
+    TStudyArchive(origin).saveArchive({"5"}, zipPath.string());
+    const fs::path heldArchive = sourceFolder / "held.zip";
+    fs::copy_file(zipPath, heldArchive);
+    const std::function<void()> roads[] = {
+        [&] { TStudyArchive(origin).saveArchive({"5"}, (scratch / "saved.zip").string()); },
+        [&] { EXPECT_EQ(TStudyArchive(target).loadArchive(heldArchive.string()), 21); },
+    };
+    for (const auto& road : roads) {
+        SeenReads reads(sourceFolder.string());
+        FileSystemRules rules;
+        rules.onPread = [&reads](const std::string& name, off_t) { return reads.see(name); };
+        const ScopedFileSystemRules seen(rules);
+        {
+            const RoutedHolding held(sourceFolder);
+            road();
+        }
+        const std::set<std::thread::id> threads = reads.seen();
+        EXPECT_FALSE(threads.empty());
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    }
+    EXPECT_EQ(content(scratch / "saved.zip"), content(zipPath)) << "the same bytes";
+    EXPECT_EQ(content(restored(21, "ecg")), content(source(5, "ecg")));
+}
+
+// A study file's read that the folder does not answer within the
+// operation's bound, or that fails, while an archive is saved elsewhere:
+// the refusal of the door, or the read's error, is thrown, and neither the
+// archive nor its temporary file is left.
+TEST_F(StudyArchiveTest, AStudyReadAbandonedOrFailedWhileSavingLeavesNoArchive) {
+    makeStudy(5, "Ana");
+    const std::string ecg = source(5, "ecg").string();
+    struct Case {
+        const char* name;
+        bool hangs;  // else fails with EIO
+        std::string thrown;
+    };
+    const Case cases[] = {
+        {"abandoned", true, platform::EFolderUnreachable(sourceFolder).what()},
+        {"failed", false, "error reading file: " + ecg},
+    };
+    for (const Case& c : cases) {
+        const auto gate = std::make_shared<Gate>();
+        FileSystemRules rules;
+        rules.onPread = [&c, gate, ecg](const std::string& name, off_t) {
+            if (name != ecg) return 0;
+            if (!c.hangs) return EIO;
+            const std::shared_ptr<Gate> kept = gate;
+            kept->pass();
+            return 0;
+        };
+        const ScopedFileSystemRules server(rules);
+        {
+            const RoutedHolding held(sourceFolder);
+            const BoundLeaving save(std::chrono::seconds(2));
+            EXPECT_EQ(
+                expectThrows([&] { TStudyArchive(origin).saveArchive({"5"}, zipPath.string()); }),
+                c.thrown)
+                << c.name;
+        }
+        EXPECT_EQ(gate->enteredAndLetGo(), c.hangs) << c.name;
+        ASSERT_TRUE(abandonedCallsReturned()) << c.name;
+        EXPECT_EQ(filesIn(scratch.path()), (std::vector<std::string>{"a", "b"})) << c.name;
+    }
+}
+
+// A read of the archive that fails while its entries are extracted: the
+// error is thrown and nothing is restored.
+TEST_F(StudyArchiveTest, AReadErrorWhileRestoringThrowsItAndWritesNothing) {
+    makeStudy(5, "Ana");
+    // Past what libzip reads from its end when it opens the archive, so the
+    // first entry's header (at offset 0) is read only by the extraction.
+    std::vector<unsigned char> noise(200 * 1024);
+    std::mt19937 random(5);
+    for (unsigned char& byte : noise) byte = static_cast<unsigned char>(random());
+    writeFileBytes(source(5, "events").string(), noise);
+    TStudyArchive(origin).saveArchive({"5"}, zipPath.string());
+    constexpr off_t kLocalHeaderBytes = 30;
+    FileSystemRules rules;
+    rules.onPread = [name = zipPath.string()](const std::string& read, off_t offset) {
+        return read == name && offset < kLocalHeaderBytes ? EIO : 0;
+    };
+    const ScopedFileSystemRules failing(rules);
+    EXPECT_EQ(expectThrows([&] { TStudyArchive(target).loadArchive(zipPath.string()); }),
+              "error reading file: " + zipPath.string());
+    expectNothingRestored();
 }
 
 TEST(HolterArchiveComment, ReadsTheStudyLinesAsIniText) {

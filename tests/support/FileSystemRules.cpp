@@ -162,6 +162,12 @@ extern "C" int fstat(int fd, struct stat* info) noexcept {
 }
 
 extern "C" ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) {
+    if (rulesInForce().onPread) {
+        if (const int error = rulesInForce().onPread(nameOfOpenFile(fd), offset)) {
+            errno = error;
+            return -1;
+        }
+    }
     if (rulesInForce().cachedLooks > 0) {
         const std::lock_guard lock(cacheMutex());
         if (const CachedEntry* entry = staleEntry(nameOfOpenFile(fd)))

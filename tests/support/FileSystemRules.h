@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,9 +29,10 @@
 // and a rename takes the number along, so a file put in the place of
 // another by another computer seems to be the same file; positioned writes
 // that hang for good, as on a network folder that stopped answering;
-// fdatasync failing as fsync does; and the next opens of a file of a given
-// name failing with an error of the test's choice (EIO, ENOTCONN: a network
-// folder reconnecting), then opening again. The test program's own link(),
+// fdatasync failing as fsync does; reads seen, held up or failed by the
+// test; and the next opens of a file of a given name failing with an
+// error of the test's choice (EIO, ENOTCONN: a network folder
+// reconnecting), then opening again. The test program's own link(),
 // linkat(), flock(), fchmod(), fsync(), fdatasync(), pwrite(), mkdir(),
 // open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in
 // for the C library's and keep to the rules in force; outside a scope they
@@ -60,6 +63,10 @@ struct FileSystemRules {
     // Called with the path of each stat(), before it is made: a test acts at
     // the moment a path is looked at.
     std::function<void(const char* path)> onStat = {};
+    // Called with the name of the file of each pread() and its offset,
+    // before it is made: a test sees where a read is made, holds it up, or
+    // fails it with the error number it answers (0: read).
+    std::function<int(const std::string& name, off_t offset)> onPread = {};
     // write() to a regular file failing with this error (ENOSPC for a full
     // drive: the streams of files saved whole); pipes and terminals go on.
     int writeError = 0;

@@ -1,0 +1,46 @@
+#include "tests/support/RoutedHolding.h"
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "platform/HeldCalls.h"
+#include "platform/HeldFolders.h"
+
+namespace {
+
+class Answering : public platform::FolderHolder {
+public:
+    Answer answer(std::chrono::steady_clock::time_point) override { return Answer::Held; }
+    std::chrono::milliseconds answerWait() const override { return kRoutedPatience; }
+    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
+    void letGo() override {}
+    void lose(platform::FolderLoss) override {}
+};
+
+}  // namespace
+
+RoutedHolding::RoutedHolding(const std::filesystem::path& folder) : folder(folder) {
+    platform::heldFolders::add(folder, std::make_shared<Answering>());
+    platform::heldCalls::routeThisThread();
+    platform::heldFolders::setWaitWatcher([this](const std::filesystem::path&, bool waiting) {
+        if (!waiting) ++waits;
+    });
+}
+
+RoutedHolding::~RoutedHolding() {
+    platform::heldFolders::setWaitWatcher({});
+    platform::heldCalls::routeNoThread();
+    platform::heldFolders::remove(folder);
+}
+
+BoundLeaving::BoundLeaving(std::chrono::milliseconds left) {
+    platform::heldFolders::WriteOperation::waited(kRoutedPatience - left);
+}
+
+bool abandonedCallsReturned() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (platform::heldCalls::callsHeldInKernel() > 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return platform::heldCalls::callsHeldInKernel() == 0;
+}
