@@ -38,6 +38,8 @@ std::string keptText(Road road) {
         case Road::Restore:
             return platform::translate(
                 "No se recuperó ningún estudio: los archivos de origen no se modificaron.");
+        case Road::Opening:
+            return {};
     }
     return {};
 }
@@ -138,7 +140,7 @@ void show(const std::exception& error, Road road, const platform::ErrorTexts& te
     });
 }
 
-bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts) {
+bool guard(const std::function<void()>& body, const Road& road, const platform::ErrorTexts& texts) {
     try {
         body();
         return true;

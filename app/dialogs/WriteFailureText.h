@@ -20,8 +20,9 @@ class THolterDatabase;
 // pulled out just before, not yet seen by the hold's looks). UI thread only.
 namespace writeFailure {
 
-// The roads, each keeping something else when the drive is full.
-enum class Road { NewStudy, Import, Processing, StudyEdit, Deletion, Restore };
+// The roads, each keeping something else when the drive is full. An open
+// of a stored study writes nothing of its own: it has nothing to add.
+enum class Road { NewStudy, Import, Processing, StudyEdit, Deletion, Restore, Opening };
 
 // Throws what a write into the study database folder would meet now: the
 // loss the holds' looks found, else what a look at the folder now finds (its
@@ -43,8 +44,11 @@ void show(const std::exception& error, Road road, const platform::ErrorTexts& te
           const std::vector<int>& left = {});
 
 // Runs `body` as platform::guardSlot does (false when it threw), a failure
-// shown through the message service with the text above.
-bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts = {});
+// shown through the message service with the text above. `road` is read
+// once `body` threw: a body that turns onto another road (an open that goes
+// on to process its study) sets it there.
+bool guard(const std::function<void()>& body, const Road& road,
+           const platform::ErrorTexts& texts = {});
 
 // The same for a road that makes studies in `database`: what it left
 // unfinished there (THolterDatabase::takeStudiesLeftForNextStart) is told

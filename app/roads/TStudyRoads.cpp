@@ -67,7 +67,7 @@ THolterStudy& TStudyRoads::openStudy(int number) {
     return *study;
 }
 
-void TStudyRoads::open(int number) {
+void TStudyRoads::open(int number, writeFailure::Road* road) {
     StudyCloser study(database, &openStudy(number));
     switch (study.get()->status) {
         case THolterStudy::NEW_STUDY:
@@ -77,6 +77,7 @@ void TStudyRoads::open(int number) {
             return;
         case THolterStudy::ACQUIRED_STUDY:
             if (!askProcessNow()) return;
+            if (road != nullptr) *road = writeFailure::Road::Processing;
             study.reset(processingRoad(study.release()));
             if (study.get() == nullptr) return;
             break;

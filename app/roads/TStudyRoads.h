@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/dialogs/WriteFailureText.h"
+
 class IStudyRunDialogs;
 class TAnalysisSet;
 class THolterDatabase;
@@ -32,8 +34,10 @@ public:
 
     // Opens study `number` by its state. A study still new (its acquisition
     // was cut short before anything usable was recorded) is closed again and
-    // offered for deletion. Throws what the database throws.
-    void open(int number);
+    // offered for deletion. Throws what the database throws; `road`, when
+    // given, is set to Processing once the user chose to process the study
+    // on its way, so that a failure says what that road keeps.
+    void open(int number, writeFailure::Road* road = nullptr);
     // Takes an open study back to acquired (its window was closed by the
     // caller after `study` was saved as acquired) and along the processing
     // road again.

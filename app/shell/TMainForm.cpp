@@ -420,7 +420,8 @@ void TMainForm::FileOpenExecute() {
 }
 
 void TMainForm::openStudyNumber(int number) {
-    writeFailure::guard([this, number] { roads.open(number); }, writeFailure::Road::Processing,
+    writeFailure::Road road = writeFailure::Road::Opening;
+    writeFailure::guard([this, number, &road] { roads.open(number, &road); }, road,
                         {platform::translate("Error al abrir estudio: "),
                          platform::translate("Error no especificado al abrir estudio")});
 }

@@ -24,8 +24,8 @@ TEST(WriteFailureText, AFailureOnceTheFolderIsLostIsToldAsTheLoss) {
     LosableFolder held(temp / "database");
     const ESystemCallError failure("error writing file: " + (temp / "database" / "x").string(),
                                    "write", EIO, (temp / "database" / "x").string());
-    const Road roads[] = {Road::NewStudy,  Road::Import,   Road::Processing,
-                          Road::StudyEdit, Road::Deletion, Road::Restore};
+    const Road roads[] = {Road::NewStudy, Road::Import,  Road::Processing, Road::StudyEdit,
+                          Road::Deletion, Road::Restore, Road::Opening};
     std::vector<std::string> whileHeld;
     for (const Road road : roads) whileHeld.push_back(writeFailure::text(failure, road, {}));
     held.lose(platform::FolderLoss::TakenOver);
