@@ -19,6 +19,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/WriteOperation.h"
 #include "tests/support/FileSystemRules.h"
+#include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -75,15 +76,6 @@ public:
 private:
     fs::path folder;
 };
-
-// Waits until the calls abandoned have returned, with a limit that only a
-// broken test reaches.
-bool abandonedCallsReturned() {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (platform::heldCalls::callsHeldInKernel() > 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(1ms);
-    return platform::heldCalls::callsHeldInKernel() == 0;
-}
 
 // A call held up until the test lets it go, as a server that stopped
 // answering holds it. Shared with the call, which may outlive the test's

@@ -7,12 +7,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/WriteOperation.h"
 #include "storage/RawFile.h"
+#include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -81,9 +81,7 @@ TEST(RawFileUnanswered, AReadTheFolderDoesNotAnswerIsToldOnlyInsideAnOperation) 
         call->open = true;
     }
     call->changed.notify_all();
-    const auto limit = std::chrono::steady_clock::now() + 1min;
-    while (platform::heldCalls::callsHeldInKernel() > 0 && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(abandonedCallsReturned());
     EXPECT_EQ(file.readAt(0, bytes, sizeof bytes), sizeof bytes) << "read once the folder answers";
     platform::heldCalls::routeNoThread();
     platform::heldFolders::remove(folder);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/HeldCalls.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +78,8 @@ void LosableFolder::answerAgain() {
     holder->answering = true;
 }
 
+void LosableFolder::answerWithin(std::chrono::milliseconds wait) { holder->wait = wait; }
+
 long LosableFolder::confirmations() const { return holder->asked; }
 
 void LosableFolder::lose(platform::FolderLoss why) {
@@ -92,4 +95,11 @@ std::map<std::string, std::string> folderContents(const fs::path& folder) {
         contents[name] = entry.is_directory() ? "<folder>" : readWholeFile(entry.path());
     }
     return contents;
+}
+
+bool abandonedCallsReturned() {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (platform::heldCalls::callsHeldInKernel() > 0 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return platform::heldCalls::callsHeldInKernel() == 0;
 }

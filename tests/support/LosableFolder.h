@@ -32,6 +32,10 @@ public:
     void fallSilentAfter(long confirmations, std::chrono::milliseconds wait = {});
     // A silent folder answers again: every later confirmation holds.
     void answerAgain();
+    // A write, or a call made elsewhere for the window's thread
+    // (platform/HeldCalls.h), waits up to `wait` for its answer from now on
+    // (the holder's answerWait).
+    void answerWithin(std::chrono::milliseconds wait);
     // The confirmations asked so far.
     long confirmations() const;
 
@@ -45,3 +49,8 @@ private:
 // each file ("<folder>" for a folder): equal before and after a refused
 // write when nothing was written.
 std::map<std::string, std::string> folderContents(const std::filesystem::path& folder);
+
+// Waits until the calls the door abandoned (platform/HeldCalls.h) have
+// returned, so that none is left for the next test; false only at a limit
+// that a broken test reaches.
+bool abandonedCallsReturned();
