@@ -252,7 +252,7 @@ TEST_F(UnansweredOrganizer, ARefusedArchiveSaveLeavesNoArchiveAndSavesOnceTheFol
     stopAnswering();
     prompt.choosePath(archive.string());
     organizer.ActionArchiveSave->trigger();
-    expectOneBox("");
+    expectOneBox("El estudio no se guardó en el archivo.");
     answerAgain();
     expectTheWindowServed(witness);
     EXPECT_EQ(folderContents(archives), (std::map<std::string, std::string>{}));
