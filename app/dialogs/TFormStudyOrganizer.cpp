@@ -297,7 +297,8 @@ void TFormStudyOrganizer::archiveSave() {
         const bool saved = platform::guardSlot(
             [&] { database.saveArchive(numbers, *path); },
             {platform::translate("Error al guardar estudio en archivo: "),
-             platform::translate("Error no especificado al guardar estudio en archivo")});
+             platform::translate("Error no especificado al guardar estudio en archivo"),
+             platform::translate("El estudio no se guardó en el archivo.")});
         if (saved)
             platform::userPrompt().information(toStdString(recordText::fill(
                 qtText::tr("El estudio se guardó en el archivo %s"), {toQString(*path)})));

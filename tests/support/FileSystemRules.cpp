@@ -1,5 +1,6 @@
 #include "tests/support/FileSystemRules.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "tests/support/FileWriteCalls.h"
@@ -86,6 +89,112 @@ void giveStale(const CachedEntry& entry, struct stat& info) {
 
 }  // namespace
 
+struct HungFolder::State {
+    std::string folder;  // absolute and normal, without a trailing slash
+    std::thread::id windows = std::this_thread::get_id();
+    mutable std::mutex guard;
+    std::condition_variable changed;
+    bool answering = false;
+    int held = 0;
+    std::vector<std::string> windowsCalls;
+};
+
+namespace {
+
+// The folder that hangs now, if any; `anyHung` spares every other call the
+// lock.
+std::atomic<bool> anyHung{false};
+
+std::mutex& hungGuard() {
+    static std::mutex guard;
+    return guard;
+}
+
+std::shared_ptr<HungFolder::State>& hungInForce() {
+    static std::shared_ptr<HungFolder::State> state;
+    return state;
+}
+
+bool liesUnder(const std::string& folder, const char* path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return false;
+    const std::string normal = absolute.lexically_normal().string();
+    return normal.starts_with(folder) &&
+           (normal.size() == folder.size() || normal[folder.size()] == '/');
+}
+
+// Holds the calling thread while `path` lies in the folder that hangs, as
+// the server holds a call it does not answer; the thread that made the hang
+// goes on and is named instead. errno is left as it was.
+void holdIfHung(const char* call, const char* path) {
+    if (!anyHung.load() || path == nullptr) return;
+    const int error = errno;
+    std::shared_ptr<HungFolder::State> hung;
+    {
+        const std::lock_guard lock(hungGuard());
+        hung = hungInForce();
+    }
+    if (hung && liesUnder(hung->folder, path)) {
+        std::unique_lock lock(hung->guard);
+        if (hung->answering) {
+            errno = error;
+            return;
+        }
+        if (std::this_thread::get_id() == hung->windows) {
+            hung->windowsCalls.push_back(std::string(call) + " " + path);
+        } else {
+            ++hung->held;
+            hung->changed.wait(lock, [&hung] { return hung->answering; });
+        }
+    }
+    errno = error;
+}
+
+void holdIfHung(const char* call, int fd) {
+    if (!anyHung.load()) return;
+    const int error = errno;
+    const std::string name = nameOfOpenFile(fd);
+    if (name.starts_with('/')) holdIfHung(call, name.c_str());
+    errno = error;
+}
+
+}  // namespace
+
+HungFolder::HungFolder(const std::filesystem::path& folder) : state(std::make_shared<State>()) {
+    std::string normal = std::filesystem::absolute(folder).lexically_normal().string();
+    if (normal.size() > 1 && normal.ends_with('/')) normal.pop_back();
+    state->folder = normal;
+    const std::lock_guard lock(hungGuard());
+    hungInForce() = state;
+    anyHung = true;
+}
+
+HungFolder::~HungFolder() {
+    answer();
+    const std::lock_guard lock(hungGuard());
+    if (hungInForce() == state) {
+        hungInForce().reset();
+        anyHung = false;
+    }
+}
+
+void HungFolder::answer() {
+    const std::lock_guard lock(state->guard);
+    state->answering = true;
+    state->changed.notify_all();
+}
+
+int HungFolder::callsHeld() const {
+    const std::lock_guard lock(state->guard);
+    return state->held;
+}
+
+std::vector<std::string> HungFolder::windowsCalls() const {
+    const std::lock_guard lock(state->guard);
+    return state->windowsCalls;
+}
+
 ScopedFileSystemRules::ScopedFileSystemRules(FileSystemRules rules) : before(rulesInForce()) {
     opensToFail = rules.failingOpens.count;
     rulesInForce() = std::move(rules);
@@ -103,6 +212,7 @@ ScopedFileSystemRules::~ScopedFileSystemRules() {
 }
 
 extern "C" int lstat(const char* path, struct stat* info) noexcept {
+    holdIfHung("lstat", path);
     const int result =
         static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, info, AT_SYMLINK_NOFOLLOW));
     if (result == 0 && rulesInForce().nodeNumbersByName && S_ISREG(info->st_mode)) {
@@ -124,6 +234,7 @@ extern "C" int lstat(const char* path, struct stat* info) noexcept {
 }
 
 extern "C" int stat(const char* path, struct stat* info) noexcept {
+    holdIfHung("stat", path);
     if (rulesInForce().onStat) rulesInForce().onStat(path);
     return static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, info, 0));
 }
@@ -131,6 +242,8 @@ extern "C" int stat(const char* path, struct stat* info) noexcept {
 // A rename takes the name's node number along, as on sshfs: the number
 // follows the file renamed through this mount.
 extern "C" int rename(const char* from, const char* to) noexcept {
+    holdIfHung("rename", from);
+    holdIfHung("rename", to);
     const int result = static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
     if (result != 0 || !rulesInForce().nodeNumbersByName) return result;
     const auto key = [](const char* path) {
@@ -150,6 +263,7 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 }
 
 extern "C" int fstat(int fd, struct stat* info) noexcept {
+    holdIfHung("fstat", fd);
     const int result = static_cast<int>(::syscall(SYS_fstat, fd, info));
     if (result == 0 && rulesInForce().nodeNumbersByName && S_ISREG(info->st_mode)) {
         const std::lock_guard lock(cacheMutex());
@@ -162,6 +276,7 @@ extern "C" int fstat(int fd, struct stat* info) noexcept {
 }
 
 extern "C" ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) {
+    holdIfHung("pread", fd);
     if (rulesInForce().onPread) {
         if (const int error = rulesInForce().onPread(nameOfOpenFile(fd), offset)) {
             errno = error;
@@ -199,6 +314,7 @@ bool failsToOpen(const char* path) {
 
 // open(path, flags, mode) unless the rules refuse a new file of that name.
 int openUnlessRefused(const char* path, int flags, mode_t mode) {
+    holdIfHung("open", path);
     if (failsToOpen(path)) return -1;
     const std::string& refused = rulesInForce().refusedNewFiles;
     if (!refused.empty() && (flags & O_CREAT) != 0) {
@@ -228,6 +344,7 @@ extern "C" int open(const char* path, int flags, ...) {
 extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int flock(int fd, int operation) noexcept {
+    holdIfHung("flock", fd);
     const LockRule rule = rulesInForce().locks;
     if (rule == LockRule::Refused) {
         errno = ENOLCK;
@@ -271,6 +388,8 @@ int linkAsNewFile(int fromFolder, const char* from, int toFolder, const char* to
 
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to,
                       int flags) noexcept {
+    holdIfHung("link", from);
+    holdIfHung("link", to);
     const FileSystemRules& rules = rulesInForce();
     if (rules.links == LinkRule::Refused) {
         errno = EPERM;
@@ -281,6 +400,7 @@ extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char
 }
 
 extern "C" int fchmod(int fd, mode_t mode) noexcept {
+    holdIfHung("fchmod", fd);
     if (!rulesInForce().permissionBits) {
         errno = ENOSYS;
         return -1;
@@ -289,6 +409,7 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept {
 }
 
 extern "C" int fsync(int fd) {
+    holdIfHung("fsync", fd);
     if (rulesInForce().fsyncError != 0) {
         errno = rulesInForce().fsyncError;
         return -1;
@@ -321,6 +442,7 @@ template <typename Offset>
 ssize_t positionedWrite(LibraryWrite<Offset> library, int fd, const void* data, size_t n,
                         Offset offset) {
     countWriteCall(fd);
+    holdIfHung("pwrite", fd);
     if (refusedByTheRules()) return -1;
     return library(fd, data, n, offset);
 }
@@ -344,6 +466,7 @@ extern "C" ssize_t pwrite64(int fd, const void* data, size_t n, off64_t offset) 
 extern "C" ssize_t write(int fd, const void* data, size_t n) {
     static const auto library =
         reinterpret_cast<ssize_t (*)(int, const void*, size_t)>(dlsym(RTLD_NEXT, "write"));
+    holdIfHung("write", fd);
     const int error = rulesInForce().writeError;
     struct stat info {};
     if (error != 0 && ::syscall(SYS_fstat, fd, &info) == 0 && S_ISREG(info.st_mode)) {
@@ -356,6 +479,7 @@ extern "C" ssize_t write(int fd, const void* data, size_t n) {
 int failingOpensLeft() { return opensToFail.load(); }
 
 extern "C" int fdatasync(int fd) {
+    holdIfHung("fdatasync", fd);
     if (rulesInForce().fsyncError != 0) {
         errno = rulesInForce().fsyncError;
         return -1;
@@ -368,6 +492,7 @@ extern "C" int link(const char* from, const char* to) noexcept {
 }
 
 extern "C" int mkdir(const char* path, mode_t mode) noexcept {
+    holdIfHung("mkdir", path);
     if (rulesInForce().mkdirError != 0) {
         errno = rulesInForce().mkdirError;
         return -1;
@@ -386,4 +511,36 @@ extern "C" int mkdir(const char* path, mode_t mode) noexcept {
         }
     }
     return static_cast<int>(::syscall(SYS_mkdirat, AT_FDCWD, path, mode));
+}
+
+extern "C" int unlink(const char* path) noexcept {
+    holdIfHung("unlink", path);
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
+}
+
+extern "C" int rmdir(const char* path) noexcept {
+    holdIfHung("rmdir", path);
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, AT_REMOVEDIR));
+}
+
+// The C library's own, which calls neither of the two above through their
+// names.
+extern "C" int remove(const char* path) noexcept {
+    static const auto library = reinterpret_cast<int (*)(const char*)>(dlsym(RTLD_NEXT, "remove"));
+    holdIfHung("remove", path);
+    return library(path);
+}
+
+extern "C" int statvfs(const char* path, struct statvfs* disk) noexcept {
+    static const auto library =
+        reinterpret_cast<int (*)(const char*, struct statvfs*)>(dlsym(RTLD_NEXT, "statvfs"));
+    holdIfHung("statvfs", path);
+    return library(path, disk);
+}
+
+extern "C" DIR* opendir(const char* path) {
+    static const auto library =
+        reinterpret_cast<DIR* (*)(const char*)>(dlsym(RTLD_NEXT, "opendir"));
+    holdIfHung("opendir", path);
+    return library(path);
 }

@@ -3,8 +3,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Makes this process see its files as some disks keep them, for the code
 // under test and for every child it forks afterwards: hard links refused as
@@ -36,7 +39,8 @@
 // linkat(), flock(), fchmod(), fsync(), fdatasync(), pwrite(), mkdir(),
 // open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in
 // for the C library's and keep to the rules in force; outside a scope they
-// do what the kernel does.
+// do what the kernel does. So do its opendir(), remove(), rmdir(), statvfs()
+// and unlink(), which only a folder that hangs (HungFolder) holds up.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
@@ -84,4 +88,35 @@ public:
 
 private:
     FileSystemRules before;
+};
+
+// A folder whose server stopped answering, as a network mount whose
+// connection stopped does it: for the object's life, every call above on a
+// path under `folder` (the folder itself too), or on a descriptor opened
+// there, is held inside the call until the server answers again. The thread
+// that made the object (the window's, which must never wait on the folder)
+// is not held, so that a test fails rather than hang: its calls there are
+// made at once and named in windowsCalls(). The object's end answers too, so
+// that no thread stays held; a held call then goes on as the kernel makes it
+// (a write the server receives late still lands).
+class HungFolder {
+public:
+    explicit HungFolder(const std::filesystem::path& folder);
+    ~HungFolder();
+    HungFolder(const HungFolder&) = delete;
+    HungFolder& operator=(const HungFolder&) = delete;
+
+    // The server answers again: every call held goes on, and later calls
+    // are made at once.
+    void answer();
+    // How many calls were held so far.
+    int callsHeld() const;
+    // The calls of the thread that made the object that reached the folder
+    // while it hung, each as its name and its path ("stat /db/STUDIES").
+    std::vector<std::string> windowsCalls() const;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state;
 };

@@ -77,6 +77,8 @@ void LosableFolder::answerAgain() {
     holder->answering = true;
 }
 
+void LosableFolder::answerWithin(std::chrono::milliseconds wait) { holder->wait = wait; }
+
 long LosableFolder::confirmations() const { return holder->asked; }
 
 void LosableFolder::lose(platform::FolderLoss why) {

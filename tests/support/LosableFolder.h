@@ -32,6 +32,10 @@ public:
     void fallSilentAfter(long confirmations, std::chrono::milliseconds wait = {});
     // A silent folder answers again: every later confirmation holds.
     void answerAgain();
+    // A write, or a call made elsewhere for the window's thread
+    // (platform/HeldCalls.h), waits up to `wait` for its answer from now on
+    // (the holder's answerWait).
+    void answerWithin(std::chrono::milliseconds wait);
     // The confirmations asked so far.
     long confirmations() const;
 

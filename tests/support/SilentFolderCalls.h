@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "tests/support/Gate.h"
+
 // The calls the calling thread makes on a held folder (one this process
 // holds: platform/HeldFolders.h) while the folder does not answer: they are
 // routed (platform/HeldCalls.h), and one of them is held in the kernel, so
@@ -20,6 +22,5 @@ public:
     void answer();
 
 private:
-    struct HeldCall;
-    std::shared_ptr<HeldCall> call;
+    std::shared_ptr<Gate> call;
 };

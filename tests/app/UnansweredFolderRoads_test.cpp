@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/dialogs/TFormOpenStudy.h"
+#include "app/dialogs/TFormStudyOrganizer.h"
+#include "app/shell/THoldAnswerWait.h"
+#include "app/shell/TMainForm.h"
+#include "model/THolterStudy.h"
+#include "platform/FolderLossText.h"
+#include "platform/qtcore/QtText.h"
+#include "support/AppFixtures.h"
+#include "support/qt/ScriptedModalRunner.h"
+#include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/FileSystemRules.h"
+#include "tests/support/LosableFolder.h"
+#include "tests/support/RoutedHolding.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// While the folder hangs, a call there is abandoned a second into its wait
+// (the bound of the operation, which the program has at 15 s): a road that
+// returns while its call is still held was ended by the bound, and the
+// notice comes at the wait's first tenth of a second, well inside it. While
+// the folder answers, a call is waited for however loaded the machine.
+constexpr std::chrono::milliseconds kHungBound = 1s;
+constexpr std::chrono::milliseconds kAnswering = std::chrono::minutes(10);
+
+// A part of the window in front that notes whether the notice of the wait
+// was up inside its window each time it was painted.
+class NoticeWitness : public QWidget {
+public:
+    NoticeWitness(QWidget& window, const fs::path& folder)
+        : QWidget(&window),
+          notice(qtText::toQString(platform::folderLossText::notAnswering(folder))) {
+        setGeometry(0, 0, 40, 40);
+        show();
+    }
+    int paintedWithTheNotice = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        for (const QLabel* label : window()->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == notice) {
+                ++paintedWithTheNotice;
+                return;
+            }
+    }
+
+private:
+    QString notice;
+};
+
+// The message service, which may make the folder stop answering as the
+// user answers the next question: a road that goes on from there.
+class PromptBeforeAHang : public ScriptedUserPrompt {
+public:
+    bool askYesNo(const std::string& text, const platform::PromptLook& look) override {
+        if (atQuestion) std::exchange(atQuestion, {})();
+        return ScriptedUserPrompt::askYesNo(text, look);
+    }
+    std::function<void()> atQuestion;
+};
+
+// A database with a processed study whose folder is held, the window's
+// thread routed and its waits shown as the program does (THoldAnswerWait),
+// and whose folder stops answering at the test's word: every call there
+// hangs in the kernel until the folder answers again.
+class UnansweredFolderRoads : public ::testing::Test {
+protected:
+    UnansweredFolderRoads() {
+        held.answerWithin(kAnswering);
+        number = data.addStudy(THolterStudy::PROCESSED_STUDY, 5);
+    }
+    ~UnansweredFolderRoads() override { answerAgain(); }
+
+    void stopAnswering() {
+        before = folderContents(folder);
+        told = prompt.messages().size();
+        held.answerWithin(kHungBound);
+        hung.emplace(folder);
+    }
+    // The folder answers again; the calls abandoned meanwhile have returned.
+    void answerAgain() {
+        if (!hung) return;
+        windowsCalls = hung->windowsCalls();
+        callsHeld = hung->callsHeld();
+        held.answerWithin(kAnswering);
+        hung.reset();
+        EXPECT_TRUE(abandonedCallsReturned());
+    }
+    // The boxes shown since the folder stopped answering (questions and
+    // file dialogs left out), once what the road left queued has run.
+    std::vector<ScriptedUserPrompt::Message> toldSince() {
+        QCoreApplication::processEvents();
+        std::vector<ScriptedUserPrompt::Message> boxes;
+        for (std::size_t i = told; i < prompt.messages().size(); ++i) {
+            const ScriptedUserPrompt::Message& message = prompt.messages()[i];
+            using Kind = ScriptedUserPrompt::Kind;
+            if (message.kind == Kind::Information || message.kind == Kind::Warning ||
+                message.kind == Kind::Error)
+                boxes.push_back(message);
+        }
+        return boxes;
+    }
+    // The one box of a road refused while the folder did not answer: an
+    // error saying so, and `kept`.
+    void expectOneBox(const std::string& kept) {
+        const std::vector<ScriptedUserPrompt::Message> boxes = toldSince();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].kind, ScriptedUserPrompt::Kind::Error);
+        EXPECT_EQ(boxes[0].text, platform::folderLossText::unreachable(folder) +
+                                     (kept.empty() ? "" : "\n\n" + kept));
+    }
+    // A call of the road was held there, none of the window's thread, and
+    // its window was painted with the notice of the wait while it waited.
+    void expectTheWindowServed(const NoticeWitness& witness, int paintedBefore = 0) {
+        EXPECT_GE(callsHeld, 1);
+        EXPECT_EQ(windowsCalls, std::vector<std::string>{});
+        EXPECT_GT(witness.paintedWithTheNotice, paintedBefore);
+    }
+
+    TempDatabase data;
+    const fs::path folder = data.db->databaseFolder();
+    LosableFolder held{folder};
+    PromptBeforeAHang prompt;
+    const THoldAnswerWait answerWait{false};
+    int number = 0;
+    std::optional<HungFolder> hung;
+    std::map<std::string, std::string> before;
+    std::size_t told = 0;
+    std::vector<std::string> windowsCalls;
+    int callsHeld = 0;
+};
+
+// Opening a study from the chooser while the folder does not answer: one
+// box within the bound, the main window painted with the notice meanwhile,
+// no study window and nothing written; once the folder answers, the same
+// road opens it. The folder stops answering as the user clicks OK, or, for
+// a study to process, as the user says to process it: the box then says
+// what the processing road keeps.
+TEST_F(UnansweredFolderRoads, OpeningAStudyFromTheChooserIsRefusedOnceAndOpensLater) {
+    const int acquired = data.addStudy(THolterStudy::ACQUIRED_STUDY, 5);
+    ScriptedRun run;
+    TMainForm window(std::move(data.db), run);
+    window.resize(640, 480);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const NoticeWitness witness(window, folder);
+    const struct {
+        int number;
+        bool atTheQuestion;
+        std::string kept;
+    } cases[] = {
+        {number, false, "El estudio no se abrió: se conserva como se guardó la última vez."},
+        {acquired, true,
+         "El estudio se conserva como estaba antes de procesarlo; podrá procesarlo de nuevo."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        bool hangAtOK = !c.atTheQuestion;
+        ScriptedModalRunner modals;
+        modals.script<TFormOpenStudy>([&](TFormOpenStudy& chooser) {
+            chooser.FormShow();
+            for (int row = 0; row < chooser.list()->topLevelItemCount(); ++row) {
+                QTreeWidgetItem* item = chooser.list()->topLevelItem(row);
+                item->setSelected(item->text(0).toInt() == c.number);
+            }
+            if (std::exchange(hangAtOK, false)) stopAnswering();
+            chooser.ActionOKExecute();
+            return platform::ModalResult::Ok;
+        });
+        if (c.atTheQuestion) {
+            prompt.atQuestion = [this] { stopAnswering(); };
+            prompt.answer(platform::PromptAnswer::Yes);
+        }
+        const int paintedBefore = witness.paintedWithTheNotice;
+        window.action(MainAction::FileOpen)->trigger();
+        expectOneBox(c.kept);
+        EXPECT_EQ(window.activeChild(), nullptr);
+        answerAgain();
+        expectTheWindowServed(witness, paintedBefore);
+        EXPECT_EQ(folderContents(folder), before);
+
+        if (c.atTheQuestion) prompt.answer(platform::PromptAnswer::Yes);
+        window.action(MainAction::FileOpen)->trigger();
+        ASSERT_NE(window.activeChild(), nullptr);
+        EXPECT_EQ(window.activeChild()->study()->id, c.number);
+        EXPECT_EQ(toldSince().size(), 1u) << "nothing more told";
+        delete window.activeChild()->parentWidget();
+    }
+}
+
+// The study organizer over the database, shown.
+class UnansweredOrganizer : public UnansweredFolderRoads {
+protected:
+    UnansweredOrganizer() {
+        organizer.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&organizer));
+        organizer.listStudies->topLevelItem(0)->setSelected(true);
+    }
+
+    TFormStudyOrganizer organizer{*data.db};
+    NoticeWitness witness{organizer, folder};
+};
+
+// A deletion while the folder does not answer: one box, the organizer
+// painted with the notice meanwhile; once the folder answers, every file of
+// the folder is as it was and the study opens; then the same road deletes
+// it.
+TEST_F(UnansweredOrganizer, ARefusedDeletionDeletesNothingAndDeletesOnceTheFolderAnswers) {
+    stopAnswering();
+    prompt.answer(platform::PromptAnswer::Yes);
+    organizer.ActionDelete->trigger();
+    expectOneBox("El estudio no se terminó de borrar: si sigue en la lista, bórrelo de nuevo.");
+    answerAgain();
+    expectTheWindowServed(witness);
+    EXPECT_EQ(folderContents(folder), before);
+    THolterStudy* study = data.db->openStudy(number);
+    ASSERT_NE(study, nullptr);
+    data.db->closeStudy(study);
+
+    organizer.fillStudyList({});
+    organizer.listStudies->topLevelItem(0)->setSelected(true);
+    prompt.answer(platform::PromptAnswer::Yes);
+    organizer.ActionDelete->trigger();
+    EXPECT_EQ(toldSince().size(), 1u) << "nothing more told";
+    EXPECT_TRUE(organizer.shownRows().empty());
+    EXPECT_FALSE(fs::exists(data.file(number, "ecg")));
+}
+
+// An archive save while the database folder does not answer: one box, the
+// organizer painted with the notice meanwhile, no archive and nothing
+// beside it; once the folder answers, the same road saves it.
+TEST_F(UnansweredOrganizer, ARefusedArchiveSaveLeavesNoArchiveAndSavesOnceTheFolderAnswers) {
+    const fs::path archives = madeFolder(data.temp / "archives");
+    const fs::path archive = archives / "archivo.zip";
+    stopAnswering();
+    prompt.choosePath(archive.string());
+    organizer.ActionArchiveSave->trigger();
+    expectOneBox("El estudio no se guardó en el archivo.");
+    answerAgain();
+    expectTheWindowServed(witness);
+    EXPECT_EQ(folderContents(archives), (std::map<std::string, std::string>{}));
+    EXPECT_EQ(folderContents(folder), before);
+
+    organizer.listStudies->topLevelItem(0)->setSelected(true);
+    prompt.choosePath(archive.string());
+    organizer.ActionArchiveSave->trigger();
+    const std::vector<ScriptedUserPrompt::Message> boxes = toldSince();
+    ASSERT_EQ(boxes.size(), 2u) << "one more";
+    EXPECT_EQ(boxes.back().text, "El estudio se guardó en el archivo " + archive.string());
+    EXPECT_TRUE(fs::exists(archive));
+}
+
+}  // namespace
