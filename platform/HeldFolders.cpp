@@ -232,29 +232,22 @@ void awaitCall(const fs::path& target,
     const HeldFolder& entry = folders.front();
     const Clock::time_point start = Clock::now();
     const Clock::time_point enough = start + WriteOperation::waitLeft(entry.holder->answerWait());
-    const bool finished =
-        awaitWatched(entry.folder, std::max(enough, start + kWatchPace), finishedBy);
-    countAgainstTheBound(Clock::now() - start);
-    if (!finished) refuse(entry);
-}
-
-bool awaitWatched(const fs::path& folder, std::chrono::steady_clock::time_point last,
-                  const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy) {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point toldWatcher = Clock::now();
+    const Clock::time_point last = std::max(enough, start + kWatchPace);
+    Clock::time_point toldWatcher = start;
     bool watched = false;
     bool finished = false;
     while (!(finished = finishedBy(std::min(last, Clock::now() + kWatchPace)))) {
         const Clock::time_point now = Clock::now();
         if (now >= last) break;
         if (now - toldWatcher >= kWatchPace) {
-            tellWatcher(folder, true);
+            tellWatcher(entry.folder, true);
             watched = true;
             toldWatcher = now;
         }
     }
-    if (watched) tellWatcher(folder, false);
-    return finished;
+    countAgainstTheBound(Clock::now() - start);
+    if (watched) tellWatcher(entry.folder, false);
+    if (!finished) refuse(entry);
 }
 
 void setWaitWatcher(WaitWatcher call) {

@@ -157,14 +157,6 @@ void refuseUnanswered(const std::filesystem::path& target);
 void awaitCall(const std::filesystem::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy);
 
-// Waits, as awaitCall waits, until `finishedBy(until)` says a call on
-// `folder` finished (it waits up to `until` itself) or `last` comes, telling
-// the watcher meanwhile, whether or not the folder is held yet (the start's
-// own hold made elsewhere): whether it finished.
-bool awaitWatched(
-    const std::filesystem::path& folder, std::chrono::steady_clock::time_point last,
-    const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy);
-
 // Called on the thread that waits, about every 100 ms while a write waits for the hold's
 // answer of `folder` (never from inside a system call), then once with waiting == false.
 using WaitWatcher = std::function<void(const std::filesystem::path& folder, bool waiting)>;

@@ -4,7 +4,8 @@
 # (hold_fault.sh) for SECONDS from before the start: the start makes its HOLD
 # (a link from its own name, which the fault leaves alone) and then cannot
 # read it back to confirm it. The program runs under Xvfb; every window that
-# shows is shot and answered with Return (its default button). Then the
+# shows is shot and answered with Return (its default button); the notice of
+# the wait may show first. Then the
 # same start unattended (RERIDAVO_UNATTENDED: every message on stderr), for
 # the words. Wanted, both times: no question about an unreadable hold (that
 # hold is the start's own); one box saying the folder does not answer right
@@ -92,11 +93,14 @@ start_once() { # MODE
     fi
     program=""
     [ "$mode" = gui ] && log "  boxes: $boxes, the first $([ -n "$first_box" ] && since "$started" "$first_box") s after the start"
-    [ "$mode" = gui ] && [ "$boxes" -ne 1 ] && failed "$mode: $boxes boxes"
+    # The wait's notice (a window without buttons) may come first, at once.
+    [ "$mode" = gui ] && { [ "$boxes" -lt 1 ] || [ "$boxes" -gt 2 ] ||
+        { [ "$boxes" -eq 2 ] && awk -v t="$(since "$started" "$first_box")" 'BEGIN {exit !(t > 3)}'; }; } &&
+        failed "$mode: $boxes windows"
     if [ "$mode" = unattended ]; then
         sed 's/^/    | /' "$out/$mode.out" | tee -a "$out/log"
         grep -qF "$unreadable" "$out/$mode.out" && failed "$mode: asked about an unreadable hold"
-        grep -qF "$(caption "no responde en este momento")" "$out/$mode.out" ||
+        grep -qE "no responde en este momento|does not answer right now" "$out/$mode.out" ||
             failed "$mode: no word that the folder does not answer"
     fi
     sleep 1

@@ -405,7 +405,10 @@ DatabaseHold::Creation DatabaseHold::create() {
             return true;
         },
         std::chrono::duration_cast<std::chrono::milliseconds>(
-            heldFolders::WriteOperation::waitLeft(HoldPace::current().answerWait)));
+            heldFolders::WriteOperation::waitLeft(HoldPace::current().answerWait)),
+        [this] {
+            if (waiting) waiting(Waiting::ForAnswer);
+        });
     heldFolders::WriteOperation::waited(std::chrono::steady_clock::now() - began);
     if (!created) return Creation::Unanswered;
     const int fd = *created;

@@ -93,9 +93,10 @@ public:
     };
     // What a start waits for: another program at work on the hold (taking
     // it back, writing it), a process that keeps the hold file locked and
-    // is no program at work on it, or a renewal of another computer's hold
-    // (whether the program there is at work).
-    enum class Waiting { ForProgram, ForLock, ForRenewal };
+    // is no program at work on it, a renewal of another computer's hold
+    // (whether the program there is at work), or the folder's answer as its
+    // own hold is made (a folder that stops answering).
+    enum class Waiting { ForProgram, ForLock, ForRenewal, ForAnswer };
 
     // Tries to take the hold of the folder, waiting up to `waitLimit` for
     // another program at work on it; `waiting` is called at every pause of

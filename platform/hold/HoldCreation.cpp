@@ -1,5 +1,6 @@
 #include "platform/hold/HoldCreation.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -8,7 +9,6 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
-#include "platform/HeldFolders.h"
 #include "platform/hold/OwnHold.h"
 
 namespace platform::holdCreation {
@@ -29,7 +29,8 @@ struct Creation {
 
 std::optional<int> makeWithin(const std::filesystem::path& file, const HoldOwner& own,
                               std::function<bool(int)> beforePublish,
-                              std::chrono::milliseconds limit) {
+                              std::chrono::milliseconds limit,
+                              const std::function<void()>& waiting) {
     auto creation = std::make_shared<Creation>();
     std::thread([creation, file, own, beforePublish = std::move(beforePublish)] {
         int fd = -1;
@@ -50,12 +51,21 @@ std::optional<int> makeWithin(const std::filesystem::path& file, const HoldOwner
         creation->finished = true;
         creation->ended.notify_all();
     }).detach();
-    const auto endedBy = [&creation](std::chrono::steady_clock::time_point until) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point last = Clock::now() + limit;
+    constexpr std::chrono::milliseconds kSlice{100};
+    bool finished = false;
+    {
         std::unique_lock lock(creation->guard);
-        return creation->ended.wait_until(lock, until, [&creation] { return creation->finished; });
-    };
-    const bool finished = heldFolders::awaitWatched(
-        file.parent_path(), std::chrono::steady_clock::now() + limit, endedBy);
+        for (;;) {
+            finished = creation->ended.wait_until(lock, std::min(last, Clock::now() + kSlice),
+                                                  [&creation] { return creation->finished; });
+            if (finished || Clock::now() >= last) break;
+            lock.unlock();
+            if (waiting) waiting();
+            lock.lock();
+        }
+    }
     const std::lock_guard lock(creation->guard);
     if (!finished && !creation->finished) {
         creation->abandoned = true;

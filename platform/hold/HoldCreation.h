@@ -20,9 +20,11 @@ namespace platform::holdCreation {
 // (writeNewFileKeptOpen, AtomicFile.h, `beforePublish` included, which must
 // own everything it touches): its descriptor, or -1 when the name is taken;
 // what the creation throws is thrown here. None when it has not finished
-// within `limit`, the watcher told meanwhile (HeldFolders.h).
+// within `limit`; `waiting` is called at every tenth of a second of the
+// wait past the first.
 std::optional<int> makeWithin(const std::filesystem::path& file, const HoldOwner& own,
                               std::function<bool(int)> beforePublish,
-                              std::chrono::milliseconds limit);
+                              std::chrono::milliseconds limit,
+                              const std::function<void()>& waiting);
 
 }  // namespace platform::holdCreation

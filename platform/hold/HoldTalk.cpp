@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/Errors.h"
+#include "platform/FolderLossText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/hold/DatabaseFolder.h"
@@ -54,6 +55,7 @@ private:
                           "de otro equipo. Se está comprobando si ese programa sigue trabajando: "
                           "espere un momento."),
                 {folder.string()});
+        if (what == DatabaseHold::Waiting::ForAnswer) return folderLossText::notAnswering(folder);
         if (what == DatabaseHold::Waiting::ForLock)
             return fillPrintfTemplate(
                 translate("Otro proceso mantiene bloqueado el archivo\n%s\ncon el que un "
@@ -67,7 +69,7 @@ private:
 
     const HoldTalk& talk;
     const std::filesystem::path& folder;
-    std::string notices[3];
+    std::string notices[4];
 };
 
 // A program started by a test reads the hold's pace from its environment:

@@ -462,7 +462,7 @@ TEST_F(DatabaseHoldTest, AStartWhoseNewHoldGivesNoAnswerAsksNothingAndLeavesNoth
 // takes away what it made.
 TEST_F(DatabaseHoldTest, AStartWhoseHoldIsStillBeingMadeAtTheBoundEndsAndTheLateHoldIsTakenAway) {
     platform::HoldPace pace = kTestPace;
-    pace.answerWait = kShortWait;
+    pace.answerWait = 1s;  // its first tenth of a second past, the start is told
     platform::HoldPace::set(pace);
     struct Gate {
         std::mutex guard;
@@ -488,11 +488,15 @@ TEST_F(DatabaseHoldTest, AStartWhoseHoldIsStillBeingMadeAtTheBoundEndsAndTheLate
     DatabaseHold::onStep([lettingGo](std::string_view step) {
         if (step == "letting go") *lettingGo = true;
     });
+    std::vector<DatabaseHold::Waiting> waits;
     {
-        const DatabaseHold hold(folder);
+        const DatabaseHold hold(folder, kShortWait,
+                                [&waits](DatabaseHold::Waiting what) { waits.push_back(what); });
         EXPECT_EQ(hold.state(), State::Unreachable);
         EXPECT_NE(hold.refusalText().find(folder.string()), std::string::npos);
     }
+    ASSERT_FALSE(waits.empty()) << "the start is told that it waits";
+    EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForAnswer);
     {
         const std::lock_guard lock(gate->guard);
         EXPECT_TRUE(gate->entered) << "the creation was under way at the bound";
