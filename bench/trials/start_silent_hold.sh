@@ -8,8 +8,9 @@
 # the wait may show first. Then the
 # same start unattended (RERIDAVO_UNATTENDED: every message on stderr), for
 # the words. Wanted, both times: no question about an unreadable hold (that
-# hold is the start's own); one box saying the folder does not answer right
-# now; the program ended; no HOLD naming it left in the folder once the
+# hold is the start's own); one box telling the server's error, or, when it
+# answers nothing, saying the folder does not answer right now; the program
+# ended; no HOLD naming it left in the folder once the
 # server answers (one it could not remove names an ended process); and the
 # next start, with the server answering, opens the database without a box
 # (a passing notice while it waits for the folder is no box).
@@ -100,8 +101,14 @@ start_once() { # MODE
     if [ "$mode" = unattended ]; then
         sed 's/^/    | /' "$out/$mode.out" | tee -a "$out/log"
         grep -qF "$unreadable" "$out/$mode.out" && failed "$mode: asked about an unreadable hold"
-        grep -qE "no responde en este momento|does not answer right now" "$out/$mode.out" ||
-            failed "$mode: no word that the folder does not answer"
+        # A server that answers an error is told by it; one that answers
+        # nothing, as a folder that does not answer right now.
+        if [ "${HOLD_FAULT_MODE:-}" = hang ]; then
+            grep -qE "no responde en este momento|does not answer right now" "$out/$mode.out" ||
+                failed "$mode: no word that the folder does not answer"
+        else
+            grep -qE "^error: " "$out/$mode.out" || failed "$mode: no error told"
+        fi
     fi
     sleep 1
     local left
