@@ -1,6 +1,19 @@
 # Helpers of the trials that drive the program under Xvfb with xdotool
 # (sourced). Needs DISPLAY set to the Xvfb display.
 
+# The trial's folders: DIR ($dir) made and made absolute, and a fresh
+# DIR/out ($out) for its shots and log.
+trial_folders() {
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    out=$dir/out
+    rm -rf "$out" && mkdir -p "$out"
+}
+
+# Seconds since the epoch; the seconds from A to B (now), one decimal.
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.1f", b - a}'; }
+
 # The visible top-level window whose name matches the extended regular
 # expression PATTERN (the newest) but for the window SKIP, or nothing after
 # SECONDS (default 30). Names are matched here: xdotool's own search misses

@@ -47,12 +47,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
 case $case in import | open | delete | archive) ;; *) echo "hang_roads.sh: no case $case" >&2; exit 2 ;; esac
-mkdir -p "$dir"
-dir=$(cd "$dir" && pwd)
-out=$dir/out
-rm -rf "$out" && mkdir -p "$out"
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.1f", b - a}'; }
+trial_folders
 log() { echo "$(date +%T.%N | cut -c1-12) $*" | tee -a "$out/log"; }
 verdict() { # PASS|FAIL TEXT
     echo "hang roads ($case): $*"

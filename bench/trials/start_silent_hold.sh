@@ -30,12 +30,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
 . "$here/hold_fault.sh"
-mkdir -p "$dir"
-dir=$(cd "$dir" && pwd)
-out=$dir/out
-rm -rf "$out" && mkdir -p "$out"
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.1f", b - a}'; }
+trial_folders
 log() { echo "$*" | tee -a "$out/log"; }
 fail=""
 failed() { fail="$fail; $*"; log "  FAIL: $*"; }
