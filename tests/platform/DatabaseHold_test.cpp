@@ -219,6 +219,15 @@ public:
         return stops();
     }
     bool killedItself() { return waitFor(0) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+    // How it ended, left to be reaped by the object; empty while it has not.
+    std::string endSeen() const {
+        siginfo_t ended{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            ended.si_pid == 0)
+            return {};
+        return (ended.si_code == CLD_EXITED ? "exited with " : "killed by signal ") +
+               std::to_string(ended.si_status);
+    }
     void resume() { ::kill(pid, SIGCONT); }
     pid_t id() const { return pid; }
     void end() {
@@ -416,7 +425,11 @@ TEST_F(DatabaseHoldTest, ARunningOrStoppedProgramsHoldRefusesAnotherAtOnce) {
                 ASSERT_TRUE(first.holdStill());
             }
             HoldProgram second(folder, ProgramOptions::on(disk));
-            EXPECT_EQ(second.answer(), kRefused) << stopped;
+            const int answer = second.answer();
+            // A holder that ended meanwhile holds nothing: the answer says
+            // nothing about the hold then.
+            ASSERT_EQ(first.endSeen(), "") << stopped;
+            EXPECT_EQ(answer, kRefused) << stopped;
             const DatabaseHold hold(folder);
             EXPECT_EQ(hold.state(), State::HeldByRunningProgram) << stopped;
             EXPECT_EQ(pidOf(hold.owner().stamp), first.id());

@@ -47,6 +47,9 @@ using namespace std::chrono_literals;
 // end unanswered is made in an operation whose bound is used up to what it
 // leaves (OperationLeaving).
 const platform::HoldPace kOwnHoldTestPace{20ms, 150ms, 5000ms, 0ms, 0ms, 10min};
+// A start's wait for the folder that ends by what the case brings about,
+// never by its limit, however long a loaded machine makes each look take.
+constexpr auto kPatientWait = 5min;
 
 // sshfs: a link makes a file of its own, no lock reaches another computer,
 // and a name keeps its node number when the file there is replaced.
@@ -397,7 +400,7 @@ TEST(OwnHold, AHoldJustTakenThatTheNameDoesNotGiveIsNotTaken) {
         replaced = true;
         putInPlace(folder / "HOLD", anotherComputer().text());
     });
-    const DatabaseHold hold(folder, 300ms);
+    const DatabaseHold hold(folder, kPatientWait);
     ASSERT_TRUE(replaced);
     EXPECT_FALSE(hold.taken());
     EXPECT_EQ(hold.state(), DatabaseHold::State::HeldOnAnotherMachine);
@@ -418,7 +421,7 @@ TEST(OwnHold, ATakeOverNeverRemovesTheHoldAnotherComputerPublishedMeanwhile) {
     dead.host = "puesto-3";
     writeWholeFile(folder / "HOLD", dead.text());
     const ScopedFileSystemRules disk(kSshfs);
-    DatabaseHold hold(folder, 300ms);
+    DatabaseHold hold(folder, kPatientWait);
     ASSERT_EQ(hold.state(), DatabaseHold::State::HeldOnAnotherMachine);
     const std::string live = anotherComputer().text();
     bool published = false;
