@@ -19,12 +19,7 @@ seconds=${3:-20}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
-mkdir -p "$dir"
-dir=$(cd "$dir" && pwd)
-out=$dir/out
-rm -rf "$out" && mkdir -p "$out"
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.1f", b - a}'; }
+trial_folders
 log() { echo "$(date +%T.%N | cut -c1-12) $*" | tee -a "$out/log"; }
 
 display_up "$dir"

@@ -54,22 +54,16 @@ std::optional<int> makeWithin(const std::filesystem::path& file, const HoldOwner
     using Clock = std::chrono::steady_clock;
     const Clock::time_point last = Clock::now() + limit;
     constexpr std::chrono::milliseconds kSlice{100};
-    bool finished = false;
-    {
-        std::unique_lock lock(creation->guard);
-        for (;;) {
-            finished = creation->ended.wait_until(lock, std::min(last, Clock::now() + kSlice),
-                                                  [&creation] { return creation->finished; });
-            if (finished || Clock::now() >= last) break;
-            lock.unlock();
-            if (waiting) waiting();
-            lock.lock();
+    std::unique_lock lock(creation->guard);
+    while (!creation->ended.wait_until(lock, std::min(last, Clock::now() + kSlice),
+                                       [&creation] { return creation->finished; })) {
+        if (Clock::now() >= last) {
+            creation->abandoned = true;
+            return std::nullopt;
         }
-    }
-    const std::lock_guard lock(creation->guard);
-    if (!finished && !creation->finished) {
-        creation->abandoned = true;
-        return std::nullopt;
+        lock.unlock();
+        if (waiting) waiting();
+        lock.lock();
     }
     if (creation->failure) std::rethrow_exception(creation->failure);
     return creation->fd;
