@@ -552,6 +552,23 @@ public:
         pid = -1;
         return reported;
     }
+    // Whether it stopped itself within the bound; what happened otherwise.
+    // One that ended, or was killed at the bound, is no longer this
+    // object's to kill: its number may be another process's by then.
+    bool stops(std::string& otherwise) {
+        int status = 0;
+        if (!waitForChild(pid, status, WUNTRACED)) {
+            pid = -1;
+            otherwise = "it did not stop within the limit";
+            return false;
+        }
+        if (WIFSTOPPED(status)) return true;
+        pid = -1;
+        otherwise = WIFEXITED(status)
+                        ? "it exited with " + std::to_string(WEXITSTATUS(status))
+                        : "it was killed by signal " + std::to_string(WTERMSIG(status));
+        return false;
+    }
 
 private:
     pid_t pid;
@@ -600,10 +617,9 @@ TEST(OwnHold, AHolderStoppedAndTakenOverWritesNothingWhenItResumes) {
                 for (const int fd : {holderPipe[0], holderPipe[1], takerPipe[0], takerPipe[1]})
                     ::close(fd);
             };
-            int status = 0;
-            const bool stopped = nextReport(holderPipe[0]) == kTakenMark &&
-                                 waitForChild(holder.id(), status, WUNTRACED) && WIFSTOPPED(status);
-            EXPECT_TRUE(stopped) << "the holder holds, then stops in its work";
+            std::string otherwise = "it did not tell that it holds the folder";
+            const bool stopped = nextReport(holderPipe[0]) == kTakenMark && holder.stops(otherwise);
+            EXPECT_TRUE(stopped) << "the holder holds, then stops in its work: " << otherwise;
             if (!stopped) {
                 closePipes();
                 continue;
@@ -612,6 +628,7 @@ TEST(OwnHold, AHolderStoppedAndTakenOverWritesNothingWhenItResumes) {
             EXPECT_EQ(nextReport(takerPipe[0]), kWrittenMark);
             const auto before = contentsButTheHold(folder);
             ::kill(holder.id(), SIGCONT);
+            int status = 0;
             EXPECT_TRUE(holder.ended(status));
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kRefusedExit) << status;
             EXPECT_EQ(contentsButTheHold(folder), before);

@@ -1,0 +1,89 @@
+#!/bin/bash
+# Trial: the ECG strip asked for a stretch it never read while the database's
+# mount hangs. The database is one mount of an sshfs pair holding a 2-hour
+# study; the program opens it under Xvfb and shows its first seconds. The
+# kernel's page cache is dropped (so the mount must ask its server), the
+# server is stopped, and "Ir a horario" jumps to 09:30. Wanted: the window
+# painted with the wait's notice; once the bound is past, the strip says in
+# place of its picture that the folder does not answer (no grid or trace
+# drawn from a read that never came: a flat line reads as asystole), and
+# says it again a few seconds later; once the server answers, the strip
+# shows 09:30 as a jump made with the folder answering shows it.
+#   page_in_hang.sh DIR [DISPLAY]
+# DIR: a scratch folder (made; its sshd listens on $PORT, default 2390).
+# Needs root (drop_caches). LANG_OF_TRIAL: the locale (es_AR.UTF-8). BIN
+# names the build folder (build/ of this tree). Keeps the shots in DIR/out/;
+# prints the verdict last; exit 0 when it passes.
+set -u
+dir=$1
+export DISPLAY=${2:-:88}
+here=$(cd "$(dirname "$0")" && pwd)
+bin=${BIN:-$here/../../build}
+. "$here/gui.sh"
+trial_folders
+fail=""
+failed() { fail="$fail; $*"; echo "  FAIL: $*"; }
+
+display_up "$dir"
+[ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
+"$here/sshfs_pair.sh" up "$dir" "${PORT:-2390}" >/dev/null ||
+    { echo "page in a hang: FAIL no sshfs pair"; exit 1; }
+program_on_pair
+if [ ! -e "$dir/base/00000001.ecg" ]; then
+    rm -rf "$dir/base"
+    "$bin/bench/process_recording" --make-synthetic 2 2 "$dir/long.raw" >/dev/null 2>&1
+    RERIDAVO_DATA_DIR=$dir/base RERIDAVO_CONFIG_DIR=$dir/cfg0 \
+        "$bin/tools/make-demo-study" "$dir/long.raw" 2 250 Prueba Largo 20261214080000 >/dev/null 2>&1
+fi
+rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/* && cp -a "$dir/base"/. "$REAL"/
+"$bin/app/reridavo-zuvoru" >"$out/program.out" 2>&1 &
+program=$!
+main=$(window "^$(caption 'Reridavo Zuvoru')\$")
+xdotool windowfocus --sync "$main" key ctrl+a
+chooser=$(window "^$(caption 'Abrir estudio')\$")
+xdotool mousemove --window "$chooser" 100 85 click --repeat 2 1
+sleep 6
+shot "$main" "$out/1-open.png"
+
+# "Ir a horario" and its button, on the strip's toolbar.
+go_to() { # HHMM
+    xdotool mousemove --window "$main" 290 78 click 1 key Home type "$1"
+    xdotool mousemove --window "$main" 342 78 click 1
+}
+# A band of the strip clear of the notice's text, and the whole strip.
+band() { pngtopnm "$1" | pamcut -left 10 -top 110 -width 290 -height 90; }
+strip() { pngtopnm "$1" | pamcut -left 0 -top 95 -width 900 -height 340; }
+colours() { band "$1" | ppmhist -noheader | wc -l; }
+
+sync && echo 1 >/proc/sys/vm/drop_caches
+kill -STOP "$SSHD_M1" "$SFTP_M1"
+sleep 2
+go_to 0930
+sleep 3
+shot "$main" "$out/2-waiting.png"
+sleep 16
+shot "$main" "$out/3-past-the-bound.png"
+sleep 6
+shot "$main" "$out/4-later.png"
+for picture in 3-past-the-bound 4-later; do
+    [ "$(colours "$out/$picture.png")" -eq 1 ] || failed "$picture: the strip draws a picture"
+done
+kill -CONT "$SSHD_M1" "$SFTP_M1"
+sleep 4
+shot "$main" "$out/5-answered.png"
+go_to 0800
+sleep 2
+go_to 0930
+sleep 2
+shot "$main" "$out/6-control.png"
+cmp -s <(strip "$out/5-answered.png") <(strip "$out/6-control.png") ||
+    failed "once answered, the strip differs from a jump made with the folder answering"
+[ "$(colours "$out/5-answered.png")" -gt 1 ] || failed "once answered, the strip is blank"
+kill -0 "$program" 2>/dev/null || failed "the program ended"
+
+if [ -z "$fail" ]; then
+    echo "page in a hang: PASS"
+    exit 0
+fi
+echo "page in a hang: FAIL${fail}"
+exit 1
