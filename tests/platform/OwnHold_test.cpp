@@ -499,9 +499,12 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
     const ScopedFileSystemRules disk(rules);
     HoldOwner::actAsComputer("puesto-1", std::string(32, 'a'));
     platform::HoldPace::set(kOwnHoldTestPace);
+    // The renewals begin while the start is still under way: a renewal
+    // stops the holder only once it has told that it holds the folder.
+    static std::atomic<bool> told{false};
     static std::atomic<bool> resumed{false};
     DatabaseHold::onStep([stop](std::string_view step) {
-        if (stop != StopAt::InsideARenewal || step != "renewing" || resumed) return;
+        if (stop != StopAt::InsideARenewal || step != "renewing" || !told || resumed) return;
         ::raise(SIGSTOP);
         resumed = true;
         resumed.notify_all();
@@ -510,6 +513,7 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
         const DatabaseHold hold(folder);
         if (!hold.taken()) return false;
         (void)!::write(report, &kTakenMark, 1);
+        told = true;
         work(folder, stop, resumed);
         return true;
     });
