@@ -82,6 +82,16 @@ void backdate(const fs::path& path) {
     fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
+// The notices of a start's wait for another program, as a case follows
+// them: those of its wait for the folder's own answer as it makes its hold
+// (a loaded machine makes that slow) left out.
+std::function<void(DatabaseHold::Waiting)> forOthers(
+    std::function<void(DatabaseHold::Waiting)> told) {
+    return [told = std::move(told)](DatabaseHold::Waiting what) {
+        if (what != DatabaseHold::Waiting::ForAnswer) told(what);
+    };
+}
+
 bool anyMarkIn(const fs::path& folder) {
     for (const std::string& name : namesIn(folder))
         if (name.starts_with(platform::HoldNames::kMark)) return true;
@@ -260,13 +270,14 @@ private:
         DatabaseHold::onStep(reach);
         char reached = kFailed;
         try {
-            DatabaseHold hold(folder, options.waitLimit,
-                              [&ends, reach, told = false](DatabaseHold::Waiting what) mutable {
-                                  if (what == DatabaseHold::Waiting::ForRenewal) reach(kWatching);
-                                  const char waiting = kWaiting;
-                                  if (!told) (void)!::write(ends[1], &waiting, 1);
-                                  told = true;
-                              });
+            DatabaseHold hold(
+                folder, options.waitLimit,
+                forOthers([&ends, reach, told = false](DatabaseHold::Waiting what) mutable {
+                    if (what == DatabaseHold::Waiting::ForRenewal) reach(kWatching);
+                    const char waiting = kWaiting;
+                    if (!told) (void)!::write(ends[1], &waiting, 1);
+                    told = true;
+                }));
             for (int yes = options.yesAnswers; yes > 0 && asks(hold); --yes) hold.takeOver();
             reached = hold.taken() ? kTaken : asks(hold) ? kAsking : kRefused;
             (void)!::write(ends[1], &reached, 1);
@@ -898,10 +909,10 @@ TEST_F(DatabaseHoldTest, AStartDuringATakeBackWaitsAndNamesTheNewHolder) {
     ASSERT_TRUE(remover.stops());
     std::vector<DatabaseHold::Waiting> waits;
     // The remover goes on once the start waits for it.
-    const DatabaseHold hold(folder, kPatientWait, [&](DatabaseHold::Waiting what) {
-        if (waits.empty()) remover.resume();
-        waits.push_back(what);
-    });
+    const DatabaseHold hold(folder, kPatientWait, forOthers([&](DatabaseHold::Waiting what) {
+                                if (waits.empty()) remover.resume();
+                                waits.push_back(what);
+                            }));
     ASSERT_FALSE(waits.empty()) << "the wait is shown";
     EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForProgram);
     if (hold.taken()) {
@@ -1161,12 +1172,12 @@ TEST_F(DatabaseHoldTest, AnotherComputersHoldIsJudgedByItsRenewal) {
             const ScopedFileSystemRules scope(rules);
             std::vector<DatabaseHold::Waiting> waits;
             {
-                DatabaseHold hold(folder, kShortWait, [&](DatabaseHold::Waiting what) {
-                    if (holder && waits.empty()) {
-                        EXPECT_TRUE(renewedOnce(*holder, holdFile()));
-                    }
-                    waits.push_back(what);
-                });
+                DatabaseHold hold(folder, kShortWait, forOthers([&](DatabaseHold::Waiting what) {
+                                      if (holder && waits.empty()) {
+                                          EXPECT_TRUE(renewedOnce(*holder, holdFile()));
+                                      }
+                                      waits.push_back(what);
+                                  }));
                 ASSERT_FALSE(waits.empty()) << "the watch is shown";
                 EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForRenewal);
                 const std::string text = c.renewed ? hold.refusalText() : hold.takeOverQuestion();
@@ -1637,10 +1648,10 @@ TEST_F(DatabaseHoldTest, AHoldLetGoDuringTheWatchLeavesTheFolderFreeToTake) {
         SCOPED_TRACE("let go at the watch's notice " + std::to_string(letGoAt));
         writeWholeFile(holdFile(), renewingOtherMachine().text());
         int notices = 0;
-        const DatabaseHold hold(folder, 1ms, [&](DatabaseHold::Waiting what) {
-            EXPECT_EQ(what, DatabaseHold::Waiting::ForRenewal);
-            if (++notices == letGoAt) fs::remove(holdFile());
-        });
+        const DatabaseHold hold(folder, 1ms, forOthers([&](DatabaseHold::Waiting what) {
+                                    EXPECT_EQ(what, DatabaseHold::Waiting::ForRenewal);
+                                    if (++notices == letGoAt) fs::remove(holdFile());
+                                }));
         EXPECT_TRUE(hold.taken());
         EXPECT_EQ(holdOwnerStamp(), HoldOwner::ofThisProcess().stamp);
     }
