@@ -63,8 +63,10 @@ constexpr std::string_view kTables[] = {"STUDIES", "PATIENTS"};
 constexpr auto kPatientWait = 5min;
 // Holders renew often and starts watch briefly; a writer's time longer than
 // any test holds a writer up, so that a writer held up by a test is never
-// judged ended (leftovers are dated an hour back).
-const platform::HoldPace kTestPace{20ms, 150ms, 10min};
+// judged ended (leftovers are dated an hour back); and a folder that answers
+// is never told as one that does not, however long a loaded machine takes
+// to make and flush a hold (the cases about that bound set their own).
+const platform::HoldPace kTestPace{20ms, 150ms, 10min, 100ms, 1000ms, kPatientWait};
 // Not a step of the hold: a child program that stops there stops as its
 // watch of another computer's hold begins, before the watch's first read.
 const std::string kWatching = "watching";
