@@ -54,15 +54,21 @@ std::optional<int> makeWithin(const std::filesystem::path& file, const HoldOwner
     using Clock = std::chrono::steady_clock;
     const Clock::time_point last = Clock::now() + limit;
     constexpr std::chrono::milliseconds kSlice{100};
+    // A creation slowed by a busy disk (its flush behind others) is no
+    // folder that does not answer: nothing is told before a second.
+    constexpr std::chrono::milliseconds kQuietWait{1000};
+    const Clock::time_point telling = Clock::now() + kQuietWait;
     std::unique_lock lock(creation->guard);
     while (!creation->ended.wait_until(lock, std::min(last, Clock::now() + kSlice),
                                        [&creation] { return creation->finished; })) {
-        if (Clock::now() >= last) {
+        const Clock::time_point now = Clock::now();
+        if (now >= last) {
             creation->abandoned = true;
             return std::nullopt;
         }
+        if (now < telling || !waiting) continue;
         lock.unlock();
-        if (waiting) waiting();
+        waiting();
         lock.lock();
     }
     if (creation->failure) std::rethrow_exception(creation->failure);

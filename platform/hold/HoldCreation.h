@@ -21,7 +21,7 @@ namespace platform::holdCreation {
 // own everything it touches): its descriptor, or -1 when the name is taken;
 // what the creation throws is thrown here. None when it has not finished
 // within `limit`; `waiting` is called at every tenth of a second of the
-// wait past the first.
+// wait once it has lasted a second.
 std::optional<int> makeWithin(const std::filesystem::path& file, const HoldOwner& own,
                               std::function<bool(int)> beforePublish,
                               std::chrono::milliseconds limit,

@@ -488,7 +488,7 @@ TEST_F(DatabaseHoldTest, AStartWhoseNewHoldGivesNoAnswerAsksNothingAndLeavesNoth
 // takes away what it made.
 TEST_F(DatabaseHoldTest, AStartWhoseHoldIsStillBeingMadeAtTheBoundEndsAndTheLateHoldIsTakenAway) {
     platform::HoldPace pace = kTestPace;
-    pace.answerWait = 1s;  // its first tenth of a second past, the start is told
+    pace.answerWait = 2s;  // its first second past, the start is told
     platform::HoldPace::set(pace);
     struct Gate {
         std::mutex guard;
