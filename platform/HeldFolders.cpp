@@ -105,13 +105,59 @@ void tellWatcher(const fs::path& folder, bool waiting) {
     if (call) (*call)(folder, waiting);
 }
 
-// What adds up to an operation's bound is the time the folder was seen not
-// answering: each wait past its first slice, when the watcher is told. A
-// call or look that answers within a slice costs the bound nothing, so that
-// a step of many of them (a study read over a slow network) goes on.
-void countAgainstTheBound(std::chrono::steady_clock::duration waited) {
-    if (waited > kWatchPace) heldFolders::WriteOperation::waited(waited - kWatchPace);
-}
+// One wait for a held folder's answer, in slices. What adds up to an
+// operation's bound is the time the folder was seen not answering: each
+// wait past its first slice, and the watcher is told of every such wait,
+// also of one whose thread a loaded machine woke only at its end. A call or
+// look that answers within a slice costs the bound nothing, so that a step
+// of many of them (a study read over a slow network) goes on.
+class SlicedWait {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    SlicedWait(const fs::path& folder, std::chrono::milliseconds answerWait)
+        : folder(folder),
+          start(Clock::now()),
+          enough(start + heldFolders::WriteOperation::waitLeft(answerWait)),
+          last(std::max(enough, start + kWatchPace)),
+          toldWatcher(start) {}
+    SlicedWait(const SlicedWait&) = delete;
+    SlicedWait& operator=(const SlicedWait&) = delete;
+
+    // Until when the next slice waits.
+    Clock::time_point sliceEnd() const { return std::min(last, Clock::now() + kWatchPace); }
+    // Whether the operation's bound is used up at `now`.
+    bool boundUsed(Clock::time_point now) const { return now >= enough; }
+    // Whether the wait is at its end at `now`: the bound, or one slice for a
+    // wait the bound would end sooner.
+    bool over(Clock::time_point now) const { return now >= last; }
+    // After a slice that ended unanswered at `now`, with the wait going on.
+    void slicePassed(Clock::time_point now) {
+        if (now - toldWatcher < kWatchPace) return;
+        tellWatcher(folder, true);
+        watched = true;
+        toldWatcher = now;
+    }
+    // The wait is over, answered or not.
+    void end() {
+        const Clock::duration waited = Clock::now() - start;
+        if (waited > kWatchPace) {
+            if (!watched) tellWatcher(folder, true);
+            heldFolders::WriteOperation::waited(waited - kWatchPace);
+            tellWatcher(folder, false);
+        } else if (watched) {
+            tellWatcher(folder, false);
+        }
+    }
+
+private:
+    const fs::path& folder;
+    const Clock::time_point start;
+    const Clock::time_point enough;
+    const Clock::time_point last;
+    Clock::time_point toldWatcher;
+    bool watched = false;
+};
 
 // A holder that gives no answer within its wait, and has found no loss, is
 // still this process's: the folder cannot be reached right now, and is not
@@ -183,29 +229,19 @@ void remove(const fs::path& folder) {
 // a look that answers within it is never refused). The wait past its first
 // slice counts against the operation's bound.
 bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
-    using Clock = std::chrono::steady_clock;
     using Answer = FolderHolder::Answer;
-    const Clock::time_point start = Clock::now();
-    Answer told = holder.answer(Clock::time_point());
+    SlicedWait wait(folder, holder.answerWait());
+    Answer told = holder.answer(SlicedWait::Clock::time_point());
     if (told == Answer::Held || told == Answer::Lost) return told == Answer::Held;
-    const Clock::time_point enough = start + WriteOperation::waitLeft(holder.answerWait());
-    const Clock::time_point last = std::max(enough, start + kWatchPace);
-    Clock::time_point toldWatcher = start;
-    bool watched = false;
     while (told != Answer::Held && told != Answer::Lost && !writesEnded()) {
-        told = holder.answer(std::min(last, Clock::now() + kWatchPace));
-        const Clock::time_point now = Clock::now();
-        if (told == Answer::Held || told == Answer::Lost || now >= last ||
-            (told == Answer::Unclear && now >= enough))
+        told = holder.answer(wait.sliceEnd());
+        const SlicedWait::Clock::time_point now = SlicedWait::Clock::now();
+        if (told == Answer::Held || told == Answer::Lost || wait.over(now) ||
+            (told == Answer::Unclear && wait.boundUsed(now)))
             break;
-        if (now - toldWatcher >= kWatchPace) {
-            tellWatcher(folder, true);
-            watched = true;
-            toldWatcher = now;
-        }
+        wait.slicePassed(now);
     }
-    countAgainstTheBound(Clock::now() - start);
-    if (watched) tellWatcher(folder, false);
+    wait.end();
     return told == Answer::Held;
 }
 
@@ -230,23 +266,14 @@ void awaitCall(const fs::path& target,
         return;
     }
     const HeldFolder& entry = folders.front();
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point enough = start + WriteOperation::waitLeft(entry.holder->answerWait());
-    const Clock::time_point last = std::max(enough, start + kWatchPace);
-    Clock::time_point toldWatcher = start;
-    bool watched = false;
+    SlicedWait wait(entry.folder, entry.holder->answerWait());
     bool finished = false;
-    while (!(finished = finishedBy(std::min(last, Clock::now() + kWatchPace)))) {
+    while (!(finished = finishedBy(wait.sliceEnd()))) {
         const Clock::time_point now = Clock::now();
-        if (now >= last) break;
-        if (now - toldWatcher >= kWatchPace) {
-            tellWatcher(entry.folder, true);
-            watched = true;
-            toldWatcher = now;
-        }
+        if (wait.over(now)) break;
+        wait.slicePassed(now);
     }
-    countAgainstTheBound(Clock::now() - start);
-    if (watched) tellWatcher(entry.folder, false);
+    wait.end();
     if (!finished) refuse(entry);
 }
 

@@ -219,6 +219,23 @@ protected:
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             list->topLevelItem(i)->setSelected(true);
     }
+    // Writes two recordings of one kind and imports them together in the
+    // dialog of that kind; answers how many rows stayed selected. The
+    // recordings are removed again, for the next kind's turn.
+    int importTwoRecordings(bool legacy) {
+        const std::string names[] = {path(legacy ? "a.dat" : "a.ecg"),
+                                     path(legacy ? "b.dat" : "b.ecg")};
+        for (const std::string& name : names)
+            legacy ? recordingOf({}).writeLegacy(name) : recordingOf({}).writeCurrentFormat(name);
+        TFormImport current(*data.db, road);
+        TFormImportLegacy old(road);
+        TRecordingListForm& form = legacy ? static_cast<TRecordingListForm&>(old) : current;
+        form.searchFiles(files.path().string());
+        selectAll(form.fileList);
+        form.btImportClick();
+        for (const std::string& name : names) fs::remove(name);
+        return static_cast<int>(form.fileList->selectedItems().size());
+    }
     std::vector<std::string> rows(QTreeWidget* list) {
         std::vector<std::string> out;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
@@ -301,10 +318,6 @@ TEST_F(ImportDialogTest, ACancelledAcquisitionIsNamedAtTheEnd) {
 TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
     for (const bool legacy : {false, true}) {
         SCOPED_TRACE(legacy ? "2.xx" : "current");
-        const char* const names[] = {legacy ? "a.dat" : "a.ecg", legacy ? "b.dat" : "b.ecg"};
-        for (const char* name : names)
-            legacy ? recordingOf({}).writeLegacy(path(name))
-                   : recordingOf({}).writeCurrentFormat(path(name));
         const fs::path folder = data.db->databaseFolder();
         // A run of its own for each loss of the same folder.
         const platform::folderLossTeller::ScopedRun run;
@@ -314,14 +327,8 @@ TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
             before = folderContents(folder);
             held.lose();
         };
-        TFormImport current(*data.db, road);
-        TFormImportLegacy old(road);
-        TRecordingListForm& form = legacy ? static_cast<TRecordingListForm&>(old) : current;
-        form.searchFiles(files.path().string());
-        for (int i = 0; i < form.fileList->topLevelItemCount(); ++i)
-            form.fileList->topLevelItem(i)->setSelected(true);
         const std::size_t told = prompt.texts().size();
-        form.btImportClick();
+        importTwoRecordings(legacy);
         const std::vector<std::string> texts = prompt.texts();
         ASSERT_EQ(texts.size(), told + 1);
         EXPECT_EQ(texts.back(),
@@ -329,8 +336,6 @@ TEST_F(ImportDialogTest, AFolderLostDuringAnImportStopsItAndWritesNothing) {
                       std::string("\n\nLa grabación sigue en su archivo.\n\n") +
                       platform::folderLossText::ending(platform::FolderLoss::Gone, {}));
         EXPECT_EQ(folderContents(folder), before);
-        fs::remove(path(names[0]));
-        fs::remove(path(names[1]));
     }
     EXPECT_EQ(modals.shown(), std::vector<std::string>(2, "TFormAcquire"));
 }
@@ -345,23 +350,14 @@ TEST_F(ImportDialogTest, AFolderThatStopsAnsweringKeepsNothingOfTheImport) {
     const fs::path folder = data.db->databaseFolder();
     for (const bool legacy : {false, true}) {
         SCOPED_TRACE(legacy ? "2.xx" : "current");
-        const char* const names[] = {legacy ? "a.dat" : "a.ecg", legacy ? "b.dat" : "b.ecg"};
-        for (const char* name : names)
-            legacy ? recordingOf({}).writeLegacy(path(name))
-                   : recordingOf({}).writeCurrentFormat(path(name));
         LosableFolder held(folder);
         beforeAcquisition = [&held] { held.fallSilentAfter(0, std::chrono::milliseconds(150)); };
         int waits = 0;
         platform::heldFolders::setWaitWatcher([&waits](const fs::path&, bool waiting) {
             if (!waiting) ++waits;
         });
-        TFormImport current(*data.db, road);
-        TFormImportLegacy old(road);
-        TRecordingListForm& form = legacy ? static_cast<TRecordingListForm&>(old) : current;
-        form.searchFiles(files.path().string());
-        selectAll(form.fileList);
         const std::size_t told = prompt.texts().size();
-        form.btImportClick();
+        const int selected = importTwoRecordings(legacy);
         platform::heldFolders::setWaitWatcher({});
         EXPECT_EQ(waits, 1);
         const std::vector<std::string> texts = prompt.texts();
@@ -373,9 +369,7 @@ TEST_F(ImportDialogTest, AFolderThatStopsAnsweringKeepsNothingOfTheImport) {
                       std::string(legacy ? "2" : "1") +
                       " quedó a medias en la base de estudios: se quitará la próxima vez que se "
                       "inicie el programa.");
-        EXPECT_EQ(form.fileList->selectedItems().size(), 2);
-        fs::remove(path(names[0]));
-        fs::remove(path(names[1]));
+        EXPECT_EQ(selected, 2);
     }
     EXPECT_EQ(modals.shown(), std::vector<std::string>(2, "TFormAcquire"));
     data.reopenAsTheNextStart();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -35,10 +36,29 @@ TEST(HeldCalls, OnlyTheRoutedThreadsCallsOnHeldFoldersAreMadeElsewhere) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
     const RoutedHolding held(folder);
-    const auto madeOn = [](const fs::path& path) {
-        return platform::heldCalls::make(path, [] {
-            errno = EACCES;
-            return std::this_thread::get_id();
+    // A call that returns at once is no wait; on a loaded machine one may
+    // take its first slice (100 ms) all the same, and is then told as one.
+    std::atomic<int> slow = 0;
+    const auto timed = [&slow](const auto& call) {
+        const auto began = std::chrono::steady_clock::now();
+        const auto counted = [&] {
+            if (std::chrono::steady_clock::now() - began > 100ms) ++slow;
+        };
+        try {
+            const auto result = call();
+            counted();
+            return result;
+        } catch (...) {
+            counted();
+            throw;
+        }
+    };
+    const auto madeOn = [&timed](const fs::path& path) {
+        return timed([&path] {
+            return platform::heldCalls::make(path, [] {
+                errno = EACCES;
+                return std::this_thread::get_id();
+            });
         });
     };
     const std::thread::id here = std::this_thread::get_id();
@@ -47,10 +67,12 @@ TEST(HeldCalls, OnlyTheRoutedThreadsCallsOnHeldFoldersAreMadeElsewhere) {
     EXPECT_EQ(madeOn(temp / "elsewhere"), here);
     std::thread other([&] { EXPECT_EQ(madeOn(folder / "STUDIES"), std::this_thread::get_id()); });
     other.join();
-    EXPECT_THROW(platform::heldCalls::make(folder / "STUDIES",
-                                           []() -> int { throw EHolterError("thrown there"); }),
+    EXPECT_THROW(timed([&folder] {
+                     return platform::heldCalls::make(
+                         folder / "STUDIES", []() -> int { throw EHolterError("thrown there"); });
+                 }),
                  EHolterError);
-    EXPECT_EQ(held.waits, 0) << "a call that returns at once is no wait";
+    EXPECT_LE(held.waits, slow.load()) << "a call that returns at once is no wait";
 }
 
 // A call asked for while another waits (a window painted meanwhile reads
