@@ -235,4 +235,35 @@ TEST(HeldFolders, AWriteThatWaitsForTheHoldsAnswerTellsTheWatcher) {
     platform::heldFolders::remove(folder);
 }
 
+// A holder whose look answers only well past the first slice of the wait,
+// whatever the wait asked for: as a thread that a loaded machine wakes late.
+class LateHolder : public platform::FolderHolder {
+public:
+    Answer answer(std::chrono::steady_clock::time_point until) override {
+        if (until == std::chrono::steady_clock::time_point()) return Answer::Waiting;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return Answer::Held;
+    }
+    std::chrono::milliseconds answerWait() const override { return std::chrono::minutes(10); }
+    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
+    void letGo() override {}
+    void lose(platform::FolderLoss) override {}
+};
+
+// A wait that took longer than its first slice counts against the
+// operation's bound, and so is told, also when its thread woke only at its
+// end.
+TEST(HeldFolders, AWaitWhoseThreadWokeOnlyAtItsEndIsToldAllTheSame) {
+    const TempFolder temp;
+    const fs::path folder = temp / "database";
+    platform::heldFolders::add(folder, std::make_shared<LateHolder>());
+    std::vector<bool> told;
+    platform::heldFolders::setWaitWatcher(
+        [&told](const fs::path&, bool waiting) { told.push_back(waiting); });
+    platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+    platform::heldFolders::setWaitWatcher({});
+    platform::heldFolders::remove(folder);
+}
+
 }  // namespace
