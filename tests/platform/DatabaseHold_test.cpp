@@ -1065,13 +1065,23 @@ TEST_F(DatabaseHoldTest, AStartKilledWhileWritingLeavesNoQuestion) {
 // second program is refused, and a clean exit leaves no HOLD.
 TEST_F(DatabaseHoldTest, OnAMountThatKeepsFilesByPathTheHoldIsLockedAndLetGo) {
     const ScopedFileSystemRules rules(kPathKeyedDisk.rules);
+    // The second program is forked before the hold starts its renewals and
+    // starts once told: a child forked while a thread of this process is
+    // being started can find the sanitizer's allocator locked for good.
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    HoldProgram second(folder, ProgramOptions::on(kPathKeyedDisk), go[0]);
+    ::close(go[0]);
     {
         const DatabaseHold hold(folder);
-        ASSERT_TRUE(hold.taken());
+        EXPECT_TRUE(hold.taken());
         EXPECT_TRUE(platform::HoldFile(holdFile()).lockedElsewhere()) << "HOLD itself locked";
-        HoldProgram second(folder, ProgramOptions::on(kPathKeyedDisk));
+        const char start = 0;
+        EXPECT_EQ(::write(go[1], &start, 1), 1);
         EXPECT_EQ(second.answer(), kRefused);
+        second.end();
     }
+    ::close(go[1]);
     EXPECT_TRUE(namesIn(folder).empty());
 }
 

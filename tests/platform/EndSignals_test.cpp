@@ -239,26 +239,24 @@ TEST(EndSignals, ASignalWhileTheRenewalHangsEndsTheProcessWithinTheLimit) {
 // A program that asked to save first: a signal has its saves made (here on
 // a thread of their own, as the window's thread would) before writes end,
 // and they reach the held folder; a save that never finishes holds the end
-// up no longer than half the limit, and the let-go still comes.
+// up no longer than half the limit, and the let-go still comes. The
+// program's own limit: a loaded machine's save and let-go fit in it.
 TEST(EndSignals, ASignalHasTheProgramSaveFirstWithinTheLimit) {
     for (const bool finishes : {true, false}) {
         SCOPED_TRACE(finishes ? "the save finishes" : "the save never finishes");
         TempFolder temp;
         const fs::path folder = databaseIn(temp);
         Child child([&folder, finishes](int tell) {
-            holdAndWait(
-                folder, tell,
-                [&folder, finishes, tell] {
-                    const platform::EndSignals::SaveFirst saveFirst([&folder, finishes] {
-                        if (!finishes) return;
-                        std::thread([&folder] {
-                            platform::writeFileAtomically(folder / "SAVED", "changes");
-                            platform::EndSignals::saved();
-                        }).detach();
-                    });
-                    readyForSignals(tell);
-                },
-                std::chrono::milliseconds(400));
+            holdAndWait(folder, tell, [&folder, finishes, tell] {
+                const platform::EndSignals::SaveFirst saveFirst([&folder, finishes] {
+                    if (!finishes) return;
+                    std::thread([&folder] {
+                        platform::writeFileAtomically(folder / "SAVED", "changes");
+                        platform::EndSignals::saved();
+                    }).detach();
+                });
+                readyForSignals(tell);
+            });
         });
         ASSERT_TRUE(child.ready());
         EXPECT_EQ(child.endedBy(SIGTERM), SIGTERM);
