@@ -1074,7 +1074,7 @@ TEST_F(DatabaseHoldTest, OnAMountThatKeepsFilesByPathTheHoldIsLockedAndLetGo) {
     ::close(go[0]);
     {
         const DatabaseHold hold(folder);
-        EXPECT_TRUE(hold.taken());
+        ASSERT_TRUE(hold.taken());
         EXPECT_TRUE(platform::HoldFile(holdFile()).lockedElsewhere()) << "HOLD itself locked";
         const char start = 0;
         EXPECT_EQ(::write(go[1], &start, 1), 1);
