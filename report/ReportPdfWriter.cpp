@@ -5,6 +5,8 @@
 #include <QPdfWriter>
 
 #include "platform/Errors.h"
+#include "platform/PrintfTemplate.h"
+#include "platform/Translation.h"
 #include "platform/qtcore/AtomicFileDevice.h"
 #include "platform/qtcore/QtText.h"
 #include "report/SheetRenderer.h"
@@ -46,7 +48,9 @@ void ReportPdfWriter::write(PreparedReport& sheets, const QString& path) {
             qtText::toStdString(path),
             [&](platform::AtomicFileDevice& out) { drawSheets(sheets, out); });
     } catch (const ESystemCallError&) {
-        throw EHolterError("error writing file " + qtText::toStdString(path));
+        throw EHolterError(
+            fillPrintfTemplate(platform::translate("No se pudo escribir el archivo %s."),
+                               {qtText::toStdString(path)}));
     }
 }
 

@@ -228,6 +228,24 @@ std::string aMinuteOfASlowWave() {
     return samples;
 }
 
+// A tool's arguments it cannot use, in a case of a table: what it tells of
+// them, under `locale`.
+struct ToolArguments {
+    const char* name;
+    QStringList arguments;
+    const char* locale;
+    std::string told;
+};
+
+// The environment of a user's session under `folder`, where Qt finds its
+// runtime folder and says nothing of it.
+std::vector<std::pair<QString, QString>> aUsersSession(const std::filesystem::path& folder) {
+    const std::filesystem::path runtime = folder / "runtime";
+    std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    return {{"XDG_RUNTIME_DIR", QString::fromStdString(runtime.string())}};
+}
+
 void backdate(const std::filesystem::path& path) {
     std::filesystem::last_write_time(
         path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
@@ -520,13 +538,7 @@ TEST(DatabaseHold, TheToolsSpeakTheUsersLanguageAndLeaveTheQuestionToTheProgram)
 TEST(DatabaseHold, TheToolsPrintEveryLineInTheUsersLanguage) {
     TempFolder temp;
     writeWholeFile(temp.path() / "recording.raw", aMinuteOfASlowWave());
-    // As in a user's session, where Qt finds its runtime folder and says
-    // nothing of it.
-    const std::filesystem::path runtime = temp.path() / "runtime";
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    const std::vector<std::pair<QString, QString>> session = {
-        {"XDG_RUNTIME_DIR", QString::fromStdString(runtime.string())}};
+    const std::vector<std::pair<QString, QString>> session = aUsersSession(temp.path());
     const struct {
         const char* locale;
         const char* demoUsage;
@@ -696,6 +708,93 @@ TEST(ReportTool, WritesItsPdfWithoutADisplay) {
     const std::filesystem::path pdf = temp.path() / "out.pdf";
     EXPECT_EQ(run(RERIDAVO_REPORT_PDF_EXE, {"1", QString::fromStdString(pdf.string())}), 0);
     EXPECT_EQ(readWholeFile(pdf).substr(0, 5), "%PDF-");
+}
+
+// The events given to make-report-pdf go into its PDF only: the study's
+// files are byte-identical afterwards, also after a report it could not
+// write. An argument it cannot use (a study or a time that is not a number,
+// a negative time, a start without its duration) is told with the usage and
+// ends it with 2 before anything is made; each line in the user's language.
+TEST(ReportTool, LeavesTheStudyAsItWasAndRefusesWhatItCannotUse) {
+    TempFolder temp;
+    const std::filesystem::path database = temp.path() / "db";
+    writeWholeFile(temp.path() / "recording.raw", aMinuteOfASlowWave());
+    const std::vector<std::pair<QString, QString>> session = aUsersSession(temp.path());
+    std::string told;
+    ASSERT_EQ(toolRun({RERIDAVO_DEMO_STUDY_EXE,
+                       QString::fromStdString((temp.path() / "recording.raw").string()), "2", "250",
+                       "Moody", "Registro", "20260310083000"},
+                      database, temp.path() / "config", "es_AR.UTF-8", told, session),
+              0)
+        << told;
+    const auto study = folderContents(database);
+    const auto pdf = [&temp](const char* name) { return temp.path() / name; };
+    const auto report = [&](const char* locale, const QStringList& arguments) {
+        return toolRun(QStringList{RERIDAVO_REPORT_PDF_EXE} + arguments, database,
+                       temp.path() / "config", locale, told, session);
+    };
+    // Pages of a PDF, as Qt writes them: one page object each.
+    const auto pages = [](const std::filesystem::path& path) {
+        const std::string bytes = readWholeFile(path);
+        std::size_t count = 0;
+        for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos;
+             at = bytes.find("/Type /Page\n", at + 1))
+            ++count;
+        return count;
+    };
+
+    ASSERT_EQ(report("es_AR.UTF-8", {"1", QString::fromStdString(pdf("plain.pdf").string())}), 0)
+        << told;
+    ASSERT_EQ(report("es_AR.UTF-8",
+                     {"1", QString::fromStdString(pdf("events.pdf").string()), "10", "20.5"}),
+              0)
+        << told;
+    EXPECT_GT(pages(pdf("events.pdf")), pages(pdf("plain.pdf")));
+    EXPECT_EQ(folderContents(database), study);
+    ASSERT_EQ(report("es_AR.UTF-8", {"1", QString::fromStdString(pdf("again.pdf").string())}), 0)
+        << told;
+    EXPECT_EQ(pages(pdf("again.pdf")), pages(pdf("plain.pdf")));
+
+    const QString missingFolder = QString::fromStdString(pdf("none/out.pdf").string());
+    EXPECT_EQ(report("es_AR.UTF-8", {"1", missingFolder, "10", "20"}), 1);
+    EXPECT_EQ(told, "make-report-pdf: No se pudo escribir el archivo " +
+                        missingFolder.toStdString() + ".\n");
+    EXPECT_EQ(folderContents(database), study);
+
+    const QString refused = QString::fromStdString(pdf("refused.pdf").string());
+    const ToolArguments cases[] = {
+        {"a duration that is no number",
+         {"1", refused, "10", "x"},
+         "es_AR.UTF-8",
+         "make-report-pdf: El inicio o la duración 'x' no es válido"},
+        {"a start with a unit",
+         {"1", refused, "10s", "20"},
+         "en_US.UTF-8",
+         "make-report-pdf: The start or duration '10s' is not valid"},
+        {"a negative start",
+         {"1", refused, "-5", "20"},
+         "en_US.UTF-8",
+         "make-report-pdf: The start or duration '-5' is not valid"},
+        {"a start without its duration",
+         {"1", refused, "10"},
+         "es_AR.UTF-8",
+         "make-report-pdf: uso: make-report-pdf <estudio>"},
+        {"a study that is no number",
+         {"uno", refused},
+         "en_US.UTF-8",
+         "make-report-pdf: The study 'uno' is not valid: write its number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(report(c.locale, c.arguments), 2) << told;
+        EXPECT_EQ(told.rfind(c.told, 0), 0u) << told;
+        const std::string usage = std::string(c.locale).starts_with("es")
+                                      ? "make-report-pdf: uso: make-report-pdf <estudio>"
+                                      : "make-report-pdf: usage: make-report-pdf <study>";
+        EXPECT_NE(told.find(usage), std::string::npos) << told;
+        EXPECT_FALSE(std::filesystem::exists(pdf("refused.pdf")));
+    }
+    EXPECT_EQ(folderContents(database), study);
 }
 
 namespace {
@@ -876,12 +975,7 @@ TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAnArgumentItCannotUse) {
     // Words of the other language that must not show.
     const char* const english[] = {"usage", "cannot", "not valid", "number"};
     const char* const spanish[] = {"uso:", "No se puede", "no es válid", "número", "inválid"};
-    const struct {
-        const char* name;
-        QStringList arguments;
-        const char* locale;
-        std::string told;
-    } cases[] = {
+    const ToolArguments cases[] = {
         {"too few", good.mid(0, 5), "en_US.UTF-8", "usage: "},
         {"too many", good + QStringList{"more"}, "es_AR.UTF-8", "uso: "},
         {"no recording", with(0, missing), "es_AR.UTF-8",
@@ -904,6 +998,9 @@ TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAnArgumentItCannotUse) {
         {"a start with a letter", with(5, "2026121308000x"), "it_IT.UTF-8",
          "La data e ora di inizio '2026121308000x'"},
         {"no start", with(5, ""), "pt_BR.UTF-8", "A data e hora de início '' não pode ser lida"},
+        {"no surname", with(3, ""), "en_US.UTF-8", "The surname cannot be empty."},
+        {"a surname of blanks", with(3, "  "), "es_AR.UTF-8", "El apellido no puede quedar vacío."},
+        {"no name", with(4, ""), "it_IT.UTF-8", "Il nome non può essere vuoto."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,12 +3,12 @@
 // development tool for screenshots and manual checks; one that fails leaves
 // no study behind. Every argument is checked before anything is made: a bad
 // one (a recording it cannot read, a channel count or rate that is no whole
-// number in range, a start it cannot read) is told and ends it with 2, with
-// no database folder nor database made. It speaks the language of the user's
-// locale, as the program does before it reads the database's setting, in
-// what it logs too. Ended by SIGTERM, SIGHUP or SIGINT, it lets go of the
-// database at once, leaves what it wrote there as it was, and dies of the
-// signal.
+// number in range, an empty surname or name, a start it cannot read) is told
+// and ends it with 2, with no database folder nor database made. It speaks
+// the language of the user's locale, as the program does before it reads the
+// database's setting, in what it logs too. Ended by SIGTERM, SIGHUP or
+// SIGINT, it lets go of the database at once, leaves what it wrote there as
+// it was, and dies of the signal.
 //
 //   make-demo-study <raw file> <channels> <rate Hz> <surname> <name> <yyyymmddhhnnss>
 #include <QCoreApplication>
@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/TBeatClassification.h"
@@ -93,8 +94,15 @@ struct Arguments {
     const char* raw;
     const char* channels;
     const char* rate;
+    const char* surname;
+    const char* name;
     const char* start;
 };
+
+// A name of blanks is no name.
+bool blank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 // What is wrong with the arguments (the recording opened already), told in
 // the current language: nothing when they can all be used.
@@ -115,6 +123,8 @@ std::optional<std::string> badArgument(const Arguments& given, const std::istrea
             translate("La frecuencia de muestreo '%s' no es válida: escriba un número entero de "
                       "hercios mayor que cero."),
             {given.rate});
+    if (blank(given.surname)) return translate("El apellido no puede quedar vacío.");
+    if (blank(given.name)) return translate("El nombre no puede quedar vacío.");
     if (!platform::stampValue(given.start))
         return fillPrintfTemplate(
             translate("La fecha y hora de inicio '%s' no se puede leer: escríbala como "
@@ -168,7 +178,7 @@ int main(int argc, char** argv) {
                 platform::translate("uso: %s <grabación> <canales> <frecuencia en Hz> <apellido> "
                                     "<nombre> <inicio aaaammddhhmmss>"),
                 {kName}));
-        return badArgument({argv[1], argv[2], argv[3], argv[6]}, *in);
+        return badArgument({argv[1], argv[2], argv[3], argv[4], argv[5], argv[6]}, *in);
     });
     if (bad) {
         std::fprintf(stderr, "%s: %s\n", kName, bad->c_str());

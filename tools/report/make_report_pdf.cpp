@@ -2,7 +2,9 @@
 // ($RERIDAVO_DATA_DIR) as a PDF file, with every table and graphic, complete
 // events and the full disclosure of every channel switched on, for manual
 // checks of the printed report. Events may be added, each as start and
-// duration in seconds (the study's event list keeps them). The language and
+// duration in seconds: they go into this PDF only, and the study is left as
+// it was (nothing of it is saved). Arguments it cannot use are told with the
+// usage and end it with 2, before the database is touched. The language and
 // number formats are chosen as the program chooses them at start-up. Ended
 // by SIGTERM, SIGHUP or SIGINT, it lets go of the database at once and dies
 // of the signal.
@@ -11,7 +13,10 @@
 #include <QApplication>
 #include <QLocale>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/shell/TStartup.h"
 #include "engine/analyses/TAnalysisSet.h"
@@ -55,15 +60,70 @@ void drawOffscreenWithoutDisplay() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-void addEvents(THolterEventList& events, int argc, char** argv) {
-    for (int i = 3; i + 1 < argc; i += 2) {
+// The arguments, read: the study and the events added to its report.
+struct Arguments {
+    int study = 0;
+    std::vector<std::pair<double, double>> events;  // start and duration, seconds
+};
+
+std::string usage() {
+    return fillPrintfTemplate(
+        platform::translate("uso: %s <estudio> <salida.pdf> [<inicio> <duración>]..."), {kName});
+}
+
+// The arguments when every one can be used; otherwise what is wrong with
+// them, told in the current language (nothing more than the usage when
+// their count is wrong).
+std::pair<std::optional<Arguments>, std::string> readArguments(int argc, char** argv) {
+    using platform::translate;
+    if (argc < 3 || (argc - 3) % 2 != 0) return {std::nullopt, ""};
+    Arguments read;
+    const std::optional<int> study = platform::parseInt(argv[1]);
+    if (!study)
+        return {std::nullopt,
+                fillPrintfTemplate(translate("El estudio '%s' no es válido: escriba su número."),
+                                   {argv[1]})};
+    read.study = *study;
+    std::vector<double> seconds;
+    for (int i = 3; i < argc; ++i) {
+        const std::optional<double> value = platform::parseDouble(argv[i]);
+        if (!value || *value < 0)
+            return {std::nullopt,
+                    fillPrintfTemplate(
+                        translate("El inicio o la duración '%s' no es válido: escriba un número de "
+                                  "segundos, cero o mayor, con punto decimal."),
+                        {argv[i]})};
+        seconds.push_back(*value);
+    }
+    for (std::size_t i = 0; i < seconds.size(); i += 2)
+        read.events.emplace_back(seconds[i], seconds[i + 1]);
+    return {read, ""};
+}
+
+void addEvents(THolterEventList& events, const Arguments& arguments) {
+    for (const auto& [start, duration] : arguments.events) {
         THolterEvent* event = events.addEvent();
-        event->start = platform::leadingDouble(argv[i]);
-        event->duration = platform::leadingDouble(argv[i + 1]);
+        event->start = start;
+        event->duration = duration;
         event->inReport = true;
         event->setText("Evento");
     }
 }
+
+// What the report added to the study (its events, what the analyses
+// changed) is dropped on every way out: the tool only reads the study.
+class StudyLeftAsItWas {
+public:
+    StudyLeftAsItWas(THolterDatabase& database, THolterStudy* study)
+        : database(database), study(study) {}
+    ~StudyLeftAsItWas() { database.dropChanges(study); }
+    StudyLeftAsItWas(const StudyLeftAsItWas&) = delete;
+    StudyLeftAsItWas& operator=(const StudyLeftAsItWas&) = delete;
+
+private:
+    THolterDatabase& database;
+    THolterStudy* study;
+};
 
 }  // namespace
 
@@ -73,12 +133,10 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     platform::applyUserLocale();
     platform::applyLocaleLanguage();
-    if (argc < 3) {
-        std::fprintf(stderr, "%s: %s\n", kName,
-                     fillPrintfTemplate(platform::translate("uso: %s <estudio> <salida.pdf> "
-                                                            "[<inicio> <duración>]..."),
-                                        {kName})
-                         .c_str());
+    const auto [arguments, wrong] = readArguments(argc, argv);
+    if (!arguments) {
+        if (!wrong.empty()) std::fprintf(stderr, "%s: %s\n", kName, wrong.c_str());
+        std::fprintf(stderr, "%s: %s\n", kName, usage().c_str());
         return 2;
     }
     try {
@@ -88,14 +146,15 @@ int main(int argc, char** argv) {
         if (!hold) return 1;
         TRawFileHolterDatabase database;
         TStartup::chooseLanguage(database, qtText::toStdString(QLocale().name()));
-        THolterStudy* study = database.openStudy(platform::leadingInt(argv[1]));
+        THolterStudy* study = database.openStudy(arguments->study);
         if (!study)
-            throw EHolterError(
-                fillPrintfTemplate(platform::translate("No existe el estudio %s."), {argv[1]}));
+            throw EHolterError(fillPrintfTemplate(platform::translate("No existe el estudio %s."),
+                                                  {platform::formatInt(arguments->study)}));
+        const StudyLeftAsItWas leftAsItWas(database, study);
         TAnalysisSet analyses(*study, database);
         study->analyze(nullptr);
         switchEverythingOn(*study->reportData);
-        addEvents(*study->events, argc, argv);
+        addEvents(*study->events, *arguments);
         TSettingsReader settings(&database);
         report::HolterReportHost host;
         host.settings = &settings;
