@@ -6,6 +6,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/support/FuzzFolder.h"
+#include "fuzz/support/InputThreads.h"
 #include "platform/ProcessStamp.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldFile.h"
@@ -34,6 +35,8 @@ void writeSeeds(const std::filesystem::path& folder) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Ended last: the hold's creation may still be ending when its start goes on.
+    const fuzz::InputThreads threads;
     // Another computer's hold is judged at once, not watched for a renewal.
     static const bool briefly = [] {
         platform::HoldPace pace;
