@@ -286,9 +286,12 @@ TEST(HeldCalls, AChangeAbandonedOnItsWayIsNamedInTheRefusal) {
         }
         server.answer();
         ASSERT_TRUE(abandonedCallsReturned());
-        if (*call.changed != '\0')
-            EXPECT_EQ(fs::exists(files / call.changed), call.thereOnceAnswered);
-        if (call.thereOnceAnswered) EXPECT_EQ(readWholeFile(files / call.changed), "new");
+        if (*call.changed == '\0') continue;
+        // Landed once the folder answered, whole.
+        EXPECT_EQ(fs::exists(files / call.changed), call.thereOnceAnswered);
+        if (call.thereOnceAnswered) {
+            EXPECT_EQ(readWholeFile(files / call.changed), "new");
+        }
     }
 }
 
