@@ -74,7 +74,8 @@ int flushUnder(const std::filesystem::path& path, int fd) {
 }
 int closeUnder(const std::filesystem::path& path, int fd) { return heldCalls::close(path, fd); }
 int unlinkUnder(const std::filesystem::path& path) {
-    return heldCalls::make(path, [path] { return ::unlink(path.c_str()); });
+    return heldCalls::make(
+        path, [path] { return ::unlink(path.c_str()); }, heldCalls::Effect::Change);
 }
 
 // Rename is atomic, but the new name only survives a crash once the folder
@@ -231,7 +232,7 @@ public:
             target.string() + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
         // Close-on-exec: a program started meanwhile must not keep the file
         // (nor a lock taken on it) open.
-        std::tie(fd, pattern) = heldCalls::make(target, [pattern]() mutable {
+        std::tie(fd, pattern) = heldCalls::makeOpening(target, [pattern]() mutable {
             const int made = ::mkostemp(pattern.data(), O_CLOEXEC);
             return std::make_pair(made, pattern);
         });
@@ -276,7 +277,7 @@ public:
     static constexpr int kLinkRefused = -2;
     int commitNew(const std::function<bool(int)>& beforePublish) {
         const int kept =
-            heldCalls::make(target, [fd = fd] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); });
+            heldCalls::makeOpening(target, [fd = fd] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); });
         if (kept < 0) failWriting(target, "fcntl");
         int published = -1;
         try {

@@ -54,7 +54,8 @@ InputStream openInputStream(const std::filesystem::path& path) {
 }
 
 int openForReading(const std::filesystem::path& path) {
-    return heldCalls::make(path, [path] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+    return heldCalls::makeOpening(path,
+                                  [path] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
 }
 
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,

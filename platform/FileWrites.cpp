@@ -66,7 +66,10 @@ int openForWriting(const fs::path& path, Opening how, mode_t mode) {
         heldFolders::checkBeforeWriting(path);
     else
         heldFolders::checkBeforeCreating(path);
-    return heldCalls::make(path, [path, flags, mode] { return ::open(path.c_str(), flags, mode); });
+    // One that makes or empties a file changes it, should it land late.
+    return heldCalls::makeOpening(
+        path, [path, flags, mode] { return ::open(path.c_str(), flags, mode); },
+        how == Opening::Existing ? heldCalls::Effect::None : heldCalls::Effect::Change);
 }
 
 namespace {
@@ -171,7 +174,8 @@ void copyFile(const fs::path& from, const fs::path& to) {
     const heldFolders::WriteOperation operation;
     const std::string text = "error copying file: " + from.string();
     const Descriptor source(
-        heldCalls::make(from, [from] { return ::open(from.c_str(), O_RDONLY | O_CLOEXEC); }), from);
+        heldCalls::makeOpening(from, [from] { return ::open(from.c_str(), O_RDONLY | O_CLOEXEC); }),
+        from);
     struct stat info {};
     if (source.get() < 0 || !statOpen(from, source.get(), info))
         failWriting(text, "copy", errno, to);
@@ -191,7 +195,8 @@ void copyFile(const fs::path& from, const fs::path& to) {
     } catch (const ESystemCallError& error) {
         // A copy cut short (a full disk) leaves nothing behind.
         heldFolders::checkBeforeWriting(to);
-        heldCalls::make(to, [to] { return ::unlink(to.c_str()); });
+        heldCalls::make(
+            to, [to] { return ::unlink(to.c_str()); }, heldCalls::Effect::Change);
         throw ESystemCallError(text, "copy", error.error(), to.string());
     }
 }
@@ -205,20 +210,25 @@ int closeFile(int fd, const fs::path& path) noexcept { return heldCalls::close(p
 std::error_code renameFile(const fs::path& from, const fs::path& to) {
     heldFolders::checkBeforeWriting(from);
     heldFolders::checkBeforeCreating(to);
-    return succeeded(heldCalls::make(whereMade(from, to), [from, to] {
-                         return ::rename(from.c_str(), to.c_str());
-                     }) == 0);
+    return succeeded(heldCalls::make(
+                         whereMade(from, to),
+                         [from, to] { return ::rename(from.c_str(), to.c_str()); },
+                         heldCalls::Effect::Change) == 0);
 }
 
 std::error_code linkFile(const fs::path& from, const fs::path& to) {
     heldFolders::checkBeforeCreating(to);
-    return succeeded(heldCalls::make(whereMade(from, to),
-                                     [from, to] { return ::link(from.c_str(), to.c_str()); }) == 0);
+    return succeeded(heldCalls::make(
+                         whereMade(from, to),
+                         [from, to] { return ::link(from.c_str(), to.c_str()); },
+                         heldCalls::Effect::Change) == 0);
 }
 
 std::error_code removeFolder(const fs::path& folder) {
     heldFolders::checkBeforeWriting(folder);
-    return succeeded(heldCalls::make(folder, [folder] { return ::rmdir(folder.c_str()); }) == 0);
+    return succeeded(
+        heldCalls::make(
+            folder, [folder] { return ::rmdir(folder.c_str()); }, heldCalls::Effect::Change) == 0);
 }
 
 void tidyEmptyFolder(const fs::path& folder) {
@@ -240,7 +250,9 @@ bool createFolders(const fs::path& folder) {
     const fs::path parent = folder.parent_path();
     if (parent != folder && !parent.empty() && !createFolders(parent)) return false;
     heldFolders::checkBeforeCreating(folder);
-    return heldCalls::make(folder, [folder] { return ::mkdir(folder.c_str(), 0777); }) == 0 ||
+    return heldCalls::make(
+               folder, [folder] { return ::mkdir(folder.c_str(), 0777); },
+               heldCalls::Effect::Change) == 0 ||
            isFolder();
 }
 

@@ -58,11 +58,30 @@ std::string notAnsweringNow(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
-std::string unreachable(const std::filesystem::path& folder) {
-    return notAnsweringNow(folder) + " " +
+std::string notAnsweringNow(const EFolderUnreachable& refused) {
+    std::string text = notAnsweringNow(refused.folder());
+    if (!refused.inFlight().empty()) text += "\n\n" + stillInFlight(refused.inFlight());
+    return text;
+}
+
+std::string stillInFlight(const std::filesystem::path& inFlight) {
+    return fillPrintfTemplate(
+        translate("Un cambio que quedó en curso puede hacerse todavía allí cuando la carpeta "
+                  "responda:\n%s"),
+        {inFlight.string()});
+}
+
+std::string unreachable(const std::filesystem::path& folder,
+                        const std::filesystem::path& inFlight) {
+    if (inFlight.empty())
+        return notAnsweringNow(folder) + " " +
+               translate(
+                   "No se escribió nada allí y no se perdió nada. Vuelva a intentarlo en un "
+                   "momento.");
+    return notAnsweringNow(folder) + "\n\n" + stillInFlight(inFlight) + "\n\n" +
            translate(
-               "No se escribió nada allí y no se perdió nada. Vuelva a intentarlo en un "
-               "momento.");
+               "Fuera de eso no se escribió nada allí y no se perdió nada. Vuelva a intentarlo "
+               "en un momento.");
 }
 
 std::string notAnswering(const std::filesystem::path& folder) {

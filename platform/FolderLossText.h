@@ -31,8 +31,21 @@ std::string ending(FolderLoss loss, const std::vector<std::string>& unsaved);
 std::string notAnsweringNow(const std::filesystem::path& folder);
 
 // Told when a write was refused because the folder, still held, cannot be
-// reached right now: nothing lost, nothing written there.
-std::string unreachable(const std::filesystem::path& folder);
+// reached right now: nothing lost, nothing written there but, when a call
+// that changes the name `inFlight` (a rename, a link, a removal) was given
+// up on its way, that change, which may still be made once the folder
+// answers.
+std::string unreachable(const std::filesystem::path& folder,
+                        const std::filesystem::path& inFlight = {});
+
+// The folder does not answer right now, and the change the refusal gave up
+// on its way, if any (stillInFlight): for the texts that say in their own
+// words what the refusal means for the work at hand.
+std::string notAnsweringNow(const EFolderUnreachable& refused);
+
+// A change given up on its way that may still be made there once the
+// folder answers, naming `inFlight`.
+std::string stillInFlight(const std::filesystem::path& inFlight);
 
 // Shown while a write waits for the answer of the folder's hold: the
 // folder does not answer, and is waited for some seconds.

@@ -121,23 +121,29 @@ fs::path comparablePath(const fs::path& path) {
 
 bool deleteFile(const fs::path& path) {
     heldFolders::checkBeforeWriting(path);
-    return heldCalls::make(path, [path] {
-        std::error_code error;
-        fs::remove(path, error);
-        return !error && !fs::exists(fs::symlink_status(path, error));
-    });
+    return heldCalls::make(
+        path,
+        [path] {
+            std::error_code error;
+            fs::remove(path, error);
+            return !error && !fs::exists(fs::symlink_status(path, error));
+        },
+        heldCalls::Effect::Change);
 }
 
 bool createFolder(const fs::path& path) {
     heldFolders::checkBeforeCreating(path);
-    return heldCalls::make(path, [path] {
-        if (::mkdir(path.c_str(), 0777) == 0) return true;
-        const int error = errno;
-        std::error_code ignored;
-        const bool exists = fs::is_directory(path, ignored);
-        errno = error;
-        return exists;
-    });
+    return heldCalls::make(
+        path,
+        [path] {
+            if (::mkdir(path.c_str(), 0777) == 0) return true;
+            const int error = errno;
+            std::error_code ignored;
+            const bool exists = fs::is_directory(path, ignored);
+            errno = error;
+            return exists;
+        },
+        heldCalls::Effect::Change);
 }
 
 bool matchesMask(std::string_view name, std::string_view mask) {

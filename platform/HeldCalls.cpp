@@ -31,6 +31,13 @@ struct Worker {
     bool abandoned = false;
 };
 
+// A descriptor that came back after its call was abandoned: no one is left
+// to close it but the door's thread, which the folder answered.
+void closeLeftover(const detail::Task& task) {
+    const int fd = task.descriptorLeft();
+    if (fd >= 0) ::close(fd);
+}
+
 void serve(const std::shared_ptr<Worker>& worker) {
     std::unique_lock lock(worker->guard);
     for (;;) {
@@ -41,18 +48,43 @@ void serve(const std::shared_ptr<Worker>& worker) {
         lock.unlock();
         task->run();
         lock.lock();
-        // A late result is thrown away with the worker.
         if (worker->abandoned) break;
         worker->done = true;
         worker->changed.notify_all();
     }
+    // A late result is thrown away with the worker, also one done just as
+    // its caller gave up on it; whatever it opened is closed before the
+    // call counts as returned.
+    if (worker->task) closeLeftover(*worker->task);
+    lock.unlock();
     --heldInKernel;
 }
 
 // One worker for each call in progress on the routed thread: a call asked
 // for while another waits (a window painted meanwhile reads its data) gets
-// a worker of its own. Used by the routed thread only.
-struct Workers {
+// a worker of its own, one level deeper. Used by the routed thread only. A
+// level is kept by its number, never by a reference into the list, which a
+// deeper call may grow meanwhile.
+class Workers {
+public:
+    // The worker of the call in progress, started if there is none.
+    std::shared_ptr<Worker> current() {
+        if (byDepth.size() <= depth) byDepth.resize(depth + 1);
+        std::shared_ptr<Worker>& worker = byDepth[depth];
+        if (!worker) {
+            worker = std::make_shared<Worker>();
+            std::thread([kept = worker] { serve(kept); }).detach();
+        }
+        return worker;
+    }
+    std::size_t level() const { return depth; }
+    // The worker of `level` left in the kernel: the next call there gets a
+    // new one.
+    void abandon(std::size_t level) { byDepth[level].reset(); }
+    void enter() { ++depth; }
+    void leave() { --depth; }
+
+private:
     std::vector<std::shared_ptr<Worker>> byDepth;
     std::size_t depth = 0;
 };
@@ -62,22 +94,11 @@ Workers& workers() {
     return inUse;
 }
 
-std::shared_ptr<Worker>& workerSlot() {
-    Workers& all = workers();
-    if (all.byDepth.size() <= all.depth) all.byDepth.resize(all.depth + 1);
-    std::shared_ptr<Worker>& worker = all.byDepth[all.depth];
-    if (!worker) {
-        worker = std::make_shared<Worker>();
-        std::thread([kept = worker] { serve(kept); }).detach();
-    }
-    return worker;
-}
-
 // The call in progress, one level deeper while it lasts.
 class Deeper {
 public:
-    Deeper() { ++workers().depth; }
-    ~Deeper() { --workers().depth; }
+    Deeper() { workers().enter(); }
+    ~Deeper() { workers().leave(); }
     Deeper(const Deeper&) = delete;
     Deeper& operator=(const Deeper&) = delete;
 };
@@ -100,10 +121,11 @@ namespace detail {
 namespace {
 
 // Hands `task` to the door's thread and waits for it (awaitCall); a call
-// not done in time is abandoned with its thread, and the refusal thrown.
-void hand(const fs::path& path, const std::shared_ptr<Task>& task) {
-    std::shared_ptr<Worker>& slot = workerSlot();
-    const std::shared_ptr<Worker> worker = slot;
+// not done in time is abandoned with its thread, and the refusal thrown,
+// naming `path` when the call changes it.
+void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect) {
+    const std::size_t level = workers().level();
+    const std::shared_ptr<Worker> worker = workers().current();
     const Deeper inProgress;
     {
         const std::lock_guard lock(worker->guard);
@@ -112,10 +134,13 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task) {
     }
     worker->changed.notify_all();
     try {
-        heldFolders::awaitCall(path, [&worker](std::chrono::steady_clock::time_point until) {
-            std::unique_lock lock(worker->guard);
-            return worker->changed.wait_until(lock, until, [&worker] { return worker->done; });
-        });
+        heldFolders::awaitCall(
+            path,
+            [&worker](std::chrono::steady_clock::time_point until) {
+                std::unique_lock lock(worker->guard);
+                return worker->changed.wait_until(lock, until, [&worker] { return worker->done; });
+            },
+            effect == Effect::Change ? path : fs::path());
     } catch (...) {
         ++heldInKernel;
         {
@@ -123,7 +148,7 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task) {
             worker->abandoned = true;
         }
         worker->changed.notify_all();
-        slot.reset();
+        workers().abandon(level);
         throw;
     }
     const std::lock_guard lock(worker->guard);
@@ -132,15 +157,15 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task) {
 
 }  // namespace
 
-void runElsewhere(const fs::path& path, const std::shared_ptr<Task>& task) {
+void runElsewhere(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect) {
     heldFolders::refuseIfRefused(path);
     if (heldInKernel.load() > 0) heldFolders::refuseUnanswered(path);
-    hand(path, task);
+    hand(path, task, effect);
 }
 
 bool runElsewhereAnyway(const fs::path& path, const std::shared_ptr<Task>& task) {
     try {
-        hand(path, task);
+        hand(path, task, Effect::None);
         return true;
     } catch (...) {
         return false;
@@ -159,7 +184,8 @@ int close(const fs::path& path, int fd) noexcept {
             errno = ETIMEDOUT;
             return -1;
         }
-        auto task = std::make_shared<detail::Call<int>>([fd] { return ::close(fd); });
+        auto task = std::make_shared<detail::Call<int>>([fd] { return ::close(fd); },
+                                                        detail::Call<int>::DescriptorOf());
         if (detail::runElsewhereAnyway(path, task)) {
             errno = task->error;
             return *task->result;

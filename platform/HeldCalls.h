@@ -21,10 +21,27 @@
 // abandoned: its result, when it comes, is thrown away, the folder is
 // refused for the rest of the operation (EFolderUnreachable: nothing after
 // it is written) and the next call gets a new thread; the one held stays in
-// the kernel until the server answers or the mount is taken down. Calls of
+// the kernel until the server answers or the mount is taken down. What it
+// does when it returns is what the user was told: a descriptor it opened is
+// closed there at once (makeOpening), and a name it changes is named in the
+// refusal as a change that may still be made (Effect::Change). Calls of
 // other threads, and calls outside held folders, are made where they are
 // asked, as before.
 namespace platform::heldCalls {
+
+// What a call does to the folder, should it return after it was abandoned.
+enum class Effect {
+    // Nothing the user sees: a look, a read, a flush, a write into a file
+    // the refusal leaves unfinished, a temporary file the next start takes
+    // away.
+    None,
+    // A name changed (a rename, a link, a removal, a file or folder made or
+    // emptied): the refusal says that it may still be made there once the
+    // folder answers, naming the call's path (EFolderUnreachable::inFlight).
+    // Each such call changes one name at once, so what it leaves is whole:
+    // the old file or the new one.
+    Change
+};
 
 // From now on the calling thread's calls on held folders are made elsewhere
 // (the window's thread, once, at start); routeNoThread ends it.
@@ -45,18 +62,33 @@ namespace detail {
 struct Task {
     virtual ~Task() = default;
     virtual void run() = 0;
+    // The descriptor its result holds, once it ran, for a call that opens
+    // one; -1 for none. Asked on the door's thread when the call returned
+    // after it was abandoned, so that it is closed there.
+    virtual int descriptorLeft() const { return -1; }
 };
 
 // Runs `task` on the door's thread and waits for it; throws EFolderRefused
 // when it is abandoned, or when the operation refused the folder already.
-void runElsewhere(const std::filesystem::path& path, const std::shared_ptr<Task>& task);
+void runElsewhere(const std::filesystem::path& path, const std::shared_ptr<Task>& task,
+                  Effect effect);
 // The same for a call that must be made whatever was refused (a close):
 // false, the call left to the door's thread, when it is not done in time.
 bool runElsewhereAnyway(const std::filesystem::path& path, const std::shared_ptr<Task>& task);
 
+// The descriptor of an opening call's result: the result itself, or the
+// first of a pair (mkstemp's, with the name it made).
+inline int descriptorIn(int fd) { return fd; }
+template <class Name>
+int descriptorIn(const std::pair<int, Name>& made) {
+    return made.first;
+}
+
 template <class Result>
 struct Call final : Task {
-    explicit Call(std::function<Result()> call) : call(std::move(call)) {}
+    using DescriptorOf = std::function<int(const Result&)>;
+    Call(std::function<Result()> call, DescriptorOf descriptorOf)
+        : call(std::move(call)), descriptorOf(std::move(descriptorOf)) {}
     void run() override {
         try {
             errno = 0;
@@ -66,34 +98,66 @@ struct Call final : Task {
             failure = std::current_exception();
         }
     }
+    int descriptorLeft() const override {
+        return descriptorOf && result ? descriptorOf(*result) : -1;
+    }
     std::function<Result()> call;
+    DescriptorOf descriptorOf;
     std::optional<Result> result;
     int error = 0;
     std::exception_ptr failure;
 };
+
+// `call` made on the door's thread, its result, errno or exception given
+// back (make); `descriptorOf` its result's descriptor, none for a call that
+// opens none.
+template <class Result, class Function>
+Result madeElsewhere(const std::filesystem::path& path, Function call, Effect effect,
+                     typename Call<Result>::DescriptorOf descriptorOf) {
+    auto task = std::make_shared<Call<Result>>(std::move(call), std::move(descriptorOf));
+    runElsewhere(path, task, effect);
+    if (task->failure) std::rethrow_exception(task->failure);
+    errno = task->error;
+    return std::move(*task->result);
+}
 
 }  // namespace detail
 
 // `call()` made for the calling thread, where a folder that does not answer
 // cannot hold it (above), its result and errno given back as if it had been
 // made here; an exception it throws is thrown here. `call` must own (capture
-// by value) everything it touches.
+// by value) everything it touches; `effect` is what it changes there.
 template <class Function>
-auto make(const std::filesystem::path& path, Function call) -> decltype(call()) {
+auto make(const std::filesystem::path& path, Function call, Effect effect = Effect::None)
+    -> decltype(call()) {
     using Result = decltype(call());
     if (!routed(path)) return call();
     if constexpr (std::is_void_v<Result>) {
-        make(path, [call = std::move(call)]() mutable {
-            call();
-            return true;
-        });
+        make(
+            path,
+            [call = std::move(call)]() mutable {
+                call();
+                return true;
+            },
+            effect);
     } else {
-        auto task = std::make_shared<detail::Call<Result>>(std::move(call));
-        detail::runElsewhere(path, task);
-        if (task->failure) std::rethrow_exception(task->failure);
-        errno = task->error;
-        return std::move(*task->result);
+        return detail::madeElsewhere<Result>(path, std::move(call), effect, {});
     }
+}
+
+// The same for a call that opens a descriptor (an open, mkstemp, a dup):
+// its result is the descriptor (-1 for none), or a pair whose first is
+// (mkstemp's, with the name it made). One that returns after the call was
+// abandoned is closed at once on the door's thread: no one is left to
+// close it.
+template <class Function>
+auto makeOpening(const std::filesystem::path& path, Function call, Effect effect = Effect::None)
+    -> decltype(call()) {
+    using Result = decltype(call());
+    if (!routed(path)) return call();
+    return detail::madeElsewhere<Result>(path, std::move(call), effect, [](const Result& made) {
+        return detail::descriptorIn(made);
+    });
 }
 
 // Closes `fd`, a file under `path`, as `make` makes a call, but never

@@ -161,11 +161,13 @@ private:
 
 // A holder that gives no answer within its wait, and has found no loss, is
 // still this process's: the folder cannot be reached right now, and is not
-// asked about again for the rest of the operation.
-[[noreturn]] void refuse(const HeldFolder& entry) {
+// asked about again for the rest of the operation; `inFlight`, a name a
+// call given up on may still change, is told with it.
+[[noreturn]] void refuse(const HeldFolder& entry, const fs::path& inFlight = {}) {
     if (const std::optional<FolderLoss> loss = entry.holder->loss())
         throw EFolderNotHeld(entry.folder, *loss);
-    const std::exception_ptr refusal = std::make_exception_ptr(EFolderUnreachable(entry.folder));
+    const std::exception_ptr refusal =
+        std::make_exception_ptr(EFolderUnreachable(entry.folder, inFlight));
     heldFolders::WriteOperation::keep(entry.folder, refusal);
     std::rethrow_exception(refusal);
 }
@@ -192,8 +194,8 @@ void refuseIfMoved(const HeldFolder& entry) {
 EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss)
     : EFolderRefused(folderLossText::whileWriting(folder, loss), folder), why(loss) {}
 
-EFolderUnreachable::EFolderUnreachable(const fs::path& folder)
-    : EFolderRefused(folderLossText::unreachable(folder), folder) {}
+EFolderUnreachable::EFolderUnreachable(const fs::path& folder, const fs::path& inFlight)
+    : EFolderRefused(folderLossText::unreachable(folder, inFlight), folder), changing(inFlight) {}
 
 namespace heldFolders {
 
@@ -258,7 +260,8 @@ void refuseUnanswered(const fs::path& target) {
 }
 
 void awaitCall(const fs::path& target,
-               const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy) {
+               const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy,
+               const fs::path& inFlight) {
     using Clock = std::chrono::steady_clock;
     const std::vector<HeldFolder> folders = holding(target);
     if (folders.empty()) {
@@ -274,7 +277,7 @@ void awaitCall(const fs::path& target,
         wait.slicePassed(now);
     }
     wait.end();
-    if (!finished) refuse(entry);
+    if (!finished) refuse(entry, inFlight);
 }
 
 void setWaitWatcher(WaitWatcher call) {

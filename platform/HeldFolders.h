@@ -62,10 +62,19 @@ private:
 // A folder still held that cannot be reached right now (its hold cannot be
 // read, or its renewal cannot be written, a network folder reconnecting):
 // nothing was lost and nothing was written; the work may be done again
-// once the folder answers.
+// once the folder answers. A call that changes a name there (a rename, a
+// link, a removal) given up on its way is `inFlight`: it may still be made
+// once the folder answers, and the text says so, naming it.
 class EFolderUnreachable : public EFolderRefused {
 public:
-    explicit EFolderUnreachable(const std::filesystem::path& folder);
+    explicit EFolderUnreachable(const std::filesystem::path& folder,
+                                const std::filesystem::path& inFlight = {});
+    // The name a change given up on its way may still change; empty when
+    // there is none.
+    const std::filesystem::path& inFlight() const { return changing; }
+
+private:
+    std::filesystem::path changing;
 };
 
 // What a held folder answers, kept by the hold. Called from any thread.
@@ -153,9 +162,11 @@ void refuseUnanswered(const std::filesystem::path& target);
 // (HeldCalls.h): waits, as awaitAnswer waits, until `finishedBy(until)`
 // says it finished (it waits up to `until` itself); when it does not within
 // the bound, throws as a write refused there (EFolderNotHeld once the hold
-// found the folder lost, else EFolderUnreachable, kept for the operation).
+// found the folder lost, else EFolderUnreachable, kept for the operation,
+// naming `inFlight`, the name the call changes, if any).
 void awaitCall(const std::filesystem::path& target,
-               const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy);
+               const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy,
+               const std::filesystem::path& inFlight = {});
 
 // Called on the thread that waits, about every 100 ms while a write waits for the hold's
 // answer of `folder` (never from inside a system call), then once with waiting == false.

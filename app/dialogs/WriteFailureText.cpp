@@ -93,7 +93,7 @@ std::optional<std::string> refusedMaking(const std::exception& error, Road road,
     if (refused == nullptr ||
         (road != Road::NewStudy && road != Road::Import && road != Road::Restore))
         return std::nullopt;
-    return platform::folderLossText::notAnsweringNow(refused->folder()) + "\n\n" + kept;
+    return platform::folderLossText::notAnsweringNow(*refused) + "\n\n" + kept;
 }
 
 // A write that failed as its folder was lost (a drive pulled out, another

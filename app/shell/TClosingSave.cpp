@@ -25,7 +25,7 @@ std::string whyLeftUnsaved(const std::exception_ptr& failure) {
         return {};
     } catch (const platform::EFolderUnreachable& unreachable) {
         // The box itself says that the changes are kept and may be saved again.
-        return platform::folderLossText::notAnsweringNow(unreachable.folder());
+        return platform::folderLossText::notAnsweringNow(unreachable);
     } catch (const std::exception& error) {
         return platform::errorText(error, {});
     } catch (...) {

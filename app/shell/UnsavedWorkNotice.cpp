@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
@@ -16,7 +17,8 @@ namespace {
 
 // Why `failure` was not saved; empty for a loss, handed to its teller. The
 // work is gone with what closed: a folder that did not answer is told
-// without the refusal's own "nothing is lost, try again".
+// without the refusal's own "nothing is lost, try again", but with the
+// change it gave up on its way, which may still be made.
 std::string whyNotSaved(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -24,10 +26,13 @@ std::string whyNotSaved(const std::exception_ptr& failure) {
         const platform::heldFolders::Lost loss{lost.folder(), lost.loss()};
         platform::folderLossTeller::tell(loss, platform::folderLossTeller::text(loss, true));
     } catch (const platform::EFolderUnreachable& unreachable) {
-        return fillPrintfTemplate(
+        std::string text = fillPrintfTemplate(
             platform::translate("La carpeta de la base de estudios\n%s\nno respondió a tiempo: "
                                 "esos cambios no se escribieron allí y se perdieron."),
             {unreachable.folder().string()});
+        if (!unreachable.inFlight().empty())
+            text += "\n\n" + platform::folderLossText::stillInFlight(unreachable.inFlight());
+        return text;
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {

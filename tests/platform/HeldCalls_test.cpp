@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FileReads.h"
+#include "platform/FileWrites.h"
+#include "platform/FolderLossText.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/WriteOperation.h"
@@ -28,6 +33,11 @@ using namespace std::chrono_literals;
 using platform::heldFolders::WriteOperation;
 
 constexpr auto kWait = kRoutedWait;
+
+std::size_t openDescriptors() {
+    const fs::directory_iterator entries("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
 
 // The routed thread's call on a held folder is made on another thread; its
 // result, errno and exception come back as if made here. Elsewhere, and
@@ -157,6 +167,132 @@ TEST(HeldCalls, ALookAtANameThatHangsIsAbandonedWithinTheBound) {
     }
     EXPECT_TRUE(gate->enteredAndLetGo());
     EXPECT_TRUE(abandonedCallsReturned());
+}
+
+// A call asked for during another's wait (a window painted meanwhile reads
+// its data), the other then abandoned: the door keeps each call's thread
+// apart, and once the folder answers the next call there is answered.
+TEST(HeldCalls, ACallAskedForDuringAWaitThenTheWaitAbandonedLeavesTheFolderUsable) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder);
+    const auto gate = std::make_shared<Gate>();
+    std::optional<int> inner;
+    platform::heldFolders::setWaitWatcher([&](const fs::path&, bool waiting) {
+        if (waiting && !inner)
+            inner = platform::heldCalls::make(folder / "00000001.ecg", [] { return 2; });
+    });
+    {
+        // Room for the inner call to answer on a loaded machine before the
+        // outer one is given up.
+        const BoundLeaving step(std::chrono::seconds(1));
+        EXPECT_THROW(platform::heldCalls::make(folder / "STUDIES",
+                                               [gate] {
+                                                   gate->pass();
+                                                   return 1;
+                                               }),
+                     platform::EFolderUnreachable);
+    }
+    EXPECT_EQ(inner, 2);
+    EXPECT_TRUE(gate->enteredAndLetGo());
+    ASSERT_TRUE(abandonedCallsReturned());
+    EXPECT_EQ(platform::heldCalls::make(folder / "STUDIES", [] { return 3; }), 3);
+}
+
+// An open given up on at the bound that the folder answers later leaves no
+// descriptor open: no one holds it to close it.
+TEST(HeldCalls, AnOpenAbandonedThatReturnsLaterKeepsNoDescriptor) {
+    struct Case {
+        const char* name;
+        std::function<int(const fs::path&)> open;
+    };
+    const Case cases[] = {
+        {"for reading", [](const fs::path& file) { return platform::openForReading(file); }},
+        {"for writing",
+         [](const fs::path& file) {
+             return platform::openForWriting(file, platform::Opening::Existing);
+         }},
+    };
+    for (const Case& opening : cases) {
+        SCOPED_TRACE(opening.name);
+        const TempFolder temp;
+        const fs::path folder = madeFolder(temp / "database");
+        writeWholeFile(folder / "STUDIES", "studies");
+        const std::size_t before = openDescriptors();
+        {
+            const RoutedHolding held(folder);
+            HungFolder server(folder);
+            {
+                const BoundLeaving step;
+                EXPECT_THROW(opening.open(folder / "STUDIES"), platform::EFolderUnreachable);
+            }
+            server.answer();
+            ASSERT_TRUE(abandonedCallsReturned());
+        }
+        EXPECT_EQ(openDescriptors(), before);
+    }
+}
+
+// A rename, link or removal given up on its way may still be made once the
+// folder answers: the refusal says so, naming the file; one call changes one
+// name, so what it leaves once it lands is whole. A look given up on
+// changes nothing, and the refusal says that nothing was written.
+TEST(HeldCalls, AChangeAbandonedOnItsWayIsNamedInTheRefusal) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& files)> change;
+        const char* changed;  // empty for a call that changes nothing
+        bool thereOnceAnswered;
+    };
+    const Case cases[] = {
+        {"rename",
+         [](const fs::path& files) { platform::renameFile(files / "a.tmp", files / "a"); }, "a",
+         true},
+        {"link", [](const fs::path& files) { platform::linkFile(files / "a.tmp", files / "a"); },
+         "a", true},
+        {"file removal", [](const fs::path& files) { platform::deleteFile(files / "a.tmp"); },
+         "a.tmp", false},
+        {"folder removal", [](const fs::path& files) { platform::removeFolder(files / "empty"); },
+         "empty", false},
+        {"look", [](const fs::path& files) { platform::lookAt(files / "a.tmp"); }, "", false},
+    };
+    for (const Case& call : cases) {
+        SCOPED_TRACE(call.name);
+        const TempFolder temp;
+        const fs::path folder = madeFolder(temp / "database");
+        // The folder's own look (a new name's check) answers; what lies in
+        // the study's folder hangs.
+        const fs::path files = madeFolder(folder / "00000001");
+        madeFolder(files / "empty");
+        writeWholeFile(files / "a.tmp", "new");
+        const RoutedHolding held(folder);
+        HungFolder server(files);
+        try {
+            const BoundLeaving step;
+            call.change(files);
+            ADD_FAILURE() << "not refused";
+        } catch (const platform::EFolderUnreachable& refused) {
+            const std::string text = refused.what();
+            if (*call.changed == '\0') {
+                EXPECT_TRUE(refused.inFlight().empty());
+                EXPECT_EQ(text, platform::folderLossText::unreachable(refused.folder()));
+            } else {
+                EXPECT_EQ(refused.inFlight(), files / call.changed);
+                EXPECT_NE(text.find((files / call.changed).string()), std::string::npos) << text;
+                EXPECT_NE(text.find(platform::folderLossText::stillInFlight(files / call.changed)),
+                          std::string::npos)
+                    << text;
+            }
+        }
+        server.answer();
+        ASSERT_TRUE(abandonedCallsReturned());
+        if (*call.changed == '\0') continue;
+        // Landed once the folder answered, whole.
+        EXPECT_EQ(fs::exists(files / call.changed), call.thereOnceAnswered);
+        if (call.thereOnceAnswered) {
+            EXPECT_EQ(readWholeFile(files / call.changed), "new");
+        }
+    }
 }
 
 }  // namespace

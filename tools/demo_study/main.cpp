@@ -136,8 +136,9 @@ std::optional<std::string> badArgument(const Arguments& given, const std::istrea
 // A folder that did not answer, and what the make left for the next start
 // (`left`, the study begun, when it could not take it out).
 std::string refusalText(const platform::EFolderUnreachable& refused, const std::vector<int>& left) {
-    if (left.empty()) return platform::folderLossText::unreachable(refused.folder());
-    return platform::folderLossText::notAnsweringNow(refused.folder()) + "\n\n" +
+    if (left.empty())
+        return platform::folderLossText::unreachable(refused.folder(), refused.inFlight());
+    return platform::folderLossText::notAnsweringNow(refused) + "\n\n" +
            fillPrintfTemplate(
                platform::translate("El estudio %s quedó a medias en la base de estudios: se "
                                    "quitará la próxima vez que se inicie el programa."),
