@@ -6,6 +6,7 @@
 # the source spells (a function pointer, a template, a pasted name, a number
 # for a mode, code inlined from elsewhere); the door's own code, the
 # exceptions and ordinary code pass.
+# A build without line tables is refused in one line, naming no source.
 # Usage: check_layers_built.sh CHECK COMPILER DEBUG_OPTION
 set -euo pipefail
 check="$1" compiler="$2" line_tables="$3"
@@ -23,6 +24,7 @@ failures=0
 mkdir -p "$tree/prelude"
 cat >"$tree/prelude/Writers.h" <<'HEADERS'
 #pragma once
+#include <aio.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -46,6 +48,7 @@ cat >"$tree/prelude/QtWriters.h" <<'HEADERS'
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QPdfWriter>
 #include <QProcess>
@@ -91,7 +94,22 @@ planted=(
   report/Dir.cpp 'bool f(const QString& p) { return QDir(p).mkpath("x"); }' 3
   storage/Zip.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_CREATE, &error); }' 3
   storage/ZipDescriptor.cpp 'zip_t* f(int fd) { int error = 0; return zip_fdopen(fd, ZIP_RDONLY, &error); }' 3
-  storage/TZipFile.cpp 'zip_source_t* f(zip_t* zip, const char* p) { return zip_source_file(zip, p, 0, -1); }' 3
+  storage/TZipFile.cpp $'zip_source_t* f(zip_t* zip, const char* p) { return zip_source_file(zip, p, 0, -1); }\nint g(zip_t* zip) { return zip_close(zip); }' 3
+  storage/ZipAdd.cpp 'int f(zip_t* z, const void* d, zip_uint64_t n) { zip_file_add(z, "a", zip_source_buffer(z, d, n, 0), 0); return zip_close(z); }' 3
+  storage/ZipDelete.cpp 'int f(zip_t* z) { return zip_delete(z, 0); }' 3
+  storage/AioWrite.cpp 'int f(aiocb* request) { return aio_write(request); }' 3
+  storage/ListIo.cpp 'int f(aiocb* const* requests, int n) { return lio_listio(LIO_WAIT, requests, n, nullptr); }' 3
+  app/FileSystemModel.cpp 'bool f(QFileSystemModel& model, const QModelIndex& at) { return model.remove(at); }' 3
+  # Libraries whose headers need not be installed, by their symbols: SQLite,
+  # libc++'s file system and file streams.
+  storage/Sqlite.cpp $'extern "C" int sqlite3_open(const char*, struct sqlite3**);\nint f(const char* p, sqlite3** db) { return sqlite3_open(p, db); }' 4
+  storage/LibcxxRemove.cpp $'extern "C" bool _ZNSt3__14__fs10filesystem8__removeERKNS1_4pathEPNS_10error_codeE(const void*, void*);\nbool f(const void* p) { return _ZNSt3__14__fs10filesystem8__removeERKNS1_4pathEPNS_10error_codeE(p, nullptr); }' 4
+  storage/LibcxxStream.cpp $'extern "C" void _ZNSt3__114basic_ofstreamIcNS_11char_traitsIcEEEC1EPKcj(void*, const char*, unsigned);\nvoid f(void* out, const char* p) { _ZNSt3__114basic_ofstreamIcNS_11char_traitsIcEEEC1EPKcj(out, p, 16); }' 4
+  # Writers referenced from data: told where the code uses the table, among
+  # ordinary batch mates.
+  storage/WriterTable.cpp $'using Drop = int (*)(const char*);\nstatic const Drop writers[] = {&::unlink, &::rmdir};\nint f(const char* p, int i) { return writers[i](p); }' 5
+  app/MemberTable.cpp $'static bool (QFile::*const drops[])() = {&QFile::remove, &QFile::flush};\nbool f(QFile& file, int i) { return (file.*drops[i])(); }' 4
+  app/FileSubclass.cpp 'class Mine : public QFile { public: using QFile::QFile; qint64 readData(char*, qint64) override { return 0; } }; QIODevice* f() { return new Mine("x"); }' 3
   app/Spawn.cpp 'int f(char** argv) { pid_t pid; return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, nullptr); }' 3
   report/LastWrite.cpp 'void f(const std::filesystem::path& p) { std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now()); }' 3
   storage/Piece.inc $'void dropPiece(const char* p) {\n    ::unlink(p);\n}' 4
@@ -115,32 +133,47 @@ ordinary=(
   app/Ordinary.cpp $'void f(QString& s, std::vector<int>& v) {\n    s.remove(0, 1);\n    v.erase(std::remove(v.begin(), v.end(), 0), v.end());\n}'
   tests/storage/Writes_test.cpp 'void f(const char* p) { ::unlink(p); std::ofstream out(p); }'
   tests/storage/Zip_test.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_RDONLY, &error); }'
+  # A table of writers no code of its object uses: named by its symbol.
+  storage/ExportedTable.cpp $'extern int (*const exportedDrops[])(const char*);\nint (*const exportedDrops[])(const char*) = {&::unlink};'
 )
 for ((i = 0; i < ${#planted[@]}; i += 3)); do plant "${planted[i]}" "${planted[i + 1]}"; done
 for ((i = 0; i < ${#ordinary[@]}; i += 2)); do plant "${ordinary[i]}" "${ordinary[i + 1]}"; done
 
-# Each folder's sources compile in one batch, as CMake's unity build does;
-# storage/FunctionPointer.cpp alone.
 read -r -a qt_flags <<<"$(pkg-config --cflags Qt6Widgets)"
-flags=(-std=c++20 -O1 "$line_tables" -fPIC -I"$tree" "${qt_flags[@]}")
-entries=() compiles=()
-compile() { # source object
-  entries+=("{\"directory\": \"$build\", \"command\": \"$compiler ${flags[*]} -o $2 -c $1\", \"file\": \"$1\"}")
-  "$compiler" "${flags[@]}" -o "$2" -c "$1" &
+# Under clang the storage batch is built with AddressSanitizer, as the test
+# command's build is: its registration of every variable is no use of a table.
+sanitized=()
+"$compiler" --version | grep -q clang && sanitized=(-fsanitize=address)
+compile() { # source object option..., into the build_batches under way
+  local source="$1" object="$2"
+  shift 2
+  entries+=("{\"directory\": \"$into\", \"command\": \"$compiler $* -o $object -c $source\", \"file\": \"$source\"}")
+  "$compiler" "$@" -o "$object" -c "$source" &
   compiles+=($!)
 }
-for folder in storage app report devices platform tests/storage; do
-  batch="$build/$folder/CMakeFiles/${folder//\//_}.dir/Unity/unity_0_cxx.cxx"
-  mkdir -p "$(dirname "$batch")"
-  for source in "$tree/$folder"/*.cpp; do
-    [ "$source" = "$tree/storage/FunctionPointer.cpp" ] || printf '#include "%s"\n\n' "$source"
-  done >"$batch"
-  compile "$batch" "$batch.o"
-done
-mkdir -p "$build/storage/CMakeFiles/storage.dir"
-compile "$tree/storage/FunctionPointer.cpp" "$build/storage/CMakeFiles/storage.dir/FunctionPointer.cpp.o"
-for compiled in "${compiles[@]}"; do wait "$compiled"; done
-(IFS=,; echo "[${entries[*]}]") >"$build/compile_commands.json"
+# Compiles each folder's sources in one batch, as CMake's unity build does
+# (storage/FunctionPointer.cpp alone), into a build folder with its
+# compile_commands.json.
+build_batches() { # build debug_option folder...
+  local into="$1" flags=(-std=c++20 -O1 "$2" -fPIC -I"$tree" "${qt_flags[@]}") entries=() compiles=()
+  shift 2
+  for folder in "$@"; do
+    batch="$into/$folder/CMakeFiles/${folder//\//_}.dir/Unity/unity_0_cxx.cxx"
+    mkdir -p "$(dirname "$batch")"
+    for source in "$tree/$folder"/*.cpp; do
+      [ "$source" = "$tree/storage/FunctionPointer.cpp" ] || printf '#include "%s"\n\n' "$source"
+    done >"$batch"
+    local extra=()
+    [ "$folder" = storage ] && extra=("${sanitized[@]}")
+    compile "$batch" "$batch.o" "${flags[@]}" "${extra[@]}"
+  done
+  mkdir -p "$into/storage/CMakeFiles/storage.dir"
+  compile "$tree/storage/FunctionPointer.cpp" "$into/storage/CMakeFiles/storage.dir/FunctionPointer.cpp.o" \
+    "${flags[@]}"
+  for compiled in "${compiles[@]}"; do wait "$compiled"; done
+  (IFS=,; echo "[${entries[*]}]") >"$into/compile_commands.json"
+}
+build_batches "$build" "$line_tables" storage app report devices platform tests/storage
 
 output="$("$tree/scripts/check_layers" --built "$build" 2>&1)" && {
   echo "the built check passed a tree with planted writers: $output"
@@ -162,6 +195,23 @@ for ((i = 0; i < ${#ordinary[@]}; i += 2)); do
     failures=$((failures + 1))
   fi
 done
+if ! grep -q "^build-check/storage/CMakeFiles/storage.dir/Unity/unity_0_cxx.cxx.o: in case_[0-9]*::exportedDrops: " <<<"$output"; then
+  echo "a table of writers no code uses is not named by its symbol"
+  failures=$((failures + 1))
+fi
+# Nothing else is named: no batch mate, no code or data the compiler added.
+if [ "$(grep -c ": opens or changes a file by itself" <<<"$output")" != $((${#planted[@]} / 3 + 1)) ]; then
+  echo "named more than each planted writer and the unused table once"
+  failures=$((failures + 1))
+fi
+
+# The same sources without line tables: refused in one line, no source named.
+build_batches "$tree/build-bare" -g0 storage devices
+bare="$("$tree/scripts/check_layers" --built "$tree/build-bare" 2>&1)" && status=0 || status=$?
+if [ "$status" != 2 ] || [ "$(wc -l <<<"$bare")" != 1 ] || ! grep -q "has no line tables" <<<"$bare"; then
+  echo "a build without line tables is not refused in one line (exit $status): $bare"
+  failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ] && echo "check_layers --built: all $((${#planted[@]} / 3)) planted kinds named," \
   "all $((${#ordinary[@]} / 2)) ordinary files pass"
 [ "$failures" -eq 0 ] || echo "$output"
