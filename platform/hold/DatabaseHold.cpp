@@ -128,6 +128,15 @@ constexpr const char* kUnreadableQuestions[2][2] = {
 // nothing (cut short, or a file being written).
 enum class Seen { Renewed, Changed, Same, Nothing };
 
+// What the first read of a look found: the file, whether another process
+// keeps it locked, and (a hold nobody locks) whether its name still names
+// it.
+struct FirstRead {
+    std::shared_ptr<const HoldFile> found;
+    bool locked = false;
+    bool named = false;
+};
+
 Seen comparedWith(const HoldFile& now, const HoldOwner& first) {
     if (now.kind() == HoldFile::Kind::Missing || now.lockedElsewhere()) return Seen::Changed;
     if (now.kind() != HoldFile::Kind::Hold) return Seen::Nothing;
@@ -237,25 +246,27 @@ DatabaseHold::Look DatabaseHold::lookOnce() {
     }
     // Read where a folder that stops answering holds another thread, not
     // the start.
-    auto read = startCalls::make(
+    std::optional<FirstRead> read = startCalls::make(
         [file = file()] {
-            auto found = std::make_shared<const HoldFile>(file);
-            const bool locked =
-                found->kind() != HoldFile::Kind::Missing && found->lockedElsewhere();
-            return std::make_pair(std::move(found), locked);
+            FirstRead first{std::make_shared<const HoldFile>(file)};
+            const HoldFile& found = *first.found;
+            first.locked = found.kind() != HoldFile::Kind::Missing && found.lockedElsewhere();
+            first.named =
+                found.kind() == HoldFile::Kind::Hold && !first.locked && found.stillNamed();
+            return first;
         },
         forAnswer());
     if (!read) return unanswered();
-    auto& [found, locked] = *read;
+    Found found = std::move(read->found);
     if (found->kind() == HoldFile::Kind::Missing) return {Look::Next::Changed};
-    if (locked) return lockedByAnother(std::move(found));
+    if (read->locked) return lockedByAnother(std::move(found));
     if (found->unfinished()) return unfinishedHold(std::move(found));
     sighting = {};
     if (found->kind() == HoldFile::Kind::Unreadable) {
         unreadableAt(std::move(found));
         return {Look::Next::Done};
     }
-    if (!found->stillNamed()) return {Look::Next::Changed};
+    if (!read->named) return {Look::Next::Changed};
     const HoldOwner owner = found->owner();
     if (confirmedByUser(*found))
         return takeBack(*found, "hold of another computer taken over on the user's answer: ");
