@@ -107,7 +107,11 @@ public:
     // written, or the hold file cannot be created, and
     // EHolterError "<folder>: <reason>" when the hold file keeps changing
     // and names no program: nothing then holds the folder, and nothing may
-    // use it.
+    // use it. Its look at the folder, the making of its hold and its reads
+    // of the hold file are made on threads of their own (StartCalls.h),
+    // `waiting` told Waiting::ForAnswer while one lasts past a second: one
+    // the folder does not answer within HoldPace::answerWait ends the start
+    // as State::Unreachable.
     explicit DatabaseHold(std::filesystem::path folder,
                           std::chrono::milliseconds waitLimit = kWaitLimit,
                           std::function<void(Waiting)> waiting = {});
