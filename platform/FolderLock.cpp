@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/Errors.h"
+#include "platform/HeldCalls.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -21,6 +22,7 @@ namespace {
 constexpr auto kRetryPause = std::chrono::milliseconds(20);
 
 struct Held {
+    std::filesystem::path folder;  // as it was opened, for the door
     int fd = -1;
     int depth = 0;
 };
@@ -42,37 +44,62 @@ void warnUnlocked(const Identity& identity, const std::filesystem::path& folder,
                                std::string(std::strerror(error)) + "): " + folder.string());
 }
 
+struct Opened {
+    int fd = -1;
+    Identity identity;
+};
+
+Opened openFolder(const std::filesystem::path& folder) {
+    return heldCalls::make(folder, [folder] {
+        Opened opened;
+        opened.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat info {};
+        if (opened.fd >= 0 && ::fstat(opened.fd, &info) == 0)
+            opened.identity = {info.st_dev, info.st_ino};
+        return opened;
+    });
+}
+
+// 0 when locked, EWOULDBLOCK while another program keeps it, else the error
+// by which the file system refuses the lock. Never waits for the lock: a
+// try that the folder does not answer is all the door waits for.
+int tryLock(const std::filesystem::path& folder, int fd) {
+    return heldCalls::make(folder, [fd] {
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            if (errno != EINTR) return errno;
+        return 0;
+    });
+}
+
 // 0 when locked, else the error by which the file system refuses the lock.
 // Throws when another program keeps it past the limit.
 int lockWithin(int fd, const std::filesystem::path& folder, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return errno;
+    for (;;) {
+        const int refused = tryLock(folder, fd);
+        if (refused != EWOULDBLOCK) return refused;
         if (std::chrono::steady_clock::now() >= deadline)
             throw EHolterError("folder in use by another program: " + folder.string());
         std::this_thread::sleep_for(kRetryPause);
     }
-    return 0;
 }
 
 }  // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::milliseconds waitLimit) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat info {};
-    ::fstat(fd, &info);
-    key = {info.st_dev, info.st_ino};
+    const Opened opened = openFolder(folder);
+    if (opened.fd < 0) return;
+    key = opened.identity;
     Held& entry = lockedFolders()[key];
     held = true;
     if (entry.depth++ > 0) {
-        ::close(fd);
+        heldCalls::close(folder, opened.fd);
         return;
     }
-    entry.fd = fd;
+    entry.folder = folder;
+    entry.fd = opened.fd;
     try {
-        const int refused = lockWithin(fd, folder, waitLimit);
+        const int refused = lockWithin(opened.fd, folder, waitLimit);
         if (refused != 0) warnUnlocked(key, folder, refused);
     } catch (...) {
         release();
@@ -87,7 +114,7 @@ void FolderLock::release() {
     held = false;
     auto found = lockedFolders().find(key);
     if (--found->second.depth > 0) return;
-    ::close(found->second.fd);
+    heldCalls::close(found->second.folder, found->second.fd);
     lockedFolders().erase(found);
 }
 

@@ -21,6 +21,14 @@
 // another program keeps past `waitLimit` (one stopped while it holds it)
 // throws EHolterError "folder in use by another program: <folder>". One
 // thread only.
+//
+// Every call on the folder (its open, the look at it, each try of the lock,
+// never a lock that waits, and its close) goes through the door
+// (HeldCalls.h): from the window's thread, a held folder that does not
+// answer holds another thread, and the lock throws EFolderUnreachable
+// within the operation's bound (WriteOperation.h); a lock that another
+// program keeps is tried again every few hundredths of a second, each try
+// answered at once.
 namespace platform {
 
 class FolderLock {

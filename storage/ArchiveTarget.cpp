@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
+#include "platform/HeldCalls.h"
 #include "platform/NumberText.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +44,15 @@ zip_int64_t ArchiveTarget::answer(void* data, zip_uint64_t length, zip_source_cm
             case ZIP_SOURCE_STAT: {
                 auto* found = static_cast<zip_stat_t*>(data);
                 zip_stat_init(found);
-                struct stat entry {};
-                if (::stat(target.c_str(), &entry) != 0) return failed(ZIP_ER_READ, errno);
+                // Only whether it is there: libzip starts a new archive on
+                // ENOENT. A target in a held folder is looked at where a
+                // folder that does not answer cannot hold the window's
+                // thread (platform/HeldCalls.h).
+                const bool there = platform::heldCalls::make(target, [target = target] {
+                    struct stat entry {};
+                    return ::stat(target.c_str(), &entry) == 0;
+                });
+                if (!there) return failed(ZIP_ER_READ, errno);
                 found->size = 0;
                 found->valid |= ZIP_STAT_SIZE;
                 return sizeof(zip_stat_t);

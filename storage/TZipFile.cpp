@@ -96,6 +96,9 @@ TZipFile::TZipFile(const std::filesystem::path& path, Mode mode) : path(path) {
     if (archive == nullptr) {
         const std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
+        // A target in a held folder that was refused (it does not answer)
+        // is told as such.
+        output->throwIfFailed();
         throw EHolterError("error writing archive: " + path.string() + ": " + text);
     }
 }

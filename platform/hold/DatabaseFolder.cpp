@@ -6,11 +6,13 @@
 
 #include "platform/Errors.h"
 #include "platform/FolderLock.h"
+#include "platform/FolderLossText.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
+#include "platform/hold/StartCalls.h"
 
 namespace fs = std::filesystem;
 
@@ -72,13 +74,29 @@ void DatabaseFolder::rememberHeld() {
 
 // A table that cannot be looked at counts as there: the hold says why the
 // folder cannot be used.
-bool DatabaseFolder::holdsDatabase() const {
-    return std::any_of(files.begin(), files.end(), [this](std::string_view name) {
-        if (name.find_first_of("*?") != std::string_view::npos)
-            return !listFiles(folder, name).empty();
+bool DatabaseFolder::holdsDatabase(const fs::path& folder, const std::vector<std::string>& files) {
+    return std::any_of(files.begin(), files.end(), [&folder](const std::string& name) {
+        if (name.find_first_of("*?") != std::string::npos) return !listFiles(folder, name).empty();
         std::error_code error;
         return fs::symlink_status(folder / name, error).type() != fs::file_type::not_found;
     });
+}
+
+std::optional<DatabaseFolder::FirstLook> DatabaseFolder::lookAt(const HoldTalk& talk) const {
+    return startCalls::make(
+        [folder = folder, names = std::vector<std::string>(files.begin(), files.end())] {
+            std::error_code error;
+            const fs::file_type type = fs::status(folder, error).type();
+            return FirstLook{type,
+                             type == fs::file_type::directory && holdsDatabase(folder, names)};
+        },
+        forAnswer(talk));
+}
+
+std::function<void()> DatabaseFolder::forAnswer(const HoldTalk& talk) const {
+    return [&talk, notice = folderLossText::notAnswering(folder)] {
+        if (talk.waiting) talk.waiting(notice);
+    };
 }
 
 std::optional<fs::path> DatabaseFolder::absentDrive(const Record& record) const {
@@ -88,11 +106,18 @@ std::optional<fs::path> DatabaseFolder::absentDrive(const Record& record) const 
 
 // A folder that cannot be looked at (a drive that fails, no permission) is
 // left to the hold, which says why.
+// Its looks are made where a folder that does not answer (a network mount
+// whose server is silent) holds another thread, never the start: the start
+// is told, and a folder that gives no answer within the bound is told as
+// out of reach.
 bool DatabaseFolder::readyToHold(const HoldTalk& talk) const {
-    std::error_code error;
-    const fs::file_type type = fs::status(folder, error).type();
-    const bool missing = type == fs::file_type::not_found;
-    if (!missing && (type != fs::file_type::directory || holdsDatabase())) return true;
+    const std::optional<FirstLook> look = lookAt(talk);
+    if (!look) {
+        talk.tell(DatabaseHold::unreachableText(folder));
+        return false;
+    }
+    const bool missing = look->type == fs::file_type::not_found;
+    if (!missing && (look->type != fs::file_type::directory || look->holdsDatabase)) return true;
     const Record used = remembered();
     const std::optional<fs::path> drive = absentDrive(used);
     if (!used.used) {
@@ -117,19 +142,27 @@ bool DatabaseFolder::readyToHold(const HoldTalk& talk) const {
         if (drive) question += "\n\n" + ownDiskText(*drive);
         if (!talk.confirm(question)) return false;
     }
-    if (missing) make();
-    return true;
+    return !missing || make(talk);
 }
 
-void DatabaseFolder::make() const {
-    std::error_code error;
-    if (folder == comparablePath(defaultDatabaseFolder()))
-        fs::create_directories(folder, error);
-    else
-        fs::create_directory(folder, error);
-    if (error)
-        throw ESystemCallError(folder.string() + ": " + error.message() + " (mkdir)", "mkdir",
-                               error.value());
+bool DatabaseFolder::make(const HoldTalk& talk) const {
+    const bool made =
+        startCalls::make(
+            [folder = folder, withParents = folder == comparablePath(defaultDatabaseFolder())] {
+                std::error_code error;
+                if (withParents)
+                    fs::create_directories(folder, error);
+                else
+                    fs::create_directory(folder, error);
+                if (error)
+                    throw ESystemCallError(folder.string() + ": " + error.message() + " (mkdir)",
+                                           "mkdir", error.value());
+                return true;
+            },
+            forAnswer(talk))
+            .has_value();
+    if (!made) talk.tell(DatabaseHold::unreachableText(folder));
+    return made;
 }
 
 std::string DatabaseFolder::missingText(const fs::path& folder) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/IniFile.h"
 #include "platform/hold/HoldTalk.h"
@@ -46,8 +48,11 @@ public:
     // absent, else made when missing. False when refused or answered No,
     // with nothing made. Parents are made only for the default folder under
     // the user's data folder: a folder named elsewhere may be on a drive
-    // that is absent. Throws ESystemCallError "<folder>: <reason> (mkdir)"
-    // when it cannot be made, EHolterError when the settings stay locked.
+    // that is absent. A folder that gives no answer to the look or the
+    // making within the start's bound (StartCalls.h; `talk.waiting` told
+    // meanwhile) is refused through `talk.tell` as out of reach. Throws
+    // ESystemCallError "<folder>: <reason> (mkdir)" when it cannot be made,
+    // EHolterError when the settings stay locked.
     bool readyToHold(const HoldTalk& talk) const;
     // Once held: the folder counts as used from now on, on the drive it is
     // on now. Settings that cannot be written are logged and do not keep the
@@ -79,7 +84,17 @@ private:
         std::filesystem::path drive;
     };
 
-    bool holdsDatabase() const;
+    // What the start's first look at the folder found.
+    struct FirstLook {
+        std::filesystem::file_type type;
+        bool holdsDatabase;
+    };
+    static bool holdsDatabase(const std::filesystem::path& folder,
+                              const std::vector<std::string>& files);
+    // None when the folder gave no answer within the start's bound.
+    std::optional<FirstLook> lookAt(const HoldTalk& talk) const;
+    // Tells the start's user that the folder does not answer.
+    std::function<void()> forAnswer(const HoldTalk& talk) const;
     Record remembered() const;
     // The mount point of a drive not plugged in now that the folder would
     // be on: the one it was on when last held, else one the system knows
@@ -88,7 +103,8 @@ private:
     // The value that names the folder, else the first empty one; read with
     // the settings locked.
     int slot() const;
-    void make() const;
+    // False, told through `talk`, when the folder gave no answer.
+    bool make(const HoldTalk& talk) const;
 
     std::filesystem::path folder;  // absolute, lexically normal, no trailing "/"
     DatabaseFiles files;

@@ -30,6 +30,7 @@
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/HoldSteps.h"
 #include "platform/hold/RemovalTurn.h"
+#include "platform/hold/StartCalls.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,15 @@ constexpr const char* kUnreadableQuestions[2][2] = {
 // nothing (cut short, or a file being written).
 enum class Seen { Renewed, Changed, Same, Nothing };
 
+// What the first read of a look found: the file, whether another process
+// keeps it locked, and (a hold nobody locks) whether its name still names
+// it.
+struct FirstRead {
+    std::shared_ptr<const HoldFile> found;
+    bool locked = false;
+    bool named = false;
+};
+
 Seen comparedWith(const HoldFile& now, const HoldOwner& first) {
     if (now.kind() == HoldFile::Kind::Missing || now.lockedElsewhere()) return Seen::Changed;
     if (now.kind() != HoldFile::Kind::Hold) return Seen::Nothing;
@@ -139,11 +149,17 @@ Seen comparedWith(const HoldFile& now, const HoldOwner& first) {
 DatabaseHold::DatabaseHold(fs::path folder, std::chrono::milliseconds waitLimit,
                            std::function<void(Waiting)> waiting)
     : root(std::move(folder)), waitLimit(waitLimit), waiting(std::move(waiting)), clock(root) {
-    struct stat entry {};
-    const int missing = ::stat(root.c_str(), &entry) != 0 ? errno
-                        : S_ISDIR(entry.st_mode)          ? 0
-                                                          : ENOTDIR;
-    if (missing != 0) failAt(root, ESystemCallError("", "stat", missing));
+    const std::optional<int> missing = startCalls::make(
+        [root = root] {
+            struct stat entry {};
+            return ::stat(root.c_str(), &entry) != 0 ? errno : S_ISDIR(entry.st_mode) ? 0 : ENOTDIR;
+        },
+        forAnswer());
+    if (!missing) {
+        unanswered();
+        return;
+    }
+    if (*missing != 0) failAt(root, ESystemCallError("", "stat", *missing));
     take();
 }
 
@@ -166,6 +182,18 @@ const fs::path& DatabaseHold::unreadableFile() const {
 
 void DatabaseHold::onStep(std::function<void(std::string_view step)> hook) {
     holdSteps::onStep(std::move(hook));
+}
+
+std::function<void()> DatabaseHold::forAnswer() const {
+    return [this] {
+        if (waiting) waiting(Waiting::ForAnswer);
+    };
+}
+
+DatabaseHold::Look DatabaseHold::unanswered() {
+    verdict = {};
+    verdict.state = State::Unreachable;
+    return {Look::Next::Done};
 }
 
 void DatabaseHold::take() {
@@ -212,22 +240,33 @@ DatabaseHold::Look DatabaseHold::lookOnce() {
             removeLeftovers();
             return {Look::Next::Done};
         case Creation::Unanswered:
-            verdict = {};
-            verdict.state = State::Unreachable;
-            return {Look::Next::Done};
+            return unanswered();
         case Creation::Again:
             break;
     }
-    Found found = std::make_shared<const HoldFile>(file());
+    // Read where a folder that stops answering holds another thread, not
+    // the start.
+    std::optional<FirstRead> read = startCalls::make(
+        [file = file()] {
+            FirstRead first{std::make_shared<const HoldFile>(file)};
+            const HoldFile& found = *first.found;
+            first.locked = found.kind() != HoldFile::Kind::Missing && found.lockedElsewhere();
+            first.named =
+                found.kind() == HoldFile::Kind::Hold && !first.locked && found.stillNamed();
+            return first;
+        },
+        forAnswer());
+    if (!read) return unanswered();
+    Found found = std::move(read->found);
     if (found->kind() == HoldFile::Kind::Missing) return {Look::Next::Changed};
-    if (found->lockedElsewhere()) return lockedByAnother(std::move(found));
+    if (read->locked) return lockedByAnother(std::move(found));
     if (found->unfinished()) return unfinishedHold(std::move(found));
     sighting = {};
     if (found->kind() == HoldFile::Kind::Unreadable) {
         unreadableAt(std::move(found));
         return {Look::Next::Done};
     }
-    if (!found->stillNamed()) return {Look::Next::Changed};
+    if (!read->named) return {Look::Next::Changed};
     const HoldOwner owner = found->owner();
     if (confirmedByUser(*found))
         return takeBack(*found, "hold of another computer taken over on the user's answer: ");
@@ -320,8 +359,18 @@ DatabaseHold::Look DatabaseHold::watchForRenewal(Found seen) {
     if (waiting) waiting(Waiting::ForRenewal);
     for (;;) {
         const bool over = std::chrono::steady_clock::now() >= end;
-        Found now = std::make_shared<const HoldFile>(file());
-        switch (comparedWith(*now, seen->owner())) {
+        // Each read where a folder that stops answering meanwhile holds
+        // another thread: the start is told, and ends within its bound.
+        auto read = startCalls::make(
+            [file = file(), first = seen->owner()] {
+                auto now = std::make_shared<const HoldFile>(file);
+                const Seen how = comparedWith(*now, first);
+                return std::make_pair(std::move(now), how);
+            },
+            forAnswer());
+        if (!read) return unanswered();
+        auto& [now, how] = *read;
+        switch (how) {
             case Seen::Renewed:
                 heldBy(now->owner());
                 return {Look::Next::Done};
@@ -391,7 +440,6 @@ DatabaseHold::Creation DatabaseHold::create() {
     // reach, as a confirmation that gives none is. The creation and the
     // confirmation share the one bound.
     const heldFolders::WriteOperation operation;
-    const auto began = std::chrono::steady_clock::now();
     const std::optional<int> created = holdCreation::makeWithin(
         file(), ownText,
         [file = file()](int made) {
@@ -404,12 +452,7 @@ DatabaseHold::Creation DatabaseHold::create() {
             if (underItsName) holdSteps::reach("created and locked");
             return true;
         },
-        std::chrono::duration_cast<std::chrono::milliseconds>(
-            heldFolders::WriteOperation::waitLeft(HoldPace::current().answerWait)),
-        [this] {
-            if (waiting) waiting(Waiting::ForAnswer);
-        });
-    heldFolders::WriteOperation::waited(std::chrono::steady_clock::now() - began);
+        forAnswer());
     if (!created) return Creation::Unanswered;
     const int fd = *created;
     if (fd < 0) return Creation::Again;
@@ -568,12 +611,7 @@ std::string DatabaseHold::refusalText() const {
                       "está vacío o a medio escribir.\n\nUna base de estudios sólo puede usarla un "
                       "programa a la vez. Este programa se cerrará."),
             {root.string(), unreadableFile().string()});
-    if (verdict.state == State::Unreachable)
-        return fillPrintfTemplate(
-            translate("La carpeta de la base de estudios\n%s\nno responde en este momento, así "
-                      "que este programa no la abrió.\n\nVuelva a iniciar el programa en un "
-                      "momento. Este programa se cerrará."),
-            {root.string()});
+    if (verdict.state == State::Unreachable) return unreachableText(root);
     if (verdict.state == State::LockedElsewhere)
         return fillPrintfTemplate(
             translate("Otro proceso mantiene bloqueado el archivo\n%s\ncon el que un programa "
@@ -622,6 +660,14 @@ std::string DatabaseHold::takeOverQuestion() const {
                   "que Reridavo Zuvoru está cerrado en el equipo %s? Si sigue abierto y responde "
                   "Sí, se pueden perder estudios."),
         {root.string(), host, user, sinceText(false), unrenewed, host});
+}
+
+std::string DatabaseHold::unreachableText(const fs::path& folder) {
+    return fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\nno responde en este momento, así "
+                  "que este programa no la abrió.\n\nVuelva a iniciar el programa en un "
+                  "momento. Este programa se cerrará."),
+        {folder.string()});
 }
 
 std::string DatabaseHold::failureText(const std::string& reason, int error) {

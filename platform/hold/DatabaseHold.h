@@ -84,11 +84,12 @@ public:
         LockedElsewhere,
         // The hold file or a removal mark cannot be read (unreadableFile()).
         Unreadable,
-        // The hold just made gave no answer within HoldPace::answerWait (a
-        // folder that does not answer right now): nothing holds the folder,
-        // and the hold made is removed where the folder lets it, else left
-        // as an ended program's hold of this computer, taken back without a
-        // word by the next start here.
+        // The folder gave no answer within HoldPace::answerWait (it does
+        // not answer right now) to the start's look at it, to a read of the
+        // hold file or to the hold just made: nothing holds the folder, and
+        // a hold made is removed where the folder lets it, else left as an
+        // ended program's hold of this computer, taken back without a word
+        // by the next start here.
         Unreachable
     };
     // What a start waits for: another program at work on the hold (taking
@@ -106,7 +107,11 @@ public:
     // written, or the hold file cannot be created, and
     // EHolterError "<folder>: <reason>" when the hold file keeps changing
     // and names no program: nothing then holds the folder, and nothing may
-    // use it.
+    // use it. Its look at the folder, the making of its hold and its reads
+    // of the hold file are made on threads of their own (StartCalls.h),
+    // `waiting` told Waiting::ForAnswer while one lasts past a second: one
+    // the folder does not answer within HoldPace::answerWait ends the start
+    // as State::Unreachable.
     explicit DatabaseHold(std::filesystem::path folder,
                           std::chrono::milliseconds waitLimit = kWaitLimit,
                           std::function<void(Waiting)> waiting = {});
@@ -147,6 +152,10 @@ public:
     // `error` its errno or 0): a full drive is told as such, and the advice
     // to check the folder is given only where the folder is the trouble.
     static std::string failureText(const std::string& reason, int error);
+    // The text of a start whose folder gave no answer within its bound (a
+    // look at it, the making of its hold or a read of another's): nothing
+    // holds the folder, and the program ends.
+    static std::string unreachableText(const std::filesystem::path& folder);
 
     // Called at each step of a creation in place (where there are no hard
     // links): "created" (the hold's file made under its name, not yet locked
@@ -192,6 +201,10 @@ private:
     };
 
     std::filesystem::path file() const { return root / kFileName; }
+    // Tells the start's user that the folder does not answer (Waiting::ForAnswer).
+    std::function<void()> forAnswer() const;
+    // A look that gave no answer within the bound: the folder is out of reach.
+    Look unanswered();
     void take();
     void lookUntilDone();
     Look lookOnce();

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "platform/hold/HoldOwner.h"
 
-// The start's new hold is made on a thread of its own: a folder that stops
-// answering while the hold is made (a network mount whose server went
-// silent) holds that thread in the kernel, not the start, which is told
-// within its bound. A creation that ends after its bound lets go of what it
-// made: the file is removed where the folder lets it and its name still
-// names it, else left naming this process, an ended program's hold for
+// The start's new hold is made on a thread of its own (StartCalls.h): a
+// folder that stops answering while the hold is made (a network mount whose
+// server went silent) holds that thread in the kernel, not the start, which
+// is told within its bound. A creation that ends after its bound lets go of
+// what it made: the file is removed where the folder lets it and its name
+// still names it, else left naming this process, an ended program's hold for
 // this computer's next start, which takes it back without a word.
 namespace platform::holdCreation {
 
@@ -20,11 +19,9 @@ namespace platform::holdCreation {
 // (writeNewFileKeptOpen, AtomicFile.h, `beforePublish` included, which must
 // own everything it touches): its descriptor, or -1 when the name is taken;
 // what the creation throws is thrown here. None when it has not finished
-// within `limit`; `waiting` is called at every tenth of a second of the
-// wait once it has lasted a second.
+// within the start's bound; `waiting` as startCalls::runWithin calls it.
 std::optional<int> makeWithin(const std::filesystem::path& file, const HoldOwner& own,
                               std::function<bool(int)> beforePublish,
-                              std::chrono::milliseconds limit,
                               const std::function<void()>& waiting);
 
 }  // namespace platform::holdCreation

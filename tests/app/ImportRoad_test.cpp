@@ -15,6 +15,7 @@
 #include "app/dialogs/TFormImportLegacy.h"
 #include "app/roads/TImportRoad.h"
 #include "app/roads/TStudyRoads.h"
+#include "app/shell/THoldAnswerWait.h"
 #include "app/support/AppFixtures.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
@@ -23,7 +24,9 @@
 #include "platform/qt/FolderLossTeller.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/LosableFolder.h"
+#include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 #include "tools/recordings/TRecordingFiles.h"
 
@@ -380,6 +383,38 @@ TEST_F(ImportDialogTest, AFolderThatStopsAnsweringKeepsNothingOfTheImport) {
     for (const int number : {1, 2})
         for (const char* extension : {"study", "ecg", "beats", "class", "events"})
             EXPECT_FALSE(fs::exists(data.file(number, extension))) << number << extension;
+}
+
+// An import clicked while the database folder does not answer (a network
+// mount whose server stopped), in either dialog: its calls there, the
+// folder's lock that a new study takes first among them, are made on the
+// door's thread, so the window's thread never waits on the folder; the
+// import is refused within the bound in one box, no acquisition is begun,
+// and both rows stay selected.
+TEST_F(ImportDialogTest, AnImportWhileTheFolderDoesNotAnswerIsRefusedWithinTheBound) {
+    const fs::path folder = data.db->databaseFolder();
+    LosableFolder held(folder);
+    held.answerWithin(std::chrono::seconds(1));
+    const THoldAnswerWait answerWait(false);
+    for (const bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "2.xx" : "current");
+        const std::size_t told = prompt.texts().size();
+        std::vector<std::string> windowsCalls;
+        int selected = 0;
+        {
+            const HungFolder hung(folder);
+            selected = importTwoRecordings(legacy);
+            windowsCalls = hung.windowsCalls();
+        }
+        ASSERT_TRUE(abandonedCallsReturned());
+        EXPECT_EQ(windowsCalls, std::vector<std::string>{});
+        const std::vector<std::string> texts = prompt.texts();
+        ASSERT_EQ(texts.size(), told + 1);
+        EXPECT_TRUE(texts.back().starts_with(platform::folderLossText::notAnsweringNow(folder)))
+            << texts.back();
+        EXPECT_EQ(selected, 2);
+    }
+    EXPECT_EQ(modals.shown(), std::vector<std::string>{});
 }
 
 TEST_F(ImportDialogTest, CopyModeRegistersTheStudyWithoutAcquisition) {

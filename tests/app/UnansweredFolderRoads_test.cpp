@@ -246,26 +246,33 @@ TEST_F(UnansweredOrganizer, ARefusedDeletionDeletesNothingAndDeletesOnceTheFolde
 
 // An archive save while the database folder does not answer: one box, the
 // organizer painted with the notice meanwhile, no archive and nothing
-// beside it; once the folder answers, the same road saves it.
+// beside it; once the folder answers, the same road saves it. Also where
+// the archive is to go into the database folder itself: no look at it is
+// made on the window's thread either.
 TEST_F(UnansweredOrganizer, ARefusedArchiveSaveLeavesNoArchiveAndSavesOnceTheFolderAnswers) {
-    const fs::path archives = madeFolder(data.temp / "archives");
-    const fs::path archive = archives / "archivo.zip";
-    stopAnswering();
-    prompt.choosePath(archive.string());
-    organizer.ActionArchiveSave->trigger();
-    expectOneBox("El estudio no se guardó en el archivo.");
-    answerAgain();
-    expectTheWindowServed(witness);
-    EXPECT_EQ(folderContents(archives), (std::map<std::string, std::string>{}));
-    EXPECT_EQ(folderContents(folder), before);
+    for (const fs::path& archives : {madeFolder(data.temp / "archives"), folder}) {
+        SCOPED_TRACE(archives.string());
+        const fs::path archive = archives / "archivo.zip";
+        organizer.listStudies->topLevelItem(0)->setSelected(true);
+        const std::map<std::string, std::string> archivesBefore = folderContents(archives);
+        stopAnswering();
+        const int paintedBefore = witness.paintedWithTheNotice;
+        prompt.choosePath(archive.string());
+        organizer.ActionArchiveSave->trigger();
+        expectOneBox("El estudio no se guardó en el archivo.");
+        answerAgain();
+        expectTheWindowServed(witness, paintedBefore);
+        EXPECT_EQ(folderContents(archives), archivesBefore);
+        EXPECT_EQ(folderContents(folder), before);
 
-    organizer.listStudies->topLevelItem(0)->setSelected(true);
-    prompt.choosePath(archive.string());
-    organizer.ActionArchiveSave->trigger();
-    const std::vector<ScriptedUserPrompt::Message> boxes = toldSince();
-    ASSERT_EQ(boxes.size(), 2u) << "one more";
-    EXPECT_EQ(boxes.back().text, "El estudio se guardó en el archivo " + archive.string());
-    EXPECT_TRUE(fs::exists(archive));
+        organizer.listStudies->topLevelItem(0)->setSelected(true);
+        prompt.choosePath(archive.string());
+        organizer.ActionArchiveSave->trigger();
+        const std::vector<ScriptedUserPrompt::Message> boxes = toldSince();
+        ASSERT_EQ(boxes.size(), 2u) << "one more";
+        EXPECT_EQ(boxes.back().text, "El estudio se guardó en el archivo " + archive.string());
+        EXPECT_TRUE(fs::exists(archive));
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,6 +27,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/FolderLossText.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
@@ -1208,6 +1210,99 @@ TEST_F(DatabaseHoldTest, AnotherComputersHoldIsJudgedByItsRenewal) {
             holder.reset();
             for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
         }
+    }
+}
+
+// A start beside another computer's renewing hold whose folder stops
+// answering during the watch (its server stopped) reads that hold on a
+// thread of its own: its notice is never still for more than two seconds
+// (the watch's, then that the folder does not answer), and it ends within
+// the bound saying that the folder cannot be reached right now.
+TEST_F(DatabaseHoldTest, AWatchWhoseFolderStopsAnsweringEndsWithinTheBound) {
+    platform::HoldPace pace = kTestPace;
+    pace.watch = 5s;
+    pace.answerWait = 2s;  // its first second past, the start is told
+    platform::HoldPace::set(pace);
+    writeWholeFile(holdFile(), renewingOtherMachine().text());
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<DatabaseHold::Waiting, Clock::time_point>> notices;
+    std::optional<HungFolder> hung;
+    std::vector<std::string> windowsCalls;
+    Clock::time_point ended;
+    {
+        const DatabaseHold hold(folder, kShortWait, [&](DatabaseHold::Waiting what) {
+            // The server stops as the watch begins, before its first read.
+            if (what == DatabaseHold::Waiting::ForRenewal && !hung) hung.emplace(folder);
+            notices.emplace_back(what, Clock::now());
+        });
+        ended = Clock::now();
+        EXPECT_EQ(hold.state(), State::Unreachable);
+        EXPECT_EQ(hold.refusalText(), DatabaseHold::unreachableText(folder));
+        ASSERT_TRUE(hung);
+        windowsCalls = hung->windowsCalls();
+    }
+    hung.reset();
+    EXPECT_TRUE(windowsCalls.empty()) << ::testing::PrintToString(windowsCalls);
+    const auto watch = std::find_if(notices.begin(), notices.end(), [](const auto& notice) {
+        return notice.first == DatabaseHold::Waiting::ForRenewal;
+    });
+    ASSERT_NE(watch, notices.end());
+    EXPECT_NE(std::find_if(watch, notices.end(),
+                           [](const auto& notice) {
+                               return notice.first == DatabaseHold::Waiting::ForAnswer;
+                           }),
+              notices.end())
+        << "told that the folder does not answer";
+    for (auto notice = watch; notice != notices.end(); ++notice) {
+        const Clock::time_point next = notice + 1 == notices.end() ? ended : (notice + 1)->second;
+        EXPECT_LE(next - notice->second, 2s) << "still after notice " << notice - watch;
+    }
+    EXPECT_EQ(readWholeFile(holdFile()), renewingOtherMachine().text());
+}
+
+// A start on a folder that already does not answer (a network mount whose
+// server stopped) makes its first looks there on a thread of its own: it
+// shows that it waits for the folder, and ends within the bound saying that
+// the folder cannot be reached right now, holding nothing and making
+// nothing. Through the taker of the hold (its look whether the folder holds
+// a database) and by the hold itself (its look whether the folder is there).
+TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
+    platform::HoldPace pace = kTestPace;
+    pace.answerWait = 2s;  // its first second past, the start is told
+    platform::HoldPace::set(pace);
+    const std::string notice = platform::folderLossText::notAnswering(folder);
+    for (const bool throughTheTaker : {true, false}) {
+        SCOPED_TRACE(throughTheTaker ? "the taker" : "the hold");
+        std::vector<std::string> notices;
+        std::vector<std::string> told;
+        std::vector<std::string> windowsCalls;
+        const auto began = std::chrono::steady_clock::now();
+        {
+            const HungFolder hung(folder);
+            if (throughTheTaker) {
+                platform::HoldTalk talk;
+                talk.confirm = [](const std::string& question) {
+                    ADD_FAILURE() << question;
+                    return false;
+                };
+                talk.tell = [&told](const std::string& text) { told.push_back(text); };
+                talk.waiting = [&notices](const std::string& text) { notices.push_back(text); };
+                EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
+            } else {
+                const DatabaseHold hold(folder, kShortWait, [&](DatabaseHold::Waiting what) {
+                    notices.push_back(what == DatabaseHold::Waiting::ForAnswer ? notice : "");
+                });
+                EXPECT_EQ(hold.state(), State::Unreachable);
+                told.push_back(hold.refusalText());
+            }
+            windowsCalls = hung.windowsCalls();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - began, pace.answerWait + 5s);
+        EXPECT_TRUE(windowsCalls.empty()) << ::testing::PrintToString(windowsCalls);
+        EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::unreachableText(folder)});
+        ASSERT_FALSE(notices.empty()) << "the start shows that it waits";
+        EXPECT_EQ(notices.front(), notice);
+        EXPECT_TRUE(namesIn(folder).empty()) << "nothing made";
     }
 }
 

@@ -11,9 +11,12 @@
 #include <string>
 
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/RefusedCalls.h"
+#include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -120,7 +123,8 @@ TEST_F(FolderLockTest, EverySpellingOfTheFolderNestsInOneLock) {
     EXPECT_EQ(other.tryLock(), 0);
 }
 
-// A program stopped while it holds the lock: the wait ends with an error.
+// A program stopped while it holds the lock: the wait ends with an error,
+// also for the window's thread, whose tries of the lock go through the door.
 TEST_F(FolderLockTest, ALockKeptByAStoppedProgramEndsTheWaitWithAnError) {
     const pid_t holder = ::fork();
     if (holder == 0) {
@@ -132,9 +136,38 @@ TEST_F(FolderLockTest, ALockKeptByAStoppedProgramEndsTheWaitWithAnError) {
     ASSERT_TRUE(waitForChild(holder, status, WUNTRACED));
     ASSERT_TRUE(WIFSTOPPED(status));
     EXPECT_EQ(lockOnce(folder), 1);
+    {
+        const RoutedHolding routed(folder);
+        EXPECT_EQ(lockOnce(folder), 1);
+    }
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     EXPECT_EQ(lockOnce(folder), 0);
+}
+
+// Asked for from the window's thread, the lock of a held folder that does
+// not answer (a network mount whose server stopped) holds that thread no
+// longer than the operation's bound: its calls are made on the door's
+// thread, and the folder is refused as out of reach. Once it answers, the
+// folder is locked again, other programs kept out.
+TEST_F(FolderLockTest, TheLockOfAFolderThatDoesNotAnswerIsRefusedWithinTheBound) {
+    Prober other(folder);
+    {
+        const RoutedHolding routed(folder);
+        HungFolder hung(folder);
+        {
+            const BoundLeaving operation;
+            EXPECT_THROW(const platform::FolderLock lock(folder), platform::EFolderUnreachable);
+        }
+        EXPECT_EQ(routed.waits, 1) << "the window is told while it waits";
+        EXPECT_TRUE(hung.windowsCalls().empty()) << ::testing::PrintToString(hung.windowsCalls());
+        EXPECT_EQ(hung.callsHeld(), 1);
+        hung.answer();
+        ASSERT_TRUE(abandonedCallsReturned());
+        const platform::FolderLock lock(folder);
+        EXPECT_EQ(other.tryLock(), 1);
+    }
+    EXPECT_EQ(other.tryLock(), 0);
 }
 
 // A file system that refuses flock: the lock goes on without it, and says
