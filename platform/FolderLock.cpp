@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "platform/Errors.h"
 #include "platform/HeldCalls.h"
@@ -44,18 +45,16 @@ void warnUnlocked(const Identity& identity, const std::filesystem::path& folder,
                                std::string(std::strerror(error)) + "): " + folder.string());
 }
 
-struct Opened {
-    int fd = -1;
-    Identity identity;
-};
+// The folder opened and who it is; its descriptor first, so that one
+// opened after the call was abandoned is closed by the door.
+using Opened = std::pair<int, Identity>;
 
 Opened openFolder(const std::filesystem::path& folder) {
-    return heldCalls::make(folder, [folder] {
-        Opened opened;
-        opened.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return heldCalls::makeOpening(folder, [folder] {
+        Opened opened{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), {}};
         struct stat info {};
-        if (opened.fd >= 0 && ::fstat(opened.fd, &info) == 0)
-            opened.identity = {info.st_dev, info.st_ino};
+        if (opened.first >= 0 && ::fstat(opened.first, &info) == 0)
+            opened.second = {info.st_dev, info.st_ino};
         return opened;
     });
 }
@@ -87,19 +86,19 @@ int lockWithin(int fd, const std::filesystem::path& folder, std::chrono::millise
 }  // namespace
 
 FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::milliseconds waitLimit) {
-    const Opened opened = openFolder(folder);
-    if (opened.fd < 0) return;
-    key = opened.identity;
+    const auto [fd, identity] = openFolder(folder);
+    if (fd < 0) return;
+    key = identity;
     Held& entry = lockedFolders()[key];
     held = true;
     if (entry.depth++ > 0) {
-        heldCalls::close(folder, opened.fd);
+        heldCalls::close(folder, fd);
         return;
     }
     entry.folder = folder;
-    entry.fd = opened.fd;
+    entry.fd = fd;
     try {
-        const int refused = lockWithin(opened.fd, folder, waitLimit);
+        const int refused = lockWithin(fd, folder, waitLimit);
         if (refused != 0) warnUnlocked(key, folder, refused);
     } catch (...) {
         release();

@@ -184,8 +184,7 @@ int close(const fs::path& path, int fd) noexcept {
             errno = ETIMEDOUT;
             return -1;
         }
-        auto task = std::make_shared<detail::Call<int>>([fd] { return ::close(fd); },
-                                                        detail::Call<int>::DescriptorOf());
+        auto task = std::make_shared<detail::Call<int>>([fd] { return ::close(fd); });
         if (detail::runElsewhereAnyway(path, task)) {
             errno = task->error;
             return *task->result;

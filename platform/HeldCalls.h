@@ -87,7 +87,7 @@ int descriptorIn(const std::pair<int, Name>& made) {
 template <class Result>
 struct Call final : Task {
     using DescriptorOf = std::function<int(const Result&)>;
-    Call(std::function<Result()> call, DescriptorOf descriptorOf)
+    explicit Call(std::function<Result()> call, DescriptorOf descriptorOf = {})
         : call(std::move(call)), descriptorOf(std::move(descriptorOf)) {}
     void run() override {
         try {
