@@ -127,9 +127,9 @@ public:
 
     // Until when the next slice waits.
     Clock::time_point sliceEnd() const { return std::min(last, Clock::now() + kWatchPace); }
-    // Whether the operation's bound is used up at `now`: a look that
-    // answered that it cannot read the hold answered no later than lateAnswer
-    // allows, and gets no more time for it.
+    // Whether the operation's bound is used up at `now`. A look that answers
+    // that it cannot read the hold is no late answer: lateAnswer is not
+    // added for it.
     bool boundUsed(Clock::time_point now) const { return now >= enough; }
     // Whether the wait is at its end at `now`: lateAnswer and the bound, or
     // one slice for a wait they would end sooner.
