@@ -7,6 +7,7 @@
 
 #include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
+#include "platform/WriteOperation.h"
 #include "platform/qtcore/QtText.h"
 
 TScrolledPicture::TScrolledPicture(Qt::Orientation orientation, QWidget* parent)
@@ -48,6 +49,7 @@ const QImage& TScrolledPicture::image() {
 void TScrolledPicture::updateGraphic() {
     syncBitmapSize();
     try {
+        const platform::heldFolders::WriteOperation drawing;
         QPainter painter(&bitmap);
         drawPicture(painter, bitmap.rect());
         shownNotice.clear();

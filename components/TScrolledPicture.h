@@ -17,7 +17,10 @@ class QTimer;
 // does not answer right now (platform::EFolderUnreachable) is not drawn:
 // the zeros of a refused read would look like a flat signal. The picture
 // shows that the folder does not answer in its place, and is drawn again
-// every second until its data can be read.
+// every second until its data can be read. Each drawing (a change, a
+// scroll, a retry) is one operation on the folder
+// (platform/WriteOperation.h): its reads share one bound, and the notice of
+// a folder that answers slowly is told by their waits together.
 class TScrolledPicture : public QWidget {
 public:
     TScrolledPicture(Qt::Orientation orientation, QWidget* parent);

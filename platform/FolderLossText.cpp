@@ -91,6 +91,13 @@ std::string notAnswering(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
+std::string answeringSlowly(const std::filesystem::path& folder) {
+    return fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\nresponde con lentitud: el trabajo "
+                  "sigue, más despacio de lo habitual."),
+        {folder.string()});
+}
+
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss,
                       const std::vector<std::string>& unsaved) {
     return whileWaiting(folder, loss) + "\n\n" + ending(loss, unsaved);

@@ -51,6 +51,11 @@ std::string stillInFlight(const std::filesystem::path& inFlight);
 // folder does not answer, and is waited for some seconds.
 std::string notAnswering(const std::filesystem::path& folder);
 
+// Shown while the calls of one piece of work on the folder, each answered
+// within a second or so, add up to more: the folder answers slowly, and the
+// work goes on.
+std::string answeringSlowly(const std::filesystem::path& folder);
+
 // Told when the program, idle, finds the folder lost and ends.
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss,
                       const std::vector<std::string>& unsaved);

@@ -81,8 +81,14 @@ std::vector<HeldFolder> holding(const fs::path& target) {
     return found;
 }
 
-// How often a write that waits for a holder's answer tells the watcher.
+// How often the watcher is told, in the waits of an operation in all.
 constexpr std::chrono::milliseconds kWatchPace{100};
+// How late a folder may answer and still count as one that answers
+// (lateAnswer): a share over a slow network or a VPN answers within it.
+constexpr std::chrono::milliseconds kLateAnswer{1000};
+// The bound is this many times lateAnswer, where the holder's is shorter
+// than the program's (tests).
+constexpr int kLateAnswersInABound = 15;
 
 struct Watcher {
     std::mutex guard;
@@ -94,23 +100,17 @@ Watcher& watcher() {
     return installed;
 }
 
-// Called outside the lock: the watcher may take its time.
-void tellWatcher(const fs::path& folder, bool waiting) {
-    Watcher& installed = watcher();
-    std::shared_ptr<const heldFolders::WaitWatcher> call;
-    {
-        const std::lock_guard<std::mutex> lock(installed.guard);
-        call = installed.call;
-    }
-    if (call) (*call)(folder, waiting);
-}
+using heldFolders::FolderWait;
+using heldFolders::WriteOperation;
 
-// One wait for a held folder's answer, in slices. What adds up to an
-// operation's bound is the time the folder was seen not answering: each
-// wait past its first slice, and the watcher is told of every such wait,
-// also of one whose thread a loaded machine woke only at its end. A call or
-// look that answers within a slice costs the bound nothing, so that a step
-// of many of them (a study read over a slow network) goes on.
+// One wait for a held folder's answer, in slices, within the operation in
+// force or one of its own (WriteOperation.h). Only its part past
+// lateAnswer counts against the operation's bound, so that a folder that
+// answers every call, however slowly, lets the work go on. The watcher is
+// told once the operation's waits add up past lateAnswer, and again with
+// every slice of waiting more: Unanswered while this wait is past
+// lateAnswer, Slow before; also of a wait whose thread a loaded machine
+// woke only at its end.
 class SlicedWait {
 public:
     using Clock = std::chrono::steady_clock;
@@ -118,45 +118,55 @@ public:
     SlicedWait(const fs::path& folder, std::chrono::milliseconds answerWait)
         : folder(folder),
           start(Clock::now()),
-          enough(start + heldFolders::WriteOperation::waitLeft(answerWait)),
-          last(std::max(enough, start + kWatchPace)),
-          toldWatcher(start) {}
+          late(heldFolders::lateAnswer(answerWait)),
+          enough(start + WriteOperation::waitLeft(answerWait)),
+          last(std::max(enough + late, start + kWatchPace)),
+          before(WriteOperation::waitedInAll()) {}
     SlicedWait(const SlicedWait&) = delete;
     SlicedWait& operator=(const SlicedWait&) = delete;
 
     // Until when the next slice waits.
     Clock::time_point sliceEnd() const { return std::min(last, Clock::now() + kWatchPace); }
-    // Whether the operation's bound is used up at `now`.
+    // Whether the operation's bound is used up at `now`. A look that answers
+    // that it cannot read the hold is no late answer: lateAnswer is not
+    // added for it.
     bool boundUsed(Clock::time_point now) const { return now >= enough; }
-    // Whether the wait is at its end at `now`: the bound, or one slice for a
-    // wait the bound would end sooner.
+    // Whether the wait is at its end at `now`: lateAnswer and the bound, or
+    // one slice for a wait they would end sooner.
     bool over(Clock::time_point now) const { return now >= last; }
     // After a slice that ended unanswered at `now`, with the wait going on.
-    void slicePassed(Clock::time_point now) {
-        if (now - toldWatcher < kWatchPace) return;
-        tellWatcher(folder, true);
-        watched = true;
-        toldWatcher = now;
-    }
+    void slicePassed(Clock::time_point now) { tell(now - start); }
     // The wait is over, answered or not.
     void end() {
         const Clock::duration waited = Clock::now() - start;
-        if (waited > kWatchPace) {
-            if (!watched) tellWatcher(folder, true);
-            heldFolders::WriteOperation::waited(waited - kWatchPace);
-            tellWatcher(folder, false);
-        } else if (watched) {
-            tellWatcher(folder, false);
-        }
+        tell(waited);
+        WriteOperation::waitEnded(waited);
+        if (waited > late) WriteOperation::waited(waited - late);
+        if (unanswered) heldFolders::tellWatcher(folder, FolderWait::Over);
     }
 
 private:
+    // Tells the watcher, at its pace, once this wait `elapsed` so far and
+    // the operation's earlier ones add up past lateAnswer.
+    void tell(Clock::duration elapsed) {
+        const Clock::duration inAll = before + elapsed;
+        const std::optional<Clock::duration> told = WriteOperation::lastTold();
+        if (inAll < late || (told && inAll - *told < kWatchPace)) return;
+        const bool slow = elapsed < late;
+        heldFolders::tellWatcher(folder, slow ? FolderWait::Slow : FolderWait::Unanswered);
+        unanswered = unanswered || !slow;
+        WriteOperation::told(folder, inAll, slow);
+    }
+
+    // The operation the wait belongs to, made before anything is asked of it.
+    const WriteOperation operation;
     const fs::path& folder;
     const Clock::time_point start;
+    const Clock::duration late;
     const Clock::time_point enough;
     const Clock::time_point last;
-    Clock::time_point toldWatcher;
-    bool watched = false;
+    const Clock::duration before;
+    bool unanswered = false;
 };
 
 // A holder that gives no answer within its wait, and has found no loss, is
@@ -168,7 +178,7 @@ private:
         throw EFolderNotHeld(entry.folder, *loss);
     const std::exception_ptr refusal =
         std::make_exception_ptr(EFolderUnreachable(entry.folder, inFlight));
-    heldFolders::WriteOperation::keep(entry.folder, refusal);
+    WriteOperation::keep(entry.folder, refusal);
     std::rethrow_exception(refusal);
 }
 
@@ -225,11 +235,11 @@ void remove(const fs::path& folder) {
 
 // The answer at hand costs an atomic load and a clock read. One that needs
 // a look is waited for in slices, so that the watcher is told while it
-// lasts: until the operation's waits have used its bound (WriteOperation.h)
-// and a look has told nothing, or, while the looks hang, until they end and
-// a slice more has passed (the slice only for a wait that would end sooner:
-// a look that answers within it is never refused). The wait past its first
-// slice counts against the operation's bound.
+// lasts: until what the operation's waits have left of its bound
+// (WriteOperation.h) has passed and a look has told nothing, or, while the
+// looks hang, until lateAnswer more has passed (at least a slice: a look
+// that answers within it is never refused). The wait past lateAnswer
+// counts against the operation's bound.
 bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     using Answer = FolderHolder::Answer;
     SlicedWait wait(folder, holder.answerWait());
@@ -278,6 +288,21 @@ void awaitCall(const fs::path& target,
     }
     wait.end();
     if (!finished) refuse(entry, inFlight);
+}
+
+std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait) {
+    return std::min(kLateAnswer, answerWait / kLateAnswersInABound);
+}
+
+// Called outside the lock: the watcher may take its time.
+void tellWatcher(const fs::path& folder, FolderWait wait) {
+    Watcher& installed = watcher();
+    std::shared_ptr<const WaitWatcher> call;
+    {
+        const std::lock_guard<std::mutex> lock(installed.guard);
+        call = installed.call;
+    }
+    if (call) (*call)(folder, wait);
 }
 
 void setWaitWatcher(WaitWatcher call) {

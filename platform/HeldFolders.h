@@ -141,12 +141,19 @@ void checkAfterFailure(const std::filesystem::path& target);
 bool allows(const std::filesystem::path& target);
 
 // The holder's answer about `folder`, waited for as every write waits for
-// it: up to what the operation's waits have left of the holder's
+// it: lateAnswer and what the operation's waits have left of the holder's
 // answerWait (WriteOperation.h; at least one look, unless the look hangs
 // for longer than a tenth of a second), no longer once writes have
-// ended, telling the watcher meanwhile (a wait that ends before its first
-// call tells it nothing). True when the hold is confirmed.
+// ended, telling the watcher meanwhile (WaitWatcher). True when the hold
+// is confirmed.
 bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
+
+// How late a folder may answer a call or look of the door and still count
+// as a folder that answers: about a second, or a fifteenth of a holder's
+// shorter `answerWait`. Only the part of a wait past it counts against
+// the operation's bound (WriteOperation.h), and an operation whose waits
+// add up past it tells the watcher.
+std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait);
 
 // Whether `target` lies in a folder this process holds (or held and holds
 // no more). A comparison of names.
@@ -168,10 +175,30 @@ void awaitCall(const std::filesystem::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy,
                const std::filesystem::path& inFlight = {});
 
-// Called on the thread that waits, about every 100 ms while a write waits for the hold's
-// answer of `folder` (never from inside a system call), then once with waiting == false.
-using WaitWatcher = std::function<void(const std::filesystem::path& folder, bool waiting)>;
+// What the watcher is told of the waits for `folder`. Over is false and
+// the others true, so that a watcher that only asks whether a wait is on
+// may take a bool.
+enum FolderWait {
+    // The wait told before is over: told at the end of a wait told as
+    // Unanswered, and at the end of an operation told as Slow.
+    Over = 0,
+    // A call or look has gone unanswered past the time a folder that
+    // answers may take (lateAnswer).
+    Unanswered,
+    // The operation's waits add up past that time, each answered within
+    // it: the folder answers, slowly, and the work goes on.
+    Slow
+};
+
+// Called on the thread that waits (never from inside a system call) once
+// the operation's waits (WriteOperation.h) add up past lateAnswer, then
+// about once in every 100 ms of waiting more: while a call or look waits
+// (a slice at a time) and at the end of each wait.
+using WaitWatcher = std::function<void(const std::filesystem::path& folder, FolderWait wait)>;
 void setWaitWatcher(WaitWatcher watcher);
+// Tells the watcher, if any, about `folder` (WriteOperation.h: the end of
+// an operation told as Slow).
+void tellWatcher(const std::filesystem::path& folder, FolderWait wait);
 
 // The process is ending (a signal): from now on every write into a held
 // folder is refused, and a start in progress takes no folder. Async-signal-

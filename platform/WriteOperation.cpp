@@ -1,8 +1,11 @@
 #include "platform/WriteOperation.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "platform/HeldFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -13,7 +16,14 @@ using Clock = std::chrono::steady_clock;
 
 struct Operation {
     int scopes = 0;
+    // What counts against the bound.
     Clock::duration waited{};
+    // Every wait, for the watcher.
+    Clock::duration waitedInAll{};
+    std::optional<Clock::duration> lastTold;
+    // The folder told as one that answers slowly, told at the end that the
+    // wait is over.
+    std::optional<fs::path> toldSlow;
     std::vector<std::pair<fs::path, std::exception_ptr>> refusals;
 };
 
@@ -24,7 +34,16 @@ thread_local Operation threadsOperation;
 WriteOperation::WriteOperation() { ++threadsOperation.scopes; }
 
 WriteOperation::~WriteOperation() {
-    if (--threadsOperation.scopes == 0) threadsOperation = {};
+    if (--threadsOperation.scopes > 0) return;
+    const std::optional<fs::path> toldSlow = std::move(threadsOperation.toldSlow);
+    threadsOperation = {};
+    if (!toldSlow) return;
+    // A destructor throws nothing: a watcher that fails leaves its notice to
+    // the end of its next wait.
+    try {
+        tellWatcher(*toldSlow, FolderWait::Over);
+    } catch (...) {
+    }
 }
 
 Clock::duration WriteOperation::waitLeft(std::chrono::milliseconds wait) {
@@ -34,6 +53,20 @@ Clock::duration WriteOperation::waitLeft(std::chrono::milliseconds wait) {
 
 void WriteOperation::waited(Clock::duration spent) {
     if (threadsOperation.scopes > 0) threadsOperation.waited += spent;
+}
+
+Clock::duration WriteOperation::waitedInAll() { return threadsOperation.waitedInAll; }
+
+void WriteOperation::waitEnded(Clock::duration spent) {
+    if (threadsOperation.scopes > 0) threadsOperation.waitedInAll += spent;
+}
+
+std::optional<Clock::duration> WriteOperation::lastTold() { return threadsOperation.lastTold; }
+
+void WriteOperation::told(const fs::path& folder, Clock::duration inAll, bool slow) {
+    if (threadsOperation.scopes == 0) return;
+    threadsOperation.lastTold = inAll;
+    if (slow) threadsOperation.toldSlow = folder;
 }
 
 void WriteOperation::keep(const fs::path& folder, std::exception_ptr refusal) {

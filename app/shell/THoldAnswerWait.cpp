@@ -12,14 +12,18 @@
 THoldAnswerWait::THoldAnswerWait(bool unattended) : notice(unattended) {
     platform::heldCalls::routeThisThread();
     platform::heldFolders::setWaitWatcher(
-        [this, painting = false](const std::filesystem::path& folder, bool waiting) mutable {
+        [this, painting = false](const std::filesystem::path& folder,
+                                 platform::heldFolders::FolderWait wait) mutable {
+            using platform::heldFolders::FolderWait;
             // A wait of a window painted meanwhile (its data read on the
             // folder) is told inside the one in progress.
             if (QThread::currentThread() != QCoreApplication::instance()->thread() || painting)
                 return;
             const QScopedValueRollback nested(painting, true);
-            if (waiting)
+            if (wait == FolderWait::Unanswered)
                 notice.paint(platform::folderLossText::notAnswering(folder));
+            else if (wait == FolderWait::Slow)
+                notice.paint(platform::folderLossText::answeringSlowly(folder));
             else
                 notice.end();
         });

@@ -6,8 +6,10 @@
 // folder's hold (a network folder that does not answer), or for a call on
 // that folder, which is made on a thread of the platform's for it
 // (platform/HeldCalls.h, routed for its life), the program's windows are
-// painted again and a notice says that the folder does not answer
-// (THoldWaitNotice::paint); it goes once the answer came. A write of
+// painted again and a notice says that the folder does not answer, or,
+// while every call is answered within a second or so, that it answers
+// slowly (THoldWaitNotice::paint); it goes once the answer came, or the
+// slow work ended. A write of
 // another thread waits unseen here: the windows go on meanwhile. Installs
 // itself as the writes' wait watcher (heldFolders::setWaitWatcher) for its
 // life. UI thread only.

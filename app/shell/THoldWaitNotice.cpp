@@ -60,7 +60,7 @@ void THoldWaitNotice::show(const std::string& notice) {
 // without a copy of what it covered (X11) would leave showing whatever was
 // last over them.
 void THoldWaitNotice::paint(const std::string& notice) {
-    open(notice, shown ? nullptr : windowOnScreen());
+    if (!open(notice, shown ? nullptr : windowOnScreen())) reword(notice);
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->isVisible()) widget->update();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -70,6 +70,7 @@ bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
     const bool first = !shown;
     shown = true;
     if (!first) return false;
+    told = notice;
     if (unattended) {
         std::fprintf(stderr, "information: %s\n", notice.c_str());
         return false;
@@ -86,6 +87,21 @@ bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
     }
     cursor = std::make_unique<platform::WaitCursor>();
     return true;
+}
+
+// A wait told first as slow, then as one that gets no answer, says so.
+void THoldWaitNotice::reword(const std::string& notice) {
+    if (notice == told) return;
+    told = notice;
+    if (unattended) {
+        std::fprintf(stderr, "information: %s\n", notice.c_str());
+        return;
+    }
+    for (QLabel* label : {window.get(), inside.data()})
+        if (label != nullptr) {
+            label->setText(qtText::toQString(notice));
+            label->adjustSize();
+        }
 }
 
 void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {

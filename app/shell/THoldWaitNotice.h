@@ -25,7 +25,8 @@ public:
     // is processed, so that nothing runs meanwhile. A new window would stay
     // blank until events are processed (the window system shows it then), so
     // the notice is shown inside the window in front, which is on the screen
-    // already; only without one does it get its own.
+    // already; only without one does it get its own. A notice open that
+    // said other words says these.
     void paint(const std::string& notice);
     // The wait is over: the window goes (before any question or message).
     void end();
@@ -36,9 +37,13 @@ private:
     bool open(const std::string& notice, QWidget* host);
     // The notice inside `host`, centred over what it shows.
     void openInside(QWidget& host, const std::string& notice);
+    // The notice open, with other words.
+    void reword(const std::string& notice);
 
     bool unattended;
     bool shown = false;
+    // What the notice open says.
+    std::string told;
     std::unique_ptr<QLabel> window;
     // Owned by its host, which may close first.
     QPointer<QLabel> inside;

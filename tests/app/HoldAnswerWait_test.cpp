@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/FolderLossText.h"
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
+#include "platform/WriteOperation.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -31,14 +33,19 @@ protected:
     void paintEvent(QPaintEvent*) override { ++paintings; }
 };
 
-// The notice up now, if any.
-const QLabel* noticeShown(const std::filesystem::path& folder) {
-    const QString text = QString::fromStdString(platform::folderLossText::notAnswering(folder));
+// The notice up now that says `notice`, if any.
+const QLabel* noticeShown(const std::string& notice) {
+    const QString text = QString::fromStdString(notice);
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* label = qobject_cast<QLabel*>(widget);
             label && label->isVisible() && label->text() == text)
             return label;
     return nullptr;
+}
+
+// The notice of a folder that does not answer, up now, if any.
+const QLabel* noticeShown(const std::filesystem::path& folder) {
+    return noticeShown(platform::folderLossText::notAnswering(folder));
 }
 
 // A hold whose looks tell nothing (a network folder that does not answer)
@@ -154,18 +161,18 @@ private:
 // paints it meanwhile.
 class WindowWatchingTheNotice : public QWidget {
 public:
-    WindowWatchingTheNotice(std::filesystem::path folder, std::shared_ptr<HeldUpCall> call)
-        : folder(std::move(folder)), call(std::move(call)) {}
+    WindowWatchingTheNotice(std::string notice, std::shared_ptr<HeldUpCall> call)
+        : notice(std::move(notice)), call(std::move(call)) {}
     int paintedWithTheNotice = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (noticeShown(folder) == nullptr || ++paintedWithTheNotice < 2) return;
+        if (noticeShown(notice) == nullptr || ++paintedWithTheNotice < 2) return;
         call->letGo();
     }
 
 private:
-    std::filesystem::path folder;
+    std::string notice;
     std::shared_ptr<HeldUpCall> call;
 };
 
@@ -177,7 +184,7 @@ TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
     const std::filesystem::path folder = temp / "database";
     std::filesystem::create_directories(folder);
     const auto call = std::make_shared<HeldUpCall>();
-    WindowWatchingTheNotice window(folder, call);
+    WindowWatchingTheNotice window(platform::folderLossText::notAnswering(folder), call);
     window.resize(400, 300);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -192,6 +199,37 @@ TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
         EXPECT_NE(madeOn, windows);
         EXPECT_GE(window.paintedWithTheNotice, 2);
         EXPECT_EQ(noticeShown(folder), nullptr);
+    }
+    platform::heldFolders::remove(folder);
+}
+
+// One operation of calls on the held folder that each answer, but 80 ms
+// late (a share over a slow network): once their waits add up past a
+// second the window is painted with the notice that the folder answers
+// slowly, and the work goes on; the notice goes once the operation ends.
+TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolderIsSlow) {
+    const TempFolder temp;
+    const std::filesystem::path folder = temp / "database";
+    std::filesystem::create_directories(folder);
+    const std::string slowly = platform::folderLossText::answeringSlowly(folder);
+    WindowWatchingTheNotice window(slowly, std::make_shared<HeldUpCall>());
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    {
+        const THoldAnswerWait answerWait(false);
+        {
+            const platform::heldFolders::WriteOperation opening;
+            // 200 calls are 16 s: only a broken test makes them all.
+            for (int call = 0; call < 200 && window.paintedWithTheNotice < 2; ++call)
+                platform::heldCalls::make(folder / "STUDIES", [] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+                    return 0;
+                });
+            EXPECT_GE(window.paintedWithTheNotice, 2);
+        }
+        EXPECT_EQ(noticeShown(slowly), nullptr);
     }
     platform::heldFolders::remove(folder);
 }

@@ -210,9 +210,10 @@ private:
     bool released = false;
 };
 
-// While a write waits for the hold's answer, the watcher is told so about
-// every tenth of a second on the waiting thread, and once that the wait is
-// over; a write answered at once tells it nothing.
+// While a write waits for the hold's answer past lateAnswer (a second
+// here), the watcher is told so about every tenth of a second on the
+// waiting thread, and once that the wait is over; a write answered at once
+// tells it nothing.
 TEST(HeldFolders, AWriteThatWaitsForTheHoldsAnswerTellsTheWatcher) {
     const TempFolder temp;
     const fs::path folder = temp / "database";
@@ -235,13 +236,13 @@ TEST(HeldFolders, AWriteThatWaitsForTheHoldsAnswerTellsTheWatcher) {
     platform::heldFolders::remove(folder);
 }
 
-// A holder whose look answers only well past the first slice of the wait,
+// A holder whose look answers only past lateAnswer (a second here),
 // whatever the wait asked for: as a thread that a loaded machine wakes late.
 class LateHolder : public platform::FolderHolder {
 public:
     Answer answer(std::chrono::steady_clock::time_point until) override {
         if (until == std::chrono::steady_clock::time_point()) return Answer::Waiting;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1250));
         return Answer::Held;
     }
     std::chrono::milliseconds answerWait() const override { return std::chrono::minutes(10); }
@@ -250,9 +251,8 @@ public:
     void lose(platform::FolderLoss) override {}
 };
 
-// A wait that took longer than its first slice counts against the
-// operation's bound, and so is told, also when its thread woke only at its
-// end.
+// A wait that took longer than lateAnswer counts against the operation's
+// bound, and so is told, also when its thread woke only at its end.
 TEST(HeldFolders, AWaitWhoseThreadWokeOnlyAtItsEndIsToldAllTheSame) {
     const TempFolder temp;
     const fs::path folder = temp / "database";

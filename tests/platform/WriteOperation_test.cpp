@@ -14,8 +14,10 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
+#include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "tests/support/LosableFolder.h"
+#include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -172,8 +174,8 @@ private:
 // One operation of eight saves over a folder that answers a look only
 // after most of the bound (the program's 14 s of 15): the first wait is
 // answered, and the next is refused once the two together used the bound
-// (each past its first slice), not after a bound of its own. The folder was waited on for the bound
-// and a slice at most, and nothing was saved.
+// (each past lateAnswer), not after a bound of its own. The folder was
+// waited on for the bound and a slice at most, and nothing was saved.
 TEST(WriteOperation, AFolderThatAnswersNowAndThenGetsOneBoundInAll) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
@@ -207,6 +209,79 @@ TEST(WriteOperation, AFolderThatAnswersAtOnceGoesOnOnceTheBoundIsUsed) {
                 platform::writeFileAtomically(folder / ("file" + std::to_string(save)), "x"));
     }
     EXPECT_EQ(platform::listFiles(folder, "file?").size(), 3u);
+}
+
+using platform::heldFolders::FolderWait;
+
+// A call of the window's thread on the held folder, made elsewhere, that
+// answers `late`: a share over a slow network.
+int answeredLate(const fs::path& folder, Clock::duration late, int call) {
+    return platform::heldCalls::make(folder / "00000001.ecg", [late, call] {
+        std::this_thread::sleep_for(late);
+        return call + 1;
+    });
+}
+
+// One operation of 200 calls that each answer within 95 ms (a study opened
+// over a slow share): once its waits add up past a second the watcher is
+// told that the folder answers slowly, at least once in every 15 calls from
+// the start (each waits 95 ms at least: 1.5 s of waiting, however loaded
+// the machine), and that it is over once the operation ends; nothing is
+// refused. (A call that a loaded machine held past a second is told as
+// one that gets no answer, as it should.)
+TEST(WriteOperation, ManyShortWaitsAreToldOnceTheyAddUpPastASecond) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder, 15s);
+    constexpr int kCalls = 200;
+    constexpr int kToldEvery = 15;
+    int calls = 0;
+    std::vector<int> toldAfter;
+    std::vector<FolderWait> told;
+    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+        told.push_back(wait);
+        if (wait != FolderWait::Over) toldAfter.push_back(calls);
+    });
+    {
+        const WriteOperation opening;
+        while (calls < kCalls) calls = answeredLate(folder, 95ms, calls);
+        EXPECT_NE(std::find(told.begin(), told.end(), FolderWait::Slow), told.end());
+    }
+    ASSERT_FALSE(toldAfter.empty());
+    EXPECT_LT(toldAfter.front(), kToldEvery);
+    for (std::size_t next = 1; next < toldAfter.size(); ++next)
+        EXPECT_LE(toldAfter[next] - toldAfter[next - 1], kToldEvery)
+            << "after call " << toldAfter[next - 1];
+    EXPECT_GT(toldAfter.back(), kCalls - kToldEvery);
+    EXPECT_EQ(told.back(), FolderWait::Over) << "the notice left once the operation ended";
+}
+
+struct LateCalls {
+    const char* name;
+    Clock::duration late;
+    int calls;
+    // The holder's bound: lateAnswer is a fifteenth of it, or a second.
+    std::chrono::milliseconds answerWait;
+};
+
+// An operation of the window's thread whose every call answers late, but
+// within lateAnswer (a study opened over a VPN, a processing run), goes on
+// to its end however long it lasts: its waits cost the bound nothing.
+TEST(WriteOperation, AFolderThatAnswersEveryCallLateLetsTheOperationFinish) {
+    const LateCalls rows[] = {
+        {"60 ms late, the program's bound", 60ms, 400, 15s},
+        {"150 ms late, a bound of 3 s", 150ms, 80, 3s},
+    };
+    for (const LateCalls& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempFolder temp;
+        const fs::path folder = madeFolder(temp / "database");
+        const RoutedHolding held(folder, row.answerWait);
+        int calls = 0;
+        const WriteOperation processing;
+        EXPECT_NO_THROW(while (calls < row.calls) calls = answeredLate(folder, row.late, calls));
+        EXPECT_EQ(calls, row.calls);
+    }
 }
 
 }  // namespace

@@ -11,17 +11,23 @@ namespace {
 
 class Answering : public platform::FolderHolder {
 public:
+    explicit Answering(std::chrono::milliseconds wait) : wait(wait) {}
     Answer answer(std::chrono::steady_clock::time_point) override { return Answer::Held; }
-    std::chrono::milliseconds answerWait() const override { return kRoutedPatience; }
+    std::chrono::milliseconds answerWait() const override { return wait; }
     std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
     void letGo() override {}
     void lose(platform::FolderLoss) override {}
+
+private:
+    std::chrono::milliseconds wait;
 };
 
 }  // namespace
 
-RoutedHolding::RoutedHolding(const std::filesystem::path& folder) : folder(folder) {
-    platform::heldFolders::add(folder, std::make_shared<Answering>());
+RoutedHolding::RoutedHolding(const std::filesystem::path& folder,
+                             std::chrono::milliseconds answerWait)
+    : folder(folder) {
+    platform::heldFolders::add(folder, std::make_shared<Answering>(answerWait));
     platform::heldCalls::routeThisThread();
     platform::heldFolders::setWaitWatcher([this](const std::filesystem::path&, bool waiting) {
         if (!waiting) ++waits;

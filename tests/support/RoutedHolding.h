@@ -12,12 +12,13 @@ inline constexpr std::chrono::milliseconds kRoutedWait{300};
 inline constexpr std::chrono::milliseconds kRoutedPatience = std::chrono::minutes(10);
 
 // `folder` held by a holder that confirms at once (only the calls
-// themselves may hang, platform/HeldCalls.h), and the calling thread
-// routed, for the life of the object; the waits the watcher is told of
-// counted.
+// themselves may hang, platform/HeldCalls.h) and whose bound is
+// `answerWait`, and the calling thread routed, for the life of the object;
+// the waits the watcher is told of counted.
 class RoutedHolding {
 public:
-    explicit RoutedHolding(const std::filesystem::path& folder);
+    explicit RoutedHolding(const std::filesystem::path& folder,
+                           std::chrono::milliseconds answerWait = kRoutedPatience);
     ~RoutedHolding();
     RoutedHolding(const RoutedHolding&) = delete;
     RoutedHolding& operator=(const RoutedHolding&) = delete;
