@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -36,7 +37,10 @@ private:
     bool holds(long long offset, std::size_t size) const;
     void load(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
 
-    std::vector<char> piece;
+    // The piece's bytes, shared with the read through the door that fills
+    // them (FileReads.h: readInto), and how many of them it read.
+    std::shared_ptr<std::vector<char>> piece;
+    std::size_t held = 0;
     long long pieceAt = 0;
     unsigned long long writesWhenRead = 0;
 };

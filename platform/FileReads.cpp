@@ -107,18 +107,17 @@ int openForReading(const std::filesystem::path& path) {
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size) {
     if (!heldCalls::routed(path)) return readAll(fd, offset, out, size);
-    const std::vector<char> bytes = readBytesAt(fd, path, offset, size);
-    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(out));
-    return bytes.size();
+    const auto bytes = std::make_shared<std::vector<char>>();
+    const std::size_t done = readInto(fd, path, offset, size, bytes);
+    std::copy_n(bytes->begin(), done, static_cast<char*>(out));
+    return done;
 }
 
-std::vector<char> readBytesAt(int fd, const std::filesystem::path& path, long long offset,
-                              std::size_t size) {
-    return heldCalls::make(path, [fd, offset, size] {
-        std::vector<char> read(size);
-        read.resize(readAll(fd, offset, read.data(), size));
-        return read;
-    });
+std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
+                     const std::shared_ptr<std::vector<char>>& bytes) {
+    if (bytes->size() < size) bytes->resize(size);
+    return heldCalls::make(
+        path, [fd, offset, size, bytes] { return readAll(fd, offset, bytes->data(), size); });
 }
 
 std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path) {
