@@ -5,7 +5,8 @@
 // that the price of the door is the difference of the two: the study opened
 // and closed (the database's openStudy), every beat walked (as a page of
 // every beat reads them), and one hour of every channel read through the
-// block cache (as the full-disclosure page reads it). The study is made once
+// block cache, line by line with every channel of a line in turn (as the
+// full-disclosure page reads it) and channel by channel. The study is made once
 // per run by beat detection and classification (a minute or more); peak
 // memory is the process's maximum resident set size, so compare it between
 // runs of one case each (--benchmark_filter).
@@ -145,19 +146,27 @@ void walkEveryBeat(benchmark::State& state) {
     state.counters["peak_MB"] = peakResidentMB();
 }
 
-// A fresh open each time, so that the block cache starts empty as on a
+// An hour of every channel from the second hour on, in 30-s lines, read
+// from a fresh open each time, so that the block cache starts empty as on a
 // page's first visit.
-void readAnHourOfEveryChannel(benchmark::State& state) {
+void readAnHour(benchmark::State& state, bool lineByLine) {
     HeldStudy& held = heldStudy();
     const Routing routing(state);
-    const int samples = std::min(3600 * kRate, benchScale::sized(48 * 3600 * kRate));
-    std::vector<double> read(static_cast<std::size_t>(samples));
+    const int hour = std::min(3600 * kRate, benchScale::sized(48 * 3600 * kRate));
+    const int line = std::min(30 * kRate, hour);
+    std::vector<double> read(static_cast<std::size_t>(hour));
     for (auto _ : state) {
         state.PauseTiming();
         THolterStudy& study = held.open();
         state.ResumeTiming();
-        for (int channel = 0; channel < kChannels; ++channel)
-            study.signal->readSamples(channel, samples, samples, read.data());
+        if (lineByLine) {
+            for (int first = hour; first + line <= 2 * hour; first += line)
+                for (int channel = 0; channel < kChannels; ++channel)
+                    study.signal->readSamples(channel, first, line, read.data());
+        } else {
+            for (int channel = 0; channel < kChannels; ++channel)
+                study.signal->readSamples(channel, hour, hour, read.data());
+        }
         state.PauseTiming();
         held.close(study);
         state.ResumeTiming();
@@ -165,11 +174,15 @@ void readAnHourOfEveryChannel(benchmark::State& state) {
     state.counters["peak_MB"] = peakResidentMB();
 }
 
+void readAnHourLineByLine(benchmark::State& state) { readAnHour(state, true); }
+void readAnHourChannelByChannel(benchmark::State& state) { readAnHour(state, false); }
+
 }  // namespace
 
 BENCHMARK(openStudy)->ArgName("routed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(walkEveryBeat)->ArgName("routed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(readAnHourOfEveryChannel)
+BENCHMARK(readAnHourLineByLine)->ArgName("routed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(readAnHourChannelByChannel)
     ->ArgName("routed")
     ->Arg(0)
     ->Arg(1)
