@@ -46,11 +46,16 @@ void FilePieces::load(int fd, const std::filesystem::path& path, long long offse
     const long long end = offset + static_cast<long long>(size);
     const long long length = ((end - start + pieceBytes - 1) / pieceBytes) * pieceBytes;
     held = 0;
-    // Bytes an abandoned read may still write into are left to it.
-    if (!piece || piece.use_count() > 1) piece = std::make_shared<std::vector<char>>();
+    if (!piece) piece = std::make_shared<std::vector<char>>();
     writesWhenRead = fileWritesMade();
     pieceAt = start;
-    held = readInto(fd, path, start, static_cast<std::size_t>(std::max(length, pieceBytes)), piece);
+    try {
+        held = readInto(fd, path, start, static_cast<std::size_t>(std::max(length, pieceBytes)),
+                        piece);
+    } catch (...) {
+        piece.reset();  // left to the abandoned read, which may still be writing into it
+        throw;
+    }
 }
 
 }  // namespace platform

@@ -199,7 +199,8 @@ TEST(FileReads, ARoutedReadOfABigFilesStartReadsAboutWhatIsAsked) {
 }
 
 // A read the door refuses (its folder does not answer) is no end of the
-// file: the stream's call throws the refusal, the C stream's read fails.
+// file: the stream's call throws the refusal, the C stream's read fails;
+// once the folder answers, the stream reads the file's bytes again.
 TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
     const TempFolder temp;
     const std::filesystem::path folder = madeFolder(temp / "database");
@@ -219,6 +220,12 @@ TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
     EXPECT_EQ(std::fread(&byte, 1, 1, stream.get()), 0U);
     EXPECT_NE(std::ferror(stream.get()), 0);
     EXPECT_THROW(openInputFile(path), EFolderUnreachable);
+
+    silent.answer();
+    in->clear();
+    in->seekg(static_cast<std::streamoff>(kPiece));
+    ASSERT_TRUE(in->read(&byte, 1));
+    EXPECT_EQ(byte, numberedBytes(kPiece + 1).back());
 }
 
 // Pieces kept for the window's reads are never older than the program's
