@@ -1,7 +1,10 @@
 // Archiving and restoring one synthetic 48 h, 4-channel, 250 Hz study
 // (a 172.8 MB signal file): time per operation, megabytes per second and the
 // process's peak resident memory, which must stay far below the file's size
-// because every file streams through fixed buffers.
+// because every file streams through fixed buffers. The load runs as the
+// window's thread makes it too (routed:1): into a held database folder, every
+// call on it through the door (platform/HeldCalls.h), beside the same load
+// with nothing routed (routed:0).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,13 +14,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BenchScale.h"
 #include "model/THolterStudy.h"
+#include "platform/HeldCalls.h"
+#include "platform/HeldFolders.h"
+#include "platform/hold/HoldTalk.h"
 #include "storage/IStudyArchiveStore.h"
 #include "storage/StudyFile.h"
+#include "storage/TRawFileHolterDatabase.h"
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderWriter.h"
 #include "storage/TStudyArchive.h"
@@ -109,14 +117,23 @@ struct Folders {
         fs::create_directories(source);
         fs::create_directories(target);
         makeStudy(source);
+        hold = platform::takeDatabaseHold(held, TRawFileHolterDatabase::kDatabaseFiles,
+                                          platform::HoldTalk::onStandardError());
     }
-    ~Folders() { fs::remove_all(root); }
+    ~Folders() {
+        hold.reset();
+        fs::remove_all(root);
+    }
+    // Where a load restores: inside the held folder when routed.
+    fs::path restored(bool routed) const { return routed ? held / "restored" : target; }
 
     // Named for this process: another run meanwhile (a test run of another checkout) has its own.
     fs::path root = fs::temp_directory_path() / ("archive-bench." + std::to_string(::getpid()));
     fs::path source = root / "a";
     fs::path target = root / "b";
     fs::path zip = root / "study.zip";
+    fs::path held = root / "held";
+    std::unique_ptr<platform::DatabaseHold> hold;
 };
 
 Folders& folders() {
@@ -143,13 +160,19 @@ void BM_LoadArchive48h4ch(benchmark::State& state) {
         BenchStore store(f.source);
         TStudyArchive(store).saveArchive({std::to_string(kStudy)}, f.zip.string());
     }
+    const bool routed = state.range(0) != 0;
+    const fs::path target = f.restored(routed);
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(f.target);
-        fs::create_directories(f.target);
-        BenchStore store(f.target);
+        fs::remove_all(target);
+        fs::create_directories(target);
+        BenchStore store(target);
+        if (routed) platform::heldCalls::routeThisThread();
         state.ResumeTiming();
         benchmark::DoNotOptimize(TStudyArchive(store).loadArchive(f.zip.string()));
+        state.PauseTiming();
+        platform::heldCalls::routeNoThread();
+        state.ResumeTiming();
     }
     state.counters["MB/s"] =
         benchmark::Counter(signalMegabytes(), benchmark::Counter::kIsIterationInvariantRate);
@@ -159,5 +182,10 @@ void BM_LoadArchive48h4ch(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SaveArchive48h4ch)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LoadArchive48h4ch)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadArchive48h4ch)
+    ->ArgName("routed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_MAIN();

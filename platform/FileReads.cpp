@@ -12,19 +12,67 @@
 #include <vector>
 
 #include "platform/HeldCalls.h"
+#include "platform/HeldFileBuffer.h"
+#include "platform/HeldFileStream.h"
 
 namespace platform {
 
-// A file under a held folder, read for the window's thread, is read whole
-// elsewhere (HeldCalls.h) and given as a stream of its bytes.
+namespace {
+
+// Up to `count` bytes at `offset` (pread, again after an interruption, until
+// the end of the file): how many were read; the read ends at the first error.
+std::size_t readAll(int fd, long long offset, void* into, std::size_t count) {
+    auto* bytes = static_cast<unsigned char*>(into);
+    std::size_t done = 0;
+    while (fd >= 0 && offset >= 0 && done < count) {
+        const ssize_t got = ::pread(fd, bytes + done, count - done,
+                                    static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// The calls of a C stream over a HeldFileBuffer (fopencookie). A C stream
+// throws nothing: what the buffer throws (a refusal) is the stream's error.
+ssize_t readCookie(void* cookie, char* out, std::size_t size) {
+    try {
+        return static_cast<HeldFileBuffer*>(cookie)->sgetn(out, static_cast<std::streamsize>(size));
+    } catch (...) {
+        errno = EIO;
+        return -1;
+    }
+}
+
+int seekCookie(void* cookie, off64_t* offset, int whence) {
+    const std::ios_base::seekdir from = whence == SEEK_SET   ? std::ios_base::beg
+                                        : whence == SEEK_CUR ? std::ios_base::cur
+                                                             : std::ios_base::end;
+    try {
+        const auto at = static_cast<HeldFileBuffer*>(cookie)->pubseekoff(*offset, from);
+        if (at == std::streampos(std::streamoff(-1))) {
+            errno = EINVAL;
+            return -1;
+        }
+        *offset = at;
+        return 0;
+    } catch (...) {
+        errno = EIO;
+        return -1;
+    }
+}
+
+int closeCookie(void* cookie) {
+    delete static_cast<HeldFileBuffer*>(cookie);
+    return 0;
+}
+
+}  // namespace
+
 std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path) {
     if (!heldCalls::routed(path)) return std::make_unique<std::ifstream>(path, std::ios::binary);
-    auto read = std::make_unique<std::istringstream>();
-    if (std::optional<std::string> bytes = readEntireFile(path))
-        read->str(std::move(*bytes));
-    else
-        read->setstate(std::ios::failbit);
-    return read;
+    return std::make_unique<HeldFileStream>(path);
 }
 
 std::optional<std::string> readEntireFile(const std::filesystem::path& path) {
@@ -40,16 +88,15 @@ std::optional<std::string> readEntireFile(const std::filesystem::path& path) {
 void InputStreamCloser::operator()(std::FILE* stream) const { std::fclose(stream); }
 
 // A C stream reads through its descriptor on whatever thread reads it: one
-// under a held folder asked for by the window's thread is opened on the
-// bytes read elsewhere (HeldCalls.h).
+// under a held folder asked for by the window's thread reads through the
+// door instead, by the calls of a HeldFileBuffer.
 InputStream openInputStream(const std::filesystem::path& path) {
     if (!heldCalls::routed(path)) return InputStream(std::fopen(path.c_str(), "rb"));
-    std::optional<std::string> bytes = readEntireFile(path);
-    if (!bytes) return InputStream();
-    std::FILE* stream = std::tmpfile();
-    if (stream == nullptr) return InputStream();
-    std::fwrite(bytes->data(), 1, bytes->size(), stream);
-    std::rewind(stream);
+    auto buffer = std::make_unique<HeldFileBuffer>(path);
+    if (!buffer->isOpen()) return InputStream();
+    std::FILE* stream =
+        fopencookie(buffer.get(), "rb", {readCookie, nullptr, seekCookie, closeCookie});
+    if (stream != nullptr) buffer.release();
     return InputStream(stream);
 }
 
@@ -60,27 +107,18 @@ int openForReading(const std::filesystem::path& path) {
 
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size) {
-    const auto readAll = [fd, offset](void* into, std::size_t count) {
-        auto* bytes = static_cast<unsigned char*>(into);
-        std::size_t done = 0;
-        while (fd >= 0 && offset >= 0 && done < count) {
-            const ssize_t got =
-                ::pread(fd, bytes + done, count - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += static_cast<std::size_t>(got);
-        }
-        return done;
-    };
-    if (!heldCalls::routed(path)) return readAll(out, size);
-    // Into bytes of the call's own: it may outlive its caller.
-    const auto [done, bytes] = heldCalls::make(path, [readAll, size] {
-        std::vector<unsigned char> read(size);
-        const std::size_t count = readAll(read.data(), size);
-        return std::make_pair(count, std::move(read));
-    });
-    std::copy_n(bytes.begin(), done, static_cast<unsigned char*>(out));
+    if (!heldCalls::routed(path)) return readAll(fd, offset, out, size);
+    const auto bytes = std::make_shared<std::vector<char>>();
+    const std::size_t done = readInto(fd, path, offset, size, bytes);
+    std::copy_n(bytes->begin(), done, static_cast<char*>(out));
     return done;
+}
+
+std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
+                     const std::shared_ptr<std::vector<char>>& bytes) {
+    if (bytes->size() < size) bytes->resize(size);
+    return heldCalls::make(
+        path, [fd, offset, size, bytes] { return readAll(fd, offset, bytes->data(), size); });
 }
 
 std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path) {

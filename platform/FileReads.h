@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The one door of every open of a file for reading outside the recorder's
 // memory card, the tests and the tools' own files: code above the platform
@@ -18,7 +19,9 @@ namespace platform {
 
 // `path` opened to read its bytes as they are (binary). Never null: the
 // stream's state tells whether the file opened, and a stream that did not
-// reads nothing.
+// reads nothing. Under a held folder, the window's thread's stream reads the
+// file in pieces through the door as they are read (HeldFileStream.h), and
+// a read the door refuses throws its refusal.
 std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path);
 
 // Every byte of `path`; nullopt when it cannot be opened. A read that fails
@@ -32,7 +35,9 @@ struct InputStreamCloser {
 using InputStream = std::unique_ptr<std::FILE, InputStreamCloser>;
 
 // `path` opened as a C stream to read (mode "rb"); null with errno set when
-// it cannot be opened.
+// it cannot be opened. Under a held folder, the window's thread's stream
+// reads through the door as HeldFileStream does; a read the door refuses
+// there is the stream's error (ferror, errno EIO): C streams throw nothing.
 InputStream openInputStream(const std::filesystem::path& path);
 
 // A descriptor open to read `path` only (close-on-exec), owned by the caller;
@@ -44,6 +49,13 @@ int openForReading(const std::filesystem::path& path);
 // how many were read; the read ends at the first error.
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size);
+// The same read into `bytes` from their start, which the call through the
+// door shares, since it may outlive its caller: how many were read. `bytes`
+// grows to `size` when shorter, and is never cut nor cleared, so a buffer
+// read into again costs no allocation. A caller whose read was refused
+// leaves `bytes` to the call, which may still be writing them.
+std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
+                     const std::shared_ptr<std::vector<char>>& bytes);
 // What a look at the file open as `fd` under `path` tells (fstat); none,
 // with errno set, when it cannot be asked.
 struct OpenFileLook {

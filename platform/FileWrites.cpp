@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -21,6 +22,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kChunk = std::size_t{1} << 20;
+
+std::atomic<unsigned long long> writesMade{0};
 
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
@@ -93,6 +96,7 @@ ssize_t putChunk(int fd, const fs::path& path, std::optional<off_t> at, const un
 void writeChunks(int fd, const fs::path& path, std::optional<long long> offset, const void* data,
                  std::size_t size) {
     const heldFolders::WriteOperation operation;
+    ++writesMade;
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (fd < 0 || offset.value_or(0) < 0)
         platform::failWriting("error writing file: " + path.string(), "write", EBADF, path);
@@ -115,6 +119,8 @@ void writeChunks(int fd, const fs::path& path, std::optional<long long> offset, 
 
 }  // namespace
 
+unsigned long long fileWritesMade() { return writesMade.load(); }
+
 void writeAt(int fd, const fs::path& path, long long offset, const void* data, std::size_t size) {
     writeChunks(fd, path, offset, data, size);
 }
@@ -126,6 +132,7 @@ void writeOn(int fd, const fs::path& path, const void* data, std::size_t size) {
 std::error_code truncateOpenFile(int fd, const fs::path& path, long long length) {
     if (fd < 0 || length < 0) return std::make_error_code(std::errc::invalid_argument);
     heldFolders::checkBeforeWriting(path);
+    ++writesMade;
     return succeeded(heldCalls::make(path, [fd, length] {
                          return ::ftruncate(fd, static_cast<off_t>(length));
                      }) == 0);
@@ -134,6 +141,7 @@ std::error_code truncateOpenFile(int fd, const fs::path& path, long long length)
 std::error_code truncateFile(const fs::path& path, long long length) {
     if (length < 0) return std::make_error_code(std::errc::invalid_argument);
     heldFolders::checkBeforeWriting(path);
+    ++writesMade;
     return succeeded(heldCalls::make(path, [path, length] {
                          return ::truncate(path.c_str(), static_cast<off_t>(length));
                      }) == 0);

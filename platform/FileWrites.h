@@ -64,6 +64,10 @@ std::error_code changeMode(int fd, const std::filesystem::path& path, mode_t mod
 // "copy", path `to`), through failWriting.
 void copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// How many writes and cuts of files this process has made through the
+// platform: bytes read before it changed may be no longer what the file holds.
+unsigned long long fileWritesMade();
+
 // Flushes the file open as `fd` under `path` to the disk (fsync).
 std::error_code flushFile(int fd, const std::filesystem::path& path);
 // Closes `fd`, a file open under `path`; never throws (a close on every way

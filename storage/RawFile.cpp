@@ -27,13 +27,16 @@ RawFile::RawFile(const std::string& path, int mode) : path(path) {
 RawFile::~RawFile() { close(); }
 
 RawFile::RawFile(RawFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)) {}
+    : fd(std::exchange(other.fd, -1)),
+      path(std::move(other.path)),
+      pieces(std::move(other.pieces)) {}
 
 RawFile& RawFile::operator=(RawFile&& other) noexcept {
     if (this != &other) {
         close();
         fd = std::exchange(other.fd, -1);
         path = std::move(other.path);
+        pieces = std::move(other.pieces);
     }
     return *this;
 }
@@ -51,7 +54,7 @@ long long RawFile::size() const {
 
 std::size_t RawFile::readAt(long long offset, void* out, std::size_t n) const {
     auto* bytes = static_cast<unsigned char*>(out);
-    const std::size_t done = fd >= 0 ? platform::readAt(fd, path, offset, out, n) : 0;
+    const std::size_t done = fd >= 0 ? pieces.read(fd, path, offset, out, n) : 0;
     // memset must not see the null buffer of an empty vector, even for 0 bytes.
     if (done < n) std::memset(bytes + done, 0, n - done);
     return done;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FilePieces.h"
+
 namespace storage {
 
 // One open binary study file reached by positioned reads and writes, so reads
@@ -42,7 +44,9 @@ public:
     // folder does not answer within the bound (platform/HeldCalls.h) throws
     // the refusal (platform::EFolderRefused), and so does size(), wherever
     // they are asked: zeros read there are no data of the file, and a reader
-    // that keeps what it read must never keep them.
+    // that keeps what it read must never keep them. The window's reads of a
+    // held folder cross to the door's thread a piece at a time
+    // (platform/FilePieces.h).
     std::size_t readAt(long long offset, void* out, std::size_t n) const;
     // The whole file as it is now.
     std::vector<unsigned char> readAll() const;
@@ -57,6 +61,7 @@ private:
 
     int fd = -1;
     std::string path;
+    mutable platform::FilePieces pieces;
 };
 
 }  // namespace storage

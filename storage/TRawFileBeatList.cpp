@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -61,10 +61,12 @@ void TRawFileBeatList::create() {
 }
 
 int TRawFileBeatList::getFileVersion(const char* path) {
-    const platform::InputStream file(path != nullptr ? platform::openInputStream(path) : nullptr);
-    if (!file) throw EHolterError(std::string("error opening file: ") + (path ? path : ""));
-    std::array<unsigned char, 5> start{};
-    if (std::fread(start.data(), 1, 3, file.get()) != 3 || !startsWithMagic(start.data())) return 0;
-    std::fread(start.data() + 3, 1, 2, file.get());
-    return versionFrom(start.data() + 3);
+    const auto file = path != nullptr ? platform::openInputFile(path) : nullptr;
+    if (!file || !*file)
+        throw EHolterError(std::string("error opening file: ") + (path ? path : ""));
+    std::array<char, 5> start{};
+    file->read(start.data(), static_cast<std::streamsize>(start.size()));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(start.data());
+    if (file->gcount() < 3 || !startsWithMagic(bytes)) return 0;
+    return versionFrom(bytes + 3);
 }

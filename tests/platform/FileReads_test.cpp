@@ -3,10 +3,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/FilePieces.h"
+#include "platform/FileWrites.h"
+#include "platform/HeldFolders.h"
+#include "tests/support/RoutedHolding.h"
+#include "tests/support/SilentFolderCalls.h"
 #include "tests/support/TempFolder.h"
 
 namespace platform {
@@ -21,6 +30,63 @@ struct DoorReadCase {
     bool opens;
     std::string bytes;  // what is read when it opens
 };
+
+constexpr std::size_t kPiece = FilePieces::kPieceBytes;
+
+// `size` bytes that tell each place of a file from its neighbours.
+std::string numberedBytes(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) % 256);
+    return bytes;
+}
+
+// Bytes this process has read from files (read, pread), on any thread.
+long long bytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long long value = 0;
+    while (io >> name >> value)
+        if (name == "rchar:") return value;
+    return -1;
+}
+
+// The descriptors of this process open on files no longer named (a
+// temporary file's copy).
+int unnamedFilesOpen() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.ends_with(" (deleted)")) ++count;
+    }
+    return count;
+}
+
+// Where a read goes and how much it takes, in turn.
+struct Step {
+    long long seekTo;  // -1: read on from where the last read ended
+    std::size_t count;
+};
+
+// What `in` gives for each step, and the same taken from `bytes`.
+void expectSteps(std::istream& in, const std::string& bytes, const std::vector<Step>& steps,
+                 const std::string& name) {
+    std::size_t at = 0;
+    for (const Step& step : steps) {
+        in.clear();  // a read that met the end failed the stream
+        if (step.seekTo >= 0) {
+            in.seekg(step.seekTo);
+            at = static_cast<std::size_t>(step.seekTo);
+        }
+        ASSERT_EQ(static_cast<long long>(in.tellg()), static_cast<long long>(at)) << name;
+        std::string read(step.count, '\0');
+        in.read(read.data(), static_cast<std::streamsize>(read.size()));
+        read.resize(static_cast<std::size_t>(in.gcount()));
+        const std::string expected = bytes.substr(std::min(at, bytes.size()), step.count);
+        ASSERT_EQ(read, expected) << name << " at " << at << " for " << step.count;
+        at += read.size();
+    }
+}
 
 }  // namespace
 
@@ -62,6 +128,126 @@ TEST(FileReads, EachDoorReadsTheBytesOrTellsTheFileDidNotOpen) {
         ::close(fd);
     }
     EXPECT_EQ(readEntireFile(temp / "file"), kReadBytes) << "reading changes nothing";
+}
+
+// The window's reads of a held folder's file, through the door, give what
+// a direct read of the same file gives, from the start on and after seeks
+// back and forth, in the C stream's form too.
+TEST(FileReads, ARoutedReadGivesTheBytesADirectReadGives) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::vector<Step> walk = {{-1, 1},           {-1, 4095},      {-1, kPiece},
+                                    {-1, 3 * kPiece},  {0, 3},          {kPiece - 2, 5},
+                                    {kPiece + 1, 100}, {2, kPiece + 9}, {3 * kPiece, kPiece}};
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, kPiece, kPiece + 1, 3 * kPiece + 5}) {
+        const std::string name = "a file of " + std::to_string(size) + " bytes";
+        const std::string bytes = numberedBytes(size);
+        writeWholeFile(folder / "00000001.ecg", bytes);
+        const RoutedHolding held(folder);
+        const auto in = openInputFile(folder / "00000001.ecg");
+        ASSERT_TRUE(*in) << name;
+        expectSteps(*in, bytes, walk, name);
+        in->clear();
+        std::ostringstream whole;
+        in->seekg(0);
+        if (size > 0) whole << in->rdbuf();
+        EXPECT_EQ(whole.str(), bytes) << name;
+
+        const InputStream stream = openInputStream(folder / "00000001.ecg");
+        ASSERT_NE(stream, nullptr) << name;
+        std::string read(size + 10, '\0');
+        read.resize(std::fread(read.data(), 1, read.size(), stream.get()));
+        EXPECT_EQ(read, bytes) << name;
+        EXPECT_NE(std::feof(stream.get()), 0) << name;
+        ASSERT_EQ(fseeko(stream.get(), 0, SEEK_END), 0) << name;
+        EXPECT_EQ(ftello(stream.get()), static_cast<off_t>(size)) << name;
+        ASSERT_EQ(fseeko(stream.get(), static_cast<off_t>(size / 2), SEEK_SET), 0) << name;
+        read.assign(size, '\0');
+        read.resize(std::fread(read.data(), 1, read.size(), stream.get()));
+        EXPECT_EQ(read, bytes.substr(size / 2)) << name;
+    }
+}
+
+// The first bytes of a big file read for the window through the door read
+// about what was asked for (a piece), not the file; no copy of it is made
+// in a temporary file.
+TEST(FileReads, ARoutedReadOfABigFilesStartReadsAboutWhatIsAsked) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.ecg";
+    const std::string start = numberedBytes(4096);
+    writeWholeFile(path, start);
+    std::filesystem::resize_file(path, 64 << 20);
+    const RoutedHolding held(folder);
+    const int unnamedBefore = unnamedFilesOpen();
+    const long long before = bytesReadByProcess();
+    ASSERT_GE(before, 0) << "/proc/self/io";
+
+    const auto in = openInputFile(path);
+    std::string read(start.size(), '\0');
+    in->read(read.data(), static_cast<std::streamsize>(read.size()));
+    EXPECT_EQ(read, start);
+    const InputStream stream = openInputStream(path);
+    ASSERT_NE(stream, nullptr);
+    read.assign(5, '\0');
+    EXPECT_EQ(std::fread(read.data(), 1, read.size(), stream.get()), read.size());
+    EXPECT_EQ(read, start.substr(0, 5));
+
+    EXPECT_LT(bytesReadByProcess() - before, static_cast<long long>(4 * kPiece));
+    EXPECT_EQ(unnamedFilesOpen(), unnamedBefore) << "no temporary file";
+}
+
+// A read the door refuses (its folder does not answer) is no end of the
+// file: the stream's call throws the refusal, the C stream's read fails;
+// once the folder answers, the stream reads the file's bytes again.
+TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.ecg";
+    writeWholeFile(path, numberedBytes(2 * kPiece));
+    const RoutedHolding held(folder);
+    const auto in = openInputFile(path);
+    const InputStream stream = openInputStream(path);
+    char byte = 0;
+    ASSERT_TRUE(in->read(&byte, 1));
+    ASSERT_EQ(std::fread(&byte, 1, 1, stream.get()), 1U);
+
+    SilentFolderCalls silent(folder);
+    in->seekg(static_cast<std::streamoff>(kPiece));
+    EXPECT_THROW(in->read(&byte, 1), EFolderUnreachable);
+    ASSERT_EQ(fseeko(stream.get(), static_cast<off_t>(kPiece), SEEK_SET), 0);
+    EXPECT_EQ(std::fread(&byte, 1, 1, stream.get()), 0U);
+    EXPECT_NE(std::ferror(stream.get()), 0);
+    EXPECT_THROW(openInputFile(path), EFolderUnreachable);
+
+    silent.answer();
+    in->clear();
+    in->seekg(static_cast<std::streamoff>(kPiece));
+    ASSERT_TRUE(in->read(&byte, 1));
+    EXPECT_EQ(byte, numberedBytes(kPiece + 1).back());
+}
+
+// Pieces kept for the window's reads are never older than the program's
+// last write to a file: a write through another descriptor is read back.
+TEST(FilePieces, AReadAfterAWriteGivesWhatWasWritten) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.beats";
+    writeWholeFile(path, numberedBytes(kPiece));
+    const RoutedHolding held(folder);
+    const int reading = openForReading(path);
+    FilePieces pieces;
+    char read[4] = {};
+    ASSERT_EQ(pieces.read(reading, path, 100, read, sizeof read), sizeof read);
+    EXPECT_EQ(std::string(read, sizeof read), numberedBytes(kPiece).substr(100, 4));
+
+    const int writing = openForWriting(path, Opening::Existing);
+    writeAt(writing, path, 100, "new!", 4);
+    closeFile(writing, path);
+    ASSERT_EQ(pieces.read(reading, path, 100, read, sizeof read), sizeof read);
+    EXPECT_EQ(std::string(read, sizeof read), "new!");
+    closeFile(reading, path);
 }
 
 }  // namespace platform

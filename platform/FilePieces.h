@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+// The reads of one open file made for a thread whose calls on its folder
+// cross to the door's thread (HeldCalls.h): a crossing costs tens of
+// microseconds, so a small read is made as the read of the whole piece of
+// kPieceBytes that holds it, and the reads that follow inside that piece take
+// their bytes from memory; one of a piece or more crosses once, straight into
+// its caller's bytes. A piece is read again once any file was written or cut
+// through the platform (FileWrites.h), so a read never gives bytes older than
+// the program's last write. For one thread; movable.
+class FilePieces {
+public:
+    static constexpr std::size_t kPieceBytes = 256 * 1024;
+
+    // Up to `size` bytes at `offset` of the file open as `fd` under `path`,
+    // as platform::readAt reads them (how many the file held there), from the
+    // piece that holds them where the calling thread's calls are routed, and
+    // straight from the file elsewhere. A read the door refuses throws its
+    // refusal (EFolderRefused) and keeps no piece.
+    std::size_t read(int fd, const std::filesystem::path& path, long long offset, void* out,
+                     std::size_t size);
+    // The bytes the file holds from `offset` to the end of the piece that
+    // holds `offset` (none past the file's end); valid until the next call.
+    std::span<char> from(int fd, const std::filesystem::path& path, long long offset);
+    // The next read reads the file again (after a write through this file).
+    void forget();
+
+private:
+    bool holds(long long offset, std::size_t size) const;
+    void load(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
+
+    // The piece's bytes, shared with the read through the door that fills
+    // them (FileReads.h: readInto), and how many of them it read.
+    std::shared_ptr<std::vector<char>> piece;
+    std::size_t held = 0;
+    long long pieceAt = 0;
+    unsigned long long writesWhenRead = 0;
+};
+
+}  // namespace platform

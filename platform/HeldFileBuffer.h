@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <streambuf>
+
+#include "platform/FilePieces.h"
+
+namespace platform {
+
+// A file under a held folder read for the window's thread as a stream
+// buffer: opened, read and closed through the door (HeldCalls.h), its bytes
+// read a piece at a time (FilePieces) as they are asked for, never the whole
+// file for its start. Reads only; seeks anywhere (a seek from the end looks
+// at the file's size). A call the door refuses throws its refusal
+// (EFolderRefused) out of the buffer's calls.
+class HeldFileBuffer : public std::streambuf {
+public:
+    // Opens `path`; a file that cannot be opened gives a buffer that reads
+    // nothing (isOpen() false, errno set).
+    explicit HeldFileBuffer(std::filesystem::path path);
+    ~HeldFileBuffer() override;
+    HeldFileBuffer(const HeldFileBuffer&) = delete;
+    HeldFileBuffer& operator=(const HeldFileBuffer&) = delete;
+
+    bool isOpen() const { return fd >= 0; }
+
+protected:
+    int_type underflow() override;
+    std::streamsize xsgetn(char* out, std::streamsize count) override;
+    pos_type seekoff(off_type offset, std::ios_base::seekdir from,
+                     std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+
+private:
+    // The file's offset of the next byte read.
+    long long position() const;
+    void moveTo(long long offset);
+
+    std::filesystem::path path;
+    int fd = -1;
+    FilePieces pieces;
+    long long areaAt = 0;  // the file's offset of the buffer's first byte
+};
+
+}  // namespace platform
