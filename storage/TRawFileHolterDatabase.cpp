@@ -32,6 +32,7 @@
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderReader.h"
 #include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TStoredStudyCheck.h"
 #include "storage/TStudyArchive.h"
 #include "storage/TStudyCreator.h"
 #include "storage/TStudyOpener.h"
@@ -227,7 +228,12 @@ void TRawFileHolterDatabase::loadTables() {
 // The files go first: on a full disk they make the room the table rewrites
 // need, and the mark stays until the records are gone too.
 void TRawFileHolterDatabase::takeBackInterruptedChanges() {
+    const TStoredStudyCheck stored(rootFolder, studyTable, pending);
     for (const int number : pending.abandoned()) {
+        if (stored.storedWhole(number)) {
+            keepStoredStudy(number);
+            continue;
+        }
         pending.removeFiles(number);
         studyTable.remove(number);
         patientTable.deletePatient(number);
@@ -236,6 +242,21 @@ void TRawFileHolterDatabase::takeBackInterruptedChanges() {
                                             " was left half made or half removed by an "
                                             "interrupted change and is taken out");
     }
+}
+
+// The save stores the patient after the study: a process that died between
+// the two leaves the patient its recording's header names.
+void TRawFileHolterDatabase::keepStoredStudy(int number) {
+    PatientData patient;
+    if (!patientTable.findPatient(number, patient) &&
+        TSignalFileHeaderReader::readPatient(studyFilePath(number, "ecg"), patient)) {
+        patient.id = number;
+        patientTable.appendPatient(patient);
+    }
+    pending.end(number);
+    platform::logWarning("storage", "study " + platform::formatInt(number) +
+                                        " was stored whole before its change was cut short and "
+                                        "is kept");
 }
 
 fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view extension) const {
@@ -275,11 +296,37 @@ THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
 void TRawFileHolterDatabase::saveStudy(THolterStudy* study) {
     const platform::heldFolders::WriteOperation operation;
     if (study == nullptr) throw EFormError("TRawFileHolterDatabase::saveStudy : no study");
-    TStudySaver(*this, studyTable, patientTable).save(*study);
-    // After the save: a study whose mark stays is taken out by the next
-    // open, never kept new over a recording the road did not finish.
-    if (study->status != THolterStudy::NEW_STUDY && creations.erase(study->id) > 0)
-        pending.end(study->id);
+    const int number = study->id;
+    // A study under a change of this program (a creation, a restore) saved
+    // as acquired or processed is noted stored in its mark once its document
+    // and its recording's header are written, before the table says so: a
+    // process that dies after the table leaves a study the next open keeps
+    // (TStoredStudyCheck), one that dies before it a study still new, or a
+    // restore not renumbered, which it takes out.
+    const bool noting = study->status != THolterStudy::NEW_STUDY && pending.holds(number) &&
+                        !pending.notesStored(number);
+    try {
+        TStudySaver(*this, studyTable, patientTable).save(*study, [&] {
+            if (noting)
+                pending.noteStored(number, platform::lookAt(studyFilePath(number, "ecg")).size);
+        });
+    } catch (...) {
+        noteIfStored(number);
+        throw;
+    }
+    noteIfStored(number);
+    if (study->status != THolterStudy::NEW_STUDY && creations.erase(number) > 0)
+        pending.end(number);
+}
+
+// What the next open will keep is never told as left for it to take out.
+void TRawFileHolterDatabase::noteIfStored(int number) {
+    const auto& records = studyTable.records();
+    if (pending.notesStored(number) &&
+        std::any_of(records.begin(), records.end(), [number](const StudyData& record) {
+            return record.id == number && record.status != THolterStudy::NEW_STUDY;
+        }))
+        stored.insert(number);
 }
 
 THolterStudy* TRawFileHolterDatabase::addOpenStudy(std::unique_ptr<THolterStudy> study) {
@@ -295,7 +342,8 @@ bool TRawFileHolterDatabase::isStudyOpen(int number) {
 std::vector<int> TRawFileHolterDatabase::takeStudiesLeftForNextStart() {
     std::vector<int> left;
     for (const int number : pending.heldNumbers())
-        if (!isWorkingNumber(number) && !isStudyOpen(number) && toldLeft.insert(number).second)
+        if (!isWorkingNumber(number) && !isStudyOpen(number) && !stored.contains(number) &&
+            toldLeft.insert(number).second)
             left.push_back(number);
     return left;
 }
@@ -363,6 +411,9 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     // finished by the next open.
     const bool freeFirst = freeSpace() < tableRewriteRoom();
     beginRemovalOnAnyDisk(number, freeFirst);
+    // Its mark notes no stored study any more: the next open takes out what
+    // the removal leaves.
+    stored.erase(number);
     if (freeFirst) pending.removeFiles(number);
     try {
         studyTable.remove(number);
@@ -450,6 +501,7 @@ int TRawFileHolterDatabase::claimStudyNumber() {
     while (!pending.claim(number)) number = firstFree(pending, numberAbove(number));
     // A number left once and given out again is told anew when left again.
     toldLeft.erase(number);
+    stored.erase(number);
     return number;
 }
 
@@ -829,7 +881,11 @@ void TRawFileHolterDatabase::writeStudyFile(const fs::path& path, const StudyDat
 
 void TRawFileHolterDatabase::appendStudy(const StudyData& record) { studyTable.append(record); }
 
-void TRawFileHolterDatabase::removeStudyRecord(int number) { studyTable.remove(number); }
+void TRawFileHolterDatabase::removeStudyRecord(int number) {
+    studyTable.remove(number);
+    // Unlisted, a study is not kept by the next open.
+    stored.erase(number);
+}
 
 // A restored study is opened, given its new patient number and saved, which
 // rewrites its ".study", its table entries and its signal-file header under
