@@ -100,6 +100,10 @@ public:
     // Forgets those changes: closing writes nothing of them.
     virtual void dropChanges(THolterStudy* /*study*/) {}
     virtual void deleteStudy(int number) = 0;  // an open study is left alone
+    // Whether the last deleteStudy had removed anything of its study (its
+    // record, a file, part of its recording) when it failed: false when it
+    // failed before, the study then as it was, for the road to say so.
+    virtual bool lastDeletionRemovedAny() const { return true; }
     virtual bool isStudyOpen(int number) = 0;
     // What the last openStudy found wrong with the study's files, each told
     // once: the list starts empty again.

@@ -401,6 +401,7 @@ void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
 
 void TRawFileHolterDatabase::deleteStudy(int number) {
     const platform::heldFolders::WriteOperation operation;
+    deletionRemovedAny = false;
     if (isStudyOpen(number)) return;
     // A study still in creation is removed under its creation's mark.
     creations.erase(number);
@@ -414,6 +415,7 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     // Its mark notes no stored study any more: the next open takes out what
     // the removal leaves.
     stored.erase(number);
+    deletionRemovedAny = freeFirst;
     if (freeFirst) pending.removeFiles(number);
     try {
         studyTable.remove(number);
@@ -421,6 +423,7 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
         if (!freeFirst) pending.end(number);
         throw;
     }
+    deletionRemovedAny = true;
     pending.removeFiles(number);
     patientTable.deletePatient(number);
     pending.end(number);
@@ -441,8 +444,10 @@ void TRawFileHolterDatabase::beginRemovalOnAnyDisk(int number, bool driveFull) {
             platform::outOfFileEntries(rootFolder))
             throw;
         const fs::path recording = studyFilePath(number, "ecg");
-        if (platform::lookAt(recording).size > kSignalHeaderSize)
+        if (platform::lookAt(recording).size > kSignalHeaderSize) {
+            deletionRemovedAny = true;
             platform::truncateFile(recording, kSignalHeaderSize);
+        }
         pending.beginRemoval(number);
     }
 }

@@ -124,6 +124,7 @@ public:
     // does not stop: a deletion cut short is finished by the next open. On a
     // disk too full for the table rewrites the files go first.
     void deleteStudy(int number) override;
+    bool lastDeletionRemovedAny() const override { return deletionRemovedAny; }
     bool isStudyOpen(int number) override;
     // The studies under marks of this object (TPendingStudies) that no change
     // in progress holds: neither open (a creation under way) nor working
@@ -321,6 +322,7 @@ private:
     std::set<int> creations;  // studies made whose first save as acquired is to come
     std::set<int> toldLeft;   // given by takeStudiesLeftForNextStart
     std::set<int> stored;     // held marks of studies the next open keeps (TStoredStudyCheck)
+    bool deletionRemovedAny = false;  // of the last deleteStudy
     std::vector<std::unique_ptr<THolterStudy>> openStudies;
     std::vector<TStudyFileNotice> openNotices;
     std::vector<TStudyFileNotice> tableNotices;

@@ -179,6 +179,9 @@ TEST_F(StudyOrganizerTest, ArchiveErrorsAreShownAndTheListIsRefilled) {
     form.archiveSave();
     EXPECT_TRUE(prompt.texts().back().starts_with("Error al guardar estudio en archivo: "));
     EXPECT_FALSE(std::filesystem::exists(records.folder().path() / "no-such-folder" / "a.zip"));
+    // Kept for the user to try again.
+    EXPECT_EQ(form.selectedStudies(), std::vector<int>{numbersOf(form).front()});
+    EXPECT_TRUE(form.ActionArchiveSave->isEnabled());
 }
 
 // Restores that fail end in an error in the interface's language, never in
