@@ -113,6 +113,10 @@ public:
     // next start takes them out. For a road to tell after its failure; each
     // is given once.
     virtual std::vector<int> takeStudiesLeftForNextStart() { return {}; }
+    // Whether `number` is such a study, given by the call above: no study to
+    // offer (the study walk passes it over; its open and its archive are
+    // refused). A database opened anew has taken every one out.
+    virtual bool isStudyLeft(int /*number*/) { return false; }
 
     // Working signal files and the parts of a study. Every signal returned
     // here is the caller's; closeSignal destroys it (null allowed).
@@ -133,7 +137,8 @@ public:
     virtual void deletePatient(int number) = 0;
     virtual bool findPatient(int number, PatientData& out) = 0;
 
-    // Table cursors.
+    // Table cursors. The study walk passes over the studies left
+    // unfinished (isStudyLeft).
     virtual bool getFirstStudy(StudyData& out) = 0;
     virtual bool getNextStudy(StudyData& out) = 0;
     virtual bool getFirstPatient(PatientData& out) = 0;

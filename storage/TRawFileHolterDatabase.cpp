@@ -19,6 +19,7 @@
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/UnsavedWork.h"
 #include "platform/WriteOperation.h"
@@ -290,6 +291,7 @@ THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
     // Notices of an earlier open nobody asked for (an archive restore) are
     // not this study's.
     openNotices.clear();
+    refuseLeftStudy(number);
     return TStudyOpener(*this).open(number);
 }
 
@@ -339,13 +341,32 @@ bool TRawFileHolterDatabase::isStudyOpen(int number) {
                        [number](const auto& study) { return study->id == number; });
 }
 
+// No change in progress holds a study under a mark of this object that is
+// neither open (a creation under way) nor a working signal file, nor stored
+// whole (which the next open keeps).
+bool TRawFileHolterDatabase::leftUnfinished(int number) {
+    return pending.holds(number) && !isWorkingNumber(number) && !isStudyOpen(number) &&
+           !stored.contains(number);
+}
+
 std::vector<int> TRawFileHolterDatabase::takeStudiesLeftForNextStart() {
     std::vector<int> left;
     for (const int number : pending.heldNumbers())
-        if (!isWorkingNumber(number) && !isStudyOpen(number) && !stored.contains(number) &&
-            toldLeft.insert(number).second)
-            left.push_back(number);
+        if (leftUnfinished(number) && toldLeft.insert(number).second) left.push_back(number);
     return left;
+}
+
+bool TRawFileHolterDatabase::isStudyLeft(int number) {
+    return toldLeft.contains(number) && leftUnfinished(number);
+}
+
+// In the words the road's box used.
+void TRawFileHolterDatabase::refuseLeftStudy(int number) {
+    if (isStudyLeft(number))
+        throw EHolterError(fillPrintfTemplate(
+            platform::translate("El estudio %s quedó a medias en la base de estudios: se quitará "
+                                "la próxima vez que se inicie el programa."),
+            {platform::formatInt(number)}));
 }
 
 void TRawFileHolterDatabase::closeStudy(THolterStudy* study) {
@@ -765,9 +786,25 @@ bool TRawFileHolterDatabase::findPatient(int number, PatientData& out) {
     return patientTable.findPatient(number, out);
 }
 
-bool TRawFileHolterDatabase::getFirstStudy(StudyData& out) { return studyTable.getFirstStudy(out); }
+// A study a road left unfinished is no study to offer: the walk passes it over.
+bool TRawFileHolterDatabase::getFirstStudy(StudyData& out) {
+    StudyData record;
+    if (!studyTable.getFirstStudy(record)) return false;
+    if (!isStudyLeft(record.id)) {
+        out = record;
+        return true;
+    }
+    return getNextStudy(out);
+}
 
-bool TRawFileHolterDatabase::getNextStudy(StudyData& out) { return studyTable.getNextStudy(out); }
+bool TRawFileHolterDatabase::getNextStudy(StudyData& out) {
+    StudyData record;
+    do {
+        if (!studyTable.getNextStudy(record)) return false;
+    } while (isStudyLeft(record.id));
+    out = record;
+    return true;
+}
 
 bool TRawFileHolterDatabase::getFirstPatient(PatientData& out) {
     return patientTable.getFirstPatient(out);
@@ -855,6 +892,7 @@ EcgColorData* TRawFileHolterDatabase::colorGroupInUse(const std::string& name) {
 void TRawFileHolterDatabase::saveArchive(const std::vector<std::string>& numbers,
                                          const std::string& path) {
     const platform::heldFolders::WriteOperation operation;
+    for (const std::string& number : numbers) refuseLeftStudy(platform::leadingInt(number));
     TStudyArchive(*this).saveArchive(numbers, path);
 }
 

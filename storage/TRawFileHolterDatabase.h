@@ -130,6 +130,10 @@ public:
     // in progress holds: neither open (a creation under way) nor working
     // signal files, nor stored whole (which the next open keeps).
     std::vector<int> takeStudiesLeftForNextStart() override;
+    // One of those studies that a road has named (above) and told the user
+    // of: no study to offer any more. The study walk passes it over, and its
+    // open and its archive are refused with the words the road used.
+    bool isStudyLeft(int number) override;
     // Takes a study made by study open or creation into the open list.
     THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
 
@@ -297,6 +301,8 @@ private:
     int nextStudyId();
     void takeBackInterruptedChanges();
     void keepStoredStudy(int number);
+    void refuseLeftStudy(int number);
+    bool leftUnfinished(int number);
     void noteIfStored(int number);
     void noteTablesSetAside(const std::vector<std::string>& before);
     std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,

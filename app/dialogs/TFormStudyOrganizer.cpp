@@ -59,6 +59,10 @@ std::string entryErrorText(const EArchiveEntryError& error, const std::string& a
         case EArchiveEntryError::Problem::Missing:
             pattern = platform::translate("El archivo %s no es válido: falta la entrada %s.");
             break;
+        case EArchiveEntryError::Problem::NoRecording:
+            pattern = platform::translate(
+                "El archivo %s no es válido: la entrada %s no tiene grabación.");
+            break;
         case EArchiveEntryError::Problem::Corrupt:
             pattern = platform::translate(
                 "El archivo %s no es válido: la entrada %s está dañada o no es parte de un "

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -228,7 +229,8 @@ TEST_F(StudyOrganizerTest, AFailedRestoreSaysWhyAndIsNeverShownAsRestored) {
 
 // A restore that the folder stops answering in the middle of: one box says
 // that the folder does not answer, that no study was restored and which
-// study it began waits for the next start, which takes it out whole.
+// study it began waits for the next start, which takes it out whole; the
+// organizer does not list it meanwhile.
 TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart) {
     const int number = records.createStudyWithFiles("Pérez", "Ana");
     const std::filesystem::path folder = records.db().databaseFolder();
@@ -262,6 +264,10 @@ TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart
                   std::to_string(number + 2) +
                   " quedó a medias en la base de estudios: se quitará la próxima vez que se "
                   "inicie el programa.");
+    // Until then it is offered as no study.
+    const std::vector<int> listed = numbersOf(form);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), number + 2), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), number + 1), 1);
     endThisProcessesMarks(folder / TStudyArchive::kStagingFolder);
     TRawFileHolterDatabase next;
     THolterDatabase::StudyData record;
