@@ -117,6 +117,10 @@ public:
     // offer (the study walk passes it over; its open and its archive are
     // refused). A database opened anew has taken every one out.
     virtual bool isStudyLeft(int /*number*/) { return false; }
+    // Whether there is any such study, and their taking out, for the program
+    // to make as soon as the folder answers again.
+    virtual bool hasStudiesLeft() { return false; }
+    virtual void takeOutLeftStudies() {}
 
     // Working signal files and the parts of a study. Every signal returned
     // here is the caller's; closeSignal destroys it (null allowed).

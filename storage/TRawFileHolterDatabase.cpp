@@ -231,18 +231,22 @@ void TRawFileHolterDatabase::loadTables() {
 void TRawFileHolterDatabase::takeBackInterruptedChanges() {
     const TStoredStudyCheck stored(rootFolder, studyTable, pending);
     for (const int number : pending.abandoned()) {
-        if (stored.storedWhole(number)) {
+        if (stored.storedWhole(number))
             keepStoredStudy(number);
-            continue;
-        }
-        pending.removeFiles(number);
-        studyTable.remove(number);
-        patientTable.deletePatient(number);
-        pending.end(number);
-        platform::logWarning("storage", "study " + platform::formatInt(number) +
-                                            " was left half made or half removed by an "
-                                            "interrupted change and is taken out");
+        else
+            takeOut(number, "by an interrupted change");
     }
+}
+
+// The files go first, as above; the mark stays until the records are gone.
+void TRawFileHolterDatabase::takeOut(int number, const std::string& leftBy) {
+    pending.removeFiles(number);
+    studyTable.remove(number);
+    patientTable.deletePatient(number);
+    pending.end(number);
+    platform::logWarning("storage", "study " + platform::formatInt(number) +
+                                        " was left half made or half removed " + leftBy +
+                                        " and is taken out");
 }
 
 // The save stores the patient after the study: a process that died between
@@ -358,6 +362,21 @@ std::vector<int> TRawFileHolterDatabase::takeStudiesLeftForNextStart() {
 
 bool TRawFileHolterDatabase::isStudyLeft(int number) {
     return toldLeft.contains(number) && leftUnfinished(number);
+}
+
+bool TRawFileHolterDatabase::hasStudiesLeft() {
+    const std::vector<int> numbers = pending.heldNumbers();
+    return std::any_of(numbers.begin(), numbers.end(),
+                       [this](int number) { return isStudyLeft(number); });
+}
+
+void TRawFileHolterDatabase::takeOutLeftStudies() {
+    const platform::heldFolders::WriteOperation operation;
+    for (const int number : pending.heldNumbers()) {
+        if (!isStudyLeft(number)) continue;
+        creations.erase(number);
+        takeOut(number, "by a road of this program");
+    }
 }
 
 // In the words the road's box used.

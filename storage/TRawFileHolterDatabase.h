@@ -134,6 +134,11 @@ public:
     // of: no study to offer any more. The study walk passes it over, and its
     // open and its archive are refused with the words the road used.
     bool isStudyLeft(int number) override;
+    bool hasStudiesLeft() override;
+    // Takes out every study left (isStudyLeft) as the next start would: its
+    // files, then its study and patient records, then its mark; one write
+    // operation. A failure is thrown, what was not taken out stays left.
+    void takeOutLeftStudies() override;
     // Takes a study made by study open or creation into the open list.
     THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
 
@@ -301,6 +306,7 @@ private:
     int nextStudyId();
     void takeBackInterruptedChanges();
     void keepStoredStudy(int number);
+    void takeOut(int number, const std::string& leftBy);
     void refuseLeftStudy(int number);
     bool leftUnfinished(int number);
     void noteIfStored(int number);
