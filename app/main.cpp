@@ -28,6 +28,7 @@
 #include "app/shell/THoldAnswerWait.h"
 #include "app/shell/THoldWaitNotice.h"
 #include "app/shell/THoldWatch.h"
+#include "app/shell/TLeftStudySweep.h"
 #include "app/shell/TMainForm.h"
 #include "app/shell/TScreenshots.h"
 #include "app/shell/TSingleInstance.h"
@@ -118,6 +119,7 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
                            {[&folder] { folderLossEnding::closeOpenDialogs(folder); },
                             [&folder] { folderLossEnding::tell(folder); }},
                            holdCheckInterval());
+    const TLeftStudySweep sweep(ownDatabase, holdCheckInterval());
     const int code = application.exec();
     // What ends with the window (the studies closed, the hold's renewal and
     // let-go) may wait on a folder that stopped answering.

@@ -100,6 +100,10 @@ public:
     // Forgets those changes: closing writes nothing of them.
     virtual void dropChanges(THolterStudy* /*study*/) {}
     virtual void deleteStudy(int number) = 0;  // an open study is left alone
+    // Whether the last deleteStudy had removed anything of its study (its
+    // record, a file, part of its recording) when it failed: false when it
+    // failed before, the study then as it was, for the road to say so.
+    virtual bool lastDeletionRemovedAny() const { return true; }
     virtual bool isStudyOpen(int number) = 0;
     // What the last openStudy found wrong with the study's files, each told
     // once: the list starts empty again.
@@ -109,6 +113,14 @@ public:
     // next start takes them out. For a road to tell after its failure; each
     // is given once.
     virtual std::vector<int> takeStudiesLeftForNextStart() { return {}; }
+    // Whether `number` is such a study, given by the call above: no study to
+    // offer (the study walk passes it over; its open and its archive are
+    // refused). A database opened anew has taken every one out.
+    virtual bool isStudyLeft(int /*number*/) { return false; }
+    // Whether there is any such study, and their taking out, for the program
+    // to make as soon as the folder answers again.
+    virtual bool hasStudiesLeft() { return false; }
+    virtual void takeOutLeftStudies() {}
 
     // Working signal files and the parts of a study. Every signal returned
     // here is the caller's; closeSignal destroys it (null allowed).
@@ -129,7 +141,8 @@ public:
     virtual void deletePatient(int number) = 0;
     virtual bool findPatient(int number, PatientData& out) = 0;
 
-    // Table cursors.
+    // Table cursors. The study walk passes over the studies left
+    // unfinished (isStudyLeft).
     virtual bool getFirstStudy(StudyData& out) = 0;
     virtual bool getNextStudy(StudyData& out) = 0;
     virtual bool getFirstPatient(PatientData& out) = 0;

@@ -354,6 +354,15 @@ bool allows(const fs::path& target) {
     });
 }
 
+bool answersNow(const fs::path& target) {
+    const std::vector<HeldFolder> folders = holding(target);
+    const auto now = std::chrono::steady_clock::now();
+    return !writesEnded() &&
+           std::all_of(folders.begin(), folders.end(), [now](const HeldFolder& entry) {
+               return entry.holder->answer(now) == FolderHolder::Answer::Held;
+           });
+}
+
 std::optional<Lost> firstLost() {
     for (const HeldFolder& entry : registry().all())
         if (const std::optional<FolderLoss> loss = entry.holder->loss())

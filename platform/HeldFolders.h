@@ -155,6 +155,13 @@ bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
 // add up past it tells the watcher.
 std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait);
 
+// Whether every held folder `target` lies in answers now: its holder
+// confirmed the hold within its renewal period. Asks the holder without
+// waiting (at most a look is wanted on the holder's own thread), so that
+// work that may wait for the folder's answer is begun only once it answers
+// again; false once writes have ended. True outside held folders.
+bool answersNow(const std::filesystem::path& target);
+
 // Whether `target` lies in a folder this process holds (or held and holds
 // no more). A comparison of names.
 bool holds(const std::filesystem::path& target);

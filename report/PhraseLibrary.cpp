@@ -6,10 +6,13 @@
 #include <regex>
 
 #include "platform/AtomicFile.h"
+#include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
 #include "platform/FileReads.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/Xml.h"
 #include "platform/qt/IUserPrompt.h"
@@ -25,6 +28,20 @@ void writeWhole(const std::filesystem::path& path, const std::string& bytes) {
         platform::writeFileAtomically(path, bytes);
     } catch (const ESystemCallError&) {
         throw EHolterError("error writing file " + path.string());
+    }
+}
+
+// Moves a library file that does not parse aside and says where it was
+// kept; nothing when it could not be moved: it is then read again, and told
+// again, at the next load.
+std::string setAside(const std::filesystem::path& path) {
+    try {
+        const std::filesystem::path kept = platform::moveDamagedFileAside(path);
+        return "\n" + fillPrintfTemplate(platform::translate("El archivo se guardó en %s."),
+                                         {kept.string()});
+    } catch (const std::exception& error) {
+        platform::logWarning("report", path.string() + " not set aside: " + error.what());
+        return {};
     }
 }
 
@@ -99,20 +116,30 @@ std::vector<PhraseGroup> PhraseLibrary::readFile(const std::filesystem::path& pa
     return parse(platform::readEntireFile(path).value_or(std::string()));
 }
 
+// A file that does not parse is set aside under a dated name and told once,
+// with where it was kept: the library goes on from its copy or empty, and
+// its main file is made anew, so that the next start finds it whole.
 void PhraseLibrary::load() {
     groupList.clear();
+    std::string told;
+    const auto tell = [&told](const std::string& what) {
+        told += (told.empty() ? "" : "\n\n") +
+                platform::translate("No se pudo leer la biblioteca de frases: ") + what;
+    };
     for (const auto& path : {mainPath(), copyPath()}) {
         if (!platform::fileExists(path)) continue;
         try {
             groupList = readFile(path);
-            return;
+            break;
+        } catch (const platform::XmlParseError& error) {
+            tell(error.what() + setAside(path));
         } catch (const std::exception& error) {
-            platform::userPrompt().error(
-                platform::translate("No se pudo leer la biblioteca de frases: ") + error.what());
+            tell(error.what());
         }
     }
+    if (!told.empty()) platform::userPrompt().error(told);
     // The folder is the study database's, held by this program: never made here.
-    if (!platform::fileExists(mainPath())) writeWhole(mainPath(), write({}));
+    if (!platform::fileExists(mainPath())) writeWhole(mainPath(), write(groupList));
 }
 
 void PhraseLibrary::save() const {

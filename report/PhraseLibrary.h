@@ -39,7 +39,9 @@ struct PhraseGroup {
 // another's. Every change is saved at once, whole (also when empty): the
 // main file is replaced only when completely written, then the copy. A main
 // file that cannot be read falls back to the copy, then to an empty library,
-// with a message. UI thread only.
+// with a message; one that does not parse is set aside under a dated name
+// (platform::moveDamagedFileAside) and the main file made anew. UI thread
+// only.
 class PhraseLibrary : public QObject {
     Q_OBJECT
 public:
@@ -52,8 +54,8 @@ public:
                                                  const std::string& languageSetting);
     static std::string languageCodeOf(const std::string& languageSetting);
 
-    // Reads the files (see above); without any file the main file is created
-    // holding the empty library.
+    // Reads the files (see above); without a main file it is created holding
+    // what was read: the copy's library, else the empty one.
     void load();
     // Writes both files; throws EHolterError when one cannot be written
     // (the main file first: when it fails the copy is left alone).

@@ -8,6 +8,8 @@ std::string textOf(EArchiveEntryError::Problem problem, const std::string& entry
     switch (problem) {
         case EArchiveEntryError::Problem::Missing:
             return "missing archive entry: " + entry;
+        case EArchiveEntryError::Problem::NoRecording:
+            return "archive entry without a recording: " + entry;
         case EArchiveEntryError::Problem::TooLarge:
             return "archive entry too large: " + entry;
         case EArchiveEntryError::Problem::Corrupt:

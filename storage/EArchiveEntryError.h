@@ -11,9 +11,10 @@
 class EArchiveEntryError : public EHolterError {
 public:
     enum class Problem {
-        Missing,   // a study without its ".study" or ".ecg"
-        Corrupt,   // not readable whole, a symbolic link, or not what its kind holds
-        TooLarge,  // past TStudyArchive::entryLimit
+        Missing,      // a study without its ".study" or ".ecg"
+        NoRecording,  // a ".ecg" that holds its header and no sample
+        Corrupt,      // not readable whole, a symbolic link, or not what its kind holds
+        TooLarge,     // past TStudyArchive::entryLimit
     };
 
     EArchiveEntryError(Problem problem, std::string entry);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <istream>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kMarkExtension = ".pending";
+// The second line of a mark whose study was stored: "stored <bytes>".
+constexpr std::string_view kStoredNote = "stored ";
 
 // The first line of the mark, the stamp of the process that wrote it
 // (platform::ProcessStamp); nullopt when the mark is gone, its change having
@@ -36,6 +39,22 @@ std::optional<std::string> stampIn(const fs::path& mark) {
     std::string stamp;
     std::getline(*in, stamp);
     return stamp;
+}
+
+// The byte count of a mark's stored note; nullopt without a whole note.
+std::optional<std::uintmax_t> notedBytes(const fs::path& mark) {
+    const auto in = platform::openInputFile(mark);
+    std::string stamp;
+    std::string note;
+    if (!*in || !std::getline(*in, stamp) || !std::getline(*in, note) ||
+        !note.starts_with(kStoredNote))
+        return std::nullopt;
+    std::uintmax_t bytes = 0;
+    const char* first = note.data() + kStoredNote.size();
+    const char* last = note.data() + note.size();
+    const auto [end, error] = std::from_chars(first, last, bytes);
+    if (error != std::errc() || end != last || first == last) return std::nullopt;
+    return bytes;
 }
 
 // "%08d" followed by `rest` exactly.
@@ -51,6 +70,11 @@ bool isStudyFileOf(const std::string& name, int number) {
     const std::string prefix = platform::formatIntPadded(number, 8) + ".";
     return name.starts_with(prefix) && name.size() > prefix.size() &&
            name.find('.', prefix.size()) == std::string::npos;
+}
+
+// A file of that number's study, not its mark.
+bool isChangedFileOf(const std::string& name, int number) {
+    return isStudyFileOf(name, number) && !namesNumber(name, number, kMarkExtension);
 }
 
 template <class Match>
@@ -83,7 +107,10 @@ bool TPendingStudies::claim(int number) {
 }
 
 void TPendingStudies::beginRemoval(int number) {
-    if (held.contains(number)) return;
+    if (held.contains(number)) {
+        dropNote(number);
+        return;
+    }
     bool claimed = false;
     try {
         claimed = claim(number);
@@ -139,10 +166,37 @@ void TPendingStudies::makeStaging() const {
                               staging);
 }
 
+// The stamp is written without a line end, so the note begins right after it.
+void TPendingStudies::noteStored(int number, std::uintmax_t recordingBytes) {
+    if (!held.contains(number)) return;
+    platform::writeFileAtomically(
+        markOf(number), platform::currentProcessStamp() + "\n" + std::string(kStoredNote) +
+                            platform::formatInt(static_cast<long long>(recordingBytes)));
+    noted.insert(number);
+}
+
+std::optional<std::uintmax_t> TPendingStudies::storedRecordingBytes(int number) const {
+    return notedBytes(markOf(number));
+}
+
+// A removal begun under a mark that says its study was stored must not leave
+// a study half removed that the next open would keep: the note goes first.
+void TPendingStudies::dropNote(int number) {
+    if (!noted.contains(number)) return;
+    const std::error_code cut = platform::truncateFile(
+        markOf(number), static_cast<long long>(platform::currentProcessStamp().size()));
+    if (cut)
+        platform::failWriting("error writing file: " + markOf(number).string(), "truncate",
+                              cut.value(), markOf(number));
+    noted.erase(number);
+}
+
 void TPendingStudies::end(int number) {
     if ((held.contains(number) || !heldByRunningProcess(number)) &&
-        platform::deleteFile(markOf(number)))
+        platform::deleteFile(markOf(number))) {
         held.erase(number);
+        noted.erase(number);
+    }
     removeEmptyStaging();
 }
 
@@ -172,16 +226,20 @@ bool TPendingStudies::markedElsewhere(int number) const {
 
 bool TPendingStudies::hasLeftoverFiles(int number) const {
     const auto ofNumber = [number](const std::string& name) {
-        return isStudyFileOf(name, number) && !namesNumber(name, number, kMarkExtension);
+        return isChangedFileOf(name, number);
     };
     return (anyRegularFile(folder, ofNumber) || anyRegularFile(staging, ofNumber)) &&
            !heldByRunningProcess(number);
 }
 
+bool TPendingStudies::hasStagedFiles(int number) const {
+    return anyRegularFile(
+        staging, [number](const std::string& name) { return isChangedFileOf(name, number); });
+}
+
 void TPendingStudies::removeFiles(int number) const {
     removeMatching(folder,
                    [number](const std::string& name) { return isStudyFileOf(name, number); });
-    removeMatching(staging, [number](const std::string& name) {
-        return isStudyFileOf(name, number) && !namesNumber(name, number, kMarkExtension);
-    });
+    removeMatching(staging,
+                   [number](const std::string& name) { return isChangedFileOf(name, number); });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -13,8 +15,10 @@
 // only one changes a number, and neither writes over nor removes the
 // other's mark. A database opened after that process ended takes every
 // study it finds marked so out whole (files, staged files, study and
-// patient records), whatever process holds its pid by then: a study is
-// either registered with its files, or gone. UI thread only.
+// patient records), whatever process holds its pid by then, but for one
+// whose mark notes it stored (noteStored) and whose files prove it whole
+// (TStoredStudyCheck): a study is either registered with its files, or
+// gone. UI thread only.
 class TPendingStudies {
 public:
     TPendingStudies(std::filesystem::path databaseFolder, std::filesystem::path stagingFolder);
@@ -32,11 +36,22 @@ public:
     // space. An empty mark names no owner, so a database opened meanwhile
     // finishes the removal itself: the outcome is the same either way.
     // A number this object holds already (a creation it has not ended) is
-    // removed under the mark it has. Throws EHolterError("study in use by
+    // removed under the mark it has, its note of a stored study taken off
+    // first (a cut, which needs no space either). Throws EHolterError("study in use by
     // another program: <mark>") when the number has another mark, and ESystemCallError("error
     // writing file: <mark>") when not even an empty mark can be made (a drive too full for the
     // staging folder).
     void beginRemoval(int number);
+    // Notes in this object's mark of `number` that the study's recording is
+    // whole at `recordingBytes` bytes: written before the records that make
+    // the study stored, so that a process dying after them leaves a study
+    // the next open can tell stored whole (storedRecordingBytes) and keep.
+    // Throws EHolterError("error writing file: <mark>") with the mark as it
+    // was; does nothing for a number this object holds no mark of.
+    void noteStored(int number, std::uintmax_t recordingBytes);
+    // The recording size the mark of `number` notes (noteStored); nullopt
+    // for a mark without that note, and for none.
+    std::optional<std::uintmax_t> storedRecordingBytes(int number) const;
     // Removes the mark (and the staging folder once empty) unless another
     // running process or object holds it. A removal the folder refuses
     // (platform::EFolderRefused: out of reach, or held no more) is thrown and
@@ -47,6 +62,10 @@ public:
     // empty marks. A mark removed while the folder is read is a change that
     // ended, not an abandoned one.
     std::vector<int> abandoned() const;
+    // Whether this object holds a mark of `number`, and whether that mark
+    // notes a stored study (noteStored).
+    bool holds(int number) const { return held.contains(number); }
+    bool notesStored(int number) const { return noted.contains(number); }
     // The numbers whose marks this object wrote and has not removed, in
     // order.
     std::vector<int> heldNumbers() const { return {held.begin(), held.end()}; }
@@ -59,6 +78,9 @@ public:
     // folder or staged) that no running change holds: a number under a
     // change of a running process belongs to that change.
     bool hasLeftoverFiles(int number) const;
+    // Whether files of that number wait in the staging folder: a change
+    // that had not yet moved all of them into place.
+    bool hasStagedFiles(int number) const;
     // Removes the files a change of that number may have left: "%08d.<ext>"
     // in the database folder (not the dated copies of damaged files) and
     // every staged file of the number.
@@ -66,6 +88,7 @@ public:
 
 private:
     bool claimEmpty(int number);
+    void dropNote(int number);
     template <class Write>
     bool writeMark(Write write);
     std::filesystem::path markOf(int number) const;
@@ -74,5 +97,6 @@ private:
 
     std::filesystem::path folder;
     std::filesystem::path staging;
-    std::set<int> held;  // the marks this object wrote and has not removed
+    std::set<int> held;   // the marks this object wrote and has not removed
+    std::set<int> noted;  // held marks that note a stored study
 };

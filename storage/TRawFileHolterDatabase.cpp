@@ -19,6 +19,7 @@
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/UnsavedWork.h"
 #include "platform/WriteOperation.h"
@@ -32,6 +33,7 @@
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderReader.h"
 #include "storage/TSignalFileHeaderWriter.h"
+#include "storage/TStoredStudyCheck.h"
 #include "storage/TStudyArchive.h"
 #include "storage/TStudyCreator.h"
 #include "storage/TStudyOpener.h"
@@ -227,15 +229,39 @@ void TRawFileHolterDatabase::loadTables() {
 // The files go first: on a full disk they make the room the table rewrites
 // need, and the mark stays until the records are gone too.
 void TRawFileHolterDatabase::takeBackInterruptedChanges() {
+    const TStoredStudyCheck stored(rootFolder, studyTable, pending);
     for (const int number : pending.abandoned()) {
-        pending.removeFiles(number);
-        studyTable.remove(number);
-        patientTable.deletePatient(number);
-        pending.end(number);
-        platform::logWarning("storage", "study " + platform::formatInt(number) +
-                                            " was left half made or half removed by an "
-                                            "interrupted change and is taken out");
+        if (stored.storedWhole(number))
+            keepStoredStudy(number);
+        else
+            takeOut(number, "by an interrupted change");
     }
+}
+
+// The files go first, as above; the mark stays until the records are gone.
+void TRawFileHolterDatabase::takeOut(int number, const std::string& leftBy) {
+    pending.removeFiles(number);
+    studyTable.remove(number);
+    patientTable.deletePatient(number);
+    pending.end(number);
+    platform::logWarning("storage", "study " + platform::formatInt(number) +
+                                        " was left half made or half removed " + leftBy +
+                                        " and is taken out");
+}
+
+// The save stores the patient after the study: a process that died between
+// the two leaves the patient its recording's header names.
+void TRawFileHolterDatabase::keepStoredStudy(int number) {
+    PatientData patient;
+    if (!patientTable.findPatient(number, patient) &&
+        TSignalFileHeaderReader::readPatient(studyFilePath(number, "ecg"), patient)) {
+        patient.id = number;
+        patientTable.appendPatient(patient);
+    }
+    pending.end(number);
+    platform::logWarning("storage", "study " + platform::formatInt(number) +
+                                        " was stored whole before its change was cut short and "
+                                        "is kept");
 }
 
 fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view extension) const {
@@ -269,17 +295,44 @@ THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
     // Notices of an earlier open nobody asked for (an archive restore) are
     // not this study's.
     openNotices.clear();
+    refuseLeftStudy(number);
     return TStudyOpener(*this).open(number);
 }
 
 void TRawFileHolterDatabase::saveStudy(THolterStudy* study) {
     const platform::heldFolders::WriteOperation operation;
     if (study == nullptr) throw EFormError("TRawFileHolterDatabase::saveStudy : no study");
-    TStudySaver(*this, studyTable, patientTable).save(*study);
-    // After the save: a study whose mark stays is taken out by the next
-    // open, never kept new over a recording the road did not finish.
-    if (study->status != THolterStudy::NEW_STUDY && creations.erase(study->id) > 0)
-        pending.end(study->id);
+    const int number = study->id;
+    // A study under a change of this program (a creation, a restore) saved
+    // as acquired or processed is noted stored in its mark once its document
+    // and its recording's header are written, before the table says so: a
+    // process that dies after the table leaves a study the next open keeps
+    // (TStoredStudyCheck), one that dies before it a study still new, or a
+    // restore not renumbered, which it takes out.
+    const bool noting = study->status != THolterStudy::NEW_STUDY && pending.holds(number) &&
+                        !pending.notesStored(number);
+    try {
+        TStudySaver(*this, studyTable, patientTable).save(*study, [&] {
+            if (noting)
+                pending.noteStored(number, platform::lookAt(studyFilePath(number, "ecg")).size);
+        });
+    } catch (...) {
+        noteIfStored(number);
+        throw;
+    }
+    noteIfStored(number);
+    if (study->status != THolterStudy::NEW_STUDY && creations.erase(number) > 0)
+        pending.end(number);
+}
+
+// What the next open will keep is never told as left for it to take out.
+void TRawFileHolterDatabase::noteIfStored(int number) {
+    const auto& records = studyTable.records();
+    if (pending.notesStored(number) &&
+        std::any_of(records.begin(), records.end(), [number](const StudyData& record) {
+            return record.id == number && record.status != THolterStudy::NEW_STUDY;
+        }))
+        stored.insert(number);
 }
 
 THolterStudy* TRawFileHolterDatabase::addOpenStudy(std::unique_ptr<THolterStudy> study) {
@@ -292,12 +345,47 @@ bool TRawFileHolterDatabase::isStudyOpen(int number) {
                        [number](const auto& study) { return study->id == number; });
 }
 
+// No change in progress holds a study under a mark of this object that is
+// neither open (a creation under way) nor a working signal file, nor stored
+// whole (which the next open keeps).
+bool TRawFileHolterDatabase::leftUnfinished(int number) {
+    return pending.holds(number) && !isWorkingNumber(number) && !isStudyOpen(number) &&
+           !stored.contains(number);
+}
+
 std::vector<int> TRawFileHolterDatabase::takeStudiesLeftForNextStart() {
     std::vector<int> left;
     for (const int number : pending.heldNumbers())
-        if (!isWorkingNumber(number) && !isStudyOpen(number) && toldLeft.insert(number).second)
-            left.push_back(number);
+        if (leftUnfinished(number) && toldLeft.insert(number).second) left.push_back(number);
     return left;
+}
+
+bool TRawFileHolterDatabase::isStudyLeft(int number) {
+    return toldLeft.contains(number) && leftUnfinished(number);
+}
+
+bool TRawFileHolterDatabase::hasStudiesLeft() {
+    const std::vector<int> numbers = pending.heldNumbers();
+    return std::any_of(numbers.begin(), numbers.end(),
+                       [this](int number) { return isStudyLeft(number); });
+}
+
+void TRawFileHolterDatabase::takeOutLeftStudies() {
+    const platform::heldFolders::WriteOperation operation;
+    for (const int number : pending.heldNumbers()) {
+        if (!isStudyLeft(number)) continue;
+        creations.erase(number);
+        takeOut(number, "by a road of this program");
+    }
+}
+
+// In the words the road's box used.
+void TRawFileHolterDatabase::refuseLeftStudy(int number) {
+    if (isStudyLeft(number))
+        throw EHolterError(fillPrintfTemplate(
+            platform::translate("El estudio %s quedó a medias en la base de estudios: se quitará "
+                                "la próxima vez que se inicie el programa."),
+            {platform::formatInt(number)}));
 }
 
 void TRawFileHolterDatabase::closeStudy(THolterStudy* study) {
@@ -353,6 +441,7 @@ void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
 
 void TRawFileHolterDatabase::deleteStudy(int number) {
     const platform::heldFolders::WriteOperation operation;
+    deletionRemovedAny = false;
     if (isStudyOpen(number)) return;
     // A study still in creation is removed under its creation's mark.
     creations.erase(number);
@@ -363,6 +452,10 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     // finished by the next open.
     const bool freeFirst = freeSpace() < tableRewriteRoom();
     beginRemovalOnAnyDisk(number, freeFirst);
+    // Its mark notes no stored study any more: the next open takes out what
+    // the removal leaves.
+    stored.erase(number);
+    deletionRemovedAny = freeFirst;
     if (freeFirst) pending.removeFiles(number);
     try {
         studyTable.remove(number);
@@ -370,6 +463,7 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
         if (!freeFirst) pending.end(number);
         throw;
     }
+    deletionRemovedAny = true;
     pending.removeFiles(number);
     patientTable.deletePatient(number);
     pending.end(number);
@@ -390,8 +484,10 @@ void TRawFileHolterDatabase::beginRemovalOnAnyDisk(int number, bool driveFull) {
             platform::outOfFileEntries(rootFolder))
             throw;
         const fs::path recording = studyFilePath(number, "ecg");
-        if (platform::lookAt(recording).size > kSignalHeaderSize)
+        if (platform::lookAt(recording).size > kSignalHeaderSize) {
+            deletionRemovedAny = true;
             platform::truncateFile(recording, kSignalHeaderSize);
+        }
         pending.beginRemoval(number);
     }
 }
@@ -450,6 +546,7 @@ int TRawFileHolterDatabase::claimStudyNumber() {
     while (!pending.claim(number)) number = firstFree(pending, numberAbove(number));
     // A number left once and given out again is told anew when left again.
     toldLeft.erase(number);
+    stored.erase(number);
     return number;
 }
 
@@ -708,9 +805,25 @@ bool TRawFileHolterDatabase::findPatient(int number, PatientData& out) {
     return patientTable.findPatient(number, out);
 }
 
-bool TRawFileHolterDatabase::getFirstStudy(StudyData& out) { return studyTable.getFirstStudy(out); }
+// A study a road left unfinished is no study to offer: the walk passes it over.
+bool TRawFileHolterDatabase::getFirstStudy(StudyData& out) {
+    StudyData record;
+    if (!studyTable.getFirstStudy(record)) return false;
+    if (!isStudyLeft(record.id)) {
+        out = record;
+        return true;
+    }
+    return getNextStudy(out);
+}
 
-bool TRawFileHolterDatabase::getNextStudy(StudyData& out) { return studyTable.getNextStudy(out); }
+bool TRawFileHolterDatabase::getNextStudy(StudyData& out) {
+    StudyData record;
+    do {
+        if (!studyTable.getNextStudy(record)) return false;
+    } while (isStudyLeft(record.id));
+    out = record;
+    return true;
+}
 
 bool TRawFileHolterDatabase::getFirstPatient(PatientData& out) {
     return patientTable.getFirstPatient(out);
@@ -798,6 +911,7 @@ EcgColorData* TRawFileHolterDatabase::colorGroupInUse(const std::string& name) {
 void TRawFileHolterDatabase::saveArchive(const std::vector<std::string>& numbers,
                                          const std::string& path) {
     const platform::heldFolders::WriteOperation operation;
+    for (const std::string& number : numbers) refuseLeftStudy(platform::leadingInt(number));
     TStudyArchive(*this).saveArchive(numbers, path);
 }
 
@@ -829,7 +943,11 @@ void TRawFileHolterDatabase::writeStudyFile(const fs::path& path, const StudyDat
 
 void TRawFileHolterDatabase::appendStudy(const StudyData& record) { studyTable.append(record); }
 
-void TRawFileHolterDatabase::removeStudyRecord(int number) { studyTable.remove(number); }
+void TRawFileHolterDatabase::removeStudyRecord(int number) {
+    studyTable.remove(number);
+    // Unlisted, a study is not kept by the next open.
+    stored.erase(number);
+}
 
 // A restored study is opened, given its new patient number and saved, which
 // rewrites its ".study", its table entries and its signal-file header under

@@ -81,7 +81,8 @@ public:
     // left and the working signal files no running process holds, loads STUDIES, PATIENTS,
     // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
     // against parse errors, takes out whole every study whose change an
-    // ended process left unfinished (TPendingStudies), rebuilds a study table
+    // ended process left unfinished (TPendingStudies) and keeps, its mark
+    // ended, every one it had stored whole (TStoredStudyCheck), rebuilds a study table
     // that lists none of the study documents left (TStudyTable::
     // rebuildIfItListsNone) and starts again a patient table that lists none
     // of the patients its studies name (TPatientTable::rebuildIfItListsNone),
@@ -101,8 +102,11 @@ public:
     // A new study's creation (TStudyCreator) lasts until the study is first
     // saved as acquired (or processed), which ends its mark, or is deleted:
     // a study that a road makes and then cannot take out again, or whose
-    // process dies before its recording is in, is taken out whole by the
-    // next open. A save whose end of the mark fails throws that failure.
+    // process dies before its records say acquired, is taken out whole by
+    // the next open; one whose process dies after them is kept
+    // (TStoredStudyCheck). A save whose end of the mark fails throws that
+    // failure; the study stays stored. A restore's study is noted stored by
+    // the same save (resaveStudy).
     THolterStudy* createStudy(StudyData& record) override;
     THolterStudy* createStudyWithPatient(StudyData& record, PatientData& patient) override;
     THolterStudy* openStudy(int number) override;
@@ -120,11 +124,21 @@ public:
     // does not stop: a deletion cut short is finished by the next open. On a
     // disk too full for the table rewrites the files go first.
     void deleteStudy(int number) override;
+    bool lastDeletionRemovedAny() const override { return deletionRemovedAny; }
     bool isStudyOpen(int number) override;
     // The studies under marks of this object (TPendingStudies) that no change
     // in progress holds: neither open (a creation under way) nor working
-    // signal files.
+    // signal files, nor stored whole (which the next open keeps).
     std::vector<int> takeStudiesLeftForNextStart() override;
+    // One of those studies that a road has named (above) and told the user
+    // of: no study to offer any more. The study walk passes it over, and its
+    // open and its archive are refused with the words the road used.
+    bool isStudyLeft(int number) override;
+    bool hasStudiesLeft() override;
+    // Takes out every study left (isStudyLeft) as the next start would: its
+    // files, then its study and patient records, then its mark; one write
+    // operation. A failure is thrown, what was not taken out stays left.
+    void takeOutLeftStudies() override;
     // Takes a study made by study open or creation into the open list.
     THolterStudy* addOpenStudy(std::unique_ptr<THolterStudy> study);
 
@@ -291,6 +305,11 @@ private:
     void refreshTables();
     int nextStudyId();
     void takeBackInterruptedChanges();
+    void keepStoredStudy(int number);
+    void takeOut(int number, const std::string& leftBy);
+    void refuseLeftStudy(int number);
+    bool leftUnfinished(int number);
+    void noteIfStored(int number);
     void noteTablesSetAside(const std::vector<std::string>& before);
     std::unique_ptr<TRawFileSignal<signed char>> makeSignal(const std::string& path,
                                                             const StudyData& record, int mode);
@@ -314,6 +333,8 @@ private:
     TPendingStudies pending;
     std::set<int> creations;  // studies made whose first save as acquired is to come
     std::set<int> toldLeft;   // given by takeStudiesLeftForNextStart
+    std::set<int> stored;     // held marks of studies the next open keeps (TStoredStudyCheck)
+    bool deletionRemovedAny = false;  // of the last deleteStudy
     std::vector<std::unique_ptr<THolterStudy>> openStudies;
     std::vector<TStudyFileNotice> openNotices;
     std::vector<TStudyFileNotice> tableNotices;

@@ -7,6 +7,7 @@
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/Xml.h"
 #include "storage/DocumentFile.h"
@@ -14,6 +15,7 @@
 #include "storage/IStudyArchiveStore.h"
 #include "storage/THolterArchiveComment.h"
 #include "storage/TSignalFileHeaderReader.h"
+#include "storage/TSignalFileHeaderWriter.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
 #include "storage/TZipFile.h"
@@ -51,6 +53,7 @@ std::string TStudyArchive::fileName(int number, std::string_view extension) {
 
 void TStudyArchive::saveArchive(const std::vector<std::string>& numbers, const std::string& path) {
     checkNumbers(numbers);
+    checkRecordings(numbers);
     const std::string comment = THolterArchiveComment::build(numbers);
     checkComment(comment);
     TZipFile zip(path, TZipFile::Mode::Write);
@@ -94,6 +97,24 @@ int TStudyArchive::loadArchive(const std::string& path) {
     }
     for (const int number : marked) store.endStudyChange(number);
     return restored.back().number;
+}
+
+// An archive of a study without its recording would restore a study that
+// cannot be reviewed: it is refused before the archive is begun.
+void TStudyArchive::checkRecordings(const std::vector<std::string>& numbers) const {
+    for (const std::string& text : numbers) {
+        const int number = *platform::parseInt(text);
+        if (!holdsRecording(store.databaseFolder() / fileName(number, "ecg")))
+            throw EHolterError(fillPrintfTemplate(
+                platform::translate(
+                    "El estudio %s no tiene grabación: no se guardó en el archivo."),
+                {platform::formatInt(number)}));
+    }
+}
+
+bool TStudyArchive::holdsRecording(const fs::path& signalFile) {
+    return platform::lookAt(signalFile).size >
+           static_cast<std::uintmax_t>(TSignalFileHeaderWriter::kHeaderSize);
 }
 
 std::vector<int> TStudyArchive::archivedNumbers(const std::string& comment) {
@@ -267,6 +288,8 @@ std::optional<THolterDatabase::PatientData> TStudyArchive::readStagedPatient(
     const auto signal = std::find_if(staged.begin(), staged.end(),
                                      [](const StagedFile& f) { return f.extension == "ecg"; });
     if (signal == staged.end()) throw EArchiveEntryError(Problem::Missing, source + ".ecg");
+    if (!holdsRecording(signal->staged))
+        throw EArchiveEntryError(Problem::NoRecording, source + ".ecg");
     THolterDatabase::PatientData patient;
     if (!TSignalFileHeaderReader::readPatient(signal->staged, patient)) return std::nullopt;
     return patient;

@@ -50,7 +50,9 @@ public:
     // ("12a" is refused before anything is written); the existing files of
     // each study are added. Throws on any error, leaving no archive and an
     // older file at `path` as it was: "invalid study number: <text>",
-    // "archive comment too long: N bytes, at most 65535", "no study files to
+    // "archive comment too long: N bytes, at most 65535", translate("El
+    // estudio %s no tiene grabación: no se guardó en el archivo.") for a
+    // study whose ".ecg" holds no sample (or is missing), "no study files to
     // archive", "error writing archive: <path>: <libzip text>".
     void saveArchive(const std::vector<std::string>& numbers, const std::string& path);
 
@@ -62,7 +64,8 @@ public:
     // archive that lists no study (no comment, no such section) and for a
     // study line whose number is 0 or not a number or names a study listed
     // before; EArchiveEntryError "missing archive entry: <name>" for a study
-    // without ".study" or ".ecg", "corrupt archive entry: <name>" for an
+    // without ".study" or ".ecg", "archive entry without a recording:
+    // <name>" for a ".ecg" holding no sample, "corrupt archive entry: <name>" for an
     // entry that cannot be read whole, is a symbolic link, a document
     // (".study", ".report", ".results") that does not parse or a ".study"
     // that gives no signal format, "archive entry too large: <name>" past
@@ -103,6 +106,9 @@ private:
     };
 
     static std::vector<int> archivedNumbers(const std::string& comment);
+    void checkRecordings(const std::vector<std::string>& numbers) const;
+    // Whether a signal file holds samples beyond its header.
+    static bool holdsRecording(const std::filesystem::path& signalFile);
     void checkEntries(const TZipFile& zip, const std::vector<int>& archived) const;
     std::filesystem::path stagingFolder() const;
     StagedFile stagedFile(int number, std::string_view extension) const;

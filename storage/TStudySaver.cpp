@@ -61,7 +61,7 @@ TStudySaver::TStudySaver(TRawFileHolterDatabase& database, TStudyTable& studies,
                          TPatientTable& patients)
     : database(database), studies(studies), patients(patients) {}
 
-void TStudySaver::save(THolterStudy& study) {
+void TStudySaver::save(THolterStudy& study, const std::function<void()>& beforeTheTable) {
     TRawFileSignal<signed char>& signal = TStudyParts::fileSignal(study);
     const StudyData record = studyRecordOf(study);
     const std::string header = TSignalFileHeaderWriter::build(study);
@@ -69,6 +69,7 @@ void TStudySaver::save(THolterStudy& study) {
 
     database.writeStudyFile(database.studyFilePath(study.id, "study"), record);
     signal.writeHeader(header.c_str(), static_cast<int>(header.size()) + 1);
+    if (beforeTheTable) beforeTheTable();
     studies.store(record);
 
     const PatientData patient = patientRecordOf(study);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "model/THolterDatabase.h"
 
 class THolterStudy;
@@ -19,13 +21,14 @@ public:
     TStudySaver(TRawFileHolterDatabase& database, TStudyTable& studies, TPatientTable& patients);
 
     // Writes, in this order, the ".study" document, the signal file's header,
-    // the study table and the patient table. The header is built and checked
+    // the study table and the patient table; `beforeTheTable`, when given,
+    // runs between the header and the study table. The header is built and checked
     // first: a header too long for its area refuses the save before anything
     // is written. A record the study or patient table lacks is appended.
     // Leaves the study open and its status as it is; its study-data map holds
     // all 22 keys afterwards. Errors pass through unchanged, what was written
     // before them stays; EFormError for a study without a file signal.
-    void save(THolterStudy& study);
+    void save(THolterStudy& study, const std::function<void()>& beforeTheTable = {});
 
     // The study record as saved: numbers, status and dates of the study, the
     // format of its signal ("%i" numbers, ranges "%.2f", channel lists

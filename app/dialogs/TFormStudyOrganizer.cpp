@@ -59,6 +59,10 @@ std::string entryErrorText(const EArchiveEntryError& error, const std::string& a
         case EArchiveEntryError::Problem::Missing:
             pattern = platform::translate("El archivo %s no es válido: falta la entrada %s.");
             break;
+        case EArchiveEntryError::Problem::NoRecording:
+            pattern = platform::translate(
+                "El archivo %s no es válido: la entrada %s no tiene grabación.");
+            break;
         case EArchiveEntryError::Problem::Corrupt:
             pattern = platform::translate(
                 "El archivo %s no es válido: la entrada %s está dañada o no es parte de un "
@@ -270,13 +274,21 @@ void TFormStudyOrganizer::deleteSelected() {
             twoLines("ATENCIÓN: se eliminará el ECG y todos los archivos",
                      "asociados al estudio seleccionado. ¿Desea eliminar este estudio?")))
         return;
+    std::size_t deleted = 0;
     writeFailure::guard(
         [&] {
             // The studies' deletions: one operation, one answer.
             const platform::heldFolders::WriteOperation deletion;
-            for (int number : numbers) database.deleteStudy(number);
+            for (int number : numbers) {
+                database.deleteStudy(number);
+                ++deleted;
+            }
         },
-        writeFailure::Road::Deletion);
+        [&] {
+            return deleted == 0 && !database.lastDeletionRemovedAny()
+                       ? writeFailure::Road::UntouchedDeletion
+                       : writeFailure::Road::Deletion;
+        });
     fillStudyList(edSearchFilter->text());
 }
 
@@ -299,9 +311,10 @@ void TFormStudyOrganizer::archiveSave() {
             {platform::translate("Error al guardar estudio en archivo: "),
              platform::translate("Error no especificado al guardar estudio en archivo"),
              platform::translate("El estudio no se guardó en el archivo.")});
-        if (saved)
-            platform::userPrompt().information(toStdString(recordText::fill(
-                qtText::tr("El estudio se guardó en el archivo %s"), {toQString(*path)})));
+        // A refused save keeps the selection, for the user to try again.
+        if (!saved) return;
+        platform::userPrompt().information(toStdString(recordText::fill(
+            qtText::tr("El estudio se guardó en el archivo %s"), {toQString(*path)})));
     }
     listStudies->clearSelection();
 }

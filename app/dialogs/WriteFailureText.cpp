@@ -38,6 +38,8 @@ std::string keptText(Road road) {
         case Road::Deletion:
             return platform::translate(
                 "El estudio no se terminó de borrar: si sigue en la lista, bórrelo de nuevo.");
+        case Road::UntouchedDeletion:
+            return platform::translate("No se borró nada: todo sigue como estaba.");
         case Road::Restore:
             return platform::translate(
                 "No se recuperó ningún estudio: los archivos de origen no se modificaron.");
@@ -142,11 +144,17 @@ void show(const std::exception& error, Road road, const platform::ErrorTexts& te
 }
 
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts) {
+    return guard(
+        body, [road] { return road; }, texts);
+}
+
+bool guard(const std::function<void()>& body, const std::function<Road()>& road,
+           const platform::ErrorTexts& texts) {
     try {
         body();
         return true;
     } catch (const std::exception& error) {
-        show(error, road, texts);
+        show(error, road(), texts);
     } catch (...) {
         platform::showCaughtError(texts);
     }

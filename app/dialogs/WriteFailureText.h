@@ -21,7 +21,17 @@ class THolterDatabase;
 namespace writeFailure {
 
 // The roads, each keeping something else when the drive is full.
-enum class Road { NewStudy, Import, Opening, Processing, StudyEdit, Deletion, Restore };
+// UntouchedDeletion: a deletion that failed before it removed anything.
+enum class Road {
+    NewStudy,
+    Import,
+    Opening,
+    Processing,
+    StudyEdit,
+    Deletion,
+    UntouchedDeletion,
+    Restore
+};
 
 // Throws what a write into the study database folder would meet now: the
 // loss the holds' looks found, else what a look at the folder now finds (its
@@ -45,6 +55,10 @@ void show(const std::exception& error, Road road, const platform::ErrorTexts& te
 // Runs `body` as platform::guardSlot does (false when it threw), a failure
 // shown through the message service with the text above.
 bool guard(const std::function<void()>& body, Road road, const platform::ErrorTexts& texts = {});
+// The same for a road whose words depend on how far it came: `road` is
+// asked once `body` failed.
+bool guard(const std::function<void()>& body, const std::function<Road()>& road,
+           const platform::ErrorTexts& texts = {});
 
 // The same for a road that makes studies in `database`: what it left
 // unfinished there (THolterDatabase::takeStudiesLeftForNextStart) is told

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -179,6 +180,9 @@ TEST_F(StudyOrganizerTest, ArchiveErrorsAreShownAndTheListIsRefilled) {
     form.archiveSave();
     EXPECT_TRUE(prompt.texts().back().starts_with("Error al guardar estudio en archivo: "));
     EXPECT_FALSE(std::filesystem::exists(records.folder().path() / "no-such-folder" / "a.zip"));
+    // Kept for the user to try again.
+    EXPECT_EQ(form.selectedStudies(), std::vector<int>{numbersOf(form).front()});
+    EXPECT_TRUE(form.ActionArchiveSave->isEnabled());
 }
 
 // Restores that fail end in an error in the interface's language, never in
@@ -225,7 +229,8 @@ TEST_F(StudyOrganizerTest, AFailedRestoreSaysWhyAndIsNeverShownAsRestored) {
 
 // A restore that the folder stops answering in the middle of: one box says
 // that the folder does not answer, that no study was restored and which
-// study it began waits for the next start, which takes it out whole.
+// study it began waits for the next start, which takes it out whole; the
+// organizer does not list it meanwhile.
 TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart) {
     const int number = records.createStudyWithFiles("Pérez", "Ana");
     const std::filesystem::path folder = records.db().databaseFolder();
@@ -259,6 +264,10 @@ TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart
                   std::to_string(number + 2) +
                   " quedó a medias en la base de estudios: se quitará la próxima vez que se "
                   "inicie el programa.");
+    // Until then it is offered as no study.
+    const std::vector<int> listed = numbersOf(form);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), number + 2), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), number + 1), 1);
     endThisProcessesMarks(folder / TStudyArchive::kStagingFolder);
     TRawFileHolterDatabase next;
     THolterDatabase::StudyData record;

@@ -219,15 +219,15 @@ protected:
     NoticeWitness witness{organizer, folder};
 };
 
-// A deletion while the folder does not answer: one box, the organizer
-// painted with the notice meanwhile; once the folder answers, every file of
-// the folder is as it was and the study opens; then the same road deletes
-// it.
+// A deletion while the folder does not answer: one box, saying that nothing
+// was deleted, the organizer painted with the notice meanwhile; once the
+// folder answers, every file of the folder is as it was and the study opens;
+// then the same road deletes it.
 TEST_F(UnansweredOrganizer, ARefusedDeletionDeletesNothingAndDeletesOnceTheFolderAnswers) {
     stopAnswering();
     prompt.answer(platform::PromptAnswer::Yes);
     organizer.ActionDelete->trigger();
-    expectOneBox("El estudio no se terminó de borrar: si sigue en la lista, bórrelo de nuevo.");
+    expectOneBox("No se borró nada: todo sigue como estaba.");
     answerAgain();
     expectTheWindowServed(witness);
     EXPECT_EQ(folderContents(folder), before);
@@ -246,9 +246,9 @@ TEST_F(UnansweredOrganizer, ARefusedDeletionDeletesNothingAndDeletesOnceTheFolde
 
 // An archive save while the database folder does not answer: one box, the
 // organizer painted with the notice meanwhile, no archive and nothing
-// beside it; once the folder answers, the same road saves it. Also where
-// the archive is to go into the database folder itself: no look at it is
-// made on the window's thread either.
+// beside it, the study still selected; once the folder answers, the same
+// road saves it. Also where the archive is to go into the database folder
+// itself: no look at it is made on the window's thread either.
 TEST_F(UnansweredOrganizer, ARefusedArchiveSaveLeavesNoArchiveAndSavesOnceTheFolderAnswers) {
     for (const fs::path& archives : {madeFolder(data.temp / "archives"), folder}) {
         SCOPED_TRACE(archives.string());
@@ -265,7 +265,7 @@ TEST_F(UnansweredOrganizer, ARefusedArchiveSaveLeavesNoArchiveAndSavesOnceTheFol
         EXPECT_EQ(folderContents(archives), archivesBefore);
         EXPECT_EQ(folderContents(folder), before);
 
-        organizer.listStudies->topLevelItem(0)->setSelected(true);
+        EXPECT_TRUE(organizer.listStudies->topLevelItem(0)->isSelected());
         prompt.choosePath(archive.string());
         organizer.ActionArchiveSave->trigger();
         const std::vector<ScriptedUserPrompt::Message> boxes = toldSince();

@@ -153,6 +153,25 @@ TEST(HeldFolders, TheRefusalNamesTheFolderAndWritesElsewhereGoOn) {
     EXPECT_EQ(readWholeFile(temp / "beside"), "written");
 }
 
+// Whether a held folder answers now is told at once, also while it is silent
+// and a write would wait an hour for its answer: only a folder whose hold is
+// confirmed answers; one lost never does again; a folder held by no one
+// stands in the way of nothing.
+TEST(HeldFolders, WhetherAFolderAnswersNowIsToldWithoutWaiting) {
+    const TempFolder temp;
+    const fs::path database = temp / "database";
+    EXPECT_TRUE(platform::heldFolders::answersNow(database / "file")) << "not held";
+    LosableFolder held(database);
+    EXPECT_TRUE(platform::heldFolders::answersNow(database / "file"));
+    held.fallSilentAfter(0, std::chrono::hours(1));
+    EXPECT_FALSE(platform::heldFolders::answersNow(database / "file"));
+    EXPECT_TRUE(platform::heldFolders::answersNow(temp / "beside")) << "another folder";
+    held.answerAgain();
+    EXPECT_TRUE(platform::heldFolders::answersNow(database / "file"));
+    held.lose();
+    EXPECT_FALSE(platform::heldFolders::answersNow(database / "file"));
+}
+
 // A signal that comes while a write that makes a name looks at its folder
 // (the stat after the hold's confirmation) makes no name there: the write
 // is refused as let go. In a child, since writes never start again once

@@ -89,20 +89,46 @@ TEST(PhraseLibraryFile, EveryChangeWritesBothFilesWholeAndReadsBack) {
     EXPECT_TRUE(again.groups()[0].phrases.empty());  // saved even when the group is empty
 }
 
-TEST(PhraseLibraryFile, AMainFileThatDoesNotParseFallsBackToTheCopyWithAMessage) {
-    TempFolder folder;
+// A main file that does not parse (cut short, or of its length with no
+// content, as a drive pulled out may leave it) is set aside under a dated
+// name and told once with where it was kept; the library goes on from the
+// copy, or empty without one, and its main file is made anew from that: the
+// next load reads it and tells nothing.
+TEST(PhraseLibraryFile, AMainFileThatDoesNotParseIsSetAsideAndMadeAnewToldOnce) {
     const std::vector<PhraseGroup> groups = {{"G", 0, {{"T", "{\\rtf1 x}", 0}}}};
-    writeText(folder / "SENTENCES.ES", "<sentences");
-    writeText(folder / "SENTENCES2.ES", PhraseLibrary::write(groups));
-    ScriptedUserPrompt prompt;
-    PhraseLibrary library(folder.path(), "ES");
-    library.load();
-    EXPECT_EQ(library.groups(), groups);
-    ASSERT_EQ(prompt.messages().size(), 1u);
+    const struct {
+        const char* name;
+        std::string main;
+        bool withCopy;
+    } cases[] = {
+        {"cut short, with its copy", "<sentences", true},
+        {"zeros, without a copy", std::string(70, '\0'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        writeText(folder / "SENTENCES.ES", c.main);
+        if (c.withCopy) writeText(folder / "SENTENCES2.ES", PhraseLibrary::write(groups));
+        const std::vector<PhraseGroup> expected = c.withCopy ? groups : std::vector<PhraseGroup>{};
+        ScriptedUserPrompt prompt;
+        PhraseLibrary library(folder.path(), "ES");
+        library.load();
+        EXPECT_EQ(library.groups(), expected);
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path().filename().string().starts_with("SENTENCES.ES.damaged-"))
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fileText(aside[0]), c.main);
+        ASSERT_EQ(prompt.messages().size(), 1u);
+        EXPECT_NE(prompt.messages()[0].text.find(aside[0].string()), std::string::npos);
+        EXPECT_EQ(fileText(folder / "SENTENCES.ES"), PhraseLibrary::write(expected));
 
-    writeText(folder / "SENTENCES2.ES", "");
-    library.load();
-    EXPECT_TRUE(library.groups().empty());
+        PhraseLibrary again(folder.path(), "ES");
+        again.load();
+        EXPECT_EQ(again.groups(), expected);
+        EXPECT_EQ(prompt.messages().size(), 1u) << "told once";
+    }
 }
 
 TEST(PhraseLibraryFile, DeeperItemsBecomePhrasesOfTheirGroupAndOtherNodesAreSkipped) {

@@ -321,6 +321,118 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignMark{"Empty", [] { return std::string(); }}),
     [](const ::testing::TestParamInfo<ForeignMark>& info) { return std::string(info.param.name); });
 
+// The study table's record of `number`, if it lists one.
+std::optional<StudyData> listedRecord(TRawFileHolterDatabase& db, int number) {
+    StudyData record;
+    for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record))
+        if (record.id == number) return record;
+    return std::nullopt;
+}
+
+// A study stored as acquired by a process that died before it could end the
+// study's mark, and what differs in the cases the next start must take it
+// out all the same: only a study whose files prove it stored whole is kept.
+struct StoredThenKilled {
+    const char* name;
+    bool kept;
+    // Changes what the store left before the process died, if anything;
+    // `note` is the recording size the mark gets.
+    std::function<void(const fs::path& folder, TRawFileHolterDatabase& db, std::uintmax_t& note)>
+        change;
+};
+
+void PrintTo(const StoredThenKilled& row, std::ostream* out) { *out << row.name; }
+
+class StoredThenKilledTest : public DatabaseRecoveryTest,
+                             public ::testing::WithParamInterface<StoredThenKilled> {
+protected:
+    // The mark a process makes for the study's change, noted stored as the
+    // store notes it, left by a child that ends with it: the state of a
+    // process killed after the store and before the mark's end.
+    void leaveNotedMark(int number, std::uintmax_t recordingBytes) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            TPendingStudies pending(folder, folder / "temp");
+            const bool claimed = pending.claim(number);
+            if (claimed) pending.noteStored(number, recordingBytes);
+            ::_exit(claimed ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_TRUE(waitForChild(child, status));
+        ASSERT_EQ(status, 0);
+    }
+};
+
+TEST_P(StoredThenKilledTest, TheNextStartKeepsOnlyAStudyStoredWhole) {
+    constexpr int kFrames = 750;
+    int number = 0;
+    {
+        TRawFileHolterDatabase db;
+        addAcquiredStudy(db, 500);
+        number = addAcquiredStudy(db, kFrames);
+        std::uintmax_t note = fs::file_size(db.studyFilePath(number, "ecg"));
+        GetParam().change(folder, db, note);
+        leaveNotedMark(number, note);
+    }
+
+    TRawFileHolterDatabase db;
+
+    EXPECT_FALSE(fs::exists(folder / "temp"));
+    EXPECT_EQ(listedRecord(db, number).has_value(), GetParam().kept);
+    EXPECT_EQ(fs::exists(db.studyFilePath(number, "ecg")), GetParam().kept);
+    PatientData patient;
+    EXPECT_EQ(db.findPatient(number, patient), GetParam().kept);
+    if (!GetParam().kept) return;
+    EXPECT_EQ(patient.surname.str(), "Ruiz");
+    THolterStudy* study = db.openStudy(number);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
+    EXPECT_EQ(study->signal->getSampleCount(), kFrames);
+    db.closeStudy(study);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StoredThenKilledTest,
+    ::testing::Values(
+        StoredThenKilled{"AfterTheStore", true, [](auto&, auto&, auto&) {}},
+        StoredThenKilled{"BeforeThePatient", true,
+                         [](const fs::path&, TRawFileHolterDatabase& db, std::uintmax_t&) {
+                             db.deletePatient(2);
+                         }},
+        StoredThenKilled{"BeforeTheTable", false,
+                         [](const fs::path&, TRawFileHolterDatabase& db, std::uintmax_t&) {
+                             StudyData record = listedRecord(db, 2).value();
+                             record.status = THolterStudy::NEW_STUDY;
+                             db.removeStudyRecord(2);
+                             db.appendStudy(record);
+                         }},
+        StoredThenKilled{"RecordingCut", false,
+                         [](const fs::path&, TRawFileHolterDatabase& db, std::uintmax_t&) {
+                             const fs::path recording = db.studyFilePath(2, "ecg");
+                             fs::resize_file(recording, fs::file_size(recording) - 3);
+                         }},
+        StoredThenKilled{
+            "NoteOfAnotherSize", false,
+            [](const fs::path&, TRawFileHolterDatabase&, std::uintmax_t& note) { note += 3; }},
+        StoredThenKilled{"AFileStillStaged", false,
+                         [](const fs::path& folder, TRawFileHolterDatabase& db, std::uintmax_t&) {
+                             fs::create_directories(folder / "temp");
+                             fs::rename(db.studyFilePath(2, "events"),
+                                        folder / "temp" / "00000002.events");
+                         }},
+        StoredThenKilled{"HeaderOfAnotherStudy", false,
+                         [](const fs::path&, TRawFileHolterDatabase& db, std::uintmax_t&) {
+                             fs::copy_file(db.studyFilePath(1, "ecg"), db.studyFilePath(2, "ecg"),
+                                           fs::copy_options::overwrite_existing);
+                             const std::vector<signed char> samples(250 * 3, 5);
+                             std::ofstream(db.studyFilePath(2, "ecg"), std::ios::app)
+                                 .write(reinterpret_cast<const char*>(samples.data()),
+                                        static_cast<std::streamsize>(samples.size()));
+                         }}),
+    [](const ::testing::TestParamInfo<StoredThenKilled>& info) {
+        return std::string(info.param.name);
+    });
+
 // Creation and deletion of studies, killed at random points.
 TEST_F(DatabaseRecoveryTest, KilledCreationsAndDeletionsLeaveNoHalfStudy) {
     killDuring(

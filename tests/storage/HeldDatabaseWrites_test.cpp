@@ -281,7 +281,8 @@ TEST(HeldDatabaseWrites, AnOperationWhileTheHoldCannotBeReadWaitsOnce) {
 // asks in turn. Its removal on the way out asks nothing more and is left
 // undone; the database names what it left, once, and the next open, after
 // this process ended, takes it out whole: no study, patient or file of it,
-// the other study as it was.
+// the other study as it was. A study stored whole before the folder stopped
+// answering (its mark's end refused) is named by none and kept.
 TEST(HeldDatabaseWrites, WhatARefusedRoadLeftIsTakenOutByTheNextOpen) {
     useTestTypeLabels();
     const Row made{"study made, refused at its acquired save", false, {}, [](auto& db, Made&) {
@@ -323,7 +324,19 @@ TEST(HeldDatabaseWrites, WhatARefusedRoadLeftIsTakenOutByTheNextOpen) {
             const ScopedEnv dataDir("RERIDAVO_DATA_DIR", database.string());
             endThisProcessesMarks(database / TStudyArchive::kStagingFolder);
             TRawFileHolterDatabase next;
-            EXPECT_EQ(listed(next), std::vector<int>{scene.done.closed});
+            const std::vector<int> studies = listed(next);
+            if (studies.size() == 2) {
+                // Stored whole before the folder stopped answering: kept,
+                // and named left by none.
+                EXPECT_TRUE(left.empty());
+                EXPECT_EQ(studies.front(), scene.done.closed);
+                THolterStudy* study = next.openStudy(studies.back());
+                ASSERT_NE(study, nullptr);
+                EXPECT_GT(study->signal->getSampleCount(), 0);
+                next.closeStudy(study);
+                continue;
+            }
+            EXPECT_EQ(studies, std::vector<int>{scene.done.closed});
             THolterDatabase::PatientData patient;
             EXPECT_FALSE(next.findPatient(scene.done.closed + 1, patient));
             EXPECT_EQ(folderContentsBut(database, {"temp"}), folderContentsBut(before, {"temp"}));

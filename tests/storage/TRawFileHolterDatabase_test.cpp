@@ -33,6 +33,7 @@
 #include "storage/TSignalFileHeaderReader.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "storage/TXmlFileHolterReportData.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/MemoryBeatClassification.h"
 #include "tests/support/MemoryBeatList.h"
@@ -99,6 +100,86 @@ protected:
     ScopedEnv dataDir{"RERIDAVO_DATA_DIR", folder.string()};
     ScopedEnv configDir{"RERIDAVO_CONFIG_DIR", (root / "config").string()};
 };
+
+// The numbers the study walk gives.
+std::vector<int> walked(TRawFileHolterDatabase& db) {
+    std::vector<int> numbers;
+    StudyData record;
+    for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record))
+        numbers.push_back(record.id);
+    return numbers;
+}
+
+// A study a road began, could not finish nor take back, and named to its user
+// (takeStudiesLeftForNextStart) is no study to offer for the rest of the run:
+// the walk passes it over, its open and its archive are refused in the words
+// the road used, and the other study is offered and archived as before. It
+// is taken out whole in the same run once the program asks
+// (takeOutLeftStudies: the folder answers again), else by the next start;
+// either way its number is given out anew.
+TEST_F(DatabaseTest, AStudyLeftUnfinishedIsOfferedAsNoStudyAndTakenOut) {
+    const std::string words =
+        "El estudio 2 quedó a medias en la base de estudios: se quitará la próxima vez que se "
+        "inicie el programa.";
+    const fs::path archive = root / "archivo.zip";
+    for (const bool sameRun : {true, false}) {
+        SCOPED_TRACE(sameRun ? "in the same run" : "at the next start");
+        emptyFolder();
+        fs::remove(archive);
+        auto db = std::make_unique<TRawFileHolterDatabase>();
+        PatientData patient = patientRecord("Ruiz");
+        StudyData record = studyRecord(0);
+        THolterStudy* stored = db->createStudyWithPatient(record, patient);
+        const std::vector<signed char> samples(3 * 250, 5);
+        stored->signal->appendSamples(samples.data(), static_cast<int>(samples.size()));
+        stored->status = THolterStudy::ACQUIRED_STUDY;
+        db->saveStudy(stored);
+        db->closeStudy(stored);
+        patient = patientRecord("Paz");
+        record = studyRecord(0);
+        db->closeStudy(
+            db->createStudyWithPatient(record, patient));  // neither stored nor taken back
+        EXPECT_EQ(walked(*db), (std::vector<int>{1, 2})) << "a creation not yet named";
+        EXPECT_FALSE(db->hasStudiesLeft());
+
+        EXPECT_EQ(db->takeStudiesLeftForNextStart(), std::vector<int>{2});
+        EXPECT_TRUE(db->isStudyLeft(2));
+        EXPECT_TRUE(db->hasStudiesLeft());
+        EXPECT_EQ(walked(*db), std::vector<int>{1});
+        for (const auto& refused :
+             std::vector<std::function<void()>>{[&] { db->openStudy(2); },
+                                                [&] {
+                                                    db->saveArchive({"1", "2"}, archive.string());
+                                                }}) {
+            try {
+                refused();
+                ADD_FAILURE() << "offered";
+            } catch (const EHolterError& error) {
+                EXPECT_EQ(error.what(), words);
+            }
+        }
+        EXPECT_FALSE(fs::exists(archive));
+        db->saveArchive({"1"}, archive.string());
+        EXPECT_TRUE(fs::exists(archive));
+
+        if (sameRun) {
+            db->takeOutLeftStudies();
+            EXPECT_FALSE(db->hasStudiesLeft());
+        } else {
+            db.reset();
+            endThisProcessesMarks(folder / "temp");
+            db = std::make_unique<TRawFileHolterDatabase>();
+        }
+        EXPECT_EQ(walked(*db), std::vector<int>{1});
+        EXPECT_FALSE(fs::exists(folder / "temp"));
+        EXPECT_TRUE(namesStartingWith(folder, "00000002").empty());
+        EXPECT_FALSE(db->findPatient(2, patient));
+        record = studyRecord(0);
+        THolterStudy* again = db->createStudy(record);
+        EXPECT_EQ(again->id, 2);
+        db->closeStudy(again);
+    }
+}
 
 // --- folder, load order, guards ---
 

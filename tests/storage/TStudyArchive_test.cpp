@@ -21,6 +21,7 @@
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
 #include "platform/HeldFolders.h"
+#include "storage/EArchiveEntryError.h"
 #include "storage/IStudyArchiveStore.h"
 #include "storage/StudyFile.h"
 #include "storage/THolterArchiveComment.h"
@@ -240,6 +241,53 @@ TEST_F(StudyArchiveTest, SaveRefusesBadInputAndKeepsAnOlderArchive) {
     EXPECT_EQ(content(zipPath), "older archive");
     EXPECT_THROW(archive.saveArchive({"5"}, (scratch.path() / "no/such/folder.zip").string()),
                  EHolterError);
+}
+
+// A study whose recording holds its header and no sample is no study to keep
+// in an archive nor to make from one: the save writes no archive (an older
+// one stays), the restore and the import register nothing.
+TEST_F(StudyArchiveTest, AStudyWithoutItsRecordingIsNeitherArchivedNorRestored) {
+    makeStudy(5, "Ana");
+    fs::resize_file(source(5, "ecg"), 4096);
+    writeFileBytes(zipPath.string(), bytesOf("older archive"));
+    try {
+        TStudyArchive(origin).saveArchive({"5"}, zipPath.string());
+        FAIL() << "archived";
+    } catch (const EHolterError& error) {
+        EXPECT_STREQ(error.what(), "El estudio 5 no tiene grabación: no se guardó en el archivo.");
+    }
+    EXPECT_EQ(content(zipPath), "older archive");
+
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* entry;
+    } cases[] = {
+        {"restore",
+         [&] {
+             writeZip(zipPath, "[holterArchive]\nStudyID=5\n",
+                      {{"00000005.study", content(source(5, "study"))},
+                       {"00000005.ecg", content(source(5, "ecg"))}});
+             TStudyArchive(target).loadArchive(zipPath.string());
+         },
+         "00000005.ecg"},
+        {"import",
+         [&] { TStudyArchive(target).importStudyFiles((sourceFolder / "00000005.*").string()); },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.make();
+            FAIL() << "registered";
+        } catch (const EArchiveEntryError& error) {
+            EXPECT_EQ(error.problem(), EArchiveEntryError::Problem::NoRecording);
+            if (c.entry != nullptr) {
+                EXPECT_EQ(error.entry(), c.entry);
+            }
+        }
+        expectNothingRestored();
+    }
 }
 
 TEST_F(StudyArchiveTest, CorruptEntryIsReportedAndLeavesNoFiles) {

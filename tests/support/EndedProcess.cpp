@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 #include "tests/support/TempFolder.h"
@@ -19,10 +18,9 @@ void endThisProcessesMarks(const std::filesystem::path& staging) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(staging, error)) {
         if (entry.path().extension() != ".pending") continue;
-        std::string stamp;
-        std::getline(std::ifstream(entry.path()), stamp);
-        const auto start = stamp.find(' ') + 1;
-        stamp.replace(start, stamp.find(' ', start) - start, "0");
-        writeWholeFile(entry.path(), stamp);
+        std::string mark = readWholeFile(entry.path());
+        const auto start = mark.find(' ') + 1;
+        mark.replace(start, mark.find(' ', start) - start, "0");
+        writeWholeFile(entry.path(), mark);
     }
 }

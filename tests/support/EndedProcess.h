@@ -10,6 +10,6 @@ pid_t endedProcessId();
 
 // The pending-change marks this process left in a database's staging folder
 // (storage/TPendingStudies) made to read as those of a process that ended
-// (its start time changed): the next open of the database finds them as the
-// program's next start would.
+// (the start time of their stamps changed, the rest kept): the next open of the database finds them
+// as the program's next start would.
 void endThisProcessesMarks(const std::filesystem::path& staging);
