@@ -31,12 +31,6 @@ struct HeldFolder {
     std::optional<dev_t> device;
 };
 
-std::optional<dev_t> deviceOf(const fs::path& folder) {
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
-    return info.st_dev;
-}
-
 // The lock guards the list only: holders are asked outside it.
 struct Registry {
     std::mutex guard;
@@ -209,9 +203,20 @@ EFolderUnreachable::EFolderUnreachable(const fs::path& folder, const fs::path& i
 
 namespace heldFolders {
 
+std::optional<dev_t> deviceOf(const fs::path& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
+    return info.st_dev;
+}
+
 void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder) {
+    add(folder, std::move(holder), deviceOf(folder));
+}
+
+void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder,
+         std::optional<dev_t> device) {
     Registry& held = registry();
-    HeldFolder entry{comparablePath(folder), std::move(holder), deviceOf(folder)};
+    HeldFolder entry{comparablePath(folder), std::move(holder), device};
     const std::lock_guard<std::mutex> lock(held.guard);
     held.folders.push_back(std::move(entry));
     held.count.store(held.folders.size(), std::memory_order_release);

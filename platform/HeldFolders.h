@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -109,7 +111,15 @@ public:
 namespace heldFolders {
 
 // From now on, writes under `folder` first ask `holder` to confirm.
+// `device` is the file system the folder is on as it is held (deviceOf):
+// a start looks at it where a folder that does not answer cannot hold the
+// start (platform/hold/StartCalls.h); without it, it is looked at here.
 void add(const std::filesystem::path& folder, std::shared_ptr<FolderHolder> holder);
+void add(const std::filesystem::path& folder, std::shared_ptr<FolderHolder> holder,
+         std::optional<dev_t> device);
+// The file system `folder` is on now (one stat); none when it is not there.
+// Owns nothing: may be called on any thread.
+std::optional<dev_t> deviceOf(const std::filesystem::path& folder);
 void remove(const std::filesystem::path& folder);
 
 // Throws EFolderNotHeld when `target` lies in a folder this process holds no

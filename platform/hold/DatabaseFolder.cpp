@@ -99,9 +99,13 @@ std::function<void()> DatabaseFolder::forAnswer(const HoldTalk& talk) const {
     };
 }
 
-std::optional<fs::path> DatabaseFolder::absentDrive(const Record& record) const {
-    if (!record.drive.empty() && !mounts.mountedNow(record.drive)) return record.drive;
-    return mounts.absentDriveAt(folder);
+std::optional<std::optional<fs::path>> DatabaseFolder::absentDrive(const Record& record,
+                                                                   const HoldTalk& talk) const {
+    if (!record.drive.empty() && !mounts.mountedNow(record.drive))
+        return std::optional<fs::path>(record.drive);
+    return startCalls::make(
+        [mounts = mounts, folder = folder] { return mounts.absentDriveAt(folder); },
+        forAnswer(talk));
 }
 
 // A folder that cannot be looked at (a drive that fails, no permission) is
@@ -119,7 +123,12 @@ bool DatabaseFolder::readyToHold(const HoldTalk& talk) const {
     const bool missing = look->type == fs::file_type::not_found;
     if (!missing && (look->type != fs::file_type::directory || look->holdsDatabase)) return true;
     const Record used = remembered();
-    const std::optional<fs::path> drive = absentDrive(used);
+    const std::optional<std::optional<fs::path>> lookedUp = absentDrive(used, talk);
+    if (!lookedUp) {
+        talk.tell(DatabaseHold::unreachableText(folder));
+        return false;
+    }
+    const std::optional<fs::path>& drive = *lookedUp;
     if (!used.used) {
         if (drive) {
             talk.tell(fillPrintfTemplate(

@@ -98,8 +98,11 @@ private:
     Record remembered() const;
     // The mount point of a drive not plugged in now that the folder would
     // be on: the one it was on when last held, else one the system knows
-    // of (MountTable).
-    std::optional<std::filesystem::path> absentDrive(const Record& record) const;
+    // of (MountTable), whose walk up from the folder is made on a thread
+    // of its own. None when the folder gave no answer within the start's
+    // bound.
+    std::optional<std::optional<std::filesystem::path>> absentDrive(const Record& record,
+                                                                    const HoldTalk& talk) const;
     // The value that names the folder, else the first empty one; read with
     // the settings locked.
     int slot() const;

@@ -81,6 +81,21 @@ void moveAside(const HoldFile& entry) {
                "unreadable hold file " + entry.path().string() + " kept as " + aside.string());
 }
 
+// The user's Yes says that no program uses the folder: it covers an
+// unreadable removal mark found on the way too. The hold file is moved only
+// in the remover's turn, so that two programs answered Yes never move each
+// other's new hold; a mark's name is never taken again.
+void setAside(const fs::path& root, const HoldFile& unreadable) {
+    if (unreadable.path() != root / DatabaseHold::kFileName) return moveAside(unreadable);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        RemovalTurn turn(root);
+        if (turn.mine()) return moveAside(unreadable);
+        const std::unique_ptr<HoldFile>& mark = turn.marksOfOthers().unreadable;
+        if (!mark) return;
+        moveAside(*mark);
+    }
+}
+
 // "a moment", "<n> seconds", minutes, hours or days: how long ago.
 std::string elapsedText(std::chrono::milliseconds age) {
     const long long seconds = std::chrono::duration_cast<std::chrono::seconds>(age).count();
@@ -128,14 +143,33 @@ constexpr const char* kUnreadableQuestions[2][2] = {
 // nothing (cut short, or a file being written).
 enum class Seen { Renewed, Changed, Same, Nothing };
 
-// What the first read of a look found: the file, whether another process
-// keeps it locked, and (a hold nobody locks) whether its name still names
-// it.
-struct FirstRead {
-    std::shared_ptr<const HoldFile> found;
-    bool locked = false;
-    bool named = false;
-};
+// What killed programs leave, once the hold is this program's: a hold moved
+// aside by a remover no longer at work (nobody keeps it locked, and its
+// remover's mark is gone or ended), the marks of removers that have ended
+// (of this computer, another computer's old ones, and those left
+// unfinished), and probes of the folder's clock.
+void removeLeftoversIn(const fs::path& root, FolderClock& clock) {
+    bool marksSeen = false;
+    std::error_code error;
+    for (fs::directory_iterator entry(root, error), end; !error && entry != end;
+         entry.increment(error)) {
+        heldFolders::refuseOnceEnded(root);
+        const std::string name = entry->path().filename().string();
+        marksSeen = marksSeen || HoldNames::isOf(HoldNames::kMark, name);
+        if (HoldNames::isOf(HoldNames::kProbe, name)) {
+            ::unlink(entry->path().c_str());
+            continue;
+        }
+        if (!HoldNames::isOf(HoldNames::kMoved, name)) continue;
+        const HoldFile left(entry->path());
+        if (left.kind() != HoldFile::Kind::Missing && !left.lockedElsewhere() &&
+            !RemovalTurn::markOfMovedAtWork(left.path(), clock.now()) && left.stillNamed())
+            ::unlink(left.path().c_str());
+    }
+    // The folder holds every study's files: it is read again only when
+    // there are marks to judge.
+    if (marksSeen) RemovalTurn::lookAtMarks(root, clock.now());
+}
 
 Seen comparedWith(const HoldFile& now, const HoldOwner& first) {
     if (now.kind() == HoldFile::Kind::Missing || now.lockedElsewhere()) return Seen::Changed;
@@ -235,27 +269,16 @@ void DatabaseHold::lookUntilDone() {
 DatabaseHold::Look DatabaseHold::lookOnce() {
     switch (create()) {
         case Creation::Held:
+            if (!removeLeftovers()) return letGoHeld();
             verdict = {};
             verdict.state = State::Taken;
-            removeLeftovers();
             return {Look::Next::Done};
         case Creation::Unanswered:
             return unanswered();
         case Creation::Again:
             break;
     }
-    // Read where a folder that stops answering holds another thread, not
-    // the start.
-    std::optional<FirstRead> read = startCalls::make(
-        [file = file()] {
-            FirstRead first{std::make_shared<const HoldFile>(file)};
-            const HoldFile& found = *first.found;
-            first.locked = found.kind() != HoldFile::Kind::Missing && found.lockedElsewhere();
-            first.named =
-                found.kind() == HoldFile::Kind::Hold && !first.locked && found.stillNamed();
-            return first;
-        },
-        forAnswer());
+    std::optional<FirstRead> read = readHold();
     if (!read) return unanswered();
     Found found = std::move(read->found);
     if (found->kind() == HoldFile::Kind::Missing) return {Look::Next::Changed};
@@ -269,18 +292,34 @@ DatabaseHold::Look DatabaseHold::lookOnce() {
     if (!read->named) return {Look::Next::Changed};
     const HoldOwner owner = found->owner();
     if (confirmedByUser(*found))
-        return takeBack(*found, "hold of another computer taken over on the user's answer: ");
+        return takeBack(std::move(found),
+                        "hold of another computer taken over on the user's answer: ");
     if (!owner.onThisMachine()) return {Look::Next::Watch, Waiting::ForRenewal, std::move(found)};
     if (!owner.endedHere()) {
         heldBy(owner);
         return {Look::Next::Done};
     }
-    return takeBack(*found, "hold of a program no longer running taken back: ");
+    return takeBack(std::move(found), "hold of a program no longer running taken back: ");
 }
 
-DatabaseHold::Look DatabaseHold::takeBack(const HoldFile& found, const std::string& what) {
+// Read where a folder that stops answering holds another thread, not the
+// start.
+std::optional<DatabaseHold::FirstRead> DatabaseHold::readHold() const {
+    return startCalls::make(
+        [file = file()] {
+            FirstRead first{std::make_shared<const HoldFile>(file)};
+            const HoldFile& found = *first.found;
+            first.locked = found.kind() != HoldFile::Kind::Missing && found.lockedElsewhere();
+            first.named =
+                found.kind() == HoldFile::Kind::Hold && !first.locked && found.stillNamed();
+            return first;
+        },
+        forAnswer());
+}
+
+DatabaseHold::Look DatabaseHold::takeBack(Found found, const std::string& what) {
     RemovalTurn::Marks others;
-    switch (remove(found, others)) {
+    switch (remove(std::move(found), others)) {
         case Removal::Removed:
             logWarning("platform", what + file().string());
             return {Look::Next::Again};
@@ -293,6 +332,8 @@ DatabaseHold::Look DatabaseHold::takeBack(const HoldFile& found, const std::stri
         case Removal::Unreadable:
             unreadableAt(std::move(others.unreadable));
             return {Look::Next::Done};
+        case Removal::Unanswered:
+            return unanswered();
     }
     return {Look::Next::Changed};
 }
@@ -313,7 +354,10 @@ DatabaseHold::Look DatabaseHold::lockedByAnother(Found found) {
         heldBy(found->owner());
         return {Look::Next::Done};
     }
-    RemovalTurn::Marks marks = RemovalTurn::lookAtMarks(root, std::nullopt);
+    auto looked = startCalls::make(
+        [root = root] { return RemovalTurn::lookAtMarks(root, std::nullopt); }, forAnswer());
+    if (!looked) return unanswered();
+    RemovalTurn::Marks marks = std::move(*looked);
     if (aHold && !found->owner().endedHere()) {
         const HoldFile* remover = marks.atWork.get();
         const bool takingOver = remover != nullptr && remover->kind() == HoldFile::Kind::Hold &&
@@ -337,11 +381,12 @@ DatabaseHold::Look DatabaseHold::lockedByAnother(Found found) {
 DatabaseHold::Look DatabaseHold::unfinishedHold(Found found) {
     const auto now = std::chrono::steady_clock::now();
     if (!sighting.file || !sighting.file->sameAs(*found)) sighting = {found, now};
+    if (!clockMeasured()) return unanswered();
     auto age = clock.ageOf(found->modified());
     if (!age) age = std::chrono::duration_cast<std::chrono::milliseconds>(now - sighting.since);
     if (*age <= HoldPace::current().writer) return {Look::Next::Wait, Waiting::ForProgram, found};
     sighting = {};
-    return takeBack(*found, "hold file left unfinished by a start that ended removed: ");
+    return takeBack(std::move(found), "hold file left unfinished by a start that ended removed: ");
 }
 
 // Another computer's hold, whose program cannot be checked from here: it is
@@ -401,23 +446,36 @@ DatabaseHold::Look DatabaseHold::watchForRenewal(Found seen) {
 void DatabaseHold::endWait(const Look& last) {
     const Found& found = last.found;
     if (found && found->path() == file()) return unreadableAt(found);
-    if (found && found->unfinished() && !found->lockedElsewhere()) return unreadableAt(found);
+    // Whether it is locked now, looked at where a folder that stops
+    // answering holds another thread.
+    const std::optional<bool> locked =
+        found ? startCalls::make([found] { return found->lockedElsewhere(); }, forAnswer())
+              : std::optional<bool>(false);
+    if (!locked) {
+        unanswered();
+        return;
+    }
+    if (found && found->unfinished() && !*locked) return unreadableAt(found);
     if (!found || found->kind() != HoldFile::Kind::Hold) {
         verdict = {};
         verdict.state = State::LockedElsewhere;
         verdict.locked = found ? found->path() : file();
         return;
     }
-    if (!found->owner().onThisMachine() && !found->lockedElsewhere())
-        return heldOnAnotherMachine(found);
+    if (!found->owner().onThisMachine() && !*locked) return heldOnAnotherMachine(found);
     heldBy(found->owner());
 }
 
 // The hold kept changing until the wait ended (takings back of others held
 // up): the program that holds the folder by then is named.
 void DatabaseHold::endChanging() {
-    const HoldFile now(file());
-    if (now.kind() != HoldFile::Kind::Hold || (now.owner().endedHere() && !now.lockedElsewhere()))
+    const std::optional<FirstRead> read = readHold();
+    if (!read) {
+        unanswered();
+        return;
+    }
+    const HoldFile& now = *read->found;
+    if (now.kind() != HoldFile::Kind::Hold || (now.owner().endedHere() && !read->locked))
         throw EHolterError(root.string() + ": the hold file keeps changing");
     heldBy(now.owner());
 }
@@ -459,78 +517,119 @@ DatabaseHold::Creation DatabaseHold::create() {
     auto made = std::make_shared<OwnHold>(file(), fd, std::move(ownText));
     if (!made->confirm()) {
         if (made->loss()) return Creation::Again;
-        // The let-go looks at a folder that gave no answer: the start waits
-        // for it a moment only.
-        boundedEnd::runWithin(
-            [held = std::move(made)]() mutable {
-                held->letGo();
-                held.reset();
-            },
-            kLetGoWait);
+        letGoUnanswered(std::move(made), {});
+        return Creation::Unanswered;
+    }
+    // The file system it is on, looked at on a thread of its own too.
+    const auto device =
+        startCalls::make([root = root] { return heldFolders::deviceOf(root); }, forAnswer());
+    if (!device) {
+        letGoUnanswered(std::move(made), {});
         return Creation::Unanswered;
     }
     own = std::move(made);
     // Registered at once: a process ended by a signal lets go of it from now.
     // A signal that came before is not let go of: the start goes no further,
     // and this computer's next start takes back what it leaves.
-    heldFolders::add(root, own);
+    heldFolders::add(root, own, *device);
     heldFolders::refuseOnceEnded(root);
     renewal = std::make_unique<HoldRenewal>(own, HoldPace::current().renewal);
     return Creation::Held;
 }
 
+// Made where a folder that stops answering holds another thread, never the
+// start. A removal given up goes on there when the folder answers: it
+// removes only the dead hold it judged, and what it leaves (its mark, the
+// hold moved aside) is an ended program's of this computer once this one
+// ends, removed by the next holder; while this program runs, its mark is of
+// a running program, which the next start here waits for until it is gone.
+DatabaseHold::Removal DatabaseHold::remove(Found found, RemovalTurn::Marks& others) {
+    auto made = startCalls::make(
+        [root = root, found = std::move(found)] { return removeInTurn(root, *found); },
+        forAnswer());
+    if (!made) return Removal::Unanswered;
+    others = std::move(made->second);
+    return made->first;
+}
+
+// The let-go of a hold just made looks at a folder that gave no answer: the
+// start waits for it a moment only (the renewal's end, which waits for a
+// renewal's write, with it). Left behind, the hold names an ended program
+// of this computer once this one ends, taken back by the next start here.
+void DatabaseHold::letGoUnanswered(std::shared_ptr<OwnHold> made,
+                                   std::shared_ptr<HoldRenewal> renewing) {
+    boundedEnd::runWithin(
+        [held = std::move(made), renewing = std::move(renewing)]() mutable {
+            renewing.reset();
+            held->letGo();
+            held.reset();
+        },
+        kLetGoWait);
+}
+
 // In the remover's turn, under the exclusive lock where the file system has
 // one, and only while the name still names the file read with the same
 // bytes: what is removed is what was judged.
-DatabaseHold::Removal DatabaseHold::remove(const HoldFile& found, RemovalTurn::Marks& others) {
+std::pair<DatabaseHold::Removal, RemovalTurn::Marks> DatabaseHold::removeInTurn(
+    const fs::path& root, const HoldFile& found) {
     RemovalTurn turn(root);
     if (!turn.mine()) {
-        others = std::move(turn.marksOfOthers());
-        if (others.unreadable) return Removal::Unreadable;
-        return others.atWork ? Removal::Busy : Removal::Changed;
+        RemovalTurn::Marks others = std::move(turn.marksOfOthers());
+        const Removal why = others.unreadable ? Removal::Unreadable
+                            : others.atWork   ? Removal::Busy
+                                              : Removal::Changed;
+        return {why, std::move(others)};
     }
     holdSteps::reach("marked");
-    if (HoldFile::lockSoon(found.descriptor()) == HoldFile::Lock::Busy) return Removal::Locked;
-    if (!found.unchanged()) return Removal::Changed;
+    if (HoldFile::lockSoon(found.descriptor()) == HoldFile::Lock::Busy)
+        return {Removal::Locked, RemovalTurn::Marks{}};
+    if (!found.unchanged()) return {Removal::Changed, RemovalTurn::Marks{}};
     holdSteps::reach("locked");
     // Once writes have ended (a signal) nothing more is moved or removed; a
     // file moved already stays where it is, for the next holder to remove.
     heldFolders::refuseOnceEnded(root);
-    if (!holdMoves::removeIfMeant(file(), turn.movedPath(), [this, &found](const fs::path& moved) {
-            heldFolders::refuseOnceEnded(root);
-            return found.unchangedAt(moved);
-        }))
-        return Removal::Changed;
+    if (!holdMoves::removeIfMeant(root / kFileName, turn.movedPath(),
+                                  [&root, &found](const fs::path& moved) {
+                                      heldFolders::refuseOnceEnded(root);
+                                      return found.unchangedAt(moved);
+                                  }))
+        return {Removal::Changed, RemovalTurn::Marks{}};
     holdSteps::reach("removed");
-    return Removal::Removed;
+    return {Removal::Removed, RemovalTurn::Marks{}};
 }
 
-// What killed programs leave, once the hold is this program's: a hold moved
-// aside by a remover no longer at work (nobody keeps it locked, and its
-// remover's mark is gone or ended), the marks of removers that have ended
-// (of this computer, another computer's old ones, and those left
-// unfinished), and probes of the folder's clock.
-void DatabaseHold::removeLeftovers() {
-    bool marksSeen = false;
-    std::error_code error;
-    for (fs::directory_iterator entry(root, error), end; !error && entry != end;
-         entry.increment(error)) {
-        heldFolders::refuseOnceEnded(root);
-        const std::string name = entry->path().filename().string();
-        marksSeen = marksSeen || HoldNames::isOf(HoldNames::kMark, name);
-        if (HoldNames::isOf(HoldNames::kProbe, name)) {
-            ::unlink(entry->path().c_str());
-            continue;
-        }
-        if (!HoldNames::isOf(HoldNames::kMoved, name)) continue;
-        const HoldFile left(entry->path());
-        if (left.kind() != HoldFile::Kind::Missing && !left.lockedElsewhere() &&
-            !RemovalTurn::markOfMovedAtWork(left.path(), clock.now()) && left.stillNamed())
-            ::unlink(left.path().c_str());
-    }
-    // The folder holds every study's files: it is read again only when
-    // there are marks to judge.
-    if (marksSeen) RemovalTurn::lookAtMarks(root, clock.now());
+// A listing given up goes on where it was made once the folder answers: it
+// removes only what it judged left by ended programs, and what it leaves
+// undone the next holder removes.
+bool DatabaseHold::removeLeftovers() {
+    if (!clockMeasured()) return false;
+    return startCalls::make(
+               [root = root, clock = clock]() mutable {
+                   removeLeftoversIn(root, clock);
+                   return true;
+               },
+               forAnswer())
+        .has_value();
+}
+
+// The leftovers once held gave no answer: the start lets go of the hold it
+// took, as of a hold just made that gives none.
+DatabaseHold::Look DatabaseHold::letGoHeld() {
+    letGoUnanswered(std::move(own), std::shared_ptr<HoldRenewal>(std::move(renewal)));
+    heldFolders::remove(root);
+    return unanswered();
+}
+
+// The folder's clock is measured with a probe made there, on a thread of its
+// own: a probe given up removes itself once made, and one a program ended
+// before it could is a leftover the next holder removes.
+bool DatabaseHold::clockMeasured() {
+    if (clock.measured()) return true;
+    const auto difference =
+        startCalls::make([root = root] { return FolderClock::measure(root); }, forAnswer());
+    if (!difference) return false;
+    clock.measuredAs(*difference);
+    return true;
 }
 
 bool DatabaseHold::confirmedByUser(const HoldFile& found) const {
@@ -544,6 +643,10 @@ void DatabaseHold::heldBy(const HoldOwner& owner) {
 
 // Another computer's hold or mark, asked about with its age.
 void DatabaseHold::heldOnAnotherMachine(Found found) {
+    if (!clockMeasured()) {
+        unanswered();
+        return;
+    }
     verdict = {};
     verdict.state = State::HeldOnAnotherMachine;
     verdict.holder = found->owner();
@@ -559,14 +662,27 @@ void DatabaseHold::unreadableAt(Found entry) {
 
 bool DatabaseHold::takeOver() {
     if (verdict.state == State::Unreadable) {
-        setUnreadableAside();
+        if (!setUnreadableAside()) {
+            unanswered();
+            return false;
+        }
     } else if (verdict.state == State::HeldOnAnotherMachine) {
-        const HoldFile& asked = *verdict.asked;
-        confirmed.push_back(asked.text());
-        // Another computer's removal mark goes by its name, which is never
-        // used twice.
+        const Found asked = verdict.asked;
+        confirmed.push_back(asked->text());
         heldFolders::refuseOnceEnded(root);
-        if (asked.path() != file() && asked.unchanged()) ::unlink(asked.path().c_str());
+        // Another computer's removal mark goes by its name, which is never
+        // used twice: one removed late removes that mark only.
+        if (asked->path() != file() &&
+            !startCalls::make(
+                [asked] {
+                    heldFolders::refuseOnceEnded(asked->path().parent_path());
+                    if (asked->unchanged()) ::unlink(asked->path().c_str());
+                    return true;
+                },
+                forAnswer())) {
+            unanswered();
+            return false;
+        }
     } else {
         return taken();
     }
@@ -574,20 +690,17 @@ bool DatabaseHold::takeOver() {
     return taken();
 }
 
-// The user's Yes says that no program uses the folder: it covers an
-// unreadable removal mark found on the way too. The hold file is moved only
-// in the remover's turn, so that two programs answered Yes never move each
-// other's new hold; a mark's name is never taken again.
-void DatabaseHold::setUnreadableAside() {
-    const HoldFile& unreadable = *verdict.asked;
-    if (unreadable.path() != file()) return moveAside(unreadable);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        RemovalTurn turn(root);
-        if (turn.mine()) return moveAside(unreadable);
-        const std::unique_ptr<HoldFile>& mark = turn.marksOfOthers().unreadable;
-        if (!mark) return;
-        moveAside(*mark);
-    }
+// Set aside on a thread of its own: one given up goes on once the folder
+// answers, and moves only the file asked about, still as it was asked about;
+// the file set aside and its mark are then an ended program's leftovers.
+bool DatabaseHold::setUnreadableAside() {
+    return startCalls::make(
+               [root = root, asked = verdict.asked] {
+                   setAside(root, *asked);
+                   return true;
+               },
+               forAnswer())
+        .has_value();
 }
 
 std::string DatabaseHold::sinceText(bool withAge) const {

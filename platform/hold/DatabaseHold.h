@@ -107,11 +107,14 @@ public:
     // written, or the hold file cannot be created, and
     // EHolterError "<folder>: <reason>" when the hold file keeps changing
     // and names no program: nothing then holds the folder, and nothing may
-    // use it. Its look at the folder, the making of its hold and its reads
-    // of the hold file are made on threads of their own (StartCalls.h),
-    // `waiting` told Waiting::ForAnswer while one lasts past a second: one
-    // the folder does not answer within HoldPace::answerWait ends the start
-    // as State::Unreachable.
+    // use it. Every call it makes on the folder (its look at it, the making
+    // of its hold and the look at the file system it is on, its reads of the
+    // hold file and of removal marks, its turn, moves and removals, the
+    // folder's clock, the leftovers once held) is made on a thread of its
+    // own (StartCalls.h), `waiting` told Waiting::ForAnswer while one lasts
+    // past a second: one the folder does not answer within
+    // HoldPace::answerWait ends the start as State::Unreachable, a hold
+    // taken let go of.
     explicit DatabaseHold(std::filesystem::path folder,
                           std::chrono::milliseconds waitLimit = kWaitLimit,
                           std::function<void(Waiting)> waiting = {});
@@ -138,8 +141,9 @@ public:
     // over the hold or the removal mark of another computer asked about, or
     // sets the unreadable file aside under a dated name, and takes the hold.
     // False (state and owner then telling what holds the folder now) when
-    // something else holds it meanwhile. Throws EHolterError when the file
-    // cannot be set aside.
+    // something else holds it meanwhile, or the folder gives no answer
+    // (State::Unreachable). Throws EHolterError when the file cannot be set
+    // aside.
     bool takeOver();
 
     // The user's texts, translated, the time in the user's formats: why this
@@ -169,7 +173,15 @@ public:
 
 private:
     using Found = std::shared_ptr<const HoldFile>;
-    enum class Removal { Removed, Changed, Locked, Busy, Unreadable };
+    enum class Removal { Removed, Changed, Locked, Busy, Unreadable, Unanswered };
+    // What the first read of a look found: the file, whether another process
+    // keeps it locked, and (a hold nobody locks) whether its name still names
+    // it.
+    struct FirstRead {
+        Found found;
+        bool locked = false;
+        bool named = false;
+    };
     // What one look at the folder came to: the hold taken or refused (Done),
     // the hold removed by this program or a watched one changed (Again),
     // changed by another (Changed), in another's hands for now (Wait:
@@ -210,19 +222,28 @@ private:
     Look lookOnce();
     Look lockedByAnother(Found found);
     Look unfinishedHold(Found found);
-    Look takeBack(const HoldFile& found, const std::string& what);
+    Look takeBack(Found found, const std::string& what);
     Look watchForRenewal(Found seen);
     void endWait(const Look& last);
     void endChanging();
     enum class Creation { Held, Again, Unanswered };
     Creation create();
-    Removal remove(const HoldFile& found, RemovalTurn::Marks& others);
-    void removeLeftovers();
+    // None when the folder gave no answer within the bound.
+    std::optional<FirstRead> readHold() const;
+    Removal remove(Found found, RemovalTurn::Marks& others);
+    static std::pair<Removal, RemovalTurn::Marks> removeInTurn(const std::filesystem::path& root,
+                                                               const HoldFile& found);
+    // Each false when the folder gave no answer within the bound.
+    bool removeLeftovers();
+    bool clockMeasured();
+    bool setUnreadableAside();
+    static void letGoUnanswered(std::shared_ptr<OwnHold> made,
+                                std::shared_ptr<HoldRenewal> renewing);
+    Look letGoHeld();
     bool confirmedByUser(const HoldFile& found) const;
     void heldBy(const HoldOwner& owner);
     void heldOnAnotherMachine(Found found);
     void unreadableAt(Found entry);
-    void setUnreadableAside();
     std::string sinceText(bool withAge) const;
 
     std::filesystem::path root;

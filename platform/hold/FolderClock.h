@@ -18,6 +18,15 @@ public:
 
     explicit FolderClock(std::filesystem::path folder) : folder(std::move(folder)) {}
 
+    // The probe itself: the folder's clock less this computer's; nothing
+    // when no file can be made there, or once writes have ended (the probe
+    // is a file made there). Owns nothing, so that a start makes it on a
+    // thread of its own (StartCalls.h).
+    static std::optional<TimePoint::duration> measure(const std::filesystem::path& folder);
+    bool measured() const { return wasMeasured; }
+    // What measure() gave, made elsewhere: no probe is made here after it.
+    void measuredAs(std::optional<TimePoint::duration> difference);
+
     // Now on the folder's clock; nothing when no file can be made there.
     std::optional<TimePoint> now();
     // How long ago a file of the folder was written at `written`; nothing
@@ -27,7 +36,7 @@ public:
 
 private:
     std::filesystem::path folder;
-    bool measured = false;
+    bool wasMeasured = false;
     std::optional<TimePoint::duration> ahead;  // the folder's clock less this computer's
 };
 

@@ -1306,6 +1306,85 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
     }
 }
 
+// A folder that stops answering at any later call of a start (the look at
+// the file system it is held on, a removal mark for the turn to take back a
+// dead hold, that hold's move aside, the probe of the folder's clock, the
+// leftovers once held) holds a thread of the start's own, never the start:
+// it is told that the folder does not answer and ends within the bound
+// saying that the folder cannot be reached right now, holding nothing. What
+// the calls given up do once the folder answers keeps no later start from
+// the folder.
+TEST_F(DatabaseHoldTest, AFolderThatStopsAnsweringAtAnyStepEndsTheStartWithinTheBound) {
+    platform::HoldPace pace = kTestPace;
+    pace.answerWait = 2s;  // its first second past, the start is told
+    platform::HoldPace::set(pace);
+    const fs::path place = fs::absolute(folder).lexically_normal();
+    // A hold moved aside by a remover that ended, no name of this start's.
+    const std::string leftover = std::string(platform::HoldNames::kMoved) + ".00000000000000ab";
+    const auto named = [](std::string base) {
+        return [base](std::string_view, const fs::path& path) {
+            return path.filename().string().starts_with(base);
+        };
+    };
+    const struct {
+        const char* step;
+        // What the folder holds before the start.
+        std::function<void()> before;
+        // The calls that hang.
+        std::function<bool(std::string_view, const fs::path&)> held;
+    } steps[] = {
+        {"the file system it is held on", [] {},
+         [place](std::string_view call, const fs::path& path) {
+             return call == "stat" && path == place &&
+                    ::access((place / "HOLD").c_str(), F_OK) == 0;
+         }},
+        {"a mark for the turn", [this] { writeWholeFile(holdFile(), endedProgramHere().text()); },
+         [](std::string_view, const fs::path& path) {
+             return path.filename().string().find(platform::HoldNames::kMark) != std::string::npos;
+         }},
+        {"the move of a dead hold",
+         [this] { writeWholeFile(holdFile(), endedProgramHere().text()); },
+         named(platform::HoldNames::kMoved)},
+        {"the folder's clock",
+         [this] {
+             writeWholeFile(holdFile(), "");
+             backdate(holdFile());
+         },
+         named(platform::HoldNames::kProbe)},
+        {"the leftovers once held",
+         [this, leftover] { writeWholeFile(folder / leftover, endedProgramHere().text()); },
+         named(leftover)},
+    };
+    for (const auto& row : steps) {
+        SCOPED_TRACE(row.step);
+        for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+        row.before();
+        std::vector<DatabaseHold::Waiting> notices;
+        std::vector<std::string> windowsCalls;
+        int callsHeld = 0;
+        const auto began = std::chrono::steady_clock::now();
+        {
+            const HungFolder hung(folder, row.held);
+            const DatabaseHold hold(folder, kShortWait, [&notices](DatabaseHold::Waiting what) {
+                notices.push_back(what);
+            });
+            EXPECT_EQ(hold.state(), State::Unreachable);
+            EXPECT_EQ(hold.refusalText(), DatabaseHold::unreachableText(folder));
+            EXPECT_FALSE(hold.stillHeld());
+            windowsCalls = hung.windowsCalls();
+            callsHeld = hung.callsHeld();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - began, pace.answerWait + 5s);
+        EXPECT_TRUE(windowsCalls.empty()) << ::testing::PrintToString(windowsCalls);
+        EXPECT_GT(callsHeld, 0) << "the folder stopped answering at that step";
+        EXPECT_NE(std::find(notices.begin(), notices.end(), DatabaseHold::Waiting::ForAnswer),
+                  notices.end())
+            << "told that the folder does not answer";
+        EXPECT_FALSE(platform::heldFolders::firstLost()) << "nothing left held";
+        EXPECT_TRUE(DatabaseHold(folder, kPatientWait).taken()) << "the next start takes it";
+    }
+}
+
 // A network folder hands back the length and date it found before: another
 // computer's short hold (an earlier version's, an hour old) replaced by a
 // longer one during the watch is read cut short for a while. A cut read

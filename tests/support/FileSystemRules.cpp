@@ -92,6 +92,7 @@ void giveStale(const CachedEntry& entry, struct stat& info) {
 struct HungFolder::State {
     std::string folder;  // absolute and normal, without a trailing slash
     std::thread::id windows = std::this_thread::get_id();
+    std::function<bool(std::string_view, const std::filesystem::path&)> holds;  // none: every call
     mutable std::mutex guard;
     std::condition_variable changed;
     bool answering = false;
@@ -115,13 +116,16 @@ std::shared_ptr<HungFolder::State>& hungInForce() {
     return state;
 }
 
-bool liesUnder(const std::string& folder, const char* path) {
+bool liesUnder(const HungFolder::State& hung, const char* call, const char* path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error) return false;
-    const std::string normal = absolute.lexically_normal().string();
-    return normal.starts_with(folder) &&
-           (normal.size() == folder.size() || normal[folder.size()] == '/');
+    const std::filesystem::path normal = absolute.lexically_normal();
+    const std::string& folder = hung.folder;
+    const std::string& name = normal.native();
+    return name.starts_with(folder) &&
+           (name.size() == folder.size() || name[folder.size()] == '/') &&
+           (!hung.holds || hung.holds(call, normal));
 }
 
 // Holds the calling thread while `path` lies in the folder that hangs, as
@@ -135,7 +139,7 @@ void holdIfHung(const char* call, const char* path) {
         const std::lock_guard lock(hungGuard());
         hung = hungInForce();
     }
-    if (hung && liesUnder(hung->folder, path)) {
+    if (hung && liesUnder(*hung, call, path)) {
         std::unique_lock lock(hung->guard);
         if (hung->answering) {
             errno = error;
@@ -161,7 +165,13 @@ void holdIfHung(const char* call, int fd) {
 
 }  // namespace
 
-HungFolder::HungFolder(const std::filesystem::path& folder) : state(std::make_shared<State>()) {
+HungFolder::HungFolder(const std::filesystem::path& folder) : HungFolder(folder, {}) {}
+
+HungFolder::HungFolder(
+    const std::filesystem::path& folder,
+    std::function<bool(std::string_view call, const std::filesystem::path& path)> held)
+    : state(std::make_shared<State>()) {
+    state->holds = std::move(held);
     std::string normal = std::filesystem::absolute(folder).lexically_normal().string();
     if (normal.size() > 1 && normal.ends_with('/')) normal.pop_back();
     state->folder = normal;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Makes this process see its files as some disks keep them, for the code
@@ -102,6 +103,12 @@ private:
 class HungFolder {
 public:
     explicit HungFolder(const std::filesystem::path& folder);
+    // A server that stops answering at given calls: only the calls under
+    // `folder` that `held` picks (given the call's name, "stat", and its
+    // path, absolute and normal) are held, and named when the thread that
+    // made the object makes them. `held` must make none of the calls above.
+    HungFolder(const std::filesystem::path& folder,
+               std::function<bool(std::string_view call, const std::filesystem::path& path)> held);
     ~HungFolder();
     HungFolder(const HungFolder&) = delete;
     HungFolder& operator=(const HungFolder&) = delete;
