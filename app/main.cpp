@@ -9,7 +9,8 @@
 // would: the options are stored and what changed in the open studies is
 // saved as far as the database folder takes it within the bound, then
 // nothing more is written, the database is let go, and it dies of the
-// signal. Once its window is closed, or a signal came, the process is gone
+// signal; its windows are hidden as the signal comes, and a start meanwhile
+// is told that it is closing. Once its window is closed, or a signal came, the process is gone
 // within 5 s, whatever a database folder that stopped answering holds up
 // (platform/BoundedEnd.h, platform/EndSignals.h).
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include "app/shell/THoldWatch.h"
 #include "app/shell/TLeftStudySweep.h"
 #include "app/shell/TMainForm.h"
+#include "app/shell/TProgramEnding.h"
 #include "app/shell/TScreenshots.h"
 #include "app/shell/TSingleInstance.h"
 #include "app/shell/TStartup.h"
@@ -80,7 +82,7 @@ std::chrono::milliseconds holdCheckInterval() {
 }
 
 int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
-                  const std::filesystem::path& folder) {
+                  const std::filesystem::path& folder, TSingleInstance& instance) {
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
     TStartup::chooseLanguage(ownDatabase, qtText::toStdString(QLocale().name()));
@@ -104,23 +106,17 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
     // The program ends without writing there: the study windows close with
     // the main window, and what they had not saved is lost.
     const platform::ScopedOpenStudies studies([&window] { return window.unsavedChanges(); });
-    // A signal has the options stored and the studies' changes saved on the
-    // window's thread before writes end; the call is dropped with the window.
-    const platform::EndSignals::SaveFirst saveFirst([&window] {
-        QMetaObject::invokeMethod(
-            &window,
-            [&window] {
-                window.saveBeforeEnding();
-                platform::EndSignals::saved();
-            },
-            Qt::QueuedConnection);
-    });
+    // A signal hides the windows and has the options stored and the
+    // studies' changes saved on the window's thread before writes end.
+    const TProgramEnding ending(window, instance);
     const THoldWatch watch([&hold] { return hold.stillHeld(); },
                            {[&folder] { folderLossEnding::closeOpenDialogs(folder); },
                             [&folder] { folderLossEnding::tell(folder); }},
                            holdCheckInterval());
     const TLeftStudySweep sweep(ownDatabase, holdCheckInterval());
     const int code = application.exec();
+    // A start from now on is told that this program is closing.
+    instance.markEnding();
     // What ends with the window (the studies closed, the hold's renewal and
     // let-go) may wait on a folder that stopped answering.
     platform::boundedEnd::arm(code);
@@ -136,11 +132,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<platform::ScopedUserPrompt> scope;
     if (!qEnvironmentVariableIsEmpty("RERIDAVO_UNATTENDED"))
         scope = std::make_unique<platform::ScopedUserPrompt>(unattended);
-    const TSingleInstance instance;
+    TSingleInstance instance;
     if (instance.anotherRunning()) {
         platform::applyLocaleLanguage();
         platform::userPrompt().information(
-            platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
+            instance.anotherEnding()
+                ? platform::translate("Reridavo Zuvoru se está cerrando en este equipo: espere a "
+                                      "que termine y vuelva a abrirlo.")
+                : platform::translate("Reridavo Zuvoru ya se está ejecutando en este equipo."));
         return 0;
     }
     platform::applyUserLocale();
@@ -163,7 +162,7 @@ int main(int argc, char** argv) {
     // A write that waits for the hold's answer keeps the windows painted.
     const THoldAnswerWait answerWait(scope != nullptr);
     try {
-        const int code = runMainWindow(application, *hold, folder);
+        const int code = runMainWindow(application, *hold, folder, instance);
         // What the saves of the windows as they went could not save.
         unsavedWorkNotice::tell();
         return code;

@@ -82,7 +82,12 @@ extern "C" void onEndSignal(int number) {
     const int saved = errno;
     int none = 0;
     if (installer.load() == ::getpid() && firstSignal.compare_exchange_strong(none, number)) {
-        if (!savingFirst.load()) heldFolders::endWrites();
+        // A program that saves first: the window's thread, which makes the
+        // saves, may be waiting on a folder that does not answer.
+        if (savingFirst.load())
+            heldFolders::endWaits();
+        else
+            heldFolders::endWrites();
         const char byte = static_cast<char>(number);
         (void)!::write(pipeWrite.load(), &byte, 1);
     } else {

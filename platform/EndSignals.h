@@ -35,8 +35,11 @@ namespace platform {
 // open studies) asks, once it holds its folders, to save first (saveFirst):
 // a signal then has those saves made before writes end, within half the
 // limit; what they have not saved by then gets nothing more, and the let-go
-// has the rest of the limit. A start still taking its folder never saves
-// first: it takes nothing.
+// has the rest of the limit. The waits on a held folder in progress when
+// the signal comes end at once (heldFolders::endWaits), refused as
+// unanswered, so that a window's thread held up by a folder that does not
+// answer makes the saves, which that folder then refuses as well. A start still taking its folder
+// never saves first: it takes nothing.
 //
 // One object at a time per process; made before the first hold is taken.
 class EndSignals {

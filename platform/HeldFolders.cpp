@@ -44,9 +44,12 @@ struct Registry {
     }
 };
 
-// Lock-free, so that a signal handler may set it.
+// Lock-free, so that a signal handler may set them.
 std::atomic<bool> ended{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+// How many times the waits in progress were ended (endWaits).
+std::atomic<unsigned> waitsEnded{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 
 Registry& registry() {
     static Registry held;
@@ -126,8 +129,11 @@ public:
     // added for it.
     bool boundUsed(Clock::time_point now) const { return now >= enough; }
     // Whether the wait is at its end at `now`: lateAnswer and the bound, or
-    // one slice for a wait they would end sooner.
-    bool over(Clock::time_point now) const { return now >= last; }
+    // one slice for a wait they would end sooner; or the process is ending.
+    bool over(Clock::time_point now) const { return now >= last || cutShort(); }
+    // Whether writes ended, or the waits in progress were ended, since the
+    // wait began.
+    bool cutShort() const { return heldFolders::writesEnded() || waitsEnded.load() != endedBefore; }
     // After a slice that ended unanswered at `now`, with the wait going on.
     void slicePassed(Clock::time_point now) { tell(now - start); }
     // The wait is over, answered or not.
@@ -160,6 +166,7 @@ private:
     const Clock::time_point enough;
     const Clock::time_point last;
     const Clock::duration before;
+    const unsigned endedBefore = waitsEnded.load();
     bool unanswered = false;
 };
 
@@ -250,7 +257,7 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     SlicedWait wait(folder, holder.answerWait());
     Answer told = holder.answer(SlicedWait::Clock::time_point());
     if (told == Answer::Held || told == Answer::Lost) return told == Answer::Held;
-    while (told != Answer::Held && told != Answer::Lost && !writesEnded()) {
+    while (told != Answer::Held && told != Answer::Lost && !wait.cutShort()) {
         told = holder.answer(wait.sliceEnd());
         const SlicedWait::Clock::time_point now = SlicedWait::Clock::now();
         if (told == Answer::Held || told == Answer::Lost || wait.over(now) ||
@@ -322,10 +329,11 @@ void checkBeforeWriting(const fs::path& target) {
         refuseOnceEnded(entry.folder);
         if (const std::exception_ptr kept = WriteOperation::refusalOf(entry.folder))
             std::rethrow_exception(kept);
-        const bool held = awaitAnswer(entry.folder, *entry.holder);
+        // A hold that gave no answer before a signal came is told as a
+        // folder that did not answer: nothing was written there.
+        if (!awaitAnswer(entry.folder, *entry.holder)) refuse(entry);
         // A signal that came while the hold was asked: the end, not the answer.
         refuseOnceEnded(entry.folder);
-        if (!held) refuse(entry);
     }
 }
 
@@ -344,6 +352,8 @@ void checkAfterFailure(const fs::path& target) {
 }
 
 void endWrites() noexcept { ended.store(true); }
+
+void endWaits() noexcept { waitsEnded.fetch_add(1); }
 
 bool writesEnded() noexcept { return ended.load(); }
 

@@ -218,10 +218,19 @@ void setWaitWatcher(WaitWatcher watcher);
 void tellWatcher(const std::filesystem::path& folder, FolderWait wait);
 
 // The process is ending (a signal): from now on every write into a held
-// folder is refused, and a start in progress takes no folder. Async-signal-
-// safe: a handler calls it. It cannot be undone.
+// folder is refused, and a start in progress takes no folder; every wait
+// for a held folder's answer or call ends within a slice (about 100 ms),
+// refused as any wait left unanswered (EFolderUnreachable: the folder did
+// not answer before the end, nothing was written), never told as a loss.
+// Async-signal-safe: a handler calls it. It cannot be undone.
 void endWrites() noexcept;
 bool writesEnded() noexcept;
+// A signal came to a program that saves before writes end (EndSignals.h):
+// the waits in progress end as at endWrites, so that the thread they hold
+// up (the window's, which makes those saves) is free to make them; a wait
+// begun afterwards, a save's, goes on until its bound or the end of
+// writes. Async-signal-safe.
+void endWaits() noexcept;
 // The check of the hold's own writes, made before the folder is held: throws
 // EFolderNotHeld(folder, FolderLoss::LetGo) once writes have ended.
 void refuseOnceEnded(const std::filesystem::path& folder);

@@ -35,7 +35,7 @@ std::string textOf(const std::exception_ptr& failure) {
 }  // namespace
 
 void log(const char* module, const std::string& what, const std::exception_ptr& failure) {
-    logError(module, what + " not saved: " + textOf(failure));
+    logError(module, "not saved, as the user is told: " + what + ": " + textOf(failure));
 }
 
 void keep(const char* module, std::string what, std::exception_ptr failure) {

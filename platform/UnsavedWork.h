@@ -16,7 +16,12 @@ struct Unsaved {
     std::exception_ptr failure;
 };
 
-// Logs the failure under `module`: "<what> not saved: <its text>".
+// Logs the failure under `module`: "not saved, as the user is told: <what>:
+// <its text>". The English words come first and everything after them is
+// the user's text, in the user's language, as a box names it: the part's
+// name (with its file's name) and the refusal's text are made translated,
+// and naming the part apart in English would take a second name of every
+// part through storage for the log alone.
 void log(const char* module, const std::string& what, const std::exception_ptr& failure);
 
 // Logs the failure (as log) and, while a Keeping scope lives, keeps it;

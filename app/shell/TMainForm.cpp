@@ -25,6 +25,7 @@
 #include "app/shell/TFrameHome.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TMainActions.h"
+#include "app/shell/TProgramEnding.h"
 #include "app/shell/TStartup.h"
 #include "app/shell/TViewRing.h"
 #include "app/shell/UnsavedWorkNotice.h"
@@ -562,6 +563,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // The program ends: what follows may wait on a folder that does not
+    // answer, with nothing left on the screen.
+    TProgramEnding::hideWindows();
     {
         // No update pass on the study each closing activates.
         const QSignalBlocker quiet(area);

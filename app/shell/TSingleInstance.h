@@ -15,6 +15,11 @@ public:
     // True when another running process holds the lock. Any other failure
     // to take it (no folder, no permission) lets the program start.
     bool anotherRunning() const { return lock.heldElsewhere(); }
+    // True when that other process is ending (markEnding): it may stay a
+    // while, waiting on a database folder that does not answer.
+    bool anotherEnding() const { return lock.endingElsewhere(); }
+    // This process is ending: a start from now on is told so.
+    void markEnding() { lock.markEnding(); }
     static QString lockPath();
 
 private:

@@ -175,7 +175,7 @@ elif [ "$case" = hung-signal ]; then
     wait "$program"
     code=$?
     program=""
-    named=$(grep -c "^\[app\] error: .*(00000001.class) not saved" "$out/program.out")
+    named=$(grep -c "^\[app\] error: not saved, as the user is told: .*(00000001.class)" "$out/program.out")
     files=$(changed)
     next_start "$out/next"
     next_code=$?

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 class QLockFile;
@@ -9,7 +10,12 @@ namespace platform {
 
 // A lock file that one process at a time holds, taken when made and held
 // for the object's life. The system releases it when the process dies, and
-// a lock left by a dead process is taken over.
+// a lock left by a dead process is taken over. Its holder may mark that it
+// is ending (a file beside the lock naming its process): a process that
+// waits on a folder that stopped answering may stay for a while after its
+// windows are gone, and a new start then says so rather than that the
+// program runs. markEnding may be called from any thread, the rest from
+// the thread that made the object.
 class InstanceLock {
 public:
     explicit InstanceLock(const QString& path);
@@ -20,10 +26,20 @@ public:
     // True when another running process holds the lock. Any other failure
     // to take it (no folder, no permission) counts as not held elsewhere.
     bool heldElsewhere() const { return elsewhere; }
+    // True when the process that holds the lock elsewhere marked that it is
+    // ending.
+    bool endingElsewhere() const;
+    // Marks that this process, the holder, is ending; the mark is removed
+    // with the object. Nothing when it holds no lock, nor when the mark
+    // cannot be written (the start that meets it then says the program runs);
+    // once only.
+    void markEnding();
 
 private:
     std::unique_ptr<QLockFile> lock;
+    QString endingMark;
     bool elsewhere = false;
+    std::atomic<bool> marked{false};
 };
 
 }  // namespace platform

@@ -4,15 +4,23 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/shell/TMainForm.h"
+#include "app/shell/TProgramEnding.h"
+#include "app/shell/TSingleInstance.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
+#include "platform/HeldCalls.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/UnsavedWork.h"
 #include "platform/qt/FolderLossTeller.h"
@@ -21,7 +29,10 @@
 #include "platform/qtcore/QtText.h"
 #include "support/AppFixtures.h"
 #include "support/qt/ScriptedUserPrompt.h"
+#include "tests/support/Gate.h"
 #include "tests/support/LosableFolder.h"
+#include "tests/support/RoutedHolding.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 
 namespace {
@@ -253,8 +264,8 @@ TEST_F(ClosingSave, ASignalSavesWithoutAsking) {
         EXPECT_EQ(platform::WindowOptions().readBool("MainForm", "ShowToolbar", answering),
                   !answering);
         EXPECT_EQ(inodeOf(classFiles[0]) != before, answering);
-        const std::string unsaved =
-            "las clases de latidos (" + classFiles[0].filename().string() + ") not saved: ";
+        const std::string unsaved = "not saved, as the user is told: las clases de latidos (" +
+                                    classFiles[0].filename().string() + "): ";
         const bool named = std::any_of(logged.begin(), logged.end(), [&](const auto& record) {
             return record.level == platform::LogLevel::Error && record.text.starts_with(unsaved);
         });
@@ -262,6 +273,65 @@ TEST_F(ClosingSave, ASignalSavesWithoutAsking) {
         held.answerAgain();
         EXPECT_TRUE(close(child));
     }
+}
+
+// A signal while the window's thread waits on a call the folder does not
+// answer (its bound minutes away): the wait ends at once, every window is
+// hidden within 1.5 s of the signal, the instance is marked as ending, and
+// the log names the class file as not saved because the folder does not
+// answer, not as a folder this program no longer holds.
+TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNotTake) {
+    TMDIChild& child = open(numbers[0]);
+    change(child);
+    window->show();
+    const TempFolder runtime;
+    const ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    TSingleInstance instance;
+    TProgramEnding ending(*window, instance);
+    held.answerWithin(kRoutedPatience);
+    platform::heldCalls::routeThisThread();
+    const platform::LogCapture log;
+    const auto gate = std::make_shared<Gate>();
+    // The signal comes once the window's wait is told, as its handler and
+    // the thread that watches for it would do.
+    std::optional<std::chrono::steady_clock::time_point> signalled;
+    platform::heldFolders::setWaitWatcher([&](const fs::path&, bool waiting) {
+        if (!waiting || signalled) return;
+        signalled = std::chrono::steady_clock::now();
+        platform::heldFolders::endWaits();
+        std::thread([&ending] { ending.askedBySignal(); }).join();
+    });
+    EXPECT_THROW(platform::heldCalls::make(classFiles[0],
+                                           [gate] {
+                                               gate->pass();
+                                               return 0;
+                                           }),
+                 platform::EFolderUnreachable);
+    platform::heldFolders::setWaitWatcher({});
+    ASSERT_TRUE(signalled);
+    const auto allHidden = [] {
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        return std::none_of(shown.begin(), shown.end(),
+                            [](const QWidget* widget) { return widget->isVisible(); });
+    };
+    QTRY_VERIFY(allHidden());
+    EXPECT_LT(std::chrono::steady_clock::now() - *signalled, std::chrono::milliseconds(1500));
+    const std::string unsaved = "not saved, as the user is told: las clases de latidos (" +
+                                classFiles[0].filename().string() + "): ";
+    const auto named = [&] {
+        const std::vector<platform::LogRecord> logged = log.records();
+        return std::any_of(logged.begin(), logged.end(), [&](const auto& record) {
+            return record.text.starts_with(unsaved) &&
+                   record.text.find("no responde en este momento") != std::string::npos &&
+                   record.text.find("ya no tiene") == std::string::npos;
+        });
+    };
+    QTRY_VERIFY(named());
+    EXPECT_TRUE(TSingleInstance().anotherEnding());
+    EXPECT_TRUE(gate->enteredAndLetGo());
+    EXPECT_TRUE(abandonedCallsReturned());
+    platform::heldCalls::routeNoThread();
+    held.answerAgain();
 }
 
 }  // namespace

@@ -79,28 +79,42 @@ TEST(AboutVersion, VersionTextFillsProductThenFileVersion) {
 }
 
 // A second process started while this one holds the lock tells so and ends
-// with 0, without making a window or a database folder.
+// with 0, without making a window or a database folder: that the program
+// runs, or, once this one marked that it is ending (it may stay a while,
+// waiting on a folder that does not answer), that it is closing.
 TEST(SingleInstance, SecondProcessEndsAtOnceWithZero) {
-    TempFolder temp;
-    ScopedEnv runtime("XDG_RUNTIME_DIR", temp.path().string());
-    const TSingleInstance first;
-    ASSERT_FALSE(first.anotherRunning());
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(temp.path().string()));
-    env.insert("RERIDAVO_DATA_DIR", QString::fromStdString((temp / "db").string()));
-    env.insert("RERIDAVO_UNATTENDED", "1");
-    env.insert("LANG", "es_AR.UTF-8");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(env);
-    second.start(RERIDAVO_APP_EXE, {});
-    ASSERT_TRUE(second.waitForFinished(30000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(
-        QString::fromUtf8(second.readAllStandardError())
-            .contains(QString::fromUtf8("Reridavo Zuvoru ya se está ejecutando en este equipo.")));
-    EXPECT_FALSE(std::filesystem::exists(temp / "db"));
+    const struct {
+        bool ending;
+        const char* told;
+    } cases[] = {
+        {false, "Reridavo Zuvoru ya se está ejecutando en este equipo."},
+        {true,
+         "Reridavo Zuvoru se está cerrando en este equipo: espere a que termine y vuelva a "
+         "abrirlo."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        TempFolder temp;
+        ScopedEnv runtime("XDG_RUNTIME_DIR", temp.path().string());
+        TSingleInstance first;
+        ASSERT_FALSE(first.anotherRunning());
+        if (c.ending) first.markEnding();
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(temp.path().string()));
+        env.insert("RERIDAVO_DATA_DIR", QString::fromStdString((temp / "db").string()));
+        env.insert("RERIDAVO_UNATTENDED", "1");
+        env.insert("LANG", "es_AR.UTF-8");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        second.setProcessEnvironment(env);
+        second.start(RERIDAVO_APP_EXE, {});
+        ASSERT_TRUE(second.waitForFinished(30000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(
+            QString::fromUtf8(second.readAllStandardError()).contains(QString::fromUtf8(c.told)));
+        EXPECT_FALSE(std::filesystem::exists(temp / "db"));
+    }
 }
 
 namespace {

@@ -144,6 +144,47 @@ TEST(HeldCalls, ACallThatDoesNotReturnIsAbandonedAndNothingAfterItIsWritten) {
     EXPECT_EQ(readWholeFile(folder / "PATIENTS"), "next");
 }
 
+// A signal that has the program save first (platform/EndSignals.h) ends
+// the wait for a call in progress at once, long before its bound, refused
+// as a folder that does not answer, not as a folder lost; a wait begun
+// after it, a save's, is not cut short: it outlives a folder's late answer
+// and gets the call's result.
+TEST(HeldCalls, AWaitInProgressEndsWhenTheProgramEndsAndALaterOneGoesOn) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder);
+    const auto gate = std::make_shared<Gate>();
+    // The signal comes once the wait is told, on the waiting thread: the
+    // wait has begun by then.
+    platform::heldFolders::setWaitWatcher([](const fs::path&, bool waiting) {
+        if (waiting) platform::heldFolders::endWaits();
+    });
+    const auto began = std::chrono::steady_clock::now();
+    try {
+        platform::heldCalls::make(folder / "STUDIES", [gate] {
+            gate->pass();
+            return 1;
+        });
+        ADD_FAILURE() << "the wait went on";
+    } catch (const platform::EFolderUnreachable& refused) {
+        EXPECT_EQ(refused.folder(), folder);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - began, kRoutedPatience / 10);
+    EXPECT_TRUE(gate->enteredAndLetGo());
+    ASSERT_TRUE(abandonedCallsReturned());
+    const auto later = std::make_shared<Gate>();
+    platform::heldFolders::setWaitWatcher(
+        [later](const fs::path&, platform::heldFolders::FolderWait wait) {
+            if (wait == platform::heldFolders::FolderWait::Unanswered) later->enteredAndLetGo();
+        });
+    EXPECT_EQ(platform::heldCalls::make(folder / "PATIENTS",
+                                        [later] {
+                                            later->pass();
+                                            return 2;
+                                        }),
+              2);
+}
+
 // A door's own look at a name (a stat the server holds up) holds up the
 // routed thread no longer than the bound either.
 TEST(HeldCalls, ALookAtANameThatHangsIsAbandonedWithinTheBound) {

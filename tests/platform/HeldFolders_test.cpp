@@ -255,6 +255,36 @@ TEST(HeldFolders, AWriteThatWaitsForTheHoldsAnswerTellsTheWatcher) {
     platform::heldFolders::remove(folder);
 }
 
+// A signal that comes while a write waits for a hold that does not answer
+// ends the wait within a slice, long before its bound, and the write is
+// refused as a folder that did not answer (nothing written, nothing lost),
+// not as one let go. In a child, since writes never start again once ended.
+TEST(HeldFolders, ASignalEndsAWaitForTheHoldAndTellsTheFolderDidNotAnswer) {
+    const TempFolder temp;
+    const fs::path folder = temp / "database";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 1;
+        const auto holder = std::make_shared<HangingHolder>();
+        platform::heldFolders::add(folder, holder);
+        platform::heldFolders::setWaitWatcher(
+            [](const fs::path&, bool) { platform::heldFolders::endWrites(); });
+        const auto began = std::chrono::steady_clock::now();
+        try {
+            platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
+        } catch (const platform::EFolderUnreachable&) {
+            code = std::chrono::steady_clock::now() - began < holder->answerWait() / 10 ? 0 : 2;
+        } catch (...) {
+            code = 3;
+        }
+        holder->release();
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_TRUE(waitForChild(child, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // A holder whose look answers only past lateAnswer (a second here),
 // whatever the wait asked for: as a thread that a loaded machine wakes late.
 class LateHolder : public platform::FolderHolder {
