@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
                     writeFailure::text(platform::EFolderLostWhileWaiting(kFolder, FolderLoss::Gone),
                                        writeFailure::Road::NewStudy, {}),
                     "6-dialog-closed-gone");
-    waitNotice(tool, text::notAnswering(kFolder), "7-not-answering");
+    waitNotice(tool, text::notAnswering(kFolder) + "\n\n" + text::inputNotTaken(),
+               "7-not-answering");
     unsavedOnClosing(tool);
     return 0;
 }

@@ -98,6 +98,10 @@ std::string answeringSlowly(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
+std::string inputNotTaken() {
+    return translate("Lo que se escriba o se pulse mientras tanto no se tendrá en cuenta.");
+}
+
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss,
                       const std::vector<std::string>& unsaved) {
     return whileWaiting(folder, loss) + "\n\n" + ending(loss, unsaved);

@@ -56,6 +56,11 @@ std::string notAnswering(const std::filesystem::path& folder);
 // work goes on.
 std::string answeringSlowly(const std::filesystem::path& folder);
 
+// Said under either notice above while the program waits with its windows
+// painted: what the user types or clicks meanwhile is not taken, not even
+// once the wait is over.
+std::string inputNotTaken();
+
 // Told when the program, idle, finds the folder lost and ends.
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss,
                       const std::vector<std::string>& unsaved);

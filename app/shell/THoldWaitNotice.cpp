@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/FolderLossText.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {
@@ -60,7 +61,9 @@ void THoldWaitNotice::show(const std::string& notice) {
 // without a copy of what it covered (X11) would leave showing whatever was
 // last over them.
 void THoldWaitNotice::paint(const std::string& notice) {
-    if (!open(notice, shown ? nullptr : windowOnScreen())) reword(notice);
+    input.hold();
+    const std::string words = notice + "\n\n" + platform::folderLossText::inputNotTaken();
+    if (!open(words, shown ? nullptr : windowOnScreen())) reword(words);
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->isVisible()) widget->update();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
@@ -119,6 +122,7 @@ void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
 }
 
 void THoldWaitNotice::end() {
+    input.release();
     delete inside;
     shown = false;
     cursor.reset();

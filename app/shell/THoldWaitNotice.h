@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/qt/QueuedInputDrop.h"
 #include "platform/qt/WaitCursor.h"
 
 // What a person sees while the program waits on the database folder's hold:
@@ -26,9 +27,15 @@ public:
     // blank until events are processed (the window system shows it then), so
     // the notice is shown inside the window in front, which is on the screen
     // already; only without one does it get its own. A notice open that
-    // said other words says these.
+    // said other words says these. What the user types or clicks from now
+    // on is dropped, and the notice says so: held in the window system's
+    // queue, it would come after the wait to whatever is there by then
+    // (the field that had the focus, or a message box the wait's end opened,
+    // which takes or blocks what comes after it).
     void paint(const std::string& notice);
-    // The wait is over: the window goes (before any question or message).
+    // The wait is over: the window goes (before any question or message);
+    // the input queued meanwhile is dropped as it comes, after which input
+    // is taken again.
     void end();
 
 private:
@@ -48,4 +55,5 @@ private:
     // Owned by its host, which may close first.
     QPointer<QLabel> inside;
     std::unique_ptr<platform::WaitCursor> cursor;
+    platform::QueuedInputDrop input;
 };

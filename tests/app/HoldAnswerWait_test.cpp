@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
@@ -33,12 +35,12 @@ protected:
     void paintEvent(QPaintEvent*) override { ++paintings; }
 };
 
-// The notice up now that says `notice`, if any.
+// The notice up now that says `notice` (and maybe more after it), if any.
 const QLabel* noticeShown(const std::string& notice) {
     const QString text = QString::fromStdString(notice);
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* label = qobject_cast<QLabel*>(widget);
-            label && label->isVisible() && label->text() == text)
+            label && label->isVisible() && label->text().startsWith(text))
             return label;
     return nullptr;
 }
@@ -199,6 +201,88 @@ TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
         EXPECT_NE(madeOn, windows);
         EXPECT_GE(window.paintedWithTheNotice, 2);
         EXPECT_EQ(noticeShown(folder), nullptr);
+    }
+    platform::heldFolders::remove(folder);
+}
+
+// The window of the ECG strip's "Ir a horario" field, the focus in it, into
+// which "0825" is typed while the window's thread waits on a call that
+// hangs: the window system queues the keys meanwhile. Once painted twice with
+// the notice up (its words noted), it lets the call end.
+class FieldTypedIntoDuringTheWait : public QWidget {
+public:
+    FieldTypedIntoDuringTheWait(std::string notice, std::shared_ptr<HeldUpCall> call)
+        : field(this), probe(this), notice(std::move(notice)), call(std::move(call)) {
+        field.setInputMask(QStringLiteral("09:99;_"));
+        field.setFocus();
+        probe.move(0, 40);
+    }
+    QLineEdit field;
+    // Where the test types to learn that keys are taken again.
+    QLineEdit probe;
+    QString noticeWords;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QLabel* shown = noticeShown(notice);
+        if (shown == nullptr) return;
+        noticeWords = shown->text();
+        if (++paintedWithTheNotice == 1) {
+            for (const char digit : std::string("0825")) {
+                const int key = Qt::Key_0 + (digit - '0');
+                const QString text(QChar::fromLatin1(digit));
+                QCoreApplication::postEvent(
+                    &field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+                QCoreApplication::postEvent(
+                    &field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+            }
+        } else {
+            call->letGo();
+        }
+    }
+
+private:
+    std::string notice;
+    std::shared_ptr<HeldUpCall> call;
+    int paintedWithTheNotice = 0;
+};
+
+// Keys typed during a wait are not taken, none of them, even once the wait
+// is over, and the notice says so; keys typed once what was queued has come
+// are taken as ever.
+TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
+    const TempFolder temp;
+    const std::filesystem::path folder = temp / "database";
+    std::filesystem::create_directories(folder);
+    const auto call = std::make_shared<HeldUpCall>();
+    const std::string notAnswering = platform::folderLossText::notAnswering(folder);
+    FieldTypedIntoDuringTheWait window(notAnswering, call);
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    {
+        const THoldAnswerWait answerWait(false);
+        platform::heldCalls::make(folder / "STUDIES", [call] {
+            call->pass();
+            return 0;
+        });
+        EXPECT_EQ(window.noticeWords,
+                  QString::fromStdString(notAnswering + "\n\n" +
+                                         platform::folderLossText::inputNotTaken()));
+        // The event loop runs on until a key typed now is taken; whatever
+        // was queued during the wait and is left comes then.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&window] {
+                QTest::keyClick(&window.probe, Qt::Key_X);
+                return !window.probe.text().isEmpty();
+            }(),
+            60000);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(window.field.displayText(), QStringLiteral("__:__"))
+            << "the keys typed during the wait";
+        QTest::keyClicks(&window.field, QStringLiteral("0825"));
+        EXPECT_EQ(window.field.text(), QStringLiteral("08:25"));
     }
     platform::heldFolders::remove(folder);
 }

@@ -56,7 +56,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         for (const QLabel* label : window()->findChildren<QLabel*>())
-            if (label->isVisible() && label->text() == notice) {
+            if (label->isVisible() && label->text().startsWith(notice)) {
                 ++paintedWithTheNotice;
                 return;
             }

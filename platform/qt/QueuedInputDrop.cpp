@@ -1,0 +1,82 @@
+#include "platform/qt/QueuedInputDrop.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// What a person does to the program, as opposed to what the window system
+// tells it (exposure, focus, the pointer's moves, which change nothing).
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+QueuedInputDrop::~QueuedInputDrop() {
+    if (installed && QCoreApplication::instance() != nullptr) stop();
+}
+
+void QueuedInputDrop::hold() {
+    endDraining();
+    if (installed) return;
+    QCoreApplication::instance()->installEventFilter(this);
+    installed = true;
+}
+
+// Each pass of an event loop over the dispatcher, waiting for events or
+// not, starts with one of its two signals (glib's), or with awake and then
+// aboutToBlock before it waits (the Unix dispatcher's); a pass delivers the
+// events posted and those the window system queued (with xcb first moved
+// from its reader thread's queue, in the same pass). The pass under way at
+// the release may have delivered part of them before it, and told one
+// signal after it; at the fourth signal one whole pass has delivered every
+// event queued before the release.
+void QueuedInputDrop::release() {
+    if (!installed || !draining.empty()) return;
+    const auto counted = [this, passes = std::make_shared<int>(0)] {
+        if (++*passes == 4) stop();
+    };
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    draining = {connect(dispatcher, &QAbstractEventDispatcher::awake, this, counted),
+                connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, counted)};
+}
+
+bool QueuedInputDrop::eventFilter(QObject*, QEvent* event) { return isUserInput(event->type()); }
+
+void QueuedInputDrop::endDraining() {
+    for (const QMetaObject::Connection& counting : std::exchange(draining, {}))
+        disconnect(counting);
+}
+
+void QueuedInputDrop::stop() {
+    endDraining();
+    QCoreApplication::instance()->removeEventFilter(this);
+    installed = false;
+}
+
+}  // namespace platform

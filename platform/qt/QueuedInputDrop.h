@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <vector>
+
+namespace platform {
+
+// Drops what the user types or clicks (keys, shortcuts, mouse buttons, the
+// wheel, touches), in every window of the program, from hold() until the
+// events queued before release() have been delivered. While the window's
+// thread waits (on a folder that does not answer) the window system keeps
+// the user's input for later; delivered after the wait, it would reach
+// whatever is there by then: the field that had the focus, a message box
+// that the wait's end opened, or, as the box opens, part of it one and part
+// the other. None of it is taken instead, and the one who holds it says so.
+// UI thread only, with the application object alive.
+class QueuedInputDrop : public QObject {
+public:
+    QueuedInputDrop() = default;
+    ~QueuedInputDrop() override;
+    QueuedInputDrop(const QueuedInputDrop&) = delete;
+    QueuedInputDrop& operator=(const QueuedInputDrop&) = delete;
+
+    // Input is dropped from now on, also while a release is being drained.
+    void hold();
+    // Input is taken again once what was queued until now has been
+    // delivered (dropped); nothing when not holding.
+    void release();
+    bool holding() const { return installed; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void endDraining();
+    void stop();
+
+    bool installed = false;
+    // The count of the event loop's passes while draining.
+    std::vector<QMetaObject::Connection> draining;
+};
+
+}  // namespace platform

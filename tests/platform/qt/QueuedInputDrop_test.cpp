@@ -1,0 +1,104 @@
+#include "platform/qt/QueuedInputDrop.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+namespace {
+
+// Keys typed while the window's thread did not take them: queued, to be
+// delivered once the event loop runs again.
+void queueTyping(QWidget& field, const QString& typed) {
+    for (const QChar key : typed) {
+        const int code = Qt::Key_0 + key.digitValue();
+        QCoreApplication::postEvent(&field,
+                                    new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, key));
+        QCoreApplication::postEvent(&field,
+                                    new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, key));
+    }
+}
+
+// A click queued the same way, in the middle of `button`.
+void queueClick(QPushButton& button) {
+    const QPointF middle = QRectF(button.rect()).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(
+            &button,
+            new QMouseEvent(type, middle, button.mapToGlobal(middle), Qt::LeftButton,
+                            type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                            Qt::NoModifier));
+}
+
+// The "hours:minutes" field of the ECG strip, whose mask fills in order.
+class TimeField : public QLineEdit {
+public:
+    TimeField() {
+        setInputMask(QStringLiteral("09:99;_"));
+        show();
+    }
+};
+
+TEST(QueuedInputDrop, KeysQueuedWhileHeldAreDroppedWholeAndThoseAfterTheDrainAreTaken) {
+    TimeField field;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    platform::QueuedInputDrop drop;
+    drop.hold();
+    queueTyping(field, QStringLiteral("0825"));
+    drop.release();
+    EXPECT_TRUE(drop.holding()) << "until what was queued has come";
+    QTRY_VERIFY(!drop.holding());
+    EXPECT_EQ(field.displayText(), QStringLiteral("__:__"));
+    EXPECT_FALSE(field.isModified());
+    QTest::keyClicks(&field, QStringLiteral("0825"));
+    EXPECT_EQ(field.text(), QStringLiteral("08:25"));
+}
+
+TEST(QueuedInputDrop, AClickQueuedWhileHeldDoesNothing) {
+    QPushButton button(QStringLiteral("->"));
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    platform::QueuedInputDrop drop;
+    drop.hold();
+    queueClick(button);
+    drop.release();
+    QTRY_VERIFY(!drop.holding());
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+// A second wait that starts before the first one's input has come: the
+// input of both is dropped, and it is taken again only after the second.
+TEST(QueuedInputDrop, AHoldWhileDrainingKeepsDroppingUntilItsOwnRelease) {
+    TimeField field;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    platform::QueuedInputDrop drop;
+    drop.hold();
+    drop.release();
+    drop.hold();
+    queueTyping(field, QStringLiteral("0825"));
+    int passes = 0;
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const QMetaObject::Connection counting[] = {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&passes] { ++passes; }),
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                         [&passes] { ++passes; })};
+    // Twice the event loop's passes that a release needs to drain.
+    QTRY_VERIFY(passes >= 8);
+    for (const QMetaObject::Connection& connection : counting) QObject::disconnect(connection);
+    EXPECT_TRUE(drop.holding());
+    EXPECT_EQ(field.displayText(), QStringLiteral("__:__"));
+    drop.release();
+    QTRY_VERIFY(!drop.holding());
+    EXPECT_EQ(field.displayText(), QStringLiteral("__:__"));
+}
+
+}  // namespace
