@@ -81,7 +81,8 @@ TRawFileBeatClassification::TRawFileBeatClassification(TSignal* signal, TBeatLis
     const storage::RawFile file(this->path, mode);
     if (mode == storage::RawFile::kOpenExisting) {
         const std::vector<unsigned char> bytes = file.readAll();
-        replaced.remember(std::string(bytes.begin(), bytes.end()));
+        replaced.remember(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         readClasses(bytes);
     }
     cursor = classes.begin();

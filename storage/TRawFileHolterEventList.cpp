@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "model/THolterEvent.h"
 #include "platform/AtomicFile.h"
@@ -23,7 +24,7 @@ TRawFileHolterEventList::TRawFileHolterEventList(TSignal* owner, const char* pat
     const storage::RawFile file(this->path, mode);
     if (mode != storage::RawFile::kOpenExisting) return;
     const std::vector<unsigned char> bytes = file.readAll();
-    replaced.remember(std::string(bytes.begin(), bytes.end()));
+    replaced.remember(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     readEvents(bytes);
 }
 

@@ -2,11 +2,11 @@
 
 #include "platform/AtomicFile.h"
 
-void TReplacedFile::write(std::string bytes) {
+void TReplacedFile::write(std::string_view bytes) {
     platform::writeFileAtomically(path, bytes);
-    inFile = std::move(bytes);
+    remember(bytes);
 }
 
-void TReplacedFile::writeChanged(std::string bytes) {
-    if (differsFrom(bytes)) write(std::move(bytes));
+void TReplacedFile::writeChanged(std::string_view bytes) {
+    if (differsFrom(bytes)) write(bytes);
 }

@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/Xml.h"
+#include "storage/ContentDigest.h"
 #include "storage/DocumentFile.h"
 
 namespace fs = std::filesystem;
@@ -140,7 +141,7 @@ fs::path copyDamagedFileAside(const fs::path& path) {
     return aside;
 }
 
-// Hashed chunk by chunk (FNV-1a), never held whole: a table past the
+// Hashed chunk by chunk (ContentDigest.h), never held whole: a table past the
 // reader's limit is not read at all, as its read sets it aside unread.
 std::string tableFileVersion(const fs::path& path) {
     const platform::FileLook look = platform::lookAt(path);
@@ -150,18 +151,13 @@ std::string tableFileVersion(const fs::path& path) {
         return platform::formatInt(static_cast<long long>(size)) + " unread";
     const auto in = platform::openInputFile(path);
     if (!*in) return {};
-    std::uint64_t hash = 14695981039346656037u;
-    std::uintmax_t read = 0;
-    readInChunks(*in, [&hash, &read](std::string_view bytes) {
-        for (const char byte : bytes) {
-            hash ^= static_cast<unsigned char>(byte);
-            hash *= 1099511628211u;
-        }
-        read += bytes.size();
-        return read <= platform::kMaxXmlFileBytes;
+    storage::ContentDigest digest;
+    readInChunks(*in, [&digest](std::string_view bytes) {
+        digest.add(bytes);
+        return digest.size() <= platform::kMaxXmlFileBytes;
     });
-    return platform::formatInt(static_cast<long long>(read)) + " " +
-           platform::formatInt(static_cast<long long>(hash));
+    return platform::formatInt(static_cast<long long>(digest.size())) + " " +
+           platform::formatInt(static_cast<long long>(digest.hash()));
 }
 
 void saveTableFile(const pugi::xml_document& document, const fs::path& path) {
