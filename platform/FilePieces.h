@@ -36,6 +36,7 @@ public:
 private:
     bool holds(long long offset, std::size_t size) const;
     void load(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
+    std::size_t keepFrom(long long start);
 
     // The piece's bytes, shared with the read through the door that fills
     // them (FileReads.h: readInto), and how many of them it read.

@@ -109,16 +109,17 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
                    std::size_t size) {
     if (!heldCalls::routed(path)) return readAll(fd, offset, out, size);
     const auto bytes = std::make_shared<std::vector<char>>();
-    const std::size_t done = readInto(fd, path, offset, size, bytes);
+    const std::size_t done = readInto(fd, path, offset, size, bytes, 0);
     std::copy_n(bytes->begin(), done, static_cast<char*>(out));
     return done;
 }
 
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
-                     const std::shared_ptr<std::vector<char>>& bytes) {
-    if (bytes->size() < size) bytes->resize(size);
-    return heldCalls::make(
-        path, [fd, offset, size, bytes] { return readAll(fd, offset, bytes->data(), size); });
+                     const std::shared_ptr<std::vector<char>>& bytes, std::size_t at) {
+    if (bytes->size() < at + size) bytes->resize(at + size);
+    return heldCalls::make(path, [fd, offset, size, bytes, at] {
+        return readAll(fd, offset, bytes->data() + at, size);
+    });
 }
 
 std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path) {

@@ -49,13 +49,14 @@ int openForReading(const std::filesystem::path& path);
 // how many were read; the read ends at the first error.
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size);
-// The same read into `bytes` from their start, which the call through the
-// door shares, since it may outlive its caller: how many were read. `bytes`
-// grows to `size` when shorter, and is never cut nor cleared, so a buffer
-// read into again costs no allocation. A caller whose read was refused
-// leaves `bytes` to the call, which may still be writing them.
+// The same read into `bytes` from their place `at` on, which the call
+// through the door shares, since it may outlive its caller: how many were
+// read. `bytes` grows to `at + size` when shorter, and is never cut nor
+// cleared, so a buffer read into again costs no allocation and keeps the
+// bytes before `at`. A caller whose read was refused leaves `bytes` to the
+// call, which may still be writing them.
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
-                     const std::shared_ptr<std::vector<char>>& bytes);
+                     const std::shared_ptr<std::vector<char>>& bytes, std::size_t at);
 // What a look at the file open as `fd` under `path` tells (fstat); none,
 // with errno set, when it cannot be asked.
 struct OpenFileLook {

@@ -250,4 +250,34 @@ TEST(FilePieces, AReadAfterAWriteGivesWhatWasWritten) {
     closeFile(reading, path);
 }
 
+// A walk forward through a file in records that run across the ends of
+// pieces reads each byte of the file once, not the piece a record starts
+// in again with the next, and gives the bytes a direct read gives.
+TEST(FilePieces, AWalkForwardReadsEachByteOnce) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.beats";
+    const std::size_t fileSize = 8 * kPiece + 123;
+    const std::string bytes = numberedBytes(fileSize);
+    writeWholeFile(path, bytes);
+    const RoutedHolding held(folder);
+    const int reading = openForReading(path);
+    FilePieces pieces;
+    constexpr std::size_t kRecord = 3001;  // no divisor of a piece: records run across its ends
+    std::string record(kRecord, '\0');
+    const long long before = bytesReadByProcess();
+    ASSERT_GE(before, 0) << "/proc/self/io";
+
+    for (std::size_t at = 0; at < fileSize; at += kRecord) {
+        const std::size_t got =
+            pieces.read(reading, path, static_cast<long long>(at), record.data(), kRecord);
+        ASSERT_EQ(record.substr(0, got), bytes.substr(at, kRecord)) << "at " << at;
+    }
+
+    const long long read = bytesReadByProcess() - before;
+    EXPECT_GE(read, static_cast<long long>(fileSize));
+    EXPECT_LT(read, static_cast<long long>(fileSize + fileSize / 20)) << "each byte about once";
+    closeFile(reading, path);
+}
+
 }  // namespace platform
