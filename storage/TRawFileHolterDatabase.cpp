@@ -384,7 +384,8 @@ void TRawFileHolterDatabase::refuseLeftStudy(int number) {
     if (isStudyLeft(number))
         throw EHolterError(fillPrintfTemplate(
             platform::translate("El estudio %s quedó a medias en la base de estudios: se quitará "
-                                "la próxima vez que se inicie el programa."),
+                                "en cuanto la carpeta vuelva a responder, o si no la próxima "
+                                "vez que se inicie el programa."),
             {platform::formatInt(number)}));
 }
 

@@ -60,8 +60,8 @@ std::string keptOutside(Road road) {
     }
 }
 
-// The studies a road left under their marks, for the next start to take
-// out; empty when none.
+// The studies a road left under their marks, taken out once the folder
+// answers again (or by the next start); empty when none.
 std::string leftText(const std::vector<int>& left) {
     if (left.empty()) return {};
     std::string numbers;
@@ -70,9 +70,11 @@ std::string leftText(const std::vector<int>& left) {
     return fillPrintfTemplate(
         platform::translate(left.size() == 1
                                 ? "El estudio %s quedó a medias en la base de estudios: se "
-                                  "quitará la próxima vez que se inicie el programa."
+                                  "quitará en cuanto la carpeta vuelva a responder, o si no la "
+                                  "próxima vez que se inicie el programa."
                                 : "Los estudios %s quedaron a medias en la base de estudios: se "
-                                  "quitarán la próxima vez que se inicie el programa."),
+                                  "quitarán en cuanto la carpeta vuelva a responder, o si no la "
+                                  "próxima vez que se inicie el programa."),
         {numbers});
 }
 

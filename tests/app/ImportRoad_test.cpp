@@ -365,13 +365,14 @@ TEST_F(ImportDialogTest, AFolderThatStopsAnsweringKeepsNothingOfTheImport) {
         EXPECT_EQ(waits, 1);
         const std::vector<std::string> texts = prompt.texts();
         ASSERT_EQ(texts.size(), told + 1);
-        EXPECT_EQ(texts.back(),
-                  platform::folderLossText::notAnsweringNow(folder) +
-                      "\n\nNo se guardó nada de esta importación: la grabación sigue en su "
-                      "archivo.\n\nEl estudio " +
-                      std::string(legacy ? "2" : "1") +
-                      " quedó a medias en la base de estudios: se quitará la próxima vez que se "
-                      "inicie el programa.");
+        EXPECT_EQ(
+            texts.back(),
+            platform::folderLossText::notAnsweringNow(folder) +
+                "\n\nNo se guardó nada de esta importación: la grabación sigue en su "
+                "archivo.\n\nEl estudio " +
+                std::string(legacy ? "2" : "1") +
+                " quedó a medias en la base de estudios: se quitará en cuanto la carpeta vuelva "
+                "a responder, o si no la próxima vez que se inicie el programa.");
         EXPECT_EQ(selected, 2);
     }
     EXPECT_EQ(modals.shown(), std::vector<std::string>(2, "TFormAcquire"));

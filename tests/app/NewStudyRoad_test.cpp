@@ -360,12 +360,14 @@ TEST_F(NewStudyRoadTest, AnAcquisitionWhoseFolderStopsAnsweringWaitsOnce) {
     platform::heldFolders::setWaitWatcher({});
     EXPECT_EQ(waits, 1);
     EXPECT_EQ(held->confirmations(), askedByThen) << "asked again after the answer";
-    EXPECT_EQ(prompt.texts(),
-              std::vector<std::string>{
-                  platform::folderLossText::notAnsweringNow(data.db->databaseFolder()) +
-                  "\n\nNo se guardó nada de este estudio: la grabación sigue en el grabador o "
-                  "en la tarjeta de memoria.\n\nEl estudio 1 quedó a medias en la base de "
-                  "estudios: se quitará la próxima vez que se inicie el programa."});
+    EXPECT_EQ(
+        prompt.texts(),
+        std::vector<std::string>{
+            platform::folderLossText::notAnsweringNow(data.db->databaseFolder()) +
+            "\n\nNo se guardó nada de este estudio: la grabación sigue en el grabador o "
+            "en la tarjeta de memoria.\n\nEl estudio 1 quedó a medias en la base de "
+            "estudios: se quitará en cuanto la carpeta vuelva a responder, o si no la próxima vez "
+            "que se inicie el programa."});
     EXPECT_EQ(shown, nullptr);
     held.reset();
     data.reopenAsTheNextStart();

@@ -262,8 +262,8 @@ TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart
                   "\n\nNo se recuperó ningún estudio: los archivos de origen no se "
                   "modificaron.\n\nEl estudio " +
                   std::to_string(number + 2) +
-                  " quedó a medias en la base de estudios: se quitará la próxima vez que se "
-                  "inicie el programa.");
+                  " quedó a medias en la base de estudios: se quitará en cuanto la carpeta vuelva "
+                  "a responder, o si no la próxima vez que se inicie el programa.");
     // Until then it is offered as no study.
     const std::vector<int> listed = numbersOf(form);
     EXPECT_EQ(std::count(listed.begin(), listed.end(), number + 2), 0);

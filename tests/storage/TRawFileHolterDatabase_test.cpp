@@ -119,8 +119,8 @@ std::vector<int> walked(TRawFileHolterDatabase& db) {
 // either way its number is given out anew.
 TEST_F(DatabaseTest, AStudyLeftUnfinishedIsOfferedAsNoStudyAndTakenOut) {
     const std::string words =
-        "El estudio 2 quedó a medias en la base de estudios: se quitará la próxima vez que se "
-        "inicie el programa.";
+        "El estudio 2 quedó a medias en la base de estudios: se quitará en cuanto la carpeta "
+        "vuelva a responder, o si no la próxima vez que se inicie el programa.";
     const fs::path archive = root / "archivo.zip";
     for (const bool sameRun : {true, false}) {
         SCOPED_TRACE(sameRun ? "in the same run" : "at the next start");
