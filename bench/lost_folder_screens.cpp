@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
                     "6-dialog-closed-gone");
     waitNotice(tool, text::notAnswering(kFolder) + "\n\n" + text::inputNotTaken(),
                "7-not-answering");
+    waitNotice(tool, text::answeringSlowly(kFolder) + "\n\n" + text::inputNotTaken(),
+               "9-answering-slowly");
     unsavedOnClosing(tool);
     return 0;
 }
