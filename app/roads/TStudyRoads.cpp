@@ -130,8 +130,13 @@ bool TStudyRoads::measureST(THolterStudy& study) {
 }
 
 // Hands the study on only when its window exists; before that, a failure
-// deletes the analyses (the set's destructor) and closes the study.
+// deletes the analyses (the set's destructor) and closes the study. The
+// analysis and the window's making read and write the database folder call
+// after call with no dialog between them: one step, so that a folder that
+// answers each call late keeps the window painted and told so from the
+// first second of their waits in all, not only within a call.
 void TStudyRoads::analyseAndShow(THolterStudy& study, bool newStudy) {
+    const RoadStep step;
     StudyCloser closer(database, &study);
     std::unique_ptr<TAnalysisSet> analyses = createAnalyses(study);
     hooks.updateResults(study);

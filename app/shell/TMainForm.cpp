@@ -35,6 +35,7 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/DesktopOpen.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
@@ -480,11 +481,17 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     placeProgressPanel();
 }
 
+// The run reads the study's files on the database folder, a piece at a
+// time: one operation of the door, so that the waits of a folder that
+// answers each read late add up, and once past a second the window is
+// painted again and told that the folder answers slowly while the run goes
+// on (each read alone would be an operation of its own, too short to tell).
 void TMainForm::updateResults(THolterStudy& study) {
     TAnalysisProgress progress(*analysisProgressBar);
     platform::WaitCursor cursor;
     placeProgressPanel();
     ProgressPanelShown shown(*panelAnalysisProgress, *homePage);
+    const platform::heldFolders::WriteOperation reads;
     study.analyze(&progress);
 }
 

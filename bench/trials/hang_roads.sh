@@ -12,6 +12,12 @@
 #           Importar. Wanted: once the folder answers, the database holds the
 #           whole new study (study 2, its recording as imported, its
 #           patient) or nothing of it, also after the next start.
+#   newstudy Archivo -> Nuevo estudio (Ctrl+N) from a memory card
+#           (RERIDAVO_CARD: a recording make-recordings wrote), its prompt
+#           answered and the study data dialog filled in (the patient
+#           "Tarjeta") before the stop; the click on Aceptar. Wanted as for
+#           the import, the whole new study being study 2 with its patient
+#           named in the tables.
 #   open    Ctrl+A, then a double click on study 1 in the chooser. Wanted: a
 #           box within 17 s of the double click.
 #   delete  Archivo -> Organizador, opened before the stop with study 1
@@ -46,7 +52,7 @@ seconds=${4:-40} click_at=${CLICK_AT:-2.5}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
-case $case in import | open | delete | archive) ;; *) echo "hang_roads.sh: no case $case" >&2; exit 2 ;; esac
+case $case in import | newstudy | open | delete | archive) ;; *) echo "hang_roads.sh: no case $case" >&2; exit 2 ;; esac
 trial_folders
 log() { echo "$(date +%T.%N | cut -c1-12) $*" | tee -a "$out/log"; }
 verdict() { # PASS|FAIL TEXT
@@ -72,6 +78,9 @@ if [ ! -e "$dir/base/00000001.ecg" ]; then
     mkdir -p "$dir/home"
     for f in "$dir/src"/00000001.*; do cp "$f" "$dir/home/recording.${f##*.}"; done
 fi
+# The memory card of the new study: the same half hour as a recording.
+[ -d "$dir/rec/card" ] || "$bin/tools/make-recordings" "$dir/half.raw" 2 250 "$dir/rec" 1800 >>"$out/log" 2>&1
+export RERIDAVO_CARD=$dir/rec/card
 rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/* && cp -a "$dir/base"/. "$REAL"/
 rm -f "$dir/home"/*.zip*
 study1() { (cd "$REAL" && sha256sum 00000001.* 2>/dev/null | sort -k2); }
@@ -86,15 +95,23 @@ archived() {
     done
 }
 before=$(study1)
-# What the database holds of the imported study: its files, and whether
-# any file other than them names its patient.
+# What the database holds of the new study (imported, or made from the
+# card): its files, and whether any file other than them names its patient.
+# Whole: every file the import brings (a new study: its document and
+# recording), and its patient named.
+patient=$([ "$case" = newstudy ] && echo Tarjeta || echo Importada)
 imported() {
-    local files named
+    local files named whole
     files=$(cd "$REAL" && ls 00000002.* 2>/dev/null | paste -sd' ')
-    named=$(cd "$REAL" && grep -l -a "Importada" -- * 2>/dev/null | grep -v '^00000002\.' | paste -sd' ')
+    named=$(cd "$REAL" && grep -l -a "$patient" -- * 2>/dev/null | grep -v '^00000002\.' | paste -sd' ')
+    if [ "$case" = newstudy ]; then
+        whole=$([[ " $files " == *" 00000002.ecg "* && " $files " == *" 00000002.study "* ]] && echo yes)
+    else
+        whole=$([ "$(echo "$files" | wc -w)" -eq "$(ls "$dir/src"/00000001.* | wc -l)" ] && echo yes)
+    fi
     if [ -z "$files" ] && [ -z "$named" ]; then
         echo nothing
-    elif [ "$(echo "$files" | wc -w)" -eq "$(ls "$dir/src"/00000001.* | wc -l)" ] && [ -n "$named" ]; then
+    elif [ "$whole" = yes ] && [ -n "$named" ]; then
         echo "whole ($files; named in $named)"
     else
         echo "PART ($files; named in ${named:-none})"
@@ -116,6 +133,21 @@ import)
     dialog=$(window "Importar grabaciones" 10) || verdict FAIL "no import dialog"
     sleep 1
     xdotool mousemove --window "$dialog" 60 65 click 1 && sleep 0.5
+    shot "$dialog" "$out/0-dialog.png"
+    ;;
+newstudy)
+    # Ctrl+N; the card's prompt answered (Aceptar); the study data dialog.
+    # The main window is shot first: the dialog closes at the click, and
+    # the move is compared with the main window as it was with none open.
+    shot "$main" "$out/0-main.png"
+    xdotool windowfocus --sync "$main" key ctrl+n
+    prompt=$(window "^$(caption 'Reridavo Zuvoru')\$" 10 "$main") || verdict FAIL "no card prompt"
+    sleep 0.5
+    xdotool windowfocus --sync "$prompt" key Return
+    dialog=$(window "^$(caption 'Datos del estudio')\$" 10) || verdict FAIL "no study data dialog"
+    sleep 1
+    xdotool windowfocus --sync "$dialog" type "$patient"
+    sleep 0.5
     shot "$dialog" "$out/0-dialog.png"
     ;;
 delete | archive)
@@ -168,6 +200,7 @@ stamper=$!
 sleep "$click_at"
 case $case in
 import) click_from_corner "$dialog" 140 20 ;;
+newstudy) click_from_corner "$dialog" 140 20 ;;
 import-late) ;;
 open) xdotool windowfocus --sync "$main" key ctrl+a ;;
 delete) click_from_corner "$dialog" 40 20 left ;;
@@ -186,7 +219,10 @@ if [ "$case" = open ]; then
 fi
 # 8 s into the wait, the window in front is moved away and back: is what
 # the move uncovered painted again?
+# The study data dialog closes on Aceptar: the main window is in front then.
+[ "$case" = newstudy ] && dialog=""
 front=${dialog:-$main} front_before=$out/$([ -n "$dialog" ] && echo 0-dialog || echo main-before).png
+[ "$case" = newstudy ] && front_before=$out/0-main.png
 moved=""
 questions=$([ "$case" = delete ] && echo 1 || echo 0)  # boxes before the wait
 painted=0
@@ -252,16 +288,22 @@ log "first box: ${box_line:-none}; it showed ${box_at:-never} s after the $([ "$
 in_time=$(awk -v t="${box_at:-999}" 'BEGIN {print (t <= 17) ? "yes" : "no"}')
 [ "$moved" = "not painted" ] && in_time=no
 case $case in
-import | import-late)
+import | import-late | newstudy)
     now_held=$(imported)
     next_start "$out/next"
     next=$?
     then_held=$(imported)
-    log "import: the database holds $now_held; after the next start (exit $next) $then_held"
-    case "$now_held/$then_held" in
-    nothing/nothing | whole*/whole*)
-        verdict PASS "box ${box_at:-none} s after the click; the database holds $now_held, also after the next start" ;;
-    *) verdict FAIL "box ${box_at:-none} s after the click; the database holds $now_held, after the next start $then_held" ;;
+    log "$case: the database holds $now_held; after the next start (exit $next) $then_held"
+    # One box, within 17 s of the click, the window painted meanwhile
+    # (the late import's boxes came before the hang: only the database
+    # counts there).
+    told="box ${box_at:-none} s after the click, $boxes window(s) in all, ${moved:-not moved} after a move"
+    [ "$case" != import-late ] && { [ "$in_time" = yes ] && [ "$boxes" -eq 1 ] || told="$told (WANTED: one box within 17 s, painted)"; }
+    case "$now_held/$then_held/$told" in
+    *WANTED*) verdict FAIL "$told; the database holds $now_held, after the next start $then_held" ;;
+    nothing/nothing/* | whole*/whole*/*)
+        verdict PASS "$told; the database holds $now_held, also after the next start" ;;
+    *) verdict FAIL "$told; the database holds $now_held, after the next start $then_held" ;;
     esac
     ;;
 open)

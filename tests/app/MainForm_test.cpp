@@ -5,8 +5,10 @@
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QToolBar>
+#include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "app/dialogs/TFormOpenStudy.h"
 #include "app/pages/TStudyPageRegistry.h"
@@ -23,6 +25,7 @@
 #include "platform/Errors.h"
 #include "platform/FolderLossText.h"
 #include "platform/Formatting.h"
+#include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/IniFile.h"
 #include "platform/UnsavedWork.h"
@@ -33,6 +36,7 @@
 #include "tests/support/MemoryBeatClassification.h"
 #include "tests/support/MemoryBeatList.h"
 #include "tests/support/MemorySignal.h"
+#include "tests/support/RoutedHolding.h"
 #include "tests/support/TestTypeLabels.h"
 
 namespace {
@@ -67,6 +71,29 @@ struct AnalysableStudy {
     MemoryBeatList beats;
     MemoryBeatClassification classification;
     THolterStudy study;
+};
+
+// An analysis whose run reads the held database folder through the door,
+// each read answered 80 ms late (a share over a slow network), until the
+// window is told that the folder answers slowly.
+class SlowReadingAnalysis : public THolterAnalysis {
+public:
+    SlowReadingAnalysis(std::filesystem::path folder, const bool& toldSlow)
+        : folder(std::move(folder)), toldSlow(toldSlow) {}
+    void begin() override {
+        // 200 reads are 16 s: only a broken test makes them all.
+        for (int read = 0; read < 200 && !toldSlow; ++read)
+            platform::heldCalls::make(folder / "00000001.beats", [] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(80));
+                return 0;
+            });
+    }
+    void processBeat(const TBeat&) override {}
+    void end() override {}
+
+private:
+    std::filesystem::path folder;
+    const bool& toldSlow;
 };
 
 // An analysis whose run fails at once.
@@ -163,6 +190,27 @@ TEST_F(MainWindow, FailedRunStillBringsPanelStartPageAndCursorBack) {
     EXPECT_FALSE(window->home()->isHidden());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(fixture.study.resultsUpToDate);
+}
+
+// A run whose reads each answer late, but within a second, is one
+// operation of the door: their waits add up, the window is told that the
+// folder answers slowly (and painted), and the run ends with its results.
+TEST_F(MainWindow, ARunWhoseReadsAnswerLateTellsTheFolderAnswersSlowly) {
+    const std::filesystem::path folder = temp / "database";
+    std::filesystem::create_directories(folder);
+    const RoutedHolding holding(folder);
+    bool toldSlow = false;
+    platform::heldFolders::setWaitWatcher(
+        [&toldSlow](const std::filesystem::path&, platform::heldFolders::FolderWait wait) {
+            toldSlow = toldSlow || wait == platform::heldFolders::FolderWait::Slow;
+        });
+    AnalysableStudy fixture;
+    SlowReadingAnalysis slow(folder, toldSlow);
+    fixture.study.addAnalysis("HEART_RATE", &slow);
+    fixture.study.resultsUpToDate = false;
+    window->updateResults(fixture.study);
+    EXPECT_TRUE(toldSlow);
+    EXPECT_TRUE(fixture.study.resultsUpToDate);
 }
 
 TEST(AnalysisProgressBar, RangeAndPositionFollowTheRun) {

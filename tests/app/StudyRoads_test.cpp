@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 #include <filesystem>
 
 #include "app/roads/TStudyRoads.h"
@@ -20,6 +21,7 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 #include "report/TfrxFullDisclosureView.h"
 #include "report/TfrxSignalView.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -227,6 +229,34 @@ TEST_F(StudyRoad, FailureBeforeTheWindowClosesTheStudy) {
     failShowing = false;
     roads.open(id);
     EXPECT_TRUE(data.db->isStudyOpen(id));
+}
+
+// The analysis and the making of the study window are one operation of the
+// door: the time a folder kept the analysis waiting still counts when the
+// window is made, so that a folder that answers each call late is told as
+// slow once their waits add up past a second, whichever part they fall in.
+TEST(StudyRoadStep, TheAnalysisAndTheWindowAreOneOperation) {
+    using platform::heldFolders::WriteOperation;
+    using namespace std::chrono_literals;
+    TempDatabase data;
+    const int id = data.addStudy(2);
+    ScriptedRun run;
+    std::chrono::steady_clock::duration leftAtTheWindow{};
+    THolterStudy* shown = nullptr;
+    std::unique_ptr<TAnalysisSet> analyses;
+    TStudyRoads roads(*data.db, run,
+                      {[](THolterStudy&) { WriteOperation::waited(5s); },
+                       [&](THolterStudy& study, std::unique_ptr<TAnalysisSet> set) {
+                           leftAtTheWindow = WriteOperation::waitLeft(15s);
+                           shown = &study;
+                           analyses = std::move(set);
+                       }});
+    roads.open(id);
+    EXPECT_EQ(leftAtTheWindow, 10s);
+    EXPECT_EQ(WriteOperation::waitLeft(15s), 15s) << "the operation ended with the road";
+    analyses.reset();
+    ASSERT_NE(shown, nullptr);
+    data.db->closeStudy(shown);
 }
 
 TEST_F(StudyRoad, ReprocessTakesTheStudyAlongTheRoadAgain) {
