@@ -44,11 +44,15 @@ void dressNotice(QLabel& label, int widthAvailable) {
 }  // namespace
 
 // The window is painted at once, before the first look at the hold, and
-// again at every call while the wait lasts.
+// again at every call while the wait lasts. A start that waits first for
+// another computer's program and then for a folder that stopped answering
+// says so: the notice takes the new words.
 void THoldWaitNotice::show(const std::string& notice) {
     if (open(notice, nullptr)) {
         QApplication::processEvents();
         window->repaint();
+    } else {
+        reword(notice);
     }
     QApplication::processEvents();
 }

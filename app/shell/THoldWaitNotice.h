@@ -19,7 +19,7 @@ public:
     explicit THoldWaitNotice(bool unattended) : unattended(unattended) {}
 
     // Called again and again while the wait at start lasts; events are
-    // processed meanwhile.
+    // processed meanwhile. A notice open that said other words says these.
     void show(const std::string& notice);
     // The same while a write waits: every widget shown, in every window of
     // the program, is painted again, and no event but the requests to paint

@@ -18,6 +18,11 @@
 #           "Tarjeta") before the stop; the click on Aceptar. Wanted as for
 #           the import, the whole new study being study 2 with its patient
 #           named in the tables.
+#   studydata Study 1 opened, its data dialog (F2) shown and its patient's
+#           surname lengthened ("Editado") before the stop; the click on
+#           Aceptar, whose save takes the database's folder lock first.
+#           Wanted: one box within 17 s of the click, the window painted
+#           meanwhile; where the change is once the folder answers is told.
 #   open    Ctrl+A, then a double click on study 1 in the chooser. Wanted: a
 #           box within 17 s of the double click.
 #   delete  Archivo -> Organizador, opened before the stop with study 1
@@ -52,7 +57,7 @@ seconds=${4:-40} click_at=${CLICK_AT:-2.5}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
-case $case in import | newstudy | open | delete | archive) ;; *) echo "hang_roads.sh: no case $case" >&2; exit 2 ;; esac
+case $case in import | newstudy | studydata | open | delete | archive) ;; *) echo "hang_roads.sh: no case $case" >&2; exit 2 ;; esac
 trial_folders
 log() { echo "$(date +%T.%N | cut -c1-12) $*" | tee -a "$out/log"; }
 verdict() { # PASS|FAIL TEXT
@@ -99,7 +104,7 @@ before=$(study1)
 # card): its files, and whether any file other than them names its patient.
 # Whole: every file the import brings (a new study: its document and
 # recording), and its patient named.
-patient=$([ "$case" = newstudy ] && echo Tarjeta || echo Importada)
+case $case in newstudy) patient=Tarjeta ;; studydata) patient=Editado ;; *) patient=Importada ;; esac
 imported() {
     local files named whole
     files=$(cd "$REAL" && ls 00000002.* 2>/dev/null | paste -sd' ')
@@ -147,6 +152,22 @@ newstudy)
     dialog=$(window "^$(caption 'Datos del estudio')\$" 10) || verdict FAIL "no study data dialog"
     sleep 1
     xdotool windowfocus --sync "$dialog" type "$patient"
+    sleep 0.5
+    shot "$dialog" "$out/0-dialog.png"
+    ;;
+studydata)
+    # Study 1 opened; the main window shot (as for the new study); F2.
+    xdotool windowfocus --sync "$main" key ctrl+a
+    chooser=$(window "^$(caption 'Abrir estudio')\$" 10) || verdict FAIL "no study chooser"
+    sleep 1
+    xdotool mousemove --window "$chooser" 100 85 click --repeat 2 1
+    window "$(caption 'Estudio: ')" 30 >/dev/null || verdict FAIL "the study did not open"
+    sleep 2
+    shot "$main" "$out/0-main.png"
+    xdotool windowfocus --sync "$main" key F2
+    dialog=$(window "^$(caption 'Datos del estudio')\$" 10) || verdict FAIL "no study data dialog"
+    sleep 1
+    xdotool windowfocus --sync "$dialog" key End type "$patient"
     sleep 0.5
     shot "$dialog" "$out/0-dialog.png"
     ;;
@@ -200,7 +221,7 @@ stamper=$!
 sleep "$click_at"
 case $case in
 import) click_from_corner "$dialog" 140 20 ;;
-newstudy) click_from_corner "$dialog" 140 20 ;;
+newstudy | studydata) click_from_corner "$dialog" 140 20 ;;
 import-late) ;;
 open) xdotool windowfocus --sync "$main" key ctrl+a ;;
 delete) click_from_corner "$dialog" 40 20 left ;;
@@ -220,9 +241,9 @@ fi
 # 8 s into the wait, the window in front is moved away and back: is what
 # the move uncovered painted again?
 # The study data dialog closes on Aceptar: the main window is in front then.
-[ "$case" = newstudy ] && dialog=""
+case $case in newstudy | studydata) dialog="" ;; esac
 front=${dialog:-$main} front_before=$out/$([ -n "$dialog" ] && echo 0-dialog || echo main-before).png
-[ "$case" = newstudy ] && front_before=$out/0-main.png
+case $case in newstudy | studydata) front_before=$out/0-main.png ;; esac
 moved=""
 questions=$([ "$case" = delete ] && echo 1 || echo 0)  # boxes before the wait
 painted=0
@@ -309,6 +330,13 @@ import | import-late | newstudy)
 open)
     [ "$in_time" = yes ] && verdict PASS "box $box_at s after the double click, $boxes window(s) in all, ${moved:-not moved} after a move"
     verdict FAIL "box ${box_at:-none} s after the double click, $boxes window(s) in all, ${moved:-not moved} after a move"
+    ;;
+studydata)
+    edited=$(cd "$REAL" && grep -l -a "$patient" -- * 2>/dev/null | paste -sd' ')
+    log "studydata: once the folder answers, the change is in ${edited:-no file}"
+    told="box ${box_at:-none} s after the click, $boxes window(s) in all, ${moved:-not moved} after a move; the change in ${edited:-no file}"
+    [ "$in_time" = yes ] && [ "$boxes" -eq 1 ] && verdict PASS "$told"
+    verdict FAIL "$told"
     ;;
 delete)
     after=$(study1)

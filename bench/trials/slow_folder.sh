@@ -4,7 +4,7 @@
 # request DELAY_MS after it came (sftp_delay.py), holding the processed
 # 24-hour study (day_study.sh). The program, under Xvfb, opens it: Ctrl+A,
 # a double click on it in the chooser. The main window is shot every second
-# and, until the study shows settled, moved away and back every 2 s from 1 s
+# and, until the study window shows, moved away and back every 2 s from 1 s
 # after the double click (is its menu bar painted again?); any
 # other window that shows is a box, shot and answered with Return. Then the
 # same open without a window (RERIDAVO_UNATTENDED, --screenshots main
@@ -77,8 +77,9 @@ clicked=$(now)
 seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ') boxes=0 first_box=""
 opened="" settled="" second=0 previous="" moves=0 unpainted=0 next_move=1
 # The main window moved two thirds of its width past the screen's left
-# edge and back: whether 0.7 s later its menu bar's left part, which every
-# state of the window shows alike, is painted as before the open ("painted"
+# edge and back: whether 0.7 s later its menu bar's left part, which the
+# window shows alike until a study window opens, is painted as before the
+# open ("painted"
 # or "not painted"); the shot kept as SHOT.
 menu_painted_after_move() { # SHOT
     local X Y WIDTH HEIGHT
@@ -98,7 +99,7 @@ while awk -v t="$(since "$clicked")" 'BEGIN {exit !(t < 300)}'; do
         opened=$t
         log "the study window shown $opened s after the double click"
     fi
-    if [ -z "$settled" ] && [ "${t%.*}" -ge "$next_move" ]; then
+    if [ -z "$opened" ] && [ "${t%.*}" -ge "$next_move" ]; then
         moves=$((moves + 1))
         look=$(menu_painted_after_move "$out/moved-$moves.png")
         [ "$look" = painted ] || unpainted=$((unpainted + 1))

@@ -7,8 +7,10 @@
 #           with hold_trial, renewing its hold every 12 s
 #           (RERIDAVO_HOLD_RENEWAL_MS, so that the start, begun just after a
 #           renewal, sees none before the stop); the stop comes 2 s into the
-#           start, while the start watches that hold. Wanted: a box within
-#           17 s of the stop.
+#           start, while the start watches that hold. Wanted: the notice,
+#           which first says that the start checks whether that program is
+#           at work, saying other words (that the folder does not answer)
+#           2.5 s after the stop; a box within 17 s of the stop.
 #   during  the stop comes 0.5 s before the start. Wanted: the notice that
 #           the start waits for the folder within 2 s of the start, a box
 #           within 17 s of it; once the folder answers, the next start opens
@@ -92,7 +94,8 @@ stopper=""
 resumer=$!
 
 # The notice moved two thirds of its width past the screen's left edge and
-# back: the seconds until the top of its left fifth shows again what it
+# back to where it first showed (home_x, home_y: not where it is now, which
+# a resize the program makes during a move may leave elsewhere): the seconds until the top of its left fifth shows again what it
 # showed before the move (plain background, whatever the words), or
 # "never" when it is not back within 3 s (or the notice went meanwhile).
 repaint_after_move() { # WINDOW TAG
@@ -103,7 +106,7 @@ repaint_after_move() { # WINDOW TAG
     band_before=$(band "$out/$2-before.png" | od -An -tx1 | tr -d ' \n' | md5sum)
     xdotool windowmove "$1" $((-WIDTH * 2 / 3)) "$Y" 2>/dev/null || return 1
     sleep 0.3
-    xdotool windowmove "$1" "$X" "$Y" 2>/dev/null || return 1
+    xdotool windowmove "$1" "$home_x" "$home_y" 2>/dev/null || return 1
     back=$(now)
     for _ in $(seq 1 30); do
         shot "$1" "$out/$2-after.png" 2>/dev/null || break
@@ -116,7 +119,7 @@ repaint_after_move() { # WINDOW TAG
     echo never
 }
 
-notice="" notice_at="" box="" box_at="" boxes=0 probes=0 repaints="" slowest=0
+notice="" notice_at="" box="" box_at="" boxes=0 probes=0 repaints="" slowest=0 reworded=""
 seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ')
 while awk -v t="$(since "$started")" 'BEGIN {exit !(t < 60)}'; do
     kill -0 "$program" 2>/dev/null || break
@@ -126,6 +129,8 @@ while awk -v t="$(since "$started")" 'BEGIN {exit !(t < 60)}'; do
         if [ -z "$notice" ]; then
             notice=$w notice_at=$(since "$started")
             sleep 0.3
+            eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(X|Y)=')"
+            home_x=$X home_y=$Y
             shot "$w" "$out/notice-first.png"
             log "notice shown $notice_at s after the start: \"$(xdotool getwindowname "$w")\" (notice-first.png)"
         else
@@ -137,6 +142,13 @@ while awk -v t="$(since "$started")" 'BEGIN {exit !(t < 60)}'; do
             xdotool windowfocus --sync "$w" key Return 2>/dev/null
         fi
     done
+    # Beside: the notice's words 2.5 s after the stop, against its first.
+    if [ "$case" = beside ] && [ -z "$reworded" ] && [ -n "$notice" ] && [ -z "$box" ] && [ -s "$out/stopped" ] &&
+        awk -v t="$(since "$(cat "$out/stopped")")" 'BEGIN {exit !(t >= 2.5)}'; then
+        shot "$notice" "$out/notice-stopped.png"
+        reworded=$(cmp -s <(pngtopnm "$out/notice-first.png") <(pngtopnm "$out/notice-stopped.png") && echo no || echo yes)
+        log "the notice $([ "$reworded" = yes ] && echo "says other words" || echo "says the SAME words") $(since "$(cat "$out/stopped")") s after the stop (notice-stopped.png)"
+    fi
     if [ -n "$notice" ] && [ -z "$box" ] && xdotool getwindowname "$notice" >/dev/null 2>&1 &&
         xdotool search --onlyvisible --name "." 2>/dev/null | grep -qx "$notice"; then
         probes=$((probes + 1))
@@ -192,6 +204,8 @@ if [ "$slowest" = never ] || awk -v t="$slowest" 'BEGIN {exit !(t > 2)}'; then o
 [ "$probes" -gt 0 ] || ok=no
 if [ "$case" = beside ]; then
     awk -v t="$from_stop" 'BEGIN {exit !(t != "never" && t <= 17)}' || ok=no
+    told="$told, the notice reworded after the stop: ${reworded:-not looked at}"
+    [ "$reworded" = yes ] || ok=no
 else
     awk -v n="${notice_stamp:-99}" -v b="${box_stamp:-99}" 'BEGIN {exit !(n <= 2 && b <= 17)}' || ok=no
     [ -z "$next" ] || { ok=no; told="$told; $next"; }
