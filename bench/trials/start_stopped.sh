@@ -123,6 +123,14 @@ notice="" notice_at="" box="" box_at="" boxes=0 probes=0 repaints="" slowest=0 r
 seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ')
 while awk -v t="$(since "$started")" 'BEGIN {exit !(t < 60)}'; do
     kill -0 "$program" 2>/dev/null || break
+    # Still there 2 s after its box was answered: what its threads wait in.
+    if [ -n "${answered_at:-}" ] && [ -z "${lingering:-}" ] &&
+        awk -v t="$(since "$answered_at")" 'BEGIN {exit !(t >= 2)}'; then
+        lingering=$(for t in /proc/"$program"/task/*; do
+            echo "$(awk '{print $3}' "$t/stat" 2>/dev/null)/$(cat "$t/wchan" 2>/dev/null)"
+        done | sort | uniq -c | paste -sd' ')
+        log "2 s after its box was answered the program still runs, its threads (state/wait): $lingering"
+    fi
     for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
         case " $seen " in *" $w "*) continue ;; esac
         seen="$seen $w"
@@ -140,6 +148,7 @@ while awk -v t="$(since "$started")" 'BEGIN {exit !(t < 60)}'; do
             shot "$w" "$out/box-$boxes.png"
             log "box $boxes shown $(since "$started") s after the start (box-$boxes.png)"
             xdotool windowfocus --sync "$w" key Return 2>/dev/null
+            answered_at=$(now)
         fi
     done
     # Beside: the notice's words 2.5 s after the stop, against its first.
