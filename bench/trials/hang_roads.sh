@@ -135,7 +135,7 @@ import)
     # Archivo: the Importar submenu is second from the end; its second item.
     xdotool windowfocus --sync "$main" key "$(menu_key '&Archivo')" && sleep 0.7
     xdotool key Up Up Right && sleep 0.5 && xdotool key Down Return
-    dialog=$(window "Importar grabaciones" 10) || verdict FAIL "no import dialog"
+    dialog=$(window "$(caption "Importar grabaciones de Reridavo Zuvoru 3")" 10) || verdict FAIL "no import dialog"
     sleep 1
     xdotool mousemove --window "$dialog" 60 65 click 1 && sleep 0.5
     shot "$dialog" "$out/0-dialog.png"

@@ -14,7 +14,7 @@
 #   slow_folder.sh DIR [DISPLAY] [DELAY_MS]
 # DIR: a scratch folder (made; its sshd listens on $PORT, default 2420).
 # DELAY_MS: how late each request is answered (60; 0 for a control through
-# the same server). LANG_OF_TRIAL: the locale (es_AR.UTF-8). BIN names the
+# the same server, whose study window may show before the first move). LANG_OF_TRIAL: the locale (es_AR.UTF-8). BIN names the
 # build folder (build/ of this tree). Keeps the shots in DIR/out/; prints
 # the verdict last; exit 0 when it passes.
 set -u
@@ -137,7 +137,7 @@ grep -E '^(information|error|warning|question):' "$out/unattended.out" | cut -c1
 
 said="study window ${opened:-never} s and settled ${settled:-never} s after the double click, $boxes box(es),"
 said="$said painted after $((moves - unpainted)) of $moves move(s) while it opened; unattended: exit $code after $unattended s, told slow $told time(s)"
-if [ -n "$opened" ] && [ -n "$settled" ] && [ "$boxes" -eq 0 ] && [ "$moves" -gt 0 ] && [ "$unpainted" -eq 0 ] &&
+if [ -n "$opened" ] && [ -n "$settled" ] && [ "$boxes" -eq 0 ] && [ "$unpainted" -eq 0 ] && { [ "$moves" -gt 0 ] || [ "$delay" -eq 0 ]; } &&
     [ "$code" -eq 0 ] && [ "$refused" -eq 0 ] && [ -s "$out/unattended/study.png" ] &&
     { [ "$delay" -eq 0 ] || [ "$told" -gt 0 ]; }; then
     verdict PASS "$said"
