@@ -6,6 +6,7 @@
 
 #include "app/shell/TMainForm.h"
 #include "app/shell/TSingleInstance.h"
+#include "platform/qt/IUserPrompt.h"
 
 TProgramEnding::TProgramEnding(TMainForm& window, TSingleInstance& instance)
     : window(window), instance(instance), saveFirst([this] { askedBySignal(); }) {}
@@ -22,6 +23,7 @@ void TProgramEnding::hideWindows() {
 }
 
 void TProgramEnding::endOnWindowsThread(TMainForm& window) {
+    platform::endPrompts();
     hideWindows();
     window.saveBeforeEnding();
     platform::EndSignals::saved();

@@ -24,6 +24,7 @@
 #include "platform/Log.h"
 #include "platform/UnsavedWork.h"
 #include "platform/qt/FolderLossTeller.h"
+#include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qt/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
@@ -316,6 +317,8 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
     };
     QTRY_VERIFY(allHidden());
     EXPECT_LT(std::chrono::steady_clock::now() - *signalled, std::chrono::milliseconds(1500));
+    // Nothing shows from now on: a box of the road whose wait ended would.
+    EXPECT_TRUE(platform::promptsEnded());
     const std::string unsaved = "not saved, as the user is told: las clases de latidos (" +
                                 classFiles[0].filename().string() + "): ";
     const auto named = [&] {
