@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/Log.h"
 #include "platform/qt/IUserPrompt.h"
