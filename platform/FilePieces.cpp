@@ -32,7 +32,8 @@ void FilePieces::forget() { pieces.clear(); }
 // A piece cut short by the file's end holds only what the file held: a read
 // past it asks the file again, which may have grown.
 bool FilePieces::Piece::holds(long long offset, std::size_t size) const {
-    return offset >= at && offset + static_cast<long long>(size) <= at + static_cast<long long>(held);
+    return offset >= at &&
+           offset + static_cast<long long>(size) <= at + static_cast<long long>(held);
 }
 
 // A read that starts inside the piece, or where it ends, and goes on past
@@ -44,8 +45,8 @@ bool FilePieces::Piece::runsOnPast(long long offset, std::size_t size) const {
 
 // The piece that holds the bytes, first in the list from now on: one kept,
 // the one a walk forward runs past read on further, or a new one.
-FilePieces::Piece& FilePieces::pieceFor(int fd, const std::filesystem::path& path,
-                                        long long offset, std::size_t size) {
+FilePieces::Piece& FilePieces::pieceFor(int fd, const std::filesystem::path& path, long long offset,
+                                        std::size_t size) {
     const unsigned long long writes = fileWritesMade();
     std::erase_if(pieces, [writes](const Piece& piece) { return piece.writesWhenRead != writes; });
     auto found = std::find_if(pieces.begin(), pieces.end(),
@@ -85,11 +86,12 @@ void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, l
     const auto pieceBytes = static_cast<long long>(kPieceBytes);
     const long long start = offset - offset % pieceBytes;
     const long long end = offset + static_cast<long long>(size);
-    const auto wanted = static_cast<std::size_t>(((end - start + pieceBytes - 1) / pieceBytes) *
-                                                 pieceBytes);
+    const auto wanted =
+        static_cast<std::size_t>(((end - start + pieceBytes - 1) / pieceBytes) * pieceBytes);
     length = std::max(length, wanted);
     std::size_t kept = 0;
-    if (piece.held > 0 && start >= piece.at && start < piece.at + static_cast<long long>(piece.held)) {
+    if (piece.held > 0 && start >= piece.at &&
+        start < piece.at + static_cast<long long>(piece.held)) {
         const auto from = static_cast<std::ptrdiff_t>(start - piece.at);
         std::copy(piece.bytes->begin() + from,
                   piece.bytes->begin() + static_cast<std::ptrdiff_t>(piece.held),
@@ -99,8 +101,8 @@ void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, l
     piece.held = 0;
     piece.writesWhenRead = fileWritesMade();
     piece.at = start;
-    piece.held =
-        kept + readInto(fd, path, start + static_cast<long long>(kept), length - kept, piece.bytes, kept);
+    piece.held = kept + readInto(fd, path, start + static_cast<long long>(kept), length - kept,
+                                 piece.bytes, kept);
 }
 
 // The least recently used pieces go while the pieces hold more than `bytes`;

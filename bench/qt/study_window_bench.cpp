@@ -11,7 +11,9 @@
 //   secondPageRound  the same round again, on pages already filled;
 //   stripScroll      one screen of the ECG strip forward (Page Down).
 //
-// Each case reports the process's peak resident memory (peak_MB): run one
+// Each case reports the calls the door made for the timed steps, per
+// iteration (crossings; none unrouted), and the process's peak resident
+// memory (peak_MB): run one
 // case per process to compare it (bench/trials/study_window_trial.sh). The
 // digest counter sums the beats and an hour of samples the opened study
 // gives, so that the two routings can be seen to read the same.
@@ -52,6 +54,7 @@
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
+#include "platform/HeldCalls.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/IUserPrompt.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -218,36 +221,58 @@ double digestOf(THolterStudy& study) {
     return sum;
 }
 
+// The door's calls of the timed steps, counted around each.
+class Crossings {
+public:
+    void start() { startedAt = platform::heldCalls::callsHandedOver(); }
+    void stop() { counted += platform::heldCalls::callsHandedOver() - startedAt; }
+    void report(benchmark::State& state) const {
+        state.counters["crossings"] =
+            benchmark::Counter(static_cast<double>(counted), benchmark::Counter::kAvgIterations);
+        state.counters["peak_MB"] = peakResidentMB();
+    }
+
+private:
+    unsigned long long startedAt = 0;
+    unsigned long long counted = 0;
+};
+
 void openStudy(benchmark::State& state) {
     StudyWindow& window = studyWindow();
     const Routing routing(state);
+    Crossings crossings;
     double digest = 0;
     for (auto _ : state) {
+        crossings.start();
         TMDIChild& child = window.open();
+        crossings.stop();
         state.PauseTiming();
         digest = digestOf(*child.study());
         window.close();
         state.ResumeTiming();
     }
     state.counters["digest"] = digest;
-    state.counters["peak_MB"] = peakResidentMB();
+    crossings.report(state);
 }
 
 // `rounds` rounds of pages on a window just opened, the last one timed.
 void pageRounds(benchmark::State& state, int rounds) {
     StudyWindow& window = studyWindow();
     const Routing routing(state);
+    Crossings crossings;
     for (auto _ : state) {
         state.PauseTiming();
         window.open();
         for (int round = 1; round < rounds; ++round) window.pageRound();
         state.ResumeTiming();
+        crossings.start();
         window.pageRound();
+        crossings.stop();
         state.PauseTiming();
         window.close();
         state.ResumeTiming();
     }
-    state.counters["peak_MB"] = peakResidentMB();
+    crossings.report(state);
 }
 
 void firstPageRound(benchmark::State& state) { pageRounds(state, 1); }
@@ -263,22 +288,21 @@ void stripScroll(benchmark::State& state) {
     QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
     QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
     QApplication::sendEvent(strip, &home);
+    Crossings crossings;
+    crossings.start();
     for (auto _ : state) {
         QApplication::sendEvent(strip, &pageDown);
         QApplication::processEvents();
     }
+    crossings.stop();
     window.close();
-    state.counters["peak_MB"] = peakResidentMB();
+    crossings.report(state);
 }
 
 }  // namespace
 
-BENCHMARK(openStudy)
-    ->ArgName("routed")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(openStudy)->ArgName("routed")->Arg(0)->Arg(1)->Iterations(5)->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(firstPageRound)
     ->ArgName("routed")
     ->Arg(0)
@@ -291,4 +315,10 @@ BENCHMARK(secondPageRound)
     ->Arg(1)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(stripScroll)->ArgName("routed")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// 200 screens: the first 30 minutes or so of the recording.
+BENCHMARK(stripScroll)
+    ->ArgName("routed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(benchScale::sized(200))
+    ->Unit(benchmark::kMillisecond);

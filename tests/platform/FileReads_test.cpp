@@ -331,9 +331,9 @@ TEST(FilePieces, ProbesNearEarlierOnesFindTheirPiecesKept) {
 
     for (int search = 0; search < 50; ++search)
         for (const std::size_t at : probed) {
-            ASSERT_EQ(pieces.read(reading, path, static_cast<long long>(at), probe.data(),
-                                  probe.size()),
-                      probe.size());
+            ASSERT_EQ(
+                pieces.read(reading, path, static_cast<long long>(at), probe.data(), probe.size()),
+                probe.size());
             ASSERT_EQ(probe, bytes.substr(at, probe.size())) << "at " << at;
         }
 
