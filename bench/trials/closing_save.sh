@@ -31,7 +31,7 @@
 #           as not saved, the class file stays as the study was made, and
 #           the next start opens the study. The process itself lasts until
 #           the sshd goes on (a thread in a call the kernel sent to the
-#           stopped server keeps it, README), its windows on the screen.
+#           stopped server keeps it, README), its windows hidden at once.
 #   hung-close-signal  Archivo -> Cerrar estudio CLICK_AT seconds into a stop
 #           of SECONDS, then SIGTERM SIGNAL_AT seconds into it (6), while the
 #           close waits on the folder. Wanted: every window of the program
