@@ -6,7 +6,7 @@
 #
 #   bench/trials/pair_builds.sh OLD_BUILD NEW_BUILD [ROUNDS] [PART...]
 #
-# PARTs (default all of them):
+# PARTs (default all of them, roads first):
 #   bench         the Google Benchmark programs both trees have (archive, signal,
 #                 files, and offscreen the review, class, graphics and HRV pages),
 #                 one run of each per turn on core $PAIR_CPU (default 2); only the
@@ -28,17 +28,22 @@
 #                 unmounted at the end)
 #   sshfs-bench   archive_bench and files_bench with their scratch folder
 #                 (TMPDIR) on that sshfs mount
+#   roads         not a timing: compare_roads.sh OLD_BUILD NEW_BUILD on the
+#                 MIT-BIH records in $PAIR_RAWS (default ../shared/data/mitdb/
+#                 100.raw and 119.raw beside the repository, when there), in
+#                 $PAIR_WORK/roads, on the same display; run before the rest
 # Each screens run has a fresh copy of the study and settings of its own; the
 # first turn of every part is a warm-up and is not counted. Work folder:
 # $PAIR_WORK, else a temporary one (the 48-h study is kept there for re-runs).
-# Every figure goes to $PAIR_WORK/times.json as well.
+# Every figure goes to $PAIR_WORK/times.json as well; the pictures of the
+# last turn of the screens parts are compared between the builds, byte for byte.
 set -euo pipefail
 OLD="$(realpath "${1:?usage: pair_builds.sh OLD_BUILD NEW_BUILD [ROUNDS] [PART...]}")"
 NEW="$(realpath "${2:?usage: pair_builds.sh OLD_BUILD NEW_BUILD [ROUNDS] [PART...]}")"
 ROUNDS="${3:-5}"
 shift 2; [ $# -gt 0 ] && shift
 PARTS=("$@")
-[ ${#PARTS[@]} -gt 0 ] || PARTS=(bench process screens sshfs sshfs-bench)
+[ ${#PARTS[@]} -gt 0 ] || PARTS=(roads bench process screens sshfs sshfs-bench)
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 WORK="${PAIR_WORK:-$(mktemp -d)}"
 mkdir -p "$WORK"
@@ -59,6 +64,24 @@ if [ ! -s "$WORK/study48/STUDIES" ]; then
 fi
 [ -s "$WORK/synth24x3.raw" ] ||
   "$OLD/bench/process_recording" --make-synthetic 24 3 "$WORK/synth24x3.raw" >/dev/null 2>&1
+
+# The comparison of what every road writes, first: it starts a display of
+# its own on the same number.
+TIMED=() ROADS_STATUS=""
+for p in "${PARTS[@]}"; do
+  if [ "$p" = roads ]; then
+    read -r -a raws <<<"${PAIR_RAWS:-$(ls "$HERE"/../../../shared/data/mitdb/{100,119}.raw 2>/dev/null | tr '\n' ' ')}"
+    rm -rf "$WORK/roads"
+    mkdir -p "$WORK/roads"
+    ROADS_STATUS=0
+    COMPARE_WORK="$WORK/roads" DISPLAY_NUMBER="$DISPLAY_NUMBER" \
+      "$HERE/compare_roads.sh" "$OLD" "$NEW" "${raws[@]}" || ROADS_STATUS=$?
+  else
+    TIMED+=("$p")
+  fi
+done
+PARTS=("${TIMED[@]}")
+[ ${#PARTS[@]} -gt 0 ] || exit "${ROADS_STATUS:-0}"
 
 XVFB="" MOUNTED=""
 finish() {
@@ -204,13 +227,22 @@ def run_screens(part, side, counted, turn, copies, base):
         note(part, f"page {page} first", side, a * 1000, "ms")
         note(part, f"page {page} again", side, b * 1000, "ms")
 
+# The pictures of the last turn of each side, compared byte for byte.
+def compare_pictures(part):
+    olds, news = os.path.join(work, "shots", part + "-old"), os.path.join(work, "shots", part + "-new")
+    differ = [n for n in sorted(os.listdir(olds))
+              if not os.path.exists(os.path.join(news, n))
+              or open(os.path.join(olds, n), "rb").read() != open(os.path.join(news, n), "rb").read()]
+    print(f"[{part}] pictures of the last turn, old and new: "
+          + (f"{len(os.listdir(olds))} same" if not differ else "DIFFER: " + " ".join(differ)), flush=True)
+
 def turns(part, body):
-    loads = []
+    first, loads = uptime(), []
     for turn in range(rounds + 1):
         for side in ("old", "new"):
             body(side, turn > 0, turn)
         loads.append(uptime())
-    print(f"[{part}] load average after each round (1, 5, 15 min): {loads}", flush=True)
+    print(f"[{part}] load average before: {first}; after each round (1, 5, 15 min): {loads}", flush=True)
 
 for part in parts:
     if part == "bench":
@@ -225,9 +257,11 @@ for part in parts:
     elif part == "screens":
         turns(part, lambda side, counted, turn: run_screens(
             part, side, counted, turn, os.path.join(work, "local"), os.path.join(work, "local")))
+        compare_pictures(part)
     elif part == "sshfs":
         turns(part, lambda side, counted, turn: run_screens(
             part, side, counted, turn, os.path.join(work, "sshfs", "real"), os.path.join(work, "sshfs", "m1")))
+        compare_pictures(part)
     else:
         raise SystemExit(f"unknown part: {part}")
 
