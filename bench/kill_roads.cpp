@@ -13,6 +13,12 @@
 // with the counts, and the studies left new whose recording was kept as
 // acquired; every problem found goes to standard error. Exits with 1
 // when a problem was found, with 2 on bad arguments.
+//
+//   kill_roads check
+//
+// Checks the database of RERIDAVO_DATA_DIR alone as after each kill (for a
+// process killed by a trial script): every problem on standard error, then
+// "clean" or the number of problems; exit 1 when a problem was found.
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -33,13 +39,26 @@ std::optional<int> argument(int argc, char** argv, int index, int fallback) {
     return *value;
 }
 
+int checkDatabaseOnly() {
+    useTestTypeLabels();
+    killedRoads::Tally tally;
+    killedRoads::check("database", tally);
+    for (const std::string& problem : tally.problems) std::cerr << problem << "\n";
+    if (tally.clean())
+        std::printf("clean\n");
+    else
+        std::printf("%zu problem(s)\n", tally.problems.size());
+    return tally.clean() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "check") return checkDatabaseOnly();
     const auto kills = argument(argc, argv, 1, 100);
     const auto seed = argument(argc, argv, 2, 34);
     if (!kills || !seed || argc > 3) {
-        std::cerr << "usage: kill_roads [KILLS] [SEED]\n";
+        std::cerr << "usage: kill_roads [KILLS] [SEED] | kill_roads check\n";
         return 2;
     }
     using killedRoads::Road;

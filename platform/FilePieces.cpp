@@ -12,66 +12,108 @@ std::size_t FilePieces::read(int fd, const std::filesystem::path& path, long lon
                              std::size_t size) {
     if (!heldCalls::routed(path) || size >= kPieceBytes || offset < 0)
         return readAt(fd, path, offset, out, size);
-    if (!holds(offset, size)) load(fd, path, offset, size);
-    const std::size_t start = static_cast<std::size_t>(offset - pieceAt);
-    const std::size_t count = std::min(size, held - std::min(start, held));
-    std::copy_n(piece->begin() + static_cast<std::ptrdiff_t>(start), count,
+    const Piece& piece = pieceFor(fd, path, offset, size);
+    const std::size_t start = static_cast<std::size_t>(offset - piece.at);
+    const std::size_t count = std::min(size, piece.held - std::min(start, piece.held));
+    std::copy_n(piece.bytes->begin() + static_cast<std::ptrdiff_t>(start), count,
                 static_cast<char*>(out));
     return count;
 }
 
 std::span<char> FilePieces::from(int fd, const std::filesystem::path& path, long long offset) {
     if (offset < 0) return {};
-    if (!holds(offset, 1)) load(fd, path, offset, 1);
-    const std::size_t start = std::min(static_cast<std::size_t>(offset - pieceAt), held);
-    return std::span<char>(piece->data() + start, held - start);
+    const Piece& piece = pieceFor(fd, path, offset, 1);
+    const std::size_t start = std::min(static_cast<std::size_t>(offset - piece.at), piece.held);
+    return std::span<char>(piece.bytes->data() + start, piece.held - start);
 }
 
-void FilePieces::forget() { held = 0; }
+void FilePieces::forget() { pieces.clear(); }
 
 // A piece cut short by the file's end holds only what the file held: a read
 // past it asks the file again, which may have grown.
-bool FilePieces::holds(long long offset, std::size_t size) const {
-    return writesWhenRead == fileWritesMade() && offset >= pieceAt &&
-           offset + static_cast<long long>(size) <= pieceAt + static_cast<long long>(held);
+bool FilePieces::Piece::holds(long long offset, std::size_t size) const {
+    return offset >= at &&
+           offset + static_cast<long long>(size) <= at + static_cast<long long>(held);
 }
 
-// Pieces start and end on multiples of their size, so that a walk backwards
+// A read that starts inside the piece, or where it ends, and goes on past
+// its end: the next step of a walk forward.
+bool FilePieces::Piece::runsOnPast(long long offset, std::size_t size) const {
+    const long long end = at + static_cast<long long>(held);
+    return held > 0 && offset >= at && offset <= end && offset + static_cast<long long>(size) > end;
+}
+
+// The piece that holds the bytes, first in the list from now on: one kept,
+// the one a walk forward runs past read on further, or a new one.
+FilePieces::Piece& FilePieces::pieceFor(int fd, const std::filesystem::path& path, long long offset,
+                                        std::size_t size) {
+    const unsigned long long writes = fileWritesMade();
+    std::erase_if(pieces, [writes](const Piece& piece) { return piece.writesWhenRead != writes; });
+    auto found = std::find_if(pieces.begin(), pieces.end(),
+                              [&](const Piece& piece) { return piece.holds(offset, size); });
+    if (found != pieces.end()) {
+        std::rotate(pieces.begin(), found, found + 1);
+        return pieces.front();
+    }
+    found = std::find_if(pieces.begin(), pieces.end(),
+                         [&](const Piece& piece) { return piece.runsOnPast(offset, size); });
+    std::size_t length = kPieceBytes;
+    if (found != pieces.end()) {
+        length = std::min(kLongestPiece, 2 * found->bytes->size());
+        std::rotate(pieces.begin(), found, found + 1);
+    } else {
+        pieces.insert(pieces.begin(), Piece{std::make_shared<std::vector<char>>()});
+    }
+    try {
+        load(pieces.front(), fd, path, offset, size, length);
+    } catch (...) {
+        // Its bytes are left to the abandoned read, which may still be
+        // writing into them.
+        pieces.erase(pieces.begin());
+        throw;
+    }
+    keepWithin(kKeptBytes);
+    return pieces.front();
+}
+
+// Pieces start and end on multiples of kPieceBytes, so that a walk backwards
 // or reads around one place find their bytes in one too; a read across the
 // end of one is made with the next, so that the reads after it find theirs.
 // The bytes held from the read's piece on are kept, not read again, so that
 // a walk forward reads each byte of the file once.
-void FilePieces::load(int fd, const std::filesystem::path& path, long long offset,
-                      std::size_t size) {
+void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, long long offset,
+                      std::size_t size, std::size_t length) {
     const auto pieceBytes = static_cast<long long>(kPieceBytes);
     const long long start = offset - offset % pieceBytes;
     const long long end = offset + static_cast<long long>(size);
-    const long long length =
-        std::max(pieceBytes, ((end - start + pieceBytes - 1) / pieceBytes) * pieceBytes);
-    const std::size_t kept = keepFrom(start);
-    held = 0;
-    if (!piece) piece = std::make_shared<std::vector<char>>();
-    writesWhenRead = fileWritesMade();
-    pieceAt = start;
-    try {
-        held = kept + readInto(fd, path, start + static_cast<long long>(kept),
-                               static_cast<std::size_t>(length) - kept, piece, kept);
-    } catch (...) {
-        piece.reset();  // left to the abandoned read, which may still be writing into it
-        throw;
+    const auto wanted =
+        static_cast<std::size_t>(((end - start + pieceBytes - 1) / pieceBytes) * pieceBytes);
+    length = std::max(length, wanted);
+    std::size_t kept = 0;
+    if (piece.held > 0 && start >= piece.at &&
+        start < piece.at + static_cast<long long>(piece.held)) {
+        const auto from = static_cast<std::ptrdiff_t>(start - piece.at);
+        std::copy(piece.bytes->begin() + from,
+                  piece.bytes->begin() + static_cast<std::ptrdiff_t>(piece.held),
+                  piece.bytes->begin());
+        kept = piece.held - static_cast<std::size_t>(from);
     }
+    piece.held = 0;
+    piece.writesWhenRead = fileWritesMade();
+    piece.at = start;
+    piece.held = kept + readInto(fd, path, start + static_cast<long long>(kept), length - kept,
+                                 piece.bytes, kept);
 }
 
-// Moves the bytes held from `start` on to the front of the piece: how many
-// (none when they are no longer what the file holds).
-std::size_t FilePieces::keepFrom(long long start) {
-    if (held == 0 || writesWhenRead != fileWritesMade() || start < pieceAt ||
-        start >= pieceAt + static_cast<long long>(held))
-        return 0;
-    const auto from = static_cast<std::ptrdiff_t>(start - pieceAt);
-    std::copy(piece->begin() + from, piece->begin() + static_cast<std::ptrdiff_t>(held),
-              piece->begin());
-    return held - static_cast<std::size_t>(from);
+// The least recently used pieces go while the pieces hold more than `bytes`;
+// the one in use stays.
+void FilePieces::keepWithin(std::size_t bytes) {
+    std::size_t total = 0;
+    for (const Piece& piece : pieces) total += piece.bytes->size();
+    while (pieces.size() > 1 && total > bytes) {
+        total -= pieces.back().bytes->size();
+        pieces.pop_back();
+    }
 }
 
 }  // namespace platform

@@ -10,15 +10,23 @@ namespace platform {
 
 // The reads of one open file made for a thread whose calls on its folder
 // cross to the door's thread (HeldCalls.h): a crossing costs tens of
-// microseconds, so a small read is made as the read of the whole piece of
-// kPieceBytes that holds it, and the reads that follow inside that piece take
-// their bytes from memory; one of a piece or more crosses once, straight into
-// its caller's bytes. A piece is read again once any file was written or cut
-// through the platform (FileWrites.h), so a read never gives bytes older than
-// the program's last write. For one thread; movable.
+// microseconds, and more on a busy machine, so a small read is made as the
+// read of the whole piece of kPieceBytes that holds it, and the reads that
+// follow inside that piece take their bytes from memory; one of a piece or
+// more crosses once, straight into its caller's bytes. The last few pieces
+// read are kept (kKeptBytes in all), so that a search that bisects a file
+// again and again near one place (a beat list's) finds the pieces its
+// probes fell in before; a piece that a walk forward runs past is read on
+// twice as long as before, up to kLongestPiece, so that a walk through a big
+// file crosses a few times, not once every piece. A piece is read again once
+// any file was written or cut through the platform (FileWrites.h), so a read
+// never gives bytes older than the program's last write. For one thread;
+// movable.
 class FilePieces {
 public:
     static constexpr std::size_t kPieceBytes = 256 * 1024;
+    static constexpr std::size_t kLongestPiece = 8 * kPieceBytes;
+    static constexpr std::size_t kKeptBytes = 16 * kPieceBytes;
 
     // Up to `size` bytes at `offset` of the file open as `fd` under `path`,
     // as platform::readAt reads them (how many the file held there), from the
@@ -34,16 +42,24 @@ public:
     void forget();
 
 private:
-    bool holds(long long offset, std::size_t size) const;
-    void load(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
-    std::size_t keepFrom(long long start);
+    // Bytes of the file from `at` on, `held` of them read, shared with the
+    // read through the door that fills them (FileReads.h: readInto).
+    struct Piece {
+        std::shared_ptr<std::vector<char>> bytes;
+        std::size_t held = 0;
+        long long at = 0;
+        unsigned long long writesWhenRead = 0;
+        bool holds(long long offset, std::size_t size) const;
+        bool runsOnPast(long long offset, std::size_t size) const;
+    };
 
-    // The piece's bytes, shared with the read through the door that fills
-    // them (FileReads.h: readInto), and how many of them it read.
-    std::shared_ptr<std::vector<char>> piece;
-    std::size_t held = 0;
-    long long pieceAt = 0;
-    unsigned long long writesWhenRead = 0;
+    Piece& pieceFor(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
+    void load(Piece& piece, int fd, const std::filesystem::path& path, long long offset,
+              std::size_t size, std::size_t length);
+    void keepWithin(std::size_t bytes);
+
+    // The most recently used first.
+    std::vector<Piece> pieces;
 };
 
 }  // namespace platform

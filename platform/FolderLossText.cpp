@@ -64,6 +64,15 @@ std::string notAnsweringNow(const EFolderUnreachable& refused) {
     return text;
 }
 
+std::string unansweredOnTheWayOut(const EFolderUnreachable& refused) {
+    std::string text = fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\nno respondió a tiempo: esos cambios no "
+                  "se escribieron allí y se perdieron."),
+        {refused.folder().string()});
+    if (!refused.inFlight().empty()) text += "\n\n" + stillInFlight(refused.inFlight());
+    return text;
+}
+
 std::string stillInFlight(const std::filesystem::path& inFlight) {
     return fillPrintfTemplate(
         translate("Un cambio que quedó en curso puede hacerse todavía allí cuando la carpeta "

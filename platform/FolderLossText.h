@@ -43,6 +43,12 @@ std::string unreachable(const std::filesystem::path& folder,
 // words what the refusal means for the work at hand.
 std::string notAnsweringNow(const EFolderUnreachable& refused);
 
+// Told of changes made on the way out (a study closed, the program ending)
+// that the folder did not answer in time: they were not written there and
+// are gone with what closed, and the change the refusal gave up on its
+// way, if any (stillInFlight), may still be made there.
+std::string unansweredOnTheWayOut(const EFolderUnreachable& refused);
+
 // A change given up on its way that may still be made there once the
 // folder answers, naming `inFlight`.
 std::string stillInFlight(const std::filesystem::path& inFlight);

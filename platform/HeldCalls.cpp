@@ -20,6 +20,7 @@ std::atomic<std::thread::id> routedThread{};
 // kernel, the folder does not answer, and a new call would be held there
 // too.
 std::atomic<int> heldInKernel{0};
+std::atomic<unsigned long long> handedOver{0};
 
 // The door's thread and what it was handed. Shared with the thread, which
 // outlives it when abandoned inside a call.
@@ -107,6 +108,8 @@ public:
 
 int callsHeldInKernel() { return heldInKernel.load(); }
 
+unsigned long long callsHandedOver() { return handedOver.load(); }
+
 void routeThisThread() { routedThread.store(std::this_thread::get_id()); }
 
 void routeNoThread() { routedThread.store(std::thread::id()); }
@@ -127,6 +130,7 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
     const std::size_t level = workers().level();
     const std::shared_ptr<Worker> worker = workers().current();
     const Deeper inProgress;
+    ++handedOver;
     {
         const std::lock_guard lock(worker->guard);
         worker->task = task;

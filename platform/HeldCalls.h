@@ -54,6 +54,9 @@ bool routed(const std::filesystem::path& path);
 // refused at once (its folder does not answer), and a close is left to a
 // thread of its own.
 int callsHeldInKernel();
+// How many calls have been handed to the door's threads so far: what the
+// routed thread's waits cost is counted in them (benchmarks, tests).
+unsigned long long callsHandedOver();
 
 namespace detail {
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/FolderLossText.h"
 #include "platform/Log.h"
 #include "platform/PrintfTemplate.h"
 
@@ -22,9 +23,13 @@ Kept& kept() {
 
 thread_local int droppers = 0;
 
+// A folder that did not answer is told as it is on the way out: what was
+// not written there is gone, not kept to be tried again.
 std::string textOf(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
+    } catch (const EFolderUnreachable& unreachable) {
+        return folderLossText::unansweredOnTheWayOut(unreachable);
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {

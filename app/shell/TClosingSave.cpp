@@ -76,6 +76,10 @@ void TClosingSave::saveUnasked(const std::vector<OpenStudy>& studies) {
     for (const Failure& failure : trySaving(all, lost))
         for (const std::string& change : failure.unsaved)
             platform::unsavedWork::log("app", change, failure.error);
+    // Logged once, with the reason it was not saved: the files' own saves
+    // on the way out would find the folder let go and log it again as a
+    // save that may have been left unfinished, though nothing was written.
+    dropAll(all);
 }
 
 std::vector<TClosingSave::OpenStudy> TClosingSave::withOwnChanges(

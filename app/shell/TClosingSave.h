@@ -35,7 +35,8 @@ public:
     // The same without asking (a signal ends the program): what the folder
     // takes is saved, and what it does not is logged, never kept for a box
     // (the window's next pass would show it to nobody, and a process a hung
-    // mount keeps alive after its death would leave it on the screen).
+    // mount keeps alive after its death would leave it on the screen), then
+    // dropped: it is gone with the program, logged once.
     void saveUnasked(const std::vector<OpenStudy>& studies);
 
 private:

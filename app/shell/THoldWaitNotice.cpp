@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/shell/TProgramEnding.h"
 #include "platform/FolderLossText.h"
 #include "platform/qtcore/QtText.h"
 
@@ -66,6 +67,7 @@ void THoldWaitNotice::show(const std::string& notice) {
 // last over them.
 void THoldWaitNotice::paint(const std::string& notice) {
     input.hold();
+    if (TProgramEnding::windowsHidden()) return;
     const std::string words = notice + "\n\n" + platform::folderLossText::inputNotTaken();
     if (!open(words, shown ? nullptr : windowOnScreen())) reword(words);
     for (QWidget* widget : QApplication::allWidgets())

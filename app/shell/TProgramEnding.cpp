@@ -6,6 +6,7 @@
 
 #include "app/shell/TMainForm.h"
 #include "app/shell/TSingleInstance.h"
+#include "platform/qt/IUserPrompt.h"
 
 TProgramEnding::TProgramEnding(TMainForm& window, TSingleInstance& instance)
     : window(window), instance(instance), saveFirst([this] { askedBySignal(); }) {}
@@ -17,11 +18,21 @@ void TProgramEnding::askedBySignal() {
         &window, [&ending = window] { endOnWindowsThread(ending); }, Qt::QueuedConnection);
 }
 
+namespace {
+
+bool hidden = false;
+
+}  // namespace
+
 void TProgramEnding::hideWindows() {
+    hidden = true;
     for (QWidget* shown : QApplication::topLevelWidgets()) shown->hide();
 }
 
+bool TProgramEnding::windowsHidden() { return hidden; }
+
 void TProgramEnding::endOnWindowsThread(TMainForm& window) {
+    platform::endPrompts();
     hideWindows();
     window.saveBeforeEnding();
     platform::EndSignals::saved();

@@ -10,7 +10,8 @@ class TSingleInstance;
 // start meanwhile says that this program is closing, and then, on the
 // window's thread, hides every window before the saves, which a folder that
 // does not answer may hold up until the process dies: nothing stays on the
-// screen with buttons that do nothing. The waits on the folder in progress
+// screen with buttons that do nothing, and nothing shows after (no box of a
+// road whose wait the ending cut short: platform::endPrompts). The waits on the folder in progress
 // at the signal end at once, so the window's thread comes here. Made once
 // the main window is up, for its life; UI thread, but askedBySignal.
 class TProgramEnding {
@@ -25,6 +26,10 @@ public:
     // Every top-level window hidden: the program is ending (a signal, or
     // Exit whose saves are done or given up).
     static void hideWindows();
+    // Whether hideWindows was called: nothing opens a window of its own
+    // from then on but a box the user is to read (a wait's notice would
+    // stay unpainted on an empty screen while the process ends).
+    static bool windowsHidden();
 
 private:
     // The window's part: the windows hidden, then what changed saved as

@@ -6,7 +6,6 @@
 
 #include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
-#include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
 #include "platform/UnsavedWork.h"
 #include "platform/qt/FolderLossTeller.h"
@@ -26,13 +25,7 @@ std::string whyNotSaved(const std::exception_ptr& failure) {
         const platform::heldFolders::Lost loss{lost.folder(), lost.loss()};
         platform::folderLossTeller::tell(loss, platform::folderLossTeller::text(loss, true));
     } catch (const platform::EFolderUnreachable& unreachable) {
-        std::string text = fillPrintfTemplate(
-            platform::translate("La carpeta de la base de estudios\n%s\nno respondió a tiempo: "
-                                "esos cambios no se escribieron allí y se perdieron."),
-            {unreachable.folder().string()});
-        if (!unreachable.inFlight().empty())
-            text += "\n\n" + platform::folderLossText::stillInFlight(unreachable.inFlight());
-        return text;
+        return platform::folderLossText::unansweredOnTheWayOut(unreachable);
     } catch (const std::exception& error) {
         return error.what();
     } catch (...) {

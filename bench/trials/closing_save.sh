@@ -31,7 +31,17 @@
 #           as not saved, the class file stays as the study was made, and
 #           the next start opens the study. The process itself lasts until
 #           the sshd goes on (a thread in a call the kernel sent to the
-#           stopped server keeps it, README), its windows on the screen.
+#           stopped server keeps it, README), its windows hidden at once.
+#   hung-close-signal  Archivo -> Cerrar estudio CLICK_AT seconds into a stop
+#           of SECONDS, then SIGTERM SIGNAL_AT seconds into it (6), while the
+#           close waits on the folder. Wanted: every window of the program
+#           gone (none visible: xdotool, looked at every 0.25 s for 3 s, each
+#           one shot) within 1.5 s of the signal, none shown after; a start meanwhile (unattended, its words on
+#           stderr) says that the program is closing on this computer, not
+#           that it is running; the log names the class file as not saved,
+#           with the folder's silence as the reason (the line is printed);
+#           the class file as the study was made, and the next start opens
+#           the study.
 #   closing_save.sh DIR CASE [DISPLAY] [SECONDS]
 # DIR: a scratch folder (made; its sshd listens on $PORT, default 2330).
 # SECONDS: how long the mount hangs (25); CLICK_AT: when the close comes in
@@ -46,7 +56,7 @@ seconds=${4:-25} click_at=${CLICK_AT:-2.5}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
-case $case in close | button | exit | signal | hung-signal) ;; *) echo "closing_save.sh: no case $case" >&2; exit 2 ;; esac
+case $case in close | button | exit | signal | hung-signal | hung-close-signal) ;; *) echo "closing_save.sh: no case $case" >&2; exit 2 ;; esac
 trial_folders
 log() { echo "$(date +%T.%N | cut -c1-12) $*" | tee -a "$out/log"; }
 fail() { echo "closing save ($case): FAIL $*"; exit 1; }
@@ -188,6 +198,64 @@ elif [ "$case" = hung-signal ]; then
     echo "closing save (hung-signal $click_at s into a hang of $seconds s, $LANG): $verdict $boxes window(s)" \
          "shown, class file as made, not-saved logged: $named, gone ${ended:-never} s after the folder answered" \
          "(exit $code), next start $next_code"
+    [ "$verdict" = PASS ]
+    exit
+elif [ "$case" = hung-close-signal ]; then
+    kill -STOP "$SSHD_M1" "$SFTP_M1"
+    stopped=$(now)
+    log "mount hung: the sshd and sftp-server serving m1 stopped"
+    sleep "$click_at"
+    file_menu close
+    log "Archivo -> Cerrar estudio $(since "$stopped") s into the hang"
+    signal_at=${SIGNAL_AT:-6}
+    while awk -v t="$(since "$stopped")" -v s="$signal_at" 'BEGIN {exit !(t < s)}'; do sleep 0.05; done
+    shot "$main" "$out/before-signal.png"
+    before_signal=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l)
+    kill -TERM "$program"
+    signalled=$(now)
+    log "SIGTERM $(since "$stopped" "$signalled") s into the hang; $before_signal window(s) of the program visible"
+    # The program's visible windows every 0.25 s for 3 s.
+    gone=""
+    for step in $(seq 1 12); do
+        until awk -v t="$(since "$signalled")" -v s="$step" 'BEGIN {exit !(t * 4 < s)}'; do :; done
+        visible=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l)
+        log "$(since "$signalled") s after SIGTERM: $visible window(s) of the program visible" \
+            "$(for w in $(xdotool search --onlyvisible --pid "$program" 2>/dev/null); do
+                printf '"%s" %s; ' "$(xdotool getwindowname "$w")" "$(xdotool getwindowgeometry "$w" | tail -1)"
+                shot "$w" "$out/after-signal-$step.png"
+            done)"
+        # Gone: none visible from then on (a box shown after counts).
+        if [ "$visible" -gt 0 ]; then gone=""; elif [ -z "$gone" ]; then gone=$(since "$signalled"); fi
+        sleep 0.2
+    done
+    # A start while it ends.
+    alive=$(kill -0 "$program" 2>/dev/null && echo "still running" || echo "already gone")
+    RERIDAVO_UNATTENDED=1 timeout 30 "$bin/app/reridavo-zuvoru" >"$out/second.out" 2>&1
+    second_code=$?
+    second=$(tr '\n' ' ' <"$out/second.out")
+    log "a start $(since "$signalled") s after SIGTERM (the program $alive): exit $second_code, it says: $second"
+    closing=$(grep -qF "$(caption 'Reridavo Zuvoru se está cerrando en este equipo: espere a que termine y vuelva a abrirlo.')" \
+        "$out/second.out" && echo "closing" || echo "NOT closing")
+    while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do sleep 0.1; done
+    kill -CONT "$SSHD_M1" "$SFTP_M1"
+    answered=$(now)
+    for _ in $(seq 1 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+    ended=$(kill -0 "$program" 2>/dev/null || since "$answered")
+    wait "$program"
+    code=$?
+    program=""
+    line=$(grep -m1 "^\[app\] error: not saved, as the user is told: .*(00000001.class)" "$out/program.out")
+    log "the log: ${line:-no line names the class file}"
+    files=$(changed)
+    next_start "$out/next"
+    next_code=$?
+    verdict=PASS
+    [ -n "$gone" ] && awk -v g="$gone" 'BEGIN {exit !(g <= 1.5)}' && [ "$closing" = closing ] && [ -n "$line" ] &&
+        [ -z "$files" ] && [ -n "$ended" ] && [ "$next_code" -eq 0 ] && [ -s "$out/next/study.png" ] || verdict=FAIL
+    echo "closing save (hung-close-signal: the close $click_at s, SIGTERM $signal_at s into a hang of $seconds s," \
+         "$LANG): $verdict windows gone ${gone:-NOT within 3} s after SIGTERM; a start meanwhile told $closing;" \
+         "the log: ${line:-NOTHING}; changed: ${files:-nothing}; gone ${ended:-never} s after the folder answered" \
+         "(exit $code); next start $next_code"
     [ "$verdict" = PASS ]
     exit
 else

@@ -71,6 +71,17 @@ menu_key() { # MSGID
     echo "alt+$(printf '%s' "${text:0:1}" | tr '[:upper:]' '[:lower:]')"
 }
 
+# The text on the display's clipboard (CLIPBOARD), or nothing.
+clipboard() {
+    python3 -c 'import tkinter
+r = tkinter.Tk()
+r.withdraw()
+try:
+    print(r.clipboard_get())
+except tkinter.TclError:
+    pass' 2>/dev/null
+}
+
 # Every visible top-level window: id, name, geometry.
 windows() {
     local w

@@ -12,6 +12,11 @@
 #           Importar. Wanted: once the folder answers, the database holds the
 #           whole new study (study 2, its recording as imported, its
 #           patient) or nothing of it, also after the next start.
+#           Also wanted: within 10 s of the folder's answer, the program
+#           still running and the database holding the whole study or
+#           nothing of it. 3 s after the first box is answered, the study
+#           chooser is opened (Ctrl+A), shot (0-chooser-in-hang.png: a study
+#           the import left must not be offered) and closed.
 #   newstudy Archivo -> Nuevo estudio (Ctrl+N) from a memory card
 #           (RERIDAVO_CARD: a recording make-recordings wrote), its prompt
 #           answered and the study data dialog filled in (the patient
@@ -24,11 +29,14 @@
 #           Wanted: one box within 17 s of the click, the window painted
 #           meanwhile; where the change is once the folder answers is told.
 #   open    Ctrl+A, then a double click on study 1 in the chooser. Wanted: a
-#           box within 17 s of the double click.
+#           box within 17 s of the double click, and, 10 s after the folder
+#           answers, as many descriptors (/proc/PID/fd) naming a file as
+#           before the stop: the open that came back late was closed.
 #   delete  Archivo -> Organizador, opened before the stop with study 1
 #           selected; the click on Eliminar, its question answered (Yes).
 #           Wanted: a box within 17 s of the answer, and study 1 whole once
-#           the folder answers.
+#           the folder answers; the box must say that nothing was deleted
+#           (look at its picture: its text cannot be copied from it).
 #   archive Archivo -> Organizador, opened before the stop with study 1
 #           selected, Guardar en archivo... chosen and its file dialog shown
 #           in DIR/home (outside the mount) with the name it offers; the
@@ -100,6 +108,13 @@ archived() {
     done
 }
 before=$(study1)
+# The program's descriptors (number -> target) in DIR/out/fds-WHEN; prints
+# how many name a file (not a pipe, socket or eventfd, which its threads
+# come and go with).
+files_open() { # WHEN
+    ls -l /proc/"$program"/fd 2>/dev/null | sed -n 's/.* \([0-9]* -> .*\)/\1/p' | sort -n >"$out/fds-$1"
+    grep -c ' -> /' "$out/fds-$1"
+}
 # What the database holds of the new study (imported, or made from the
 # card): its files, and whether any file other than them names its patient.
 # Whole: every file the import brings (a new study: its document and
@@ -215,6 +230,7 @@ fi
 [ "$seconds" -gt 0 ] && kill -STOP "$SSHD_M1" "$SFTP_M1" &&
     log "mount hung: the sshd and sftp-server serving m1 stopped"
 shot "$main" "$out/main-before.png"
+fds_before=$(files_open before)
 stopped=$(now)
 stamp_new_windows "$out/stamps" &
 stamper=$!
@@ -255,6 +271,22 @@ while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
         [ -n "$dialog" ] && shot "$dialog" "$out/dialog-$((painted * 2))s.png"
         painted=$((painted + 1))
     fi
+    # The chooser opened once the import's box was answered: is what the
+    # import left offered?
+    if [ "$case" = import ] && [ -z "${looked:-}" ] && [ "$boxes" -gt 0 ] &&
+        awk -v t="$(since "$first_box")" 'BEGIN {exit !(t >= 3)}'; then
+        looked=yes
+        xdotool windowfocus --sync "$main" key ctrl+a
+        if in_hang_chooser=$(window "^$(caption 'Abrir estudio')\$" 5); then
+            seen="$seen $in_hang_chooser"
+            sleep 1
+            shot "$in_hang_chooser" "$out/0-chooser-in-hang.png"
+            log "import: the chooser shown in the hang (0-chooser-in-hang.png)"
+            xdotool windowfocus --sync "$in_hang_chooser" key Escape
+        else
+            log "import: no chooser within 5 s of Ctrl+A in the hang"
+        fi
+    fi
     if [ -z "$moved" ] && [ "$boxes" -eq "$questions" ] && [ "${t%.*}" -ge 8 ]; then
         moved=$(painted_after_move "$front" "$front_before" "$out/moved.png")
         log "moved away and back $(since "$clicked") s after the click: $moved"
@@ -271,6 +303,13 @@ while awk -v t="$(since "$answered")" 'BEGIN {exit !(t < 10)}'; do
 done
 kill "$stamper"
 shot "$main" "$out/main-after.png"
+fds_after=$(files_open after)
+running=$(kill -0 "$program" 2>/dev/null && echo running || echo "NOT running")
+held_then=$(case $case in import | import-late | newstudy) imported ;; esac)
+log "10 s after the folder answered: the program $running, $fds_after files open ($fds_before" \
+    "before the stop; all descriptors: $(wc -l <"$out/fds-after"), $(wc -l <"$out/fds-before") before)${held_then:+," \
+    "the database holds $held_then}"
+diff "$out/fds-before" "$out/fds-after" >>"$out/log"
 if [ "$case" = archive ]; then
     left=$(cd "$dir/home" && ls -- *.zip* 2>/dev/null | paste -sd' ')
     log "archive: left in DIR/home after the hang: ${left:-nothing}"
@@ -320,16 +359,20 @@ import | import-late | newstudy)
     # counts there).
     told="box ${box_at:-none} s after the click, $boxes window(s) in all, ${moved:-not moved} after a move"
     [ "$case" != import-late ] && { [ "$in_time" = yes ] && [ "$boxes" -eq 1 ] || told="$told (WANTED: one box within 17 s, painted)"; }
-    case "$now_held/$then_held/$told" in
-    *WANTED*) verdict FAIL "$told; the database holds $now_held, after the next start $then_held" ;;
-    nothing/nothing/* | whole*/whole*/*)
-        verdict PASS "$told; the database holds $now_held, also after the next start" ;;
-    *) verdict FAIL "$told; the database holds $now_held, after the next start $then_held" ;;
+    told="$told; 10 s after the folder answered the program $running and the database holds $held_then; after Exit $now_held"
+    case "$running/$held_then/$now_held/$then_held/$told" in
+    *WANTED*) verdict FAIL "$told, after the next start $then_held" ;;
+    running/nothing/nothing/nothing/* | running/whole*/whole*/whole*/*)
+        verdict PASS "$told, also after the next start" ;;
+    *) verdict FAIL "$told, after the next start $then_held" ;;
     esac
     ;;
 open)
-    [ "$in_time" = yes ] && verdict PASS "box $box_at s after the double click, $boxes window(s) in all, ${moved:-not moved} after a move"
-    verdict FAIL "box ${box_at:-none} s after the double click, $boxes window(s) in all, ${moved:-not moved} after a move"
+    [ "$in_time" = yes ] && [ "$fds_after" -eq "$fds_before" ] &&
+        verdict PASS "box $box_at s after the double click, $boxes window(s) in all, ${moved:-not moved} after a move," \
+            "$fds_after files open 10 s after the folder answered, as before the stop"
+    verdict FAIL "box ${box_at:-none} s after the double click, $boxes window(s) in all, ${moved:-not moved} after a move," \
+        "$fds_after files open 10 s after the folder answered, $fds_before before the stop"
     ;;
 studydata)
     edited=$(cd "$REAL" && grep -l -a "$patient" -- * 2>/dev/null | paste -sd' ')

@@ -9,6 +9,12 @@
 # drawn from a read that never came: a flat line reads as asystole), and
 # says it again a few seconds later; once the server answers, the strip
 # shows 09:30 as a jump made with the folder answering shows it.
+# Then keys typed during a wait: the cache dropped again, the server stopped
+# for 20 s, a jump to 08:50 (the wait begins), and 4 s into the stop "0825"
+# typed into "Ir a horario" (a click there, Home, the four digits 0.2 s
+# apart). Wanted: once the server answers, the field holds all of them in
+# order (08:25) or none of them (08:50), never a part; its text is read
+# with Ctrl+C (the clipboard) and logged.
 #   page_in_hang.sh DIR [DISPLAY]
 # DIR: a scratch folder (made; its sshd listens on $PORT, default 2390).
 # Needs root (drop_caches). LANG_OF_TRIAL: the locale (es_AR.UTF-8). BIN
@@ -80,6 +86,35 @@ cmp -s <(strip "$out/5-answered.png") <(strip "$out/6-control.png") ||
     failed "once answered, the strip differs from a jump made with the folder answering"
 [ "$(colours "$out/5-answered.png")" -gt 1 ] || failed "once answered, the strip is blank"
 kill -0 "$program" 2>/dev/null || failed "the program ended"
+
+# The field's text, copied from it.
+field() {
+    xdotool mousemove --window "$main" 290 78 click 1 key End shift+Home ctrl+c
+    sleep 0.3
+    clipboard
+}
+sync && echo 1 >/proc/sys/vm/drop_caches
+kill -STOP "$SSHD_M1" "$SFTP_M1"
+stopped=$(now)
+sleep 1
+go_to 0850
+sleep 3
+xdotool mousemove --window "$main" 290 78 click 1 key Home type --delay 200 0825
+echo "typed 0825 $(since "$stopped") s into the stop" >>"$out/log"
+shot "$main" "$out/7-typed-in-the-wait.png"
+while awk -v t="$(since "$stopped")" 'BEGIN {exit !(t < 20)}'; do sleep 0.1; done
+kill -CONT "$SSHD_M1" "$SFTP_M1"
+sleep 3
+shot "$main" "$out/8-after-the-wait.png"
+typed=$(field)
+echo "the field holds \"$typed\" once the server answers" >>"$out/log"
+echo "  typed during a wait: the field holds \"$typed\""
+case $typed in
+08:25 | 0825) ;;
+08:50 | 0850) ;;
+*) failed "keys typed during a wait: the field holds \"$typed\", neither all of 0825 nor none" ;;
+esac
+kill -0 "$program" 2>/dev/null || failed "the program ended after the typing"
 
 if [ -z "$fail" ]; then
     echo "page in a hang: PASS"

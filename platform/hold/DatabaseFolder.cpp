@@ -55,9 +55,16 @@ DatabaseFolder::Record DatabaseFolder::remembered() const {
 bool DatabaseFolder::usedBefore() const { return remembered().used; }
 
 // Written only when it changes, so that a start writes no settings.
-void DatabaseFolder::rememberHeld() {
+void DatabaseFolder::rememberHeld(const HoldTalk& talk) {
     try {
-        const std::string drive = mounts.driveOf(folder).value_or(fs::path()).string();
+        const std::optional<std::optional<fs::path>> lookedUp = startCalls::make(
+            [mounts = mounts, folder = folder] { return mounts.driveOf(folder); }, forAnswer(talk));
+        if (!lookedUp) {
+            logWarning("platform", "the study database folder " + folder.string() +
+                                       " is not remembered as used: it does not answer");
+            return;
+        }
+        const std::string drive = lookedUp->value_or(fs::path()).string();
         std::error_code error;
         fs::create_directories(settingsFolder(record), error);
         const FolderLock turn(settingsFolder(record));

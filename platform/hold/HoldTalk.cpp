@@ -117,7 +117,7 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
         throw EHolterError(DatabaseHold::failureText(error.what(), 0));
     }
     if (hold->taken()) {
-        place.rememberHeld();
+        place.rememberHeld(talk);
         return hold;
     }
     talk.tell(hold->refusalText());

@@ -1,5 +1,7 @@
 #include "platform/qt/IUserPrompt.h"
 
+#include <atomic>
+
 #include "platform/Translation.h"
 #include "platform/qt/QtUserPrompt.h"
 
@@ -8,6 +10,7 @@ namespace platform {
 namespace {
 
 IUserPrompt* promptReplacement = nullptr;
+std::atomic<bool> ended{false};
 
 }  // namespace
 
@@ -17,6 +20,10 @@ PromptAnswer IUserPrompt::askRetryOrDiscard(const std::string& text, const std::
                                             const PromptLook& look) {
     return askYesNoCancel(text, look);
 }
+
+void endPrompts() noexcept { ended = true; }
+
+bool promptsEnded() noexcept { return ended; }
 
 IUserPrompt& userPrompt() {
     static QtUserPrompt production;

@@ -72,6 +72,14 @@ public:
                                                     const std::string& startFolder) = 0;
 };
 
+// The program ends by a signal: its windows are hidden and nobody answers, so
+// from now on the Qt service shows no box or dialog (a road whose wait the
+// ending cut short would otherwise put its box back on the screen while the
+// process dies): a text goes to the log, a question is answered as closing
+// its box answers it, a file dialog as cancelled. It cannot be undone.
+void endPrompts() noexcept;
+bool promptsEnded() noexcept;
+
 // The service in use: the Qt one (QtUserPrompt) unless a ScopedUserPrompt
 // replaced it. Never null.
 IUserPrompt& userPrompt();

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "platform/Log.h"
 #include "platform/Translation.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qtcore/QtText.h"
@@ -40,9 +41,17 @@ using Captions = std::initializer_list<std::pair<QMessageBox::StandardButton, st
 
 // Boxes count as modal dialogs too, so the automatic work of the main window
 // waits while one is up. `usual` is the kind's icon when the look names none.
+//
+// Once prompts have ended (the process ends by a signal, endPrompts) the
+// text goes to the log instead, and a question is answered as closing its
+// box answers it.
 QMessageBox::StandardButton showBox(Box kind, PromptIcon usual, const std::string& text,
                                     const PromptLook& look, QMessageBox::StandardButtons buttons,
                                     Captions captions = {}) {
+    if (promptsEnded()) {
+        logWarning("app", "not shown, the program is ending: " + text);
+        return QMessageBox::Cancel;
+    }
     const QString title = look.title.empty() ? kProgramName : qtText::toQString(look.title);
     QMessageBox box(boxIcon(look.icon.value_or(usual)), title, qtText::toQString(text), buttons,
                     QApplication::activeWindow());
@@ -69,6 +78,7 @@ QString startPath(const FileDialogRequest& request) {
 
 std::optional<std::string> runFileDialog(const FileDialogRequest& request,
                                          QFileDialog::AcceptMode mode) {
+    if (promptsEnded()) return std::nullopt;
     QFileDialog dialog(QApplication::activeWindow(), qtText::toQString(request.title),
                        startPath(request), qtText::toQString(request.filter));
     dialog.setAcceptMode(mode);
@@ -147,6 +157,7 @@ std::optional<std::string> QtUserPrompt::saveFile(const FileDialogRequest& reque
 
 std::optional<std::string> QtUserPrompt::chooseFolder(const std::string& title,
                                                       const std::string& startFolder) {
+    if (promptsEnded()) return std::nullopt;
     const ModalDepthGuard depth;
     const QString folder = QFileDialog::getExistingDirectory(
         QApplication::activeWindow(), qtText::toQString(title), qtText::toQString(startFolder));

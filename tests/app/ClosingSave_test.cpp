@@ -24,6 +24,7 @@
 #include "platform/Log.h"
 #include "platform/UnsavedWork.h"
 #include "platform/qt/FolderLossTeller.h"
+#include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qt/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
@@ -316,14 +317,16 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
     };
     QTRY_VERIFY(allHidden());
     EXPECT_LT(std::chrono::steady_clock::now() - *signalled, std::chrono::milliseconds(1500));
+    // Nothing shows from now on: a box of the road whose wait ended would.
+    EXPECT_TRUE(platform::promptsEnded());
     const std::string unsaved = "not saved, as the user is told: las clases de latidos (" +
                                 classFiles[0].filename().string() + "): ";
     const auto named = [&] {
         const std::vector<platform::LogRecord> logged = log.records();
         return std::any_of(logged.begin(), logged.end(), [&](const auto& record) {
             return record.text.starts_with(unsaved) &&
-                   record.text.find("no responde en este momento") != std::string::npos &&
-                   record.text.find("ya no tiene") == std::string::npos;
+                   record.text.find("no respondió a tiempo") != std::string::npos &&
+                   record.text.find("se perdieron") != std::string::npos;
         });
     };
     QTRY_VERIFY(named());
@@ -332,6 +335,17 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
     EXPECT_TRUE(abandonedCallsReturned());
     platform::heldCalls::routeNoThread();
     held.answerAgain();
+    // What was logged is gone with the program: the study's files do not
+    // try it again on their way out (the folder let go by then, they would
+    // log it again as a save that may have been left unfinished).
+    EXPECT_TRUE(window->database().unsavedChanges(child.study()).empty());
+    EXPECT_TRUE(close(child));
+    const std::vector<platform::LogRecord> logged = log.records();
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [&](const auto& record) { return record.text.starts_with(unsaved); }),
+              1);
+    for (const platform::LogRecord& record : logged)
+        EXPECT_EQ(record.text.find("sin terminar"), std::string::npos) << record.text;
 }
 
 }  // namespace

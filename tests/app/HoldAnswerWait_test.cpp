@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/shell/THoldAnswerWait.h"
+#include "app/shell/TProgramEnding.h"
 #include "platform/AtomicFile.h"
 #include "platform/FolderLossText.h"
 #include "platform/HeldCalls.h"
@@ -316,6 +318,29 @@ TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolder
         EXPECT_EQ(noticeShown(slowly), nullptr);
     }
     platform::heldFolders::remove(folder);
+}
+
+// Once the program's windows are hidden for its end, a wait on the folder
+// (a save on the way out that the folder holds up) shows nothing: a notice
+// in a window of its own would stay blank on the screen while the process
+// ends. A suite of its own: the windows stay hidden for the process's life.
+TEST(HoldAnswerWaitAtTheEnd, AWaitOnceTheWindowsAreHiddenShowsNoWindow) {
+    const TempFolder temp;
+    PaintedWindow window;
+    window.resize(400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const THoldAnswerWait answerWait(false);
+    TProgramEnding::hideWindows();
+    using platform::heldFolders::FolderWait;
+    for (const FolderWait wait : {FolderWait::Slow, FolderWait::Unanswered}) {
+        platform::heldFolders::tellWatcher(temp / "database", wait);
+        QCoreApplication::sendPostedEvents();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        EXPECT_TRUE(std::none_of(windows.begin(), windows.end(),
+                                 [](const QWidget* shown) { return shown->isVisible(); }));
+    }
+    platform::heldFolders::tellWatcher(temp / "database", FolderWait::Over);
 }
 
 }  // namespace

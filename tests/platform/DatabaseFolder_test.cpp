@@ -5,15 +5,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/FolderLossText.h"
 #include "platform/Folders.h"
 #include "platform/Translation.h"
+#include "platform/hold/HoldPace.h"
 #include "platform/hold/HoldTalk.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -418,6 +422,42 @@ TEST_F(DatabaseFolderTest, FirstUsesAtOnceAreAllRemembered) {
         EXPECT_TRUE(
             DatabaseFolder(temp.path() / ("db" + std::to_string(use)), kFolderTables).usedBefore())
             << use;
+}
+
+// The walk up from a held folder to its drive, made to remember it, is made
+// where a folder that stopped answering since it was held (a network
+// mount whose server went silent) holds a thread of its own: the start is
+// told that it waits and goes on within the bound, the folder not
+// remembered, no call of its own made there.
+TEST_F(DatabaseFolderTest, AFolderThatStopsAnsweringOnceHeldHoldsUpNoStart) {
+    const fs::path folder = temp.path() / "db";
+    fs::create_directories(folder);
+    fs::create_directories(temp.path() / "system" / "proc" / "self");
+    writeWholeFile(temp.path() / "system" / "proc" / "self" / "mounts",
+                   "/dev/sda1 / ext4 rw 0 0\n");
+    const platform::HoldPace before = platform::HoldPace::current();
+    platform::HoldPace pace = before;
+    pace.answerWait = std::chrono::seconds(2);  // its first second past, the start is told
+    platform::HoldPace::set(pace);
+    std::vector<std::string> notices;
+    platform::HoldTalk waiting = talk(false);
+    waiting.waiting = [&notices](const std::string& notice) { notices.push_back(notice); };
+    std::vector<std::string> windowsCalls;
+    const auto began = std::chrono::steady_clock::now();
+    {
+        const HungFolder hung(folder);
+        DatabaseFolder(folder, kFolderTables).rememberHeld(waiting);
+        windowsCalls = hung.windowsCalls();
+    }
+    platform::HoldPace::set(before);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, pace.answerWait + std::chrono::seconds(5));
+    EXPECT_TRUE(windowsCalls.empty()) << ::testing::PrintToString(windowsCalls);
+    ASSERT_FALSE(notices.empty()) << "the start shows that it waits";
+    EXPECT_EQ(notices.front(), platform::folderLossText::notAnswering(fs::absolute(folder)));
+    EXPECT_FALSE(DatabaseFolder(folder, kFolderTables).usedBefore());
+    EXPECT_TRUE(asked.empty() && told.empty());
+    used(folder);
+    EXPECT_TRUE(DatabaseFolder(folder, kFolderTables).usedBefore()) << "once it answers";
 }
 
 // Through the one function that takes the hold: the folder is remembered

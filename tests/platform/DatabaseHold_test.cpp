@@ -479,9 +479,12 @@ TEST_F(DatabaseHoldTest, AStartWhoseNewHoldGivesNoAnswerAsksNothingAndLeavesNoth
     HoldProgram start(folder, ProgramOptions::on(silent));
     EXPECT_EQ(start.answer(), kRefused);
     start.end();
+    // The next start at the tests' pace: on a loaded machine, making a hold
+    // may take longer than the short bound the silent start was given.
+    platform::HoldPace::set(kTestPace);
     platform::LogCapture log;
     const DatabaseHold next(folder);
-    EXPECT_TRUE(next.taken());
+    EXPECT_TRUE(next.taken()) << static_cast<int>(next.state());
 }
 
 // A folder that stops answering while the hold is made holds the thread

@@ -13,6 +13,7 @@
 
 #include "platform/FilePieces.h"
 #include "platform/FileWrites.h"
+#include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/SilentFolderCalls.h"
@@ -277,6 +278,114 @@ TEST(FilePieces, AWalkForwardReadsEachByteOnce) {
     const long long read = bytesReadByProcess() - before;
     EXPECT_GE(read, static_cast<long long>(fileSize));
     EXPECT_LT(read, static_cast<long long>(fileSize + fileSize / 20)) << "each byte about once";
+    closeFile(reading, path);
+}
+
+// A walk forward through a big file in small records crosses to the door's
+// thread a few times, each piece twice as long as the one before up to the
+// longest, and gives the bytes a direct read gives.
+TEST(FilePieces, AWalkForwardThroughABigFileCrossesAFewTimes) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.beats";
+    const std::size_t fileSize = 64 * kPiece + 77;
+    const std::string bytes = numberedBytes(fileSize);
+    writeWholeFile(path, bytes);
+    const RoutedHolding held(folder);
+    const int reading = openForReading(path);
+    FilePieces pieces;
+    constexpr std::size_t kRecord = 240;
+    std::string record(kRecord, '\0');
+    const unsigned long long before = heldCalls::callsHandedOver();
+
+    for (std::size_t at = 0; at < fileSize; at += kRecord) {
+        const std::size_t got =
+            pieces.read(reading, path, static_cast<long long>(at), record.data(), kRecord);
+        ASSERT_EQ(record.substr(0, got), bytes.substr(at, kRecord)) << "at " << at;
+    }
+
+    // Pieces of 1, 2, 4, then 8 (each keeps the bytes of the piece before
+    // from the record that runs across its end): 64 pieces in a dozen reads
+    // or so, not 64.
+    EXPECT_LE(heldCalls::callsHandedOver() - before, 16U);
+    closeFile(reading, path);
+}
+
+// A search that bisects a file again and again near one place finds the
+// pieces its probes fell in kept: each is read through the door once, and
+// every probe gives the file's bytes.
+TEST(FilePieces, ProbesNearEarlierOnesFindTheirPiecesKept) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.beats";
+    const std::size_t fileSize = 40 * kPiece;
+    const std::string bytes = numberedBytes(fileSize);
+    writeWholeFile(path, bytes);
+    const RoutedHolding held(folder);
+    const int reading = openForReading(path);
+    FilePieces pieces;
+    std::string probe(16, '\0');
+    const std::vector<std::size_t> probed = {20 * kPiece, 10 * kPiece + 5, 15 * kPiece + 9,
+                                             12 * kPiece + 100, 13 * kPiece + 3};
+    const unsigned long long before = heldCalls::callsHandedOver();
+
+    for (int search = 0; search < 50; ++search)
+        for (const std::size_t at : probed) {
+            ASSERT_EQ(
+                pieces.read(reading, path, static_cast<long long>(at), probe.data(), probe.size()),
+                probe.size());
+            ASSERT_EQ(probe, bytes.substr(at, probe.size())) << "at " << at;
+        }
+
+    EXPECT_EQ(heldCalls::callsHandedOver() - before, probed.size());
+    closeFile(reading, path);
+}
+
+// However a file is read, the pieces kept hold no more than their bound.
+TEST(FilePieces, ThePiecesKeptStayWithinTheirBound) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.ecg";
+    const std::size_t fileSize = 80 * kPiece;
+    writeWholeFile(path, numberedBytes(fileSize));
+    const RoutedHolding held(folder);
+    const int reading = openForReading(path);
+    FilePieces pieces;
+    char byte = 0;
+    // Walks forward from many places, each long enough for the longest piece.
+    for (std::size_t first = 0; first + 16 * kPiece <= fileSize; first += 4 * kPiece)
+        for (std::size_t at = first; at < first + 16 * kPiece; at += 1000)
+            ASSERT_EQ(pieces.read(reading, path, static_cast<long long>(at), &byte, 1), 1U);
+    const long long before = bytesReadByProcess();
+    ASSERT_GE(before, 0) << "/proc/self/io";
+    // Every place read again: what was kept is at most the bound.
+    for (std::size_t at = 0; at < fileSize; at += kPiece)
+        ASSERT_EQ(pieces.read(reading, path, static_cast<long long>(at), &byte, 1), 1U);
+    EXPECT_GE(bytesReadByProcess() - before,
+              static_cast<long long>(fileSize - FilePieces::kKeptBytes));
+    closeFile(reading, path);
+}
+
+// A read of a new piece that the door refuses throws the refusal, never
+// zeros, and the pieces read before are still given.
+TEST(FilePieces, ARefusedPieceThrowsAndTheKeptOnesStillRead) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.beats";
+    const std::string bytes = numberedBytes(4 * kPiece);
+    writeWholeFile(path, bytes);
+    const RoutedHolding held(folder);
+    const int reading = openForReading(path);
+    FilePieces pieces;
+    char read[8] = {};
+    ASSERT_EQ(pieces.read(reading, path, 10, read, sizeof read), sizeof read);
+    SilentFolderCalls silent(folder);
+    EXPECT_THROW(pieces.read(reading, path, 3 * kPiece, read, sizeof read), EFolderUnreachable);
+    silent.answer();
+    ASSERT_EQ(pieces.read(reading, path, 20, read, sizeof read), sizeof read);
+    EXPECT_EQ(std::string(read, sizeof read), bytes.substr(20, sizeof read));
+    ASSERT_EQ(pieces.read(reading, path, 3 * kPiece, read, sizeof read), sizeof read);
+    EXPECT_EQ(std::string(read, sizeof read), bytes.substr(3 * kPiece, sizeof read));
     closeFile(reading, path);
 }
 

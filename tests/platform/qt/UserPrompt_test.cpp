@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,6 +8,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "platform/Log.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/QtUserPrompt.h"
@@ -158,4 +161,35 @@ TEST(UserPromptService, QtBoxesShowTheirTitleAndIcon) {
     prompt.warning("Cuidado", {"Aviso", {}});
     EXPECT_EQ(seen.title, QString("Aviso"));
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
+}
+
+// Once prompts have ended (the program ends by a signal) the Qt service shows
+// nothing: a text goes to the log, a question is answered as closing its box
+// answers it, a file dialog as cancelled. In a child, since prompts never
+// start again once ended; a box shown there would wait for a click that never
+// comes, and the alarm ends the child.
+TEST(UserPromptService, NothingShowsOncePromptsHaveEnded) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);
+        platform::endPrompts();
+        const platform::LogCapture log;
+        platform::QtUserPrompt production;
+        platform::IUserPrompt& prompt = production;
+        prompt.error("uno");
+        const bool yes = prompt.askYesNo("¿dos?");
+        const PromptAnswer retry = prompt.askRetryOrDiscard("tres", "Descartar");
+        const bool cancelled = !prompt.openFile({"Abrir", "/tmp", "", "", ""}) &&
+                               !prompt.saveFile({"Guardar", "/tmp", "a.zip", "", ""}) &&
+                               !prompt.chooseFolder("Carpeta", "/tmp");
+        const std::vector<platform::LogRecord> logged = log.records();
+        const bool told = logged.size() == 3 && logged[0].text.ends_with(": uno") &&
+                          logged[1].text.ends_with(": ¿dos?") && logged[2].text.ends_with(": tres");
+        ::_exit(!yes && retry == PromptAnswer::Cancel && cancelled && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(platform::promptsEnded());
 }
