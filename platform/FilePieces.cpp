@@ -58,14 +58,15 @@ FilePieces::Piece& FilePieces::pieceFor(int fd, const std::filesystem::path& pat
     found = std::find_if(pieces.begin(), pieces.end(),
                          [&](const Piece& piece) { return piece.runsOnPast(offset, size); });
     std::size_t length = kPieceBytes;
-    if (found != pieces.end()) {
+    const bool walkingOn = found != pieces.end();
+    if (walkingOn) {
         length = std::min(kLongestPiece, 2 * found->bytes->size());
         std::rotate(pieces.begin(), found, found + 1);
     } else {
         pieces.insert(pieces.begin(), Piece{std::make_shared<std::vector<char>>()});
     }
     try {
-        load(pieces.front(), fd, path, offset, size, length);
+        load(pieces.front(), fd, path, offset, size, length, walkingOn);
     } catch (...) {
         // Its bytes are left to the abandoned read, which may still be
         // writing into them.
@@ -82,7 +83,7 @@ FilePieces::Piece& FilePieces::pieceFor(int fd, const std::filesystem::path& pat
 // The bytes held from the read's piece on are kept, not read again, so that
 // a walk forward reads each byte of the file once.
 void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, long long offset,
-                      std::size_t size, std::size_t length) {
+                      std::size_t size, std::size_t length, bool walkingOn) {
     const auto pieceBytes = static_cast<long long>(kPieceBytes);
     const long long start = offset - offset % pieceBytes;
     const long long end = offset + static_cast<long long>(size);
@@ -102,7 +103,7 @@ void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, l
     piece.writesWhenRead = fileWritesMade();
     piece.at = start;
     piece.held = kept + readInto(fd, path, start + static_cast<long long>(kept), length - kept,
-                                 piece.bytes, kept);
+                                 piece.bytes, kept, walkingOn ? length : 0);
 }
 
 // The least recently used pieces go while the pieces hold more than `bytes`;

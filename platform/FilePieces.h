@@ -54,8 +54,10 @@ private:
     };
 
     Piece& pieceFor(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
+    // `walkingOn`: the piece a walk forward runs past, whose next stretch
+    // the system is told will be wanted.
     void load(Piece& piece, int fd, const std::filesystem::path& path, long long offset,
-              std::size_t size, std::size_t length);
+              std::size_t size, std::size_t length, bool walkingOn);
     void keepWithin(std::size_t bytes);
 
     // The most recently used first.

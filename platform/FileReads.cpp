@@ -115,10 +115,23 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
 }
 
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
-                     const std::shared_ptr<std::vector<char>>& bytes, std::size_t at) {
+                     const std::shared_ptr<std::vector<char>>& bytes, std::size_t at,
+                     std::size_t ahead) {
     if (bytes->size() < at + size) bytes->resize(at + size);
-    return heldCalls::make(path, [fd, offset, size, bytes, at] {
-        return readAll(fd, offset, bytes->data() + at, size);
+    return heldCalls::make(path, [fd, offset, size, bytes, at, ahead] {
+        const std::size_t done = readAll(fd, offset, bytes->data() + at, size);
+        // Advice only: the read's own result and errno stand. The kernel
+        // takes at most a read-ahead window's worth (128 KiB by default) of
+        // each piece of advice.
+        const int error = errno;
+        constexpr std::size_t kAdvised = 128 * 1024;
+        if (done == size)
+            for (std::size_t advised = 0; advised < ahead; advised += kAdvised)
+                ::posix_fadvise(fd, offset + static_cast<long long>(size + advised),
+                                static_cast<off_t>(std::min(kAdvised, ahead - advised)),
+                                POSIX_FADV_WILLNEED);
+        errno = error;
+        return done;
     });
 }
 

@@ -54,9 +54,13 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
 // read. `bytes` grows to `at + size` when shorter, and is never cut nor
 // cleared, so a buffer read into again costs no allocation and keeps the
 // bytes before `at`. A caller whose read was refused leaves `bytes` to the
-// call, which may still be writing them.
+// call, which may still be writing them. With `ahead`, the system is told
+// in the same call that the `ahead` bytes after the read will be wanted
+// next (a walk forward), so that a network mount fetches them while the
+// caller works on these, as it does for reads in small steps.
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
-                     const std::shared_ptr<std::vector<char>>& bytes, std::size_t at);
+                     const std::shared_ptr<std::vector<char>>& bytes, std::size_t at,
+                     std::size_t ahead = 0);
 // What a look at the file open as `fd` under `path` tells (fstat); none,
 // with errno set, when it cannot be asked.
 struct OpenFileLook {
