@@ -14,7 +14,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr zip_uint64_t kReadAheadBytes = 256 * 1024;
+// Within the system's own read-ahead window (128 KiB on an sshfs mount): read
+// in order, each piece is then mostly fetched while libzip inflates or
+// checks the one before, where a larger piece is fetched whole while the
+// reader waits. Still few calls through the door: 16 a megabyte.
+constexpr zip_uint64_t kReadAheadBytes = 64 * 1024;
 
 }  // namespace
 

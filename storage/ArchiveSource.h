@@ -15,9 +15,9 @@
 // libzip's own file source, it looks at the file once, when it is made (the
 // size, date and mode an added entry gets), and holds a descriptor only from
 // libzip's open to its close, so that an archive of many files holds one at
-// a time. It reads ahead in large pieces, as libzip asks for a few kilobytes
-// at a time and each read of a held folder is a call handed to another
-// thread. A failure (a refusal of the door, a read error, a file shorter
+// a time. It reads ahead in pieces of 64 KiB, as libzip asks for a few
+// kilobytes at a time and each read of a held folder is a call handed to
+// another thread. A failure (a refusal of the door, a read error, a file shorter
 // than its look) cannot cross libzip: it is kept (platform/KeptFailure.h),
 // libzip is told of a read error, and TZipFile throws it once libzip
 // returns. Made, used and destroyed on one thread; it must outlive every
