@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/shell/TProgramEnding.h"
 #include "platform/FolderLossText.h"
 #include "platform/qtcore/QtText.h"
 
@@ -29,6 +28,14 @@ QWidget* windowOnScreen() {
     for (QWidget* shown : QApplication::topLevelWidgets())
         if (onScreen(shown)) return shown;
     return nullptr;
+}
+
+// Whether the program shows any window: none once they are all hidden for
+// its end (TProgramEnding).
+bool anyWindowShown() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isVisible(); });
 }
 
 // The notice's words, wrapped and centred, in a window of its own or inside
@@ -67,7 +74,7 @@ void THoldWaitNotice::show(const std::string& notice) {
 // last over them.
 void THoldWaitNotice::paint(const std::string& notice) {
     input.hold();
-    if (TProgramEnding::windowsHidden()) return;
+    if (!anyWindowShown()) return;
     const std::string words = notice + "\n\n" + platform::folderLossText::inputNotTaken();
     if (!open(words, shown ? nullptr : windowOnScreen())) reword(words);
     for (QWidget* widget : QApplication::allWidgets())

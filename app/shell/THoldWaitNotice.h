@@ -31,9 +31,10 @@ public:
     // on is dropped, and the notice says so: held in the window system's
     // queue, it would come after the wait to whatever is there by then
     // (the field that had the focus, or a message box the wait's end opened,
-    // which takes or blocks what comes after it). Once the program's
-    // windows are hidden for its end (TProgramEnding) nothing is shown:
-    // there is nothing to paint, and a window of its own would stay blank.
+    // which takes or blocks what comes after it). With none of the
+    // program's windows shown (all hidden for its end, TProgramEnding)
+    // nothing is: there is nothing to paint, and a window of its own would
+    // stay blank.
     void paint(const std::string& notice);
     // The wait is over: the window goes (before any question or message);
     // the input queued meanwhile is dropped as it comes, after which input

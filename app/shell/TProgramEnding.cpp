@@ -18,18 +18,9 @@ void TProgramEnding::askedBySignal() {
         &window, [&ending = window] { endOnWindowsThread(ending); }, Qt::QueuedConnection);
 }
 
-namespace {
-
-bool hidden = false;
-
-}  // namespace
-
 void TProgramEnding::hideWindows() {
-    hidden = true;
     for (QWidget* shown : QApplication::topLevelWidgets()) shown->hide();
 }
-
-bool TProgramEnding::windowsHidden() { return hidden; }
 
 void TProgramEnding::endOnWindowsThread(TMainForm& window) {
     platform::endPrompts();

@@ -26,10 +26,6 @@ public:
     // Every top-level window hidden: the program is ending (a signal, or
     // Exit whose saves are done or given up).
     static void hideWindows();
-    // Whether hideWindows was called: nothing opens a window of its own
-    // from then on but a box the user is to read (a wait's notice would
-    // stay unpainted on an empty screen while the process ends).
-    static bool windowsHidden();
 
 private:
     // The window's part: the windows hidden, then what changed saved as

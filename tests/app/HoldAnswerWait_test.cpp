@@ -323,8 +323,8 @@ TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolder
 // Once the program's windows are hidden for its end, a wait on the folder
 // (a save on the way out that the folder holds up) shows nothing: a notice
 // in a window of its own would stay blank on the screen while the process
-// ends. A suite of its own: the windows stay hidden for the process's life.
-TEST(HoldAnswerWaitAtTheEnd, AWaitOnceTheWindowsAreHiddenShowsNoWindow) {
+// ends.
+TEST(HoldAnswerWait, AWaitOnceTheWindowsAreHiddenForTheEndShowsNoWindow) {
     const TempFolder temp;
     PaintedWindow window;
     window.resize(400, 300);
