@@ -11,7 +11,6 @@
 // memory is the process's maximum resident set size, so compare it between
 // runs of one case each (--benchmark_filter).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "bench/BenchScale.h"
+#include "bench/TwoDayRecording.h"
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
@@ -33,39 +33,14 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 #include "tools/demo_study/TDemoStudy.h"
-#include "tools/synth/TSyntheticEcg.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kChannels = 4;
-constexpr int kRate = 250;
-
-double peakResidentMB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// A day-like rhythm written as the raw recording a demo study is made from.
-void writeRecording(const fs::path& path) {
-    SynthOptions options;
-    options.channels = kChannels;
-    options.sampleRate = kRate;
-    options.duration_s = benchScale::sized(48.0 * 3600.0);
-    options.ventricularEvery = 300;
-    const TSyntheticEcg ecg(options);
-    std::ofstream out(path, std::ios::binary);
-    constexpr int kFrames = 1 << 16;
-    std::vector<signed char> frames(static_cast<std::size_t>(kFrames) * kChannels);
-    for (int first = 0; first < ecg.getSampleCount(); first += kFrames) {
-        const int count = std::min(kFrames, ecg.getSampleCount() - first);
-        ecg.renderFrames(first, count, frames.data());
-        out.write(reinterpret_cast<const char*>(frames.data()),
-                  static_cast<std::streamsize>(count) * kChannels);
-    }
-}
+using twoDayRecording::kChannels;
+using twoDayRecording::kRate;
+using twoDayRecording::peakResidentMB;
 
 // The held database with its one study, for the whole run.
 class HeldStudy {
@@ -78,7 +53,7 @@ public:
         if (!hold) std::abort();
         useTestTypeLabels();
         database = std::make_unique<TRawFileHolterDatabase>();
-        writeRecording(root / "recording.raw");
+        twoDayRecording::write(root / "recording.raw");
         std::ifstream raw(root.path() / "recording.raw", std::ios::binary);
         THolterDatabase::PatientData patient;
         patient.surname = "Bench";

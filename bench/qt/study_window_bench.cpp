@@ -22,7 +22,6 @@
 // more; with RERIDAVO_BENCH_DATABASE naming a folder the study is made there
 // once and opened by later runs, else in a temporary folder for the run.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
@@ -49,6 +48,7 @@
 #include "app/shell/TStartup.h"
 #include "app/shell/TUnattendedPrompt.h"
 #include "bench/BenchScale.h"
+#include "bench/TwoDayRecording.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/TBeat.h"
 #include "model/TBeatList.h"
@@ -60,7 +60,6 @@
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/TempFolder.h"
 #include "tools/demo_study/TDemoStudy.h"
-#include "tools/synth/TSyntheticEcg.h"
 #include "views/IReviewDialogs.h"
 #include "views/TFrameECG.h"
 
@@ -68,39 +67,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kChannels = 4;
-constexpr int kRate = 250;
-
-double peakResidentMB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// A day-like rhythm written as the raw recording a demo study is made from.
-void writeRecording(const fs::path& path) {
-    SynthOptions options;
-    options.channels = kChannels;
-    options.sampleRate = kRate;
-    options.duration_s = benchScale::sized(48.0 * 3600.0);
-    options.ventricularEvery = 300;
-    const TSyntheticEcg ecg(options);
-    std::ofstream out(path, std::ios::binary);
-    constexpr int kFrames = 1 << 16;
-    std::vector<signed char> frames(static_cast<std::size_t>(kFrames) * kChannels);
-    for (int first = 0; first < ecg.getSampleCount(); first += kFrames) {
-        const int count = std::min(kFrames, ecg.getSampleCount() - first);
-        ecg.renderFrames(first, count, frames.data());
-        out.write(reinterpret_cast<const char*>(frames.data()),
-                  static_cast<std::streamsize>(count) * kChannels);
-    }
-}
+using twoDayRecording::kChannels;
+using twoDayRecording::kRate;
+using twoDayRecording::peakResidentMB;
 
 // The first study of the database, made when there is none.
 int studyIn(THolterDatabase& database, const fs::path& scratch) {
     THolterDatabase::StudyData stored;
     if (database.getFirstStudy(stored)) return stored.id;
-    writeRecording(scratch / "recording.raw");
+    twoDayRecording::write(scratch / "recording.raw");
     std::ifstream raw(scratch / "recording.raw", std::ios::binary);
     THolterDatabase::PatientData patient;
     patient.surname = "Bench";
