@@ -151,6 +151,19 @@ log "control: the edit leaves class $edited (changed: ${edited_files:-nothing});
 fresh
 open_and_edit "$out/trial"
 seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ') boxes=0 first_box=""
+# The sshd serving m1 goes on and the program is waited for, 10 s at most:
+# `ended`, the seconds from the answer to its end (empty while it still
+# runs), and `code`, its exit status.
+resume_and_reap() {
+    kill -CONT "$SSHD_M1" "$SFTP_M1"
+    answered=$(now)
+    for _ in $(seq 1 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+    ended=$(kill -0 "$program" 2>/dev/null || since "$answered")
+    wait "$program"
+    code=$?
+    program=""
+}
+
 if [ "$case" = signal ]; then
     main_menu '&Ver' && xdotool key Up Return
     sleep 0.5
@@ -178,13 +191,7 @@ elif [ "$case" = hung-signal ]; then
         answer_new_windows "$out/box" "$out/log" "$signalled"
         sleep 0.1
     done
-    kill -CONT "$SSHD_M1" "$SFTP_M1"
-    answered=$(now)
-    for _ in $(seq 1 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-    ended=$(kill -0 "$program" 2>/dev/null || since "$answered")
-    wait "$program"
-    code=$?
-    program=""
+    resume_and_reap
     named=$(grep -c "^\[app\] error: not saved, as the user is told: .*(00000001.class)" "$out/program.out")
     files=$(changed)
     next_start "$out/next"
@@ -237,13 +244,7 @@ elif [ "$case" = hung-close-signal ]; then
     closing=$(grep -qF "$(caption 'Reridavo Zuvoru se está cerrando en este equipo: espere a que termine y vuelva a abrirlo.')" \
         "$out/second.out" && echo "closing" || echo "NOT closing")
     while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do sleep 0.1; done
-    kill -CONT "$SSHD_M1" "$SFTP_M1"
-    answered=$(now)
-    for _ in $(seq 1 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
-    ended=$(kill -0 "$program" 2>/dev/null || since "$answered")
-    wait "$program"
-    code=$?
-    program=""
+    resume_and_reap
     line=$(grep -m1 "^\[app\] error: not saved, as the user is told: .*(00000001.class)" "$out/program.out")
     log "the log: ${line:-no line names the class file}"
     files=$(changed)
