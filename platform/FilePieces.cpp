@@ -99,7 +99,6 @@ void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, l
                   piece.bytes->begin());
         kept = piece.held - static_cast<std::size_t>(from);
     }
-    piece.held = 0;
     piece.writesWhenRead = fileWritesMade();
     piece.at = start;
     piece.held = kept + readInto(fd, path, start + static_cast<long long>(kept), length - kept,
