@@ -5,6 +5,7 @@
 #include "platform/FileReads.h"
 #include "platform/FileWrites.h"
 #include "platform/HeldCalls.h"
+#include "platform/ReadAhead.h"
 
 namespace platform {
 
@@ -27,7 +28,10 @@ std::span<char> FilePieces::from(int fd, const std::filesystem::path& path, long
     return std::span<char>(piece.bytes->data() + start, piece.held - start);
 }
 
-void FilePieces::forget() { pieces.clear(); }
+void FilePieces::forget() {
+    pieces.clear();
+    ahead.reset();
+}
 
 // A piece cut short by the file's end holds only what the file held: a read
 // past it asks the file again, which may have grown.
@@ -101,8 +105,19 @@ void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, l
     }
     piece.writesWhenRead = fileWritesMade();
     piece.at = start;
+    // Bytes read on before a write since may be older than the file.
+    if (ahead && writesWhenAhead != piece.writesWhenRead) ahead.reset();
+    if (walkingOn && !ahead) {
+        ahead = std::make_shared<ReadAhead>();
+        writesWhenAhead = piece.writesWhenRead;
+    }
+    // The walk's next step reads a piece twice as long, less the last piece
+    // of this one, which it keeps.
+    const std::size_t next = walkingOn ? std::min(kLongestPiece, 2 * length) - kPieceBytes : 0;
     piece.held = kept + readInto(fd, path, start + static_cast<long long>(kept), length - kept,
-                                 piece.bytes, kept, walkingOn ? length : 0);
+                                 piece.bytes, kept, ahead, next);
+    // A read elsewhere ends the walk: its next piece is not kept.
+    if (!walkingOn) ahead.reset();
 }
 
 // The least recently used pieces go while the pieces hold more than `bytes`;

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class ReadAhead;
+
 // The reads of one open file made for a thread whose calls on its folder
 // cross to the door's thread (HeldCalls.h): a crossing costs tens of
 // microseconds, and more on a busy machine, so a small read is made as the
@@ -18,10 +20,11 @@ namespace platform {
 // again and again near one place (a beat list's) finds the pieces its
 // probes fell in before; a piece that a walk forward runs past is read on
 // twice as long as before, up to kLongestPiece, so that a walk through a big
-// file crosses a few times, not once every piece. A piece is read again once
-// any file was written or cut through the platform (FileWrites.h), so a read
-// never gives bytes older than the program's last write. For one thread;
-// movable.
+// file crosses a few times, not once every piece, and the door's thread
+// reads the walk's next piece meanwhile (ReadAhead.h: one piece more, kept
+// besides). A piece is read again once any file was written or cut through
+// the platform (FileWrites.h), so a read never gives bytes older than the
+// program's last write. For one thread; movable.
 class FilePieces {
 public:
     static constexpr std::size_t kPieceBytes = 256 * 1024;
@@ -55,13 +58,17 @@ private:
 
     Piece& pieceFor(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
     // `walkingOn`: the piece a walk forward runs past, whose next stretch
-    // the system is told will be wanted.
+    // the door's thread reads on.
     void load(Piece& piece, int fd, const std::filesystem::path& path, long long offset,
               std::size_t size, std::size_t length, bool walkingOn);
     void keepWithin(std::size_t bytes);
 
     // The most recently used first.
     std::vector<Piece> pieces;
+    // What the door's thread read on after the last step of a walk, asked
+    // for when the program had made `writesWhenAhead` writes.
+    std::shared_ptr<ReadAhead> ahead;
+    unsigned long long writesWhenAhead = 0;
 };
 
 }  // namespace platform

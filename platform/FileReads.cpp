@@ -14,6 +14,7 @@
 #include "platform/HeldCalls.h"
 #include "platform/HeldFileBuffer.h"
 #include "platform/HeldFileStream.h"
+#include "platform/ReadAhead.h"
 
 namespace platform {
 
@@ -116,22 +117,17 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
 
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
                      const std::shared_ptr<std::vector<char>>& bytes, std::size_t at,
-                     std::size_t ahead) {
+                     const std::shared_ptr<ReadAhead>& ahead, std::size_t readOn) {
     if (bytes->size() < at + size) bytes->resize(at + size);
-    return heldCalls::make(path, [fd, offset, size, bytes, at, ahead] {
-        const std::size_t done = readAll(fd, offset, bytes->data() + at, size);
-        // Advice only: the read's own result and errno stand. The kernel
-        // takes at most a read-ahead window's worth (128 KiB by default) of
-        // each piece of advice.
-        const int error = errno;
-        constexpr std::size_t kAdvised = 128 * 1024;
-        if (done == size)
-            for (std::size_t advised = 0; advised < ahead; advised += kAdvised)
-                ::posix_fadvise(fd, offset + static_cast<long long>(size + advised),
-                                static_cast<off_t>(std::min(kAdvised, ahead - advised)),
-                                POSIX_FADV_WILLNEED);
-        errno = error;
-        return done;
+    const auto read = [fd, offset, size, bytes, at, ahead] {
+        char* into = bytes->data() + at;
+        const std::size_t taken = ahead ? ahead->take(offset, into, size) : 0;
+        return taken + readAll(fd, offset + static_cast<long long>(taken), into + taken, size - taken);
+    };
+    if (!ahead || readOn == 0) return heldCalls::make(path, read);
+    return heldCalls::makeAndGoOn(path, read, [fd, path, next = offset + static_cast<long long>(size),
+                                               ahead, readOn] {
+        ahead->readOn(fd, path, next, readOn);
     });
 }
 

@@ -17,6 +17,8 @@
 // held folder, the window's thread has them made elsewhere (HeldCalls.h).
 namespace platform {
 
+class ReadAhead;
+
 // `path` opened to read its bytes as they are (binary). Never null: the
 // stream's state tells whether the file opened, and a stream that did not
 // reads nothing. Under a held folder, the window's thread's stream reads the
@@ -54,13 +56,13 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
 // read. `bytes` grows to `at + size` when shorter, and is never cut nor
 // cleared, so a buffer read into again costs no allocation and keeps the
 // bytes before `at`. A caller whose read was refused leaves `bytes` to the
-// call, which may still be writing them. With `ahead`, the system is told
-// in the same call that the `ahead` bytes after the read will be wanted
-// next (a walk forward), so that a network mount fetches them while the
-// caller works on these, as it does for reads in small steps.
+// call, which may still be writing them. With `ahead`, the bytes it read on
+// from `offset` are taken first, and the rest read; with `readOn` too, the
+// door's thread then reads on the `readOn` bytes after these into `ahead`
+// while the caller works on them (a walk forward: ReadAhead.h).
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
                      const std::shared_ptr<std::vector<char>>& bytes, std::size_t at,
-                     std::size_t ahead = 0);
+                     const std::shared_ptr<ReadAhead>& ahead = nullptr, std::size_t readOn = 0);
 // What a look at the file open as `fd` under `path` tells (fstat); none,
 // with errno set, when it cannot be asked.
 struct OpenFileLook {

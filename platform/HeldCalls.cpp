@@ -52,6 +52,10 @@ void serve(const std::shared_ptr<Worker>& worker) {
         if (worker->abandoned) break;
         worker->done = true;
         worker->changed.notify_all();
+        lock.unlock();
+        task->goOn();
+        lock.lock();
+        if (worker->abandoned) break;
     }
     // A late result is thrown away with the worker, also one done just as
     // its caller gave up on it; whatever it opened is closed before the

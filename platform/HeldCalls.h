@@ -69,6 +69,9 @@ struct Task {
     // one; -1 for none. Asked on the door's thread when the call returned
     // after it was abandoned, so that it is closed there.
     virtual int descriptorLeft() const { return -1; }
+    // What the door's thread goes on with once its caller has the answer
+    // (makeAndGoOn); not run when the call was abandoned.
+    virtual void goOn() {}
 };
 
 // Runs `task` on the door's thread and waits for it; throws EFolderRefused
@@ -90,8 +93,9 @@ int descriptorIn(const std::pair<int, Name>& made) {
 template <class Result>
 struct Call final : Task {
     using DescriptorOf = std::function<int(const Result&)>;
-    explicit Call(std::function<Result()> call, DescriptorOf descriptorOf = {})
-        : call(std::move(call)), descriptorOf(std::move(descriptorOf)) {}
+    explicit Call(std::function<Result()> call, DescriptorOf descriptorOf = {},
+                  std::function<void()> then = {})
+        : call(std::move(call)), descriptorOf(std::move(descriptorOf)), then(std::move(then)) {}
     void run() override {
         try {
             errno = 0;
@@ -104,8 +108,17 @@ struct Call final : Task {
     int descriptorLeft() const override {
         return descriptorOf && result ? descriptorOf(*result) : -1;
     }
+    void goOn() override {
+        if (!then) return;
+        try {
+            then();
+        } catch (...) {
+            // Work the caller did not wait for: its failure is no one's.
+        }
+    }
     std::function<Result()> call;
     DescriptorOf descriptorOf;
+    std::function<void()> then;
     std::optional<Result> result;
     int error = 0;
     std::exception_ptr failure;
@@ -116,8 +129,10 @@ struct Call final : Task {
 // opens none.
 template <class Result, class Function>
 Result madeElsewhere(const std::filesystem::path& path, Function call, Effect effect,
-                     typename Call<Result>::DescriptorOf descriptorOf) {
-    auto task = std::make_shared<Call<Result>>(std::move(call), std::move(descriptorOf));
+                     typename Call<Result>::DescriptorOf descriptorOf,
+                     std::function<void()> then = {}) {
+    auto task =
+        std::make_shared<Call<Result>>(std::move(call), std::move(descriptorOf), std::move(then));
     runElsewhere(path, task, effect);
     if (task->failure) std::rethrow_exception(task->failure);
     errno = task->error;
@@ -146,6 +161,21 @@ auto make(const std::filesystem::path& path, Function call, Effect effect = Effe
     } else {
         return detail::madeElsewhere<Result>(path, std::move(call), effect, {});
     }
+}
+
+// The same, and `then()` made on the door's thread once the caller has its
+// answer, while the caller goes on: work the caller will want soon (a walk
+// forward's next stretch of a file) done meanwhile. The door's next call
+// waits for it. Where the call is made on the calling thread itself,
+// `then` is not made: nothing would be gained by it. Not made either for a
+// call that was abandoned; what it throws is dropped. `then` must own
+// everything it touches.
+template <class Function>
+auto makeAndGoOn(const std::filesystem::path& path, Function call, std::function<void()> then)
+    -> decltype(call()) {
+    using Result = decltype(call());
+    if (!routed(path)) return call();
+    return detail::madeElsewhere<Result>(path, std::move(call), Effect::None, {}, std::move(then));
 }
 
 // The same for a call that opens a descriptor (an open, mkstemp, a dup):

@@ -1,6 +1,7 @@
 #include "platform/FileReads.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -308,6 +309,57 @@ TEST(FilePieces, AWalkForwardThroughABigFileCrossesAFewTimes) {
     // from the record that runs across its end): 64 pieces in a dozen reads
     // or so, not 64.
     EXPECT_LE(heldCalls::callsHandedOver() - before, 16U);
+    closeFile(reading, path);
+}
+
+// Walks forward through `path` in records of kRecord from `from` to `to`,
+// each record compared with `bytes`, the file's.
+void walk(FilePieces& pieces, int fd, const std::filesystem::path& path, const std::string& bytes,
+          std::size_t from, std::size_t to) {
+    constexpr std::size_t kRecord = 1000;
+    std::string record(kRecord, '\0');
+    for (std::size_t at = from; at < to; at += kRecord) {
+        const std::size_t got =
+            pieces.read(fd, path, static_cast<long long>(at), record.data(), kRecord);
+        ASSERT_TRUE(record.substr(0, got) == bytes.substr(at, kRecord)) << "the record at " << at;
+    }
+}
+
+// While the window's thread works on a walk's piece, the door's thread
+// reads the walk's next one: a change made behind the program's back once
+// the door was done with that is not in the bytes the next step gives.
+// A write of the program's own meanwhile is read back, never the bytes
+// read on before it.
+TEST(FilePieces, AWalkForwardsNextPieceIsReadWhileTheWindowWorks) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.beats";
+    const std::size_t fileSize = 32 * kPiece;
+    std::string bytes = numberedBytes(fileSize);
+    writeWholeFile(path, bytes);
+    const RoutedHolding held(folder);
+    const int reading = openForReading(path);
+    FilePieces pieces;
+    // Pieces of 1, 2 and 4: the door reads on from the fifth.
+    walk(pieces, reading, path, bytes, 0, 3 * kPiece);
+    // The door's next call waits for what it went on with.
+    heldCalls::make(path, [] { return 0; });
+    const std::string behind = "changed behind the program's back";
+    const int elsewhere = ::open(path.c_str(), O_WRONLY);
+    ASSERT_EQ(::pwrite(elsewhere, behind.data(), behind.size(), 6 * kPiece),
+              static_cast<ssize_t>(behind.size()));
+    ::close(elsewhere);
+    walk(pieces, reading, path, bytes, 3 * kPiece, 7 * kPiece);
+
+    // The door has read on from the twelfth piece: written there by the
+    // program, and the walk goes on there.
+    heldCalls::make(path, [] { return 0; });
+    const std::string written = "written after the door read on";
+    const int writing = openForWriting(path, Opening::Existing);
+    writeAt(writing, path, 12 * kPiece + 100, written.data(), written.size());
+    closeFile(writing, path);
+    bytes.replace(12 * kPiece + 100, written.size(), written);
+    walk(pieces, reading, path, bytes, 12 * kPiece, fileSize);
     closeFile(reading, path);
 }
 

@@ -109,6 +109,54 @@ TEST(HeldCalls, ACallAskedForWhileAnotherWaitsIsMadeOnAThreadOfItsOwn) {
     EXPECT_NE(*inner, std::this_thread::get_id());
 }
 
+// What the door goes on with after a call (a walk's next piece read
+// meanwhile) is made on the door's thread once the caller has its answer,
+// and the door's next call waits for it. It is not made where the call is
+// made on the caller's own thread, nor after a call that was abandoned.
+TEST(HeldCalls, WhatTheDoorGoesOnWithIsMadeAfterTheAnswerAndBeforeTheNextCall) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder);
+    const auto gate = std::make_shared<Gate>();
+    const auto started = std::make_shared<std::atomic<bool>>(false);
+    const auto wentOn = std::make_shared<std::atomic<int>>(0);
+    const auto goOn = [wentOn] { ++*wentOn; };
+
+    EXPECT_EQ(platform::heldCalls::makeAndGoOn(folder / "00000001.beats", [] { return 7; },
+                                               [gate, started, wentOn] {
+                                                   *started = true;
+                                                   gate->pass();
+                                                   ++*wentOn;
+                                               }),
+              7);
+    EXPECT_EQ(wentOn->load(), 0) << "answered first";
+    while (!started->load()) std::this_thread::yield();
+    EXPECT_TRUE(gate->enteredAndLetGo());
+    EXPECT_EQ(platform::heldCalls::make(folder / "STUDIES", [wentOn] { return wentOn->load(); }), 1)
+        << "the next call waits for it";
+
+    EXPECT_EQ(platform::heldCalls::makeAndGoOn(temp / "elsewhere", [] { return 1; }, goOn), 1);
+    std::thread other([&] {
+        EXPECT_EQ(platform::heldCalls::makeAndGoOn(folder / "STUDIES", [] { return 2; }, goOn), 2);
+    });
+    other.join();
+    const auto held2 = std::make_shared<Gate>();
+    {
+        const BoundLeaving step;
+        EXPECT_THROW(platform::heldCalls::makeAndGoOn(folder / "STUDIES",
+                                                      [held2] {
+                                                          held2->pass();
+                                                          return 3;
+                                                      },
+                                                      goOn),
+                     platform::EFolderUnreachable);
+    }
+    EXPECT_TRUE(held2->enteredAndLetGo());
+    ASSERT_TRUE(abandonedCallsReturned());
+    EXPECT_EQ(platform::heldCalls::make(folder / "STUDIES", [wentOn] { return wentOn->load(); }), 1)
+        << "made only after the routed call that was answered";
+}
+
 // A call that does not return within the operation's bound is abandoned:
 // the routed thread is told (EFolderUnreachable, the watcher meanwhile),
 // nothing after it in the operation is written, and once the operation is
