@@ -107,17 +107,23 @@ void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, l
     piece.at = start;
     // Bytes read on before a write since may be older than the file.
     if (ahead && writesWhenAhead != piece.writesWhenRead) ahead.reset();
-    if (walkingOn && !ahead) {
-        ahead = std::make_shared<ReadAhead>();
-        writesWhenAhead = piece.writesWhenRead;
+    if (walkingOn) {
+        if (!ahead) {
+            ahead = std::make_shared<ReadAhead>(kPieceBytes, kLongestPiece);
+            writesWhenAhead = piece.writesWhenRead;
+        }
+        // Made as long as the read on, here (ReadAhead.h): the two are
+        // exchanged.
+        piece.bytes->reserve(kLongestPiece);
     }
     // The walk's next step reads a piece twice as long, less the last piece
     // of this one, which it keeps.
     const std::size_t next = walkingOn ? std::min(kLongestPiece, 2 * length) - kPieceBytes : 0;
     piece.held = kept + readInto(fd, path, start + static_cast<long long>(kept), length - kept,
                                  piece.bytes, kept, ahead, next);
-    // A read elsewhere ends the walk: its next piece is not kept.
-    if (!walkingOn) ahead.reset();
+    // A read elsewhere ends the walk, and so does the file's end: nothing
+    // read on is kept for it.
+    if (!walkingOn || piece.held < length) ahead.reset();
 }
 
 // The least recently used pieces go while the pieces hold more than `bytes`;

@@ -120,9 +120,9 @@ std::size_t readInto(int fd, const std::filesystem::path& path, long long offset
                      const std::shared_ptr<ReadAhead>& ahead, std::size_t readOn) {
     if (bytes->size() < at + size) bytes->resize(at + size);
     const auto read = [fd, offset, size, bytes, at, ahead] {
-        char* into = bytes->data() + at;
-        const std::size_t taken = ahead ? ahead->take(offset, into, size) : 0;
-        return taken + readAll(fd, offset + static_cast<long long>(taken), into + taken, size - taken);
+        const std::size_t taken = ahead ? ahead->take(offset, *bytes, at, size) : 0;
+        return taken + readAll(fd, offset + static_cast<long long>(taken),
+                               bytes->data() + at + taken, size - taken);
     };
     if (!ahead || readOn == 0) return heldCalls::make(path, read);
     return heldCalls::makeAndGoOn(path, read, [fd, path, next = offset + static_cast<long long>(size),

@@ -53,9 +53,9 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
                    std::size_t size);
 // The same read into `bytes` from their place `at` on, which the call
 // through the door shares, since it may outlive its caller: how many were
-// read. `bytes` grows to `at + size` when shorter, and is never cut nor
-// cleared, so a buffer read into again costs no allocation and keeps the
-// bytes before `at`. A caller whose read was refused leaves `bytes` to the
+// read. `bytes` holds at least `at + size` after, and its bytes before `at`
+// are kept, so a buffer read into again costs no allocation and keeps what
+// it held before `at`. A caller whose read was refused leaves `bytes` to the
 // call, which may still be writing them. With `ahead`, the bytes it read on
 // from `offset` are taken first, and the rest read; with `readOn` too, the
 // door's thread then reads on the `readOn` bytes after these into `ahead`

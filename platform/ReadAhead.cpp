@@ -1,10 +1,15 @@
 #include "platform/ReadAhead.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/FileReads.h"
 
 namespace platform {
+
+ReadAhead::ReadAhead(std::size_t room, std::size_t capacity) : room(room) {
+    buffer.reserve(capacity);
+}
 
 // The lock is held through the read: a call of a deeper door's thread
 // (HeldCalls.h) that wants these bytes meanwhile reads them itself.
@@ -12,20 +17,25 @@ void ReadAhead::readOn(int fd, const std::filesystem::path& path, long long offs
                        std::size_t size) {
     const std::lock_guard lock(guard);
     at = -1;
-    bytes.resize(size);
-    bytes.resize(readAt(fd, path, offset, bytes.data(), size));
-    // Cut short by the file's end: the walk ends there, and what it will
-    // not read again is not kept.
-    if (bytes.size() < size) bytes.shrink_to_fit();
+    buffer.resize(room + size);
+    buffer.resize(room + readAt(fd, path, offset, buffer.data() + room, size));
     at = offset;
 }
 
-std::size_t ReadAhead::take(long long offset, char* out, std::size_t size) {
+std::size_t ReadAhead::take(long long offset, std::vector<char>& bytes, std::size_t into,
+                            std::size_t size) {
     const std::unique_lock lock(guard, std::try_to_lock);
     if (!lock.owns_lock() || offset != at) return 0;
-    const std::size_t count = std::min(size, bytes.size());
-    std::copy_n(bytes.begin(), count, out);
     at = -1;
+    const std::size_t count = std::min(size, buffer.size() - room);
+    if (into == room && bytes.size() >= room) {
+        std::copy_n(bytes.begin(), room, buffer.begin());
+        std::swap(bytes, buffer);
+    } else {
+        std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(room), count,
+                    bytes.begin() + static_cast<std::ptrdiff_t>(into));
+    }
+    if (bytes.size() < into + size) bytes.resize(into + size);
     return count;
 }
 

@@ -15,18 +15,33 @@ namespace platform {
 // (FilePieces) and the door's threads.
 class ReadAhead {
 public:
+    // `room`: how many bytes a taker keeps before those read on (the part
+    // of its last piece that its next one begins with), left free before
+    // them, so that the buffers are exchanged rather than copied. Its buffer
+    // is made here for `capacity` bytes, room and read on: on the taker's
+    // thread, since memory a door's thread takes stays in that thread's
+    // pool once freed, and the process's grew by megabytes.
+    ReadAhead(std::size_t room, std::size_t capacity);
+
     // Reads up to `size` bytes at `offset` of the file open as `fd` under
-    // `path`, in place of what was read on before (door's thread).
+    // `path`, in place of what was read on before (door's thread). The
+    // room and `size` fit the capacity of the buffer, or of the one a
+    // taker gave in exchange (a walk's pieces are made as long).
     void readOn(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
-    // The bytes read on from `offset`, up to `size` of them, copied to
-    // `out`: how many. None when the stretch read on starts elsewhere, or
-    // while another thread still reads it. Taken once.
-    std::size_t take(long long offset, char* out, std::size_t size);
+    // The bytes read on from `offset`, up to `size` of them, put into
+    // `bytes` from their place `at` on: how many. By exchanging buffers
+    // where `at` is the room left (the bytes before it come along), by
+    // copying elsewhere; `bytes` holds at least `at + size` after. None when
+    // the stretch read on starts elsewhere, or while another thread still
+    // reads it. Taken once.
+    std::size_t take(long long offset, std::vector<char>& bytes, std::size_t at, std::size_t size);
 
 private:
+    const std::size_t room;
     std::mutex guard;
     long long at = -1;
-    std::vector<char> bytes;
+    // `room` bytes, then those read on.
+    std::vector<char> buffer;
 };
 
 }  // namespace platform
