@@ -11,8 +11,7 @@ namespace platform {
 
 std::size_t FilePieces::read(int fd, const std::filesystem::path& path, long long offset, void* out,
                              std::size_t size) {
-    if (!heldCalls::routed(path) || size >= kPieceBytes || offset < 0)
-        return readAt(fd, path, offset, out, size);
+    if (size >= kPieceBytes || offset < 0 || !routed(path)) return readAt(fd, path, offset, out, size);
     const Piece& piece = pieceFor(fd, path, offset, size);
     const std::size_t start = static_cast<std::size_t>(offset - piece.at);
     const std::size_t count = std::min(size, piece.held - std::min(start, piece.held));
@@ -26,6 +25,20 @@ std::span<char> FilePieces::from(int fd, const std::filesystem::path& path, long
     const Piece& piece = pieceFor(fd, path, offset, 1);
     const std::size_t start = std::min(static_cast<std::size_t>(offset - piece.at), piece.held);
     return std::span<char>(piece.bytes->data() + start, piece.held - start);
+}
+
+// Asked again only where the routing changed, or another thread reads:
+// a look at the held folders compares names, which costs more than copying
+// a record of a few kilobytes. An answer out of date costs time only: the
+// calls below ask again before they cross, or not.
+bool FilePieces::routed(const std::filesystem::path& path) {
+    const unsigned long long changes = heldCalls::routingChanges();
+    if (routing.changes != changes || routing.thread != std::this_thread::get_id()) {
+        routing.routed = heldCalls::routed(path);
+        routing.changes = changes;
+        routing.thread = std::this_thread::get_id();
+    }
+    return routing.routed;
 }
 
 void FilePieces::forget() {

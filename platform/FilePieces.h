@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -56,6 +57,7 @@ private:
         bool runsOnPast(long long offset, std::size_t size) const;
     };
 
+    bool routed(const std::filesystem::path& path);
     Piece& pieceFor(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
     // `walkingOn`: the piece a walk forward runs past, whose next stretch
     // the door's thread reads on.
@@ -69,6 +71,12 @@ private:
     // for when the program had made `writesWhenAhead` writes.
     std::shared_ptr<ReadAhead> ahead;
     unsigned long long writesWhenAhead = 0;
+    // Whether the reads of `thread` cross, as of heldCalls::routingChanges.
+    struct Routing {
+        unsigned long long changes = ~0ULL;
+        std::thread::id thread;
+        bool routed = false;
+    } routing;
 };
 
 }  // namespace platform

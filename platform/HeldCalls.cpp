@@ -21,6 +21,7 @@ std::atomic<std::thread::id> routedThread{};
 // too.
 std::atomic<int> heldInKernel{0};
 std::atomic<unsigned long long> handedOver{0};
+std::atomic<unsigned long long> routings{0};
 
 // The door's thread and what it was handed. Shared with the thread, which
 // outlives it when abandoned inside a call.
@@ -114,9 +115,17 @@ int callsHeldInKernel() { return heldInKernel.load(); }
 
 unsigned long long callsHandedOver() { return handedOver.load(); }
 
-void routeThisThread() { routedThread.store(std::this_thread::get_id()); }
+void routeThisThread() {
+    routedThread.store(std::this_thread::get_id());
+    ++routings;
+}
 
-void routeNoThread() { routedThread.store(std::thread::id()); }
+void routeNoThread() {
+    routedThread.store(std::thread::id());
+    ++routings;
+}
+
+unsigned long long routingChanges() { return routings.load() + heldFolders::heldChanges(); }
 
 bool routed(const fs::path& path) {
     return routedThread.load(std::memory_order_relaxed) == std::this_thread::get_id() &&

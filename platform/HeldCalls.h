@@ -49,6 +49,10 @@ void routeThisThread();
 void routeNoThread();
 // Whether a call on `path` from the calling thread is made elsewhere.
 bool routed(const std::filesystem::path& path);
+// A count that changes whenever `routed` may answer otherwise for a name
+// and a thread (the thread routed, or the folders held, changed): a reader
+// asking for every few bytes keeps its answer while this stays.
+unsigned long long routingChanges();
 // How many abandoned calls have not returned yet. While one is held in the
 // kernel, every new call the routed thread asks for under a held folder is
 // refused at once (its folder does not answer), and a close is left to a

@@ -37,6 +37,7 @@ struct Registry {
     std::vector<HeldFolder> folders;
     // How many folders are held, for a write outside them all that takes no lock.
     std::atomic<std::size_t> count{0};
+    std::atomic<unsigned long long> changes{0};
 
     std::vector<HeldFolder> all() {
         const std::lock_guard<std::mutex> lock(guard);
@@ -227,6 +228,7 @@ void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder,
     const std::lock_guard<std::mutex> lock(held.guard);
     held.folders.push_back(std::move(entry));
     held.count.store(held.folders.size(), std::memory_order_release);
+    ++held.changes;
 }
 
 void remove(const fs::path& folder) {
@@ -241,6 +243,7 @@ void remove(const fs::path& folder) {
         std::move(gone, held.folders.end(), std::back_inserter(removed));
         held.folders.erase(gone, held.folders.end());
         held.count.store(held.folders.size(), std::memory_order_release);
+        ++held.changes;
     }
     // Holders end outside the lock.
 }
@@ -270,6 +273,8 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
 }
 
 bool holds(const fs::path& target) { return !holding(target).empty(); }
+
+unsigned long long heldChanges() { return registry().changes.load(); }
 
 void refuseIfRefused(const fs::path& target) {
     for (const HeldFolder& entry : holding(target))

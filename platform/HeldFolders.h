@@ -175,6 +175,9 @@ bool answersNow(const std::filesystem::path& target);
 // Whether `target` lies in a folder this process holds (or held and holds
 // no more). A comparison of names.
 bool holds(const std::filesystem::path& target);
+// How many times the folders held changed (one added or removed): every
+// name's `holds` stays as it is while this does.
+unsigned long long heldChanges();
 // Throws the refusal the operation in force keeps for the held folder
 // `target` lies in (WriteOperation.h), if any.
 void refuseIfRefused(const std::filesystem::path& target);
