@@ -11,7 +11,8 @@ namespace platform {
 
 std::size_t FilePieces::read(int fd, const std::filesystem::path& path, long long offset, void* out,
                              std::size_t size) {
-    if (size >= kPieceBytes || offset < 0 || !routed(path)) return readAt(fd, path, offset, out, size);
+    if (size >= kPieceBytes || offset < 0 || !routed(path))
+        return readAt(fd, path, offset, out, size);
     const Piece& piece = pieceFor(fd, path, offset, size);
     const std::size_t start = static_cast<std::size_t>(offset - piece.at);
     const std::size_t count = std::min(size, piece.held - std::min(start, piece.held));

@@ -125,10 +125,10 @@ std::size_t readInto(int fd, const std::filesystem::path& path, long long offset
                                bytes->data() + at + taken, size - taken);
     };
     if (!ahead || readOn == 0) return heldCalls::make(path, read);
-    return heldCalls::makeAndGoOn(path, read, [fd, path, next = offset + static_cast<long long>(size),
-                                               ahead, readOn] {
-        ahead->readOn(fd, path, next, readOn);
-    });
+    return heldCalls::makeAndGoOn(
+        path, read, [fd, path, next = offset + static_cast<long long>(size), ahead, readOn] {
+            ahead->readOn(fd, path, next, readOn);
+        });
 }
 
 std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path) {

@@ -122,12 +122,13 @@ TEST(HeldCalls, WhatTheDoorGoesOnWithIsMadeAfterTheAnswerAndBeforeTheNextCall) {
     const auto wentOn = std::make_shared<std::atomic<int>>(0);
     const auto goOn = [wentOn] { ++*wentOn; };
 
-    EXPECT_EQ(platform::heldCalls::makeAndGoOn(folder / "00000001.beats", [] { return 7; },
-                                               [gate, started, wentOn] {
-                                                   *started = true;
-                                                   gate->pass();
-                                                   ++*wentOn;
-                                               }),
+    EXPECT_EQ(platform::heldCalls::makeAndGoOn(
+                  folder / "00000001.beats", [] { return 7; },
+                  [gate, started, wentOn] {
+                      *started = true;
+                      gate->pass();
+                      ++*wentOn;
+                  }),
               7);
     EXPECT_EQ(wentOn->load(), 0) << "answered first";
     while (!started->load()) std::this_thread::yield();
@@ -135,20 +136,25 @@ TEST(HeldCalls, WhatTheDoorGoesOnWithIsMadeAfterTheAnswerAndBeforeTheNextCall) {
     EXPECT_EQ(platform::heldCalls::make(folder / "STUDIES", [wentOn] { return wentOn->load(); }), 1)
         << "the next call waits for it";
 
-    EXPECT_EQ(platform::heldCalls::makeAndGoOn(temp / "elsewhere", [] { return 1; }, goOn), 1);
+    EXPECT_EQ(platform::heldCalls::makeAndGoOn(
+                  temp / "elsewhere", [] { return 1; }, goOn),
+              1);
     std::thread other([&] {
-        EXPECT_EQ(platform::heldCalls::makeAndGoOn(folder / "STUDIES", [] { return 2; }, goOn), 2);
+        EXPECT_EQ(platform::heldCalls::makeAndGoOn(
+                      folder / "STUDIES", [] { return 2; }, goOn),
+                  2);
     });
     other.join();
     const auto held2 = std::make_shared<Gate>();
     {
         const BoundLeaving step;
-        EXPECT_THROW(platform::heldCalls::makeAndGoOn(folder / "STUDIES",
-                                                      [held2] {
-                                                          held2->pass();
-                                                          return 3;
-                                                      },
-                                                      goOn),
+        EXPECT_THROW(platform::heldCalls::makeAndGoOn(
+                         folder / "STUDIES",
+                         [held2] {
+                             held2->pass();
+                             return 3;
+                         },
+                         goOn),
                      platform::EFolderUnreachable);
     }
     EXPECT_TRUE(held2->enteredAndLetGo());
