@@ -33,6 +33,7 @@
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
 #include "tools/demo_study/TDemoStudy.h"
+#include "tools/demo_study/TRawSamples.h"
 
 namespace {
 
@@ -55,10 +56,11 @@ public:
         database = std::make_unique<TRawFileHolterDatabase>();
         twoDayRecording::write(root / "recording.raw");
         std::ifstream raw(root.path() / "recording.raw", std::ios::binary);
+        TRawSamples samples(raw, kChannels);
         THolterDatabase::PatientData patient;
         patient.surname = "Bench";
-        number =
-            TDemoStudy::make(*database, raw, {kChannels, kRate, "20260101080000"}, patient).number;
+        number = TDemoStudy::make(*database, samples, {kChannels, kRate, "20260101080000"}, patient)
+                     .number;
         fs::remove(root / "recording.raw");
     }
     ~HeldStudy() {

@@ -60,6 +60,7 @@
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/TempFolder.h"
 #include "tools/demo_study/TDemoStudy.h"
+#include "tools/demo_study/TRawSamples.h"
 #include "views/IReviewDialogs.h"
 #include "views/TFrameECG.h"
 
@@ -77,10 +78,11 @@ int studyIn(THolterDatabase& database, const fs::path& scratch) {
     if (database.getFirstStudy(stored)) return stored.id;
     twoDayRecording::write(scratch / "recording.raw");
     std::ifstream raw(scratch / "recording.raw", std::ios::binary);
+    TRawSamples samples(raw, kChannels);
     THolterDatabase::PatientData patient;
     patient.surname = "Bench";
     const int number =
-        TDemoStudy::make(database, raw, {kChannels, kRate, "20260101080000"}, patient).number;
+        TDemoStudy::make(database, samples, {kChannels, kRate, "20260101080000"}, patient).number;
     fs::remove(scratch / "recording.raw");
     return number;
 }

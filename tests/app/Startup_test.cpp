@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -726,9 +727,12 @@ TEST(ReportTool, WritesItsPdfWithoutADisplay) {
 
 // The events given to make-report-pdf go into its PDF only: the study's
 // files are byte-identical afterwards, also after a report it could not
-// write. An argument it cannot use (a study or a time that is not a number,
-// a negative time, a start without its duration) is told with the usage and
-// ends it with 2 before anything is made; each line in the user's language.
+// write. Their times take the decimal separator of the user's locale, or a
+// point as ever. An argument it cannot use (a study that is no number from 1
+// up, a time that is not a number, a negative time, a start without its
+// duration) is told with the usage and ends it with 2 before anything is
+// made; so does an event that does not fit in the recording, without the
+// usage; each line in the user's language.
 TEST(ReportTool, LeavesTheStudyAsItWasAndRefusesWhatItCannotUse) {
     TempFolder temp;
     const std::filesystem::path database = temp.path() / "db";
@@ -764,6 +768,16 @@ TEST(ReportTool, LeavesTheStudyAsItWasAndRefusesWhatItCannotUse) {
               0)
         << told;
     EXPECT_GT(pages(pdf("events.pdf")), pages(pdf("plain.pdf")));
+    for (const auto& [locale, start, duration] :
+         {std::tuple{"es_AR.UTF-8", "10", "20,5"}, std::tuple{"en_US.UTF-8", "10", "20.5"},
+          std::tuple{"es_AR.UTF-8", "39,5", "20,5"}}) {
+        SCOPED_TRACE(std::string(locale) + " " + start + " " + duration);
+        ASSERT_EQ(report(locale,
+                         {"1", QString::fromStdString(pdf("again.pdf").string()), start, duration}),
+                  0)
+            << told;
+        EXPECT_EQ(pages(pdf("again.pdf")), pages(pdf("events.pdf")));
+    }
     EXPECT_EQ(folderContents(database), study);
     ASSERT_EQ(report("es_AR.UTF-8", {"1", QString::fromStdString(pdf("again.pdf").string())}), 0)
         << told;
@@ -797,6 +811,28 @@ TEST(ReportTool, LeavesTheStudyAsItWasAndRefusesWhatItCannotUse) {
          {"uno", refused},
          "en_US.UTF-8",
          "make-report-pdf: The study 'uno' is not valid: write its number."},
+        {"a negative study",
+         {"-1", refused},
+         "en_US.UTF-8",
+         "make-report-pdf: The study '-1' is not valid: write its number."},
+        {"study zero",
+         {"0", refused},
+         "es_AR.UTF-8",
+         "make-report-pdf: El estudio '0' no es válido"},
+        {"a fraction of a study",
+         {"1.0", refused},
+         "es_AR.UTF-8",
+         "make-report-pdf: El estudio '1.0'"},
+        {"a decimal comma where the locale has a point",
+         {"1", refused, "10,5", "20"},
+         "en_US.UTF-8",
+         "make-report-pdf: The start or duration '10,5' is not valid: write a number of seconds, "
+         "zero or more, such as 12.5."},
+        {"a decimal separator twice",
+         {"1", refused, "10", "2,0,5"},
+         "es_AR.UTF-8",
+         "make-report-pdf: El inicio o la duración '2,0,5' no es válido: escriba un número de "
+         "segundos, cero o mayor, como 12,5."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -806,6 +842,29 @@ TEST(ReportTool, LeavesTheStudyAsItWasAndRefusesWhatItCannotUse) {
                                       ? "make-report-pdf: uso: make-report-pdf <estudio>"
                                       : "make-report-pdf: usage: make-report-pdf <study>";
         EXPECT_NE(told.find(usage), std::string::npos) << told;
+        EXPECT_FALSE(std::filesystem::exists(pdf("refused.pdf")));
+    }
+    const ToolArguments outside[] = {
+        {"a start far past the end",
+         {"1", refused, "99999999", "10"},
+         "es_AR.UTF-8",
+         "make-report-pdf: El evento que empieza a los 99999999 s y dura 10 s no cabe en la "
+         "grabación del estudio 1, que dura 60 s.\n"},
+        {"an end past the end",
+         {"1", refused, "10", "20", "50", "10,5"},
+         "es_AR.UTF-8",
+         "make-report-pdf: El evento que empieza a los 50 s y dura 10,5 s no cabe en la "
+         "grabación del estudio 1, que dura 60 s.\n"},
+        {"a start at the end",
+         {"1", refused, "60", "0"},
+         "en_US.UTF-8",
+         "make-report-pdf: The event that starts at 60 s and lasts 0 s does not fit in the "
+         "recording of study 1, which lasts 60 s.\n"},
+    };
+    for (const auto& c : outside) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(report(c.locale, c.arguments), 2);
+        EXPECT_EQ(told, c.told);
         EXPECT_FALSE(std::filesystem::exists(pdf("refused.pdf")));
     }
     EXPECT_EQ(folderContents(database), study);
@@ -969,8 +1028,9 @@ TEST(DatabaseHold, TheDemoStudyToolTellsALostFolderInTheUsersLanguageOnly) {
 }
 
 // make-demo-study given an argument it cannot use (too few or too many, a
-// recording it cannot read, a channel count or rate that is no whole number
-// in range, a start it cannot read) says so in the user's language only and
+// recording it cannot read or that holds not one sample, a channel count or
+// rate that is no whole number in range, a start it cannot read) says so in
+// the user's language only and
 // ends with 2, having made nothing: not the database folder, nor a database,
 // nor a study a program could not open.
 TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAnArgumentItCannotUse) {
@@ -980,6 +1040,10 @@ TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAnArgumentItCannotUse) {
     const QString missing = QString::fromStdString((temp.path() / "none.raw").string());
     const QString aFolder = QString::fromStdString(temp.path().string());
     writeWholeFile(temp.path() / "recording.raw", aMinuteOfASlowWave());
+    const QString empty = QString::fromStdString((temp.path() / "empty.raw").string());
+    writeWholeFile(empty.toStdString(), "");
+    const QString halfAFrame = QString::fromStdString((temp.path() / "half.raw").string());
+    writeWholeFile(halfAFrame.toStdString(), std::string(3, '\x10'));
     const QStringList good = {recording, "2", "250", "Moody", "Registro", "20260310083000"};
     const auto with = [&good](int at, const QString& value) {
         QStringList arguments = good;
@@ -996,6 +1060,11 @@ TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAnArgumentItCannotUse) {
          "No se puede leer la grabación '" + missing.toStdString() + "'."},
         {"a folder as the recording", with(0, aFolder), "en_US.UTF-8",
          "The recording '" + aFolder.toStdString() + "' cannot be read."},
+        {"an empty recording", with(0, empty), "es_AR.UTF-8",
+         "La grabación '" + empty.toStdString() + "' no tiene ninguna muestra."},
+        {"less than a frame of four channels",
+         QStringList{halfAFrame, "4", "250", "Moody", "Registro", "20260310083000"}, "en_US.UTF-8",
+         "The recording '" + halfAFrame.toStdString() + "' holds no samples."},
         {"no channel", with(1, "0"), "en_US.UTF-8",
          "The number of channels '0' is not valid: write a whole number from 1 to 4."},
         {"too many channels", with(1, "5"), "es_AR.UTF-8", "El número de canales '5' no es válido"},
@@ -1032,4 +1101,15 @@ TEST(DatabaseHold, TheDemoStudyToolMakesNothingOfAnArgumentItCannotUse) {
         EXPECT_FALSE(std::filesystem::exists(database));
         EXPECT_FALSE(std::filesystem::exists(temp.path() / "config"));
     }
+    // A database that is there is left as it was: no study, no patient.
+    std::string told;
+    ASSERT_EQ(toolRun(QStringList{RERIDAVO_DEMO_STUDY_EXE} + good, database, temp.path() / "config",
+                      "es_AR.UTF-8", told),
+              0)
+        << told;
+    const auto before = folderContents(database);
+    EXPECT_EQ(toolRun(QStringList{RERIDAVO_DEMO_STUDY_EXE} + with(0, empty), database,
+                      temp.path() / "config", "es_AR.UTF-8", told),
+              2);
+    EXPECT_EQ(folderContents(database), before);
 }

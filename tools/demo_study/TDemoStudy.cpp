@@ -1,7 +1,5 @@
 #include "tools/demo_study/TDemoStudy.h"
 
-#include <vector>
-
 #include "engine/detection/TProcessingRun.h"
 #include "model/ProcessingRange.h"
 #include "model/TBeatList.h"
@@ -11,6 +9,7 @@
 #include "platform/NumberText.h"
 #include "storage/RewriteGathering.h"
 #include "storage/TCreatedStudy.h"
+#include "tools/demo_study/TRawSamples.h"
 
 namespace {
 
@@ -27,18 +26,9 @@ THolterDatabase::StudyData studyRecord(const TDemoStudy::Recording& recording) {
     return record;
 }
 
-// The recording in blocks, so a long file never sits in memory whole.
-void appendRecording(std::istream& raw, TSignal& signal, int channels) {
-    std::vector<char> block(static_cast<std::size_t>(4096 * channels));
-    while (raw.read(block.data(), static_cast<std::streamsize>(block.size())) || raw.gcount() > 0) {
-        const int whole = static_cast<int>(raw.gcount()) / channels * channels;
-        signal.appendSamples(reinterpret_cast<const signed char*>(block.data()), whole);
-    }
-}
-
 }  // namespace
 
-TDemoStudy::Made TDemoStudy::make(THolterDatabase& database, std::istream& raw,
+TDemoStudy::Made TDemoStudy::make(THolterDatabase& database, TRawSamples& raw,
                                   const Recording& recording,
                                   THolterDatabase::PatientData patient) {
     THolterDatabase::StudyData record = studyRecord(recording);
@@ -46,7 +36,7 @@ TDemoStudy::Made TDemoStudy::make(THolterDatabase& database, std::istream& raw,
     created.setStudy(database.createStudyWithPatient(record, patient));
     THolterStudy& study = *created.get();
     try {
-        appendRecording(raw, *study.signal, recording.channels);
+        raw.appendTo(*study.signal);
         study.status = THolterStudy::ACQUIRED_STUDY;
         database.saveStudy(&study);
         TProcessingRun run(study, TProcessingParameters{}, storage::gatherRewrites);

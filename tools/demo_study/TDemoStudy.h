@@ -1,9 +1,10 @@
 #pragma once
 
-#include <istream>
 #include <string>
 
 #include "model/THolterDatabase.h"
+
+class TRawSamples;
 
 // A processed demo study from a raw recording of interleaved signed 8-bit
 // samples, made the way the new-study road makes one: patient, study record,
@@ -22,8 +23,10 @@ public:
     };
 
     // Makes the study in `database` from the samples of `raw` and closes it.
+    // A recording of no sample is the caller's to refuse: the study would
+    // be one of no beat.
     // Anything that fails before the study is saved as processed takes the
     // study out again, with its files and its patient, and is thrown on.
-    static Made make(THolterDatabase& database, std::istream& raw, const Recording& recording,
+    static Made make(THolterDatabase& database, TRawSamples& raw, const Recording& recording,
                      THolterDatabase::PatientData patient);
 };

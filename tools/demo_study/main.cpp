@@ -2,13 +2,13 @@
 // a raw recording of interleaved signed 8-bit samples (TDemoStudy). A
 // development tool for screenshots and manual checks; one that fails leaves
 // no study behind. Every argument is checked before anything is made: a bad
-// one (a recording it cannot read, a channel count or rate that is no whole
-// number in range, an empty surname or name, a start it cannot read) is told
-// and ends it with 2, with no database folder nor database made. It speaks
-// the language of the user's locale, as the program does before it reads the
-// database's setting, in what it logs too. Ended by SIGTERM, SIGHUP or
-// SIGINT, it lets go of the database at once, leaves what it wrote there as
-// it was, and dies of the signal.
+// one (a recording it cannot read or that holds not one sample, a channel
+// count or rate that is no whole number in range, an empty surname or name,
+// a start it cannot read) is told and ends it with 2, with no database folder
+// nor database made. It speaks the language of the user's locale, as the
+// program does before it reads the database's setting, in what it logs too.
+// Ended by SIGTERM, SIGHUP or SIGINT, it lets go of the database at once,
+// leaves what it wrote there as it was, and dies of the signal.
 //
 //   make-demo-study <raw file> <channels> <rate Hz> <surname> <name> <yyyymmddhhnnss>
 #include <QCoreApplication>
@@ -40,6 +40,7 @@
 #include "platform/qtcore/LocaleLanguage.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tools/demo_study/TDemoStudy.h"
+#include "tools/demo_study/TRawSamples.h"
 #include "tools/demo_study/TRewordedLog.h"
 
 namespace {
@@ -104,6 +105,11 @@ bool blank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// A recording that cannot be opened or read, told in the current language.
+std::string unreadable(const char* raw) {
+    return fillPrintfTemplate(platform::translate("No se puede leer la grabación '%s'."), {raw});
+}
+
 // What is wrong with the arguments (the recording opened already), told in
 // the current language: nothing when they can all be used.
 std::optional<std::string> badArgument(const Arguments& given, const std::istream& recording) {
@@ -111,8 +117,7 @@ std::optional<std::string> badArgument(const Arguments& given, const std::istrea
     std::error_code error;
     const std::optional<int> channels = platform::parseInt(given.channels);
     const std::optional<int> rate = platform::parseInt(given.rate);
-    if (!recording || std::filesystem::is_directory(given.raw, error))
-        return fillPrintfTemplate(translate("No se puede leer la grabación '%s'."), {given.raw});
+    if (!recording || std::filesystem::is_directory(given.raw, error)) return unreadable(given.raw);
     if (!channels || *channels < 1 || *channels > TSignal::kMaxChannels)
         return fillPrintfTemplate(
             translate(
@@ -130,6 +135,16 @@ std::optional<std::string> badArgument(const Arguments& given, const std::istrea
             translate("La fecha y hora de inicio '%s' no se puede leer: escríbala como "
                       "aaaammddhhmmss, catorce cifras de una fecha y hora que existan."),
             {given.start});
+    return std::nullopt;
+}
+
+// What is wrong with a recording whose first frame was read, told in the
+// current language: nothing when it has one.
+std::optional<std::string> badSamples(const TRawSamples& samples, const char* raw) {
+    if (samples.unreadable()) return unreadable(raw);
+    if (samples.empty())
+        return fillPrintfTemplate(
+            platform::translate("La grabación '%s' no tiene ninguna muestra."), {raw});
     return std::nullopt;
 }
 
@@ -172,14 +187,18 @@ int main(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
     // Opened once: a recording that comes through a pipe is read as it comes.
     std::unique_ptr<std::istream> in;
+    std::optional<TRawSamples> samples;
     if (argc == 7) in = platform::openInputFile(argv[1]);
-    const std::optional<std::string> bad = inTheUsersLanguage([argc, argv, &in] {
+    const std::optional<std::string> bad = inTheUsersLanguage([argc, argv, &in, &samples] {
         if (argc != 7)
             return std::optional<std::string>(fillPrintfTemplate(
                 platform::translate("uso: %s <grabación> <canales> <frecuencia en Hz> <apellido> "
                                     "<nombre> <inicio aaaammddhhmmss>"),
                 {kName}));
-        return badArgument({argv[1], argv[2], argv[3], argv[4], argv[5], argv[6]}, *in);
+        if (auto wrong = badArgument({argv[1], argv[2], argv[3], argv[4], argv[5], argv[6]}, *in))
+            return wrong;
+        samples.emplace(*in, *platform::parseInt(argv[2]));
+        return badSamples(*samples, argv[1]);
     });
     if (bad) {
         std::fprintf(stderr, "%s: %s\n", kName, bad->c_str());
@@ -201,7 +220,7 @@ int main(int argc, char** argv) {
         patient.name = argv[5];
         TDemoStudy::Made made{};
         try {
-            made = TDemoStudy::make(database, *in, recording, patient);
+            made = TDemoStudy::make(database, *samples, recording, patient);
         } catch (...) {
             left = database.takeStudiesLeftForNextStart();
             throw;

@@ -2,12 +2,16 @@
 // ($RERIDAVO_DATA_DIR) as a PDF file, with every table and graphic, complete
 // events and the full disclosure of every channel switched on, for manual
 // checks of the printed report. Events may be added, each as start and
-// duration in seconds: they go into this PDF only, and the study is left as
-// it was (nothing of it is saved). Arguments it cannot use are told with the
-// usage and end it with 2, before the database is touched. The language and
-// number formats are chosen as the program chooses them at start-up. Ended
-// by SIGTERM, SIGHUP or SIGINT, it lets go of the database at once and dies
-// of the signal.
+// duration in seconds, written with the decimal separator of the user's
+// locale or with a point: they go into this PDF only, and the study is left
+// as it was (nothing of it is saved). Arguments it cannot use (a study that
+// is no number from 1 up, a start or duration that is no number of seconds)
+// are told with the usage and end it with 2, before the database is touched;
+// an event that does not fit in the study's recording ends it with 2 too,
+// once the study is read, with no PDF written. The language and number
+// formats are chosen as the program chooses them at start-up. Ended by
+// SIGTERM, SIGHUP or SIGINT, it lets go of the database at once and dies of
+// the signal.
 //
 //   make-report-pdf <study number> <out.pdf> [<start> <duration>]...
 #include <QApplication>
@@ -26,9 +30,11 @@
 #include "model/THolterEventList.h"
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
+#include "model/TSignal.h"
 #include "platform/EndSignals.h"
 #include "platform/Errors.h"
 #include "platform/Folders.h"
+#include "platform/Formatting.h"
 #include "platform/HeldFolders.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
@@ -71,6 +77,13 @@ std::string usage() {
         platform::translate("uso: %s <estudio> <salida.pdf> [<inicio> <duración>]..."), {kName});
 }
 
+// A number of seconds as the user writes it, with the decimal separator of
+// the locale, or with a point as the tool always took it.
+std::optional<double> seconds(const char* text) {
+    const std::optional<double> pointed = platform::parseDouble(text);
+    return pointed ? pointed : platform::textToFloat(text);
+}
+
 // The arguments when every one can be used; otherwise what is wrong with
 // them, told in the current language (nothing more than the usage when
 // their count is wrong).
@@ -79,25 +92,38 @@ std::pair<std::optional<Arguments>, std::string> readArguments(int argc, char** 
     if (argc < 3 || (argc - 3) % 2 != 0) return {std::nullopt, ""};
     Arguments read;
     const std::optional<int> study = platform::parseInt(argv[1]);
-    if (!study)
+    if (!study || *study < 1)
         return {std::nullopt,
                 fillPrintfTemplate(translate("El estudio '%s' no es válido: escriba su número."),
                                    {argv[1]})};
     read.study = *study;
-    std::vector<double> seconds;
+    std::vector<double> given;
     for (int i = 3; i < argc; ++i) {
-        const std::optional<double> value = platform::parseDouble(argv[i]);
+        const std::optional<double> value = seconds(argv[i]);
         if (!value || *value < 0)
             return {std::nullopt,
                     fillPrintfTemplate(
                         translate("El inicio o la duración '%s' no es válido: escriba un número de "
-                                  "segundos, cero o mayor, con punto decimal."),
-                        {argv[i]})};
-        seconds.push_back(*value);
+                                  "segundos, cero o mayor, como %s."),
+                        {argv[i], platform::formatFloat("0.0", 12.5)})};
+        given.push_back(*value);
     }
-    for (std::size_t i = 0; i < seconds.size(); i += 2)
-        read.events.emplace_back(seconds[i], seconds[i + 1]);
+    for (std::size_t i = 0; i < given.size(); i += 2)
+        read.events.emplace_back(given[i], given[i + 1]);
     return {read, ""};
+}
+
+// The first event that does not fit in the study's recording of
+// `recorded` seconds, told in the current language; nothing when all fit.
+std::optional<std::string> eventOutside(const Arguments& arguments, double recorded) {
+    for (const auto& [start, duration] : arguments.events)
+        if (start >= recorded || start + duration > recorded)
+            return fillPrintfTemplate(
+                platform::translate("El evento que empieza a los %s s y dura %s s no cabe en la "
+                                    "grabación del estudio %s, que dura %s s."),
+                {platform::floatToText(start), platform::floatToText(duration),
+                 platform::formatInt(arguments.study), platform::floatToText(recorded)});
+    return std::nullopt;
 }
 
 void addEvents(THolterEventList& events, const Arguments& arguments) {
@@ -151,6 +177,10 @@ int main(int argc, char** argv) {
             throw EHolterError(fillPrintfTemplate(platform::translate("No existe el estudio %s."),
                                                   {platform::formatInt(arguments->study)}));
         const StudyLeftAsItWas leftAsItWas(database, study);
+        if (const auto outside = eventOutside(*arguments, study->signal->getDuration())) {
+            std::fprintf(stderr, "%s: %s\n", kName, outside->c_str());
+            return 2;
+        }
         TAnalysisSet analyses(*study, database);
         study->analyze(nullptr);
         switchEverythingOn(*study->reportData);

@@ -16,6 +16,7 @@
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
+#include "tools/demo_study/TRawSamples.h"
 #include "tools/synth/TSyntheticEcg.h"
 
 namespace {
@@ -61,7 +62,9 @@ protected:
 
     TDemoStudy::Made make(TRawFileHolterDatabase& database) {
         std::istringstream raw(rawRecording());
-        return TDemoStudy::make(database, raw, {kChannels, kRate, "20260310083000"}, demoPatient());
+        TRawSamples samples(raw, kChannels);
+        return TDemoStudy::make(database, samples, {kChannels, kRate, "20260310083000"},
+                                demoPatient());
     }
 
     TempFolder temp;
