@@ -17,22 +17,39 @@ RecorderDevices RecorderDevices::standard() {
             [] { return std::make_unique<TMemoryCardHolterDevice>(); }};
 }
 
-std::string recorderConnection(THolterDatabase& database) {
-    std::string value = database.readConfigValue(settingKeys::recordingSource);
-    std::transform(value.begin(), value.end(), value.begin(),
+namespace {
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return value;
+    return text;
+}
+
+}  // namespace
+
+std::string recorderConnection(THolterDatabase& database) {
+    return lowerCase(database.readConfigValue(settingKeys::recordingSource));
+}
+
+QString connectionName(const std::string& stored) {
+    const std::string connection = lowerCase(stored);
+    if (connection == "usb") return qtText::tr("Puerto USB");
+    if (connection == "memory card") return qtText::tr("Tarjeta de memoria removible");
+    if (connection == "lpt1" || connection == "lpt2")
+        return qtText::tr("Puerto paralelo") + QLatin1Char(' ') +
+               qtText::toQString(stored).toUpper();
+    return qtText::toQString(stored);
 }
 
 QString connectionLineText(THolterDatabase& database) {
-    std::string stored = database.readConfigValue(settingKeys::recordingSource);
+    const std::string stored = database.readConfigValue(settingKeys::recordingSource);
     if (stored.empty()) {
         platform::userPrompt().information(platform::translate(
             "No se definió el tipo de conexión de la grabadora\n (ingresar al menú "
             "Configurar -> Origen de la grabación)"));
-        stored = "---";
+        return qtText::tr("Conexión: ") + QStringLiteral("---");
     }
-    return qtText::tr("Conexión: ") + qtText::toQString(stored);
+    return qtText::tr("Conexión: ") + connectionName(stored);
 }
 
 bool runDeviceStep(const std::function<bool()>& step) {

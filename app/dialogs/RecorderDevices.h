@@ -27,7 +27,14 @@ struct RecorderDevices {
 // reader compares ("usb", "memory card", "lpt1", "lpt2", or anything else).
 std::string recorderConnection(THolterDatabase& database);
 
-// The dialogs' line "Conexión: <stored value>". An empty setting first shows
+// A recorder connection as the user reads it, in the interface language: the
+// setting ("USB", "Memory card", "LPT1", "LPT2") or a study's recorder kind
+// ("usb", "memory card") named as the source dialog names its choices. The
+// stored words stay as they are, for the files' and the readers' sake; any
+// other text (a kind another recorder wrote) is shown as stored.
+QString connectionName(const std::string& stored);
+
+// The dialogs' line "Conexión: <connection>". An empty setting first shows
 // the information that no connection was chosen and then gives "---".
 QString connectionLineText(THolterDatabase& database);
 

@@ -133,7 +133,7 @@ bool TNewStudyRoad::askStudyData(const std::string& sourceText, const Recording&
     studyData.newStudyMode = true;
     studyData.recordingStart = recording.start;
     studyData.recordingLength = recording.length;
-    studyData.recordingSource = qtText::toQString(sourceText);
+    studyData.recordingSource = connectionName(sourceText);
     studyData.recordingBattery = recording.battery;
     return platform::showModal(studyData) == platform::ModalResult::Ok;
 }

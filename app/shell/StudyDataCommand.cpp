@@ -1,9 +1,12 @@
 #include "app/shell/StudyDataCommand.h"
 
+#include <QRegularExpression>
 #include <string>
 
+#include "app/dialogs/RecorderDevices.h"
 #include "app/dialogs/TFormStudyData.h"
 #include "app/dialogs/WriteFailureText.h"
+#include "devices/MemoryCardFormat.h"
 #include "model/THolterStudy.h"
 #include "platform/Translation.h"
 #include "platform/qt/ModalDialogs.h"
@@ -43,6 +46,17 @@ void forEachPatientText(Record& record, auto&& visit) {
     visit("patient/paceMakerModel", record.paceMakerModel);
 }
 
+// The recording's length as the card's reading wrote it ("3:05 horas", in
+// the language of that reading), in the interface language; any other text
+// as it was written.
+QString recordingLengthShown(const std::string& stored) {
+    static const QRegularExpression hoursAndMinutes(QStringLiteral("^(\\d{1,6}):([0-5]\\d) \\D+$"));
+    const QRegularExpressionMatch match = hoursAndMinutes.match(qtText::toQString(stored));
+    if (!match.hasMatch()) return qtText::toQString(stored);
+    const int minutes = match.captured(1).toInt() * 60 + match.captured(2).toInt();
+    return qtText::toQString(card_format::recordingLengthText(minutes * 60.0));
+}
+
 void copyIntoForm(THolterStudy& study, TFormStudyData& form) {
     form.newStudyMode = false;
     form.studyData.id = study.id;
@@ -50,8 +64,8 @@ void copyIntoForm(THolterStudy& study, TFormStudyData& form) {
     forEachStudyText(form.studyData,
                      [&](const char* key, auto& field) { field = study.studyData[key]; });
     form.studyData.recordingDateTime = study.recordingDateTime;
-    form.recordingSource = qtText::toQString(study.deviceProperties["device_type"]);
-    form.recordingLength = qtText::toQString(study.deviceProperties["recording_length"]);
+    form.recordingSource = connectionName(study.deviceProperties["device_type"]);
+    form.recordingLength = recordingLengthShown(study.deviceProperties["recording_length"]);
     form.recordingBattery = qtText::toQString(study.deviceProperties["battery_load"]);
 }
 

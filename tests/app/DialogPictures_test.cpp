@@ -147,7 +147,9 @@ TEST_P(DialogPictures, SettingsDialogs) {
     picture(colors, "colors" + suffix());
 }
 
+// With the longest connection name on their connection line.
 TEST_P(DialogPictures, RecorderDialogs) {
+    database.stored["adquisition/source"] = "Memory card";
     TFormSourceConfig source(database);
     source.FormShow();
     picture(source, "source" + suffix());

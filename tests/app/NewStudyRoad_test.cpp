@@ -29,6 +29,7 @@
 #include "model/TSignal.h"
 #include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
+#include "platform/Translation.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/LosableFolder.h"
@@ -376,6 +377,64 @@ TEST_F(NewStudyRoadTest, AnAcquisitionWhoseFolderStopsAnsweringWaitsOnce) {
     EXPECT_FALSE(data.db->findPatient(1, patient));
     EXPECT_FALSE(std::filesystem::exists(data.file(1, "ecg")));
 }
+
+struct ConnectionWords {
+    const char* language;
+    std::string source;  // the study data dialog's "Origen"
+    std::string line;    // the recorder dialogs' connection line
+};
+
+class NewStudyRoadLanguages : public NewStudyRoadTest,
+                              public ::testing::WithParamInterface<ConnectionWords> {
+protected:
+    void SetUp() override { platform::setLanguage(GetParam().language); }
+    void TearDown() override { platform::setLanguage(""); }
+};
+
+// The connection setting is stored as "Memory card" in every language: the
+// study data dialog, the patient events' and the erase question of a new
+// study name it in the interface language, and the setting and the study's
+// recorder kind stay as they were written.
+TEST_P(NewStudyRoadLanguages, TheDialogsNameTheConnectionInTheUsersLanguage) {
+    // In place of the fixture's scripts, which would answer the dialogs first.
+    ScriptedModalRunner dialogs;
+    std::vector<std::string> named;
+    dialogs.script<TFormStudyData>([&named](TFormStudyData& form) {
+        form.formShow();
+        named.push_back(form.lbRecordingSource->text().toStdString());
+        form.patientData.surname = "Pérez";
+        form.studyData.recordingDateTime = "20260310083000";
+        return platform::ModalResult::Ok;
+    });
+    const auto line = [&named](auto& form) {
+        form.FormShow();
+        named.push_back(form.labelDevice->text().toStdString());
+        return platform::ModalResult::No;
+    };
+    dialogs.script<TFormDumpRecorderEvents>(line);
+    dialogs.script<TFormClearRecorder>(line);
+    dialogs.script<TFormAcquire>(runAcquisition);
+    data.db->writeConfigValue("adquisition/source", "Memory card");
+    writeCard({});
+    prompt.answer(PromptAnswer::Yes);  // the card is in
+    prompt.answer(PromptAnswer::Yes);  // process it
+    road.run();
+    const ConnectionWords& words = GetParam();
+    EXPECT_EQ(named, (std::vector<std::string>{words.source, words.line, words.line}));
+    for (const std::string& text : named)
+        EXPECT_EQ(text.find("Memory card"), std::string::npos) << text;
+    EXPECT_EQ(data.db->readConfigValue("adquisition/source"), "Memory card");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->deviceProperties["device_type"], "memory card");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, NewStudyRoadLanguages,
+    ::testing::Values(ConnectionWords{"es", "Tarjeta de memoria removible",
+                                      "Conexión: Tarjeta de memoria removible"},
+                      ConnectionWords{"en", "Removable memory card",
+                                      "Connection: Removable memory card"}),
+    [](const ::testing::TestParamInfo<ConnectionWords>& info) { return info.param.language; });
 
 TEST(NewStudyRoadHours, WholeMinutesAsHoursAndMinutes) {
     EXPECT_EQ(TNewStudyRoad::hoursText(0.0), "0:00");

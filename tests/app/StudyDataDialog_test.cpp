@@ -15,6 +15,7 @@
 #include "app/shell/StudyDataCommand.h"
 #include "model/THolterStudy.h"
 #include "platform/Formatting.h"
+#include "platform/Translation.h"
 #include "tests/app/support/RecordsDatabase.h"
 #include "tests/support/InertDatabase.h"
 #include "tests/support/qt/ScriptedModalRunner.h"
@@ -295,6 +296,43 @@ TEST_F(StudyDataCommandTest, AcceptWritesTheKeysBackAndSavesOnce) {
     EXPECT_EQ(study.recordingDateTime, "20200509101542");
     EXPECT_EQ(study.patientId, 7);
     EXPECT_FALSE(runStudyDataCommand(database, nullptr, form)) << "no study window";
+}
+
+// The recorder kind a study keeps ("memory card", "usb") and the length the
+// card's reading wrote in its language ("3:05 horas") are shown in the
+// interface language and kept as they were written; another recorder's own
+// kind and a length of another form are shown as written.
+TEST_F(StudyDataCommandTest, TheRecorderKindAndLengthAreShownInTheInterfaceLanguage) {
+    const struct {
+        const char* language;
+        const char* kind;
+        const char* kindShown;
+        const char* length;
+        const char* lengthShown;
+    } cases[] = {
+        {"es", "memory card", "Tarjeta de memoria removible", "3:05 hours", "3:05 horas"},
+        {"es", "usb", "Puerto USB", "24:00 horas", "24:00 horas"},
+        {"en", "memory card", "Removable memory card", "0:15 horas", "0:15 hours"},
+        {"it", "memory card", "Scheda di memoria rimovibile", "3:05 hours", "3:05 ore"},
+        {"en", "Grabador X", "Grabador X", "unos 90 minutos", "unos 90 minutos"},
+        {"en", "", "", "3:75 horas", "3:75 horas"},
+    };
+    modals.script<TFormStudyData>([](TFormStudyData& dialog) {
+        dialog.formShow();
+        return platform::ModalResult::Cancel;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.kind + " " + c.length);
+        platform::setLanguage(c.language);
+        study.deviceProperties["device_type"] = c.kind;
+        study.deviceProperties["recording_length"] = c.length;
+        runStudyDataCommand(database, &study, form);
+        EXPECT_EQ(form.lbRecordingSource->text().toStdString(), c.kindShown);
+        EXPECT_EQ(form.lbRecordingLength->text().toStdString(), c.lengthShown);
+        EXPECT_EQ(study.deviceProperties["device_type"], c.kind);
+        EXPECT_EQ(study.deviceProperties["recording_length"], c.length);
+    }
+    platform::setLanguage("");
 }
 
 TEST_F(StudyDataCommandTest, AFailedSaveIsShownAndTheEditsStayInTheStudy) {

@@ -25,6 +25,7 @@
 #include "devices/UsbProtocol.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/Translation.h"
 #include "tests/support/MemoryEventList.h"
 #include "tests/support/TempFolder.h"
 
@@ -101,7 +102,8 @@ TEST_F(RecorderDialogsTest, CardMarksBecomeEventsSavedOnce) {
     form.setStudy(&study);
     database.stored["adquisition/source"] = "MEMORY CARD";
     form.FormShow();
-    EXPECT_EQ(form.labelDevice->text(), QString::fromUtf8("Conexión: MEMORY CARD"));
+    EXPECT_EQ(form.labelDevice->text(),
+              QString::fromUtf8("Conexión: Tarjeta de memoria removible"));
     form.btYesClick();
     EXPECT_EQ(form.result(), 6);
     ASSERT_EQ(events.getCount(), 3);
@@ -198,6 +200,34 @@ TEST_F(RecorderDialogsTest, EmptyConnectionIsAnnouncedAndShownAsDashes) {
     form.FormShow();
     EXPECT_EQ(form.labelDevice->text(), QString::fromUtf8("Conexión: ---"));
     EXPECT_EQ(prompt.texts().size(), 1u);
+}
+
+// A stored connection is named as the source dialog names its choice, in
+// the interface language, whatever the case it was stored in; a recorder
+// kind the program does not know is shown as stored.
+TEST(RecorderConnectionName, EachStoredConnectionInTheInterfaceLanguage) {
+    const struct {
+        const char* language;
+        const char* stored;
+        const char* named;
+    } cases[] = {
+        {"es", "Memory card", "Tarjeta de memoria removible"},
+        {"es", "memory card", "Tarjeta de memoria removible"},
+        {"es", "USB", "Puerto USB"},
+        {"es", "lpt1", "Puerto paralelo LPT1"},
+        {"en", "Memory card", "Removable memory card"},
+        {"en", "usb", "USB port"},
+        {"en", "LPT2", "Parallel port LPT2"},
+        {"it", "Memory card", "Scheda di memoria rimovibile"},
+        {"pt", "MEMORY CARD", "Cartão de memória removível"},
+        {"en", "Grabador X", "Grabador X"},
+        {"en", "", ""},
+    };
+    for (const auto& c : cases) {
+        platform::setLanguage(c.language);
+        EXPECT_EQ(connectionName(c.stored).toStdString(), c.named) << c.language << " " << c.stored;
+    }
+    platform::setLanguage("");
 }
 
 TEST_F(RecorderDialogsTest, SourceChoiceKeepsParallelPortsAndWritesTheKeys) {
