@@ -10,14 +10,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "app/dialogs/RecordDates.h"
 #include "app/dialogs/RecordText.h"
+#include "platform/Formatting.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
@@ -81,6 +84,21 @@ QString knownOrUnknown(const QString& text) {
     return text.isEmpty() ? qtText::tr("(desconocida)") : text;
 }
 
+// The genders of the list in the program's own words. A patient's gender is
+// stored in the language it was chosen in; one stored in these words (as a
+// program in Spanish stores it) is found in every language.
+const char* const kGenders[] = {"N/C", "Femenino", "Masculino"};
+
+// The battery's voltage as the recorder wrote it ("1.52V") with the decimal
+// separator of the user's locale; any other text as it was written.
+QString batteryShown(const QString& stored) {
+    static const QRegularExpression volts(QStringLiteral("^(\\d+)\\.(\\d+ ?V)$"));
+    const QRegularExpressionMatch match = volts.match(stored);
+    if (!match.hasMatch()) return stored;
+    return match.captured(1) + toQString(platform::formatSettings().decimalSeparator) +
+           match.captured(2);
+}
+
 }  // namespace
 
 TFormStudyData::TFormStudyData(THolterDatabase& database, QWidget* parent)
@@ -117,8 +135,7 @@ QWidget* TFormStudyData::buildPatientPanel() {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edPatientAge));
     edPatientAge->setMaximumWidth(48);
     cbGender = new QComboBox(panel);
-    cbGender->addItems(
-        {QStringLiteral("N/C"), QStringLiteral("Femenino"), QStringLiteral("Masculino")});
+    for (const char* gender : kGenders) cbGender->addItem(QString::fromUtf8(gender));
     edPatientWeight = lineEdit(panel, limits::shortValue);
     edPatientHeight = lineEdit(panel, limits::shortValue);
     edPersonID = lineEdit(panel, limits::personID);
@@ -273,7 +290,7 @@ void TFormStudyData::formShow() {
         showEditStudy();
     lbRecordingSource->setText(recordingSource);
     lbRecordingLength->setText(knownOrUnknown(recordingLength));
-    lbRecordingBattery->setText(knownOrUnknown(recordingBattery));
+    lbRecordingBattery->setText(knownOrUnknown(batteryShown(recordingBattery)));
 }
 
 void TFormStudyData::showNewStudy() {
@@ -335,8 +352,14 @@ void TFormStudyData::fillPatientControls() {
     edPaceMaker->setText(toQString(patientData.paceMakerModel));
 }
 
+// By the gender's word in the interface language, or else in the program's
+// own words.
 void TFormStudyData::selectGender(const std::string& gender) {
-    cbGender->setCurrentIndex(cbGender->findText(toQString(gender), Qt::MatchFixedString));
+    int index = cbGender->findText(toQString(gender), Qt::MatchFixedString);
+    for (int item = 0; index < 0 && item < static_cast<int>(std::size(kGenders)); ++item)
+        if (QString::fromUtf8(kGenders[item]).compare(toQString(gender), Qt::CaseInsensitive) == 0)
+            index = item;
+    cbGender->setCurrentIndex(index);
 }
 
 // The pickers follow the value without echoing their changes back.

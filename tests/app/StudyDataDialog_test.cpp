@@ -125,6 +125,46 @@ TEST_F(StudyDataDialogTest, EditModeShowsThePatientOfTheDatabaseAndKeepsTheStore
     EXPECT_EQ(form.dtBirthDate->date(), QDate(1980, 1, 1));
 }
 
+// A gender stored in the program's own words is found in every language,
+// one stored in the interface language too; the battery's voltage, as the
+// recorder wrote it, is shown with the locale's decimal separator.
+TEST_F(StudyDataDialogTest, StoredWordsAndNumbersAreShownInTheUsersLanguage) {
+    const struct {
+        const char* language;
+        const char* gender;
+        const char* genderShown;
+        const char* battery;
+        const char* batteryShown;
+    } cases[] = {
+        {"en", "Femenino", "Female", "1.52V", "1,52V"},
+        {"en", "male", "Male", "1.4 V", "1,4 V"},
+        {"it", "masculino", "Maschile", "bajo", "bajo"},
+        {"es", "femenino", "Femenino", "", "(desconocida)"},
+    };
+    const platform::FormatSettings saved = platform::formatSettings();
+    platform::FormatSettings comma = saved;
+    comma.decimalSeparator = ",";
+    platform::setFormatSettings(comma);
+    const int number = records.addStudy("López", "Ana");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.gender + " " + c.battery);
+        platform::setLanguage(c.language);
+        TFormStudyData shown(records.db());
+        THolterDatabase::PatientData patient;
+        records.db().findPatient(number, patient);
+        patient.gender = c.gender;
+        records.db().updatePatient(patient);
+        shown.studyData.id = number;
+        shown.studyData.patientId = number;
+        shown.recordingBattery = c.battery;
+        shown.formShow();
+        EXPECT_EQ(shown.cbGender->currentText().toStdString(), c.genderShown);
+        EXPECT_EQ(shown.lbRecordingBattery->text().toStdString(), c.batteryShown);
+    }
+    platform::setLanguage("");
+    platform::setFormatSettings(saved);
+}
+
 TEST_F(StudyDataDialogTest, AnUnchangedAcceptKeepsTheRecordingStartToTheSecond) {
     const int number = records.addStudy("López", "Ana");
     showEdit(number, "20200509101542");
