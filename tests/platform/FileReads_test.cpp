@@ -97,6 +97,34 @@ void expectSteps(std::istream& in, const std::string& bytes, const std::vector<S
     }
 }
 
+// A file of numbered bytes in a held folder, open to read, the calling
+// thread routed, as a window's reads of a study's file see it: for the life
+// of the object.
+struct RoutedFile {
+    RoutedFile(const char* name, std::size_t size)
+        : folder(madeFolder(temp / "database")),
+          path(folder / name),
+          bytes(written(path, numberedBytes(size))),
+          held(folder),
+          fd(openForReading(path)) {}
+    ~RoutedFile() { closeFile(fd, path); }
+    RoutedFile(const RoutedFile&) = delete;
+    RoutedFile& operator=(const RoutedFile&) = delete;
+
+    const TempFolder temp;
+    const std::filesystem::path folder;
+    const std::filesystem::path path;
+    const std::string bytes;
+    const RoutedHolding held;
+    const int fd;
+
+private:
+    static std::string written(const std::filesystem::path& path, std::string bytes) {
+        writeWholeFile(path, bytes);
+        return bytes;
+    }
+};
+
 // The door's read of `path` at `offset` held up until `gate` lets it go,
 // once, as a server slow to answer holds it; the reads of any thread go
 // through. For the life of the object.
@@ -305,14 +333,11 @@ TEST(FilePieces, AReadAfterAWriteGivesWhatWasWritten) {
 // pieces reads each byte of the file once, not the piece a record starts
 // in again with the next, and gives the bytes a direct read gives.
 TEST(FilePieces, AWalkForwardReadsEachByteOnce) {
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
     const std::size_t fileSize = 8 * kPiece + 123;
-    const std::string bytes = numberedBytes(fileSize);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", fileSize);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     FilePieces pieces;
     constexpr std::size_t kRecord = 3001;  // no divisor of a piece: records run across its ends
     std::string record(kRecord, '\0');
@@ -328,21 +353,17 @@ TEST(FilePieces, AWalkForwardReadsEachByteOnce) {
     const long long read = bytesReadByProcess() - before;
     EXPECT_GE(read, static_cast<long long>(fileSize));
     EXPECT_LT(read, static_cast<long long>(fileSize + fileSize / 20)) << "each byte about once";
-    closeFile(reading, path);
 }
 
 // A walk forward through a big file in small records crosses to the door's
 // thread a few times, each piece twice as long as the one before up to the
 // longest, and gives the bytes a direct read gives.
 TEST(FilePieces, AWalkForwardThroughABigFileCrossesAFewTimes) {
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
     const std::size_t fileSize = 64 * kPiece + 77;
-    const std::string bytes = numberedBytes(fileSize);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", fileSize);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     FilePieces pieces;
     constexpr std::size_t kRecord = 240;
     std::string record(kRecord, '\0');
@@ -358,7 +379,6 @@ TEST(FilePieces, AWalkForwardThroughABigFileCrossesAFewTimes) {
     // from the record that runs across its end): 64 pieces in a dozen reads
     // or so, not 64.
     EXPECT_LE(heldCalls::callsHandedOver() - before, 16U);
-    closeFile(reading, path);
 }
 
 // Walks forward through `path` in records of kRecord from `from` to `to`,
@@ -416,14 +436,11 @@ TEST(FilePieces, AWalkForwardsNextPieceIsReadWhileTheWindowWorks) {
 // pieces its probes fell in kept: each is read through the door once, and
 // every probe gives the file's bytes.
 TEST(FilePieces, ProbesNearEarlierOnesFindTheirPiecesKept) {
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
     const std::size_t fileSize = 40 * kPiece;
-    const std::string bytes = numberedBytes(fileSize);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", fileSize);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     FilePieces pieces;
     std::string probe(16, '\0');
     const std::vector<std::size_t> probed = {20 * kPiece, 10 * kPiece + 5, 15 * kPiece + 9,
@@ -439,7 +456,6 @@ TEST(FilePieces, ProbesNearEarlierOnesFindTheirPiecesKept) {
         }
 
     EXPECT_EQ(heldCalls::callsHandedOver() - before, probed.size());
-    closeFile(reading, path);
 }
 
 // However a file is read, the pieces kept hold no more than their bound.
@@ -470,24 +486,20 @@ TEST(FilePieces, ThePiecesKeptStayWithinTheirBound) {
 // A read of a new piece that the door refuses throws the refusal, never
 // zeros, and the pieces read before are still given.
 TEST(FilePieces, ARefusedPieceThrowsAndTheKeptOnesStillRead) {
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
-    const std::string bytes = numberedBytes(4 * kPiece);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", 4 * kPiece);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     FilePieces pieces;
     char read[8] = {};
     ASSERT_EQ(pieces.read(reading, path, 10, read, sizeof read), sizeof read);
-    SilentFolderCalls silent(folder);
+    SilentFolderCalls silent(file.folder);
     EXPECT_THROW(pieces.read(reading, path, 3 * kPiece, read, sizeof read), EFolderUnreachable);
     silent.answer();
     ASSERT_EQ(pieces.read(reading, path, 20, read, sizeof read), sizeof read);
     EXPECT_EQ(std::string(read, sizeof read), bytes.substr(20, sizeof read));
     ASSERT_EQ(pieces.read(reading, path, 3 * kPiece, read, sizeof read), sizeof read);
     EXPECT_EQ(std::string(read, sizeof read), bytes.substr(3 * kPiece, sizeof read));
-    closeFile(reading, path);
 }
 
 // A read made while another read of the same pieces waits for the door (a
@@ -512,13 +524,10 @@ TEST(FilePieces, AReadMadeDuringAnotherReadsWaitGivesEachItsBytes) {
         {"a walk's step, the same step meanwhile", 7 * kPiece - 10, 7 * kPiece, 7 * kPiece - 5},
     };
     constexpr std::size_t kRecord = 20;
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
-    const std::string bytes = numberedBytes(16 * kPiece);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", 16 * kPiece);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FilePieces pieces;
@@ -545,7 +554,6 @@ TEST(FilePieces, AReadMadeDuringAnotherReadsWaitGivesEachItsBytes) {
              {0 * kPiece, 2 * kPiece, 4 * kPiece, 6 * kPiece, c.outer, c.inner, c.outer + kRecord})
             EXPECT_EQ(readAt(at), bytes.substr(at, kRecord)) << "at " << at;
     }
-    closeFile(reading, path);
 }
 
 // The same through a stream (openInputFile): a read of the stream made
@@ -612,14 +620,11 @@ TEST(FileReads, AStreamReadMadeDuringAnotherOfItsReadsWaitGivesEachItsBytes) {
 TEST(FilePieces, WhatOneFileKeepsStaysWithinTheBound) {
     // The pieces' list and the door's own bookkeeping.
     constexpr long long kBookkeeping = 64 * 1024;
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.ecg";
     const std::size_t fileSize = 48 * kPiece;
-    const std::string bytes = numberedBytes(fileSize);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.ecg", fileSize);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     // The door's next call waits for what its thread went on with.
     const auto doorDone = [&path] { heldCalls::make(path, [] { return 0; }); };
     doorDone();
@@ -642,7 +647,6 @@ TEST(FilePieces, WhatOneFileKeepsStaysWithinTheBound) {
         }
     }
     EXPECT_LE(most, static_cast<long long>(FilePieces::kKeptBytes) + kBookkeeping);
-    closeFile(reading, path);
 }
 
 // A small file read through a stream to its end, as a table is read: the
@@ -769,13 +773,10 @@ TEST(FileReads, ARoutedStreamReadsWhatTheProgramWroteAfterItsLastRead) {
 // while a write is held up (a server slow to take it) reads the bytes
 // before it, and the first read after the write gives the bytes written.
 TEST(FilePieces, AReadMadeWhileAWriteIsHeldUpIsReadAgainAfterIt) {
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
-    const std::string bytes = numberedBytes(kPiece);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", kPiece);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     const int writing = openForWriting(path, Opening::Existing);
     FilePieces pieces;
     const auto readAt100 = [&] {
@@ -785,7 +786,7 @@ TEST(FilePieces, AReadMadeWhileAWriteIsHeldUpIsReadAgainAfterIt) {
     };
     std::optional<std::string> during;
     {
-        HungFolder server(folder, [](std::string_view call, const std::filesystem::path&) {
+        HungFolder server(file.folder, [](std::string_view call, const std::filesystem::path&) {
             return call == "pwrite";
         });
         heldFolders::setWaitWatcher([&](const std::filesystem::path&, bool waiting) {
@@ -799,7 +800,6 @@ TEST(FilePieces, AReadMadeWhileAWriteIsHeldUpIsReadAgainAfterIt) {
     EXPECT_EQ(during, bytes.substr(100, 4)) << "read while the write was held up";
     EXPECT_EQ(readAt100(), "new!");
     closeFile(writing, path);
-    closeFile(reading, path);
 }
 
 }  // namespace platform
