@@ -9,15 +9,17 @@
 
 namespace platform {
 
+// The piece in use and what is read on for the next one fit the bound.
+static_assert(2 * FilePieces::kLongestPiece <= FilePieces::kKeptBytes);
+
 std::size_t FilePieces::read(int fd, const std::filesystem::path& path, long long offset, void* out,
                              std::size_t size) {
     if (size >= kPieceBytes || offset < 0 || !routed(path))
         return readAt(fd, path, offset, out, size);
     const Piece& piece = pieceFor(fd, path, offset, size);
-    const std::size_t start = static_cast<std::size_t>(offset - piece.at);
-    const std::size_t count = std::min(size, piece.held - std::min(start, piece.held));
-    std::copy_n(piece.bytes->begin() + static_cast<std::ptrdiff_t>(start), count,
-                static_cast<char*>(out));
+    const std::size_t start = std::min(static_cast<std::size_t>(offset - piece.at), piece.held);
+    const std::size_t count = std::min(size, piece.held - start);
+    std::copy_n(piece.bytes->data() + start, count, static_cast<char*>(out));
     return count;
 }
 
@@ -44,7 +46,7 @@ bool FilePieces::routed(const std::filesystem::path& path) {
 
 void FilePieces::forget() {
     pieces.clear();
-    ahead.reset();
+    walk = {};
 }
 
 // A piece cut short by the file's end holds only what the file held: a read
@@ -55,14 +57,17 @@ bool FilePieces::Piece::holds(long long offset, std::size_t size) const {
 }
 
 // A read that starts inside the piece, or where it ends, and goes on past
-// its end: the next step of a walk forward.
+// its end: the next step of a walk forward, or a read on past the file's
+// end where the piece ends the file.
 bool FilePieces::Piece::runsOnPast(long long offset, std::size_t size) const {
     const long long end = at + static_cast<long long>(held);
     return held > 0 && offset >= at && offset <= end && offset + static_cast<long long>(size) > end;
 }
 
 // The piece that holds the bytes, first in the list from now on: one kept,
-// the one a walk forward runs past read on further, or a new one.
+// the one a read runs on past read on further, or a new one. The piece
+// read is out of the list while the door reads it: a read made during the
+// wait may keep, reorder or drop the pieces as it likes.
 FilePieces::Piece& FilePieces::pieceFor(int fd, const std::filesystem::path& path, long long offset,
                                         std::size_t size) {
     const unsigned long long writes = fileWritesMade();
@@ -75,22 +80,19 @@ FilePieces::Piece& FilePieces::pieceFor(int fd, const std::filesystem::path& pat
     }
     found = std::find_if(pieces.begin(), pieces.end(),
                          [&](const Piece& piece) { return piece.runsOnPast(offset, size); });
+    Piece piece{std::make_shared<ReadBytes>()};
     std::size_t length = kPieceBytes;
-    const bool walkingOn = found != pieces.end();
-    if (walkingOn) {
-        length = std::min(kLongestPiece, 2 * found->bytes->size());
-        std::rotate(pieces.begin(), found, found + 1);
-    } else {
-        pieces.insert(pieces.begin(), Piece{std::make_shared<std::vector<char>>()});
+    bool walkingOn = false;
+    if (found != pieces.end()) {
+        walkingOn = !found->endsFile;
+        if (walkingOn) length = std::min(kLongestPiece, 2 * found->held);
+        piece = std::move(*found);
+        pieces.erase(found);
     }
-    try {
-        load(pieces.front(), fd, path, offset, size, length, walkingOn);
-    } catch (...) {
-        // Its bytes are left to the abandoned read, which may still be
-        // writing into them.
-        pieces.erase(pieces.begin());
-        throw;
-    }
+    // A refused read throws here: its bytes are left to the abandoned read,
+    // which may still be writing into them.
+    load(piece, fd, path, offset, size, length, walkingOn);
+    pieces.insert(pieces.begin(), std::move(piece));
     keepWithin(kKeptBytes);
     return pieces.front();
 }
@@ -112,41 +114,53 @@ void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, l
     if (piece.held > 0 && start >= piece.at &&
         start < piece.at + static_cast<long long>(piece.held)) {
         const auto from = static_cast<std::ptrdiff_t>(start - piece.at);
-        std::copy(piece.bytes->begin() + from,
-                  piece.bytes->begin() + static_cast<std::ptrdiff_t>(piece.held),
-                  piece.bytes->begin());
+        if (from > 0)
+            std::copy(piece.bytes->begin() + from,
+                      piece.bytes->begin() + static_cast<std::ptrdiff_t>(piece.held),
+                      piece.bytes->begin());
         kept = piece.held - static_cast<std::size_t>(from);
     }
     piece.writesWhenRead = fileWritesMade();
     piece.at = start;
     // Bytes read on before a write since may be older than the file.
-    if (ahead && writesWhenAhead != piece.writesWhenRead) ahead.reset();
-    if (walkingOn) {
-        if (!ahead) {
-            ahead = std::make_shared<ReadAhead>(kPieceBytes, kLongestPiece);
-            writesWhenAhead = piece.writesWhenRead;
-        }
-        // Made as long as the read on, here (ReadAhead.h): the two are
-        // exchanged.
-        piece.bytes->reserve(kLongestPiece);
-    }
+    if (walk.ahead && walk.writes != piece.writesWhenRead) walk = {};
     // The walk's next step reads a piece twice as long, less the last piece
     // of this one, which it keeps.
     const std::size_t next = walkingOn ? std::min(kLongestPiece, 2 * length) - kPieceBytes : 0;
+    if (walkingOn) {
+        if (!walk.ahead)
+            walk = {std::make_shared<ReadAhead>(kPieceBytes, kPieceBytes + next),
+                    piece.writesWhenRead};
+        // Made as long as the read on, here (ReadAhead.h): the two are
+        // exchanged.
+        piece.bytes->reserve(kPieceBytes + next);
+    }
+    // This walk's own: a read made during the wait may end the walk, or
+    // begin another.
+    const Walk going = walkingOn ? walk : Walk{};
     piece.held = kept + readInto(fd, path, start + static_cast<long long>(kept), length - kept,
-                                 piece.bytes, kept, ahead, next);
+                                 piece.bytes, kept, going.ahead, next);
+    piece.endsFile = piece.held < length;
     // A read elsewhere ends the walk, and so does the file's end: nothing
     // read on is kept for it.
-    if (!walkingOn || piece.held < length) ahead.reset();
+    walk = piece.endsFile ? Walk{} : going;
 }
 
-// The least recently used pieces go while the pieces hold more than `bytes`;
-// the one in use stays.
+// The least recently used pieces go while the pieces and the read on take
+// more than `bytes`; the one in use stays. Once no walk goes on, each piece
+// takes what it holds: a walk's, made longer for the next step, and one cut
+// short by the file's end.
 void FilePieces::keepWithin(std::size_t bytes) {
-    std::size_t total = 0;
-    for (const Piece& piece : pieces) total += piece.bytes->size();
+    std::size_t total = walk.ahead ? walk.ahead->bytesTaken() : 0;
+    for (const Piece& piece : pieces) {
+        if (!walk.ahead && piece.bytes->capacity() > piece.held) {
+            piece.bytes->resize(piece.held);
+            piece.bytes->shrink_to_fit();
+        }
+        total += piece.bytes->capacity();
+    }
     while (pieces.size() > 1 && total > bytes) {
-        total -= pieces.back().bytes->size();
+        total -= pieces.back().bytes->capacity();
         pieces.pop_back();
     }
 }

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/UnfilledAllocator.h"
+
 namespace platform {
 
 class ReadAhead;
@@ -17,15 +19,22 @@ class ReadAhead;
 // read of the whole piece of kPieceBytes that holds it, and the reads that
 // follow inside that piece take their bytes from memory; one of a piece or
 // more crosses once, straight into its caller's bytes. The last few pieces
-// read are kept (kKeptBytes in all), so that a search that bisects a file
-// again and again near one place (a beat list's) finds the pieces its
-// probes fell in before; a piece that a walk forward runs past is read on
-// twice as long as before, up to kLongestPiece, so that a walk through a big
-// file crosses a few times, not once every piece, and the door's thread
-// reads the walk's next piece meanwhile (ReadAhead.h: one piece more, kept
-// besides). A piece is read again once any file was written or cut through
-// the platform (FileWrites.h), so a read never gives bytes older than the
-// program's last write. For one thread; movable.
+// read are kept, so that a search that bisects a file again and again near
+// one place (a beat list's) finds the pieces its probes fell in before; a
+// piece that a walk forward runs past is read on twice as long as before,
+// up to kLongestPiece, so that a walk through a big file crosses a few
+// times, not once every piece, and the door's thread reads the walk's next
+// piece meanwhile (ReadAhead.h: one piece more, kept besides). What the
+// pieces and the read on keep takes at most kKeptBytes of memory between
+// reads (by what is allocated, not only what is read): a piece cut short by
+// the file's end takes what it holds, and a walk's pieces, made longer for
+// the next step, are cut to what they hold once it ends. A read that runs
+// on past the file's end is no walk: it asks the file again, which may have
+// grown, and nothing is read on. A piece is read again once any file was
+// written or cut through the platform (FileWrites.h), so a read never gives
+// bytes older than the program's last write. A read made while another one
+// waits for the door (a window painted meanwhile) may read through the same
+// pieces: each gives its own bytes. For one thread; movable.
 class FilePieces {
 public:
     static constexpr std::size_t kPieceBytes = 256 * 1024;
@@ -49,12 +58,20 @@ private:
     // Bytes of the file from `at` on, `held` of them read, shared with the
     // read through the door that fills them (FileReads.h: readInto).
     struct Piece {
-        std::shared_ptr<std::vector<char>> bytes;
+        std::shared_ptr<ReadBytes> bytes;
         std::size_t held = 0;
         long long at = 0;
         unsigned long long writesWhenRead = 0;
+        // The read was cut short by the file's end.
+        bool endsFile = false;
         bool holds(long long offset, std::size_t size) const;
         bool runsOnPast(long long offset, std::size_t size) const;
+    };
+    // What the door's thread read on after the last step of a walk, asked
+    // for when the program had made `writes` writes.
+    struct Walk {
+        std::shared_ptr<ReadAhead> ahead;
+        unsigned long long writes = 0;
     };
 
     bool routed(const std::filesystem::path& path);
@@ -67,10 +84,7 @@ private:
 
     // The most recently used first.
     std::vector<Piece> pieces;
-    // What the door's thread read on after the last step of a walk, asked
-    // for when the program had made `writesWhenAhead` writes.
-    std::shared_ptr<ReadAhead> ahead;
-    unsigned long long writesWhenAhead = 0;
+    Walk walk;
     // Whether the reads of `thread` cross, as of heldCalls::routingChanges.
     struct Routing {
         unsigned long long changes = ~0ULL;

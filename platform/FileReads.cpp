@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <utility>
-#include <vector>
 
 #include "platform/HeldCalls.h"
 #include "platform/HeldFileBuffer.h"
@@ -109,14 +108,14 @@ int openForReading(const std::filesystem::path& path) {
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size) {
     if (!heldCalls::routed(path)) return readAll(fd, offset, out, size);
-    const auto bytes = std::make_shared<std::vector<char>>();
+    const auto bytes = std::make_shared<ReadBytes>();
     const std::size_t done = readInto(fd, path, offset, size, bytes, 0);
     std::copy_n(bytes->begin(), done, static_cast<char*>(out));
     return done;
 }
 
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
-                     const std::shared_ptr<std::vector<char>>& bytes, std::size_t at,
+                     const std::shared_ptr<ReadBytes>& bytes, std::size_t at,
                      const std::shared_ptr<ReadAhead>& ahead, std::size_t readOn) {
     if (bytes->size() < at + size) bytes->resize(at + size);
     const auto read = [fd, offset, size, bytes, at, ahead] {

@@ -8,7 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "platform/UnfilledAllocator.h"
 
 // The one door of every open of a file for reading outside the recorder's
 // memory card, the tests and the tools' own files: code above the platform
@@ -55,13 +56,15 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
 // through the door shares, since it may outlive its caller: how many were
 // read. `bytes` holds at least `at + size` after, and its bytes before `at`
 // are kept, so a buffer read into again costs no allocation and keeps what
-// it held before `at`. A caller whose read was refused leaves `bytes` to the
-// call, which may still be writing them. With `ahead`, the bytes it read on
-// from `offset` are taken first, and the rest read; with `readOn` too, the
-// door's thread then reads on the `readOn` bytes after these into `ahead`
-// while the caller works on them (a walk forward: ReadAhead.h).
+// it held before `at`; the room made is not zeroed first (the count read
+// tells how much of it holds the file's bytes). A caller whose read was
+// refused leaves `bytes` to the call, which may still be writing them.
+// With `ahead`, the bytes it read on from `offset` are taken first, and
+// the rest read; with `readOn` too, the door's thread then reads on the
+// `readOn` bytes after these into `ahead` while the caller works on them
+// (a walk forward: ReadAhead.h).
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
-                     const std::shared_ptr<std::vector<char>>& bytes, std::size_t at,
+                     const std::shared_ptr<ReadBytes>& bytes, std::size_t at,
                      const std::shared_ptr<ReadAhead>& ahead = nullptr, std::size_t readOn = 0);
 // What a look at the file open as `fd` under `path` tells (fstat); none,
 // with errno set, when it cannot be asked.

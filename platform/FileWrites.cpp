@@ -25,6 +25,19 @@ constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 std::atomic<unsigned long long> writesMade{0};
 
+// A write or cut counted once its bytes have landed, on every way out (some
+// may have, before a failure): a read begun before it took the count
+// before, and is read again; one begun after it landed reads its bytes.
+// Counted before they land, a read made meanwhile would keep the old bytes
+// as current.
+class CountedWrite {
+public:
+    CountedWrite() = default;
+    ~CountedWrite() { ++writesMade; }
+    CountedWrite(const CountedWrite&) = delete;
+    CountedWrite& operator=(const CountedWrite&) = delete;
+};
+
 std::error_code lastError() { return {errno, std::generic_category()}; }
 
 std::error_code succeeded(bool done) { return done ? std::error_code() : lastError(); }
@@ -96,7 +109,7 @@ ssize_t putChunk(int fd, const fs::path& path, std::optional<off_t> at, const un
 void writeChunks(int fd, const fs::path& path, std::optional<long long> offset, const void* data,
                  std::size_t size) {
     const heldFolders::WriteOperation operation;
-    ++writesMade;
+    const CountedWrite counted;
     const auto* bytes = static_cast<const unsigned char*>(data);
     if (fd < 0 || offset.value_or(0) < 0)
         platform::failWriting("error writing file: " + path.string(), "write", EBADF, path);
@@ -132,7 +145,7 @@ void writeOn(int fd, const fs::path& path, const void* data, std::size_t size) {
 std::error_code truncateOpenFile(int fd, const fs::path& path, long long length) {
     if (fd < 0 || length < 0) return std::make_error_code(std::errc::invalid_argument);
     heldFolders::checkBeforeWriting(path);
-    ++writesMade;
+    const CountedWrite counted;
     return succeeded(heldCalls::make(path, [fd, length] {
                          return ::ftruncate(fd, static_cast<off_t>(length));
                      }) == 0);
@@ -141,7 +154,7 @@ std::error_code truncateOpenFile(int fd, const fs::path& path, long long length)
 std::error_code truncateFile(const fs::path& path, long long length) {
     if (length < 0) return std::make_error_code(std::errc::invalid_argument);
     heldFolders::checkBeforeWriting(path);
-    ++writesMade;
+    const CountedWrite counted;
     return succeeded(heldCalls::make(path, [path, length] {
                          return ::truncate(path.c_str(), static_cast<off_t>(length));
                      }) == 0);

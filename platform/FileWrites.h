@@ -65,7 +65,9 @@ std::error_code changeMode(int fd, const std::filesystem::path& path, mode_t mod
 void copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // How many writes and cuts of files this process has made through the
-// platform: bytes read before it changed may be no longer what the file holds.
+// platform, each counted once its bytes have landed (or it failed): bytes
+// read after a look at the count are no older than the file as of the look,
+// and may be no longer what the file holds once it changed.
 unsigned long long fileWritesMade();
 
 // Flushes the file open as `fd` under `path` to the disk (fsync).

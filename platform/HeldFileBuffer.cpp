@@ -16,25 +16,35 @@ HeldFileBuffer::~HeldFileBuffer() {
     if (fd >= 0) closeFile(fd, path);
 }
 
+// The bytes at hand are the first of those a piece holds from the reading
+// place on, as many as a std::ifstream keeps at hand: a write of the
+// program's is read at the next refill, as there, and at the next seek or
+// read of many bytes.
 HeldFileBuffer::int_type HeldFileBuffer::underflow() {
     const long long at = position();
-    const std::span<char> bytes = pieces.from(fd, path, at);
+    const unsigned long long writes = fileWritesMade();
+    const std::span<char> piece = pieces.from(fd, path, at);
+    const std::span<char> bytes = piece.first(std::min(piece.size(), kAreaBytes));
     areaAt = at;
+    areaWrites = writes;
     setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
     return bytes.empty() ? traits_type::eof() : traits_type::to_int_type(bytes.front());
 }
 
-// A read of a piece or more crosses once, into the caller's bytes.
+// The rest of a read past the bytes at hand is copied from the pieces, or
+// read straight into the caller's bytes (one of a piece or more crosses
+// once). The bytes at hand are let go after it: a read made during its wait
+// may have changed the pieces they lie in.
 std::streamsize HeldFileBuffer::xsgetn(char* out, std::streamsize count) {
+    if (areaWrites != fileWritesMade()) letGoOfArea(position());
     const std::streamsize held = std::min<std::streamsize>(count, egptr() - gptr());
     std::copy_n(gptr(), held, out);
     gbump(static_cast<int>(held));
     const std::streamsize rest = count - held;
-    if (rest < static_cast<std::streamsize>(FilePieces::kPieceBytes))
-        return held + std::streambuf::xsgetn(out + held, rest);
+    if (rest == 0) return held;
     const long long at = position();
     const std::size_t got = pieces.read(fd, path, at, out + held, static_cast<std::size_t>(rest));
-    moveTo(at + static_cast<long long>(got));
+    letGoOfArea(at + static_cast<long long>(got));
     return held + static_cast<std::streamsize>(got);
 }
 
@@ -61,14 +71,20 @@ HeldFileBuffer::pos_type HeldFileBuffer::seekpos(pos_type position, std::ios_bas
 
 long long HeldFileBuffer::position() const { return areaAt + (gptr() - eback()); }
 
-// Inside the bytes at hand only the reading place moves; elsewhere the next
-// read asks the pieces.
+// Inside the bytes at hand, while no file was written since they were
+// read, only the reading place moves; elsewhere the next read asks the
+// pieces.
 void HeldFileBuffer::moveTo(long long offset) {
     const long long areaEnd = areaAt + (egptr() - eback());
-    if (eback() != nullptr && offset >= areaAt && offset <= areaEnd) {
+    if (eback() != nullptr && offset >= areaAt && offset <= areaEnd &&
+        areaWrites == fileWritesMade()) {
         setg(eback(), eback() + (offset - areaAt), egptr());
         return;
     }
+    letGoOfArea(offset);
+}
+
+void HeldFileBuffer::letGoOfArea(long long offset) {
     setg(nullptr, nullptr, nullptr);
     areaAt = offset;
 }

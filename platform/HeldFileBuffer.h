@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <streambuf>
 
@@ -11,8 +12,12 @@ namespace platform {
 // buffer: opened, read and closed through the door (HeldCalls.h), its bytes
 // read a piece at a time (FilePieces) as they are asked for, never the whole
 // file for its start. Reads only; seeks anywhere (a seek from the end looks
-// at the file's size). A call the door refuses throws its refusal
-// (EFolderRefused) out of the buffer's calls.
+// at the file's size). What the program wrote is read back as a
+// std::ifstream reads it: the bytes at hand are no more than such a
+// stream's, and a seek or a read of many bytes after a write reads the file
+// again. A read made during the wait of another (a window painted
+// meanwhile) may read the same buffer. A call the door refuses throws its
+// refusal (EFolderRefused) out of the buffer's calls.
 class HeldFileBuffer : public std::streambuf {
 public:
     // Opens `path`; a file that cannot be opened gives a buffer that reads
@@ -32,14 +37,22 @@ protected:
     pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
 
 private:
+    // As many as a std::ifstream keeps at hand (libstdc++'s BUFSIZ).
+    static constexpr std::size_t kAreaBytes = 8192;
+
     // The file's offset of the next byte read.
     long long position() const;
     void moveTo(long long offset);
+    // No bytes at hand; the next read is made at `offset`.
+    void letGoOfArea(long long offset);
 
     std::filesystem::path path;
     int fd = -1;
     FilePieces pieces;
     long long areaAt = 0;  // the file's offset of the buffer's first byte
+    // How many writes the program had made when the bytes at hand were
+    // read (FileWrites.h: fileWritesMade).
+    unsigned long long areaWrites = 0;
 };
 
 }  // namespace platform

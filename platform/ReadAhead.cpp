@@ -9,6 +9,7 @@ namespace platform {
 
 ReadAhead::ReadAhead(std::size_t room, std::size_t capacity) : room(room) {
     buffer.reserve(capacity);
+    taken = buffer.capacity();
 }
 
 // The lock is held through the read: a call of a deeper door's thread
@@ -19,10 +20,11 @@ void ReadAhead::readOn(int fd, const std::filesystem::path& path, long long offs
     at = -1;
     buffer.resize(room + size);
     buffer.resize(room + readAt(fd, path, offset, buffer.data() + room, size));
+    taken = buffer.capacity();
     at = offset;
 }
 
-std::size_t ReadAhead::take(long long offset, std::vector<char>& bytes, std::size_t into,
+std::size_t ReadAhead::take(long long offset, ReadBytes& bytes, std::size_t into,
                             std::size_t size) {
     const std::unique_lock lock(guard, std::try_to_lock);
     if (!lock.owns_lock() || offset != at) return 0;
@@ -31,6 +33,7 @@ std::size_t ReadAhead::take(long long offset, std::vector<char>& bytes, std::siz
     if (into == room && bytes.size() >= room) {
         std::copy_n(bytes.begin(), room, buffer.begin());
         std::swap(bytes, buffer);
+        taken = buffer.capacity();
     } else {
         std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(room), count,
                     bytes.begin() + static_cast<std::ptrdiff_t>(into));

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <mutex>
-#include <vector>
+
+#include "platform/UnfilledAllocator.h"
 
 namespace platform {
 
@@ -34,14 +36,18 @@ public:
     // copying elsewhere; `bytes` holds at least `at + size` after. None when
     // the stretch read on starts elsewhere, or while another thread still
     // reads it. Taken once.
-    std::size_t take(long long offset, std::vector<char>& bytes, std::size_t at, std::size_t size);
+    std::size_t take(long long offset, ReadBytes& bytes, std::size_t at, std::size_t size);
+    // The memory its buffer takes (its capacity), told without waiting for
+    // a read on in progress.
+    std::size_t bytesTaken() const { return taken.load(); }
 
 private:
     const std::size_t room;
     std::mutex guard;
     long long at = -1;
     // `room` bytes, then those read on.
-    std::vector<char> buffer;
+    ReadBytes buffer;
+    std::atomic<std::size_t> taken{0};
 };
 
 }  // namespace platform

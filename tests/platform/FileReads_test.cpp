@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +20,9 @@
 #include "platform/FileWrites.h"
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
+#include "tests/support/AllocatedBytes.h"
+#include "tests/support/FileSystemRules.h"
+#include "tests/support/Gate.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/SilentFolderCalls.h"
 #include "tests/support/TempFolder.h"
@@ -89,6 +96,76 @@ void expectSteps(std::istream& in, const std::string& bytes, const std::vector<S
         at += read.size();
     }
 }
+
+// A file of numbered bytes in a held folder, open to read, the calling
+// thread routed, as a window's reads of a study's file see it: for the life
+// of the object.
+struct RoutedFile {
+    RoutedFile(const char* name, std::size_t size)
+        : folder(madeFolder(temp / "database")),
+          path(folder / name),
+          bytes(written(path, numberedBytes(size))),
+          held(folder),
+          fd(openForReading(path)) {}
+    ~RoutedFile() { closeFile(fd, path); }
+    RoutedFile(const RoutedFile&) = delete;
+    RoutedFile& operator=(const RoutedFile&) = delete;
+
+    const TempFolder temp;
+    const std::filesystem::path folder;
+    const std::filesystem::path path;
+    const std::string bytes;
+    const RoutedHolding held;
+    const int fd;
+
+private:
+    static std::string written(const std::filesystem::path& path, std::string bytes) {
+        writeWholeFile(path, bytes);
+        return bytes;
+    }
+};
+
+// The door's read of `path` at `offset` held up until `gate` lets it go,
+// once, as a server slow to answer holds it; the reads of any thread go
+// through. For the life of the object.
+class HeldRead {
+public:
+    HeldRead(const std::filesystem::path& path, long long offset, std::shared_ptr<Gate> gate)
+        : rules(heldAt(path, offset, std::move(gate))) {}
+
+private:
+    static FileSystemRules heldAt(const std::filesystem::path& path, long long offset,
+                                  std::shared_ptr<Gate> gate) {
+        FileSystemRules held;
+        held.onPread = [name = path.string(), offset, gate,
+                        once = std::make_shared<std::atomic<bool>>(false)](const std::string& read,
+                                                                           off_t at) {
+            if (read == name && at == offset && !once->exchange(true)) gate->pass();
+            return 0;
+        };
+        return held;
+    }
+    const ScopedFileSystemRules rules;
+};
+
+// Has `inner` made once the routed thread's wait is told (a window painted
+// meanwhile), then lets `gate` go: for the life of the object.
+class ReadDuringWait {
+public:
+    ReadDuringWait(std::function<void()> inner, std::shared_ptr<Gate> gate) {
+        heldFolders::setWaitWatcher(
+            [inner = std::move(inner), gate = std::move(gate), asked = false](
+                const std::filesystem::path&, bool waiting) mutable {
+                if (!waiting || asked) return;
+                asked = true;
+                inner();
+                gate->enteredAndLetGo();
+            });
+    }
+    ~ReadDuringWait() { heldFolders::setWaitWatcher({}); }
+    ReadDuringWait(const ReadDuringWait&) = delete;
+    ReadDuringWait& operator=(const ReadDuringWait&) = delete;
+};
 
 }  // namespace
 
@@ -256,14 +333,11 @@ TEST(FilePieces, AReadAfterAWriteGivesWhatWasWritten) {
 // pieces reads each byte of the file once, not the piece a record starts
 // in again with the next, and gives the bytes a direct read gives.
 TEST(FilePieces, AWalkForwardReadsEachByteOnce) {
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
     const std::size_t fileSize = 8 * kPiece + 123;
-    const std::string bytes = numberedBytes(fileSize);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", fileSize);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     FilePieces pieces;
     constexpr std::size_t kRecord = 3001;  // no divisor of a piece: records run across its ends
     std::string record(kRecord, '\0');
@@ -279,21 +353,17 @@ TEST(FilePieces, AWalkForwardReadsEachByteOnce) {
     const long long read = bytesReadByProcess() - before;
     EXPECT_GE(read, static_cast<long long>(fileSize));
     EXPECT_LT(read, static_cast<long long>(fileSize + fileSize / 20)) << "each byte about once";
-    closeFile(reading, path);
 }
 
 // A walk forward through a big file in small records crosses to the door's
 // thread a few times, each piece twice as long as the one before up to the
 // longest, and gives the bytes a direct read gives.
 TEST(FilePieces, AWalkForwardThroughABigFileCrossesAFewTimes) {
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
     const std::size_t fileSize = 64 * kPiece + 77;
-    const std::string bytes = numberedBytes(fileSize);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", fileSize);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     FilePieces pieces;
     constexpr std::size_t kRecord = 240;
     std::string record(kRecord, '\0');
@@ -309,7 +379,6 @@ TEST(FilePieces, AWalkForwardThroughABigFileCrossesAFewTimes) {
     // from the record that runs across its end): 64 pieces in a dozen reads
     // or so, not 64.
     EXPECT_LE(heldCalls::callsHandedOver() - before, 16U);
-    closeFile(reading, path);
 }
 
 // Walks forward through `path` in records of kRecord from `from` to `to`,
@@ -367,14 +436,11 @@ TEST(FilePieces, AWalkForwardsNextPieceIsReadWhileTheWindowWorks) {
 // pieces its probes fell in kept: each is read through the door once, and
 // every probe gives the file's bytes.
 TEST(FilePieces, ProbesNearEarlierOnesFindTheirPiecesKept) {
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
     const std::size_t fileSize = 40 * kPiece;
-    const std::string bytes = numberedBytes(fileSize);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", fileSize);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     FilePieces pieces;
     std::string probe(16, '\0');
     const std::vector<std::size_t> probed = {20 * kPiece, 10 * kPiece + 5, 15 * kPiece + 9,
@@ -390,7 +456,6 @@ TEST(FilePieces, ProbesNearEarlierOnesFindTheirPiecesKept) {
         }
 
     EXPECT_EQ(heldCalls::callsHandedOver() - before, probed.size());
-    closeFile(reading, path);
 }
 
 // However a file is read, the pieces kept hold no more than their bound.
@@ -421,24 +486,320 @@ TEST(FilePieces, ThePiecesKeptStayWithinTheirBound) {
 // A read of a new piece that the door refuses throws the refusal, never
 // zeros, and the pieces read before are still given.
 TEST(FilePieces, ARefusedPieceThrowsAndTheKeptOnesStillRead) {
-    const TempFolder temp;
-    const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::filesystem::path path = folder / "00000001.beats";
-    const std::string bytes = numberedBytes(4 * kPiece);
-    writeWholeFile(path, bytes);
-    const RoutedHolding held(folder);
-    const int reading = openForReading(path);
+    const RoutedFile file("00000001.beats", 4 * kPiece);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
     FilePieces pieces;
     char read[8] = {};
     ASSERT_EQ(pieces.read(reading, path, 10, read, sizeof read), sizeof read);
-    SilentFolderCalls silent(folder);
+    SilentFolderCalls silent(file.folder);
     EXPECT_THROW(pieces.read(reading, path, 3 * kPiece, read, sizeof read), EFolderUnreachable);
     silent.answer();
     ASSERT_EQ(pieces.read(reading, path, 20, read, sizeof read), sizeof read);
     EXPECT_EQ(std::string(read, sizeof read), bytes.substr(20, sizeof read));
     ASSERT_EQ(pieces.read(reading, path, 3 * kPiece, read, sizeof read), sizeof read);
     EXPECT_EQ(std::string(read, sizeof read), bytes.substr(3 * kPiece, sizeof read));
-    closeFile(reading, path);
+}
+
+// A read made while another read of the same pieces waits for the door (a
+// window painted meanwhile reads its data): each gives the file's bytes,
+// whatever the one made during the wait did to the pieces kept (one kept
+// made the latest again, a new one read, the walk the other steps on ended
+// or stepped on itself), and every piece read gives the file's bytes after.
+TEST(FilePieces, AReadMadeDuringAnotherReadsWaitGivesEachItsBytes) {
+    struct Case {
+        const char* name;
+        std::size_t outer;   // where the read that waits reads
+        std::size_t heldAt;  // where the door's read for it is held up
+        std::size_t inner;   // where the read made during its wait reads
+    };
+    // Pieces 0, 2, 4 and 6 are kept before: a read that runs past the end
+    // of the sixth is a walk's first step.
+    const Case cases[] = {
+        {"a new piece, a kept one meanwhile", 10 * kPiece + 5, 10 * kPiece, 2 * kPiece + 7},
+        {"a new piece, another new one meanwhile", 10 * kPiece + 5, 10 * kPiece, 12 * kPiece + 3},
+        {"a new piece, the same one meanwhile", 10 * kPiece + 5, 10 * kPiece, 10 * kPiece + 99},
+        {"a walk's step, a read elsewhere meanwhile", 7 * kPiece - 10, 7 * kPiece, 4 * kPiece + 1},
+        {"a walk's step, the same step meanwhile", 7 * kPiece - 10, 7 * kPiece, 7 * kPiece - 5},
+    };
+    constexpr std::size_t kRecord = 20;
+    const RoutedFile file("00000001.beats", 16 * kPiece);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilePieces pieces;
+        const auto readAt = [&pieces, reading, &path](std::size_t at) {
+            std::string record(kRecord, '\0');
+            record.resize(pieces.read(reading, path, static_cast<long long>(at), record.data(),
+                                      record.size()));
+            return record;
+        };
+        for (const std::size_t at : {0 * kPiece, 2 * kPiece, 4 * kPiece, 6 * kPiece})
+            ASSERT_EQ(readAt(at), bytes.substr(at, kRecord));
+        const auto gate = std::make_shared<Gate>();
+        std::string inner;
+        std::string outer;
+        {
+            const HeldRead slow(path, static_cast<long long>(c.heldAt), gate);
+            const ReadDuringWait during([&] { inner = readAt(c.inner); }, gate);
+            outer = readAt(c.outer);
+        }
+        EXPECT_TRUE(gate->enteredAndLetGo()) << "the read was held up";
+        EXPECT_EQ(outer, bytes.substr(c.outer, kRecord));
+        EXPECT_EQ(inner, bytes.substr(c.inner, kRecord));
+        for (const std::size_t at :
+             {0 * kPiece, 2 * kPiece, 4 * kPiece, 6 * kPiece, c.outer, c.inner, c.outer + kRecord})
+            EXPECT_EQ(readAt(at), bytes.substr(at, kRecord)) << "at " << at;
+    }
+}
+
+// The same through a stream (openInputFile): a read of the stream made
+// while another read of it waits gives its bytes, the other its own, and
+// the stream reads on after the other.
+TEST(FileReads, AStreamReadMadeDuringAnotherOfItsReadsWaitGivesEachItsBytes) {
+    struct Case {
+        const char* name;
+        bool outerByByte;  // the read that waits takes a byte (get), or a record
+        std::size_t outer;
+        std::size_t heldAt;
+        std::size_t inner;
+    };
+    const Case cases[] = {
+        {"a record, a kept piece meanwhile", false, 10 * kPiece + 5, 10 * kPiece, 2 * kPiece + 7},
+        {"a byte, a new piece meanwhile", true, 10 * kPiece + 5, 10 * kPiece, 12 * kPiece + 3},
+        {"a byte, the same piece meanwhile", true, 10 * kPiece + 5, 10 * kPiece, 10 * kPiece + 99},
+    };
+    constexpr std::size_t kRecord = 20;
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.ecg";
+    const std::string bytes = numberedBytes(16 * kPiece);
+    writeWholeFile(path, bytes);
+    const RoutedHolding held(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto in = openInputFile(path);
+        const auto readAt = [&in](std::size_t at) {
+            std::string record(kRecord, '\0');
+            in->seekg(static_cast<std::streamoff>(at));
+            in->read(record.data(), static_cast<std::streamsize>(record.size()));
+            record.resize(static_cast<std::size_t>(in->gcount()));
+            return record;
+        };
+        ASSERT_EQ(readAt(2 * kPiece), bytes.substr(2 * kPiece, kRecord));
+        const auto gate = std::make_shared<Gate>();
+        std::string inner;
+        std::string outer;
+        {
+            const HeldRead slow(path, static_cast<long long>(c.heldAt), gate);
+            const ReadDuringWait during([&] { inner = readAt(c.inner); }, gate);
+            in->seekg(static_cast<std::streamoff>(c.outer));
+            if (c.outerByByte) {
+                outer.assign(1, static_cast<char>(in->get()));
+            } else {
+                outer.assign(kRecord, '\0');
+                in->read(outer.data(), static_cast<std::streamsize>(outer.size()));
+            }
+        }
+        EXPECT_TRUE(gate->enteredAndLetGo()) << "the read was held up";
+        ASSERT_TRUE(*in);
+        EXPECT_EQ(outer, bytes.substr(c.outer, outer.size()));
+        EXPECT_EQ(inner, bytes.substr(c.inner, kRecord));
+        std::string next(kRecord, '\0');
+        in->read(next.data(), static_cast<std::streamsize>(next.size()));
+        EXPECT_EQ(next, bytes.substr(c.outer + outer.size(), kRecord)) << "read on after it";
+    }
+}
+
+// What one open file keeps, its pieces and what the door's thread read on,
+// measured as the memory allocated, stays within the bound the pieces
+// state, through many short walks forward and a long one.
+TEST(FilePieces, WhatOneFileKeepsStaysWithinTheBound) {
+    // The pieces' list and the door's own bookkeeping.
+    constexpr long long kBookkeeping = 64 * 1024;
+    const std::size_t fileSize = 48 * kPiece;
+    const RoutedFile file("00000001.ecg", fileSize);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
+    // The door's next call waits for what its thread went on with.
+    const auto doorDone = [&path] { heldCalls::make(path, [] { return 0; }); };
+    doorDone();
+    const long long before = allocatedBytes();
+    long long most = 0;
+    {
+        FilePieces pieces;
+        const auto measure = [&] {
+            doorDone();
+            most = std::max(most, allocatedBytes() - before);
+        };
+        for (std::size_t walkAt = 0; walkAt < 40; ++walkAt) {
+            const std::size_t from = (walkAt * 7 % 40) * kPiece + 100;
+            walk(pieces, reading, path, bytes, from, from + 2 * kPiece);
+            measure();
+        }
+        for (std::size_t from = 0; from < fileSize; from += kPiece) {
+            walk(pieces, reading, path, bytes, from, from + kPiece);
+            measure();
+        }
+    }
+    EXPECT_LE(most, static_cast<long long>(FilePieces::kKeptBytes) + kBookkeeping);
+}
+
+// A small file read through a stream to its end, as a table is read: the
+// stream keeps about what the file holds, and no read is made past its end
+// (the last read finds the end; nothing is read on).
+TEST(FileReads, ASmallFileReadToItsEndKeepsAndReadsNoMoreThanItHolds) {
+    constexpr long long kBookkeeping = 16 * 1024;
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "STUDIES";
+    const std::string bytes = numberedBytes(2500);
+    writeWholeFile(path, bytes);
+    const RoutedHolding held(folder);
+    const auto doorDone = [&path] { heldCalls::make(path, [] { return 0; }); };
+    doorDone();
+    auto furthest = std::make_shared<std::atomic<long long>>(0);
+    FileSystemRules seen;
+    seen.onPread = [furthest, name = path.string()](const std::string& read, off_t at) {
+        if (read == name) *furthest = std::max<long long>(*furthest, at);
+        return 0;
+    };
+    const ScopedFileSystemRules reads(seen);
+    const long long before = allocatedBytes();
+
+    const auto in = openInputFile(path);
+    {
+        std::string read;
+        std::string chunk(64 * 1024, '\0');
+        while (in->read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+               in->gcount() > 0)
+            read.append(chunk.data(), static_cast<std::size_t>(in->gcount()));
+        EXPECT_EQ(read, bytes);
+    }
+    doorDone();
+
+    EXPECT_LE(allocatedBytes() - before, static_cast<long long>(bytes.size()) + kBookkeeping);
+    EXPECT_LE(furthest->load(), static_cast<long long>(bytes.size())) << "nothing read on";
+}
+
+// What the program wrote is what a stream through the door reads after it,
+// as a std::ifstream reads it: after a seek back, on a read on, and byte by
+// byte once the bytes the stream had at hand end.
+TEST(FileReads, ARoutedStreamReadsWhatTheProgramWroteAfterItsLastRead) {
+    enum class Then { SeekBack, ReadOn, ByteByByte };
+    struct Case {
+        const char* name;
+        std::size_t writtenAt;
+        Then then;
+    };
+    const Case cases[] = {
+        {"a seek back", 100, Then::SeekBack},
+        {"a read on", 20000, Then::ReadOn},
+        {"byte by byte", 20000, Then::ByteByByte},
+    };
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.ecg";
+    const RoutedHolding held(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeWholeFile(path, std::string(64 * 1024, 'a'));
+        const auto routed = openInputFile(path);
+        const InputStream routedC = openInputStream(path);
+        ASSERT_NE(routedC, nullptr);
+        std::ifstream direct(path, std::ios::binary);
+        // Each stream's read of `count` bytes.
+        using Read = std::function<std::string(std::size_t count)>;
+        const auto fromStream = [](std::istream& in, bool byByte) -> Read {
+            return [&in, byByte](std::size_t count) {
+                std::string got(count, '\0');
+                if (byByte)
+                    for (char& byte : got) byte = static_cast<char>(in.get());
+                else
+                    in.read(got.data(), static_cast<std::streamsize>(count));
+                return got;
+            };
+        };
+        const auto fromC = [&routedC](bool byByte) -> Read {
+            return [stream = routedC.get(), byByte](std::size_t count) {
+                std::string got(count, '\0');
+                if (byByte)
+                    for (char& byte : got) byte = static_cast<char>(std::fgetc(stream));
+                else
+                    got.resize(std::fread(got.data(), 1, count, stream));
+                return got;
+            };
+        };
+        const bool byByte = c.then == Then::ByteByByte;
+        struct Door {
+            const char* name;
+            Read read;
+            std::function<void(std::size_t)> seek;
+        };
+        const Door doors[] = {
+            {"routed", fromStream(*routed, byByte),
+             [&routed](std::size_t at) { routed->seekg(static_cast<std::streamoff>(at)); }},
+            {"routed C stream", fromC(byByte),
+             [&routedC](std::size_t at) {
+                 fseeko(routedC.get(), static_cast<off_t>(at), SEEK_SET);
+             }},
+            {"std::ifstream", fromStream(direct, byByte),
+             [&direct](std::size_t at) { direct.seekg(static_cast<std::streamoff>(at)); }},
+        };
+        for (const Door& door : doors) ASSERT_EQ(door.read(10), std::string(10, 'a')) << door.name;
+
+        const int writing = openForWriting(path, Opening::Existing);
+        writeAt(writing, path, static_cast<long long>(c.writtenAt), "BBBB", 4);
+        closeFile(writing, path);
+
+        for (const Door& door : doors) {
+            std::string got;
+            if (c.then == Then::SeekBack) {
+                door.seek(c.writtenAt);
+                got = door.read(4);
+            } else {
+                got = door.read(c.writtenAt + 4 - 10).substr(c.writtenAt - 10);
+            }
+            EXPECT_EQ(got, "BBBB") << door.name;
+        }
+    }
+}
+
+// The count of writes goes up once a write's bytes have landed: a read made
+// while a write is held up (a server slow to take it) reads the bytes
+// before it, and the first read after the write gives the bytes written.
+TEST(FilePieces, AReadMadeWhileAWriteIsHeldUpIsReadAgainAfterIt) {
+    const RoutedFile file("00000001.beats", kPiece);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    const int reading = file.fd;
+    const int writing = openForWriting(path, Opening::Existing);
+    FilePieces pieces;
+    const auto readAt100 = [&] {
+        std::string read(4, '\0');
+        read.resize(pieces.read(reading, path, 100, read.data(), read.size()));
+        return read;
+    };
+    std::optional<std::string> during;
+    {
+        HungFolder server(file.folder, [](std::string_view call, const std::filesystem::path&) {
+            return call == "pwrite";
+        });
+        heldFolders::setWaitWatcher([&](const std::filesystem::path&, bool waiting) {
+            if (!waiting || during) return;
+            during = readAt100();
+            server.answer();
+        });
+        writeAt(writing, path, 100, "new!", 4);
+        heldFolders::setWaitWatcher({});
+    }
+    EXPECT_EQ(during, bytes.substr(100, 4)) << "read while the write was held up";
+    EXPECT_EQ(readAt100(), "new!");
+    closeFile(writing, path);
 }
 
 }  // namespace platform

@@ -44,7 +44,7 @@ TEST(ReadAhead, ATakerGetsTheBytesReadOnAfterThoseItKeeps) {
         SCOPED_TRACE(c.name);
         platform::ReadAhead ahead(kRoom, kRoom + c.readOn);
         ahead.readOn(fd, path, c.readOnAt, c.readOn);
-        std::vector<char> buffer(c.into + c.size, 'k');
+        platform::ReadBytes buffer(c.into + c.size, 'k');
         ASSERT_EQ(ahead.take(c.takenAt, buffer, c.into, c.size), c.taken);
         ASSERT_GE(buffer.size(), c.into + c.size);
         EXPECT_EQ(std::string(buffer.data(), c.into), std::string(c.into, 'k')) << "kept";
