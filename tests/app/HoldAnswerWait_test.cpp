@@ -46,6 +46,20 @@ protected:
     void paintEvent(QPaintEvent*) override { ++paintings; }
 };
 
+// The database folder of a test, made.
+std::filesystem::path madeDatabase(const TempFolder& temp) {
+    const std::filesystem::path folder = temp / "database";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A window of the program shown, once the window system shows it.
+bool shownOnScreen(QWidget& window) {
+    window.resize(400, 300);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
+
 // The notice up now that says `notice` (and maybe more after it), if any.
 const QLabel* noticeShown(const std::string& notice) {
     const QString text = QString::fromStdString(notice);
@@ -109,8 +123,7 @@ public:
 // work); once answered, the notice goes and the save is made.
 TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     PaintedWindow window;
     window.resize(400, 300);
     PaintedWindow part(&window);
@@ -197,13 +210,10 @@ private:
 // notice shown inside it until the call returns, its result then given back.
 TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     const auto call = std::make_shared<HeldUpCall>();
     WindowWatchingTheNotice window(platform::folderLossText::notAnswering(folder), call);
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
@@ -266,14 +276,11 @@ private:
 // are taken as ever.
 TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     const auto call = std::make_shared<HeldUpCall>();
     const std::string notAnswering = platform::folderLossText::notAnswering(folder);
     FieldTypedIntoDuringTheWait window(notAnswering, call);
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
@@ -307,13 +314,10 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
 // slowly, and the work goes on; the notice goes once the operation ends.
 TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolderIsSlow) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     const std::string slowly = platform::folderLossText::answeringSlowly(folder);
     WindowWatchingTheNotice window(slowly, std::make_shared<HeldUpCall>());
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
@@ -338,17 +342,14 @@ TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolder
 // and locks the folder once the other program lets go; the notice goes.
 TEST(HoldAnswerWait, AWaitForTheFolderLockKeepsTheWindowPaintedAndSaysTheFolderIsInUse) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     const std::string inUse = platform::folderLossText::inUse(folder);
     WindowWatchingTheNotice window(inUse, [&other] {
         if (other >= 0) ::close(std::exchange(other, -1));
     });
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
@@ -390,12 +391,9 @@ protected:
 // the next operation goes on once the folder answers.
 TEST(HoldAnswerWait, CancelarOfAWaitPastAFewSecondsEndsTheOperationAsARefusal) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     WindowClickingCancel window;
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
     const auto call = std::make_shared<HeldUpCall>();
     {
@@ -428,9 +426,7 @@ TEST(HoldAnswerWait, CancelarOfAWaitPastAFewSecondsEndsTheOperationAsARefusal) {
 TEST(HoldAnswerWait, AWaitOnceTheWindowsAreHiddenForTheEndShowsNoWindow) {
     const TempFolder temp;
     PaintedWindow window;
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     const THoldAnswerWait answerWait(false);
     TProgramEnding::hideWindows();
     using platform::heldFolders::FolderWait;
