@@ -3,15 +3,19 @@
 // of a start that waits for another program's hold, the one box of a road
 // that met the loss at a write or at a dialog, the one box of a program that
 // found it idle, as each case tells them; the notice of a write that waits
-// for a folder that does not answer, and the warning of what a study closed
+// for a folder that does not answer, answers slowly or is in use by
+// another program (and, inside a window, offering Cancelar once it has been
+// up a few seconds), and the warning of what a study closed
 // could not save. Run under Xvfb.
 // Usage: lost_folder_screens <out folder>
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "ScreenTool.h"
 #include "app/dialogs/WriteFailureText.h"
@@ -58,6 +62,26 @@ void waitNotice(const ScreenTool& tool, const std::string& text, const std::stri
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible() && qobject_cast<QLabel*>(window) != nullptr)
             tool.save(*window, name + ".png");
+    notice.end();
+}
+
+// The notice of a wait on the window's thread, inside the window in front,
+// once it has been up long enough to offer Cancelar.
+void waitNoticeOfferingCancel(const ScreenTool& tool, const std::string& text,
+                              const std::string& name) {
+    QWidget window;
+    window.resize(640, 360);
+    window.show();
+    QApplication::processEvents();
+    THoldWaitNotice notice(false);
+    notice.offerCancel([] {});
+    const auto until = std::chrono::steady_clock::now() + THoldWaitNotice::kOfferCancelAfter;
+    do {
+        notice.paint(text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    } while (std::chrono::steady_clock::now() < until);
+    notice.paint(text);
+    tool.save(window, name + ".png");
     notice.end();
 }
 
@@ -114,6 +138,8 @@ int main(int argc, char** argv) {
                "7-not-answering");
     waitNotice(tool, text::answeringSlowly(kFolder) + "\n\n" + text::inputNotTaken(),
                "9-answering-slowly");
+    waitNotice(tool, text::inUse(kFolder) + "\n\n" + text::inputNotTaken(), "10-in-use");
+    waitNoticeOfferingCancel(tool, text::notAnswering(kFolder), "11-not-answering-cancel");
     unsavedOnClosing(tool);
     return 0;
 }

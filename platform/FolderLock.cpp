@@ -10,12 +10,15 @@
 #include <cstring>
 #include <map>
 #include <set>
-#include <thread>
 #include <utility>
 
 #include "platform/Errors.h"
 #include "platform/HeldCalls.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
+#include "platform/PrintfTemplate.h"
+#include "platform/Translation.h"
+#include "platform/WriteOperation.h"
 
 namespace platform {
 namespace {
@@ -71,15 +74,22 @@ int tryLock(const std::filesystem::path& folder, int fd) {
 }
 
 // 0 when locked, else the error by which the file system refuses the lock.
-// Throws when another program keeps it past the limit.
+// Throws when another program keeps it past the limit, or past what the
+// operation's bound leaves: the pauses between the tries are its waits
+// (heldFolders::pauseBeforeTrying), told to the window as the folder in use
+// by another program.
 int lockWithin(int fd, const std::filesystem::path& folder, std::chrono::milliseconds limit) {
+    const heldFolders::WriteOperation waiting;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         const int refused = tryLock(folder, fd);
         if (refused != EWOULDBLOCK) return refused;
-        if (std::chrono::steady_clock::now() >= deadline)
-            throw EHolterError("folder in use by another program: " + folder.string());
-        std::this_thread::sleep_for(kRetryPause);
+        if (std::chrono::steady_clock::now() >= deadline ||
+            !heldFolders::pauseBeforeTrying(folder, kRetryPause))
+            throw EHolterError(fillPrintfTemplate(
+                translate("La carpeta\n%s\nestá en uso por otro programa. Vuelva a intentarlo "
+                          "cuando ese programa termine."),
+                {folder.string()}));
     }
 }
 

@@ -19,8 +19,8 @@
 // warning, once per folder and process: with one program per database the
 // lock is not what keeps two programs apart. The wait is bounded: a lock
 // another program keeps past `waitLimit` (one stopped while it holds it)
-// throws EHolterError "folder in use by another program: <folder>". One
-// thread only.
+// throws EHolterError, translated: the folder is in use by another
+// program. One thread only.
 //
 // Every call on the folder (its open, the look at it, each try of the lock,
 // never a lock that waits, and its close) goes through the door
@@ -28,7 +28,11 @@
 // answer holds another thread, and the lock throws EFolderUnreachable
 // within the operation's bound (WriteOperation.h); a lock that another
 // program keeps is tried again every few hundredths of a second, each try
-// answered at once.
+// answered at once. The pauses between the tries of a held folder are
+// waits of the operation like any other (heldFolders::pauseBeforeTrying):
+// past a second in all the window is painted and told that the folder is
+// in use by another program, and they count against the operation's bound,
+// which ends the wait too when it ends sooner than `waitLimit`.
 namespace platform {
 
 class FolderLock {

@@ -107,6 +107,13 @@ std::string answeringSlowly(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
+std::string inUse(const std::filesystem::path& folder) {
+    return fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\nestá en uso por otro programa: se "
+                  "espera unos segundos a que termine."),
+        {folder.string()});
+}
+
 std::string inputNotTaken() {
     return translate("Lo que se escriba o se pulse mientras tanto no se tendrá en cuenta.");
 }

@@ -62,7 +62,12 @@ std::string notAnswering(const std::filesystem::path& folder);
 // work goes on.
 std::string answeringSlowly(const std::filesystem::path& folder);
 
-// Said under either notice above while the program waits with its windows
+// Shown while the work waits for its turn at the folder, which another
+// program keeps locked: the folder is in use, and its turn is waited for
+// some seconds.
+std::string inUse(const std::filesystem::path& folder);
+
+// Said under any notice above while the program waits with its windows
 // painted: what the user types or clicks meanwhile is not taken, not even
 // once the wait is over.
 std::string inputNotTaken();

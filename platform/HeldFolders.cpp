@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -87,6 +88,8 @@ constexpr std::chrono::milliseconds kLateAnswer{1000};
 // The bound is this many times lateAnswer, where the holder's is shorter
 // than the program's (tests).
 constexpr int kLateAnswersInABound = 15;
+// The operation's limit is this many bounds (operationLimit).
+constexpr int kBoundsInALimit = 4;
 
 struct Watcher {
     std::mutex guard;
@@ -104,22 +107,30 @@ using heldFolders::WriteOperation;
 // One wait for a held folder's answer, in slices, within the operation in
 // force or one of its own (WriteOperation.h). Only its part past
 // lateAnswer counts against the operation's bound, so that a folder that
-// answers every call, however slowly, lets the work go on. The watcher is
-// told once the operation's waits add up past lateAnswer, and again with
-// every slice of waiting more: Unanswered while this wait is past
-// lateAnswer, Slow before; also of a wait whose thread a loaded machine
-// woke only at its end.
+// answers every call, however slowly, lets the work go on, up to the
+// operation's limit, which counts it whole. The watcher is told once the
+// operation's waits add up past lateAnswer, and again with every slice of
+// waiting more: Unanswered while this wait is past lateAnswer, or once
+// one of the operation's was, Slow before; also of a wait whose thread a
+// loaded machine woke only at its end. A pause for the folder's turn
+// (pauseBeforeTrying) is told as InUse and counts whole against both.
 class SlicedWait {
 public:
     using Clock = std::chrono::steady_clock;
+    enum class Kind { Answer, Turn };
 
-    SlicedWait(const fs::path& folder, std::chrono::milliseconds answerWait)
+    SlicedWait(const fs::path& folder, std::chrono::milliseconds answerWait,
+               Kind kind = Kind::Answer)
         : folder(folder),
+          kind(kind),
           start(Clock::now()),
           late(heldFolders::lateAnswer(answerWait)),
+          before(WriteOperation::waitedInAll()),
+          turnsBefore(WriteOperation::turnsInAll()),
           enough(start + WriteOperation::waitLeft(answerWait)),
-          last(std::max(enough + late, start + kWatchPace)),
-          before(WriteOperation::waitedInAll()) {}
+          limit(start + std::max(heldFolders::operationLimit(answerWait) - before,
+                                 Clock::duration::zero())),
+          last(std::min(std::max(enough + late, start + kWatchPace), limit)) {}
     SlicedWait(const SlicedWait&) = delete;
     SlicedWait& operator=(const SlicedWait&) = delete;
 
@@ -128,22 +139,27 @@ public:
     // Whether the operation's bound is used up at `now`. A look that answers
     // that it cannot read the hold is no late answer: lateAnswer is not
     // added for it.
-    bool boundUsed(Clock::time_point now) const { return now >= enough; }
+    bool boundUsed(Clock::time_point now) const { return now >= boundEnd(); }
+    Clock::time_point boundEnd() const { return std::min(enough, limit); }
     // Whether the wait is at its end at `now`: lateAnswer and the bound, or
-    // one slice for a wait they would end sooner; or the process is ending.
+    // one slice for a wait they would end sooner, or the operation's limit;
+    // or the process is ending.
     bool over(Clock::time_point now) const { return now >= last || cutShort(); }
     // Whether writes ended, or the waits in progress were ended, since the
-    // wait began.
-    bool cutShort() const { return heldFolders::writesEnded() || waitsEnded.load() != endedBefore; }
+    // wait began, or the user gave the operation up.
+    bool cutShort() const {
+        return heldFolders::writesEnded() || waitsEnded.load() != endedBefore ||
+               WriteOperation::cancelled();
+    }
     // After a slice that ended unanswered at `now`, with the wait going on.
     void slicePassed(Clock::time_point now) { tell(now - start); }
     // The wait is over, answered or not.
     void end() {
         const Clock::duration waited = Clock::now() - start;
         tell(waited);
-        WriteOperation::waitEnded(waited);
-        if (waited > late) WriteOperation::waited(waited - late);
-        if (unanswered) heldFolders::tellWatcher(folder, FolderWait::Over);
+        WriteOperation::waitEnded(waited, kind == Kind::Turn);
+        const Clock::duration counted = kind == Kind::Turn ? waited : waited - late;
+        if (counted > Clock::duration::zero()) WriteOperation::waited(counted);
     }
 
 private:
@@ -153,22 +169,29 @@ private:
         const Clock::duration inAll = before + elapsed;
         const std::optional<Clock::duration> told = WriteOperation::lastTold();
         if (inAll < late || (told && inAll - *told < kWatchPace)) return;
-        const bool slow = elapsed < late;
-        heldFolders::tellWatcher(folder, slow ? FolderWait::Slow : FolderWait::Unanswered);
-        unanswered = unanswered || !slow;
-        WriteOperation::told(folder, inAll, slow);
+        FolderWait wait = FolderWait::Slow;
+        if (kind == Kind::Turn)
+            wait = FolderWait::InUse;
+        else if (elapsed >= late || WriteOperation::toldUnanswered())
+            wait = FolderWait::Unanswered;
+        else if (inAll - turnsBefore < late)
+            return;  // the pauses for a turn are what adds up: they tell it
+        heldFolders::tellWatcher(folder, wait);
+        WriteOperation::told(folder, inAll, wait);
     }
 
     // The operation the wait belongs to, made before anything is asked of it.
     const WriteOperation operation;
     const fs::path& folder;
+    const Kind kind;
     const Clock::time_point start;
     const Clock::duration late;
-    const Clock::time_point enough;
-    const Clock::time_point last;
     const Clock::duration before;
+    const Clock::duration turnsBefore;
+    const Clock::time_point enough;
+    const Clock::time_point limit;
+    const Clock::time_point last;
     const unsigned endedBefore = waitsEnded.load();
-    bool unanswered = false;
 };
 
 // A holder that gives no answer within its wait, and has found no loss, is
@@ -309,6 +332,25 @@ void awaitCall(const fs::path& target,
 
 std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait) {
     return std::min(kLateAnswer, answerWait / kLateAnswersInABound);
+}
+
+std::chrono::steady_clock::duration operationLimit(std::chrono::milliseconds answerWait) {
+    return answerWait * kBoundsInALimit;
+}
+
+// The pause ends early where the bound or the limit end sooner; a pause
+// that ended there leaves no more tries.
+bool pauseBeforeTrying(const fs::path& target, std::chrono::steady_clock::duration pause) {
+    const std::vector<HeldFolder> folders = holding(target);
+    if (folders.empty()) {
+        std::this_thread::sleep_for(pause);
+        return true;
+    }
+    const HeldFolder& entry = folders.front();
+    SlicedWait wait(entry.folder, entry.holder->answerWait(), SlicedWait::Kind::Turn);
+    std::this_thread::sleep_until(std::min(SlicedWait::Clock::now() + pause, wait.boundEnd()));
+    wait.end();
+    return !wait.boundUsed(SlicedWait::Clock::now()) && !wait.cutShort();
 }
 
 // Called outside the lock: the watcher may take its time.

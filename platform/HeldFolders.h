@@ -165,6 +165,29 @@ bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
 // add up past it tells the watcher.
 std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait);
 
+// How long the waits of one operation may last in all, each counted whole,
+// however soon it was answered: four times the holder's `answerWait`, a
+// minute for the program. A wait once they reach it ends at once, refused
+// as one that went unanswered (EFolderUnreachable), so that a folder whose
+// every call answers just within lateAnswer holds the window's thread, its
+// input dropped, no longer than that. Only the time spent waiting on the
+// folder counts, never the program's own work between the waits: opening
+// a 48-hour study waits on a local disk a few milliseconds in all (about 80
+// calls), about 5 s over a share that answers every call 60 ms late, and a
+// processing run of minutes waits only for its writes.
+std::chrono::steady_clock::duration operationLimit(std::chrono::milliseconds answerWait);
+
+// A pause of `pause` before `target`'s folder is tried again, while it
+// refuses for now what it is asked (a lock another program keeps,
+// FolderLock.h): under a held folder, a wait like any other of the
+// operation (WriteOperation.h), told to the watcher as InUse once its waits
+// add up past lateAnswer, its whole time counted against the bound and the
+// limit. False, with no more to try, once the bound or the limit is used
+// up, or the waits were ended (endWrites, endWaits); outside held folders a
+// plain pause, always true.
+bool pauseBeforeTrying(const std::filesystem::path& target,
+                       std::chrono::steady_clock::duration pause);
+
 // Whether every held folder `target` lies in answers now: its holder
 // confirmed the hold within its renewal period. Asks the holder without
 // waiting (at most a look is wanted on the holder's own thread), so that
@@ -199,25 +222,30 @@ void awaitCall(const std::filesystem::path& target,
 // the others true, so that a watcher that only asks whether a wait is on
 // may take a bool.
 enum FolderWait {
-    // The wait told before is over: told at the end of a wait told as
-    // Unanswered, and at the end of an operation told as Slow.
+    // The waits told before are over: told once the operation told of them
+    // ends (WriteOperation.h).
     Over = 0,
     // A call or look has gone unanswered past the time a folder that
-    // answers may take (lateAnswer).
+    // answers may take (lateAnswer); told so, from then on, for every wait
+    // of the operation until it ends.
     Unanswered,
     // The operation's waits add up past that time, each answered within
     // it: the folder answers, slowly, and the work goes on.
-    Slow
+    Slow,
+    // Another program keeps the folder locked (FolderLock.h): the folder
+    // answers, and the work waits for its turn (pauseBeforeTrying).
+    InUse
 };
 
 // Called on the thread that waits (never from inside a system call) once
 // the operation's waits (WriteOperation.h) add up past lateAnswer, then
 // about once in every 100 ms of waiting more: while a call or look waits
-// (a slice at a time) and at the end of each wait.
+// (a slice at a time) and at the end of each wait. Over comes once, when
+// the operation ends.
 using WaitWatcher = std::function<void(const std::filesystem::path& folder, FolderWait wait)>;
 void setWaitWatcher(WaitWatcher watcher);
 // Tells the watcher, if any, about `folder` (WriteOperation.h: the end of
-// an operation told as Slow).
+// an operation told of a wait).
 void tellWatcher(const std::filesystem::path& folder, FolderWait wait);
 
 // The process is ending (a signal): from now on every write into a held

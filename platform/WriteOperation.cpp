@@ -18,12 +18,15 @@ struct Operation {
     int scopes = 0;
     // What counts against the bound.
     Clock::duration waited{};
-    // Every wait, for the watcher.
+    // Every wait, for the watcher and the limit, and the pauses for a turn.
     Clock::duration waitedInAll{};
+    Clock::duration turnsInAll{};
     std::optional<Clock::duration> lastTold;
-    // The folder told as one that answers slowly, told at the end that the
-    // wait is over.
-    std::optional<fs::path> toldSlow;
+    bool toldUnanswered = false;
+    bool cancelled = false;
+    // The folder the watcher was told of, told at the end that the wait is
+    // over.
+    std::optional<fs::path> toldOf;
     std::vector<std::pair<fs::path, std::exception_ptr>> refusals;
 };
 
@@ -35,13 +38,13 @@ WriteOperation::WriteOperation() { ++threadsOperation.scopes; }
 
 WriteOperation::~WriteOperation() {
     if (--threadsOperation.scopes > 0) return;
-    const std::optional<fs::path> toldSlow = std::move(threadsOperation.toldSlow);
+    const std::optional<fs::path> toldOf = std::move(threadsOperation.toldOf);
     threadsOperation = {};
-    if (!toldSlow) return;
+    if (!toldOf) return;
     // A destructor throws nothing: a watcher that fails leaves its notice to
     // the end of its next wait.
     try {
-        tellWatcher(*toldSlow, FolderWait::Over);
+        tellWatcher(*toldOf, FolderWait::Over);
     } catch (...) {
     }
 }
@@ -57,17 +60,31 @@ void WriteOperation::waited(Clock::duration spent) {
 
 Clock::duration WriteOperation::waitedInAll() { return threadsOperation.waitedInAll; }
 
-void WriteOperation::waitEnded(Clock::duration spent) {
-    if (threadsOperation.scopes > 0) threadsOperation.waitedInAll += spent;
+Clock::duration WriteOperation::turnsInAll() { return threadsOperation.turnsInAll; }
+
+void WriteOperation::waitEnded(Clock::duration spent, bool turn) {
+    if (threadsOperation.scopes == 0) return;
+    threadsOperation.waitedInAll += spent;
+    if (turn) threadsOperation.turnsInAll += spent;
 }
 
 std::optional<Clock::duration> WriteOperation::lastTold() { return threadsOperation.lastTold; }
 
-void WriteOperation::told(const fs::path& folder, Clock::duration inAll, bool slow) {
+bool WriteOperation::toldUnanswered() { return threadsOperation.toldUnanswered; }
+
+void WriteOperation::told(const fs::path& folder, Clock::duration inAll, FolderWait wait) {
     if (threadsOperation.scopes == 0) return;
     threadsOperation.lastTold = inAll;
-    if (slow) threadsOperation.toldSlow = folder;
+    threadsOperation.toldOf = folder;
+    threadsOperation.toldUnanswered =
+        threadsOperation.toldUnanswered || wait == FolderWait::Unanswered;
 }
+
+void WriteOperation::cancel() {
+    if (threadsOperation.scopes > 0) threadsOperation.cancelled = true;
+}
+
+bool WriteOperation::cancelled() { return threadsOperation.cancelled; }
 
 void WriteOperation::keep(const fs::path& folder, std::exception_ptr refusal) {
     if (threadsOperation.scopes > 0 && !refusalOf(folder))

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/HeldFolders.h"
+
 // One piece of work that writes into held folders (HeldFolders.h) and gets
 // one answer while a hold cannot be read or a call there does not return: a
 // save, a road's step with its cleanup and the saves made on the way out, a
@@ -15,17 +17,24 @@
 // is left of the bound have passed, so that a folder that answers now and
 // then does not stretch it, while a folder that answers every call within
 // lateAnswer, however slowly, lets a step of many calls (a study read over
-// a slow network, a processing run) go on for as long as it runs. Its
-// waits in all, however short each is, are what the watcher is told by:
-// once they add up past lateAnswer. A folder refused as out of reach
-// (EFolderUnreachable) is refused again at once, without asking, until the
-// operation ends, and a cleanup under it (allows) is left undone without
-// asking. So the operation is told within one bound of its first wait, in
-// all, however many writes it makes on its way out.
+// a slow network) go on. Its waits in all, each counted whole however soon
+// it was answered, have a limit too (operationLimit, HeldFolders.h: four
+// bounds, a minute for the program): a folder whose every call answers just
+// within lateAnswer would otherwise hold the window's thread, its input
+// dropped, for as long as the operation has calls to make. Its waits in
+// all are also what the watcher is told by: once they add up past
+// lateAnswer; once one of them went unanswered past lateAnswer the watcher
+// is told so until the operation ends, never again as a folder that
+// answers slowly, so that the notice does not change its words at every
+// call of a folder whose calls straddle a second. A folder refused as out
+// of reach (EFolderUnreachable) is refused again at once, without asking,
+// until the operation ends, and a cleanup under it (allows) is left undone
+// without asking. So the operation is told within one bound of its first
+// wait, in all, however many writes it makes on its way out.
 //
 // Made on the thread that does the work, as a scope: scopes made on that
 // thread while one is in force join it, and the last to end ends the
-// operation (telling the watcher that a wait told as slow is over). A wait
+// operation (telling the watcher that a wait told of is over). A wait
 // of the door outside every scope is an operation of its own; every save
 // of AtomicFile.h and FileWrites.h is one. Writes of other threads are
 // operations of their own.
@@ -45,14 +54,26 @@ public:
     static std::chrono::steady_clock::duration waitLeft(std::chrono::milliseconds wait);
     static void waited(std::chrono::steady_clock::duration spent);
     // For the door's watcher: every wait of the operation so far, however
-    // short; a wait of `spent` that ended; the operation's waits in all when
-    // the watcher was last told, none before it was; and that it was told
-    // now of `folder`, `slow` when as a folder that answers slowly.
+    // short, and those of them that were pauses for the folder's turn
+    // (pauseBeforeTrying); a wait of `spent` that ended, `turn` when such a
+    // pause; the operation's waits in all when
+    // the watcher was last told, none before it was; whether it was told
+    // of a wait unanswered; and that it was told `wait` now of `folder`,
+    // which is told Over once the operation ends.
     static std::chrono::steady_clock::duration waitedInAll();
-    static void waitEnded(std::chrono::steady_clock::duration spent);
+    static std::chrono::steady_clock::duration turnsInAll();
+    static void waitEnded(std::chrono::steady_clock::duration spent, bool turn);
     static std::optional<std::chrono::steady_clock::duration> lastTold();
+    static bool toldUnanswered();
     static void told(const std::filesystem::path& folder, std::chrono::steady_clock::duration inAll,
-                     bool slow);
+                     FolderWait wait);
+    // For the watcher: the user gave the operation in force up (the
+    // notice's Cancelar). Its wait in progress ends within a slice, and
+    // every later one at once, refused as a wait left unanswered
+    // (EFolderUnreachable, kept: nothing more is written in it); nothing
+    // outside every scope.
+    static void cancel();
+    static bool cancelled();
     // Keeps `refusal` of `folder` for the rest of the operation.
     static void keep(const std::filesystem::path& folder, std::exception_ptr refusal);
     // The refusal kept for `folder`, none when there is none.

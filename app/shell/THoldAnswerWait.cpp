@@ -8,9 +8,11 @@
 #include "platform/FolderLossText.h"
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
+#include "platform/WriteOperation.h"
 
 THoldAnswerWait::THoldAnswerWait(bool unattended) : notice(unattended) {
     platform::heldCalls::routeThisThread();
+    notice.offerCancel([] { platform::heldFolders::WriteOperation::cancel(); });
     platform::heldFolders::setWaitWatcher(
         [this, painting = false](const std::filesystem::path& folder,
                                  platform::heldFolders::FolderWait wait) mutable {
@@ -24,6 +26,8 @@ THoldAnswerWait::THoldAnswerWait(bool unattended) : notice(unattended) {
                 notice.paint(platform::folderLossText::notAnswering(folder));
             else if (wait == FolderWait::Slow)
                 notice.paint(platform::folderLossText::answeringSlowly(folder));
+            else if (wait == FolderWait::InUse)
+                notice.paint(platform::folderLossText::inUse(folder));
             else
                 notice.end();
         });

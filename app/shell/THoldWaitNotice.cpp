@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/FolderLossText.h"
+#include "platform/Translation.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {
@@ -15,6 +16,8 @@ namespace {
 // (a short notice would wrap it), narrow enough to read at a glance.
 constexpr int kMinimumWidth = 400;
 constexpr int kMaximumWidth = 480;
+// Below Cancelar, at the notice's foot.
+constexpr int kCancelFoot = 12;
 
 // The window in front that the window system shows now: a dialog over the
 // others, else the active window, else any window shown.
@@ -77,9 +80,49 @@ void THoldWaitNotice::paint(const std::string& notice) {
     if (!anyWindowShown()) return;
     const std::string words = notice + "\n\n" + platform::folderLossText::inputNotTaken();
     if (!open(words, shown ? nullptr : windowOnScreen())) reword(words);
+    if (cancel.isNull() && cancelled &&
+        std::chrono::steady_clock::now() - openedAt >= kOfferCancelAfter)
+        addCancel();
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->isVisible()) widget->update();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    // The window system's events come only with those the program posted;
+    // the click, if any, is taken here.
+    if (!cancel.isNull())
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::X11ExcludeTimers);
+}
+
+QLabel* THoldWaitNotice::label() const { return window ? window.get() : inside.data(); }
+
+// Below the words, centred, at the foot of the label, whose words go to
+// its top.
+void THoldWaitNotice::addCancel() {
+    QLabel* words = label();
+    if (words == nullptr) return;
+    cancel = new QPushButton(qtText::toQString(platform::translate("Cancelar")), words);
+    cancel->adjustSize();
+    QObject::connect(cancel, &QPushButton::clicked, [this] {
+        if (cancelled) cancelled();
+    });
+    input.allow(cancel);
+    words->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    placeCancel();
+    cancel->show();
+    QCoreApplication::sendPostedEvents(cancel, 0);
+}
+
+// The notice grows by the button's height, inside its frame, and one
+// inside a window is centred again over it.
+void THoldWaitNotice::placeCancel() {
+    QLabel* words = label();
+    if (words == nullptr || cancel.isNull()) return;
+    words->adjustSize();
+    words->resize(words->width(), words->height() + cancel->height() + kCancelFoot);
+    cancel->move((words->width() - cancel->width()) / 2,
+                 words->height() - kCancelFoot - cancel->height());
+    if (inside && inside->parentWidget() != nullptr)
+        inside->move(inside->parentWidget()->rect().center() - inside->rect().center());
 }
 
 bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
@@ -87,6 +130,7 @@ bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
     shown = true;
     if (!first) return false;
     told = notice;
+    openedAt = std::chrono::steady_clock::now();
     if (unattended) {
         std::fprintf(stderr, "information: %s\n", notice.c_str());
         return false;
@@ -118,6 +162,7 @@ void THoldWaitNotice::reword(const std::string& notice) {
             label->setText(qtText::toQString(notice));
             label->adjustSize();
         }
+    placeCancel();
 }
 
 void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
@@ -135,6 +180,7 @@ void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
 }
 
 void THoldWaitNotice::end() {
+    input.allow(nullptr);
     input.release();
     delete inside;
     shown = false;

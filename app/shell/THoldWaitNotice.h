@@ -2,8 +2,12 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/qt/QueuedInputDrop.h"
 #include "platform/qt/WaitCursor.h"
@@ -16,6 +20,11 @@
 // once on stderr.
 class THoldWaitNotice {
 public:
+    // How long the notice of a wait is up before it offers Cancelar: a wait
+    // past a few seconds, which a slow share may make last a minute
+    // (platform::heldFolders::operationLimit).
+    static constexpr std::chrono::seconds kOfferCancelAfter{3};
+
     explicit THoldWaitNotice(bool unattended) : unattended(unattended) {}
 
     // Called again and again while the wait at start lasts; events are
@@ -34,8 +43,15 @@ public:
     // which takes or blocks what comes after it). With none of the
     // program's windows shown (all hidden for its end, TProgramEnding)
     // nothing is: there is nothing to paint, and a window of its own would
-    // stay blank.
+    // stay blank. A notice up for a few seconds (kOfferCancelAfter) offers
+    // Cancelar, once `cancel` is given (offerCancel): from then on a click
+    // on it is taken, and so, to take it, are the events the program posted
+    // to itself (queued work, which a click comes with); timers, sockets
+    // and every other key or click still wait, or are dropped.
     void paint(const std::string& notice);
+    // What a click on the Cancelar of paint's notice does (ends the wait);
+    // UI thread.
+    void offerCancel(std::function<void()> cancel) { cancelled = std::move(cancel); }
     // The wait is over: the window goes (before any question or message);
     // the input queued meanwhile is dropped as it comes, after which input
     // is taken again.
@@ -49,6 +65,11 @@ private:
     void openInside(QWidget& host, const std::string& notice);
     // The notice open, with other words.
     void reword(const std::string& notice);
+    // Cancelar under the notice's words, once it has been up long enough.
+    void addCancel();
+    void placeCancel();
+    // The label that shows the notice, none while none is open.
+    QLabel* label() const;
 
     bool unattended;
     bool shown = false;
@@ -59,4 +80,8 @@ private:
     QPointer<QLabel> inside;
     std::unique_ptr<platform::WaitCursor> cursor;
     platform::QueuedInputDrop input;
+    std::function<void()> cancelled;
+    std::chrono::steady_clock::time_point openedAt;
+    // Owned by the notice's label.
+    QPointer<QPushButton> cancel;
 };

@@ -1,8 +1,10 @@
 #include "platform/qt/QueuedInputDrop.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <memory>
 #include <utility>
 
@@ -66,7 +68,19 @@ void QueuedInputDrop::release() {
                 connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, counted)};
 }
 
-bool QueuedInputDrop::eventFilter(QObject*, QEvent* event) { return isUserInput(event->type()); }
+bool QueuedInputDrop::eventFilter(QObject* watched, QEvent* event) {
+    return isUserInput(event->type()) && !aimedAtAllowed(watched, event);
+}
+
+// A click comes to the window first, which hands it to the widget under the
+// pointer.
+bool QueuedInputDrop::aimedAtAllowed(QObject* watched, QEvent* event) const {
+    if (allowed.isNull()) return false;
+    if (watched == allowed) return true;
+    const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+    return mouse != nullptr && watched->isWindowType() &&
+           QApplication::widgetAt(mouse->globalPosition().toPoint()) == allowed;
+}
 
 void QueuedInputDrop::endDraining() {
     for (const QMetaObject::Connection& counting : std::exchange(draining, {}))

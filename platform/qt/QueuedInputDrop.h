@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <vector>
 
 namespace platform {
@@ -28,6 +30,10 @@ public:
     // delivered (dropped); nothing when not holding.
     void release();
     bool holding() const { return installed; }
+    // What the user does to `control` (a click on it) is taken while
+    // holding: the one control of the notice that says input is dropped.
+    // With none (as at first), nothing is taken.
+    void allow(QWidget* control) { allowed = control; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,7 +42,12 @@ private:
     void endDraining();
     void stop();
 
+    // Whether `event`, given to `watched`, is aimed at the allowed control:
+    // given to it, or to the window under it at the point it is at.
+    bool aimedAtAllowed(QObject* watched, QEvent* event) const;
+
     bool installed = false;
+    QPointer<QWidget> allowed;
     // The count of the event loop's passes while draining.
     std::vector<QMetaObject::Connection> draining;
 };

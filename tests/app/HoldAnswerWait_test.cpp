@@ -1,28 +1,37 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/shell/THoldAnswerWait.h"
 #include "app/shell/TProgramEnding.h"
 #include "platform/AtomicFile.h"
+#include "platform/FolderLock.h"
 #include "platform/FolderLossText.h"
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/WriteOperation.h"
+#include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -36,6 +45,20 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { ++paintings; }
 };
+
+// The database folder of a test, made.
+std::filesystem::path madeDatabase(const TempFolder& temp) {
+    const std::filesystem::path folder = temp / "database";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// A window of the program shown, once the window system shows it.
+bool shownOnScreen(QWidget& window) {
+    window.resize(400, 300);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window);
+}
 
 // The notice up now that says `notice` (and maybe more after it), if any.
 const QLabel* noticeShown(const std::string& notice) {
@@ -100,8 +123,7 @@ public:
 // work); once answered, the notice goes and the save is made.
 TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     PaintedWindow window;
     window.resize(400, 300);
     PaintedWindow part(&window);
@@ -160,24 +182,27 @@ private:
     bool open = false;
 };
 
-// A window that lets the held-up call end once it has been painted twice
-// with the notice up: the call is not made on the window's thread, which
-// paints it meanwhile.
+// A window that ends the wait (`seen`: lets the held-up call end, the other
+// program let go of its lock) once it has been painted twice with the
+// notice up: the call is not made on the window's thread, which paints it
+// meanwhile.
 class WindowWatchingTheNotice : public QWidget {
 public:
+    WindowWatchingTheNotice(std::string notice, std::function<void()> seen)
+        : notice(std::move(notice)), seen(std::move(seen)) {}
     WindowWatchingTheNotice(std::string notice, std::shared_ptr<HeldUpCall> call)
-        : notice(std::move(notice)), call(std::move(call)) {}
+        : WindowWatchingTheNotice(std::move(notice), [call] { call->letGo(); }) {}
     int paintedWithTheNotice = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         if (noticeShown(notice) == nullptr || ++paintedWithTheNotice < 2) return;
-        call->letGo();
+        seen();
     }
 
 private:
     std::string notice;
-    std::shared_ptr<HeldUpCall> call;
+    std::function<void()> seen;
 };
 
 // A call on the held folder that the window's thread asks for while the
@@ -185,13 +210,10 @@ private:
 // notice shown inside it until the call returns, its result then given back.
 TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     const auto call = std::make_shared<HeldUpCall>();
     WindowWatchingTheNotice window(platform::folderLossText::notAnswering(folder), call);
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
@@ -254,14 +276,11 @@ private:
 // are taken as ever.
 TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     const auto call = std::make_shared<HeldUpCall>();
     const std::string notAnswering = platform::folderLossText::notAnswering(folder);
     FieldTypedIntoDuringTheWait window(notAnswering, call);
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
@@ -295,13 +314,10 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
 // slowly, and the work goes on; the notice goes once the operation ends.
 TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolderIsSlow) {
     const TempFolder temp;
-    const std::filesystem::path folder = temp / "database";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = madeDatabase(temp);
     const std::string slowly = platform::folderLossText::answeringSlowly(folder);
     WindowWatchingTheNotice window(slowly, std::make_shared<HeldUpCall>());
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
@@ -320,6 +336,89 @@ TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolder
     platform::heldFolders::remove(folder);
 }
 
+// The lock of the held folder, kept by another program until the window
+// has been painted twice with the notice that the folder is in use (never
+// that it does not answer): the window's thread waits for its turn, told,
+// and locks the folder once the other program lets go; the notice goes.
+TEST(HoldAnswerWait, AWaitForTheFolderLockKeepsTheWindowPaintedAndSaysTheFolderIsInUse) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const std::string inUse = platform::folderLossText::inUse(folder);
+    WindowWatchingTheNotice window(inUse, [&other] {
+        if (other >= 0) ::close(std::exchange(other, -1));
+    });
+    ASSERT_TRUE(shownOnScreen(window));
+    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    {
+        const THoldAnswerWait answerWait(false);
+        EXPECT_NO_THROW(const platform::FolderLock lock(folder, std::chrono::minutes(10)));
+        EXPECT_GE(window.paintedWithTheNotice, 2);
+        EXPECT_EQ(noticeShown(inUse), nullptr);
+    }
+    if (other >= 0) ::close(other);
+    platform::heldFolders::remove(folder);
+}
+
+// A window that clicks the notice's Cancelar once it is offered, the click
+// queued as the window system queues it.
+class WindowClickingCancel : public QWidget {
+public:
+    bool clicked = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (clicked) return;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* button = qobject_cast<QPushButton*>(widget);
+            if (button == nullptr || !button->isVisible() || button->text() != "Cancelar") continue;
+            clicked = true;
+            const QPoint centre = button->rect().center();
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    button, new QMouseEvent(
+                                type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier));
+        }
+    }
+};
+
+// A call that the folder holds up past a few seconds: the notice offers
+// Cancelar, whose click ends the operation at once as a refusal (the
+// folder out of reach, nothing more made in it), the notice gone with it;
+// the next operation goes on once the folder answers.
+TEST(HoldAnswerWait, CancelarOfAWaitPastAFewSecondsEndsTheOperationAsARefusal) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    WindowClickingCancel window;
+    ASSERT_TRUE(shownOnScreen(window));
+    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    const auto call = std::make_shared<HeldUpCall>();
+    {
+        const THoldAnswerWait answerWait(false);
+        {
+            const platform::heldFolders::WriteOperation opening;
+            EXPECT_THROW(platform::heldCalls::make(folder / "STUDIES",
+                                                   [call] {
+                                                       call->pass();
+                                                       return 0;
+                                                   }),
+                         platform::EFolderUnreachable);
+            EXPECT_TRUE(window.clicked);
+            EXPECT_THROW(platform::heldCalls::make(folder / "PATIENTS", [] { return 0; }),
+                         platform::EFolderUnreachable)
+                << "made after Cancelar";
+        }
+        EXPECT_EQ(noticeShown(folder), nullptr);
+        call->letGo();
+        ASSERT_TRUE(abandonedCallsReturned());
+        EXPECT_EQ(platform::heldCalls::make(folder / "STUDIES", [] { return 7; }), 7);
+    }
+    platform::heldFolders::remove(folder);
+}
+
 // Once the program's windows are hidden for its end, a wait on the folder
 // (a save on the way out that the folder holds up) shows nothing: a notice
 // in a window of its own would stay blank on the screen while the process
@@ -327,13 +426,11 @@ TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolder
 TEST(HoldAnswerWait, AWaitOnceTheWindowsAreHiddenForTheEndShowsNoWindow) {
     const TempFolder temp;
     PaintedWindow window;
-    window.resize(400, 300);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(shownOnScreen(window));
     const THoldAnswerWait answerWait(false);
     TProgramEnding::hideWindows();
     using platform::heldFolders::FolderWait;
-    for (const FolderWait wait : {FolderWait::Slow, FolderWait::Unanswered}) {
+    for (const FolderWait wait : {FolderWait::Slow, FolderWait::Unanswered, FolderWait::InUse}) {
         platform::heldFolders::tellWatcher(temp / "database", wait);
         QCoreApplication::sendPostedEvents();
         const QWidgetList windows = QApplication::topLevelWidgets();

@@ -1,7 +1,9 @@
 #include "platform/FolderLock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,10 +11,12 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
+#include "platform/Translation.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/RefusedCalls.h"
@@ -41,14 +45,18 @@ int inChild(const std::function<int()>& body) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
 
+// The refusal of a lock another program keeps, in the source language.
+std::string inUse(const fs::path& folder) {
+    return "La carpeta\n" + folder.string() +
+           "\nestá en uso por otro programa. Vuelva a intentarlo cuando ese programa termine.";
+}
+
 int lockOnce(const fs::path& folder) {
     try {
         const platform::FolderLock lock(folder, 200ms);
         return 0;
     } catch (const EHolterError& error) {
-        return std::string(error.what()) == "folder in use by another program: " + folder.string()
-                   ? 1
-                   : 2;
+        return std::string(error.what()) == inUse(folder) ? 1 : 2;
     }
 }
 
@@ -186,6 +194,73 @@ TEST_F(FolderLockTest, AFileSystemThatRefusesTheLockIsLoggedOncePerFolder) {
                    : 2;
     });
     EXPECT_EQ(answer, 0);
+}
+
+// The lock kept by another open of the folder: flock keeps apart the opens,
+// not the processes. Let go of with the object, or sooner.
+class LockKeptElsewhere {
+public:
+    explicit LockKeptElsewhere(const fs::path& folder)
+        : fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~LockKeptElsewhere() { letGo(); }
+    LockKeptElsewhere(const LockKeptElsewhere&) = delete;
+    LockKeptElsewhere& operator=(const LockKeptElsewhere&) = delete;
+    void letGo() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+
+private:
+    int fd;
+};
+
+using platform::heldFolders::FolderWait;
+
+// The window's thread waiting for the lock of a held folder that another
+// program keeps is told so once the pauses between its tries add up past
+// a second (the watcher, which paints the windows), as a folder in use,
+// never as one that does not answer; the lock is taken once the other
+// program lets go, and the notice ends with the wait.
+TEST_F(FolderLockTest, TheWaitForALockKeptElsewhereIsToldAsTheFolderInUse) {
+    LockKeptElsewhere other(folder);
+    const RoutedHolding routed(folder);
+    std::vector<FolderWait> told;
+    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+        told.push_back(wait);
+        if (wait == FolderWait::InUse) other.letGo();
+    });
+    EXPECT_NO_THROW(const platform::FolderLock lock(folder, 10min));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told.front(), FolderWait::InUse);
+    EXPECT_EQ(told.back(), FolderWait::Over);
+}
+
+struct LockRefusal {
+    const char* language;
+    const char* opening;
+};
+
+// A lock kept elsewhere past what the operation's bound leaves is refused
+// at its end, whatever the lock's own limit, in the user's language.
+TEST_F(FolderLockTest, ALockKeptPastTheBoundIsRefusedInTheUsersLanguage) {
+    const LockKeptElsewhere other(folder);
+    const RoutedHolding routed(folder);
+    const LockRefusal rows[] = {{"es", "La carpeta\n"}, {"en", "The folder\n"}};
+    for (const LockRefusal& row : rows) {
+        SCOPED_TRACE(row.language);
+        platform::setLanguage(row.language);
+        const BoundLeaving operation;
+        try {
+            const platform::FolderLock lock(folder, 10min);
+            ADD_FAILURE() << "locked";
+        } catch (const EHolterError& refused) {
+            const std::string text = refused.what();
+            EXPECT_EQ(text.rfind(row.opening + folder.string() + "\n", 0), 0u) << text;
+        }
+    }
+    platform::setLanguage("");
 }
 
 }  // namespace

@@ -183,10 +183,10 @@ TEST(HeldCalls, ACallThatDoesNotReturnIsAbandonedAndNothingAfterItIsWritten) {
                                                }),
                      platform::EFolderUnreachable);
         EXPECT_GE(std::chrono::steady_clock::now() - began, kWait);
-        EXPECT_EQ(held.waits, 1);
         EXPECT_THROW(platform::writeFileAtomically(folder / "PATIENTS", "after"),
                      platform::EFolderUnreachable);
     }
+    EXPECT_EQ(held.waits, 1) << "told, and told over once the operation ended";
     EXPECT_EQ(platform::heldCalls::callsHeldInKernel(), 1);
     EXPECT_THROW(platform::heldCalls::make(folder / "PATIENTS", [] { return 1; }),
                  platform::EFolderUnreachable)
@@ -256,8 +256,10 @@ TEST(HeldCalls, ALookAtANameThatHangsIsAbandonedWithinTheBound) {
     const ScopedFileSystemRules server(rules);
     {
         const RoutedHolding held(folder);
-        const BoundLeaving look;
-        EXPECT_THROW(platform::lookAt(hung), platform::EFolderUnreachable);
+        {
+            const BoundLeaving look;
+            EXPECT_THROW(platform::lookAt(hung), platform::EFolderUnreachable);
+        }
         EXPECT_EQ(held.waits, 1);
     }
     EXPECT_TRUE(gate->enteredAndLetGo());

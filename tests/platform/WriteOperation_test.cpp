@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -29,9 +31,9 @@ using platform::heldFolders::WriteOperation;
 // The bound of a wait for a hold's answer here: no test waits the program's.
 constexpr auto kWait = 300ms;
 
-// The waits for a hold's answer that the watcher is told of (each ends with
-// one call saying it is over), and the questions the holder had been asked
-// when the last of them ended.
+// The operations whose waits for a hold's answer the watcher is told of
+// (each ends with one call saying they are over), and the questions the
+// holder had been asked when the last of them ended.
 class Waits {
 public:
     explicit Waits(const LosableFolder& held) {
@@ -96,20 +98,20 @@ TEST(WriteOperation, SavesInOneOperationWaitOnceAndAreRefusedAtOnceAfter) {
     {
         const WriteOperation road;
         save("STUDIES");
-        EXPECT_EQ(waits.count, 1);
-        const long asked = waits.askedByThen;
+        const long asked = held.confirmations();
         {
             const WriteOperation wayOut;
             save("PATIENTS");
         }
         save("00000001.class");
         EXPECT_FALSE(platform::heldFolders::allows(folder / "STUDIES.tmp"));
-        EXPECT_EQ(waits.count, 1);
+        EXPECT_EQ(waits.count, 0) << "told over before the operation ended";
         EXPECT_EQ(held.confirmations(), asked) << "the holder asked again";
         ASSERT_EQ(refusals.size(), 3u);
         EXPECT_EQ(refusals[1], refusals[0]) << "the refusal kept";
         EXPECT_EQ(refusals[2], refusals[0]) << "the refusal kept";
     }
+    EXPECT_EQ(waits.count, 1);
     save("STUDIES");
     EXPECT_EQ(waits.count, 2) << "a new operation asks again";
 }
@@ -265,12 +267,12 @@ struct LateCalls {
 };
 
 // An operation of the window's thread whose every call answers late, but
-// within lateAnswer (a study opened over a VPN, a processing run), goes on
-// to its end however long it lasts: its waits cost the bound nothing.
+// within lateAnswer (a study opened over a VPN), goes on to its end while
+// its waits stay within the operation's limit: they cost the bound nothing.
 TEST(WriteOperation, AFolderThatAnswersEveryCallLateLetsTheOperationFinish) {
     const LateCalls rows[] = {
         {"60 ms late, the program's bound", 60ms, 400, 15s},
-        {"150 ms late, a bound of 3 s", 150ms, 80, 3s},
+        {"150 ms late, a bound of 3 s", 150ms, 40, 3s},
     };
     for (const LateCalls& row : rows) {
         SCOPED_TRACE(row.name);
@@ -282,6 +284,108 @@ TEST(WriteOperation, AFolderThatAnswersEveryCallLateLetsTheOperationFinish) {
         EXPECT_NO_THROW(while (calls < row.calls) calls = answeredLate(folder, row.late, calls));
         EXPECT_EQ(calls, row.calls);
     }
+}
+
+// An operation of calls that each answer just within lateAnswer (0.99 s
+// of the program's second; here 30 ms of a bound of 750 ms, whose
+// lateAnswer is 50 ms) is refused once its waits in all reach the
+// operation's limit, as a folder out of reach, and nothing more is made
+// in it; the next operation is given its own limit.
+TEST(WriteOperation, CallsAnsweredJustInTimeAreRefusedAtTheOperationsLimit) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    constexpr auto kBound = 750ms;
+    ASSERT_EQ(platform::heldFolders::lateAnswer(kBound), 50ms);
+    const RoutedHolding held(folder, kBound);
+    // The limit is 3 s: 100 calls of 30 ms at least. Only a broken
+    // operation makes them all.
+    constexpr int kCalls = 1000;
+    int calls = 0;
+    {
+        const WriteOperation opening;
+        EXPECT_THROW(while (calls < kCalls) calls = answeredLate(folder, 30ms, calls),
+                     platform::EFolderUnreachable);
+        EXPECT_LT(calls, kCalls);
+        EXPECT_THROW(answeredLate(folder, 0ms, 0), platform::EFolderUnreachable)
+            << "refused at once for the rest of the operation";
+    }
+    ASSERT_TRUE(abandonedCallsReturned());
+    const WriteOperation next;
+    EXPECT_EQ(answeredLate(folder, 0ms, 0), 1);
+}
+
+// A call held up until the watcher is told `awaited` of its wait.
+class HeldUntilTold {
+public:
+    explicit HeldUntilTold(FolderWait awaited) : awaited(awaited) {}
+    void told(FolderWait wait) {
+        if (wait != awaited) return;
+        const std::lock_guard lock(guard);
+        seen = true;
+        changed.notify_all();
+    }
+    int call(const fs::path& folder) {
+        return platform::heldCalls::make(folder / "00000001.ecg", [this] {
+            std::unique_lock lock(guard);
+            changed.wait(lock, [this] { return seen; });
+            return 1;
+        });
+    }
+
+private:
+    const FolderWait awaited;
+    std::mutex guard;
+    std::condition_variable changed;
+    bool seen = false;
+};
+
+// How many times the words of the notice change among `told`, the end
+// (Over) aside.
+int wordChanges(const std::vector<FolderWait>& told) {
+    int changes = 0;
+    std::optional<FolderWait> words;
+    for (const FolderWait wait : told) {
+        if (wait == FolderWait::Over) continue;
+        if (words && *words != wait) ++changes;
+        words = wait;
+    }
+    return changes;
+}
+
+// One operation over a share whose calls straddle lateAnswer: short calls
+// (30 ms of the program's second) that add up past it, one call that goes
+// unanswered past it, then short calls again. The watcher is told first
+// that the folder answers slowly, then that it does not answer, and so
+// until the operation ends, told over once at its end: the notice's words
+// change once.
+TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilItEnds) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder, 15s);
+    HeldUntilTold hanging(FolderWait::Unanswered);
+    std::vector<FolderWait> told;
+    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+        told.push_back(wait);
+        hanging.told(wait);
+    });
+    // Only a broken test makes this many calls.
+    constexpr int kCalls = 1000;
+    {
+        const WriteOperation opening;
+        for (int call = 0; call < kCalls && told.empty(); ++call) answeredLate(folder, 30ms, call);
+        ASSERT_FALSE(told.empty());
+        hanging.call(folder);
+        const std::size_t afterTheHang = told.size();
+        for (int call = 0; call < kCalls && told.size() < afterTheHang + 3; ++call)
+            answeredLate(folder, 30ms, call);
+        EXPECT_GE(told.size(), afterTheHang + 3);
+        EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Over), 0)
+            << "over before the operation ended";
+    }
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), FolderWait::Over);
+    EXPECT_EQ(told.front(), FolderWait::Slow);
+    EXPECT_EQ(wordChanges(told), 1) << ::testing::PrintToString(told);
 }
 
 }  // namespace
