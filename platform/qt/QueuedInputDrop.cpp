@@ -2,7 +2,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QInputEvent>
 #include <memory>
 #include <utility>
 
@@ -35,6 +37,17 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
+// How far a stamp may fall outside the wait, the hold's start before it and
+// now after it, and still be of the same clock: an event made before the
+// wait waited in the queue for it, and one made after came already.
+constexpr qint64 kClockSlack_ms = 10'000;
+
+qint64 now_ms() {
+    QElapsedTimer clock;
+    clock.start();
+    return clock.msecsSinceReference();
+}
+
 }  // namespace
 
 QueuedInputDrop::~QueuedInputDrop() {
@@ -46,6 +59,7 @@ void QueuedInputDrop::hold() {
     if (installed) return;
     QCoreApplication::instance()->installEventFilter(this);
     installed = true;
+    heldSince = now_ms();
 }
 
 // Each pass of an event loop over the dispatcher, waiting for events or
@@ -58,6 +72,7 @@ void QueuedInputDrop::hold() {
 // event queued before the release.
 void QueuedInputDrop::release() {
     if (!installed || !draining.empty()) return;
+    releasedAt = now_ms();
     const auto counted = [this, passes = std::make_shared<int>(0)] {
         if (++*passes == 4) stop();
     };
@@ -66,7 +81,28 @@ void QueuedInputDrop::release() {
                 connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, counted)};
 }
 
-bool QueuedInputDrop::eventFilter(QObject*, QEvent* event) { return isUserInput(event->type()); }
+// Events come in the order they were made: once one was made after the
+// release, so was every one after it.
+bool QueuedInputDrop::eventFilter(QObject*, QEvent* event) {
+    if (!isUserInput(event->type())) return false;
+    if (draining.empty() || madeBeforeRelease(*event).value_or(true)) return true;
+    stop();
+    return false;
+}
+
+// The window system's stamps are 32 bits of milliseconds (the X server's
+// wrap after 49 days): compared as the difference from the release, cut to
+// as many bits.
+std::optional<bool> QueuedInputDrop::madeBeforeRelease(const QEvent& event) const {
+    if (!event.isInputEvent()) return std::nullopt;
+    const quint64 stamp = static_cast<const QInputEvent&>(event).timestamp();
+    const qint64 sinceRelease =
+        static_cast<qint32>(static_cast<quint32>(stamp) - static_cast<quint32>(releasedAt));
+    const qint64 earliest = heldSince - releasedAt - kClockSlack_ms;
+    const qint64 latest = now_ms() - releasedAt + kClockSlack_ms;
+    if (sinceRelease < earliest || sinceRelease > latest) return std::nullopt;
+    return sinceRelease < 0;
+}
 
 void QueuedInputDrop::endDraining() {
     for (const QMetaObject::Connection& counting : std::exchange(draining, {}))
