@@ -231,11 +231,30 @@ void TRawFileHolterDatabase::loadTables() {
 void TRawFileHolterDatabase::takeBackInterruptedChanges() {
     const TStoredStudyCheck stored(rootFolder, studyTable, pending);
     for (const int number : pending.abandoned()) {
-        if (stored.storedWhole(number))
-            keepStoredStudy(number);
-        else
-            takeOut(number, "by an interrupted change");
+        const TStoredStudyCheck::Judgement judged = stored.judge(number);
+        switch (judged.verdict) {
+            case TStoredStudyCheck::Verdict::Whole:
+                keepStoredStudy(number);
+                break;
+            case TStoredStudyCheck::Verdict::Unfinished:
+                takeOut(number, "by an interrupted change");
+                break;
+            case TStoredStudyCheck::Verdict::Unknown:
+                leaveInDoubt(number, judged.doubt);
+                break;
+        }
     }
+}
+
+// A file that cannot be read now may read at the next start (a share that
+// hiccups, a disk that recovers): until then the study keeps its files, its
+// records and its mark, which has that start judge it again.
+void TRawFileHolterDatabase::leaveInDoubt(int number, const std::string& doubt) {
+    platform::logWarning("storage",
+                         "study " + platform::formatInt(number) +
+                             " was left marked by an interrupted change and cannot be judged "
+                             "stored whole or not (" +
+                             doubt + "): it is kept as it is and judged again at the next start");
 }
 
 // The files go first, as above; the mark stays until the records are gone.

@@ -32,6 +32,7 @@
 #include "model/TSignal.h"
 #include "platform/DriveFull.h"
 #include "platform/Errors.h"
+#include "platform/Log.h"
 #include "platform/ProcessStamp.h"
 #include "storage/TPendingStudies.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -343,25 +344,24 @@ struct StoredThenKilled {
 
 void PrintTo(const StoredThenKilled& row, std::ostream* out) { *out << row.name; }
 
-class StoredThenKilledTest : public DatabaseRecoveryTest,
-                             public ::testing::WithParamInterface<StoredThenKilled> {
-protected:
-    // The mark a process makes for the study's change, noted stored as the
-    // store notes it, left by a child that ends with it: the state of a
-    // process killed after the store and before the mark's end.
-    void leaveNotedMark(int number, std::uintmax_t recordingBytes) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            TPendingStudies pending(folder, folder / "temp");
-            const bool claimed = pending.claim(number);
-            if (claimed) pending.noteStored(number, recordingBytes);
-            ::_exit(claimed ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_TRUE(waitForChild(child, status));
-        ASSERT_EQ(status, 0);
+// The mark a process makes for the study's change, noted stored as the
+// store notes it, left by a child that ends with it: the state of a process
+// killed after the store and before the mark's end.
+void leaveNotedMark(const fs::path& folder, int number, std::uintmax_t recordingBytes) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TPendingStudies pending(folder, folder / "temp");
+        const bool claimed = pending.claim(number);
+        if (claimed) pending.noteStored(number, recordingBytes);
+        ::_exit(claimed ? 0 : 1);
     }
-};
+    int status = 0;
+    ASSERT_TRUE(waitForChild(child, status));
+    ASSERT_EQ(status, 0);
+}
+
+class StoredThenKilledTest : public DatabaseRecoveryTest,
+                             public ::testing::WithParamInterface<StoredThenKilled> {};
 
 TEST_P(StoredThenKilledTest, TheNextStartKeepsOnlyAStudyStoredWhole) {
     constexpr int kFrames = 750;
@@ -372,7 +372,7 @@ TEST_P(StoredThenKilledTest, TheNextStartKeepsOnlyAStudyStoredWhole) {
         number = addAcquiredStudy(db, kFrames);
         std::uintmax_t note = fs::file_size(db.studyFilePath(number, "ecg"));
         GetParam().change(folder, db, note);
-        leaveNotedMark(number, note);
+        leaveNotedMark(folder, number, note);
     }
 
     TRawFileHolterDatabase db;
@@ -430,6 +430,111 @@ INSTANTIATE_TEST_SUITE_P(
                                         static_cast<std::streamsize>(samples.size()));
                          }}),
     [](const ::testing::TestParamInfo<StoredThenKilled>& info) {
+        return std::string(info.param.name);
+    });
+
+// A study stored whole by a process killed before the end of its mark, and
+// a start that cannot read one of its files: a read the disk fails or a
+// network folder refuses while it reconnects, a document or a header left
+// damaged. Nothing of it proves the store cut short, so nothing is taken
+// out: the start leaves the study, its files and its mark as they are and
+// says so, and the next start that reads them keeps the study whole.
+struct UnreadableAtStart {
+    const char* name;
+    FileSystemRules rules;
+    // Damages a file of study 2 in `folder`, if anything; the bytes it had
+    // are put back before the next start.
+    std::function<void(const fs::path& folder)> damage;
+};
+
+void PrintTo(const UnreadableAtStart& row, std::ostream* out) { *out << row.name; }
+
+FileSystemRules failingOpensOf(const char* name, int error) {
+    FileSystemRules rules;
+    rules.failingOpens = {name, error, 1000};
+    return rules;
+}
+
+void truncateToHalf(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+
+class UnreadableAtStartTest : public DatabaseRecoveryTest,
+                              public ::testing::WithParamInterface<UnreadableAtStart> {};
+
+TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
+    constexpr int kFrames = 750;
+    int number = 0;
+    {
+        TRawFileHolterDatabase db;
+        addAcquiredStudy(db, 500);
+        number = addAcquiredStudy(db, kFrames);
+        leaveNotedMark(folder, number, fs::file_size(db.studyFilePath(number, "ecg")));
+    }
+    const auto filesOfStudy = [&] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const std::string& name : namesIn(folder))
+            if (studyNumberOf(name) == number)
+                files.emplace_back(name, readWholeFile(folder / name));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto stored = filesOfStudy();
+    if (GetParam().damage) GetParam().damage(folder);
+    const auto damaged = filesOfStudy();
+    const fs::path mark = folder / "temp" / "00000002.pending";
+    const std::string marked = readWholeFile(mark);
+
+    {
+        platform::LogCapture log;
+        {
+            const ScopedFileSystemRules rules(GetParam().rules);
+            TRawFileHolterDatabase db;
+        }
+        EXPECT_EQ(filesOfStudy(), damaged);
+        EXPECT_EQ(readWholeFile(mark), marked);
+        const auto records = log.records();
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& record) {
+            return record.text.find("study 2 was left marked") != std::string::npos &&
+                   record.text.find("judged again at the next start") != std::string::npos;
+        }));
+    }
+
+    for (const auto& [name, bytes] : stored) writeWholeFile(folder / name, bytes);
+    TRawFileHolterDatabase db;
+    EXPECT_FALSE(fs::exists(mark));
+    EXPECT_TRUE(listedRecord(db, number).has_value());
+    THolterStudy* study = db.openStudy(number);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
+    EXPECT_EQ(study->signal->getSampleCount(), kFrames);
+    db.closeStudy(study);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, UnreadableAtStartTest,
+    ::testing::Values(
+        UnreadableAtStart{"DocumentReadFails", failingOpensOf("00000002.study", EIO), {}},
+        UnreadableAtStart{
+            "DocumentOfAFolderReconnecting", failingOpensOf("00000002.study", ENOTCONN), {}},
+        UnreadableAtStart{"RecordingReadFails", failingOpensOf("00000002.ecg", EIO), {}},
+        UnreadableAtStart{
+            "DocumentCutShort",
+            {},
+            [](const fs::path& folder) { truncateToHalf(folder / "00000002.study"); }},
+        UnreadableAtStart{"DocumentNotXml",
+                          {},
+                          [](const fs::path& folder) {
+                              writeWholeFile(folder / "00000002.study", "\x01\x02 study");
+                          }},
+        UnreadableAtStart{
+            "HeaderDamaged",
+            {},
+            [](const fs::path& folder) {
+                std::fstream recording(folder / "00000002.ecg",
+                                       std::ios::in | std::ios::out | std::ios::binary);
+                const std::string noZero(4096, 'x');
+                recording.write(noZero.data(), static_cast<std::streamsize>(noZero.size()));
+            }}),
+    [](const ::testing::TestParamInfo<UnreadableAtStart>& info) {
         return std::string(info.param.name);
     });
 
