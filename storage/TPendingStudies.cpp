@@ -18,6 +18,7 @@
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
+#include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/ProcessStamp.h"
 
@@ -219,6 +220,12 @@ std::vector<int> TPendingStudies::abandoned() const {
         if (number <= 0 || !namesNumber(name, number, kMarkExtension)) continue;
         const std::optional<std::string> stamp = stampIn(staging / name);
         if (stamp && !platform::isRunningProcessStamp(*stamp)) numbers.push_back(number);
+        if (!stamp && platform::lookAt(staging / name).found())
+            platform::logWarning("storage", "study " + platform::formatInt(number) +
+                                                " was left marked by a change whose mark " +
+                                                (staging / name).string() +
+                                                " cannot be read: it is kept as it is and "
+                                                "judged again at the next start");
     }
     return numbers;
 }

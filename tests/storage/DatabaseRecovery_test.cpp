@@ -360,20 +360,38 @@ void leaveNotedMark(const fs::path& folder, int number, std::uintmax_t recording
     ASSERT_EQ(status, 0);
 }
 
+constexpr int kStoredFrames = 750;
+
+// Two studies stored as acquired, the second of kStoredFrames frames, and
+// `then` done with the second's number before the database closes; the
+// second's number.
+int storeTwoStudies(const std::function<void(TRawFileHolterDatabase& db, int number)>& then) {
+    TRawFileHolterDatabase db;
+    addAcquiredStudy(db, 500);
+    const int number = addAcquiredStudy(db, kStoredFrames);
+    then(db, number);
+    return number;
+}
+
+// The second study of storeTwoStudies, kept whole: it opens acquired, with
+// all its samples.
+void expectStoredWhole(TRawFileHolterDatabase& db, int number) {
+    THolterStudy* study = db.openStudy(number);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
+    EXPECT_EQ(study->signal->getSampleCount(), kStoredFrames);
+    db.closeStudy(study);
+}
+
 class StoredThenKilledTest : public DatabaseRecoveryTest,
                              public ::testing::WithParamInterface<StoredThenKilled> {};
 
 TEST_P(StoredThenKilledTest, TheNextStartKeepsOnlyAStudyStoredWhole) {
-    constexpr int kFrames = 750;
-    int number = 0;
-    {
-        TRawFileHolterDatabase db;
-        addAcquiredStudy(db, 500);
-        number = addAcquiredStudy(db, kFrames);
-        std::uintmax_t note = fs::file_size(db.studyFilePath(number, "ecg"));
+    const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
+        std::uintmax_t note = fs::file_size(db.studyFilePath(stored, "ecg"));
         GetParam().change(folder, db, note);
-        leaveNotedMark(folder, number, note);
-    }
+        leaveNotedMark(folder, stored, note);
+    });
 
     TRawFileHolterDatabase db;
 
@@ -384,11 +402,7 @@ TEST_P(StoredThenKilledTest, TheNextStartKeepsOnlyAStudyStoredWhole) {
     EXPECT_EQ(db.findPatient(number, patient), GetParam().kept);
     if (!GetParam().kept) return;
     EXPECT_EQ(patient.surname.str(), "Ruiz");
-    THolterStudy* study = db.openStudy(number);
-    ASSERT_NE(study, nullptr);
-    EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
-    EXPECT_EQ(study->signal->getSampleCount(), kFrames);
-    db.closeStudy(study);
+    expectStoredWhole(db, number);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -461,14 +475,9 @@ class UnreadableAtStartTest : public DatabaseRecoveryTest,
                               public ::testing::WithParamInterface<UnreadableAtStart> {};
 
 TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
-    constexpr int kFrames = 750;
-    int number = 0;
-    {
-        TRawFileHolterDatabase db;
-        addAcquiredStudy(db, 500);
-        number = addAcquiredStudy(db, kFrames);
-        leaveNotedMark(folder, number, fs::file_size(db.studyFilePath(number, "ecg")));
-    }
+    const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
+        leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
+    });
     const auto filesOfStudy = [&] {
         std::vector<std::pair<std::string, std::string>> files;
         for (const std::string& name : namesIn(folder))
@@ -502,11 +511,7 @@ TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
     TRawFileHolterDatabase db;
     EXPECT_FALSE(fs::exists(mark));
     EXPECT_TRUE(listedRecord(db, number).has_value());
-    THolterStudy* study = db.openStudy(number);
-    ASSERT_NE(study, nullptr);
-    EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
-    EXPECT_EQ(study->signal->getSampleCount(), kFrames);
-    db.closeStudy(study);
+    expectStoredWhole(db, number);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -516,6 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableAtStart{
             "DocumentOfAFolderReconnecting", failingOpensOf("00000002.study", ENOTCONN), {}},
         UnreadableAtStart{"RecordingReadFails", failingOpensOf("00000002.ecg", EIO), {}},
+        UnreadableAtStart{"MarkReadFails", failingOpensOf("00000002.pending", EIO), {}},
         UnreadableAtStart{
             "DocumentCutShort",
             {},
