@@ -60,11 +60,14 @@ StudyData newStudyRecord() {
 }
 
 // A new study with its patient, as the new-study workflow makes it, holding
-// `frames` frames of samples and saved as acquired.
-int addAcquiredStudy(TRawFileHolterDatabase& db, int frames) {
+// `frames` frames of samples and saved as acquired; made and recorded at
+// `made` ("yyyyMMddHHmmss"), when given.
+int addAcquiredStudy(TRawFileHolterDatabase& db, int frames, const std::string& made = {}) {
     PatientData patient;
     patient.surname = "Ruiz";
     StudyData record = newStudyRecord();
+    record.studyDateTime = made;
+    record.recordingDateTime = made;
     THolterStudy* study = db.createStudyWithPatient(record, patient);
     const std::vector<signed char> samples(static_cast<std::size_t>(frames) * 3, 5);
     study->signal->appendSamples(samples.data(), static_cast<int>(samples.size()));
@@ -575,6 +578,52 @@ protected:
     fs::path archive = temp.path() / "two.zip";
     fs::path loose = temp.path() / "loose";
 };
+
+// A restore whose process ends while the archive's second study is on its
+// way: the next start keeps the first, stored whole, and takes out the
+// second; the archive restored again brings the second alone, and once
+// more, nothing.
+TEST_F(ArchiveRecoveryTest, ARestoreCutShortAndMadeAgainLeavesOneCopyOfEachStudy) {
+    {
+        ScopedEnv sourceDir{"RERIDAVO_DATA_DIR", madeFolder(temp.path() / "dated").string()};
+        TRawFileHolterDatabase db;
+        addAcquiredStudy(db, 20000, "20260302101500");
+        addAcquiredStudy(db, 30000, "20260302101501");
+        db.saveArchive({"1", "2"}, archive.string());
+    }
+    runChild(
+        [this] {
+            FileSystemRules rules;
+            rules.onStat = [](const char* path) {
+                const fs::path looked(path);
+                if (looked.parent_path().filename() == "temp" &&
+                    looked.filename() == "00000002.ecg")
+                    ::_exit(0);
+            };
+            const ScopedFileSystemRules cutShort(rules);
+            TRawFileHolterDatabase db;
+            db.loadArchive(archive.string());
+        },
+        {}, false);
+    {
+        TRawFileHolterDatabase db;
+        EXPECT_TRUE(listedRecord(db, 1).has_value());
+        EXPECT_FALSE(listedRecord(db, 2).has_value());
+    }
+
+    TRawFileHolterDatabase db;
+    EXPECT_EQ(db.loadArchive(archive.string()), 2);
+    EXPECT_EQ(db.loadArchive(archive.string()), 2);
+
+    EXPECT_FALSE(listedRecord(db, 3).has_value());
+    for (const auto& [number, frames] : {std::pair{1, 20000}, std::pair{2, 30000}}) {
+        THolterStudy* study = db.openStudy(number);
+        ASSERT_NE(study, nullptr);
+        EXPECT_EQ(study->signal->getSampleCount(), frames);
+        db.closeStudy(study);
+    }
+    expectConsistent("a restore cut short and made twice again");
+}
 
 TEST_F(ArchiveRecoveryTest, KilledRestoresAndImportsLeaveNoHalfStudy) {
     const auto restore = [this](TRawFileHolterDatabase& db) { db.loadArchive(archive.string()); };
