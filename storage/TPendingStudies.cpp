@@ -8,6 +8,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
+#include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "platform/ProcessStamp.h"
 
@@ -41,20 +43,27 @@ std::optional<std::string> stampIn(const fs::path& mark) {
     return stamp;
 }
 
-// The byte count of a mark's stored note; nullopt without a whole note.
-std::optional<std::uintmax_t> notedBytes(const fs::path& mark) {
-    const auto in = platform::openInputFile(mark);
-    std::string stamp;
-    std::string note;
-    if (!*in || !std::getline(*in, stamp) || !std::getline(*in, note) ||
-        !note.starts_with(kStoredNote))
-        return std::nullopt;
+// The byte count of a stored note line; nullopt for any other line.
+std::optional<std::uintmax_t> notedBytes(std::string_view note) {
+    if (!note.starts_with(kStoredNote)) return std::nullopt;
     std::uintmax_t bytes = 0;
     const char* first = note.data() + kStoredNote.size();
     const char* last = note.data() + note.size();
     const auto [end, error] = std::from_chars(first, last, bytes);
     if (error != std::errc() || end != last || first == last) return std::nullopt;
     return bytes;
+}
+
+// A mark that ends before its note was written without one; a read that
+// fails on the way (the stream's bad state) tells nothing of it.
+TPendingStudies::StoredNote noteIn(const fs::path& mark) {
+    const auto in = platform::openInputFile(mark);
+    if (!*in) return {};
+    std::string stamp;
+    std::string note;
+    const bool noted = std::getline(*in, stamp) && std::getline(*in, note);
+    if (in->bad()) return {};
+    return {true, noted ? notedBytes(note) : std::nullopt};
 }
 
 // "%08d" followed by `rest` exactly.
@@ -175,8 +184,8 @@ void TPendingStudies::noteStored(int number, std::uintmax_t recordingBytes) {
     noted.insert(number);
 }
 
-std::optional<std::uintmax_t> TPendingStudies::storedRecordingBytes(int number) const {
-    return notedBytes(markOf(number));
+TPendingStudies::StoredNote TPendingStudies::storedNote(int number) const {
+    return noteIn(markOf(number));
 }
 
 // A removal begun under a mark that says its study was stored must not leave
@@ -211,6 +220,12 @@ std::vector<int> TPendingStudies::abandoned() const {
         if (number <= 0 || !namesNumber(name, number, kMarkExtension)) continue;
         const std::optional<std::string> stamp = stampIn(staging / name);
         if (stamp && !platform::isRunningProcessStamp(*stamp)) numbers.push_back(number);
+        if (!stamp && platform::lookAt(staging / name).found())
+            platform::logWarning("storage", "study " + platform::formatInt(number) +
+                                                " was left marked by a change whose mark " +
+                                                (staging / name).string() +
+                                                " cannot be read: it is kept as it is and "
+                                                "judged again at the next start");
     }
     return numbers;
 }

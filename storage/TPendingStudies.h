@@ -17,8 +17,9 @@
 // study it finds marked so out whole (files, staged files, study and
 // patient records), whatever process holds its pid by then, but for one
 // whose mark notes it stored (noteStored) and whose files prove it whole
-// (TStoredStudyCheck): a study is either registered with its files, or
-// gone. UI thread only.
+// (TStoredStudyCheck), and one whose mark or files cannot be read, which
+// stays marked for a later open to judge: a study is either registered with
+// its files, or gone, and a doubt deletes nothing. UI thread only.
 class TPendingStudies {
 public:
     TPendingStudies(std::filesystem::path databaseFolder, std::filesystem::path stagingFolder);
@@ -45,13 +46,21 @@ public:
     // Notes in this object's mark of `number` that the study's recording is
     // whole at `recordingBytes` bytes: written before the records that make
     // the study stored, so that a process dying after them leaves a study
-    // the next open can tell stored whole (storedRecordingBytes) and keep.
+    // the next open can tell stored whole (storedNote) and keep.
     // Throws EHolterError("error writing file: <mark>") with the mark as it
     // was; does nothing for a number this object holds no mark of.
     void noteStored(int number, std::uintmax_t recordingBytes);
-    // The recording size the mark of `number` notes (noteStored); nullopt
-    // for a mark without that note, and for none.
-    std::optional<std::uintmax_t> storedRecordingBytes(int number) const;
+    // What the mark of `number` notes (noteStored): the recording size, or
+    // nullopt for a mark read through without that note. `read` is false
+    // when the mark could not be opened or its read failed: nothing is then
+    // known of its note.
+    struct StoredNote {
+        bool read = false;
+        std::optional<std::uintmax_t> recordingBytes;
+    };
+    StoredNote storedNote(int number) const;
+    // The mark's file, named in what is logged of it.
+    std::filesystem::path markOf(int number) const;
     // Removes the mark (and the staging folder once empty) unless another
     // running process or object holds it. A removal the folder refuses
     // (platform::EFolderRefused: out of reach, or held no more) is thrown and
@@ -60,7 +69,8 @@ public:
     // The numbers whose marks no running process holds, in name order: those
     // of ended processes, bare pids (written by an earlier version) and
     // empty marks. A mark removed while the folder is read is a change that
-    // ended, not an abandoned one.
+    // ended, not an abandoned one; one that is there but cannot be opened
+    // names no one that can be told, and is left as it is (logged).
     std::vector<int> abandoned() const;
     // Whether this object holds a mark of `number`, and whether that mark
     // notes a stored study (noteStored).
@@ -91,7 +101,6 @@ private:
     void dropNote(int number);
     template <class Write>
     bool writeMark(Write write);
-    std::filesystem::path markOf(int number) const;
     void makeStaging() const;
     void removeEmptyStaging() const;
 

@@ -231,11 +231,30 @@ void TRawFileHolterDatabase::loadTables() {
 void TRawFileHolterDatabase::takeBackInterruptedChanges() {
     const TStoredStudyCheck stored(rootFolder, studyTable, pending);
     for (const int number : pending.abandoned()) {
-        if (stored.storedWhole(number))
-            keepStoredStudy(number);
-        else
-            takeOut(number, "by an interrupted change");
+        const TStoredStudyCheck::Judgement judged = stored.judge(number);
+        switch (judged.verdict) {
+            case TStoredStudyCheck::Verdict::Whole:
+                keepStoredStudy(number);
+                break;
+            case TStoredStudyCheck::Verdict::Unfinished:
+                takeOut(number, "by an interrupted change");
+                break;
+            case TStoredStudyCheck::Verdict::Unknown:
+                leaveInDoubt(number, judged.doubt);
+                break;
+        }
     }
+}
+
+// A file that cannot be read now may read at the next start (a share that
+// hiccups, a disk that recovers): until then the study keeps its files, its
+// records and its mark, which has that start judge it again.
+void TRawFileHolterDatabase::leaveInDoubt(int number, const std::string& doubt) {
+    platform::logWarning("storage",
+                         "study " + platform::formatInt(number) +
+                             " was left marked by an interrupted change and cannot be judged "
+                             "stored whole or not (" +
+                             doubt + "): it is kept as it is and judged again at the next start");
 }
 
 // The files go first, as above; the mark stays until the records are gone.
@@ -940,6 +959,15 @@ bool TRawFileHolterDatabase::readStudyFile(const fs::path& path, StudyData& reco
 
 void TRawFileHolterDatabase::writeStudyFile(const fs::path& path, const StudyData& record) {
     ::writeStudyFile(path, record);
+}
+
+// A study whose change was cut short, here (a road's study the folder
+// refused) or by another program (marked: a restore or import under way, or
+// one its start could not judge), may yet be taken out. One of a change of
+// this program under way (an earlier study of the same restore) is not: a
+// restore that fails takes out all it restored.
+bool TRawFileHolterDatabase::holdsForGood(int number) {
+    return !isStudyLeft(number) && !pending.markedElsewhere(number);
 }
 
 void TRawFileHolterDatabase::appendStudy(const StudyData& record) { studyTable.append(record); }

@@ -82,7 +82,9 @@ public:
     // HEADINGS, COLORS and AUXTABLES in that order, each under its own guard
     // against parse errors, takes out whole every study whose change an
     // ended process left unfinished (TPendingStudies) and keeps, its mark
-    // ended, every one it had stored whole (TStoredStudyCheck), rebuilds a study table
+    // ended, every one it had stored whole (TStoredStudyCheck), leaves as it
+    // is, marked and logged, every one whose mark or files cannot be read to
+    // tell (judged again at the next open), rebuilds a study table
     // that lists none of the study documents left (TStudyTable::
     // rebuildIfItListsNone) and starts again a patient table that lists none
     // of the patients its studies name (TPatientTable::rebuildIfItListsNone),
@@ -290,6 +292,8 @@ public:
     std::uint64_t freeSpace() const override;
     bool readStudyFile(const std::filesystem::path& path, StudyData& record) override;
     void writeStudyFile(const std::filesystem::path& path, const StudyData& record) override;
+    std::vector<StudyData> studyRecords() override { return studyTable.records(); }
+    bool holdsForGood(int number) override;
     void appendStudy(const StudyData& record) override;
     void removeStudyRecord(int number) override;
     void endStudyChange(int number) override { pending.end(number); }
@@ -306,6 +310,7 @@ private:
     int nextStudyId();
     void takeBackInterruptedChanges();
     void keepStoredStudy(int number);
+    void leaveInDoubt(int number, const std::string& doubt);
     void takeOut(int number, const std::string& leftBy);
     void refuseLeftStudy(int number);
     bool leftUnfinished(int number);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 class TPendingStudies;
 class TStudyTable;
@@ -14,19 +15,34 @@ class TStudyTable;
 // the whole recording (TPendingStudies::noteStored), the recording has that
 // size and its header names the study, no file of the study waits in the
 // staging folder, and both the study table and the ".study" document call it
-// acquired or processed. UI thread only, while the database is opened.
+// acquired or processed. A store writes the document and the header before
+// that note, so a study noted stored whose document or header cannot be
+// read or parsed was not cut short by its store: what failed is the read
+// (a share that hiccups, a disk error), and nothing is proven. UI thread
+// only, while the database is opened.
 class TStoredStudyCheck {
 public:
+    enum class Verdict {
+        Whole,       // every file read and proves the study stored
+        Unfinished,  // the files read, and show a change cut short
+        Unknown,     // a file could not be read or parsed: no proof either way
+    };
+    struct Judgement {
+        Verdict verdict = Verdict::Unknown;
+        std::string doubt;  // for Unknown: the files that could not be judged, and why
+    };
+
     TStoredStudyCheck(std::filesystem::path databaseFolder, const TStudyTable& studies,
                       const TPendingStudies& pending);
 
-    // False also when a file cannot be read: a study is kept only on proof.
-    bool storedWhole(int number) const;
+    // Never throws for a file it cannot read: that is a doubt. A refusal of
+    // a held folder (platform::EFolderRefused) goes through.
+    Judgement judge(int number) const;
 
 private:
     bool listedAsStored(int number) const;
-    bool documentSaysStored(int number) const;
-    bool recordingWhole(int number, std::uintmax_t bytes) const;
+    Judgement judgeDocument(int number) const;
+    Judgement judgeRecording(int number, std::uintmax_t bytes) const;
     std::filesystem::path fileOf(int number, const char* extension) const;
 
     std::filesystem::path folder;

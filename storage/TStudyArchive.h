@@ -28,8 +28,11 @@ class TZipFile;
 // "temp" folder and its documents parsed before anything is moved into
 // place; when a later step fails, every study of the archive registered so
 // far is taken out of the tables again and its files removed, so the
-// numbers are free for the next restore. Files stream through fixed
-// buffers, so memory stays small whatever the recording's size.
+// numbers are free for the next restore. A restore cut short by the end of
+// its process keeps the studies it had stored whole (see loadArchive). A
+// study the database holds already (restored before) is not restored again.
+// Files stream through fixed buffers, so memory stays small whatever the
+// recording's size.
 //
 // Errors are EHolterError with the exact text the caller shows behind its
 // prefix. UI thread only; the store outlives the archive object.
@@ -57,9 +60,16 @@ public:
     void saveArchive(const std::vector<std::string>& numbers, const std::string& path);
 
     // Restores every study listed in the comment's section "holterArchive",
-    // in order, stopping at the first line whose key is not "StudyID".
-    // Returns the new number of the last study restored. After an error no
-    // study of the archive stays restored. Errors: "error opening archive:
+    // in order, stopping at the first line whose key is not "StudyID", but
+    // for one the database holds for good already: a study made at the same
+    // moment (its record's studyDateTime), with a recording of the same date
+    // and time (recordingDateTime) and size, which a restore of the same
+    // archive (whole, or cut short after that study) left; its number then
+    // stands for it, and it is logged. Returns the number of the last study
+    // of the archive, restored now or held already. After an error no study
+    // restored by this call stays restored; a process that ends in the middle
+    // leaves every study whose store was over, which the next open keeps
+    // (TStoredStudyCheck), and no part of the others. Errors: "error opening archive:
     // <path>: <libzip text>"; translate("El archivo no es válido.") for an
     // archive that lists no study (no comment, no such section) and for a
     // study line whose number is 0 or not a number or names a study listed
@@ -112,6 +122,13 @@ private:
     void checkEntries(const TZipFile& zip, const std::vector<int>& archived) const;
     std::filesystem::path stagingFolder() const;
     StagedFile stagedFile(int number, std::string_view extension) const;
+    // The number of the study the database holds already that `archived`
+    // is, if any; `number` is the one claimed for it.
+    std::optional<int> heldAlready(TZipFile& zip, int archived, int number);
+    // The archive's ".study" record of `archived`; nullopt when it has none
+    // that reads.
+    std::optional<THolterDatabase::StudyData> archivedRecord(TZipFile& zip, int archived,
+                                                             int number);
     Registration restoreStudy(TZipFile& zip, int archived, int number);
     void stageImport(const std::filesystem::path& folder, const std::vector<std::string>& names,
                      int number, Staged& staged);

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "app/dialogs/DialogActions.h"
 #include "app/dialogs/RecordText.h"
@@ -49,6 +51,15 @@ std::unordered_map<int, THolterDatabase::PatientData> patientsByNumber(THolterDa
          found = database.getNextPatient(patient))
         patients.try_emplace(patient.id, patient);
     return patients;
+}
+
+// The numbers of every study of the table.
+std::vector<int> listedNumbers(THolterDatabase& database) {
+    std::vector<int> numbers;
+    THolterDatabase::StudyData study;
+    for (bool found = database.getFirstStudy(study); found; found = database.getNextStudy(study))
+        numbers.push_back(study.id);
+    return numbers;
 }
 
 // The entry a restore refused, in the interface's language, with the
@@ -326,6 +337,7 @@ void TFormStudyOrganizer::archiveLoad() {
     const auto path = platform::userPrompt().openFile(request);
     if (!path) return;
     const platform::WaitCursor wait;
+    const std::vector<int> listedBefore = listedNumbers(database);
     int number = 0;
     const bool restored = writeFailure::guardMaking(
         database,
@@ -339,8 +351,14 @@ void TFormStudyOrganizer::archiveLoad() {
         writeFailure::Road::Restore,
         {platform::translate("Error al cargar estudio de archivo: "),
          platform::translate("Error no especificado al cargar estudio de archivo")});
+    // A study the database holds already is not restored again (TStudyArchive).
+    const bool heldAlready =
+        std::find(listedBefore.begin(), listedBefore.end(), number) != listedBefore.end();
     if (restored)
         platform::userPrompt().information(toStdString(recordText::fill(
-            qtText::tr("Estudio recuperado con el número %i"), {QString::number(number)})));
+            heldAlready ? qtText::tr("El estudio ya estaba en la base de estudios con el número "
+                                     "%i: no se recuperó otra vez.")
+                        : qtText::tr("Estudio recuperado con el número %i"),
+            {QString::number(number)})));
     fillStudyList(edSearchFilter->text());
 }

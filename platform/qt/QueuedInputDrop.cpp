@@ -3,7 +3,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QInputEvent>
 #include <QMouseEvent>
 #include <memory>
 #include <utility>
@@ -37,6 +39,17 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
+// How far a stamp may fall outside the wait, the hold's start before it and
+// now after it, and still be of the same clock: an event made before the
+// wait waited in the queue for it, and one made after came already.
+constexpr qint64 kClockSlack_ms = 10'000;
+
+qint64 now_ms() {
+    QElapsedTimer clock;
+    clock.start();
+    return clock.msecsSinceReference();
+}
+
 }  // namespace
 
 QueuedInputDrop::~QueuedInputDrop() {
@@ -48,6 +61,7 @@ void QueuedInputDrop::hold() {
     if (installed) return;
     QCoreApplication::instance()->installEventFilter(this);
     installed = true;
+    heldSince = now_ms();
 }
 
 // Each pass of an event loop over the dispatcher, waiting for events or
@@ -60,6 +74,7 @@ void QueuedInputDrop::hold() {
 // event queued before the release.
 void QueuedInputDrop::release() {
     if (!installed || !draining.empty()) return;
+    releasedAt = now_ms();
     const auto counted = [this, passes = std::make_shared<int>(0)] {
         if (++*passes == 4) stop();
     };
@@ -68,8 +83,27 @@ void QueuedInputDrop::release() {
                 connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, counted)};
 }
 
+// Events come in the order they were made: once one was made after the
+// release, so was every one after it.
 bool QueuedInputDrop::eventFilter(QObject* watched, QEvent* event) {
-    return isUserInput(event->type()) && !aimedAtAllowed(watched, event);
+    if (!isUserInput(event->type()) || aimedAtAllowed(watched, event)) return false;
+    if (draining.empty() || madeBeforeRelease(*event).value_or(true)) return true;
+    stop();
+    return false;
+}
+
+// The window system's stamps are 32 bits of milliseconds (the X server's
+// wrap after 49 days): compared as the difference from the release, cut to
+// as many bits.
+std::optional<bool> QueuedInputDrop::madeBeforeRelease(const QEvent& event) const {
+    if (!event.isInputEvent()) return std::nullopt;
+    const quint64 stamp = static_cast<const QInputEvent&>(event).timestamp();
+    const qint64 sinceRelease =
+        static_cast<qint32>(static_cast<quint32>(stamp) - static_cast<quint32>(releasedAt));
+    const qint64 earliest = heldSince - releasedAt - kClockSlack_ms;
+    const qint64 latest = now_ms() - releasedAt + kClockSlack_ms;
+    if (sinceRelease < earliest || sinceRelease > latest) return std::nullopt;
+    return sinceRelease < 0;
 }
 
 // A click comes to the window first, which hands it to the widget under the

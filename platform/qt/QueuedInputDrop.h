@@ -4,13 +4,22 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 namespace platform {
 
 // Drops what the user types or clicks (keys, shortcuts, mouse buttons, the
 // wheel, touches), in every window of the program, from hold() until the
-// events queued before release() have been delivered. While the window's
+// events queued before release() have been delivered, but for what was made
+// after release(): a key typed while the window still works after the wait
+// comes with the rest of the queue and is taken, as is all that follows it.
+// An event tells when it was made by its time stamp, which the window
+// system takes from the clock QElapsedTimer reads (the X server's time, in
+// milliseconds since boot, cut to 32 bits; the Wayland compositors' too); a
+// stamp that cannot be of that clock (an event made up by the program or by
+// a test, a window system of another clock) tells nothing, and such an event
+// is dropped while the queue drains. While the window's
 // thread waits (on a folder that does not answer) the window system keeps
 // the user's input for later; delivered after the wait, it would reach
 // whatever is there by then: the field that had the focus, a message box
@@ -39,6 +48,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether `event` was made before the release: nullopt when its stamp
+    // cannot tell.
+    std::optional<bool> madeBeforeRelease(const QEvent& event) const;
     void endDraining();
     void stop();
 
@@ -48,6 +60,10 @@ private:
 
     bool installed = false;
     QPointer<QWidget> allowed;
+    // When the hold and the release were made, in milliseconds of the clock
+    // QElapsedTimer reads.
+    qint64 heldSince = 0;
+    qint64 releasedAt = 0;
     // The count of the event loop's passes while draining.
     std::vector<QMetaObject::Connection> draining;
 };

@@ -134,7 +134,9 @@ TEST_F(StudyOrganizerTest, DeletingWithAnOpenStudyDeletesNoneAndNoKeepsAll) {
     EXPECT_EQ(numbersOf(form), (std::vector<int>{5, 2, 1}));
 }
 
-TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumber) {
+// Restoring an archive of a study that is there (restored before, or never
+// deleted) makes no second copy: the user is told which number it has.
+TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumberAndOnlyOnce) {
     const int number = records.createStudyWithFiles("Pérez", "Ana");
     form.fillStudyList({});
     selectRows(form, {0});
@@ -147,12 +149,27 @@ TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumber) {
     EXPECT_TRUE(form.selectedStudies().empty());
     EXPECT_FALSE(form.ActionArchiveSave->isEnabled());
 
+    const auto heldAlready = [](int held) {
+        return "El estudio ya estaba en la base de estudios con el número " + std::to_string(held) +
+               ": no se recuperó otra vez.";
+    };
     prompt.choosePath(archive);
     form.archiveLoad();
+    EXPECT_EQ(prompt.texts().back(), heldAlready(number));
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{number, 4, 3, 2, 1}));
+
+    records.db().deleteStudy(number);
+    form.fillStudyList({});
+    prompt.choosePath(archive);
+    form.archiveLoad();
+    const int restored = numbersOf(form).front();
     EXPECT_EQ(prompt.texts().back(),
-              "Estudio recuperado con el número " + std::to_string(number + 1));
-    EXPECT_EQ(numbersOf(form).front(), number + 1);
+              "Estudio recuperado con el número " + std::to_string(restored));
     EXPECT_EQ(form.shownRows().front().surname, "Pérez");
+    prompt.choosePath(archive);
+    form.archiveLoad();
+    EXPECT_EQ(prompt.texts().back(), heldAlready(restored));
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{restored, 4, 3, 2, 1}));
 }
 
 TEST_F(StudyOrganizerTest, ACancelledArchiveSaveClearsTheSelection) {
@@ -239,6 +256,8 @@ TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart
     const std::string archive = (records.folder().path() / "archivo.zip").string();
     prompt.choosePath(archive);
     form.archiveSave();
+    // Each restore then restores it anew: the database holds it no more.
+    records.db().deleteStudy(number);
     long confirmations = 0;
     {
         // A restore that goes through, to know what one asks.
@@ -247,6 +266,9 @@ TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart
         form.archiveLoad();
         confirmations = held.confirmations();
     }
+    // Its number is given out again to the next.
+    const int left = numbersOf(form).front();
+    records.db().deleteStudy(left);
     const std::size_t told = prompt.messages().size();
     {
         LosableFolder held(folder);
@@ -261,20 +283,19 @@ TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart
               platform::folderLossText::notAnsweringNow(folder) +
                   "\n\nNo se recuperó ningún estudio: los archivos de origen no se "
                   "modificaron.\n\nEl estudio " +
-                  std::to_string(number + 2) +
+                  std::to_string(left) +
                   " quedó a medias en la base de estudios: se quitará en cuanto la carpeta vuelva "
                   "a responder, o si no la próxima vez que se inicie el programa.");
     // Until then it is offered as no study.
     const std::vector<int> listed = numbersOf(form);
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), number + 2), 0);
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), number + 1), 1);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), left), 0);
     endThisProcessesMarks(folder / TStudyArchive::kStagingFolder);
     TRawFileHolterDatabase next;
     THolterDatabase::StudyData record;
     for (bool more = next.getFirstStudy(record); more; more = next.getNextStudy(record))
-        EXPECT_NE(record.id, number + 2);
-    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(number + 2, "ecg")));
-    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(number + 2, "study")));
+        EXPECT_NE(record.id, left);
+    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(left, "ecg")));
+    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(left, "study")));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "model/TSignal.h"
 #include "platform/DriveFull.h"
 #include "platform/Errors.h"
+#include "platform/Log.h"
 #include "platform/ProcessStamp.h"
 #include "storage/TPendingStudies.h"
 #include "storage/TRawFileHolterDatabase.h"
@@ -59,11 +60,14 @@ StudyData newStudyRecord() {
 }
 
 // A new study with its patient, as the new-study workflow makes it, holding
-// `frames` frames of samples and saved as acquired.
-int addAcquiredStudy(TRawFileHolterDatabase& db, int frames) {
+// `frames` frames of samples and saved as acquired; made and recorded at
+// `made` ("yyyyMMddHHmmss"), when given.
+int addAcquiredStudy(TRawFileHolterDatabase& db, int frames, const std::string& made = {}) {
     PatientData patient;
     patient.surname = "Ruiz";
     StudyData record = newStudyRecord();
+    record.studyDateTime = made;
+    record.recordingDateTime = made;
     THolterStudy* study = db.createStudyWithPatient(record, patient);
     const std::vector<signed char> samples(static_cast<std::size_t>(frames) * 3, 5);
     study->signal->appendSamples(samples.data(), static_cast<int>(samples.size()));
@@ -343,37 +347,54 @@ struct StoredThenKilled {
 
 void PrintTo(const StoredThenKilled& row, std::ostream* out) { *out << row.name; }
 
-class StoredThenKilledTest : public DatabaseRecoveryTest,
-                             public ::testing::WithParamInterface<StoredThenKilled> {
-protected:
-    // The mark a process makes for the study's change, noted stored as the
-    // store notes it, left by a child that ends with it: the state of a
-    // process killed after the store and before the mark's end.
-    void leaveNotedMark(int number, std::uintmax_t recordingBytes) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            TPendingStudies pending(folder, folder / "temp");
-            const bool claimed = pending.claim(number);
-            if (claimed) pending.noteStored(number, recordingBytes);
-            ::_exit(claimed ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_TRUE(waitForChild(child, status));
-        ASSERT_EQ(status, 0);
+// The mark a process makes for the study's change, noted stored as the
+// store notes it, left by a child that ends with it: the state of a process
+// killed after the store and before the mark's end.
+void leaveNotedMark(const fs::path& folder, int number, std::uintmax_t recordingBytes) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TPendingStudies pending(folder, folder / "temp");
+        const bool claimed = pending.claim(number);
+        if (claimed) pending.noteStored(number, recordingBytes);
+        ::_exit(claimed ? 0 : 1);
     }
-};
+    int status = 0;
+    ASSERT_TRUE(waitForChild(child, status));
+    ASSERT_EQ(status, 0);
+}
+
+constexpr int kStoredFrames = 750;
+
+// Two studies stored as acquired, the second of kStoredFrames frames, and
+// `then` done with the second's number before the database closes; the
+// second's number.
+int storeTwoStudies(const std::function<void(TRawFileHolterDatabase& db, int number)>& then) {
+    TRawFileHolterDatabase db;
+    addAcquiredStudy(db, 500);
+    const int number = addAcquiredStudy(db, kStoredFrames);
+    then(db, number);
+    return number;
+}
+
+// The second study of storeTwoStudies, kept whole: it opens acquired, with
+// all its samples.
+void expectStoredWhole(TRawFileHolterDatabase& db, int number) {
+    THolterStudy* study = db.openStudy(number);
+    ASSERT_NE(study, nullptr);
+    EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
+    EXPECT_EQ(study->signal->getSampleCount(), kStoredFrames);
+    db.closeStudy(study);
+}
+
+class StoredThenKilledTest : public DatabaseRecoveryTest,
+                             public ::testing::WithParamInterface<StoredThenKilled> {};
 
 TEST_P(StoredThenKilledTest, TheNextStartKeepsOnlyAStudyStoredWhole) {
-    constexpr int kFrames = 750;
-    int number = 0;
-    {
-        TRawFileHolterDatabase db;
-        addAcquiredStudy(db, 500);
-        number = addAcquiredStudy(db, kFrames);
-        std::uintmax_t note = fs::file_size(db.studyFilePath(number, "ecg"));
+    const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
+        std::uintmax_t note = fs::file_size(db.studyFilePath(stored, "ecg"));
         GetParam().change(folder, db, note);
-        leaveNotedMark(number, note);
-    }
+        leaveNotedMark(folder, stored, note);
+    });
 
     TRawFileHolterDatabase db;
 
@@ -384,11 +405,7 @@ TEST_P(StoredThenKilledTest, TheNextStartKeepsOnlyAStudyStoredWhole) {
     EXPECT_EQ(db.findPatient(number, patient), GetParam().kept);
     if (!GetParam().kept) return;
     EXPECT_EQ(patient.surname.str(), "Ruiz");
-    THolterStudy* study = db.openStudy(number);
-    ASSERT_NE(study, nullptr);
-    EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
-    EXPECT_EQ(study->signal->getSampleCount(), kFrames);
-    db.closeStudy(study);
+    expectStoredWhole(db, number);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,6 +450,103 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A study stored whole by a process killed before the end of its mark, and
+// a start that cannot read one of its files: a read the disk fails or a
+// network folder refuses while it reconnects, a document or a header left
+// damaged. Nothing of it proves the store cut short, so nothing is taken
+// out: the start leaves the study, its files and its mark as they are and
+// says so, and the next start that reads them keeps the study whole.
+struct UnreadableAtStart {
+    const char* name;
+    FileSystemRules rules;
+    // Damages a file of study 2 in `folder`, if anything; the bytes it had
+    // are put back before the next start.
+    std::function<void(const fs::path& folder)> damage;
+};
+
+void PrintTo(const UnreadableAtStart& row, std::ostream* out) { *out << row.name; }
+
+FileSystemRules failingOpensOf(const char* name, int error) {
+    FileSystemRules rules;
+    rules.failingOpens = {name, error, 1000};
+    return rules;
+}
+
+void truncateToHalf(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+
+class UnreadableAtStartTest : public DatabaseRecoveryTest,
+                              public ::testing::WithParamInterface<UnreadableAtStart> {};
+
+TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
+    const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
+        leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
+    });
+    const auto filesOfStudy = [&] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const std::string& name : namesIn(folder))
+            if (studyNumberOf(name) == number)
+                files.emplace_back(name, readWholeFile(folder / name));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto stored = filesOfStudy();
+    if (GetParam().damage) GetParam().damage(folder);
+    const auto damaged = filesOfStudy();
+    const fs::path mark = folder / "temp" / "00000002.pending";
+    const std::string marked = readWholeFile(mark);
+
+    {
+        platform::LogCapture log;
+        {
+            const ScopedFileSystemRules rules(GetParam().rules);
+            TRawFileHolterDatabase db;
+        }
+        EXPECT_EQ(filesOfStudy(), damaged);
+        EXPECT_EQ(readWholeFile(mark), marked);
+        const auto records = log.records();
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& record) {
+            return record.text.find("study 2 was left marked") != std::string::npos &&
+                   record.text.find("judged again at the next start") != std::string::npos;
+        }));
+    }
+
+    for (const auto& [name, bytes] : stored) writeWholeFile(folder / name, bytes);
+    TRawFileHolterDatabase db;
+    EXPECT_FALSE(fs::exists(mark));
+    EXPECT_TRUE(listedRecord(db, number).has_value());
+    expectStoredWhole(db, number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, UnreadableAtStartTest,
+    ::testing::Values(
+        UnreadableAtStart{"DocumentReadFails", failingOpensOf("00000002.study", EIO), {}},
+        UnreadableAtStart{
+            "DocumentOfAFolderReconnecting", failingOpensOf("00000002.study", ENOTCONN), {}},
+        UnreadableAtStart{"RecordingReadFails", failingOpensOf("00000002.ecg", EIO), {}},
+        UnreadableAtStart{"MarkReadFails", failingOpensOf("00000002.pending", EIO), {}},
+        UnreadableAtStart{
+            "DocumentCutShort",
+            {},
+            [](const fs::path& folder) { truncateToHalf(folder / "00000002.study"); }},
+        UnreadableAtStart{"DocumentNotXml",
+                          {},
+                          [](const fs::path& folder) {
+                              writeWholeFile(folder / "00000002.study", "\x01\x02 study");
+                          }},
+        UnreadableAtStart{
+            "HeaderDamaged",
+            {},
+            [](const fs::path& folder) {
+                std::fstream recording(folder / "00000002.ecg",
+                                       std::ios::in | std::ios::out | std::ios::binary);
+                const std::string noZero(4096, 'x');
+                recording.write(noZero.data(), static_cast<std::streamsize>(noZero.size()));
+            }}),
+    [](const ::testing::TestParamInfo<UnreadableAtStart>& info) {
+        return std::string(info.param.name);
+    });
+
 // Creation and deletion of studies, killed at random points.
 TEST_F(DatabaseRecoveryTest, KilledCreationsAndDeletionsLeaveNoHalfStudy) {
     killDuring(
@@ -464,6 +578,52 @@ protected:
     fs::path archive = temp.path() / "two.zip";
     fs::path loose = temp.path() / "loose";
 };
+
+// A restore whose process ends while the archive's second study is on its
+// way: the next start keeps the first, stored whole, and takes out the
+// second; the archive restored again brings the second alone, and once
+// more, nothing.
+TEST_F(ArchiveRecoveryTest, ARestoreCutShortAndMadeAgainLeavesOneCopyOfEachStudy) {
+    {
+        ScopedEnv sourceDir{"RERIDAVO_DATA_DIR", madeFolder(temp.path() / "dated").string()};
+        TRawFileHolterDatabase db;
+        addAcquiredStudy(db, 20000, "20260302101500");
+        addAcquiredStudy(db, 30000, "20260302101501");
+        db.saveArchive({"1", "2"}, archive.string());
+    }
+    runChild(
+        [this] {
+            FileSystemRules rules;
+            rules.onStat = [](const char* path) {
+                const fs::path looked(path);
+                if (looked.parent_path().filename() == "temp" &&
+                    looked.filename() == "00000002.ecg")
+                    ::_exit(0);
+            };
+            const ScopedFileSystemRules cutShort(rules);
+            TRawFileHolterDatabase db;
+            db.loadArchive(archive.string());
+        },
+        {}, false);
+    {
+        TRawFileHolterDatabase db;
+        EXPECT_TRUE(listedRecord(db, 1).has_value());
+        EXPECT_FALSE(listedRecord(db, 2).has_value());
+    }
+
+    TRawFileHolterDatabase db;
+    EXPECT_EQ(db.loadArchive(archive.string()), 2);
+    EXPECT_EQ(db.loadArchive(archive.string()), 2);
+
+    EXPECT_FALSE(listedRecord(db, 3).has_value());
+    for (const auto& [number, frames] : {std::pair{1, 20000}, std::pair{2, 30000}}) {
+        THolterStudy* study = db.openStudy(number);
+        ASSERT_NE(study, nullptr);
+        EXPECT_EQ(study->signal->getSampleCount(), frames);
+        db.closeStudy(study);
+    }
+    expectConsistent("a restore cut short and made twice again");
+}
 
 TEST_F(ArchiveRecoveryTest, KilledRestoresAndImportsLeaveNoHalfStudy) {
     const auto restore = [this](TRawFileHolterDatabase& db) { db.loadArchive(archive.string()); };

@@ -16,6 +16,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -352,6 +353,18 @@ extern "C" int open(const char* path, int flags, ...) {
 
 // The same call under its large-file name, which some callers link to.
 extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+
+// A C stream, and so a C++ file stream, opens its file inside the C library,
+// past open() above: only the failing opens are made here, the rest left to
+// the library.
+extern "C" FILE* fopen64(const char* path, const char* mode) {
+    if (failsToOpen(path)) return nullptr;
+    static const auto library =
+        reinterpret_cast<FILE* (*)(const char*, const char*)>(dlsym(RTLD_NEXT, "fopen64"));
+    return library(path, mode);
+}
+
+extern "C" FILE* fopen(const char* path, const char* mode) __attribute__((alias("fopen64")));
 
 extern "C" int flock(int fd, int operation) noexcept {
     holdIfHung("flock", fd);

@@ -39,7 +39,8 @@
 // reconnecting), then opening again. The test program's own link(),
 // linkat(), flock(), fchmod(), fsync(), fdatasync(), pwrite(), mkdir(),
 // open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in
-// for the C library's and keep to the rules in force; outside a scope they
+// for the C library's and keep to the rules in force (fopen(), and so the
+// opens of C++ file streams, only to the failing opens); outside a scope they
 // do what the kernel does. So do its opendir(), remove(), rmdir(), statvfs()
 // and unlink(), which only a folder that hangs (HungFolder) holds up.
 //

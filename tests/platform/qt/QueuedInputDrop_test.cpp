@@ -4,6 +4,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -13,15 +14,24 @@
 namespace {
 
 // Keys typed while the window's thread did not take them: queued, to be
-// delivered once the event loop runs again.
-void queueTyping(QWidget& field, const QString& typed) {
+// delivered once the event loop runs again. Stamped `made_ms` as the window
+// system stamps them; a key made up with no stamp has 0.
+void queueTyping(QWidget& field, const QString& typed, quint64 made_ms = 0) {
     for (const QChar key : typed) {
         const int code = Qt::Key_0 + key.digitValue();
-        QCoreApplication::postEvent(&field,
-                                    new QKeyEvent(QEvent::KeyPress, code, Qt::NoModifier, key));
-        QCoreApplication::postEvent(&field,
-                                    new QKeyEvent(QEvent::KeyRelease, code, Qt::NoModifier, key));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            auto* event = new QKeyEvent(type, code, Qt::NoModifier, key);
+            event->setTimestamp(made_ms);
+            QCoreApplication::postEvent(&field, event);
+        }
     }
+}
+
+// Now on the clock the window system stamps its events with.
+quint64 now_ms() {
+    QElapsedTimer clock;
+    clock.start();
+    return static_cast<quint64>(clock.msecsSinceReference());
 }
 
 // A click queued the same way, in the middle of `button`.
@@ -57,6 +67,22 @@ TEST(QueuedInputDrop, KeysQueuedWhileHeldAreDroppedWholeAndThoseAfterTheDrainAre
     EXPECT_FALSE(field.isModified());
     QTest::keyClicks(&field, QStringLiteral("0825"));
     EXPECT_EQ(field.text(), QStringLiteral("08:25"));
+}
+
+// The window still works after the wait when the user types on: those
+// keys wait in the queue behind the wait's, and come whole and in order.
+TEST(QueuedInputDrop, KeysTypedAfterTheWaitAreTakenWholeBehindTheDroppedOnes) {
+    TimeField field;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&field));
+    platform::QueuedInputDrop drop;
+    drop.hold();
+    const quint64 inTheWait_ms = now_ms() - 1;
+    drop.release();
+    const quint64 afterTheWait_ms = now_ms() + 100;
+    queueTyping(field, QStringLiteral("08"), inTheWait_ms);
+    queueTyping(field, QStringLiteral("1430"), afterTheWait_ms);
+    QTRY_VERIFY(!drop.holding());
+    EXPECT_EQ(field.text(), QStringLiteral("14:30"));
 }
 
 TEST(QueuedInputDrop, AClickQueuedWhileHeldDoesNothing) {
