@@ -393,7 +393,7 @@ TEST(HeldCalls, ACloseLeftToAHeldThreadIsMadeOnceWhatHoldsItReturns) {
                 EXPECT_EQ(errno, ETIMEDOUT);
             }
             EXPECT_TRUE(stillOpen(fd, file)) << "closed while the held call uses it";
-            EXPECT_TRUE(gate->enteredAndLetGo());
+            EXPECT_TRUE(gate->enteredSoonAndLetGo());
             ASSERT_TRUE(abandonedCallsReturned());
             EXPECT_EQ(openDescriptors(), before) << "closed once it returned";
         }
@@ -448,7 +448,7 @@ TEST(HeldCalls, StreamsLetGoOfDuringAHeldReadOnLeaveNoDescriptor) {
             };
             const ScopedFileSystemRules server(rules);
             EXPECT_TRUE(reading.readAndLetGo(file));
-            EXPECT_TRUE(gate->enteredAndLetGo()) << "read on";
+            EXPECT_TRUE(gate->enteredSoonAndLetGo()) << "read on";
             ASSERT_TRUE(abandonedCallsReturned());
             EXPECT_EQ(openDescriptors(), before);
         }

@@ -103,7 +103,7 @@ TEST(StartCalls, ACloseHandedWhileACallIsHeldIsMadeOnceItReturns) {
     ASSERT_TRUE(next) << "the next call answered, the held one in the kernel";
     EXPECT_NE(*next, callingThread());
     EXPECT_TRUE(namesFile(fd, file)) << "closed while the call held its thread";
-    EXPECT_TRUE(gate->enteredAndLetGo());
+    EXPECT_TRUE(gate->enteredSoonAndLetGo());
     EXPECT_TRUE(closedOnceFree(fd, file)) << "closed once it returned";
 }
 
