@@ -18,8 +18,14 @@ namespace {
 std::atomic<std::thread::id> routedThread{};
 // Calls abandoned that have not returned yet: while one is held in the
 // kernel, the folder does not answer, and a new call would be held there
-// too.
+// too. Lowered under leftGuard, with the closes left for it.
 std::atomic<int> heldInKernel{0};
+std::mutex leftGuard;
+// Closes asked for while a call was held in the kernel: made once every
+// held call has returned, since one of them may still use the descriptor,
+// and a number closed under it may be another file's by the time it
+// reads.
+std::vector<int> closesLeft;
 std::atomic<unsigned long long> handedOver{0};
 std::atomic<unsigned long long> routings{0};
 
@@ -29,8 +35,11 @@ struct Worker {
     std::mutex guard;
     std::condition_variable changed;
     std::shared_ptr<detail::Task> task;
+    bool taken = false;  // the thread began the task
     bool done = false;
     bool abandoned = false;
+    // The task must be made whatever was refused (a close).
+    bool anyway = false;
 };
 
 // A descriptor that came back after its call was abandoned: no one is left
@@ -40,6 +49,24 @@ void closeLeftover(const detail::Task& task) {
     if (fd >= 0) ::close(fd);
 }
 
+// An abandoned call has returned; the last one makes the closes left for
+// them before it counts as returned, so that once none is held every close
+// asked for is made.
+void heldCallReturned() {
+    for (;;) {
+        std::vector<int> closes;
+        {
+            const std::lock_guard lock(leftGuard);
+            if (heldInKernel.load() > 1 || closesLeft.empty()) {
+                --heldInKernel;
+                return;
+            }
+            closes.swap(closesLeft);
+        }
+        for (const int fd : closes) ::close(fd);
+    }
+}
+
 void serve(const std::shared_ptr<Worker>& worker) {
     std::unique_lock lock(worker->guard);
     for (;;) {
@@ -47,6 +74,7 @@ void serve(const std::shared_ptr<Worker>& worker) {
                              [&] { return worker->abandoned || (worker->task && !worker->done); });
         if (worker->abandoned) break;
         const std::shared_ptr<detail::Task> task = worker->task;
+        worker->taken = true;
         lock.unlock();
         task->run();
         lock.lock();
@@ -58,12 +86,18 @@ void serve(const std::shared_ptr<Worker>& worker) {
         lock.lock();
         if (worker->abandoned) break;
     }
+    const std::shared_ptr<detail::Task> task = worker->task;
+    const bool madeAnyway = task && !worker->taken && worker->anyway;
+    lock.unlock();
+    // A close handed while this thread went on with the last call's work,
+    // and abandoned with it, is made now that the work has returned: it is
+    // never dropped, nor made while the work still reads the descriptor.
+    if (madeAnyway) task->run();
     // A late result is thrown away with the worker, also one done just as
     // its caller gave up on it; whatever it opened is closed before the
     // call counts as returned.
-    if (worker->task) closeLeftover(*worker->task);
-    lock.unlock();
-    --heldInKernel;
+    if (task) closeLeftover(*task);
+    heldCallReturned();
 }
 
 // One worker for each call in progress on the routed thread: a call asked
@@ -139,7 +173,7 @@ namespace {
 // Hands `task` to the door's thread and waits for it (awaitCall); a call
 // not done in time is abandoned with its thread, and the refusal thrown,
 // naming `path` when the call changes it.
-void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect) {
+void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect, bool anyway) {
     const std::size_t level = workers().level();
     const std::shared_ptr<Worker> worker = workers().current();
     const Deeper inProgress;
@@ -147,7 +181,9 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
     {
         const std::lock_guard lock(worker->guard);
         worker->task = task;
+        worker->taken = false;
         worker->done = false;
+        worker->anyway = anyway;
     }
     worker->changed.notify_all();
     try {
@@ -177,12 +213,12 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
 void runElsewhere(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect) {
     heldFolders::refuseIfRefused(path);
     if (heldInKernel.load() > 0) heldFolders::refuseUnanswered(path);
-    hand(path, task, effect);
+    hand(path, task, effect, false);
 }
 
 bool runElsewhereAnyway(const fs::path& path, const std::shared_ptr<Task>& task) {
     try {
-        hand(path, task, Effect::None);
+        hand(path, task, Effect::None, true);
         return true;
     } catch (...) {
         return false;
@@ -194,12 +230,16 @@ bool runElsewhereAnyway(const fs::path& path, const std::shared_ptr<Task>& task)
 int close(const fs::path& path, int fd) noexcept {
     if (!routed(path)) return ::close(fd);
     try {
-        // Left to a thread of its own, not waited for, while the folder
-        // holds a call already.
-        if (heldInKernel.load() > 0) {
-            std::thread([fd] { ::close(fd); }).detach();
-            errno = ETIMEDOUT;
-            return -1;
+        // Left to the held calls, not waited for, while the folder holds one
+        // already (heldCallReturned). Only the routed thread raises the
+        // count, so it cannot rise meanwhile.
+        {
+            const std::lock_guard lock(leftGuard);
+            if (heldInKernel.load() > 0) {
+                closesLeft.push_back(fd);
+                errno = ETIMEDOUT;
+                return -1;
+            }
         }
         auto task = std::make_shared<detail::Call<int>>([fd] { return ::close(fd); });
         if (detail::runElsewhereAnyway(path, task)) {

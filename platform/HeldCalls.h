@@ -55,8 +55,9 @@ bool routed(const std::filesystem::path& path);
 unsigned long long routingChanges();
 // How many abandoned calls have not returned yet. While one is held in the
 // kernel, every new call the routed thread asks for under a held folder is
-// refused at once (its folder does not answer), and a close is left to a
-// thread of its own.
+// refused at once (its folder does not answer), and a close is made once
+// every held call has returned, not waited for: a held call may still use
+// that descriptor. A call counts as returned once such closes are made.
 int callsHeldInKernel();
 // How many calls have been handed to the door's threads so far: what the
 // routed thread's waits cost is counted in them (benchmarks, tests).
@@ -200,7 +201,11 @@ auto makeOpening(const std::filesystem::path& path, Function call, Effect effect
 // Closes `fd`, a file under `path`, as `make` makes a call, but never
 // refused, never throwing (a close on every way out, a destructor's): one
 // that is not done within the bound is left to the door's thread, and -1 is
-// returned with errno ETIMEDOUT.
+// returned with errno ETIMEDOUT. A close is never dropped, nor made while a
+// call the door abandoned may still use the descriptor: one handed while
+// the door's thread goes on with a call's work (makeAndGoOn) is made after
+// that work, and one asked for while a call is held in the kernel once the
+// held calls have returned (callsHeldInKernel).
 int close(const std::filesystem::path& path, int fd) noexcept;
 
 }  // namespace platform::heldCalls

@@ -57,7 +57,7 @@ public:
     // Once held: the folder counts as used from now on, on the drive it is
     // on now. Settings that cannot be written, or a folder that gives no
     // answer to the walk up to its drive within the start's bound (made on
-    // a thread of its own, `talk.waiting` told meanwhile), are logged and do
+    // the thread of the start's calls, `talk.waiting` told meanwhile), are logged and do
     // not keep the folder from being used: its next call says whether it
     // answers.
     void rememberHeld(const HoldTalk& talk = {});

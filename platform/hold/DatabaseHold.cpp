@@ -520,7 +520,7 @@ DatabaseHold::Creation DatabaseHold::create() {
         letGoUnanswered(std::move(made), {});
         return Creation::Unanswered;
     }
-    // The file system it is on, looked at on a thread of its own too.
+    // The file system it is on, looked at on the calls' thread too.
     const auto device =
         startCalls::make([root = root] { return heldFolders::deviceOf(root); }, forAnswer());
     if (!device) {
@@ -690,7 +690,7 @@ bool DatabaseHold::takeOver() {
     return taken();
 }
 
-// Set aside on a thread of its own: one given up goes on once the folder
+// Set aside on the calls' thread: one given up goes on once the folder
 // answers, and moves only the file asked about, still as it was asked about;
 // the file set aside and its mark are then an ended program's leftovers.
 bool DatabaseHold::setUnreadableAside() {

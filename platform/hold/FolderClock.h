@@ -20,8 +20,8 @@ public:
 
     // The probe itself: the folder's clock less this computer's; nothing
     // when no file can be made there, or once writes have ended (the probe
-    // is a file made there). Owns nothing, so that a start makes it on a
-    // thread of its own (StartCalls.h).
+    // is a file made there). Owns nothing, so that a start makes it on the
+    // thread of its calls (StartCalls.h).
     static std::optional<TimePoint::duration> measure(const std::filesystem::path& folder);
     bool measured() const { return wasMeasured; }
     // What measure() gave, made elsewhere: no probe is made here after it.

@@ -6,7 +6,7 @@
 
 #include "platform/hold/HoldOwner.h"
 
-// The start's new hold is made on a thread of its own (StartCalls.h): a
+// The start's new hold is made on the thread of its calls (StartCalls.h): a
 // folder that stops answering while the hold is made (a network mount whose
 // server went silent) holds that thread in the kernel, not the start, which
 // is told within its bound. A creation that ends after its bound lets go of

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/AtomicFile.h"
+#include "platform/hold/StartCalls.h"
 
 namespace platform {
 namespace {
@@ -87,8 +88,10 @@ std::optional<std::chrono::system_clock::time_point> HoldFile::modifiedOf(int fi
     return timeOf(info.st_mtim);
 }
 
+// Read on a start's call thread and let go of wherever its last owner is:
+// closed on that thread, never on the start's (startCalls::close).
 HoldFile::~HoldFile() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) startCalls::close(fd);
 }
 
 bool HoldFile::stillNamed() const {

@@ -22,7 +22,8 @@ namespace platform {
 // The file stays open while the object lives, for reading and writing
 // where allowed (NFS binds an exclusive lock only through such a
 // descriptor), so that its kernel lock (flock) can be tried and its name
-// checked against the file read.
+// checked against the file read. It is closed on the thread of the start's
+// calls (StartCalls.h), wherever the object ends.
 class HoldFile {
 public:
     static constexpr std::size_t kMaxBytes = 4096;

@@ -12,25 +12,36 @@
 // A start makes its calls on its database folder before it holds it, where
 // the door (HeldCalls.h) does not take them: the first looks at the folder,
 // the making of its own hold and its reads of another program's. Each is
-// made here on a thread of its own, and the start waits for it within what
-// its bound leaves (HoldPace::answerWait; one bound in all within a
-// heldFolders::WriteOperation, which counts each call's whole time): a
-// folder that stops answering (a network mount whose server went silent)
-// holds that thread in the kernel, never the start, which is told
+// made here on a thread the start's calls share, one after another, and
+// the start waits for it within what its bound leaves (HoldPace::answerWait; one bound in all
+// within a heldFolders::WriteOperation, which counts each call's whole time): a folder that stops
+// answering (a network mount whose server went silent) holds that thread in the kernel, never the
+// start, which is told
 // (`waiting`, every tenth of a second once a call has lasted a second: a
 // call slowed by a busy disk's flush is no folder that does not answer) and
 // gives the call up at the bound, to tell its user that the folder cannot
-// be reached right now. Called from the start's thread.
+// be reached right now. A call given up keeps its thread, which ends once
+// the folder lets it return; the next call gets a new one. Called from the
+// start's thread.
 namespace platform::startCalls {
 
 using Task = heldCalls::detail::Task;
 
-// Runs `task` (which owns all it touches) on a thread of its own and waits
+// Runs `task` (which owns all it touches) on the calls' thread and waits
 // for it; false when it has not finished within the bound. `late`, when
 // given, is called on that thread once a call given up has finished (to
-// undo what it made); otherwise its result is thrown away.
+// undo what it made); otherwise its result is thrown away. A call asked for
+// while another is waited for (from `waiting`) gets a thread of its own.
 bool runWithin(std::shared_ptr<Task> task, const std::function<void()>& waiting,
                std::function<void()> late = {});
+
+// Closes `fd`, a descriptor a call opened in the start's folder (a hold
+// file read there): on the calls' thread at once; from any other thread
+// (the start's, which lets go of what the calls read) handed to the calls'
+// thread, made after the call there and before the next, and not waited
+// for. On a network file system a close is a request to the server, which
+// a folder that stops answering holds as it holds any call.
+void close(int fd) noexcept;
 
 // `call()` made as runWithin makes it: its result, errno and exception given
 // back as if it had been made here; none when it was given up. `call` must

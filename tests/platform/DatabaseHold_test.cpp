@@ -96,6 +96,22 @@ std::function<void(DatabaseHold::Waiting)> forOthers(
     };
 }
 
+// Waits until this process keeps no descriptor open in `folder`, with a
+// limit that only a broken test reaches.
+bool noDescriptorLeftIn(const fs::path& folder) {
+    const std::string place = fs::absolute(folder).lexically_normal().string() + "/";
+    const auto anyLeft = [&place] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
+            if (fs::read_symlink(entry.path(), error).string().starts_with(place)) return true;
+        return false;
+    };
+    const auto limit = std::chrono::steady_clock::now() + kPatientWait;
+    while (anyLeft() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return !anyLeft();
+}
+
 bool anyMarkIn(const fs::path& folder) {
     for (const std::string& name : namesIn(folder))
         if (name.starts_with(platform::HoldNames::kMark)) return true;
@@ -1217,10 +1233,12 @@ TEST_F(DatabaseHoldTest, AnotherComputersHoldIsJudgedByItsRenewal) {
 }
 
 // A start beside another computer's renewing hold whose folder stops
-// answering during the watch (its server stopped) reads that hold on a
-// thread of its own: its notice is never still for more than two seconds
-// (the watch's, then that the folder does not answer), and it ends within
-// the bound saying that the folder cannot be reached right now.
+// answering during the watch (its server stopped) reads that hold, and
+// closes each file it read (a request to the server too), on the thread of
+// its calls: its notice is never still for more than two seconds (the
+// watch's, then that the folder does not answer), it ends within the bound
+// saying that the folder cannot be reached right now, and what it read is
+// closed once the folder answers.
 TEST_F(DatabaseHoldTest, AWatchWhoseFolderStopsAnsweringEndsWithinTheBound) {
     platform::HoldPace pace = kTestPace;
     pace.watch = 5s;
@@ -1246,6 +1264,7 @@ TEST_F(DatabaseHoldTest, AWatchWhoseFolderStopsAnsweringEndsWithinTheBound) {
     }
     hung.reset();
     EXPECT_TRUE(windowsCalls.empty()) << ::testing::PrintToString(windowsCalls);
+    EXPECT_TRUE(noDescriptorLeftIn(folder)) << "the hold files read closed once it answers";
     const auto watch = std::find_if(notices.begin(), notices.end(), [](const auto& notice) {
         return notice.first == DatabaseHold::Waiting::ForRenewal;
     });

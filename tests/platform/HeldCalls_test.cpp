@@ -1,17 +1,21 @@
 #include "platform/HeldCalls.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -37,6 +41,13 @@ constexpr auto kWait = kRoutedWait;
 std::size_t openDescriptors() {
     const fs::directory_iterator entries("/proc/self/fd");
     return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// Whether `fd` is still the descriptor of `file`, not closed (nor its
+// number given to another file since).
+bool stillOpen(int fd, const fs::path& file) {
+    std::error_code error;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error) == file;
 }
 
 // The routed thread's call on a held folder is made on another thread; its
@@ -327,6 +338,122 @@ TEST(HeldCalls, AnOpenAbandonedThatReturnsLaterKeepsNoDescriptor) {
             ASSERT_TRUE(abandonedCallsReturned());
         }
         EXPECT_EQ(openDescriptors(), before);
+    }
+}
+
+// A close is never dropped, nor made while a call still uses its
+// descriptor: one handed while the door's thread goes on with the last
+// call's work (a walk's read-on) past the bound, and one asked for while an
+// abandoned call is held in the kernel, are made once that work or call
+// returns, on its thread.
+TEST(HeldCalls, ACloseLeftToAHeldThreadIsMadeOnceWhatHoldsItReturns) {
+    struct Case {
+        const char* name;
+        // Holds the door's thread at `gate` with `fd` in use.
+        std::function<void(const fs::path& file, int fd, const std::shared_ptr<Gate>& gate)> hold;
+    };
+    const Case cases[] = {
+        {"the door goes on",
+         [](const fs::path& file, int fd, const std::shared_ptr<Gate>& gate) {
+             EXPECT_EQ(platform::heldCalls::makeAndGoOn(
+                           file, [] { return 0; },
+                           [fd, gate] {
+                               gate->pass();
+                               char byte = 0;
+                               (void)::read(fd, &byte, 1);
+                           }),
+                       0);
+         }},
+        {"a call held",
+         [](const fs::path& file, int fd, const std::shared_ptr<Gate>& gate) {
+             const BoundLeaving step;
+             EXPECT_THROW(platform::heldCalls::make(file,
+                                                    [fd, gate] {
+                                                        gate->pass();
+                                                        char byte = 0;
+                                                        return ::read(fd, &byte, 1);
+                                                    }),
+                          platform::EFolderUnreachable);
+         }},
+    };
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const fs::path file = fs::absolute(folder / "STUDIES");
+    writeWholeFile(file, "studies");
+    const RoutedHolding held(folder);
+    const std::size_t before = openDescriptors();
+    for (const Case& held : cases) {
+        SCOPED_TRACE(held.name);
+        for (int round = 0; round < 2; ++round) {
+            const int fd = platform::openForReading(file);
+            ASSERT_GE(fd, 0);
+            const auto gate = std::make_shared<Gate>();
+            held.hold(file, fd, gate);
+            {
+                const BoundLeaving step;
+                EXPECT_EQ(platform::heldCalls::close(file, fd), -1);
+                EXPECT_EQ(errno, ETIMEDOUT);
+            }
+            EXPECT_TRUE(stillOpen(fd, file)) << "closed while the held call uses it";
+            EXPECT_TRUE(gate->enteredSoonAndLetGo());
+            ASSERT_TRUE(abandonedCallsReturned());
+            EXPECT_EQ(openDescriptors(), before) << "closed once it returned";
+        }
+    }
+}
+
+// Streams whose walk's read-on is held past the bound as they are let go of
+// leave as many descriptors open as before, however many.
+TEST(HeldCalls, StreamsLetGoOfDuringAHeldReadOnLeaveNoDescriptor) {
+    constexpr std::size_t kRead = 300 * 1024;
+    struct Case {
+        const char* name;
+        // Reads kRead bytes of `file`, then lets go of it, in an operation
+        // whose bound is nearly spent; whether it read them.
+        std::function<bool(const fs::path& file)> readAndLetGo;
+    };
+    const Case cases[] = {
+        {"stream",
+         [](const fs::path& file) {
+             const BoundLeaving letGo;
+             const std::unique_ptr<std::istream> in = platform::openInputFile(file);
+             // Record by record, as a table is read: a walk forward.
+             std::vector<char> record(4096);
+             for (std::size_t done = 0; done < kRead && *in; done += record.size())
+                 in->read(record.data(), static_cast<std::streamsize>(record.size()));
+             return static_cast<bool>(*in);
+         }},
+        {"C stream",
+         [](const fs::path& file) {
+             const BoundLeaving letGo;
+             const platform::InputStream in = platform::openInputStream(file);
+             std::vector<char> bytes(kRead);
+             return in && std::fread(bytes.data(), 1, kRead, in.get()) == kRead;
+         }},
+    };
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const fs::path file = fs::absolute(folder / "00000001.beats");
+    writeWholeFile(file, std::string(4 * 1024 * 1024, 'b'));
+    const RoutedHolding held(folder);
+    const std::size_t before = openDescriptors();
+    for (const Case& reading : cases) {
+        SCOPED_TRACE(reading.name);
+        for (int round = 0; round < 2; ++round) {
+            // The door's thread reads on past what was read, where the server
+            // stops answering.
+            const auto gate = std::make_shared<Gate>();
+            FileSystemRules rules;
+            rules.onPread = [gate, name = file.string()](const std::string& read, off_t offset) {
+                if (read == name && offset >= static_cast<off_t>(2 * kRead)) gate->pass();
+                return 0;
+            };
+            const ScopedFileSystemRules server(rules);
+            EXPECT_TRUE(reading.readAndLetGo(file));
+            EXPECT_TRUE(gate->enteredSoonAndLetGo()) << "read on";
+            ASSERT_TRUE(abandonedCallsReturned());
+            EXPECT_EQ(openDescriptors(), before);
+        }
     }
 }
 

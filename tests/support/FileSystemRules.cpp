@@ -546,6 +546,17 @@ extern "C" int rmdir(const char* path) noexcept {
     return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, AT_REMOVEDIR));
 }
 
+// Through the sanitizer's own where one is linked in (ThreadSanitizer
+// follows each descriptor from its open to its close), else the C
+// library's.
+extern "C" int __interceptor_close(int fd) __attribute__((weak));
+
+extern "C" int close(int fd) {
+    static const auto library = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "close"));
+    holdIfHung("close", fd);
+    return __interceptor_close != nullptr ? __interceptor_close(fd) : library(fd);
+}
+
 // The C library's own, which calls neither of the two above through their
 // names.
 extern "C" int remove(const char* path) noexcept {

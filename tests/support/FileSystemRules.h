@@ -41,8 +41,9 @@
 // open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in
 // for the C library's and keep to the rules in force (fopen(), and so the
 // opens of C++ file streams, only to the failing opens); outside a scope they
-// do what the kernel does. So do its opendir(), remove(), rmdir(), statvfs()
-// and unlink(), which only a folder that hangs (HungFolder) holds up.
+// do what the kernel does. So do its close(), opendir(), remove(), rmdir(),
+// statvfs() and unlink(), which only a folder that hangs (HungFolder) holds
+// up: on a network file system a close is a request to the server too.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.

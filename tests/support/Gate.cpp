@@ -1,5 +1,7 @@
 #include "tests/support/Gate.h"
 
+#include <chrono>
+
 void Gate::pass() {
     std::unique_lock lock(guard);
     entered = true;
@@ -12,4 +14,12 @@ bool Gate::enteredAndLetGo() {
     open = true;
     changed.notify_all();
     return entered;
+}
+
+bool Gate::enteredSoonAndLetGo() {
+    {
+        std::unique_lock lock(guard);
+        changed.wait_for(lock, std::chrono::minutes(1), [this] { return entered; });
+    }
+    return enteredAndLetGo();
 }

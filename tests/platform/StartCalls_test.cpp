@@ -1,0 +1,134 @@
+#include "platform/hold/StartCalls.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/hold/HoldPace.h"
+#include "tests/support/Gate.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::HoldPace;
+namespace startCalls = platform::startCalls;
+
+// A wait that ends by what the test brings about, never by its limit.
+constexpr auto kCallsPatience = 5min;
+
+// The start's bound, for the life of the object.
+class StartPaceBound {
+public:
+    explicit StartPaceBound(std::chrono::milliseconds answerWait) {
+        HoldPace pace;
+        pace.answerWait = answerWait;
+        HoldPace::set(pace);
+    }
+    ~StartPaceBound() { HoldPace::set({}); }
+    StartPaceBound(const StartPaceBound&) = delete;
+    StartPaceBound& operator=(const StartPaceBound&) = delete;
+};
+
+// Whether `fd` is still the descriptor of `file`, not closed (nor its
+// number given to another file since).
+bool namesFile(int fd, const fs::path& file) {
+    std::error_code error;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error) == file;
+}
+
+// Waits until `fd` is closed, with a limit that only a broken test reaches.
+bool closedOnceFree(int fd, const fs::path& file) {
+    const auto limit = std::chrono::steady_clock::now() + kCallsPatience;
+    while (namesFile(fd, file) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    return !namesFile(fd, file);
+}
+
+std::thread::id callingThread() { return std::this_thread::get_id(); }
+
+// The start's calls, one after another, share one thread, never the
+// start's own; a close asked for there is made at once.
+TEST(StartCalls, TheStartsCallsShareOneThreadOfTheirOwn) {
+    const StartPaceBound bound(kCallsPatience);
+    const TempFolder temp;
+    const fs::path file = fs::absolute(temp / "HOLD");
+    writeWholeFile(file, "hold");
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::optional<std::thread::id> first = startCalls::make(callingThread, {});
+    const std::optional<std::pair<std::thread::id, bool>> second = startCalls::make(
+        [fd, file] {
+            startCalls::close(fd);
+            return std::make_pair(callingThread(), namesFile(fd, file));
+        },
+        {});
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(*first, callingThread());
+    EXPECT_EQ(second->first, *first);
+    EXPECT_FALSE(second->second) << "closed at once on the calls' thread";
+}
+
+// A call given up keeps its thread, held in the kernel: a close the start
+// hands meanwhile is made there once the call returns, never beside it, and
+// the start's next call is made on a new thread.
+TEST(StartCalls, ACloseHandedWhileACallIsHeldIsMadeOnceItReturns) {
+    const TempFolder temp;
+    const fs::path file = fs::absolute(temp / "HOLD");
+    writeWholeFile(file, "hold");
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const auto gate = std::make_shared<Gate>();
+    std::optional<std::thread::id> held;
+    {
+        const StartPaceBound bound(300ms);
+        held = startCalls::make(
+            [gate] {
+                gate->pass();
+                return callingThread();
+            },
+            {});
+    }
+    EXPECT_FALSE(held) << "given up";
+    startCalls::close(fd);
+    const StartPaceBound bound(kCallsPatience);
+    const std::optional<std::thread::id> next = startCalls::make(callingThread, {});
+    ASSERT_TRUE(next) << "the next call answered, the held one in the kernel";
+    EXPECT_NE(*next, callingThread());
+    EXPECT_TRUE(namesFile(fd, file)) << "closed while the call held its thread";
+    EXPECT_TRUE(gate->enteredSoonAndLetGo());
+    EXPECT_TRUE(closedOnceFree(fd, file)) << "closed once it returned";
+}
+
+// A call asked for while the start waits for another (its notice, painted
+// meanwhile) is made on a thread of its own: behind the one waited for it
+// would wait as long.
+TEST(StartCalls, ACallAskedForDuringAnothersWaitIsMadeOnAThreadOfItsOwn) {
+    const StartPaceBound bound(kCallsPatience);
+    const auto gate = std::make_shared<Gate>();
+    bool asked = false;
+    std::optional<std::thread::id> inner;
+    const std::optional<std::thread::id> outer = startCalls::make(
+        [gate] {
+            gate->pass();
+            return callingThread();
+        },
+        [&asked, &inner, gate] {
+            if (asked) return;
+            asked = true;
+            inner = startCalls::make(callingThread, {});
+            gate->enteredAndLetGo();
+        });
+    ASSERT_TRUE(outer && inner);
+    EXPECT_NE(*inner, *outer);
+    EXPECT_NE(*inner, callingThread());
+}
+
+}  // namespace
