@@ -4,7 +4,8 @@
 # sources in one object): every reference to a writer planted outside
 # platform/ fails it, each named at its file and line in one run, whatever
 # the source spells (a function pointer, a template, a pasted name, a number
-# for a mode, code inlined from elsewhere); the door's own code, the
+# for a mode, code inlined from elsewhere, a variable made by a static
+# initialiser among batch mates that make theirs); the door's own code, the
 # exceptions and ordinary code pass.
 # A build without line tables is refused in one line, naming no source.
 # Usage: check_layers_built.sh CHECK COMPILER DEBUG_OPTION
@@ -38,6 +39,7 @@ cat >"$tree/prelude/Writers.h" <<'HEADERS'
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,12 +99,19 @@ planted=(
   storage/TZipFile.cpp $'zip_source_t* f(zip_t* zip, const char* p) { return zip_source_file(zip, p, 0, -1); }\nint g(zip_t* zip) { return zip_close(zip); }' 3
   storage/ZipAdd.cpp 'int f(zip_t* z, const void* d, zip_uint64_t n) { zip_file_add(z, "a", zip_source_buffer(z, d, n, 0), 0); return zip_close(z); }' 3
   storage/ZipDelete.cpp 'int f(zip_t* z) { return zip_delete(z, 0); }' 3
+  storage/ZipArchiveComment.cpp 'int f(zip_t* z) { return zip_set_archive_comment(z, "c", 1); }' 3
+  storage/ZipEntryComment.cpp 'int f(zip_t* z) { return zip_file_set_comment(z, 0, "c", 1, 0); }' 3
+  storage/ZipEntryTime.cpp 'int f(zip_t* z) { return zip_file_set_mtime(z, 0, 0, 0); }' 3
   storage/AioWrite.cpp 'int f(aiocb* request) { return aio_write(request); }' 3
   storage/ListIo.cpp 'int f(aiocb* const* requests, int n) { return lio_listio(LIO_WAIT, requests, n, nullptr); }' 3
   app/FileSystemModel.cpp 'bool f(QFileSystemModel& model, const QModelIndex& at) { return model.remove(at); }' 3
+  app/FileSystemModelRename.cpp 'bool f(QFileSystemModel& model, const QModelIndex& at) { return model.QFileSystemModel::setData(at, "b.txt"); }' 3
+  app/FileSystemModelDrop.cpp 'bool f(QFileSystemModel& model, const QMimeData* dropped, const QModelIndex& at) { return model.QFileSystemModel::dropMimeData(dropped, Qt::MoveAction, 0, 0, at); }' 3
   # Libraries whose headers need not be installed, by their symbols: SQLite,
   # libc++'s file system and file streams.
   storage/Sqlite.cpp $'extern "C" int sqlite3_open(const char*, struct sqlite3**);\nint f(const char* p, sqlite3** db) { return sqlite3_open(p, db); }' 4
+  storage/SqliteExec.cpp $'extern "C" int sqlite3_exec(struct sqlite3*, const char*, void*, void*, char**);\nint f(sqlite3* db) { return sqlite3_exec(db, "DELETE FROM t", nullptr, nullptr, nullptr); }' 4
+  storage/SqliteStep.cpp $'extern "C" int sqlite3_step(struct sqlite3_stmt*);\nint f(sqlite3_stmt* statement) { return sqlite3_step(statement); }' 4
   storage/LibcxxRemove.cpp $'extern "C" bool _ZNSt3__14__fs10filesystem8__removeERKNS1_4pathEPNS_10error_codeE(const void*, void*);\nbool f(const void* p) { return _ZNSt3__14__fs10filesystem8__removeERKNS1_4pathEPNS_10error_codeE(p, nullptr); }' 4
   storage/LibcxxStream.cpp $'extern "C" void _ZNSt3__114basic_ofstreamIcNS_11char_traitsIcEEEC1EPKcj(void*, const char*, unsigned);\nvoid f(void* out, const char* p) { _ZNSt3__114basic_ofstreamIcNS_11char_traitsIcEEEC1EPKcj(out, p, 16); }' 4
   # Writers referenced from data: told where the code uses the table, among
@@ -112,6 +121,10 @@ planted=(
   app/FileSubclass.cpp 'class Mine : public QFile { public: using QFile::QFile; qint64 readData(char*, qint64) override { return 0; } }; QIODevice* f() { return new Mine("x"); }' 3
   app/Spawn.cpp 'int f(char** argv) { pid_t pid; return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, nullptr); }' 3
   report/LastWrite.cpp 'void f(const std::filesystem::path& p) { std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now()); }' 3
+  # A map of writers made at static initialisation, between batch mates that
+  # make variables of their own there: GCC gives the calls it inlines into
+  # the batch's initialiser the batch's last line, a mate's.
+  engine/StaticMap.cpp $'static const std::map<std::string, int (*)(const char*)> drops = {{"unlink", &::unlink}};\nint f(const char* p) { return drops.at("unlink")(p); }' 3
   storage/Piece.inc $'void dropPiece(const char* p) {\n    ::unlink(p);\n}' 4
   # A header of the tests included by the program: its code is the caller's.
   app/UsesFixture.cpp $'#include "tests/support/Fixture.h"\nvoid f(const char* p) { dropFixture(p); }' 4
@@ -132,6 +145,10 @@ ordinary=(
   storage/PathArithmetic.cpp $'std::filesystem::path f(const std::filesystem::path& p) {\n    std::error_code e;\n    (void)std::filesystem::last_write_time(p, e);\n    return std::filesystem::exists(p) ? (p / "a.ecg").replace_extension(".xml") : p;\n}'
   app/Ordinary.cpp $'void f(QString& s, std::vector<int>& v) {\n    s.remove(0, 1);\n    v.erase(std::remove(v.begin(), v.end(), 0), v.end());\n}'
   tests/storage/Writes_test.cpp 'void f(const char* p) { ::unlink(p); std::ofstream out(p); }'
+  # A question of SQLite's changes nothing.
+  storage/SqliteVersion.cpp $'extern "C" const char* sqlite3_libversion(void);\nconst char* f() { return sqlite3_libversion(); }'
+  engine/Labels.cpp $'static const std::string label = "N";\nstd::size_t f() { return label.size(); }'
+  engine/Trend.cpp $'static const std::vector<std::string> hours{"1", "2"};\nstd::size_t f() {\n    return hours.back().size();\n}'
   tests/storage/Zip_test.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_RDONLY, &error); }'
   # A table of writers no code of its object uses: named by its symbol.
   storage/ExportedTable.cpp $'extern int (*const exportedDrops[])(const char*);\nint (*const exportedDrops[])(const char*) = {&::unlink};'
@@ -140,8 +157,9 @@ for ((i = 0; i < ${#planted[@]}; i += 3)); do plant "${planted[i]}" "${planted[i
 for ((i = 0; i < ${#ordinary[@]}; i += 2)); do plant "${ordinary[i]}" "${ordinary[i + 1]}"; done
 
 read -r -a qt_flags <<<"$(pkg-config --cflags Qt6Widgets)"
-# Under clang the storage batch is built with AddressSanitizer, as the test
-# command's build is: its registration of every variable is no use of a table.
+# Under clang the storage and engine batches are built with AddressSanitizer,
+# as the test command's build is: its registration of every variable is no
+# use of a table.
 sanitized=()
 "$compiler" --version | grep -q clang && sanitized=(-fsanitize=address)
 compile() { # source object option..., into the build_batches under way
@@ -164,7 +182,7 @@ build_batches() { # build debug_option folder...
       [ "$source" = "$tree/storage/FunctionPointer.cpp" ] || printf '#include "%s"\n\n' "$source"
     done >"$batch"
     local extra=()
-    [ "$folder" = storage ] && extra=("${sanitized[@]}")
+    [[ "$folder" == storage || "$folder" == engine ]] && extra=("${sanitized[@]}")
     compile "$batch" "$batch.o" "${flags[@]}" "${extra[@]}"
   done
   mkdir -p "$into/storage/CMakeFiles/storage.dir"
@@ -173,7 +191,7 @@ build_batches() { # build debug_option folder...
   for compiled in "${compiles[@]}"; do wait "$compiled"; done
   (IFS=,; echo "[${entries[*]}]") >"$into/compile_commands.json"
 }
-build_batches "$build" "$line_tables" storage app report devices platform tests/storage
+build_batches "$build" "$line_tables" storage app report devices engine platform tests/storage
 
 output="$("$tree/scripts/check_layers" --built "$build" 2>&1)" && {
   echo "the built check passed a tree with planted writers: $output"

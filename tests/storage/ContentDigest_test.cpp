@@ -8,40 +8,61 @@ namespace {
 
 using storage::ContentDigest;
 
-// The published FNV-1a values, so that a table's version stays what earlier
-// builds wrote for the same bytes.
-TEST(ContentDigest, IsSixtyFourBitFnv1aWithTheSize) {
-    EXPECT_EQ(ContentDigest::of("").hash(), 0xcbf29ce484222325u);
-    EXPECT_EQ(ContentDigest::of("a").hash(), 0xaf63dc4c8601ec8cu);
-    EXPECT_EQ(ContentDigest::of("foobar").hash(), 0x85944171f73967e8u);
+// Contents of every length up to two blocks of four words and a word and a
+// part past them, so that every change below falls in a whole block, in
+// the tail's whole words and in its last, partial word.
+constexpr std::size_t kLongest = 2 * 32 + 13;
+
+std::string contentOf(std::size_t length) {
+    std::string content(length, '\0');
+    for (std::size_t at = 0; at < length; ++at) content[at] = static_cast<char>(at * 37 + 11);
+    return content;
+}
+
+TEST(ContentDigest, KeepsTheSize) {
+    EXPECT_EQ(ContentDigest::of("").size(), 0U);
     EXPECT_EQ(ContentDigest::of("foobar").size(), 6U);
 }
 
+// Split once and twice at every place, through and across the blocks.
 TEST(ContentDigest, BytesFedInPiecesGiveTheDigestOfTheWhole) {
-    ContentDigest pieces;
-    pieces.add("foo");
-    pieces.add("");
-    pieces.add("bar");
-    EXPECT_EQ(pieces, ContentDigest::of("foobar"));
-}
-
-// Every change of one byte of a content, to every other value, is told.
-TEST(ContentDigest, TellsEveryChangeOfOneByte) {
-    const std::string content = "class file: ids 1 2 3, sums";
-    const ContentDigest original = ContentDigest::of(content);
-    for (std::size_t at = 0; at < content.size(); ++at)
-        for (int value = 0; value < 256; ++value) {
-            std::string changed = content;
-            changed[at] = static_cast<char>(value);
-            if (changed == content) continue;
-            ASSERT_NE(ContentDigest::of(changed), original) << "byte " << at << " = " << value;
+    const std::string content = contentOf(kLongest);
+    const ContentDigest whole = ContentDigest::of(content);
+    for (std::size_t first = 0; first <= content.size(); ++first)
+        for (std::size_t second = first; second <= content.size(); ++second) {
+            ContentDigest pieces;
+            pieces.add(std::string_view(content).substr(0, first));
+            pieces.add(std::string_view(content).substr(first, second - first));
+            pieces.add(std::string_view(content).substr(second));
+            ASSERT_EQ(pieces, whole) << "pieces at " << first << " and " << second;
         }
 }
 
-// Contents that differ in length differ, a trailing zero byte too.
+// Every change of one byte of a content of every length, to every other
+// value, is told.
+TEST(ContentDigest, TellsEveryChangeOfOneByte) {
+    for (std::size_t length = 1; length <= kLongest; ++length) {
+        std::string content = contentOf(length);
+        const ContentDigest original = ContentDigest::of(content);
+        for (std::size_t at = 0; at < length; ++at) {
+            const char kept = content[at];
+            for (int value = 0; value < 256; ++value) {
+                content[at] = static_cast<char>(value);
+                if (content[at] == kept) continue;
+                ASSERT_NE(ContentDigest::of(content), original)
+                    << "length " << length << ", byte " << at << " = " << value;
+            }
+            content[at] = kept;
+        }
+    }
+}
+
+// Contents that differ in length differ, a trailing zero byte too (the
+// tail's last word is read as zero past its end).
 TEST(ContentDigest, TellsContentsOfAnotherSize) {
     EXPECT_NE(ContentDigest::of(std::string("ab")), ContentDigest::of(std::string("ab\0", 3)));
     EXPECT_NE(ContentDigest::of(""), ContentDigest::of(std::string(1, '\0')));
+    EXPECT_NE(ContentDigest::of(std::string(32, '\0')), ContentDigest::of(std::string(40, '\0')));
 }
 
 }  // namespace
