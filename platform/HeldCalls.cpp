@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/BusyWindow.h"
 #include "platform/HeldFolders.h"
 
 namespace fs = std::filesystem;
@@ -168,8 +169,14 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
         workers().abandon(level);
         throw;
     }
-    const std::lock_guard lock(worker->guard);
-    worker->task.reset();
+    {
+        const std::lock_guard lock(worker->guard);
+        worker->task.reset();
+    }
+    // Work of many calls, each answered at once, keeps the windows painted;
+    // a window painted meanwhile makes its calls a level deeper, which ask
+    // for no painting.
+    if (level == 0) busyWindow::keepPainted();
 }
 
 }  // namespace

@@ -87,6 +87,13 @@ constexpr std::chrono::milliseconds kLateAnswer{1000};
 // The bound is this many times lateAnswer, where the holder's is shorter
 // than the program's (tests).
 constexpr int kLateAnswersInABound = 15;
+// A wait answered within this share of lateAnswer (10 ms of a second) is a
+// folder that answers at once: a local disk, with the call's handing over
+// to the door's thread on a loaded machine. Thousands of them between the
+// program's own work (an archive compressed as its files are read) add up
+// past lateAnswer without any folder being slow: they are not what the
+// watcher is told by.
+constexpr int kPromptAnswersInALateAnswer = 100;
 
 struct Watcher {
     std::mutex guard;
@@ -140,8 +147,10 @@ public:
     // The wait is over, answered or not.
     void end() {
         const Clock::duration waited = Clock::now() - start;
-        tell(waited);
-        WriteOperation::waitEnded(waited);
+        if (waited > late / kPromptAnswersInALateAnswer) {
+            tell(waited);
+            WriteOperation::waitEnded(waited);
+        }
         if (waited > late) WriteOperation::waited(waited - late);
         if (unanswered) heldFolders::tellWatcher(folder, FolderWait::Over);
     }

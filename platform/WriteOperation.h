@@ -17,7 +17,8 @@
 // lateAnswer, however slowly, lets a step of many calls (a study read over
 // a slow network, a processing run) go on for as long as it runs. Its
 // waits in all, however short each is, are what the watcher is told by:
-// once they add up past lateAnswer. A folder refused as out of reach
+// once they add up past lateAnswer; only a wait answered at once (within
+// a hundredth of lateAnswer: a local disk) is left out of them. A folder refused as out of reach
 // (EFolderUnreachable) is refused again at once, without asking, until the
 // operation ends, and a cleanup under it (allows) is left undone without
 // asking. So the operation is told within one bound of its first wait, in
@@ -44,8 +45,8 @@ public:
     // against its bound.
     static std::chrono::steady_clock::duration waitLeft(std::chrono::milliseconds wait);
     static void waited(std::chrono::steady_clock::duration spent);
-    // For the door's watcher: every wait of the operation so far, however
-    // short; a wait of `spent` that ended; the operation's waits in all when
+    // For the door's watcher: every wait of the operation so far not
+    // answered at once; a wait of `spent` that ended; the operation's waits in all when
     // the watcher was last told, none before it was; and that it was told
     // now of `folder`, `slow` when as a folder that answers slowly.
     static std::chrono::steady_clock::duration waitedInAll();
