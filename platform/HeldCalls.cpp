@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,9 @@ struct Worker {
     std::mutex guard;
     std::condition_variable changed;
     std::shared_ptr<detail::Task> task;
+    // How long the call itself took there, once done: the folder's answer,
+    // without the handing over to and from the door's thread.
+    std::chrono::steady_clock::duration took{};
     bool done = false;
     bool abandoned = false;
 };
@@ -49,9 +53,12 @@ void serve(const std::shared_ptr<Worker>& worker) {
         if (worker->abandoned) break;
         const std::shared_ptr<detail::Task> task = worker->task;
         lock.unlock();
+        const auto began = std::chrono::steady_clock::now();
         task->run();
+        const auto took = std::chrono::steady_clock::now() - began;
         lock.lock();
         if (worker->abandoned) break;
+        worker->took = took;
         worker->done = true;
         worker->changed.notify_all();
         lock.unlock();
@@ -158,7 +165,11 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
                 std::unique_lock lock(worker->guard);
                 return worker->changed.wait_until(lock, until, [&worker] { return worker->done; });
             },
-            effect == Effect::Change ? path : fs::path());
+            effect == Effect::Change ? path : fs::path(),
+            [&worker] {
+                const std::lock_guard lock(worker->guard);
+                return worker->took;
+            });
     } catch (...) {
         ++heldInKernel;
         {

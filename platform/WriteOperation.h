@@ -17,8 +17,9 @@
 // lateAnswer, however slowly, lets a step of many calls (a study read over
 // a slow network, a processing run) go on for as long as it runs. Its
 // waits in all, however short each is, are what the watcher is told by:
-// once they add up past lateAnswer; only a wait answered at once (within
-// a hundredth of lateAnswer: a local disk) is left out of them. A folder refused as out of reach
+// once they add up past lateAnswer; only a wait answered at once (its call
+// done there within a hundredth of lateAnswer: a local disk) is left out of
+// them. A folder refused as out of reach
 // (EFolderUnreachable) is refused again at once, without asking, until the
 // operation ends, and a cleanup under it (allows) is left undone without
 // asking. So the operation is told within one bound of its first wait, in
