@@ -45,6 +45,7 @@
 #include "platform/Translation.h"
 #include "platform/UnsavedWork.h"
 #include "platform/hold/HoldTalk.h"
+#include "platform/qt/BusyPainter.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
@@ -161,6 +162,9 @@ int main(int argc, char** argv) {
     const platform::unsavedWork::Keeping unsaved;
     // A write that waits for the hold's answer keeps the windows painted.
     const THoldAnswerWait answerWait(scope != nullptr);
+    // So does long work of the window's thread (an archive, a study read in
+    // many calls).
+    const platform::BusyPainter busyPainter;
     try {
         const int code = runMainWindow(application, *hold, folder, instance);
         // What the saves of the windows as they went could not save.

@@ -9,6 +9,7 @@
 #include "model/TFixedText.h"
 #include "model/TStudyFileNotice.h"
 
+class IArchiveProgress;
 class THolterStudy;
 class TSignal;
 class TBeatList;
@@ -162,9 +163,12 @@ public:
         const std::vector<std::pair<std::string, std::string>>& options);
     virtual std::string getDefaultReportOption(const std::string& key) = 0;
 
-    // Archives; numbers are study numbers as decimal texts.
-    virtual void saveArchive(const std::vector<std::string>& numbers, const std::string& path) = 0;
-    virtual int loadArchive(const std::string& path) = 0;  // number given to the last study
+    // Archives; numbers are study numbers as decimal texts. `progress`, when
+    // given, is told how far the save or restore has got.
+    virtual void saveArchive(const std::vector<std::string>& numbers, const std::string& path,
+                             IArchiveProgress* progress = nullptr) = 0;
+    // The number given to the last study.
+    virtual int loadArchive(const std::string& path, IArchiveProgress* progress = nullptr) = 0;
     virtual void importStudyFiles(const std::string& fileMask) = 0;
 
     virtual void rebuildStudyTable() {}

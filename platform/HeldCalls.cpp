@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "platform/BusyWindow.h"
 #include "platform/HeldFolders.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +38,9 @@ struct Worker {
     std::condition_variable changed;
     std::shared_ptr<detail::Task> task;
     bool taken = false;  // the thread began the task
+    // How long the call itself took there, once done: the folder's answer,
+    // without the handing over to and from the door's thread.
+    std::chrono::steady_clock::duration took{};
     bool done = false;
     bool abandoned = false;
     // The task must be made whatever was refused (a close).
@@ -76,9 +81,12 @@ void serve(const std::shared_ptr<Worker>& worker) {
         const std::shared_ptr<detail::Task> task = worker->task;
         worker->taken = true;
         lock.unlock();
+        const auto began = std::chrono::steady_clock::now();
         task->run();
+        const auto took = std::chrono::steady_clock::now() - began;
         lock.lock();
         if (worker->abandoned) break;
+        worker->took = took;
         worker->done = true;
         worker->changed.notify_all();
         lock.unlock();
@@ -193,7 +201,11 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
                 std::unique_lock lock(worker->guard);
                 return worker->changed.wait_until(lock, until, [&worker] { return worker->done; });
             },
-            effect == Effect::Change ? path : fs::path());
+            effect == Effect::Change ? path : fs::path(),
+            [&worker] {
+                const std::lock_guard lock(worker->guard);
+                return worker->took;
+            });
     } catch (...) {
         ++heldInKernel;
         {
@@ -204,8 +216,14 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
         workers().abandon(level);
         throw;
     }
-    const std::lock_guard lock(worker->guard);
-    worker->task.reset();
+    {
+        const std::lock_guard lock(worker->guard);
+        worker->task.reset();
+    }
+    // Work of many calls, each answered at once, keeps the windows painted;
+    // a window painted meanwhile makes its calls a level deeper, which ask
+    // for no painting.
+    if (level == 0) busyWindow::keepPainted();
 }
 
 }  // namespace

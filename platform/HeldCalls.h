@@ -27,6 +27,9 @@
 // (makeOpening), and a name it changes is named in the refusal as a change
 // that may still be made (Effect::Change). Calls of other threads, and
 // calls outside held folders, are made where they are asked, as before.
+// Once a call of the window's thread is answered, the windows are painted
+// again if they are due (BusyWindow.h): work made of many calls, each
+// answered at once, keeps them painted however long it runs.
 namespace platform::heldCalls {
 
 // What a call does to the folder, should it return after it was abandoned.

@@ -90,6 +90,14 @@ constexpr std::chrono::milliseconds kLateAnswer{1000};
 constexpr int kLateAnswersInABound = 15;
 // The operation's limit is this many bounds (operationLimit).
 constexpr int kBoundsInALimit = 4;
+// A wait answered within this share of lateAnswer (10 ms of a second), or
+// whose call the folder answered within it, however long the handing over
+// to the door's thread took on a loaded machine, is a folder that answers
+// at once: a local disk. Thousands of them between the program's own work
+// (an archive compressed as its files are read) add up past lateAnswer
+// without any folder being slow: they are not what the watcher is told by,
+// nor what the operation's limit counts.
+constexpr int kPromptAnswersInALateAnswer = 100;
 
 struct Watcher {
     std::mutex guard;
@@ -153,11 +161,14 @@ public:
     }
     // After a slice that ended unanswered at `now`, with the wait going on.
     void slicePassed(Clock::time_point now) { tell(now - start); }
-    // The wait is over, answered or not.
-    void end() {
+    // The wait is over, answered or not; `answeredIn`, the time the folder
+    // itself took to answer, when it is known.
+    void end(std::optional<Clock::duration> answeredIn = std::nullopt) {
         const Clock::duration waited = Clock::now() - start;
-        tell(waited);
-        WriteOperation::waitEnded(waited, kind == Kind::Turn);
+        if (answeredIn.value_or(waited) > late / kPromptAnswersInALateAnswer) {
+            tell(waited);
+            WriteOperation::waitEnded(waited, kind == Kind::Turn);
+        }
         const Clock::duration counted = kind == Kind::Turn ? waited : waited - late;
         if (counted > Clock::duration::zero()) WriteOperation::waited(counted);
     }
@@ -311,7 +322,8 @@ void refuseUnanswered(const fs::path& target) {
 
 void awaitCall(const fs::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy,
-               const fs::path& inFlight) {
+               const fs::path& inFlight,
+               const std::function<std::chrono::steady_clock::duration()>& answeredIn) {
     using Clock = std::chrono::steady_clock;
     const std::vector<HeldFolder> folders = holding(target);
     if (folders.empty()) {
@@ -326,7 +338,7 @@ void awaitCall(const fs::path& target,
         if (wait.over(now)) break;
         wait.slicePassed(now);
     }
-    wait.end();
+    wait.end(finished && answeredIn ? std::optional(answeredIn()) : std::nullopt);
     if (!finished) refuse(entry, inFlight);
 }
 

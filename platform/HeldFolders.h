@@ -213,10 +213,14 @@ void refuseUnanswered(const std::filesystem::path& target);
 // says it finished (it waits up to `until` itself); when it does not within
 // the bound, throws as a write refused there (EFolderNotHeld once the hold
 // found the folder lost, else EFolderUnreachable, kept for the operation,
-// naming `inFlight`, the name the call changes, if any).
+// naming `inFlight`, the name the call changes, if any). `answeredIn`, asked
+// once the call finished, says how long the call itself took there: a call
+// the folder answered at once is no wait the watcher is told by, however
+// long a loaded machine took to hand it over and back (WriteOperation.h).
 void awaitCall(const std::filesystem::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy,
-               const std::filesystem::path& inFlight = {});
+               const std::filesystem::path& inFlight = {},
+               const std::function<std::chrono::steady_clock::duration()>& answeredIn = {});
 
 // What the watcher is told of the waits for `folder`. Over is false and
 // the others true, so that a watcher that only asks whether a wait is on

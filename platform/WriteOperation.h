@@ -23,14 +23,16 @@
 // within lateAnswer would otherwise hold the window's thread, its input
 // dropped, for as long as the operation has calls to make. Its waits in
 // all are also what the watcher is told by: once they add up past
-// lateAnswer; once one of them went unanswered past lateAnswer the watcher
-// is told so until the operation ends, never again as a folder that
-// answers slowly, so that the notice does not change its words at every
-// call of a folder whose calls straddle a second. A folder refused as out
-// of reach (EFolderUnreachable) is refused again at once, without asking,
-// until the operation ends, and a cleanup under it (allows) is left undone
-// without asking. So the operation is told within one bound of its first
-// wait, in all, however many writes it makes on its way out.
+// lateAnswer, a wait answered at once (its call done there within a
+// hundredth of lateAnswer: a local disk) left out of them; once one of them
+// went unanswered past lateAnswer the watcher is told so until the
+// operation ends, never again as a folder that answers slowly, so that the
+// notice does not change its words at every call of a folder whose calls
+// straddle a second. A folder refused as out of reach (EFolderUnreachable)
+// is refused again at once, without asking, until the operation ends, and
+// a cleanup under it (allows) is left undone without asking. So the
+// operation is told within one bound of its first wait, in all, however
+// many writes it makes on its way out.
 //
 // Made on the thread that does the work, as a scope: scopes made on that
 // thread while one is in force join it, and the last to end ends the
@@ -53,13 +55,13 @@ public:
     // against its bound.
     static std::chrono::steady_clock::duration waitLeft(std::chrono::milliseconds wait);
     static void waited(std::chrono::steady_clock::duration spent);
-    // For the door's watcher: every wait of the operation so far, however
-    // short, and those of them that were pauses for the folder's turn
-    // (pauseBeforeTrying); a wait of `spent` that ended, `turn` when such a
-    // pause; the operation's waits in all when
-    // the watcher was last told, none before it was; whether it was told
-    // of a wait unanswered; and that it was told `wait` now of `folder`,
-    // which is told Over once the operation ends.
+    // For the door's watcher: every wait of the operation so far not
+    // answered at once, and those of them that were pauses for the folder's
+    // turn (pauseBeforeTrying); a wait of `spent` that ended, `turn` when
+    // such a pause; the operation's waits in all when the watcher was last
+    // told, none before it was; whether it was told of a wait unanswered;
+    // and that it was told `wait` now of `folder`, which is told Over once
+    // the operation ends.
     static std::chrono::steady_clock::duration waitedInAll();
     static std::chrono::steady_clock::duration turnsInAll();
     static void waitEnded(std::chrono::steady_clock::duration spent, bool turn);

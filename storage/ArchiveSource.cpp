@@ -128,6 +128,7 @@ zip_int64_t ArchiveSource::read(void* data, zip_uint64_t length) {
     std::copy_n(ahead.begin() + static_cast<std::ptrdiff_t>(at - aheadAt), wanted,
                 static_cast<unsigned char*>(data));
     at += wanted;
+    furthest = std::max(furthest, at);
     return static_cast<zip_int64_t>(wanted);
 }
 

@@ -37,6 +37,9 @@ public:
     zip_source_t* source(zip_error_t* error);
     // Throws what failed, if anything did.
     void throwIfFailed() const;
+    // The file's size at its look, and how far into it libzip has read so far.
+    zip_uint64_t size() const { return static_cast<zip_uint64_t>(look.size); }
+    zip_uint64_t readSoFar() const { return furthest; }
 
 private:
     static zip_int64_t call(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command);
@@ -51,6 +54,7 @@ private:
     int fd = -1;
     platform::OpenFileLook look;
     zip_uint64_t at = 0;               // where the next read starts
+    zip_uint64_t furthest = 0;         // the end of the furthest read
     std::vector<unsigned char> ahead;  // the bytes read from aheadAt on
     zip_uint64_t aheadAt = 0;
     zip_error_t error{};

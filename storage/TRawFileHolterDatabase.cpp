@@ -929,17 +929,17 @@ EcgColorData* TRawFileHolterDatabase::colorGroupInUse(const std::string& name) {
 // --- archives ---
 
 void TRawFileHolterDatabase::saveArchive(const std::vector<std::string>& numbers,
-                                         const std::string& path) {
+                                         const std::string& path, IArchiveProgress* progress) {
     const platform::heldFolders::WriteOperation operation;
     for (const std::string& number : numbers) refuseLeftStudy(platform::leadingInt(number));
-    TStudyArchive(*this).saveArchive(numbers, path);
+    TStudyArchive(*this).saveArchive(numbers, path, progress);
 }
 
-int TRawFileHolterDatabase::loadArchive(const std::string& path) {
+int TRawFileHolterDatabase::loadArchive(const std::string& path, IArchiveProgress* progress) {
     const platform::heldFolders::WriteOperation operation;
     // A restored study whose parts cannot be saved is undone with the restore.
     const platform::unsavedWork::Dropping undone;
-    return TStudyArchive(*this).loadArchive(path);
+    return TStudyArchive(*this).loadArchive(path, progress);
 }
 
 void TRawFileHolterDatabase::importStudyFiles(const std::string& fileMask) {

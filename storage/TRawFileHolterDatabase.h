@@ -277,8 +277,9 @@ public:
 
     // --- archives ---
 
-    void saveArchive(const std::vector<std::string>& numbers, const std::string& path) override;
-    int loadArchive(const std::string& path) override;
+    void saveArchive(const std::vector<std::string>& numbers, const std::string& path,
+                     IArchiveProgress* progress = nullptr) override;
+    int loadArchive(const std::string& path, IArchiveProgress* progress = nullptr) override;
     void importStudyFiles(const std::string& fileMask) override;
 
     // --- folder and files ---

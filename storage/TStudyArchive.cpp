@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/IArchiveProgress.h"
 #include "platform/Errors.h"
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
@@ -36,6 +37,24 @@ void checkNumbers(const std::vector<std::string>& numbers) {
             throw EHolterError("invalid study number: " + text);
 }
 
+// Tells `observer`, when there is one, the percent of a share of the work
+// done, once for each percent reached.
+class PercentTold {
+public:
+    explicit PercentTold(IArchiveProgress* observer) : observer(observer) {}
+    void share(double done) {
+        if (observer == nullptr) return;
+        const int percent = static_cast<int>(std::clamp(done, 0.0, 1.0) * 100.0);
+        if (percent <= told) return;
+        told = percent;
+        observer->archiveProgress(percent);
+    }
+
+private:
+    IArchiveProgress* observer;
+    int told = -1;
+};
+
 void checkComment(const std::string& comment) {
     if (comment.size() > TStudyArchive::kMaxCommentBytes)
         throw EHolterError("archive comment too long: " +
@@ -51,7 +70,8 @@ std::string TStudyArchive::fileName(int number, std::string_view extension) {
     return platform::formatIntPadded(number, 8) + "." + std::string(extension);
 }
 
-void TStudyArchive::saveArchive(const std::vector<std::string>& numbers, const std::string& path) {
+void TStudyArchive::saveArchive(const std::vector<std::string>& numbers, const std::string& path,
+                                IArchiveProgress* progress) {
     checkNumbers(numbers);
     checkRecordings(numbers);
     const std::string comment = THolterArchiveComment::build(numbers);
@@ -71,15 +91,25 @@ void TStudyArchive::saveArchive(const std::vector<std::string>& numbers, const s
     // restore nothing.
     if (!any) throw EHolterError("no study files to archive");
     zip.setComment(comment);
-    zip.close();
+    PercentTold told(progress);
+    zip.close([&told](double compressed) { told.share(compressed); });
+    // libzip need not call back after the last piece.
+    told.share(1.0);
 }
 
-int TStudyArchive::loadArchive(const std::string& path) {
+int TStudyArchive::loadArchive(const std::string& path, IArchiveProgress* progress) {
     TZipFile zip(path, TZipFile::Mode::Read);
     const std::vector<int> archived = archivedNumbers(zip.comment());
     // A ZIP that lists no study is not one of ours.
     if (archived.empty()) throw EHolterError(platform::translate("El archivo no es válido."));
-    checkEntries(zip, archived);
+    const std::uint64_t total = checkEntries(zip, archived);
+    PercentTold told(progress);
+    std::uint64_t done = 0;
+    const auto extracted = [&](std::uint64_t bytes) {
+        done += bytes;
+        told.share(static_cast<double>(done) /
+                   static_cast<double>(std::max<std::uint64_t>(total, 1)));
+    };
     // Every study restored stays marked until the whole archive is in. An
     // error takes out every one restored so far; a restore cut short by the
     // end of its process leaves each study whose store was over (the mark
@@ -100,7 +130,7 @@ int TStudyArchive::loadArchive(const std::string& path) {
                 last = *held;
                 continue;
             }
-            restored.push_back(restoreStudy(zip, archivedNumber, number));
+            restored.push_back(restoreStudy(zip, archivedNumber, number, extracted));
             last = number;
         }
     } catch (...) {
@@ -192,8 +222,9 @@ std::vector<int> TStudyArchive::archivedNumbers(const std::string& comment) {
 
 // The declared sizes are what extraction writes at most, so checking them
 // here bounds everything the restore will write.
-void TStudyArchive::checkEntries(const TZipFile& zip, const std::vector<int>& archived) const {
-    std::uint64_t total = kSpareBytes;
+std::uint64_t TStudyArchive::checkEntries(const TZipFile& zip,
+                                          const std::vector<int>& archived) const {
+    std::uint64_t total = 0;
     for (const int number : archived)
         for (std::string_view extension : kExtensions) {
             const std::string name = fileName(number, extension);
@@ -204,8 +235,9 @@ void TStudyArchive::checkEntries(const TZipFile& zip, const std::vector<int>& ar
                 throw EArchiveEntryError(Problem::TooLarge, name);
             total += info->size;
         }
-    if (store.freeSpace() < total)
+    if (store.freeSpace() < total + kSpareBytes)
         throw EHolterError("not enough free space: " + store.databaseFolder().string());
+    return total;
 }
 
 std::uint64_t TStudyArchive::entryLimit(std::string_view extension) {
@@ -219,13 +251,14 @@ std::uint64_t TStudyArchive::entryLimit(std::string_view extension) {
     return kMaxDocumentFileBytes;
 }
 
-TStudyArchive::Registration TStudyArchive::restoreStudy(TZipFile& zip, int archived, int number) {
+TStudyArchive::Registration TStudyArchive::restoreStudy(
+    TZipFile& zip, int archived, int number, const std::function<void(std::uint64_t)>& extracted) {
     Staged staged;
     try {
         platform::createFolder(stagingFolder());
         for (std::string_view extension : kExtensions) {
             StagedFile file = stagedFile(number, extension);
-            if (zip.extract(fileName(archived, extension), file.staged))
+            if (zip.extract(fileName(archived, extension), file.staged, extracted))
                 staged.push_back(std::move(file));
         }
         Registration registration =

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "model/THolterDatabase.h"
 
+class IArchiveProgress;
 class IStudyArchiveStore;
 class TZipFile;
 
@@ -57,7 +59,10 @@ public:
     // estudio %s no tiene grabación: no se guardó en el archivo.") for a
     // study whose ".ecg" holds no sample (or is missing), "no study files to
     // archive", "error writing archive: <path>: <libzip text>".
-    void saveArchive(const std::vector<std::string>& numbers, const std::string& path);
+    // `progress`, when given, is told the percent of the files' bytes
+    // compressed so far (IArchiveProgress.h).
+    void saveArchive(const std::vector<std::string>& numbers, const std::string& path,
+                     IArchiveProgress* progress = nullptr);
 
     // Restores every study listed in the comment's section "holterArchive",
     // in order, stopping at the first line whose key is not "StudyID", but
@@ -80,8 +85,9 @@ public:
     // (".study", ".report", ".results") that does not parse or a ".study"
     // that gives no signal format, "archive entry too large: <name>" past
     // entryLimit; "not enough free space: <folder>"; "file exists: <path>"
-    // when a target name is taken.
-    int loadArchive(const std::string& path);
+    // when a target name is taken. `progress`, when given, is told the
+    // percent of the entries' bytes extracted so far.
+    int loadArchive(const std::string& path, IArchiveProgress* progress = nullptr);
 
     // Registers one study from loose per-study files: every regular file
     // matching `fileMask` ("<folder>/<name>.*") is copied under the new number
@@ -119,7 +125,8 @@ private:
     void checkRecordings(const std::vector<std::string>& numbers) const;
     // Whether a signal file holds samples beyond its header.
     static bool holdsRecording(const std::filesystem::path& signalFile);
-    void checkEntries(const TZipFile& zip, const std::vector<int>& archived) const;
+    // The bytes the entries hold in all, once checked.
+    std::uint64_t checkEntries(const TZipFile& zip, const std::vector<int>& archived) const;
     std::filesystem::path stagingFolder() const;
     StagedFile stagedFile(int number, std::string_view extension) const;
     // The number of the study the database holds already that `archived`
@@ -129,7 +136,9 @@ private:
     // that reads.
     std::optional<THolterDatabase::StudyData> archivedRecord(TZipFile& zip, int archived,
                                                              int number);
-    Registration restoreStudy(TZipFile& zip, int archived, int number);
+    // `extracted` is told the bytes of each piece extracted.
+    Registration restoreStudy(TZipFile& zip, int archived, int number,
+                              const std::function<void(std::uint64_t)>& extracted);
     void stageImport(const std::filesystem::path& folder, const std::vector<std::string>& names,
                      int number, Staged& staged);
     // Parses the staged study and documents, renumbers the study, moves every

@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/BusyWindow.h"
 #include "platform/Errors.h"
 #include "platform/FileWrites.h"
 #include "platform/Folders.h"
+#include "platform/HeldFolders.h"
+#include "platform/KeptFailure.h"
 #include "storage/ArchiveSource.h"
 #include "storage/ArchiveTarget.h"
 #include "storage/EArchiveEntryError.h"
@@ -30,10 +33,12 @@ struct EntryCloser {
 };
 
 // Copies the entry's data into `target`, open as `fd`, chunk by chunk
-// through the door; false when libzip reports a read or CRC error or the
-// data runs past `declared` bytes (nothing past them is written).
+// through the door, telling `extracted` each chunk; false when libzip
+// reports a read or CRC error or the data runs past `declared` bytes
+// (nothing past them is written).
 bool copyEntry(zip_file_t* entry, std::uint64_t declared, int fd,
-               const std::filesystem::path& target) {
+               const std::filesystem::path& target,
+               const std::function<void(std::uint64_t)>& extracted) {
     std::vector<char> buffer(256 * 1024);
     std::uint64_t copied = 0;
     for (;;) {
@@ -44,7 +49,41 @@ bool copyEntry(zip_file_t* entry, std::uint64_t declared, int fd,
         platform::writeAt(fd, target, static_cast<long long>(copied), buffer.data(),
                           static_cast<std::size_t>(n));
         copied += static_cast<std::uint64_t>(n);
+        platform::busyWindow::keepPainted();
+        if (extracted) extracted(static_cast<std::uint64_t>(n));
     }
+}
+
+// What libzip's callbacks reach while an archive is written.
+struct Closing {
+    const std::vector<std::unique_ptr<ArchiveSource>>& inputs;
+    const std::function<void(double)>& compressed;
+    platform::KeptFailure failure;
+};
+
+// The share of the added files' bytes libzip has read: its own share counts
+// entries, whatever their size, and a recording is most of an archive.
+double shareRead(const std::vector<std::unique_ptr<ArchiveSource>>& inputs) {
+    zip_uint64_t read = 0;
+    zip_uint64_t size = 0;
+    for (const std::unique_ptr<ArchiveSource>& input : inputs) {
+        read += input->readSoFar();
+        size += input->size();
+    }
+    return size == 0 ? 1.0 : static_cast<double>(read) / static_cast<double>(size);
+}
+
+// Called for every piece libzip writes.
+void closeProgress(zip_t*, double, void* state) {
+    auto& closing = *static_cast<Closing*>(state);
+    platform::busyWindow::keepPainted();
+    if (!closing.compressed || closing.failure.kept()) return;
+    closing.failure.run([&closing] { closing.compressed(shareRead(closing.inputs)); });
+}
+
+// A failure kept ends the write.
+int closeCancelled(zip_t*, void* state) {
+    return static_cast<const Closing*>(state)->failure.kept() ? 1 : 0;
 }
 
 // Closes the descriptor; a close that fails fails the write (a network
@@ -159,8 +198,16 @@ void TZipFile::setComment(const std::string& comment) {
         fail("error writing archive: " + path.string());
 }
 
-void TZipFile::close() {
+void TZipFile::close(const std::function<void(double)>& compressed) {
+    Closing closing{inputs, compressed, {}};
+    zip_register_progress_callback_with_state(archive, 0.0, &closeProgress, nullptr, &closing);
+    zip_register_cancel_callback_with_state(archive, &closeCancelled, nullptr, &closing);
     if (zip_close(archive) != 0) {
+        // The archive stays until it is discarded; what its callbacks reach
+        // ends here.
+        zip_register_progress_callback_with_state(archive, 0.0, nullptr, nullptr, nullptr);
+        zip_register_cancel_callback_with_state(archive, nullptr, nullptr, nullptr);
+        closing.failure.throwIfKept();
         throwIfReadFailed();
         if (output) output->throwIfFailed();
         fail("error writing archive: " + path.string());
@@ -190,7 +237,8 @@ std::optional<TZipFile::EntryInfo> TZipFile::entryInfo(const std::string& entryN
     return EntryInfo{stat.size, isSymlink(system, attributes)};
 }
 
-bool TZipFile::extract(const std::string& entryName, const std::filesystem::path& target) {
+bool TZipFile::extract(const std::string& entryName, const std::filesystem::path& target,
+                       const std::function<void(std::uint64_t)>& extracted) {
     const std::optional<EntryInfo> info = entryInfo(entryName);
     if (!info) return false;
     const zip_int64_t index = zip_name_locate(archive, entryName.c_str(), ZIP_FL_ENC_RAW);
@@ -202,11 +250,14 @@ bool TZipFile::extract(const std::string& entryName, const std::filesystem::path
     }
     ExtractedFile out(target);
     try {
-        if (copyEntry(entry.get(), info->size, out.descriptor(), target)) {
+        if (copyEntry(entry.get(), info->size, out.descriptor(), target, extracted)) {
             out.close();
             return true;
         }
-    } catch (const ESystemCallError&) {
+    } catch (const platform::EFolderRefused&) {
+        // Nothing more is written there, no removal either.
+        throw;
+    } catch (...) {
         platform::deleteFile(target);
         throw;
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,9 +34,14 @@ public:
     void addFile(const std::string& entryName, const std::filesystem::path& file);
     // The archive comment; at most 65535 bytes.
     void setComment(const std::string& comment);
-    // Writes the archive. Throws "error writing archive: <path>: <reason>", or
-    // platform::EFolderNotHeld when the target lies in a folder held no more.
-    void close();
+    // Writes the archive, keeping the windows painted while it compresses
+    // (platform/BusyWindow.h). `compressed`, when given, is told often on
+    // this thread meanwhile the share of the added files' bytes read into
+    // the archive so far (0 to 1, growing); what it throws ends the write,
+    // as a failure of it would, and is thrown here. Throws "error writing
+    // archive: <path>: <reason>", or platform::EFolderNotHeld when the
+    // target lies in a folder held no more.
+    void close(const std::function<void(double)>& compressed = {});
 
     // What the central directory declares of an entry.
     struct EntryInfo {
@@ -53,8 +59,11 @@ public:
     // CRC, truncated or unsupported data, more bytes than its declared size; the partial file is
     // removed), "error writing file: <target>" when the target cannot be written, and the
     // archive's read error as the class says (the partial file removed too). At most the
-    // declared size is ever written.
-    bool extract(const std::string& entryName, const std::filesystem::path& target);
+    // declared size is ever written. `extracted`, when given, is told the bytes of each
+    // piece as it is written; what it throws ends the extraction (the partial file
+    // removed) and is thrown here. The windows are kept painted meanwhile.
+    bool extract(const std::string& entryName, const std::filesystem::path& target,
+                 const std::function<void(std::uint64_t)>& extracted = {});
 
 private:
     void openToRead();

@@ -17,6 +17,7 @@
 
 #include "app/dialogs/DialogActions.h"
 #include "app/dialogs/RecordText.h"
+#include "app/dialogs/TArchiveProgress.h"
 #include "app/dialogs/WriteFailureText.h"
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
@@ -317,8 +318,13 @@ void TFormStudyOrganizer::archiveSave() {
     request.defaultExtension = "zip";
     if (const auto path = platform::userPrompt().saveFile(request)) {
         const platform::WaitCursor wait;
+        // The panel goes before any box is shown.
         const bool saved = platform::guardSlot(
-            [&] { database.saveArchive(numbers, *path); },
+            [&] {
+                TArchiveProgress progress(*this,
+                                          platform::translate("Guardando estudio en archivo..."));
+                database.saveArchive(numbers, *path, &progress);
+            },
             {platform::translate("Error al guardar estudio en archivo: "),
              platform::translate("Error no especificado al guardar estudio en archivo"),
              platform::translate("El estudio no se guardó en el archivo.")});
@@ -342,8 +348,9 @@ void TFormStudyOrganizer::archiveLoad() {
     const bool restored = writeFailure::guardMaking(
         database,
         [&] {
+            TArchiveProgress progress(*this, platform::translate("Cargando estudio de archivo..."));
             try {
-                number = database.loadArchive(*path);
+                number = database.loadArchive(*path, &progress);
             } catch (const EArchiveEntryError& error) {
                 throw EHolterError(entryErrorText(error, *path));
             }

@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "app/dialogs/StudyListRow.h"
 #include "app/dialogs/TFormStudyOrganizer.h"
 #include "model/THolterStudy.h"
+#include "platform/BusyWindow.h"
 #include "platform/FolderLossText.h"
 #include "platform/Translation.h"
 #include "storage/TStudyArchive.h"
@@ -170,6 +173,59 @@ TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumberAndOnlyOnce) {
     form.archiveLoad();
     EXPECT_EQ(prompt.texts().back(), heldAlready(restored));
     EXPECT_EQ(numbersOf(form), (std::vector<int>{restored, 4, 3, 2, 1}));
+}
+
+// An archive's save and restore show their progress inside the organizer,
+// in percents that grow to 100, while the windows are kept painted (the
+// painter asked while the panel shows, libzip at work); the panel is gone
+// once the work ends.
+TEST_F(StudyOrganizerTest, AnArchiveSaveAndRestoreShowTheirProgressWhileTheWindowsArePainted) {
+    const int number = records.createStudyWithFiles("Pérez", "Ana");
+    {
+        std::vector<char> noise(1 << 20);
+        std::generate(noise.begin(), noise.end(), [n = 7u]() mutable {
+            n = n * 1103515245u + 12345u;
+            return static_cast<char>(n >> 16);
+        });
+        std::ofstream(records.db().databaseFolder() / TStudyArchive::fileName(number, "ecg"),
+                      std::ios::binary | std::ios::app)
+            .write(noise.data(), static_cast<std::streamsize>(noise.size()));
+    }
+    form.fillStudyList({});
+    const std::string archive = (records.folder().path() / "archivo.zip").string();
+    const auto panelBar = [this]() -> QProgressBar* {
+        const auto* panel = form.findChild<QFrame*>("panelArchiveProgress");
+        return panel == nullptr ? nullptr : panel->findChild<QProgressBar*>();
+    };
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "restore");
+        std::vector<int> shown;
+        int paintsWithPanel = 0;
+        platform::busyWindow::setPainter([&] {
+            QProgressBar* bar = panelBar();
+            if (bar == nullptr) return;
+            if (paintsWithPanel++ == 0) {
+                shown.push_back(bar->value());
+                QObject::connect(bar, &QProgressBar::valueChanged,
+                                 [&shown](int percent) { shown.push_back(percent); });
+            }
+        });
+        prompt.choosePath(archive);
+        if (saving) {
+            selectRows(form, {0});
+            form.archiveSave();
+        } else {
+            form.archiveLoad();
+        }
+        platform::busyWindow::setPainter({});
+        EXPECT_GT(paintsWithPanel, 1);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+        EXPECT_EQ(shown.back(), 100);
+        EXPECT_EQ(panelBar(), nullptr);
+    }
+    EXPECT_EQ(prompt.texts().back(),
+              "Estudio recuperado con el número " + std::to_string(number + 1));
 }
 
 TEST_F(StudyOrganizerTest, ACancelledArchiveSaveClearsTheSelection) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "model/IArchiveProgress.h"
 #include "model/THolterStudy.h"
+#include "platform/BusyWindow.h"
 #include "platform/Errors.h"
 #include "platform/HeldFolders.h"
 #include "storage/EArchiveEntryError.h"
@@ -243,6 +246,62 @@ TEST_F(StudyArchiveTest, SaveRefusesBadInputAndKeepsAnOlderArchive) {
     EXPECT_EQ(content(zipPath), "older archive");
     EXPECT_THROW(archive.saveArchive({"5"}, (scratch.path() / "no/such/folder.zip").string()),
                  EHolterError);
+}
+
+// The percents an archive's save or restore tells.
+class RecordedProgress : public IArchiveProgress {
+public:
+    explicit RecordedProgress(int stopAt = 101) : stopAt(stopAt) {}
+    void archiveProgress(int percent) override {
+        told.push_back(percent);
+        if (percent >= stopAt) throw EHolterError("stopped");
+    }
+    int stopAt;
+    std::vector<int> told;
+};
+
+// A save and a restore say how far they have got, in percents that grow to
+// 100 by the recording's bytes (libzip's own share counts entries, and the
+// recording is nearly the whole archive), and keep the windows painted
+// while libzip compresses and extracts (platform/BusyWindow.h), whatever
+// folders the files are in. What the progress throws ends the save as a
+// failure would: no archive, no temporary file left.
+TEST_F(StudyArchiveTest, SaveAndRestoreTellTheirProgressAndKeepTheWindowsPainted) {
+    makeStudy(5, "Ana");
+    {
+        std::mt19937 noise(5);
+        std::vector<char> samples(4 << 20);
+        for (char& sample : samples) sample = static_cast<char>(noise());
+        std::ofstream(source(5, "ecg"), std::ios::binary | std::ios::app)
+            .write(samples.data(), static_cast<std::streamsize>(samples.size()));
+    }
+    int paints = 0;
+    platform::busyWindow::setPainter([&paints] { ++paints; });
+    RecordedProgress saving;
+    TStudyArchive(origin).saveArchive({"5"}, zipPath.string(), &saving);
+    const int savePaints = paints;
+    RecordedProgress restoring;
+    TStudyArchive(target).loadArchive(zipPath.string(), &restoring);
+    const int restorePaints = paints - savePaints;
+    RecordedProgress stopping(50);
+    const fs::path stopped = scratch.path() / "stopped.zip";
+    EXPECT_EQ(expectThrows(
+                  [&] { TStudyArchive(origin).saveArchive({"5"}, stopped.string(), &stopping); }),
+              "stopped");
+    platform::busyWindow::setPainter({});
+    for (const std::vector<int>* told : {&saving.told, &restoring.told}) {
+        ASSERT_FALSE(told->empty());
+        EXPECT_EQ(std::adjacent_find(told->begin(), told->end(), std::greater_equal<int>()),
+                  told->end())
+            << "growing";
+        EXPECT_EQ(told->back(), 100);
+        EXPECT_GE(told->size(), 10u) << "by bytes, not entry by entry";
+    }
+    EXPECT_GE(savePaints, 100) << "asked for every piece libzip writes";
+    EXPECT_GE(restorePaints, 16) << "asked for every piece extracted";
+    EXPECT_EQ(content(restored(21, "ecg")), content(source(5, "ecg")));
+    EXPECT_EQ(stopping.told.back(), 50);
+    EXPECT_EQ(filesIn(scratch.path()), (std::vector<std::string>{"a", "b", "studies.zip"}));
 }
 
 // A study whose recording holds its header and no sample is no study to keep

@@ -40,7 +40,8 @@ public:
     void writeConfigValue(const std::string&, const std::string&) override {}
     void setDefaultReportOption(const std::string&, const std::string&) override {}
     std::string getDefaultReportOption(const std::string&) override { return {}; }
-    void saveArchive(const std::vector<std::string>&, const std::string&) override {}
-    int loadArchive(const std::string&) override { return 0; }
+    void saveArchive(const std::vector<std::string>&, const std::string&,
+                     IArchiveProgress*) override {}
+    int loadArchive(const std::string&, IArchiveProgress*) override { return 0; }
     void importStudyFiles(const std::string&) override {}
 };
