@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTextEdit>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/dialogs/TReportDialogs.h"
+#include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/ReportPages.h"
 #include "app/shell/TMainForm.h"
 #include "app/shell/TProgramEnding.h"
 #include "app/shell/TSingleInstance.h"
@@ -28,6 +32,8 @@
 #include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qt/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
+#include "report/TFrameConclusionView.h"
+#include "report/TFrameRichEdit.h"
 #include "support/AppFixtures.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/Gate.h"
@@ -346,6 +352,76 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
               1);
     for (const platform::LogRecord& record : logged)
         EXPECT_EQ(record.text.find("sin terminar"), std::string::npos) << record.text;
+}
+
+// The report's pages in the study windows the test opens, for its life.
+class ReportPagesInPlace {
+public:
+    explicit ReportPagesInPlace(THolterDatabase& database) : dialogs(database) {
+        registerReportPages(TStudyPageRegistry::instance(), database, dialogs);
+    }
+    ~ReportPagesInPlace() {
+        for (const StudyView view : {StudyView::Report, StudyView::Conclusion, StudyView::DataView})
+            TStudyPageRegistry::instance().remove(view);
+    }
+    ReportPagesInPlace(const ReportPagesInPlace&) = delete;
+    ReportPagesInPlace& operator=(const ReportPagesInPlace&) = delete;
+
+private:
+    TReportDialogs dialogs;
+};
+
+// A conclusion typed and not saved, then a signal: nobody is asked, and the
+// conclusion is saved with the study as Exit's Yes saves it, so that the
+// study opened again shows it; a folder that does not answer gets nothing,
+// and the log names the conclusion as not saved.
+TEST_F(ClosingSave, ASignalSavesTheConclusionTypedWithoutAsking) {
+    const ReportPagesInPlace reportPages(window->database());
+    const TempFolder runtime;
+    const ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    TSingleInstance instance;
+    for (const bool answering : {true, false}) {
+        SCOPED_TRACE(answering ? "the folder answers" : "the folder does not answer");
+        const std::string typed = answering ? "Ritmo sinusal" : "Sin pausas";
+        TMDIChild& child = open(numbers[0]);
+        window->show();
+        child.showView(StudyView::Conclusion);
+        QTextEdit& editor =
+            *child.findChild<TFrameConclusionView*>()->frmConclusionEdit->richEditText;
+        QTest::keyClicks(&editor, qtText::toQString(typed));
+        if (!answering) held.fallSilentAfter(0);
+        const platform::LogCapture log;
+        {
+            TProgramEnding ending(*window, instance);
+            std::thread([&ending] { ending.askedBySignal(); }).join();
+            QTRY_VERIFY(!window->isVisible());
+        }
+        const fs::path studyFile = fs::path(classFiles[0]).replace_extension("study");
+        const std::string unsaved = "not saved, as the user is told: la conclusión del informe (" +
+                                    studyFile.filename().string() + "): ";
+        const auto named = [&] {
+            const std::vector<platform::LogRecord> logged = log.records();
+            return std::any_of(logged.begin(), logged.end(), [&](const auto& record) {
+                return record.text.starts_with(unsaved);
+            });
+        };
+        const auto stored = [&] {
+            return readWholeFile(studyFile).find(typed) != std::string::npos;
+        };
+        if (answering)
+            QTRY_VERIFY(stored());
+        else
+            QTRY_VERIFY(named());
+        EXPECT_EQ(named(), !answering);
+        EXPECT_EQ(stored(), answering);
+        EXPECT_TRUE(prompt.texts().empty());
+        held.answerAgain();
+        EXPECT_TRUE(close(child));
+        THolterStudy* again = window->database().openStudy(numbers[0]);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->studyData["conclusion"].find(typed) != std::string::npos, answering);
+        window->database().closeStudy(again);
+    }
 }
 
 }  // namespace
