@@ -338,15 +338,15 @@ TEST(EndSignals, AForcedEndNamesWhatTheSavesDrop) {
                 const std::string line = record.text + "\n";
                 (void)!::write(log, line.data(), line.size());
             });
+            // The saves begin and never end: they name what they write
+            // before the watcher waits for them.
+            std::optional<platform::unsavedWork::SavingAtTheEnd> saving;
             holdAndWait(
                 folder, tell,
-                [tell, &unsaved] {
-                    const platform::EndSignals::SaveFirst saveFirst([tell, &unsaved] {
-                        std::thread([tell, &unsaved] {
-                            const platform::unsavedWork::SavingAtTheEnd saving({unsaved});
-                            tellParent(tell);
-                            for (;;) ::pause();
-                        }).detach();
+                [tell, &unsaved, &saving] {
+                    const platform::EndSignals::SaveFirst saveFirst([tell, &unsaved, &saving] {
+                        saving.emplace(std::vector<std::string>{unsaved});
+                        tellParent(tell);
                     });
                     readyForSignals(tell);
                 },
