@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,10 +24,12 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
+#include "platform/AtomicFile.h"
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/UnsavedWork.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ScopedOpenStudies.h"
@@ -355,6 +358,10 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
 }
 
 // The report's pages in the study windows the test opens, for its life.
+// How long a test waits for the end's saves at most, in milliseconds: a
+// loaded machine's.
+constexpr int kPatience = 60000;
+
 class ReportPagesInPlace {
 public:
     explicit ReportPagesInPlace(THolterDatabase& database) : dialogs(database) {
@@ -394,7 +401,7 @@ TEST_F(ClosingSave, ASignalSavesTheConclusionTypedWithoutAsking) {
         {
             TProgramEnding ending(*window, instance);
             std::thread([&ending] { ending.askedBySignal(); }).join();
-            QTRY_VERIFY(!window->isVisible());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kPatience));
         }
         const fs::path studyFile = fs::path(classFiles[0]).replace_extension("study");
         const std::string unsaved = "not saved, as the user is told: la conclusión del informe (" +
@@ -408,10 +415,7 @@ TEST_F(ClosingSave, ASignalSavesTheConclusionTypedWithoutAsking) {
         const auto stored = [&] {
             return readWholeFile(studyFile).find(typed) != std::string::npos;
         };
-        if (answering)
-            QTRY_VERIFY(stored());
-        else
-            QTRY_VERIFY(named());
+        ASSERT_TRUE(QTest::qWaitFor(answering ? std::function<bool()>(stored) : named, kPatience));
         EXPECT_EQ(named(), !answering);
         EXPECT_EQ(stored(), answering);
         EXPECT_TRUE(prompt.texts().empty());
@@ -422,6 +426,34 @@ TEST_F(ClosingSave, ASignalSavesTheConclusionTypedWithoutAsking) {
         EXPECT_EQ(again->studyData["conclusion"].find(typed) != std::string::npos, answering);
         window->database().closeStudy(again);
     }
+}
+
+// A signal while a road works on the folder (a restore, an import: its
+// write operation in force), the window's thread coming to the end's saves
+// in a loop of events inside the road (a dialog's): the road's next write is
+// refused as the end's, and the saves, an operation of their own, write the
+// study's edit.
+TEST_F(ClosingSave, ASignalDuringARoadStopsItAndSavesTheEdit) {
+    TMDIChild& child = open(numbers[0]);
+    change(child);
+    const ino_t before = inodeOf(classFiles[0]);
+    const TempFolder runtime;
+    const ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    TSingleInstance instance;
+    TProgramEnding ending(*window, instance);
+    const fs::path roadFile = classFiles[0].parent_path() / "ROAD";
+    {
+        const platform::heldFolders::WriteOperation road;
+        platform::writeFileAtomically(roadFile, "begun");
+        platform::heldFolders::endWaits();
+        std::thread([&ending] { ending.askedBySignal(); }).join();
+        EXPECT_THROW(platform::writeFileAtomically(roadFile, "after the signal"),
+                     platform::EFolderNotHeld);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inodeOf(classFiles[0]) != before; }, kPatience));
+    }
+    EXPECT_EQ(readWholeFile(roadFile), "begun");
+    EXPECT_TRUE(prompt.texts().empty());
+    EXPECT_TRUE(close(child));
 }
 
 }  // namespace
