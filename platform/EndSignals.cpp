@@ -1,24 +1,30 @@
 #include "platform/EndSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 
 #include "platform/Errors.h"
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
+#include "platform/UnsavedWork.h"
 
 namespace platform {
 namespace {
 
 // Read by the watcher when this process ends normally.
 constexpr char kStop = 0;
+// Read by the watcher when the saves a signal asked for are done: above
+// every signal's number.
+constexpr char kSaved = 127;
 
 // The pipe from the handler to the watcher: one per process, never closed,
 // since a handler may still be running on another thread while the
@@ -33,10 +39,35 @@ std::atomic<int> firstSignal{0};
 // Whether a signal has the process save before writes end; the handler
 // reads it, the rest is the watcher's.
 std::atomic<bool> savingFirst{false};
+// When the first signal came (the monotonic clock, in nanoseconds; 0 just
+// before it is noted), and how long after it another asks for the same end.
+std::atomic<std::int64_t> firstSignalAt{0};
+std::atomic<std::int64_t> sameEndNanoseconds{0};
+// Whether the watcher waits for the saves, and so takes a later signal
+// from the pipe to name what it drops.
+std::atomic<bool> awaitingSaves{false};
+
+// Async-signal-safe.
+std::int64_t monotonicNanoseconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// A signal after the first, as the handler judges it.
+enum class Another { SameEnd, ToTheWatcher, Forced };
+
+Another judgeAnother() {
+    const std::int64_t first = firstSignalAt.load();
+    if (first == 0 || monotonicNanoseconds() - first < sameEndNanoseconds.load())
+        return Another::SameEnd;
+    return awaitingSaves.load() ? Another::ToTheWatcher : Another::Forced;
+}
+
+void toTheWatcher(char byte) { (void)!::write(pipeWrite.load(), &byte, 1); }
 
 struct SavesFirst {
     std::mutex guard;
-    std::condition_variable done;
     std::function<void()> ask;
     bool saved = false;
 };
@@ -46,17 +77,78 @@ SavesFirst& savesFirst() {
     return saves;
 }
 
-// Has the saves made and waits for them until `until`. The ask is made
-// under the lock, so that it never reaches what its scope's end let go of.
-void saveBeforeEnding(std::chrono::steady_clock::time_point until) {
+// The default disposition of every signal watched ends the process.
+[[noreturn]] void dieOf(int number) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(number, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    // This thread may have been started with it blocked.
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(number);
+    ::_exit(128 + number);
+}
+
+// The end is forced before the saves are done: what they were writing is
+// named in the log.
+void logDropped(const std::string& why) {
+    if (!unsavedWork::logDroppedAtTheEnd("platform", why))
+        logWarning("platform", why + ": what they had not saved is not saved");
+}
+
+bool savesDone() {
     SavesFirst& saves = savesFirst();
-    std::unique_lock<std::mutex> lock(saves.guard);
-    if (!saves.ask) return;
+    const std::lock_guard<std::mutex> lock(saves.guard);
+    return saves.saved;
+}
+
+// The saves are asked for under the lock, so that the ask never reaches
+// what its scope's end let go of: whether there are any to wait for.
+bool askForSaves() {
+    SavesFirst& saves = savesFirst();
+    const std::lock_guard<std::mutex> lock(saves.guard);
+    if (!saves.ask) return false;
     saves.ask();
-    if (!saves.done.wait_until(lock, until, [&saves] { return saves.saved; }))
-        logWarning("platform",
-                   "the saves before the end did not finish in time: what they had not saved "
-                   "is not saved");
+    return true;
+}
+
+// Has the saves made and waits for them until `until`, or until a signal
+// past the same end forces the end (the process dies of it here); another
+// within it is logged and the end goes on.
+void saveBeforeEnding(std::chrono::steady_clock::time_point until) {
+    // From before the ask: what the saves do may bring the next signal.
+    awaitingSaves = true;
+    if (!askForSaves()) {
+        awaitingSaves = false;
+        return;
+    }
+    while (!savesDone()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        struct pollfd ready {
+            pipeRead.load(), POLLIN, 0
+        };
+        const int polled = left.count() > 0 ? ::poll(&ready, 1, int(left.count())) : 0;
+        if (polled == 0) {
+            awaitingSaves = false;
+            logDropped("the saves before the end did not finish in time");
+            return;
+        }
+        // Another signal's handler ran on this thread.
+        if (polled < 0) continue;
+        char byte = kSaved;
+        if (::read(pipeRead.load(), &byte, 1) != 1 || byte == kSaved || byte == kStop) continue;
+        if (judgeAnother() == Another::SameEnd) {
+            logInfo("platform", "another signal asks for the same end, which goes on");
+            continue;
+        }
+        logDropped("a second signal ended the process before its saves were done");
+        dieOf(byte);
+    }
+    awaitingSaves = false;
 }
 
 void makePipeOfThisProcess() {
@@ -81,42 +173,35 @@ void makePipeOfThisProcess() {
 extern "C" void onEndSignal(int number) {
     const int saved = errno;
     int none = 0;
-    if (installer.load() == ::getpid() && firstSignal.compare_exchange_strong(none, number)) {
+    const bool installed = installer.load() == ::getpid();
+    if (installed && firstSignal.compare_exchange_strong(none, number)) {
+        firstSignalAt = monotonicNanoseconds();
         // A program that saves first: the window's thread, which makes the
         // saves, may be waiting on a folder that does not answer.
         if (savingFirst.load())
             heldFolders::endWaits();
         else
             heldFolders::endWrites();
-        const char byte = static_cast<char>(number);
-        (void)!::write(pipeWrite.load(), &byte, 1);
-    } else {
+        toTheWatcher(static_cast<char>(number));
+    } else if (const Another another = installed ? judgeAnother() : Another::Forced;
+               another == Another::ToTheWatcher ||
+               (another == Another::SameEnd && awaitingSaves.load())) {
+        toTheWatcher(static_cast<char>(number));
+    } else if (another == Another::Forced) {
         ::signal(number, SIG_DFL);
         ::raise(number);
     }
     errno = saved;
 }
 
-// The default disposition of every signal watched ends the process.
-void dieOf(int number) {
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    ::sigaction(number, &fallback, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, number);
-    // This thread may have been started with it blocked.
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(number);
-}
-
 }  // namespace
 
-EndSignals::EndSignals(std::chrono::milliseconds letGoLimit) : letGoLimit(letGoLimit) {
+EndSignals::EndSignals(std::chrono::milliseconds letGoLimit, std::chrono::milliseconds sameEnd)
+    : letGoLimit(letGoLimit) {
     pid_t none = 0;
     if (!installer.compare_exchange_strong(none, ::getpid()))
         throw std::logic_error("EndSignals : already installed in this process");
+    sameEndNanoseconds = std::chrono::nanoseconds(sameEnd).count();
     try {
         makePipeOfThisProcess();
     } catch (...) {
@@ -145,9 +230,10 @@ EndSignals::~EndSignals() {
 void EndSignals::watch() {
     char number = kStop;
     ssize_t got = 0;
+    // A save's word left by an earlier object of this process is no signal.
     do {
         got = ::read(pipeRead.load(), &number, 1);
-    } while (got < 0 && errno == EINTR);
+    } while ((got < 0 && errno == EINTR) || (got == 1 && number == kSaved));
     if (got != 1 || number == kStop) return;
     const auto signalled = std::chrono::steady_clock::now();
     saveBeforeEnding(signalled + letGoLimit / 2);
@@ -181,7 +267,7 @@ void EndSignals::saved() {
         const std::lock_guard<std::mutex> lock(saves.guard);
         saves.saved = true;
     }
-    saves.done.notify_all();
+    toTheWatcher(kSaved);
 }
 
 }  // namespace platform

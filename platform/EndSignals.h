@@ -22,8 +22,12 @@ namespace platform {
 // for this computer's next start to take back.
 //
 // The handler ends the writes and writes the signal's number to a pipe; a
-// thread of this object reads it and does the rest. A second signal ends
-// the process at once, of that signal, whatever the first waits for. A
+// thread of this object reads it and does the rest. A second signal within
+// the end's first second (a logout sends SIGTERM and SIGHUP together) asks
+// for the same end, which goes on; a later one (Ctrl+C pressed again) ends
+// the process at once, of that signal, whatever the first waits for,
+// logging by name what the saves had not saved yet
+// (unsavedWork::SavingAtTheEnd), as the end of the saves' time does. A
 // signal before any hold is taken lets go of nothing and still ends the
 // process. No signal is ever blocked, so
 // the programs this process starts (a mail client, a print dialog) inherit
@@ -44,9 +48,13 @@ namespace platform {
 // One object at a time per process; made before the first hold is taken.
 class EndSignals {
 public:
+    // How long after the first signal another asks for the same end.
+    static constexpr std::chrono::milliseconds kSameEnd{1000};
+
     // `letGoLimit` how long the saves and the holds are waited for before the
-    // process dies.
-    explicit EndSignals(std::chrono::milliseconds letGoLimit = boundedEnd::kLimit);
+    // process dies; `sameEnd` as kSameEnd.
+    explicit EndSignals(std::chrono::milliseconds letGoLimit = boundedEnd::kLimit,
+                        std::chrono::milliseconds sameEnd = kSameEnd);
     // The signals' earlier dispositions come back.
     ~EndSignals();
 

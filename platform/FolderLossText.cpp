@@ -37,6 +37,11 @@ std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss) {
                "puede haber quedado allí sin terminar.");
 }
 
+std::string beforeWriting(const std::filesystem::path& folder, FolderLoss loss) {
+    return whileWaiting(folder, loss) + " " +
+           translate("Lo que se iba a guardar no se escribió allí.");
+}
+
 std::string ending(FolderLoss loss, const std::vector<std::string>& unsaved) {
     std::string text;
     if (!unsaved.empty()) {

@@ -16,6 +16,10 @@ namespace platform::folderLossText {
 // since, so that what was being saved may be left unfinished there.
 std::string whileWriting(const std::filesystem::path& folder, FolderLoss loss);
 
+// Told when a write there was refused before the work it belongs to wrote
+// anything there: nothing of it was written.
+std::string beforeWriting(const std::filesystem::path& folder, FolderLoss loss);
+
 // Told when no write there was refused (the work waited on a dialog or a
 // question, or nothing was at work): the folder and why, no more.
 std::string whileWaiting(const std::filesystem::path& folder, FolderLoss loss);

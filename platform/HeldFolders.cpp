@@ -211,7 +211,8 @@ private:
 // call given up on may still change, is told with it.
 [[noreturn]] void refuse(const HeldFolder& entry, const fs::path& inFlight = {}) {
     if (const std::optional<FolderLoss> loss = entry.holder->loss())
-        throw EFolderNotHeld(entry.folder, *loss);
+        throw EFolderNotHeld(entry.folder, *loss,
+                             *loss != FolderLoss::LetGo || WriteOperation::wroteIn(entry.folder));
     const std::exception_ptr refusal =
         std::make_exception_ptr(EFolderUnreachable(entry.folder, inFlight));
     WriteOperation::keep(entry.folder, refusal);
@@ -238,7 +239,13 @@ void refuseIfMoved(const HeldFolder& entry) {
 }  // namespace
 
 EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss)
-    : EFolderRefused(folderLossText::whileWriting(folder, loss), folder), why(loss) {}
+    : EFolderNotHeld(folder, loss, true) {}
+
+EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss, bool written)
+    : EFolderRefused(written ? folderLossText::whileWriting(folder, loss)
+                             : folderLossText::beforeWriting(folder, loss),
+                     folder),
+      why(loss) {}
 
 EFolderUnreachable::EFolderUnreachable(const fs::path& folder, const fs::path& inFlight)
     : EFolderRefused(folderLossText::unreachable(folder, inFlight), folder), changing(inFlight) {}
@@ -393,6 +400,7 @@ void checkBeforeWriting(const fs::path& target) {
         if (!awaitAnswer(entry.folder, *entry.holder)) refuse(entry);
         // A signal that came while the hold was asked: the end, not the answer.
         refuseOnceEnded(entry.folder);
+        WriteOperation::writing(entry.folder);
     }
 }
 
@@ -414,10 +422,13 @@ void endWrites() noexcept { ended.store(true); }
 
 void endWaits() noexcept { waitsEnded.fetch_add(1); }
 
+unsigned waitsEndedSoFar() noexcept { return waitsEnded.load(); }
+
 bool writesEnded() noexcept { return ended.load(); }
 
 void refuseOnceEnded(const fs::path& folder) {
-    if (writesEnded()) throw EFolderNotHeld(folder, FolderLoss::LetGo);
+    if (writesEnded())
+        throw EFolderNotHeld(folder, FolderLoss::LetGo, WriteOperation::wroteIn(folder));
 }
 
 bool allows(const fs::path& target) {

@@ -55,6 +55,10 @@ private:
 class EFolderNotHeld : public EFolderRefused {
 public:
     EFolderNotHeld(const std::filesystem::path& folder, FolderLoss loss);
+    // The same for a refusal whose work had `written` there or not: one
+    // that had not says that nothing of it was written, not that it may be
+    // unfinished.
+    EFolderNotHeld(const std::filesystem::path& folder, FolderLoss loss, bool written);
     FolderLoss loss() const { return why; }
 
 private:
@@ -266,8 +270,13 @@ bool writesEnded() noexcept;
 // begun afterwards, a save's, goes on until its bound or the end of
 // writes. Async-signal-safe.
 void endWaits() noexcept;
+// How many times the waits in progress were ended so far (WriteOperation.h:
+// an operation begun before the last time is stopped). Async-signal-safe.
+unsigned waitsEndedSoFar() noexcept;
 // The check of the hold's own writes, made before the folder is held: throws
-// EFolderNotHeld(folder, FolderLoss::LetGo) once writes have ended.
+// EFolderNotHeld(folder, FolderLoss::LetGo) once writes have ended (saying
+// that what was being saved may be unfinished only where the operation in
+// force wrote there).
 void refuseOnceEnded(const std::filesystem::path& folder);
 
 // For work that spans many writes (a road through several dialogs): throws

@@ -14,6 +14,7 @@ struct Kept {
     std::mutex guard;
     std::vector<Unsaved> failures;
     int keepers = 0;
+    std::vector<std::string> savingAtTheEnd;
 };
 
 Kept& kept() {
@@ -68,6 +69,26 @@ std::vector<Unsaved> takeAll() {
     Kept& all = kept();
     const std::lock_guard<std::mutex> lock(all.guard);
     return std::exchange(all.failures, {});
+}
+
+SavingAtTheEnd::SavingAtTheEnd(std::vector<std::string> what) {
+    Kept& all = kept();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    all.savingAtTheEnd = std::move(what);
+}
+
+SavingAtTheEnd::~SavingAtTheEnd() {
+    Kept& all = kept();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    all.savingAtTheEnd.clear();
+}
+
+bool logDroppedAtTheEnd(const char* module, const std::string& why) {
+    Kept& all = kept();
+    const std::lock_guard<std::mutex> lock(all.guard);
+    for (const std::string& what : all.savingAtTheEnd)
+        logError(module, "not saved, the end came first (" + why + "): " + what);
+    return !all.savingAtTheEnd.empty();
 }
 
 Dropping::Dropping() { ++droppers; }

@@ -40,6 +40,23 @@ void saveOnTheWayOut(const char* module, const std::function<void()>& save, cons
 // What was kept since the last call, oldest first.
 std::vector<Unsaved> takeAll();
 
+// For as long as one lives, the saves a signal's end asked for are writing
+// `what` (each as the user is told of it), so that an end forced before
+// they are done (a second signal, the end's limit: EndSignals.h) names what
+// it drops (logDroppedAtTheEnd). One at a time.
+class SavingAtTheEnd {
+public:
+    explicit SavingAtTheEnd(std::vector<std::string> what);
+    ~SavingAtTheEnd();
+    SavingAtTheEnd(const SavingAtTheEnd&) = delete;
+    SavingAtTheEnd& operator=(const SavingAtTheEnd&) = delete;
+};
+
+// Logs under `module`, each by name, what a SavingAtTheEnd that lives now
+// was writing, as not saved because `why`; whether there was any. Any
+// thread.
+bool logDroppedAtTheEnd(const char* module, const std::string& why);
+
 // While one lives on the calling thread, what keep is given there is
 // neither kept nor logged: the saves of a study on its way to removal,
 // whose failure loses nothing. Scopes nest.

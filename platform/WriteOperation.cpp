@@ -28,13 +28,21 @@ struct Operation {
     // over.
     std::optional<fs::path> toldOf;
     std::vector<std::pair<fs::path, std::exception_ptr>> refusals;
+    // The folders a write passed its check in.
+    std::vector<fs::path> written;
+    // How many times the waits in progress had been ended when it began.
+    unsigned waitsEndedBefore = 0;
 };
 
 thread_local Operation threadsOperation;
+// The operations set aside by SeparateWriteOperation, innermost last.
+thread_local std::vector<Operation> setAside;
 
 }  // namespace
 
-WriteOperation::WriteOperation() { ++threadsOperation.scopes; }
+WriteOperation::WriteOperation() {
+    if (threadsOperation.scopes++ == 0) threadsOperation.waitsEndedBefore = waitsEndedSoFar();
+}
 
 WriteOperation::~WriteOperation() {
     if (--threadsOperation.scopes > 0) return;
@@ -94,7 +102,29 @@ void WriteOperation::keep(const fs::path& folder, std::exception_ptr refusal) {
 std::exception_ptr WriteOperation::refusalOf(const fs::path& folder) {
     for (const auto& [refused, refusal] : threadsOperation.refusals)
         if (refused == folder) return refusal;
+    if (threadsOperation.scopes > 0 && threadsOperation.waitsEndedBefore != waitsEndedSoFar())
+        return std::make_exception_ptr(EFolderNotHeld(folder, FolderLoss::LetGo, wroteIn(folder)));
     return nullptr;
+}
+
+void WriteOperation::writing(const fs::path& folder) {
+    if (threadsOperation.scopes > 0 && !wroteIn(folder)) threadsOperation.written.push_back(folder);
+}
+
+bool WriteOperation::wroteIn(const fs::path& folder) {
+    const std::vector<fs::path>& written = threadsOperation.written;
+    return std::find(written.begin(), written.end(), folder) != written.end();
+}
+
+SeparateWriteOperation::SeparateWriteOperation() {
+    setAside.push_back(std::exchange(threadsOperation, {}));
+    own.emplace();
+}
+
+SeparateWriteOperation::~SeparateWriteOperation() {
+    own.reset();
+    threadsOperation = std::move(setAside.back());
+    setAside.pop_back();
 }
 
 }  // namespace platform::heldFolders

@@ -40,6 +40,13 @@
 // of the door outside every scope is an operation of its own; every save
 // of AtomicFile.h and FileWrites.h is one. Writes of other threads are
 // operations of their own.
+//
+// A signal that has the program save first (EndSignals.h, endWaits) stops
+// every operation in force when it comes (a restore, an import, an
+// archive's save): its next write or call there is refused as at the end
+// of writes (EFolderNotHeld, FolderLoss::LetGo), so that the thread it
+// holds is soon free to make the saves the end asks for, in an operation
+// begun after the signal (SeparateWriteOperation where one is in force).
 namespace platform::heldFolders {
 
 class WriteOperation {
@@ -78,8 +85,29 @@ public:
     static bool cancelled();
     // Keeps `refusal` of `folder` for the rest of the operation.
     static void keep(const std::filesystem::path& folder, std::exception_ptr refusal);
-    // The refusal kept for `folder`, none when there is none.
+    // The refusal kept for `folder`, none when there is none; the end's,
+    // once a signal stopped the operation.
     static std::exception_ptr refusalOf(const std::filesystem::path& folder);
+    // A write into `folder` passed its check; whether one did so far in
+    // the operation (outside every scope: never).
+    static void writing(const std::filesystem::path& folder);
+    static bool wroteIn(const std::filesystem::path& folder);
+};
+
+// An operation of its own on a thread where one may be in force: the
+// saves a signal's end asks for, made wherever the window's thread was when
+// it came (inside a road's operation, whose waits, refusals and stop are
+// not theirs). The operation in force is set aside for its life and goes on
+// after it.
+class SeparateWriteOperation {
+public:
+    SeparateWriteOperation();
+    ~SeparateWriteOperation();
+    SeparateWriteOperation(const SeparateWriteOperation&) = delete;
+    SeparateWriteOperation& operator=(const SeparateWriteOperation&) = delete;
+
+private:
+    std::optional<WriteOperation> own;
 };
 
 }  // namespace platform::heldFolders

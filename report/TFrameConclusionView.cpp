@@ -181,14 +181,23 @@ void TFrameConclusionView::FrameEnter() {
     loadConclusion();
 }
 
+bool TFrameConclusionView::keepTyped() {
+    if (study == nullptr || !frmConclusionEdit->isModified()) return false;
+    study->studyData["conclusion"] = frmConclusionEdit->saveRtf();
+    frmConclusionEdit->setModified(false);
+    return true;
+}
+
+// The text may have been kept by the program's end while the question was
+// up (keepTyped): it is in the study, and there is nothing left to save.
 void TFrameConclusionView::FrameExit() {
     if (frmConclusionEdit->isModified()) {
-        if (platform::userPrompt().askYesNo(
+        if (!platform::userPrompt().askToKeep(
                 platform::translate("El informe ha sido modificado ¿Desea guardar los cambios?"),
                 platform::attention(platform::PromptIcon::None)))
-            frmConclusionEdit->ActionSaveExecute();
-        else
             loadConclusion();
+        else if (frmConclusionEdit->isModified())
+            frmConclusionEdit->ActionSaveExecute();
     }
     setDataButtonDown(false);
 }

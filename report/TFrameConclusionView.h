@@ -24,7 +24,8 @@ class PhraseLibrary;
 // phrase library as a tree of groups and phrases beside it and the selected
 // phrase's preview below. Showing the page loads the conclusion from the
 // study; hiding it with unsaved changes asks whether to save them, and so does
-// closing the study window. A phrase is inserted at the conclusion's selection
+// closing the study window (a question that keeps them where nobody can
+// answer, IUserPrompt::askToKeep). A phrase is inserted at the conclusion's selection
 // by a double click or by dragging it onto the editor. UI thread only.
 class TFrameConclusionView : public QWidget {
     Q_OBJECT
@@ -37,6 +38,11 @@ public:
     void loadConclusion();
     // Stores the editor's RTF in the study and saves the study.
     void frmConclusionEditActionSaveExecute();
+    // The program ends with nobody to ask (a signal): what was typed and not
+    // saved is stored in the study as the save stores it, without writing
+    // the study, which the end then saves; leaving the page asks nothing
+    // more. Whether anything was typed.
+    bool keepTyped();
     void FrameEnter();
     void FrameExit();
 

@@ -7,11 +7,16 @@
 #include "app/pages/IConclusionPage.h"
 #include "app/pages/IReportPreviewPage.h"
 #include "app/pages/IReportSummaryPage.h"
+#include "app/pages/ITypedWorkPage.h"
 #include "app/pages/TStudyPageRegistry.h"
+#include "model/THolterStudy.h"
+#include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "report/ReportPreview.h"
 #include "report/TFrameConclusionView.h"
 #include "report/TFrameDataView.h"
 #include "report/TFrameReport.h"
+#include "storage/TStudyArchive.h"
 
 namespace {
 
@@ -42,7 +47,7 @@ private:
     std::unique_ptr<TFrameReport> frame;
 };
 
-class ConclusionPage : public TStudyPage, public IConclusionPage {
+class ConclusionPage : public TStudyPage, public IConclusionPage, public ITypedWorkPage {
 public:
     ConclusionPage(QWidget* parent, IStudyPageEvents& events, THolterDatabase& database,
                    TReportDialogs& dialogs)
@@ -54,12 +59,22 @@ public:
         };
     }
     QWidget* widget() override { return frame.get(); }
-    void setStudy(THolterStudy* study) override { frame->setStudy(study); }
+    void setStudy(THolterStudy* shown) override {
+        study = shown;
+        frame->setStudy(shown);
+    }
     bool isDataButtonDown() const override { return frame->isDataButtonDown(); }
     void setDataButtonDown(bool down) override { frame->setDataButtonDown(down); }
+    // Named by the file the study's save writes it into.
+    std::optional<std::string> keepTyped() override {
+        if (!frame->keepTyped()) return std::nullopt;
+        return platform::unsavedWork::named(platform::translate("la conclusión del informe (%s)"),
+                                            TStudyArchive::fileName(study->id, "study"));
+    }
 
 private:
     std::unique_ptr<TFrameConclusionView> frame;
+    THolterStudy* study = nullptr;
 };
 
 class DataViewPage : public TStudyPage, public IReportSummaryPage {

@@ -72,6 +72,7 @@ bool TClosingSave::save(const std::vector<OpenStudy>& studies) {
 
 void TClosingSave::saveUnasked(const std::vector<OpenStudy>& studies) {
     const std::vector<OpenStudy> all = withOwnChanges(studies);
+    const platform::unsavedWork::SavingAtTheEnd saving(unsavedIn(all));
     bool lost = false;
     for (const Failure& failure : trySaving(all, lost))
         for (const std::string& change : failure.unsaved)
@@ -84,23 +85,37 @@ void TClosingSave::saveUnasked(const std::vector<OpenStudy>& studies) {
 
 std::vector<TClosingSave::OpenStudy> TClosingSave::withOwnChanges(
     std::vector<OpenStudy> studies) const {
-    if (closing == Closing::Program) studies.push_back({nullptr, {}});
+    if (closing == Closing::Program) studies.push_back({nullptr, {}, {}});
     return studies;
+}
+
+std::vector<std::string> TClosingSave::unsavedIn(const std::vector<OpenStudy>& studies) const {
+    std::vector<std::string> unsaved;
+    for (const OpenStudy& open : studies) {
+        unsaved.insert(unsaved.end(), open.typed.begin(), open.typed.end());
+        const std::vector<std::string> parts = database.unsavedChanges(open.study);
+        unsaved.insert(unsaved.end(), parts.begin(), parts.end());
+    }
+    return unsaved;
 }
 
 std::vector<TClosingSave::Failure> TClosingSave::trySaving(const std::vector<OpenStudy>& studies,
                                                            bool& lost) {
     std::vector<Failure> failures;
     const platform::heldFolders::WriteOperation operation;
-    // Parts that did not change write nothing and ask nothing of the folder.
+    // Parts that did not change write nothing and ask nothing of the folder;
+    // what was typed is in the study's own document, saved as the page's
+    // save saves it.
     for (const OpenStudy& open : studies) {
+        OpenStudy left = open;
         try {
+            if (!open.typed.empty()) database.saveStudy(open.study);
+            left.typed.clear();
             database.saveChanges(open.study);
         } catch (...) {
             const std::string why = whyLeftUnsaved(std::current_exception());
             lost = lost || why.empty();
-            failures.push_back(
-                {open.caption, database.unsavedChanges(open.study), why, std::current_exception()});
+            failures.push_back({open.caption, unsavedIn({left}), why, std::current_exception()});
         }
     }
     return failures;

@@ -22,6 +22,10 @@ public:
     struct OpenStudy {
         THolterStudy* study = nullptr;
         std::string caption;  // the study window's title
+        // What the user typed, stored in the study and not saved yet
+        // (TMDIChild::keepTypedWork), as the user is told of it: the study
+        // itself is saved as well.
+        std::vector<std::string> typed;
     };
     // What closes: one study window, or the program (whose database's own
     // changes, the default report options, are saved with the studies).
@@ -36,7 +40,9 @@ public:
     // takes is saved, and what it does not is logged, never kept for a box
     // (the window's next pass would show it to nobody, and a process a hung
     // mount keeps alive after its death would leave it on the screen), then
-    // dropped: it is gone with the program, logged once.
+    // dropped: it is gone with the program, logged once. What it is about to
+    // save is named to the end meanwhile, for an end forced before it is
+    // done to name what it drops (platform::unsavedWork::SavingAtTheEnd).
     void saveUnasked(const std::vector<OpenStudy>& studies);
 
 private:
@@ -49,6 +55,8 @@ private:
     // Each study's changes and the database's own (a null study) when the
     // program closes.
     std::vector<OpenStudy> withOwnChanges(std::vector<OpenStudy> studies) const;
+    // What the studies keep unsaved, as the user is told of it.
+    std::vector<std::string> unsavedIn(const std::vector<OpenStudy>& studies) const;
     // One try over all of them, in one write operation: what failed, or the
     // loss of the folder, told.
     std::vector<Failure> trySaving(const std::vector<OpenStudy>& studies, bool& lost);

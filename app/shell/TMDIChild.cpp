@@ -14,6 +14,7 @@
 #include "app/pages/IReportSummaryPage.h"
 #include "app/pages/IRhythmEventPage.h"
 #include "app/pages/ITimePickingPage.h"
+#include "app/pages/ITypedWorkPage.h"
 #include "app/pages/TStudyPageRegistry.h"
 #include "app/shell/StudyViewTable.h"
 #include "app/shell/TClosingSave.h"
@@ -214,8 +215,16 @@ void TMDIChild::wheelEvent(QWheelEvent* event) {
     QWidget::wheelEvent(event);
 }
 
+std::vector<std::string> TMDIChild::keepTypedWork() {
+    std::vector<std::string> kept;
+    for (const auto& [view, made] : studyPages)
+        if (auto* typed = dynamic_cast<ITypedWorkPage*>(made.get()))
+            if (std::optional<std::string> what = typed->keepTyped()) kept.push_back(*what);
+    return kept;
+}
+
 void TMDIChild::closeEvent(QCloseEvent* event) {
-    const TClosingSave::OpenStudy open{boundStudy, qtText::toStdString(windowTitle())};
+    const TClosingSave::OpenStudy open{boundStudy, qtText::toStdString(windowTitle()), {}};
     if (boundStudy != nullptr &&
         !TClosingSave(database, TClosingSave::Closing::StudyWindow).save({open})) {
         event->ignore();

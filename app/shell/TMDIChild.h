@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/pages/TStudyPage.h"
@@ -46,6 +47,11 @@ public:
     void showView(StudyView view);
     void hideView(StudyView view);
     bool isViewVisible(StudyView view) const;
+
+    // The program ends with nobody to ask (a signal): what the pages hold
+    // typed and unsaved is stored in the study (ITypedWorkPage), named as
+    // the user is told of it, for the end to save with the study.
+    std::vector<std::string> keepTypedWork();
 
     // What the main window asks of the pages it does not reach by itself.
     enum class Command { SaveReport, PrintReport, UpdateEvents };

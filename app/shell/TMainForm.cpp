@@ -535,8 +535,12 @@ std::vector<TClosingSave::OpenStudy> TMainForm::openStudies() const {
     std::vector<TClosingSave::OpenStudy> studies;
     for (QMdiSubWindow* window : area->subWindowList())
         if (const auto* child = qobject_cast<TMDIChild*>(window->widget()))
-            if (child->study() != nullptr)
-                studies.push_back({child->study(), qtText::toStdString(child->windowTitle())});
+            if (child->study() != nullptr) {
+                const auto typed = typedWork.find(child->study());
+                studies.push_back(
+                    {child->study(), qtText::toStdString(child->windowTitle()),
+                     typed != typedWork.end() ? typed->second : std::vector<std::string>{}});
+            }
     return studies;
 }
 
@@ -549,14 +553,24 @@ std::vector<std::string> TMainForm::unsavedChanges() const {
     return changes;
 }
 
-// Nobody is asked: a failure is logged.
+void TMainForm::keepTypedWork() {
+    for (QMdiSubWindow* window : area->subWindowList())
+        if (auto* child = qobject_cast<TMDIChild*>(window->widget()))
+            for (std::string& kept : child->keepTypedWork())
+                typedWork[child->study()].push_back(std::move(kept));
+}
+
+// Nobody is asked: a failure is logged. What was typed since the windows
+// hid, if anything, is kept too.
 void TMainForm::saveBeforeEnding() {
     try {
         storeOptions();
     } catch (const std::exception& error) {
         platform::logError("app", std::string("the options were not stored: ") + error.what());
     }
+    keepTypedWork();
     TClosingSave(*ownDatabase, TClosingSave::Closing::Program).saveUnasked(openStudies());
+    typedWork.clear();
 }
 
 // The options first, as at the end; then what changed in the open studies

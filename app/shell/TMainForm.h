@@ -87,7 +87,11 @@ public:
     // What the open studies and the database have not saved, translated
     // ("las clases de latidos (00000001.class)").
     std::vector<std::string> unsavedChanges() const;
-    // A signal ends the program: the options are stored and what changed is
+    // A signal ends the program: what the study windows hold typed and
+    // unsaved (a conclusion) is stored in their studies, memory only, so
+    // that hiding the windows asks nothing about it (TMDIChild::keepTypedWork).
+    void keepTypedWork();
+    // Then the options are stored and what changed, with what was typed, is
     // saved as far as the database folder takes it, asking nothing.
     void saveBeforeEnding();
 
@@ -157,4 +161,6 @@ private:
         bool operator==(const StoredOptions&) const = default;
     };
     std::optional<StoredOptions> storedOptions;
+    // What keepTypedWork stored in each study, until the end saves it.
+    std::map<const THolterStudy*, std::vector<std::string>> typedWork;
 };

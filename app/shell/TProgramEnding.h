@@ -11,9 +11,13 @@ class TSingleInstance;
 // window's thread, hides every window before the saves, which a folder that
 // does not answer may hold up until the process dies: nothing stays on the
 // screen with buttons that do nothing, and nothing shows after (no box of a
-// road whose wait the ending cut short: platform::endPrompts). The waits on the folder in progress
-// at the signal end at once, so the window's thread comes here. Made once
-// the main window is up, for its life; UI thread, but askedBySignal.
+// road whose wait the ending cut short: platform::endPrompts). What the
+// user typed and did not save is kept and saved with the rest, asking
+// nothing (TMainForm::keepTypedWork). The waits on the folder in progress
+// at the signal end at once, and the work in progress stops at its next
+// call there (platform/WriteOperation.h), so the window's thread comes
+// here. Made once the main window is up, for its life; UI thread, but
+// askedBySignal.
 class TProgramEnding {
 public:
     TProgramEnding(TMainForm& window, TSingleInstance& instance);
@@ -21,7 +25,7 @@ public:
     TProgramEnding& operator=(const TProgramEnding&) = delete;
 
     // What a signal asks, on the thread that watches for it: the mark made
-    // there, the rest handed to the window's thread.
+    // and prompts ended there, the rest handed to the window's thread.
     void askedBySignal();
     // Every top-level window hidden: the program is ending (a signal, or
     // Exit whose saves are done or given up).

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/FolderLossText.h"
+#include "platform/Log.h"
 #include "platform/qt/EFolderLostWhileWaiting.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
@@ -43,8 +44,16 @@ void leaveToTheRoad(const EFolderNotHeld& refusal) {
         run().refusedWrites.insert(refusal.folder());
 }
 
+// A folder let go by the program's own end (a signal: the work in progress
+// stopped, writes ended) is told to the log only: the end under way closes
+// the windows and ends the program once its saves are made, which ending
+// the run here would forestall.
 void tell(const heldFolders::Lost& lost, const std::string& text) {
     ScopedRun::State& current = run();
+    if (lost.loss == FolderLoss::LetGo) {
+        logWarning("app", "the program is ending: " + text);
+        return;
+    }
     if (!current.toldLosses.insert(lost.folder).second) return;
     userPrompt().error(text);
     closeModalsForLoss(lost);

@@ -26,7 +26,8 @@ std::string text(const heldFolders::Lost& lost, bool writeRefused, const std::st
 void leaveToTheRoad(const EFolderNotHeld& refusal);
 
 // Shows `text` unless the loss of `lost.folder` was told already, then ends
-// the program as above.
+// the program as above; a folder let go by the program's own end
+// (FolderLoss::LetGo) is only logged: that end is under way.
 void tell(const heldFolders::Lost& lost, const std::string& text);
 
 // Whether the loss of `folder` was told.

@@ -21,6 +21,10 @@ PromptAnswer IUserPrompt::askRetryOrDiscard(const std::string& text, const std::
     return askYesNoCancel(text, look);
 }
 
+bool IUserPrompt::askToKeep(const std::string& text, const PromptLook& look) {
+    return askYesNo(text, look);
+}
+
 void endPrompts() noexcept { ended = true; }
 
 bool promptsEnded() noexcept { return ended; }

@@ -64,6 +64,13 @@ public:
     // Yes/No/Cancel question where no such buttons can be shown.
     virtual PromptAnswer askRetryOrDiscard(const std::string& text, const std::string& discard,
                                            const PromptLook& look = {});
+    // Whether to keep (save) what the user made and has not saved, asked
+    // where it would otherwise be thrown away (a page left, a window
+    // closed); true for Yes. Asked as askYesNo; the Qt service never
+    // answers it to throw the work away for want of someone to answer: once
+    // prompts have ended (endPrompts), before its box or while it is up, the
+    // work is kept.
+    virtual bool askToKeep(const std::string& text, const PromptLook& look = {});
 
     // The chosen path, or nullopt when the user cancelled.
     virtual std::optional<std::string> openFile(const FileDialogRequest& request) = 0;
@@ -76,7 +83,8 @@ public:
 // from now on the Qt service shows no box or dialog (a road whose wait the
 // ending cut short would otherwise put its box back on the screen while the
 // process dies): a text goes to the log, a question is answered as closing
-// its box answers it, a file dialog as cancelled. It cannot be undone.
+// its box answers it (but askToKeep: kept), a file dialog as cancelled. It
+// cannot be undone. Any thread.
 void endPrompts() noexcept;
 bool promptsEnded() noexcept;
 

@@ -142,6 +142,19 @@ PromptAnswer QtUserPrompt::askRetryOrDiscard(const std::string& text, const std:
     }
 }
 
+// A box up when prompts end is hidden with every window: its answer is no
+// one's, and the work is kept as it is once they have ended.
+bool QtUserPrompt::askToKeep(const std::string& text, const PromptLook& look) {
+    if (promptsEnded()) {
+        logWarning("app", "kept unasked, the program is ending: " + text);
+        return true;
+    }
+    const bool yes = askYesNo(text, look);
+    if (yes || !promptsEnded()) return yes;
+    logWarning("app", "kept unanswered, the program is ending: " + text);
+    return true;
+}
+
 bool QtUserPrompt::askOkCancel(const std::string& text, const PromptLook& look) {
     return showBox(Box::Asks, PromptIcon::Question, text, look,
                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;

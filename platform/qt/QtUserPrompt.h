@@ -17,6 +17,7 @@ public:
     bool askOkCancel(const std::string& text, const PromptLook& look) override;
     PromptAnswer askRetryOrDiscard(const std::string& text, const std::string& discard,
                                    const PromptLook& look) override;
+    bool askToKeep(const std::string& text, const PromptLook& look) override;
     std::optional<std::string> openFile(const FileDialogRequest& request) override;
     std::optional<std::string> saveFile(const FileDialogRequest& request) override;
     std::optional<std::string> chooseFolder(const std::string& title,

@@ -5,29 +5,38 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTextEdit>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/dialogs/TReportDialogs.h"
+#include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/ReportPages.h"
 #include "app/shell/TMainForm.h"
 #include "app/shell/TProgramEnding.h"
 #include "app/shell/TSingleInstance.h"
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
+#include "platform/AtomicFile.h"
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/UnsavedWork.h"
+#include "platform/WriteOperation.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qt/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
+#include "report/TFrameConclusionView.h"
+#include "report/TFrameRichEdit.h"
 #include "support/AppFixtures.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/Gate.h"
@@ -346,6 +355,105 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
               1);
     for (const platform::LogRecord& record : logged)
         EXPECT_EQ(record.text.find("sin terminar"), std::string::npos) << record.text;
+}
+
+// The report's pages in the study windows the test opens, for its life.
+// How long a test waits for the end's saves at most, in milliseconds: a
+// loaded machine's.
+constexpr int kPatience = 60000;
+
+class ReportPagesInPlace {
+public:
+    explicit ReportPagesInPlace(THolterDatabase& database) : dialogs(database) {
+        registerReportPages(TStudyPageRegistry::instance(), database, dialogs);
+    }
+    ~ReportPagesInPlace() {
+        for (const StudyView view : {StudyView::Report, StudyView::Conclusion, StudyView::DataView})
+            TStudyPageRegistry::instance().remove(view);
+    }
+    ReportPagesInPlace(const ReportPagesInPlace&) = delete;
+    ReportPagesInPlace& operator=(const ReportPagesInPlace&) = delete;
+
+private:
+    TReportDialogs dialogs;
+};
+
+// A conclusion typed and not saved, then a signal: nobody is asked, and the
+// conclusion is saved with the study as Exit's Yes saves it, so that the
+// study opened again shows it; a folder that does not answer gets nothing,
+// and the log names the conclusion as not saved.
+TEST_F(ClosingSave, ASignalSavesTheConclusionTypedWithoutAsking) {
+    const ReportPagesInPlace reportPages(window->database());
+    const TempFolder runtime;
+    const ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    TSingleInstance instance;
+    for (const bool answering : {true, false}) {
+        SCOPED_TRACE(answering ? "the folder answers" : "the folder does not answer");
+        const std::string typed = answering ? "Ritmo sinusal" : "Sin pausas";
+        TMDIChild& child = open(numbers[0]);
+        window->show();
+        child.showView(StudyView::Conclusion);
+        QTextEdit& editor =
+            *child.findChild<TFrameConclusionView*>()->frmConclusionEdit->richEditText;
+        QTest::keyClicks(&editor, qtText::toQString(typed));
+        if (!answering) held.fallSilentAfter(0);
+        const platform::LogCapture log;
+        {
+            TProgramEnding ending(*window, instance);
+            std::thread([&ending] { ending.askedBySignal(); }).join();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, kPatience));
+        }
+        const fs::path studyFile = fs::path(classFiles[0]).replace_extension("study");
+        const std::string unsaved = "not saved, as the user is told: la conclusión del informe (" +
+                                    studyFile.filename().string() + "): ";
+        const auto named = [&] {
+            const std::vector<platform::LogRecord> logged = log.records();
+            return std::any_of(logged.begin(), logged.end(), [&](const auto& record) {
+                return record.text.starts_with(unsaved);
+            });
+        };
+        const auto stored = [&] {
+            return readWholeFile(studyFile).find(typed) != std::string::npos;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(answering ? std::function<bool()>(stored) : named, kPatience));
+        EXPECT_EQ(named(), !answering);
+        EXPECT_EQ(stored(), answering);
+        EXPECT_TRUE(prompt.texts().empty());
+        held.answerAgain();
+        EXPECT_TRUE(close(child));
+        THolterStudy* again = window->database().openStudy(numbers[0]);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->studyData["conclusion"].find(typed) != std::string::npos, answering);
+        window->database().closeStudy(again);
+    }
+}
+
+// A signal while a road works on the folder (a restore, an import: its
+// write operation in force), the window's thread coming to the end's saves
+// in a loop of events inside the road (a dialog's): the road's next write is
+// refused as the end's, and the saves, an operation of their own, write the
+// study's edit.
+TEST_F(ClosingSave, ASignalDuringARoadStopsItAndSavesTheEdit) {
+    TMDIChild& child = open(numbers[0]);
+    change(child);
+    const ino_t before = inodeOf(classFiles[0]);
+    const TempFolder runtime;
+    const ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.path().string());
+    TSingleInstance instance;
+    TProgramEnding ending(*window, instance);
+    const fs::path roadFile = classFiles[0].parent_path() / "ROAD";
+    {
+        const platform::heldFolders::WriteOperation road;
+        platform::writeFileAtomically(roadFile, "begun");
+        platform::heldFolders::endWaits();
+        std::thread([&ending] { ending.askedBySignal(); }).join();
+        EXPECT_THROW(platform::writeFileAtomically(roadFile, "after the signal"),
+                     platform::EFolderNotHeld);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inodeOf(classFiles[0]) != before; }, kPatience));
+    }
+    EXPECT_EQ(readWholeFile(roadFile), "begun");
+    EXPECT_TRUE(prompt.texts().empty());
+    EXPECT_TRUE(close(child));
 }
 
 }  // namespace

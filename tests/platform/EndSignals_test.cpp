@@ -1,5 +1,6 @@
 #include "platform/EndSignals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/HeldFolders.h"
+#include "platform/Log.h"
+#include "platform/UnsavedWork.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"
@@ -118,8 +121,9 @@ constexpr auto kBriefLimit = std::chrono::milliseconds(100);
 
 // The child watches the signals, holds `folder`, runs `held` and waits.
 void holdAndWait(const fs::path& folder, int tell, const std::function<void()>& held = {},
-                 std::chrono::milliseconds letGoLimit = platform::boundedEnd::kLimit) {
-    const platform::EndSignals watched(letGoLimit);
+                 std::chrono::milliseconds letGoLimit = platform::boundedEnd::kLimit,
+                 std::chrono::milliseconds sameEnd = platform::EndSignals::kSameEnd) {
+    const platform::EndSignals watched(letGoLimit, sameEnd);
     const platform::DatabaseHold hold(folder);
     if (!hold.taken()) return;
     if (held) held();
@@ -158,11 +162,11 @@ TEST(EndSignals, ASignalBeforeAnyHoldEndsTheProcessAsWell) {
     }
 }
 
-// A second signal (a logout sends SIGHUP and SIGTERM together, an impatient
-// user presses Ctrl+C again) ends the process at once, of that signal,
-// whatever the first one waits for: here a let-go that hangs. Nothing was
-// written after the first: the hold stays where it was.
-TEST(EndSignals, ASecondSignalEndsTheProcessAtOnce) {
+// A second signal past the end's first second (an impatient user presses
+// Ctrl+C again) ends the process at once, of that signal, whatever the
+// first one waits for: here a let-go that hangs. Nothing was written after
+// the first: the hold stays where it was.
+TEST(EndSignals, ASecondSignalPastTheSameEndEndsTheProcessAtOnce) {
     const struct {
         int first;
         int second;
@@ -182,7 +186,7 @@ TEST(EndSignals, ASecondSignalEndsTheProcessAtOnce) {
                         for (;;) ::pause();
                     });
                 },
-                kNoLimit);
+                kNoLimit, std::chrono::milliseconds(0));
         });
         ASSERT_TRUE(child.ready());
         const auto before = withoutHold(folderContents(folder));
@@ -262,6 +266,99 @@ TEST(EndSignals, ASignalHasTheProgramSaveFirstWithinTheLimit) {
         EXPECT_EQ(child.endedBy(SIGTERM), SIGTERM);
         EXPECT_EQ(fs::exists(folder / "SAVED"), finishes);
         EXPECT_FALSE(fs::exists(folder / platform::DatabaseHold::kFileName));
+    }
+}
+
+// Tells the parent through `tell`.
+void tellParent(int tell) {
+    const char byte = 1;
+    (void)!::write(tell, &byte, 1);
+}
+
+// A logout sends SIGTERM and SIGHUP together: a second signal within the
+// end's first second asks for the same end, which goes on. The saves are
+// made (here they wait for the second signal to have come: the watcher logs
+// it), the hold is let go and the process dies of the first signal.
+TEST(EndSignals, ASecondSignalWithinTheSameEndDoesNotCutTheSavesShort) {
+    TempFolder temp;
+    const fs::path folder = databaseIn(temp);
+    Child child([&folder](int tell) {
+        int secondCame[2];
+        if (::pipe(secondCame) != 0) return;
+        platform::setLogSink([in = secondCame[1]](const platform::LogRecord& record) {
+            if (record.text.find("the same end") != std::string::npos) tellParent(in);
+        });
+        holdAndWait(
+            folder, tell,
+            [&folder, tell, out = secondCame[0]] {
+                const platform::EndSignals::SaveFirst saveFirst([&folder, tell, out] {
+                    std::thread([&folder, tell, out] {
+                        tellParent(tell);
+                        char byte = 0;
+                        if (::read(out, &byte, 1) != 1) return;
+                        platform::writeFileAtomically(folder / "SAVED", "changes");
+                        platform::EndSignals::saved();
+                    }).detach();
+                });
+                readyForSignals(tell);
+            },
+            kNoLimit, kNoLimit);
+    });
+    ASSERT_TRUE(child.ready());
+    child.send(SIGTERM);
+    ASSERT_TRUE(child.ready()) << "the saves begin";
+    EXPECT_EQ(child.endedBy(SIGHUP), SIGTERM);
+    EXPECT_EQ(readWholeFile(folder / "SAVED"), "changes");
+    EXPECT_FALSE(fs::exists(folder / platform::DatabaseHold::kFileName));
+}
+
+// An end forced before the saves are done (a second signal past the end's
+// first second, or the saves' time over) names in the log, each by name,
+// what the saves were writing; nothing says that it was saved.
+TEST(EndSignals, AForcedEndNamesWhatTheSavesDrop) {
+    const struct {
+        const char* name;
+        std::chrono::milliseconds letGoLimit;
+        std::chrono::milliseconds sameEnd;
+        int second;  // 0: none
+        int diesOf;
+    } cases[] = {
+        {"a second signal", kNoLimit, std::chrono::milliseconds(0), SIGINT, SIGINT},
+        {"the saves' time over", kBriefLimit, kNoLimit, 0, SIGTERM},
+    };
+    const std::string unsaved = "las clases de latidos (00000001.class)";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        const fs::path folder = databaseIn(temp);
+        const fs::path logged = temp / "log";
+        Child child([&](int tell) {
+            const int log = ::open(logged.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            platform::setLogSink([log](const platform::LogRecord& record) {
+                const std::string line = record.text + "\n";
+                (void)!::write(log, line.data(), line.size());
+            });
+            // The saves begin and never end: they name what they write
+            // before the watcher waits for them.
+            std::optional<platform::unsavedWork::SavingAtTheEnd> saving;
+            holdAndWait(
+                folder, tell,
+                [tell, &unsaved, &saving] {
+                    const platform::EndSignals::SaveFirst saveFirst([tell, &unsaved, &saving] {
+                        saving.emplace(std::vector<std::string>{unsaved});
+                        tellParent(tell);
+                    });
+                    readyForSignals(tell);
+                },
+                c.letGoLimit, c.sameEnd);
+        });
+        ASSERT_TRUE(child.ready());
+        child.send(SIGTERM);
+        ASSERT_TRUE(child.ready()) << "the saves begin";
+        EXPECT_EQ(c.second != 0 ? child.endedBy(c.second) : child.diedOf(), c.diesOf);
+        const std::string log = readWholeFile(logged);
+        EXPECT_NE(log.find("not saved, the end came first ("), std::string::npos) << log;
+        EXPECT_NE(log.find("): " + unsaved + "\n"), std::string::npos) << log;
     }
 }
 

@@ -389,3 +389,43 @@ TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilItEnds) {
 }
 
 }  // namespace
+
+// A signal that has the program save first stops the operation in force
+// (a road's: a restore, an import), so that the thread it holds is soon
+// free to make the end's saves: its next write is refused as the end's, and
+// so is its cleanup. The refusal says that what was being saved may be left
+// unfinished only where the operation had written already. The end's saves,
+// an operation of their own made inside it, go on.
+TEST(WriteOperation, TheEndStopsTheOperationInForceAndNotItsOwnSaves) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const LosableFolder held(folder);
+    for (const bool wroteBefore : {false, true}) {
+        SCOPED_TRACE(wroteBefore ? "the operation wrote before" : "it wrote nothing before");
+        const WriteOperation road;
+        if (wroteBefore) platform::writeFileAtomically(folder / "FIRST", "written");
+        platform::heldFolders::endWaits();
+        try {
+            platform::writeFileAtomically(folder / "SECOND", "refused");
+            ADD_FAILURE() << "written after the signal";
+        } catch (const platform::EFolderNotHeld& refused) {
+            EXPECT_EQ(refused.loss(), platform::FolderLoss::LetGo);
+            const std::string text = refused.what();
+            EXPECT_EQ(text.find("sin terminar") != std::string::npos, wroteBefore) << text;
+            EXPECT_EQ(
+                text.find("Lo que se iba a guardar no se escribió allí.") != std::string::npos,
+                !wroteBefore)
+                << text;
+        }
+        {
+            const platform::heldFolders::SeparateWriteOperation saves;
+            platform::writeFileAtomically(folder / "SAVED", "changes");
+        }
+        EXPECT_EQ(readWholeFile(folder / "SAVED"), "changes");
+        EXPECT_FALSE(platform::heldFolders::allows(folder / "SECOND"));
+        EXPECT_FALSE(fs::exists(folder / "SECOND"));
+    }
+    const WriteOperation next;
+    platform::writeFileAtomically(folder / "NEXT", "an operation begun after the signal");
+    EXPECT_TRUE(fs::exists(folder / "NEXT"));
+}

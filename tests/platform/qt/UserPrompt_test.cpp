@@ -165,9 +165,10 @@ TEST(UserPromptService, QtBoxesShowTheirTitleAndIcon) {
 
 // Once prompts have ended (the program ends by a signal) the Qt service shows
 // nothing: a text goes to the log, a question is answered as closing its box
-// answers it, a file dialog as cancelled. In a child, since prompts never
-// start again once ended; a box shown there would wait for a click that never
-// comes, and the alarm ends the child.
+// answers it, a file dialog as cancelled; but a question whether to keep
+// the user's work keeps it. In a child, since prompts never start again once
+// ended; a box shown there would wait for a click that never comes, and the
+// alarm ends the child.
 TEST(UserPromptService, NothingShowsOncePromptsHaveEnded) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -179,17 +180,51 @@ TEST(UserPromptService, NothingShowsOncePromptsHaveEnded) {
         prompt.error("uno");
         const bool yes = prompt.askYesNo("¿dos?");
         const PromptAnswer retry = prompt.askRetryOrDiscard("tres", "Descartar");
+        const bool kept = prompt.askToKeep("¿cuatro?");
         const bool cancelled = !prompt.openFile({"Abrir", "/tmp", "", "", ""}) &&
                                !prompt.saveFile({"Guardar", "/tmp", "a.zip", "", ""}) &&
                                !prompt.chooseFolder("Carpeta", "/tmp");
         const std::vector<platform::LogRecord> logged = log.records();
-        const bool told = logged.size() == 3 && logged[0].text.ends_with(": uno") &&
-                          logged[1].text.ends_with(": ¿dos?") && logged[2].text.ends_with(": tres");
-        ::_exit(!yes && retry == PromptAnswer::Cancel && cancelled && told ? 0 : 1);
+        const bool told = logged.size() == 4 && logged[0].text.ends_with(": uno") &&
+                          logged[1].text.ends_with(": ¿dos?") &&
+                          logged[2].text.ends_with(": tres") &&
+                          logged[3].text == "kept unasked, the program is ending: ¿cuatro?";
+        ::_exit(!yes && retry == PromptAnswer::Cancel && kept && cancelled && told ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(platform::promptsEnded());
+}
+
+// A question whether to keep the user's work that is up when prompts end
+// (its box hidden with every window by the end) keeps the work: nobody
+// answered No. Its box answered otherwise, the answer is the user's. In a
+// child, as above.
+TEST(UserPromptService, AQuestionToKeepWorkUpWhenPromptsEndKeepsIt) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);
+        platform::QtUserPrompt production;
+        platform::IUserPrompt& prompt = production;
+        bool modalSeen = false;
+        pressWhenShown(QMessageBox::No, &modalSeen);
+        const bool refused = !prompt.askToKeep("¿Guardar la conclusión?");
+        QTimer::singleShot(0, [] {
+            platform::endPrompts();
+            for (QWidget* shown : QApplication::topLevelWidgets()) shown->hide();
+        });
+        const platform::LogCapture log;
+        const bool kept = prompt.askToKeep("¿Guardar la conclusión?");
+        const std::vector<platform::LogRecord> logged = log.records();
+        const bool told =
+            logged.size() == 1 &&
+            logged[0].text == "kept unanswered, the program is ending: ¿Guardar la conclusión?";
+        ::_exit(refused && modalSeen && kept && told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
