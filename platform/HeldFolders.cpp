@@ -136,8 +136,7 @@ public:
           before(WriteOperation::waitedInAll()),
           turnsBefore(WriteOperation::turnsInAll()),
           enough(start + WriteOperation::waitLeft(answerWait)),
-          limit(start + std::max(heldFolders::operationLimit(answerWait) - before,
-                                 Clock::duration::zero())),
+          limit(limitOf(start, heldFolders::operationLimit(answerWait), before)),
           last(std::min(std::max(enough + late, start + kWatchPace), limit)) {}
     SlicedWait(const SlicedWait&) = delete;
     SlicedWait& operator=(const SlicedWait&) = delete;
@@ -174,6 +173,16 @@ public:
     }
 
 private:
+    // What is left of the operation's limit from `start`, its waits so far
+    // `before`. A holder that gives its answer no time (answerWait 0: the
+    // tests' folders that refuse at once) sets no limit: its calls have one
+    // slice each, as the bound gives them.
+    static Clock::time_point limitOf(Clock::time_point start, Clock::duration operationLimit,
+                                     Clock::duration before) {
+        if (operationLimit <= Clock::duration::zero()) return Clock::time_point::max();
+        return start + std::max(operationLimit - before, Clock::duration::zero());
+    }
+
     // Tells the watcher, at its pace, once this wait `elapsed` so far and
     // the operation's earlier ones add up past lateAnswer.
     void tell(Clock::duration elapsed) {
