@@ -12,6 +12,7 @@
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldOwner.h"
 #include "platform/hold/HoldPace.h"
+#include "platform/hold/StartCalls.h"
 #include "tests/support/HoldOwners.h"
 
 namespace {
@@ -35,6 +36,12 @@ void writeSeeds(const std::filesystem::path& folder) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The thread that a start's calls share stays for the next start: made
+    // before the threads of an input are counted, it is none of them.
+    static const bool callsThreadMade = [] {
+        return platform::startCalls::make([] { return true; }, {}).value_or(false);
+    }();
+    (void)callsThreadMade;
     // Ended last: the hold's creation may still be ending when its start goes on.
     const fuzz::InputThreads threads;
     // Another computer's hold is judged at once, not watched for a renewal.
