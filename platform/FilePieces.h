@@ -37,7 +37,9 @@ class ReadAhead;
 // pieces: each gives its own bytes. For one thread; movable.
 class FilePieces {
 public:
-    static constexpr std::size_t kPieceBytes = 256 * 1024;
+    // A network file system's usual read; one open file keeps a megabyte
+    // at most, where a study keeps several open for hours.
+    static constexpr std::size_t kPieceBytes = 64 * 1024;
     static constexpr std::size_t kLongestPiece = 8 * kPieceBytes;
     static constexpr std::size_t kKeptBytes = 16 * kPieceBytes;
 

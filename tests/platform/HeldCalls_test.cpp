@@ -405,7 +405,9 @@ TEST(HeldCalls, ACloseLeftToAHeldThreadIsMadeOnceWhatHoldsItReturns) {
 // Streams whose walk's read-on is held past the bound as they are let go of
 // leave as many descriptors open as before, however many.
 TEST(HeldCalls, StreamsLetGoOfDuringAHeldReadOnLeaveNoDescriptor) {
-    constexpr std::size_t kRead = 300 * 1024;
+    // Read as a walk forward of a few pieces, whose read on begins past
+    // twice as far.
+    constexpr std::size_t kRead = 90 * 1024;
     struct Case {
         const char* name;
         // Reads kRead bytes of `file`, then lets go of it, in an operation
