@@ -11,6 +11,7 @@
 
 #include "platform/BusyWindow.h"
 #include "platform/HeldFolders.h"
+#include "platform/ThreadAnswers.h"
 
 namespace fs = std::filesystem;
 
@@ -45,6 +46,8 @@ struct Worker {
     bool abandoned = false;
     // The task must be made whatever was refused (a close).
     bool anyway = false;
+    // The thread's id, told once it runs (ThreadAnswers.h).
+    std::atomic<pid_t> thread{0};
 };
 
 // A descriptor that came back after its call was abandoned: no one is left
@@ -73,6 +76,7 @@ void heldCallReturned() {
 }
 
 void serve(const std::shared_ptr<Worker>& worker) {
+    worker->thread.store(::gettid());
     std::unique_lock lock(worker->guard);
     for (;;) {
         worker->changed.wait(lock,
@@ -194,6 +198,7 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
         worker->anyway = anyway;
     }
     worker->changed.notify_all();
+    ThreadAnswers answers(worker->thread);
     try {
         heldFolders::awaitCall(
             path,
@@ -205,7 +210,8 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
             [&worker] {
                 const std::lock_guard lock(worker->guard);
                 return worker->took;
-            });
+            },
+            [&answers] { return answers.unansweredFor(); });
     } catch (...) {
         ++heldInKernel;
         {

@@ -158,14 +158,21 @@ public:
         return heldFolders::writesEnded() || waitsEnded.load() != endedBefore ||
                WriteOperation::cancelled();
     }
-    // After a slice that ended unanswered at `now`, with the wait going on.
-    void slicePassed(Clock::time_point now) { tell(now - start); }
+    // After a slice that ended unanswered at `now`, with the wait going on;
+    // `unanswered`, how long the call has gone without any answer of the
+    // folder, when it is known (a call of many requests, each answered), else
+    // the whole wait.
+    void slicePassed(Clock::time_point now,
+                     std::optional<Clock::duration> unanswered = std::nullopt) {
+        tell(now - start, unanswered);
+    }
     // The wait is over, answered or not; `answeredIn`, the time the folder
-    // itself took to answer, when it is known.
-    void end(std::optional<Clock::duration> answeredIn = std::nullopt) {
+    // itself took to answer, when it is known; `unanswered` as above.
+    void end(std::optional<Clock::duration> answeredIn = std::nullopt,
+             std::optional<Clock::duration> unanswered = std::nullopt) {
         const Clock::duration waited = Clock::now() - start;
         if (answeredIn.value_or(waited) > late / kPromptAnswersInALateAnswer) {
-            tell(waited);
+            tell(waited, unanswered);
             WriteOperation::waitEnded(waited, kind == Kind::Turn);
         }
         const Clock::duration counted = kind == Kind::Turn ? waited : waited - late;
@@ -184,15 +191,17 @@ private:
     }
 
     // Tells the watcher, at its pace, once this wait `elapsed` so far and
-    // the operation's earlier ones add up past lateAnswer.
-    void tell(Clock::duration elapsed) {
+    // the operation's earlier ones add up past lateAnswer: a folder that
+    // does not answer once the call has gone `unanswered` (all of `elapsed`
+    // where unknown) past lateAnswer.
+    void tell(Clock::duration elapsed, std::optional<Clock::duration> unanswered) {
         const Clock::duration inAll = before + elapsed;
         const std::optional<Clock::duration> told = WriteOperation::lastTold();
         if (inAll < late || (told && inAll - *told < kWatchPace)) return;
         FolderWait wait = FolderWait::Slow;
         if (kind == Kind::Turn)
             wait = FolderWait::InUse;
-        else if (elapsed >= late || WriteOperation::toldUnanswered())
+        else if (unanswered.value_or(elapsed) >= late || WriteOperation::toldUnanswered())
             wait = FolderWait::Unanswered;
         else if (inAll - turnsBefore < late)
             return;  // the pauses for a turn are what adds up: they tell it
@@ -339,7 +348,8 @@ void refuseUnanswered(const fs::path& target) {
 void awaitCall(const fs::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy,
                const fs::path& inFlight,
-               const std::function<std::chrono::steady_clock::duration()>& answeredIn) {
+               const std::function<std::chrono::steady_clock::duration()>& answeredIn,
+               const std::function<std::chrono::steady_clock::duration()>& unansweredFor) {
     using Clock = std::chrono::steady_clock;
     const std::vector<HeldFolder> folders = holding(target);
     if (folders.empty()) {
@@ -349,12 +359,15 @@ void awaitCall(const fs::path& target,
     const HeldFolder& entry = folders.front();
     SlicedWait wait(entry.folder, entry.holder->answerWait());
     bool finished = false;
+    const auto unanswered = [&unansweredFor] {
+        return unansweredFor ? std::optional(unansweredFor()) : std::nullopt;
+    };
     while (!(finished = finishedBy(wait.sliceEnd()))) {
         const Clock::time_point now = Clock::now();
         if (wait.over(now)) break;
-        wait.slicePassed(now);
+        wait.slicePassed(now, unanswered());
     }
-    wait.end(finished && answeredIn ? std::optional(answeredIn()) : std::nullopt);
+    wait.end(finished && answeredIn ? std::optional(answeredIn()) : std::nullopt, unanswered());
     if (!finished) refuse(entry, inFlight);
 }
 

@@ -221,10 +221,15 @@ void refuseUnanswered(const std::filesystem::path& target);
 // once the call finished, says how long the call itself took there: a call
 // the folder answered at once is no wait the watcher is told by, however
 // long a loaded machine took to hand it over and back (WriteOperation.h).
+// `unansweredFor`, asked at each slice, says how long the call has gone
+// without any answer of the folder (ThreadAnswers.h): a call of many
+// requests, each answered however slowly, is told as a folder that answers
+// slowly, never as one that does not answer.
 void awaitCall(const std::filesystem::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy,
                const std::filesystem::path& inFlight = {},
-               const std::function<std::chrono::steady_clock::duration()>& answeredIn = {});
+               const std::function<std::chrono::steady_clock::duration()>& answeredIn = {},
+               const std::function<std::chrono::steady_clock::duration()>& unansweredFor = {});
 
 // What the watcher is told of the waits for `folder`. Over is false and
 // the others true, so that a watcher that only asks whether a wait is on

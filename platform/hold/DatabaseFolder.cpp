@@ -100,9 +100,11 @@ std::optional<DatabaseFolder::FirstLook> DatabaseFolder::lookAt(const HoldTalk& 
         forAnswer(talk));
 }
 
-std::function<void()> DatabaseFolder::forAnswer(const HoldTalk& talk) const {
-    return [&talk, notice = folderLossText::notAnswering(folder)] {
-        if (talk.waiting) talk.waiting(notice);
+startCalls::Waiting DatabaseFolder::forAnswer(const HoldTalk& talk) const {
+    return [&talk, folder = folder](heldFolders::FolderWait wait) {
+        if (!talk.waiting) return;
+        talk.waiting(wait == heldFolders::FolderWait::Slow ? folderLossText::answeringSlowly(folder)
+                                                           : folderLossText::notAnswering(folder));
     };
 }
 

@@ -11,6 +11,7 @@
 #include "platform/IniFile.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/hold/MountTable.h"
+#include "platform/hold/StartCalls.h"
 
 // The study database folder before its hold is taken. A folder is made only
 // the first time it is used: once held, it is remembered in the settings
@@ -96,8 +97,9 @@ private:
                               const std::vector<std::string>& files);
     // None when the folder gave no answer within the start's bound.
     std::optional<FirstLook> lookAt(const HoldTalk& talk) const;
-    // Tells the start's user that the folder does not answer.
-    std::function<void()> forAnswer(const HoldTalk& talk) const;
+    // Tells the start's user that the folder does not answer, or answers
+    // slowly.
+    startCalls::Waiting forAnswer(const HoldTalk& talk) const;
     Record remembered() const;
     // The mount point of a drive not plugged in now that the folder would
     // be on: the one it was on when last held, else one the system knows

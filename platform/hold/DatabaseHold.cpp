@@ -218,9 +218,11 @@ void DatabaseHold::onStep(std::function<void(std::string_view step)> hook) {
     holdSteps::onStep(std::move(hook));
 }
 
-std::function<void()> DatabaseHold::forAnswer() const {
-    return [this] {
-        if (waiting) waiting(Waiting::ForAnswer);
+startCalls::Waiting DatabaseHold::forAnswer() const {
+    return [this](heldFolders::FolderWait wait) {
+        if (waiting)
+            waiting(wait == heldFolders::FolderWait::Slow ? Waiting::ForSlowAnswer
+                                                          : Waiting::ForAnswer);
     };
 }
 

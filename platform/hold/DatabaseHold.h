@@ -16,6 +16,7 @@
 #include "platform/hold/HoldRenewal.h"
 #include "platform/hold/OwnHold.h"
 #include "platform/hold/RemovalTurn.h"
+#include "platform/hold/StartCalls.h"
 
 // One program per study database: the file "HOLD" in the database folder
 // names the program that uses the folder (HoldOwner) for as long as it runs.
@@ -97,7 +98,7 @@ public:
     // is no program at work on it, a renewal of another computer's hold
     // (whether the program there is at work), or the folder's answer as its
     // own hold is made (a folder that stops answering).
-    enum class Waiting { ForProgram, ForLock, ForRenewal, ForAnswer };
+    enum class Waiting { ForProgram, ForLock, ForRenewal, ForAnswer, ForSlowAnswer };
 
     // Tries to take the hold of the folder, waiting up to `waitLimit` for
     // another program at work on it; `waiting` is called at every pause of
@@ -112,7 +113,8 @@ public:
     // hold file and of removal marks, its turn, moves and removals, the
     // folder's clock, the leftovers once held) is made on a thread of its
     // own (StartCalls.h), `waiting` told Waiting::ForAnswer while one lasts
-    // past a second: one the folder does not answer within
+    // past a second without any answer of the folder, ForSlowAnswer while
+    // one lasts past a second whose requests are answered: one the folder does not answer within
     // HoldPace::answerWait ends the start as State::Unreachable, a hold
     // taken let go of.
     explicit DatabaseHold(std::filesystem::path folder,
@@ -213,8 +215,9 @@ private:
     };
 
     std::filesystem::path file() const { return root / kFileName; }
-    // Tells the start's user that the folder does not answer (Waiting::ForAnswer).
-    std::function<void()> forAnswer() const;
+    // Tells the start's user that the folder does not answer
+    // (Waiting::ForAnswer) or answers slowly (ForSlowAnswer).
+    startCalls::Waiting forAnswer() const;
     // A look that gave no answer within the bound: the folder is out of reach.
     Look unanswered();
     void take();

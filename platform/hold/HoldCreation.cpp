@@ -12,7 +12,7 @@ namespace platform::holdCreation {
 
 std::optional<int> makeWithin(const std::filesystem::path& file, const HoldOwner& own,
                               std::function<bool(int)> beforePublish,
-                              const std::function<void()>& waiting) {
+                              const startCalls::Waiting& waiting) {
     auto creation = std::make_shared<heldCalls::detail::Call<int>>(
         [file, text = own.text(), beforePublish = std::move(beforePublish)] {
             return writeNewFileKeptOpen(file, text, beforePublish);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/hold/HoldOwner.h"
+#include "platform/hold/StartCalls.h"
 
 // The start's new hold is made on the thread of its calls (StartCalls.h): a
 // folder that stops answering while the hold is made (a network mount whose
@@ -22,6 +23,6 @@ namespace platform::holdCreation {
 // within the start's bound; `waiting` as startCalls::runWithin calls it.
 std::optional<int> makeWithin(const std::filesystem::path& file, const HoldOwner& own,
                               std::function<bool(int)> beforePublish,
-                              const std::function<void()>& waiting);
+                              const startCalls::Waiting& waiting);
 
 }  // namespace platform::holdCreation

@@ -35,6 +35,9 @@ HoldTalk HoldTalk::onStandardError() {
 namespace {
 
 // What a start shows while it waits, translated once for each kind of wait.
+// Once told that the folder does not answer, the start is never told again
+// that it answers slowly: the notice does not change its words at every
+// call of a folder whose calls straddle a second.
 class WaitNotices {
 public:
     WaitNotices(const HoldTalk& talk, const std::filesystem::path& folder)
@@ -42,6 +45,9 @@ public:
 
     void operator()(DatabaseHold::Waiting what) {
         if (!talk.waiting) return;
+        if (what == DatabaseHold::Waiting::ForAnswer) toldUnanswered = true;
+        if (what == DatabaseHold::Waiting::ForSlowAnswer && toldUnanswered)
+            what = DatabaseHold::Waiting::ForAnswer;
         std::string& notice = notices[static_cast<std::size_t>(what)];
         if (notice.empty()) notice = textOf(what);
         talk.waiting(notice);
@@ -56,6 +62,8 @@ private:
                           "espere un momento."),
                 {folder.string()});
         if (what == DatabaseHold::Waiting::ForAnswer) return folderLossText::notAnswering(folder);
+        if (what == DatabaseHold::Waiting::ForSlowAnswer)
+            return folderLossText::answeringSlowly(folder);
         if (what == DatabaseHold::Waiting::ForLock)
             return fillPrintfTemplate(
                 translate("Otro proceso mantiene bloqueado el archivo\n%s\ncon el que un "
@@ -69,7 +77,8 @@ private:
 
     const HoldTalk& talk;
     const std::filesystem::path& folder;
-    std::string notices[4];
+    std::string notices[5];
+    bool toldUnanswered = false;
 };
 
 // A program started by a test reads the hold's pace from its environment:

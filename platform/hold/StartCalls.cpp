@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ThreadAnswers.h"
 #include "platform/WriteOperation.h"
 #include "platform/hold/HoldPace.h"
 
@@ -38,6 +39,8 @@ struct Caller {
     // serves a call asked for during another's wait): the thread ends once
     // what it was handed is made.
     bool ending = false;
+    // The thread's id, told once it runs (ThreadAnswers.h).
+    std::atomic<pid_t> thread{0};
 };
 
 // The caller the start's next call goes to, and its next close, which goes
@@ -80,6 +83,7 @@ thread_local int waitsInProgress = 0;
 
 void serve(const std::shared_ptr<Caller>& caller) {
     onCallersThread = true;
+    caller->thread.store(::gettid());
     Callers& shared = callers();
     std::unique_lock lock(shared.guard);
     for (;;) {
@@ -131,12 +135,12 @@ void giveUp(Caller& caller) {
 }
 
 // The calling thread waits for a call while this lives.
-class Waiting {
+class WaitInProgress {
 public:
-    Waiting() { ++waitsInProgress; }
-    ~Waiting() { --waitsInProgress; }
-    Waiting(const Waiting&) = delete;
-    Waiting& operator=(const Waiting&) = delete;
+    WaitInProgress() { ++waitsInProgress; }
+    ~WaitInProgress() { --waitsInProgress; }
+    WaitInProgress(const WaitInProgress&) = delete;
+    WaitInProgress& operator=(const WaitInProgress&) = delete;
 };
 
 constexpr std::chrono::milliseconds kSlice{100};
@@ -145,8 +149,9 @@ constexpr std::chrono::milliseconds kSlice{100};
 constexpr std::chrono::milliseconds kQuietWait{1000};
 
 // Waits in slices until the call has finished or `last` has come; the call
-// is then given up.
-bool waitUntil(Progress& progress, Clock::time_point last, const std::function<void()>& waiting) {
+// is then given up. Each slice looks whether the call's thread was answered.
+bool waitUntil(Progress& progress, Clock::time_point last, const Waiting& waiting,
+               ThreadAnswers& answers) {
     const Clock::time_point telling = Clock::now() + kQuietWait;
     std::unique_lock lock(progress.guard);
     while (!progress.ended.wait_until(lock, std::min(last, Clock::now() + kSlice),
@@ -156,9 +161,11 @@ bool waitUntil(Progress& progress, Clock::time_point last, const std::function<v
             progress.givenUp = true;
             return false;
         }
+        const Clock::duration unanswered = answers.unansweredFor();
         if (now < telling || !waiting) continue;
         lock.unlock();
-        waiting();
+        waiting(unanswered >= kQuietWait ? heldFolders::FolderWait::Unanswered
+                                         : heldFolders::FolderWait::Slow);
         lock.lock();
     }
     return true;
@@ -166,8 +173,7 @@ bool waitUntil(Progress& progress, Clock::time_point last, const std::function<v
 
 }  // namespace
 
-bool runWithin(std::shared_ptr<Task> task, const std::function<void()>& waiting,
-               std::function<void()> late) {
+bool runWithin(std::shared_ptr<Task> task, const Waiting& waiting, std::function<void()> late) {
     const heldFolders::WriteOperation operation;
     const Clock::time_point began = Clock::now();
     const Clock::time_point last =
@@ -186,8 +192,9 @@ bool runWithin(std::shared_ptr<Task> task, const std::function<void()>& waiting,
             progress->ended.notify_all();
         },
         Job::Call);
-    const Waiting inProgress;
-    const bool finished = waitUntil(*progress, last, waiting);
+    const WaitInProgress inProgress;
+    ThreadAnswers answers(caller->thread);
+    const bool finished = waitUntil(*progress, last, waiting, answers);
     if (!finished) giveUp(*caller);
     heldFolders::WriteOperation::waited(Clock::now() - began);
     return finished;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/HeldCalls.h"
+#include "platform/HeldFolders.h"
 
 // A start makes its calls on its database folder before it holds it, where
 // the door (HeldCalls.h) does not take them: the first looks at the folder,
@@ -18,7 +19,10 @@
 // answering (a network mount whose server went silent) holds that thread in the kernel, never the
 // start, which is told
 // (`waiting`, every tenth of a second once a call has lasted a second: a
-// call slowed by a busy disk's flush is no folder that does not answer) and
+// call slowed by a busy disk's flush is no folder that does not answer;
+// FolderWait::Unanswered once the call has gone a second without any
+// answer of the folder, Slow while its requests are answered, however
+// slowly: ThreadAnswers.h) and
 // gives the call up at the bound, to tell its user that the folder cannot
 // be reached right now. A call given up keeps its thread, which ends once
 // the folder lets it return; the next call gets a new one. Called from the
@@ -26,14 +30,14 @@
 namespace platform::startCalls {
 
 using Task = heldCalls::detail::Task;
+using Waiting = std::function<void(heldFolders::FolderWait)>;
 
 // Runs `task` (which owns all it touches) on the calls' thread and waits
 // for it; false when it has not finished within the bound. `late`, when
 // given, is called on that thread once a call given up has finished (to
 // undo what it made); otherwise its result is thrown away. A call asked for
 // while another is waited for (from `waiting`) gets a thread of its own.
-bool runWithin(std::shared_ptr<Task> task, const std::function<void()>& waiting,
-               std::function<void()> late = {});
+bool runWithin(std::shared_ptr<Task> task, const Waiting& waiting, std::function<void()> late = {});
 
 // Closes `fd`, a descriptor a call opened in the start's folder (a hold
 // file read there): on the calls' thread at once; from any other thread
@@ -47,7 +51,7 @@ void close(int fd) noexcept;
 // back as if it had been made here; none when it was given up. `call` must
 // own (capture by value) everything it touches.
 template <class Function>
-auto make(Function call, const std::function<void()>& waiting) -> std::optional<decltype(call())> {
+auto make(Function call, const Waiting& waiting) -> std::optional<decltype(call())> {
     using Result = decltype(call());
     auto task = std::make_shared<heldCalls::detail::Call<Result>>(std::move(call));
     if (!runWithin(task, waiting)) return std::nullopt;

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/hold/HoldPace.h"
 #include "tests/support/Gate.h"
@@ -120,7 +123,7 @@ TEST(StartCalls, ACallAskedForDuringAnothersWaitIsMadeOnAThreadOfItsOwn) {
             gate->pass();
             return callingThread();
         },
-        [&asked, &inner, gate] {
+        [&asked, &inner, gate](platform::heldFolders::FolderWait) {
             if (asked) return;
             asked = true;
             inner = startCalls::make(callingThread, {});
@@ -129,6 +132,44 @@ TEST(StartCalls, ACallAskedForDuringAnothersWaitIsMadeOnAThreadOfItsOwn) {
     ASSERT_TRUE(outer && inner);
     EXPECT_NE(*inner, *outer);
     EXPECT_NE(*inner, callingThread());
+}
+
+// A call of many requests, each answered however slowly (a hold made over a
+// share that answers every request late), is told as a folder that answers
+// slowly, for as long as it lasts; one whose request goes unanswered past a
+// second, as a folder that does not answer.
+TEST(StartCalls, ACallWhoseRequestsAreAnsweredIsToldAsSlowNotAsUnanswered) {
+    using platform::heldFolders::FolderWait;
+    const StartPaceBound bound(kCallsPatience);
+    struct Case {
+        const char* name;
+        bool answered;
+        FolderWait wanted;
+    };
+    for (const Case& c : {Case{"requests answered every 50 ms", true, FolderWait::Slow},
+                          Case{"a request unanswered", false, FolderWait::Unanswered}}) {
+        SCOPED_TRACE(c.name);
+        const auto gate = std::make_shared<Gate>();
+        const auto enough = std::make_shared<std::atomic<bool>>(false);
+        std::vector<FolderWait> told;
+        const std::optional<bool> made = startCalls::make(
+            [gate, enough, answered = c.answered] {
+                if (!answered) gate->pass();
+                // Each request answered wakes the thread that waits for it.
+                while (answered && !enough->load()) std::this_thread::sleep_for(50ms);
+                return true;
+            },
+            [&told, gate, enough](FolderWait wait) {
+                told.push_back(wait);
+                if (told.size() < 3) return;
+                enough->store(true);
+                gate->enteredAndLetGo();
+            });
+        ASSERT_TRUE(made);
+        ASSERT_GE(told.size(), 3U);
+        EXPECT_EQ(std::count(told.begin(), told.end(), c.wanted), std::ssize(told))
+            << ::testing::PrintToString(told);
+    }
 }
 
 }  // namespace

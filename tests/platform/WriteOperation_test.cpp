@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -386,6 +387,39 @@ TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilItEnds) {
     EXPECT_EQ(told.back(), FolderWait::Over);
     EXPECT_EQ(told.front(), FolderWait::Slow);
     EXPECT_EQ(wordChanges(told), 1) << ::testing::PrintToString(told);
+}
+
+// A call of the door made of many requests, each answered however slowly (a
+// long read over a share that answers every request late), is told as a
+// folder that answers slowly for as long as it lasts, never as one that
+// does not answer.
+TEST(WriteOperation, ADoorCallWhoseRequestsAreAnsweredIsToldAsSlow) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder, 15s);
+    std::vector<FolderWait> told;
+    const auto enough = std::make_shared<std::atomic<bool>>(false);
+    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+        if (wait == FolderWait::Over) return;
+        told.push_back(wait);
+        if (told.size() >= 3) enough->store(true);
+    });
+    {
+        const WriteOperation reading;
+        EXPECT_EQ(platform::heldCalls::make(folder / "00000001.ecg",
+                                            [enough] {
+                                                // Each request answered wakes
+                                                // the door's thread.
+                                                while (!enough->load())
+                                                    std::this_thread::sleep_for(50ms);
+                                                return 1;
+                                            }),
+                  1);
+    }
+    platform::heldFolders::setWaitWatcher({});
+    ASSERT_GE(told.size(), 3U);
+    EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
+        << ::testing::PrintToString(told);
 }
 
 }  // namespace

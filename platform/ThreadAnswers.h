@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+
+namespace platform {
+
+// How long a thread inside a call on a network folder has gone without an
+// answer, as another thread that waits for it sees it. Each answer a
+// network file system gives (an NFS reply, a FUSE daemon's) wakes the
+// thread that waits for it: a call of many requests (a long read, a file
+// made, flushed and linked), each answered, wakes it again and again,
+// where one request left unanswered leaves it asleep. The count of those
+// wakes is the kernel's (voluntary_ctxt_switches of
+// /proc/self/task/TID/status), which no folder can hold up. Made by the
+// waiting thread as the call is handed over; `thread`, the call thread's
+// id (gettid), is read at each look, since a thread just started may not
+// have told it yet (0 until then: the call counts as unanswered since it
+// began, as without a look).
+class ThreadAnswers {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit ThreadAnswers(const std::atomic<pid_t>& thread);
+
+    // How long since the thread was last seen woken, as of this look (or
+    // since the watch began).
+    Clock::duration unansweredFor();
+
+private:
+    unsigned long long wakes() const;
+
+    const std::atomic<pid_t>& thread;
+    unsigned long long lastWakes = 0;
+    Clock::time_point lastAnswer;
+    Clock::time_point lastLook;
+};
+
+}  // namespace platform
