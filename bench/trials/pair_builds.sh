@@ -32,7 +32,8 @@
 #                 MIT-BIH records in $PAIR_RAWS (default ../shared/data/mitdb/
 #                 100.raw and 119.raw beside the repository, when there), in
 #                 $PAIR_WORK/roads, on the same display; run before the rest
-# Each screens run has a fresh copy of the study and settings of its own; the
+# Each screens run has a fresh copy of the study (flushed to the disk before
+# the run) and settings of its own; the
 # first turn of every part is a warm-up and is not counted. Work folder:
 # $PAIR_WORK, else a temporary one (the 48-h study is kept there for re-runs).
 # Every figure goes to $PAIR_WORK/times.json as well; the pictures of the
@@ -178,6 +179,9 @@ def run_screens(part, side, counted, turn, copies, base):
     shutil.rmtree(copy, ignore_errors=True)
     os.makedirs(copy)
     shutil.copytree(os.path.join(work, "study48"), os.path.join(copy, "db"))
+    # Flushed before the run: the copy's 220 MB written back meanwhile made
+    # the program's first flush of its own wait up to a tenth of a second.
+    subprocess.run(["sync"], check=True)
     shots = os.path.join(work, "shots", f"{part}-{side}")
     shutil.rmtree(shots, ignore_errors=True)
     trace, rss = os.path.join(work, "trace.txt"), os.path.join(work, "rss.txt")
