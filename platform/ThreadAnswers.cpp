@@ -9,8 +9,10 @@
 
 namespace platform {
 
+// Nothing is read before the first look: most calls are answered before it,
+// and a call that costs tens of microseconds is not to cost a read more.
 ThreadAnswers::ThreadAnswers(const std::atomic<pid_t>& thread)
-    : thread(thread), lastWakes(wakes()), lastAnswer(Clock::now()), lastLook(lastAnswer) {}
+    : thread(thread), lastAnswer(Clock::now()), lastLook(lastAnswer) {}
 
 // A wake seen now came after the last look: it is taken as of then, so that
 // the thread's own going to sleep in the call it was handed (a wake of its
@@ -18,7 +20,9 @@ ThreadAnswers::ThreadAnswers(const std::atomic<pid_t>& thread)
 ThreadAnswers::Clock::duration ThreadAnswers::unansweredFor() {
     const Clock::time_point now = Clock::now();
     const unsigned long long seen = wakes();
-    if (seen != lastWakes) {
+    if (!lastWakes) {
+        lastWakes = seen;
+    } else if (seen != *lastWakes) {
         lastWakes = seen;
         lastAnswer = lastLook;
     }

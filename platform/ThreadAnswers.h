@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 namespace platform {
 
@@ -33,7 +34,8 @@ private:
     unsigned long long wakes() const;
 
     const std::atomic<pid_t>& thread;
-    unsigned long long lastWakes = 0;
+    // The count at the last look; none before the first.
+    std::optional<unsigned long long> lastWakes;
     Clock::time_point lastAnswer;
     Clock::time_point lastLook;
 };
