@@ -359,12 +359,16 @@ void awaitCall(const fs::path& target,
     const HeldFolder& entry = folders.front();
     SlicedWait wait(entry.folder, entry.holder->answerWait());
     bool finished = false;
-    const auto unanswered = [&unansweredFor] {
-        return unansweredFor ? std::optional(unansweredFor()) : std::nullopt;
+    // Looked at once a slice has passed, never for a call answered within
+    // one: most are, and a look reads the kernel's count.
+    bool sliced = false;
+    const auto unanswered = [&unansweredFor, &sliced] {
+        return unansweredFor && sliced ? std::optional(unansweredFor()) : std::nullopt;
     };
     while (!(finished = finishedBy(wait.sliceEnd()))) {
         const Clock::time_point now = Clock::now();
         if (wait.over(now)) break;
+        sliced = true;
         wait.slicePassed(now, unanswered());
     }
     wait.end(finished && answeredIn ? std::optional(answeredIn()) : std::nullopt, unanswered());
