@@ -9,8 +9,8 @@ namespace platform {
 
 // An allocator whose vectors grow without zeroing their new elements first:
 // bytes made room for to be read into are overwritten by the read anyway,
-// and zeroing a piece of a quarter of a megabyte for a file of two
-// kilobytes costs a write to every page of it, where the read touches one.
+// and zeroing a piece of 64 KiB for a file of two kilobytes costs a write
+// to every page of it, where the read touches one.
 // A value given (resize's second argument, a copy) is made as usual.
 template <class T>
 class UnfilledAllocator : public std::allocator<T> {
