@@ -14,7 +14,7 @@ static_assert(2 * FilePieces::kLongestPiece <= FilePieces::kKeptBytes);
 
 std::size_t FilePieces::read(int fd, const std::filesystem::path& path, long long offset, void* out,
                              std::size_t size) {
-    if (size >= kPieceBytes || offset < 0 || !routed(path))
+    if (size >= kOwnReadBytes || offset < 0 || !routed(path))
         return readAt(fd, path, offset, out, size);
     const Piece& piece = pieceFor(fd, path, offset, size);
     const std::size_t start = std::min(static_cast<std::size_t>(offset - piece.at), piece.held);

@@ -13,35 +13,33 @@ namespace platform {
 
 class ReadAhead;
 
-// The reads of one open file made for a thread whose calls on its folder
-// cross to the door's thread (HeldCalls.h): a crossing costs tens of
-// microseconds, and more on a busy machine, so a small read is made as the
-// read of the whole piece of kPieceBytes that holds it, and the reads that
-// follow inside that piece take their bytes from memory; one of a piece or
-// more crosses once, straight into its caller's bytes. The last few pieces
-// read are kept, so that a search that bisects a file again and again near
-// one place (a beat list's) finds the pieces its probes fell in before; a
-// piece that a walk forward runs past is read on twice as long as before,
-// up to kLongestPiece, so that a walk through a big file crosses a few
-// times, not once every piece, and the door's thread reads the walk's next
-// piece meanwhile (ReadAhead.h: one piece more, kept besides). What the
-// pieces and the read on keep takes at most kKeptBytes of memory between
-// reads (by what is allocated, not only what is read): a piece cut short by
-// the file's end takes what it holds, and a walk's pieces, made longer for
-// the next step, are cut to what they hold once it ends. A read that runs
-// on past the file's end is no walk: it asks the file again, which may have
-// grown, and nothing is read on. A piece is read again once any file was
-// written or cut through the platform (FileWrites.h), so a read never gives
-// bytes older than the program's last write. A read made while another one
-// waits for the door (a window painted meanwhile) may read through the same
+// The reads of one open file made for a thread whose calls on its folder cross to the door's thread
+// (HeldCalls.h): a crossing costs tens of microseconds, and more on a busy machine, so a small read
+// is made as the read of the whole piece of kPieceBytes that holds it, and the reads that follow
+// inside that piece take their bytes from memory; one of kOwnReadBytes or more crosses once,
+// straight into its caller's bytes. The last few pieces read are kept, so that a search that
+// bisects a file again and again near one place (a beat list's) finds the pieces its probes fell in
+// before; a piece that a walk forward runs past is read on twice as long as before, up to
+// kLongestPiece, so that a walk through a big file crosses a few times, not once every piece, and
+// the door's thread reads the walk's next piece meanwhile (ReadAhead.h: one piece more, kept
+// besides). What the pieces and the read on keep takes at most kKeptBytes of memory between reads
+// (by what is allocated, not only what is read): a piece cut short by the file's end takes what it
+// holds, and a walk's pieces, made longer for the next step, are cut to what they hold once it
+// ends. A read that runs on past the file's end is no walk: it asks the file again, which may have
+// grown, and nothing is read on. A piece is read again once any file was written or cut through the
+// platform (FileWrites.h), so a read never gives bytes older than the program's last write. A read
+// made while another one waits for the door (a window painted meanwhile) may read through the same
 // pieces: each gives its own bytes. For one thread; movable.
 class FilePieces {
 public:
-    // A network file system's usual read; one open file keeps a megabyte
+    // Small, since a search's probes each keep the piece they fell in; a
+    // walk's pieces grow to kLongestPiece. One open file keeps a megabyte
     // at most, where a study keeps several open for hours.
-    static constexpr std::size_t kPieceBytes = 64 * 1024;
-    static constexpr std::size_t kLongestPiece = 8 * kPieceBytes;
-    static constexpr std::size_t kKeptBytes = 16 * kPieceBytes;
+    static constexpr std::size_t kPieceBytes = 16 * 1024;
+    // A network file system's usual read.
+    static constexpr std::size_t kOwnReadBytes = 64 * 1024;
+    static constexpr std::size_t kLongestPiece = 32 * kPieceBytes;
+    static constexpr std::size_t kKeptBytes = 64 * kPieceBytes;
 
     // Up to `size` bytes at `offset` of the file open as `fd` under `path`,
     // as platform::readAt reads them (how many the file held there), from the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -68,6 +69,12 @@ int closeCookie(void* cookie) {
     return 0;
 }
 
+// The door's thread reads on `size` bytes from `offset` into `ahead`.
+std::function<void()> readingOn(int fd, const std::filesystem::path& path, long long offset,
+                                const std::shared_ptr<ReadAhead>& ahead, std::size_t size) {
+    return [fd, path, offset, ahead, size] { ahead->readOn(fd, path, offset, size); };
+}
+
 }  // namespace
 
 std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path) {
@@ -118,16 +125,28 @@ std::size_t readInto(int fd, const std::filesystem::path& path, long long offset
                      const std::shared_ptr<ReadBytes>& bytes, std::size_t at,
                      const std::shared_ptr<ReadAhead>& ahead, std::size_t readOn) {
     if (bytes->size() < at + size) bytes->resize(at + size);
-    const auto read = [fd, offset, size, bytes, at, ahead] {
-        const std::size_t taken = ahead ? ahead->take(offset, *bytes, at, size) : 0;
-        return taken + readAll(fd, offset + static_cast<long long>(taken),
-                               bytes->data() + at + taken, size - taken);
+    // What was read on is taken here: a step given all its bytes does not
+    // cross, and the next stretch is read on while the caller works (a wake
+    // of the door's thread and one back cost more than the read itself).
+    // The rest of one cut short by the file's end is read there; a read on
+    // still in progress is taken there once it is done.
+    const std::size_t taken =
+        ahead && heldCalls::routed(path) ? ahead->take(offset, *bytes, at, size) : 0;
+    if (taken == size && size > 0) {
+        if (readOn > 0)
+            heldCalls::goOn(
+                path, readingOn(fd, path, offset + static_cast<long long>(size), ahead, readOn));
+        return size;
+    }
+    const auto read = [fd, offset, size, bytes, at, ahead, taken] {
+        const std::size_t first =
+            taken > 0 ? taken : (ahead ? ahead->take(offset, *bytes, at, size) : 0);
+        return first + readAll(fd, offset + static_cast<long long>(first),
+                               bytes->data() + at + first, size - first);
     };
     if (!ahead || readOn == 0) return heldCalls::make(path, read);
     return heldCalls::makeAndGoOn(
-        path, read, [fd, path, next = offset + static_cast<long long>(size), ahead, readOn] {
-            ahead->readOn(fd, path, next, readOn);
-        });
+        path, read, readingOn(fd, path, offset + static_cast<long long>(size), ahead, readOn));
 }
 
 std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path) {

@@ -62,7 +62,9 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
 // With `ahead`, the bytes it read on from `offset` are taken first, and
 // the rest read; with `readOn` too, the door's thread then reads on the
 // `readOn` bytes after these into `ahead` while the caller works on them
-// (a walk forward: ReadAhead.h).
+// (a walk forward: ReadAhead.h). Bytes read on in full are taken on the
+// calling thread, and the read on handed without a wait
+// (heldCalls::goOn).
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
                      const std::shared_ptr<ReadBytes>& bytes, std::size_t at,
                      const std::shared_ptr<ReadAhead>& ahead = nullptr, std::size_t readOn = 0);

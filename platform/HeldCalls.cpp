@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -48,6 +49,8 @@ struct Worker {
     bool anyway = false;
     // The thread's id, told once it runs (ThreadAnswers.h).
     std::atomic<pid_t> thread{0};
+    // Work handed without a wait (goOn), made before the next task.
+    std::function<void()> posted;
 };
 
 // A descriptor that came back after its call was abandoned: no one is left
@@ -79,9 +82,24 @@ void serve(const std::shared_ptr<Worker>& worker) {
     worker->thread.store(::gettid());
     std::unique_lock lock(worker->guard);
     for (;;) {
-        worker->changed.wait(lock,
-                             [&] { return worker->abandoned || (worker->task && !worker->done); });
+        worker->changed.wait(lock, [&] {
+            return worker->abandoned || worker->posted || (worker->task && !worker->done);
+        });
         if (worker->abandoned) break;
+        // Handed before any task waiting now: a close handed after it is
+        // made once it no longer reads the descriptor.
+        if (worker->posted) {
+            const std::function<void()> work = std::move(worker->posted);
+            worker->posted = nullptr;
+            lock.unlock();
+            try {
+                work();
+            } catch (...) {
+                // Work no one waits for: its failure is no one's.
+            }
+            lock.lock();
+            continue;
+        }
         const std::shared_ptr<detail::Task> task = worker->task;
         worker->taken = true;
         lock.unlock();
@@ -250,6 +268,21 @@ bool runElsewhereAnyway(const fs::path& path, const std::shared_ptr<Task>& task)
 }
 
 }  // namespace detail
+
+void goOn(const fs::path& path, std::function<void()> then) {
+    if (!routed(path) || heldInKernel.load() > 0) return;
+    try {
+        heldFolders::refuseIfRefused(path);
+    } catch (...) {
+        return;
+    }
+    const std::shared_ptr<Worker> worker = workers().current();
+    {
+        const std::lock_guard lock(worker->guard);
+        worker->posted = std::move(then);
+    }
+    worker->changed.notify_all();
+}
 
 int close(const fs::path& path, int fd) noexcept {
     if (!routed(path)) return ::close(fd);

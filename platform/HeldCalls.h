@@ -186,6 +186,16 @@ auto makeAndGoOn(const std::filesystem::path& path, Function call, std::function
     return detail::madeElsewhere<Result>(path, std::move(call), Effect::None, {}, std::move(then));
 }
 
+// Hands `then` to the door's thread without waiting for it: made there once
+// what was handed before is done, while the caller goes on (a walk's next
+// stretch of a file, read on while the caller works on bytes it already
+// has). The door's next call waits for it. Not made where the calls on
+// `path` are made on the calling thread, nor while the folder's calls are
+// refused or one is held in the kernel: the call that wants its work makes
+// it then. What it throws is dropped; `then` must own everything it
+// touches.
+void goOn(const std::filesystem::path& path, std::function<void()> then);
+
 // The same for a call that opens a descriptor (an open, mkstemp, a dup):
 // its result is the descriptor (-1 for none), or a pair whose first is
 // (mkstemp's, with the name it made). One that returns after the call was

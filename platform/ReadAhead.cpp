@@ -13,11 +13,15 @@ ReadAhead::ReadAhead(std::size_t room, std::size_t capacity) : room(room) {
 }
 
 // The lock is held through the read: a call of a deeper door's thread
-// (HeldCalls.h) that wants these bytes meanwhile reads them itself.
+// (HeldCalls.h) that wants these bytes meanwhile reads them itself. What
+// the buffer cannot hold is not read on (the step reads it): a read on
+// asked for by a walk that began elsewhere finds the buffer of the walk
+// before, and a buffer grown here would take more than its reader counted.
 void ReadAhead::readOn(int fd, const std::filesystem::path& path, long long offset,
                        std::size_t size) {
     const std::lock_guard lock(guard);
     at = -1;
+    size = std::min(size, buffer.capacity() - std::min(buffer.capacity(), room));
     buffer.resize(room + size);
     buffer.resize(room + readAt(fd, path, offset, buffer.data() + room, size));
     taken = buffer.capacity();

@@ -10,11 +10,12 @@
 namespace platform {
 
 // The next stretch of a file that a walk forward will read, read by the
-// door's thread (HeldCalls.h: makeAndGoOn) while the window's thread works
-// on the bytes it was given: on a network mount a read of a long piece
-// waits milliseconds for its bytes, which the kernel's own read-ahead,
-// a window of 128 KiB, does not fetch in time. Shared between the reader
-// (FilePieces) and the door's threads.
+// door's thread (HeldCalls.h: makeAndGoOn, goOn) while the window's thread
+// works on the bytes it was given: on a network mount a read of a long
+// piece waits milliseconds for its bytes, which the kernel's own
+// read-ahead, a window of 128 KiB, does not fetch in time. Shared between
+// the reader (FilePieces), which takes what was read on, and the door's
+// threads.
 class ReadAhead {
 public:
     // `room`: how many bytes a taker keeps before those read on (the part
@@ -26,8 +27,8 @@ public:
     ReadAhead(std::size_t room, std::size_t capacity);
 
     // Reads up to `size` bytes at `offset` of the file open as `fd` under
-    // `path`, in place of what was read on before (door's thread). The
-    // room and `size` fit the capacity of the buffer, or of the one a
+    // `path`, in place of what was read on before (door's thread), as many
+    // as the buffer holds past the room: its capacity, or that of the one a
     // taker gave in exchange (a walk's pieces are made as long).
     void readOn(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
     // The bytes read on from `offset`, up to `size` of them, put into

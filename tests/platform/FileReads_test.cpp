@@ -20,6 +20,7 @@
 #include "platform/FileWrites.h"
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
+#include "platform/ReadAhead.h"
 #include "tests/support/AllocatedBytes.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/Gate.h"
@@ -41,6 +42,7 @@ struct DoorReadCase {
 };
 
 constexpr std::size_t kPiece = FilePieces::kPieceBytes;
+constexpr std::size_t kOwnRead = FilePieces::kOwnReadBytes;
 
 // `size` bytes that tell each place of a file from its neighbours.
 std::string numberedBytes(std::size_t size) {
@@ -215,11 +217,19 @@ TEST(FileReads, EachDoorReadsTheBytesOrTellsTheFileDidNotOpen) {
 TEST(FileReads, ARoutedReadGivesTheBytesADirectReadGives) {
     const TempFolder temp;
     const std::filesystem::path folder = madeFolder(temp / "database");
-    const std::vector<Step> walk = {{-1, 1},           {-1, 4095},      {-1, kPiece},
-                                    {-1, 3 * kPiece},  {0, 3},          {kPiece - 2, 5},
-                                    {kPiece + 1, 100}, {2, kPiece + 9}, {3 * kPiece, kPiece}};
-    for (const std::size_t size :
-         {std::size_t{0}, std::size_t{1}, kPiece, kPiece + 1, 3 * kPiece + 5}) {
+    const std::vector<Step> walk = {{-1, 1},
+                                    {-1, 4095},
+                                    {-1, kPiece},
+                                    {-1, 3 * kPiece},
+                                    {0, 3},
+                                    {kPiece - 2, 5},
+                                    {kPiece + 1, 100},
+                                    {2, kPiece + 9},
+                                    {3 * kPiece, kPiece},
+                                    {-1, kOwnRead},
+                                    {kPiece + 3, kOwnRead + 1}};
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kPiece, kPiece + 1,
+                                   3 * kPiece + 5, kOwnRead + 2 * kPiece + 7}) {
         const std::string name = "a file of " + std::to_string(size) + " bytes";
         const std::string bytes = numberedBytes(size);
         writeWholeFile(folder / "00000001.ecg", bytes);
@@ -375,10 +385,62 @@ TEST(FilePieces, AWalkForwardThroughABigFileCrossesAFewTimes) {
         ASSERT_EQ(record.substr(0, got), bytes.substr(at, kRecord)) << "at " << at;
     }
 
-    // Pieces of 1, 2, 4, then 8 (each keeps the bytes of the piece before
-    // from the record that runs across its end): 64 pieces in a dozen reads
-    // or so, not 64.
+    // Pieces of 1, 2, 4 ... then 32 (each keeps the bytes of the piece
+    // before from the record that runs across its end): 64 pieces in a
+    // dozen reads or so, not 64.
     EXPECT_LE(heldCalls::callsHandedOver() - before, 16U);
+}
+
+// The reads of a piece or less that fall in one piece cross once (a
+// signal's block, read again for each of its channels); a read of
+// kOwnReadBytes or more crosses each time, straight into its caller's bytes.
+TEST(FilePieces, ReadsInOnePieceCrossOnceAndLongOnesEachTime) {
+    const RoutedFile file("00000001.ecg", 8 * kOwnRead);
+    FilePieces pieces;
+    struct Case {
+        const char* name;
+        long long at;
+        std::size_t size;
+        unsigned long long crossings;
+    };
+    for (const Case& c : {Case{"a piece, at a piece's start", 0, kPiece, 1},
+                          Case{"a piece, across two", 4 * kOwnRead + 4096, kPiece, 1},
+                          Case{"a record inside a piece", 2 * kOwnRead + 100, 232, 1},
+                          Case{"an own read", kOwnRead, kOwnRead, 4}}) {
+        std::string read(c.size, '\0');
+        const unsigned long long before = heldCalls::callsHandedOver();
+        for (int channel = 0; channel < 4; ++channel) {
+            ASSERT_EQ(pieces.read(file.fd, file.path, c.at, read.data(), c.size), c.size) << c.name;
+            ASSERT_EQ(read, file.bytes.substr(static_cast<std::size_t>(c.at), c.size)) << c.name;
+        }
+        EXPECT_EQ(heldCalls::callsHandedOver() - before, c.crossings) << c.name;
+    }
+}
+
+// A walk's step whose bytes the door's thread read on takes them without
+// crossing, and has the next stretch read on meanwhile; one whose stretch
+// the file's end cut short reads the rest, which the file may have grown.
+TEST(FileReads, AStepWhoseBytesWereReadOnTakesThemWithoutCrossing) {
+    const RoutedFile file("00000001.beats", 3 * kPiece + 100);
+    const auto ahead = std::make_shared<ReadAhead>(0, kPiece);
+    const auto bytes = std::make_shared<ReadBytes>();
+    const auto doorDone = [&file] { heldCalls::make(file.path, [] { return 0; }); };
+    const auto expectStep = [&](std::size_t at, std::size_t got, unsigned long long crossings) {
+        const unsigned long long before = heldCalls::callsHandedOver();
+        ASSERT_EQ(readInto(file.fd, file.path, static_cast<long long>(at), kPiece, bytes, 0, ahead,
+                           kPiece),
+                  got)
+            << "at " << at;
+        EXPECT_EQ(std::string(bytes->data(), got), file.bytes.substr(at, got)) << "at " << at;
+        EXPECT_EQ(heldCalls::callsHandedOver() - before, crossings) << "at " << at;
+        // The door's next call comes after what it read on meanwhile.
+        doorDone();
+    };
+
+    expectStep(0, kPiece, 1);
+    expectStep(kPiece, kPiece, 0);
+    expectStep(2 * kPiece, kPiece, 0);
+    expectStep(3 * kPiece, 100, 1);
 }
 
 // Walks forward through `path` in records of kRecord from `from` to `to`,

@@ -174,6 +174,49 @@ TEST(HeldCalls, WhatTheDoorGoesOnWithIsMadeAfterTheAnswerAndBeforeTheNextCall) {
         << "made only after the routed call that was answered";
 }
 
+// Work handed without a wait (a walk's next stretch read on while the
+// window works on the bytes it has) is made on the door's thread while the
+// caller goes on, and before the door's next call. It is not made where
+// the calls are made on the caller's own thread, nor while a call is held
+// in the kernel: the work would wait there too.
+TEST(HeldCalls, WorkHandedWithoutAWaitIsMadeWhileTheCallerGoesOn) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder);
+    const auto gate = std::make_shared<Gate>();
+    const auto wentOn = std::make_shared<std::atomic<int>>(0);
+    const auto madeOn = std::make_shared<std::atomic<std::thread::id>>();
+    const auto goOn = [wentOn] { ++*wentOn; };
+
+    platform::heldCalls::goOn(folder / "00000001.beats", [gate, wentOn, madeOn] {
+        *madeOn = std::this_thread::get_id();
+        gate->pass();
+        ++*wentOn;
+    });
+    EXPECT_TRUE(gate->enteredSoonAndLetGo()) << "made while the caller went on";
+    EXPECT_EQ(platform::heldCalls::make(folder / "STUDIES", [wentOn] { return wentOn->load(); }), 1)
+        << "before the next call";
+    EXPECT_NE(madeOn->load(), std::this_thread::get_id());
+
+    platform::heldCalls::goOn(temp / "elsewhere", goOn);
+    std::thread other([&] { platform::heldCalls::goOn(folder / "STUDIES", goOn); });
+    other.join();
+    const auto heldUp = std::make_shared<Gate>();
+    {
+        const BoundLeaving step;
+        EXPECT_THROW(platform::heldCalls::make(folder / "STUDIES",
+                                               [heldUp] {
+                                                   heldUp->pass();
+                                                   return 3;
+                                               }),
+                     platform::EFolderUnreachable);
+    }
+    platform::heldCalls::goOn(folder / "STUDIES", goOn);
+    EXPECT_TRUE(heldUp->enteredAndLetGo());
+    ASSERT_TRUE(abandonedCallsReturned());
+    EXPECT_EQ(platform::heldCalls::make(folder / "STUDIES", [wentOn] { return wentOn->load(); }), 1)
+        << "made only where and while the door answers";
+}
 // A call that does not return within the operation's bound is abandoned:
 // the routed thread is told (EFolderUnreachable, the watcher meanwhile),
 // nothing after it in the operation is written, and once the operation is
@@ -407,7 +450,7 @@ TEST(HeldCalls, ACloseLeftToAHeldThreadIsMadeOnceWhatHoldsItReturns) {
 TEST(HeldCalls, StreamsLetGoOfDuringAHeldReadOnLeaveNoDescriptor) {
     // Read as a walk forward of a few pieces, whose read on begins past
     // twice as far.
-    constexpr std::size_t kRead = 90 * 1024;
+    constexpr std::size_t kRead = 52 * 1024;
     struct Case {
         const char* name;
         // Reads kRead bytes of `file`, then lets go of it, in an operation
