@@ -47,6 +47,7 @@
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/BusyPainter.h"
 #include "platform/qt/FolderLossTeller.h"
+#include "platform/qt/FreedMemoryReturn.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ScopedOpenStudies.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
     // So does long work of the window's thread (an archive, a study read in
     // many calls).
     const platform::BusyPainter busyPainter;
+    // What long work freed is the system's again once the window waits.
+    const platform::FreedMemoryReturn freedMemoryReturn;
     try {
         const int code = runMainWindow(application, *hold, folder, instance);
         // What the saves of the windows as they went could not save.
