@@ -14,13 +14,14 @@
 namespace {
 
 using std::chrono::milliseconds;
-using std::chrono::steady_clock;
 
-// Work of the window's thread that lasts `length`, letting the event loop
-// run inside it now and then, as a progress panel does.
-void work(milliseconds length) {
-    const auto until = steady_clock::now() + length;
-    while (steady_clock::now() < until) QCoreApplication::processEvents();
+// Work of the window's thread that takes `length` of the processor,
+// however busy the machine; `passes`: letting the event loop run inside it
+// now and then, as a progress panel does.
+void work(milliseconds length, bool passes) {
+    const auto until = platform::FreedMemoryReturn::threadTime() + length;
+    while (platform::FreedMemoryReturn::threadTime() < until)
+        if (passes) QCoreApplication::processEvents();
 }
 
 // Runs each step from a timer `after` the one before, so that the event
@@ -42,9 +43,9 @@ void runSteps(const std::vector<std::pair<milliseconds, std::function<void()>>>&
 
 }  // namespace
 
-// Memory is given back once the event loop waits after a pass of long
-// work, once however many passes of the loop ran inside it; a short pass
-// and a long wait for the user give back nothing.
+// Memory is given back once the event loop waits after long work, once
+// however many passes of the loop ran inside it; a short pass and a long
+// wait for the user give back nothing.
 TEST(FreedMemoryReturn, MemoryIsGivenBackOnceTheLoopWaitsAfterLongWorkOnly) {
     using platform::FreedMemoryReturn;
     int givenBack = 0;
@@ -53,10 +54,12 @@ TEST(FreedMemoryReturn, MemoryIsGivenBackOnceTheLoopWaitsAfterLongWorkOnly) {
     runSteps({
         {soon, [] {}},
         {soon, [&givenBack] { EXPECT_EQ(givenBack, 0) << "a short pass"; }},
-        {soon, [] { work(FreedMemoryReturn::kLongPass * 6 / 5); }},
-        {soon, [&givenBack] { EXPECT_EQ(givenBack, 1) << "a long pass"; }},
-        {FreedMemoryReturn::kLongPass * 2, [] {}},
-        {soon, [&givenBack] { EXPECT_EQ(givenBack, 1) << "a long wait, then a short pass"; }},
+        {soon, [] { work(FreedMemoryReturn::kLongWork * 6 / 5, false); }},
+        {soon, [&givenBack] { EXPECT_EQ(givenBack, 1) << "long work"; }},
+        {soon, [] { work(FreedMemoryReturn::kLongWork * 6 / 5, true); }},
+        {soon, [&givenBack] { EXPECT_EQ(givenBack, 2) << "long work, the loop run inside it"; }},
+        {FreedMemoryReturn::kLongWork * 2, [] {}},
+        {soon, [&givenBack] { EXPECT_EQ(givenBack, 2) << "a long wait, then a short pass"; }},
     });
-    EXPECT_EQ(givenBack, 1);
+    EXPECT_EQ(givenBack, 2);
 }
