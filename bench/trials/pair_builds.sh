@@ -20,7 +20,7 @@
 #                 page of the study window, every page again, the ECG page and
 #                 "end" (the strip's last screen of the recording). Each screen
 #                 is saved 700 ms after it is shown; the time of each step is
-#                 taken from the rename that saves its picture (strace), less
+#                 taken from the rename that saves its picture (inotify), less
 #                 those 700 ms (500 ms more before the first): start, open, the
 #                 first visit of every page, the second, the strip's jump.
 #   sshfs         the same with the study's copy on an sshfs mount of a folder
@@ -109,7 +109,7 @@ if [ $needs_mount = 1 ]; then
 fi
 
 python3 - "$OLD" "$NEW" "$ROUNDS" "$WORK" "$DISPLAY_NUMBER" "${PARTS[@]}" <<'EOF'
-import json, os, re, shutil, statistics, subprocess, sys, time
+import ctypes, json, os, re, select, shutil, statistics, struct, subprocess, sys, threading, time
 old, new, rounds, work, display = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
 parts = sys.argv[6:]
 builds = {"old": old, "new": new}
@@ -171,6 +171,29 @@ PAGES = ["ecg", "data", "compressedEcg", "classification", "arrhythmia", "averag
          "tables", "events", "conclusion", "pr", "hrv", "qt", "report", "dataView"]
 SCREENS = ["main", "study"] + PAGES + PAGES + ["ecg", "end"]
 
+libc = ctypes.CDLL("libc.so.6", use_errno=True)
+
+# The pictures saved into `folder` (each renamed into it), with the time
+# each was seen, until `stop` is set. Seen from outside, not traced: tracing
+# the program (strace -f) stops each of its threads as it is made, which
+# slowed a build with more threads more, by up to a tenth of its open.
+def watch_pictures(folder, saved, stop):
+    fd = libc.inotify_init1(0)
+    libc.inotify_add_watch(fd, folder.encode(), 0x80)  # IN_MOVED_TO
+    while True:
+        ready, _, _ = select.select([fd], [], [], 0.05)
+        if ready:
+            data, stamp, at = os.read(fd, 65536), time.perf_counter(), 0
+            while at < len(data):
+                length = struct.unpack_from("iIII", data, at)[3]
+                name = data[at + 16:at + 16 + length].rstrip(b"\0").decode()
+                at += 16 + length
+                if name.endswith(".png"):
+                    saved.append((name[:-4], stamp))
+        elif stop.is_set():
+            break
+    os.close(fd)
+
 # copies: where the study's copy is written (for sshfs the served folder
 # itself, not through the mount); base: where the program finds it.
 def run_screens(part, side, counted, turn, copies, base):
@@ -184,29 +207,22 @@ def run_screens(part, side, counted, turn, copies, base):
     subprocess.run(["sync"], check=True)
     shots = os.path.join(work, "shots", f"{part}-{side}")
     shutil.rmtree(shots, ignore_errors=True)
-    trace, rss = os.path.join(work, "trace.txt"), os.path.join(work, "rss.txt")
+    os.makedirs(shots)
+    rss = os.path.join(work, "rss.txt")
     env = dict(os.environ, RERIDAVO_DATA_DIR=os.path.join(folder, "db"),
                RERIDAVO_CONFIG_DIR=os.path.join(folder, "config"),
                DISPLAY=":" + display, QT_QPA_PLATFORM="xcb")
-    start = time.perf_counter()
-    subprocess.run(["strace", "--seccomp-bpf", "-f", "-q", "-ttt", "-e", "trace=rename,renameat,renameat2,execve",
-                    "-o", trace, "/usr/bin/time", "-f", "%M", "-o", rss, "taskset", "-c", app_cores,
+    saved, stop = [], threading.Event()
+    watcher = threading.Thread(target=watch_pictures, args=(shots, saved, stop))
+    watcher.start()
+    execd = time.perf_counter()
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", rss, "taskset", "-c", app_cores,
                     os.path.join(builds[side], "app/reridavo-zuvoru"), "--screenshots", shots] + SCREENS,
                    env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wall = time.perf_counter() - start
-    saved, execd, exited, app = [], None, None, None
-    for line in open(trace):
-        fields = line.split(None, 2)
-        if len(fields) < 3:
-            continue
-        pid, stamp, call = fields[0], float(fields[1]), fields[2]
-        if call.startswith("execve(") and "app/reridavo-zuvoru" in call and call.rstrip().endswith("= 0"):
-            execd, app = stamp, pid
-        m = re.search(r'/([^/"]+)\.png"\) = 0', call)
-        if m and call.startswith("rename"):
-            saved.append((m.group(1), stamp))
-        if pid == app and call.startswith("+++ exited"):
-            exited = stamp
+    exited = time.perf_counter()
+    stop.set()
+    watcher.join()
+    wall = exited - execd
     shutil.rmtree(copy, ignore_errors=True)
     if not counted:
         return
