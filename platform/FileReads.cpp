@@ -130,8 +130,7 @@ std::size_t readInto(int fd, const std::filesystem::path& path, long long offset
     // of the door's thread and one back cost more than the read itself).
     // The rest of one cut short by the file's end is read there; a read on
     // still in progress is taken there once it is done.
-    const std::size_t taken =
-        ahead && heldCalls::routed(path) ? ahead->take(offset, *bytes, at, size) : 0;
+    const std::size_t taken = ahead ? ahead->take(offset, *bytes, at, size) : 0;
     if (taken == size && size > 0) {
         if (readOn > 0)
             heldCalls::goOn(

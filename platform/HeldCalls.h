@@ -189,7 +189,8 @@ auto makeAndGoOn(const std::filesystem::path& path, Function call, std::function
 // Hands `then` to the door's thread without waiting for it: made there once
 // what was handed before is done, while the caller goes on (a walk's next
 // stretch of a file, read on while the caller works on bytes it already
-// has). The door's next call waits for it. Not made where the calls on
+// has). The door's next call waits for it; work handed again before the
+// door's thread began it takes its place. Not made where the calls on
 // `path` are made on the calling thread, nor while the folder's calls are
 // refused or one is held in the kernel: the call that wants its work makes
 // it then. What it throws is dropped; `then` must own everything it

@@ -114,9 +114,9 @@ public:
     // folder's clock, the leftovers once held) is made on a thread of its
     // own (StartCalls.h), `waiting` told Waiting::ForAnswer while one lasts
     // past a second without any answer of the folder, ForSlowAnswer while
-    // one lasts past a second whose requests are answered: one the folder does not answer within
-    // HoldPace::answerWait ends the start as State::Unreachable, a hold
-    // taken let go of.
+    // one lasts past a second whose requests are answered: one the folder
+    // does not answer within HoldPace::answerWait ends the start as
+    // State::Unreachable, a hold taken let go of.
     explicit DatabaseHold(std::filesystem::path folder,
                           std::chrono::milliseconds waitLimit = kWaitLimit,
                           std::function<void(Waiting)> waiting = {});
