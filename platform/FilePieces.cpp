@@ -5,6 +5,7 @@
 #include "platform/FileReads.h"
 #include "platform/FileWrites.h"
 #include "platform/HeldCalls.h"
+#include "platform/HeldFolders.h"
 #include "platform/ReadAhead.h"
 
 namespace platform {
@@ -16,6 +17,9 @@ std::size_t FilePieces::read(int fd, const std::filesystem::path& path, long lon
                              std::size_t size) {
     if (size >= kOwnReadBytes || offset < 0 || !routed(path))
         return readAt(fd, path, offset, out, size);
+    if (routing.fromMemory)
+        if (const std::optional<std::size_t> got = readFromMemory(fd, offset, out, size))
+            return *got;
     const Piece& piece = pieceFor(fd, path, offset, size);
     const std::size_t start = std::min(static_cast<std::size_t>(offset - piece.at), piece.held);
     const std::size_t count = std::min(size, piece.held - start);
@@ -38,10 +42,15 @@ bool FilePieces::routed(const std::filesystem::path& path) {
     const unsigned long long changes = heldCalls::routingChanges();
     if (routing.changes != changes || routing.thread != std::this_thread::get_id()) {
         routing.routed = heldCalls::routed(path);
+        routing.fromMemory = routing.routed && heldFolders::readsFromMemory(path);
         routing.changes = changes;
         routing.thread = std::this_thread::get_id();
     }
     return routing.routed;
+}
+
+bool FilePieces::fromMemory(const std::filesystem::path& path) {
+    return routed(path) && routing.fromMemory;
 }
 
 void FilePieces::forget() {
@@ -122,6 +131,19 @@ void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, l
     }
     piece.writesWhenRead = fileWritesMade();
     piece.at = start;
+    // Bytes in memory are read here, and nothing is read on: the next step
+    // finds its own there too.
+    if (fromMemory(path)) {
+        if (piece.bytes->size() < length) piece.bytes->resize(length);
+        const std::optional<std::size_t> got = readFromMemory(
+            fd, start + static_cast<long long>(kept), piece.bytes->data() + kept, length - kept);
+        if (got) {
+            piece.held = kept + *got;
+            piece.endsFile = piece.held < length;
+            walk = {};
+            return;
+        }
+    }
     // Bytes read on before a write since may be older than the file.
     if (walk.ahead && walk.writes != piece.writesWhenRead) walk = {};
     // The walk's next step reads a piece twice as long, less the last piece

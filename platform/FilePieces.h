@@ -29,7 +29,11 @@ class ReadAhead;
 // grown, and nothing is read on. A piece is read again once any file was written or cut through the
 // platform (FileWrites.h), so a read never gives bytes older than the program's last write. A read
 // made while another one waits for the door (a window painted meanwhile) may read through the same
-// pieces: each gives its own bytes. For one thread; movable.
+// pieces: each gives its own bytes. Under a folder on a local disk's file
+// system, bytes the system holds in memory are read where they are asked,
+// straight into the caller's bytes or into a piece, and nothing is read on
+// (readFromMemory, FileReads.h): only those it would read from the disk
+// cross. For one thread; movable.
 class FilePieces {
 public:
     // Small, since a search's probes each keep the piece they fell in; a
@@ -75,6 +79,9 @@ private:
     };
 
     bool routed(const std::filesystem::path& path);
+    // Whether the file's bytes in memory are read without crossing
+    // (heldFolders::readsFromMemory), as of `routing`.
+    bool fromMemory(const std::filesystem::path& path);
     Piece& pieceFor(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
     // `walkingOn`: the piece a walk forward runs past, whose next stretch
     // the door's thread reads on.
@@ -90,6 +97,7 @@ private:
         unsigned long long changes = ~0ULL;
         std::thread::id thread;
         bool routed = false;
+        bool fromMemory = false;
     } routing;
 };
 

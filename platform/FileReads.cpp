@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "platform/HeldCalls.h"
 #include "platform/HeldFileBuffer.h"
 #include "platform/HeldFileStream.h"
+#include "platform/HeldFolders.h"
 #include "platform/ReadAhead.h"
 
 namespace platform {
@@ -115,6 +117,9 @@ int openForReading(const std::filesystem::path& path) {
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size) {
     if (!heldCalls::routed(path)) return readAll(fd, offset, out, size);
+    if (heldFolders::readsFromMemory(path))
+        if (const std::optional<std::size_t> got = readFromMemory(fd, offset, out, size))
+            return *got;
     const auto bytes = std::make_shared<ReadBytes>();
     const std::size_t done = readInto(fd, path, offset, size, bytes, 0);
     std::copy_n(bytes->begin(), done, static_cast<char*>(out));
@@ -146,6 +151,23 @@ std::size_t readInto(int fd, const std::filesystem::path& path, long long offset
     if (!ahead || readOn == 0) return heldCalls::make(path, read);
     return heldCalls::makeAndGoOn(
         path, read, readingOn(fd, path, offset + static_cast<long long>(size), ahead, readOn));
+}
+
+// A read cut short by a byte that is not in memory gives some bytes; the
+// next one then answers EAGAIN, where one at the file's end gives none.
+std::optional<std::size_t> readFromMemory(int fd, long long offset, void* out, std::size_t size) {
+    auto* bytes = static_cast<char*>(out);
+    std::size_t done = 0;
+    while (fd >= 0 && offset >= 0 && done < size) {
+        iovec into{bytes + done, size - done};
+        const ssize_t got = ::preadv2(
+            fd, &into, 1, static_cast<off_t>(offset) + static_cast<off_t>(done), RWF_NOWAIT);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path) {

@@ -49,7 +49,10 @@ int openForReading(const std::filesystem::path& path);
 
 // Reads up to `size` bytes at `offset` of the file open as `fd` under
 // `path` (pread, again after an interruption, until the end of the file):
-// how many were read; the read ends at the first error.
+// how many were read; the read ends at the first error. Under a held folder
+// on a local disk's file system (heldFolders::readsFromMemory), bytes the
+// system holds in memory are read on the calling thread (readFromMemory),
+// as fast as outside held folders; the others cross.
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size);
 // The same read into `bytes` from their place `at` on, which the call
@@ -68,6 +71,14 @@ std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, 
 std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
                      const std::shared_ptr<ReadBytes>& bytes, std::size_t at,
                      const std::shared_ptr<ReadAhead>& ahead = nullptr, std::size_t readOn = 0);
+// Up to `size` bytes at `offset` of the file open as `fd`, read only where
+// the system gives them at once from memory (its page cache: preadv2,
+// RWF_NOWAIT): how many the file held there, all of them or up to its end.
+// None, with nothing in `out` to rely on, where a byte would have to be
+// waited for (read from the disk) or the file system does not read so.
+// Such a read waits for no disk; only a local disk's file system keeps that
+// promise, since a network file system may ask its server first.
+std::optional<std::size_t> readFromMemory(int fd, long long offset, void* out, std::size_t size);
 // What a look at the file open as `fd` under `path` tells (fstat); none,
 // with errno set, when it cannot be asked.
 struct OpenFileLook {

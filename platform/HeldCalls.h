@@ -26,7 +26,9 @@
 // user was told: a descriptor it opened is closed there at once
 // (makeOpening), and a name it changes is named in the refusal as a change
 // that may still be made (Effect::Change). Calls of other threads, and
-// calls outside held folders, are made where they are asked, as before.
+// calls outside held folders, are made where they are asked, as before; so
+// are reads of bytes the system holds in memory under a folder on a local
+// disk's file system (FileReads.h: readFromMemory), which wait for nothing.
 // Once a call of the window's thread is answered, the windows are painted
 // again if they are due (BusyWindow.h): work made of many calls, each
 // answered at once, keeps them painted however long it runs.

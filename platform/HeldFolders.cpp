@@ -1,6 +1,8 @@
 #include "platform/HeldFolders.h"
 
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +32,7 @@ struct HeldFolder {
     // The file system the folder was on when it was held; none when it was
     // not there then.
     std::optional<dev_t> device;
+    bool local = false;
 };
 
 // The lock guards the list only: holders are asked outside it.
@@ -270,20 +273,28 @@ EFolderUnreachable::EFolderUnreachable(const fs::path& folder, const fs::path& i
 
 namespace heldFolders {
 
-std::optional<dev_t> deviceOf(const fs::path& folder) {
+std::optional<FolderDisk> diskOf(const fs::path& folder) {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
-    return info.st_dev;
+    struct statfs system {};
+    const bool known = ::statfs(folder.c_str(), &system) == 0;
+    const auto type = static_cast<unsigned long>(system.f_type);
+    return FolderDisk{info.st_dev,
+                      known && (type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC ||
+                                type == BTRFS_SUPER_MAGIC || type == F2FS_SUPER_MAGIC)};
 }
 
 void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder) {
-    add(folder, std::move(holder), deviceOf(folder));
+    std::optional<FolderDisk> disk = diskOf(folder);
+    if (disk) disk->local = false;
+    add(folder, std::move(holder), disk);
 }
 
 void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder,
-         std::optional<dev_t> device) {
+         std::optional<FolderDisk> disk) {
     Registry& held = registry();
-    HeldFolder entry{comparablePath(folder), std::move(holder), device};
+    HeldFolder entry{comparablePath(folder), std::move(holder),
+                     disk ? std::optional(disk->device) : std::nullopt, disk && disk->local};
     const std::lock_guard<std::mutex> lock(held.guard);
     held.folders.push_back(std::move(entry));
     held.count.store(held.folders.size(), std::memory_order_release);
@@ -332,6 +343,12 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
 }
 
 bool holds(const fs::path& target) { return !holding(target).empty(); }
+
+bool readsFromMemory(const fs::path& target) {
+    const std::vector<HeldFolder> folders = holding(target);
+    return !folders.empty() && std::all_of(folders.begin(), folders.end(),
+                                           [](const HeldFolder& entry) { return entry.local; });
+}
 
 unsigned long long heldChanges() { return registry().changes.load(); }
 

@@ -114,16 +114,32 @@ public:
 
 namespace heldFolders {
 
+// The file system a folder is on, as it is held.
+struct FolderDisk {
+    dev_t device = 0;
+    // One of a disk of this computer (ext2/3/4, XFS, Btrfs, F2FS), whose
+    // reads of bytes the system holds in memory ask no server and wait for
+    // no disk (readFromMemory, FileReads.h), where a network file system's
+    // reads may ask its server however much it holds in memory.
+    bool local = false;
+};
 // From now on, writes under `folder` first ask `holder` to confirm.
-// `device` is the file system the folder is on as it is held (deviceOf):
-// a start looks at it where a folder that does not answer cannot hold the
-// start (platform/hold/StartCalls.h); without it, it is looked at here.
+// `disk` is the file system the folder is on as it is held (diskOf): a
+// start looks at it where a folder that does not answer cannot hold the
+// start (platform/hold/StartCalls.h). Without it (a door's tests), its
+// device is looked at here, and every read under it crosses the door
+// (readsFromMemory is false).
 void add(const std::filesystem::path& folder, std::shared_ptr<FolderHolder> holder);
 void add(const std::filesystem::path& folder, std::shared_ptr<FolderHolder> holder,
-         std::optional<dev_t> device);
-// The file system `folder` is on now (one stat); none when it is not there.
-// Owns nothing: may be called on any thread.
-std::optional<dev_t> deviceOf(const std::filesystem::path& folder);
+         std::optional<FolderDisk> disk);
+// The file system `folder` is on now (a stat and a statfs); none when it is
+// not there. Owns nothing: may be called on any thread.
+std::optional<FolderDisk> diskOf(const std::filesystem::path& folder);
+// Whether `target` lies in held folders only, each on a local disk's file
+// system (FolderDisk::local): its bytes that the system holds in memory may
+// be read on the routed thread itself, since such a read waits for nothing
+// (HeldCalls.h). False outside held folders. Compares names only.
+bool readsFromMemory(const std::filesystem::path& target);
 void remove(const std::filesystem::path& folder);
 
 // Throws EFolderNotHeld when `target` lies in a folder this process holds no
@@ -176,8 +192,8 @@ std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerW
 // every call answers just within lateAnswer holds the window's thread, its
 // input dropped, no longer than that. Only the time spent waiting on the
 // folder counts, never the program's own work between the waits: opening
-// a 48-hour study waits on a local disk a few milliseconds in all (about 80
-// calls), about 5 s over a share that answers every call 60 ms late, and a
+// a 48-hour study waits on a local disk a few milliseconds in all (a few
+// dozen calls), about 5 s over a share that answers every call 60 ms late, and a
 // processing run of minutes waits only for its writes.
 std::chrono::steady_clock::duration operationLimit(std::chrono::milliseconds answerWait);
 

@@ -523,9 +523,9 @@ DatabaseHold::Creation DatabaseHold::create() {
         return Creation::Unanswered;
     }
     // The file system it is on, looked at on the calls' thread too.
-    const auto device =
-        startCalls::make([root = root] { return heldFolders::deviceOf(root); }, forAnswer());
-    if (!device) {
+    const auto disk =
+        startCalls::make([root = root] { return heldFolders::diskOf(root); }, forAnswer());
+    if (!disk) {
         letGoUnanswered(std::move(made), {});
         return Creation::Unanswered;
     }
@@ -533,7 +533,7 @@ DatabaseHold::Creation DatabaseHold::create() {
     // Registered at once: a process ended by a signal lets go of it from now.
     // A signal that came before is not let go of: the start goes no further,
     // and this computer's next start takes back what it leaves.
-    heldFolders::add(root, own, *device);
+    heldFolders::add(root, own, *disk);
     heldFolders::refuseOnceEnded(root);
     renewal = std::make_unique<HoldRenewal>(own, HoldPace::current().renewal);
     return Creation::Held;

@@ -435,6 +435,9 @@ TEST_F(DatabaseHoldTest, TakenNamesThisProcessAndGoesWithTheObjectNeverMakingThe
         EXPECT_TRUE(written.onThisMachine());
         EXPECT_LE(own.since - written.since, 60);
         EXPECT_FALSE(DatabaseHold(folder).taken()) << "a second hold of one process is refused";
+        EXPECT_EQ(platform::heldFolders::readsFromMemory(folder / "00000001.beats"),
+                  platform::heldFolders::diskOf(folder)->local)
+            << "held with the look at its disk";
     }
     EXPECT_FALSE(fs::exists(holdFile()));
     EXPECT_TRUE(namesIn(folder).empty()) << "nothing left in the folder";

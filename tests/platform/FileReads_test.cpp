@@ -103,11 +103,12 @@ void expectSteps(std::istream& in, const std::string& bytes, const std::vector<S
 // thread routed, as a window's reads of a study's file see it: for the life
 // of the object.
 struct RoutedFile {
-    RoutedFile(const char* name, std::size_t size)
+    // `readsFromMemory`: held as the program holds it (RoutedHolding.h).
+    RoutedFile(const char* name, std::size_t size, bool readsFromMemory = false)
         : folder(madeFolder(temp / "database")),
           path(folder / name),
           bytes(written(path, numberedBytes(size))),
-          held(folder),
+          held(folder, kRoutedPatience, readsFromMemory),
           fd(openForReading(path)) {}
     ~RoutedFile() { closeFile(fd, path); }
     RoutedFile(const RoutedFile&) = delete;
@@ -862,6 +863,106 @@ TEST(FilePieces, AReadMadeWhileAWriteIsHeldUpIsReadAgainAfterIt) {
     EXPECT_EQ(during, bytes.substr(100, 4)) << "read while the write was held up";
     EXPECT_EQ(readAt100(), "new!");
     closeFile(writing, path);
+}
+
+// A read from memory gives what a read of the file gives there, all of it or
+// up to the file's end, where the file system reads so (a local disk's);
+// none once a byte is no longer in memory.
+TEST(FileReads, AReadFromMemoryGivesTheFilesBytesOrNone) {
+    const TempFolder temp;
+    const std::filesystem::path path = temp / "00000001.beats";
+    const std::string bytes = numberedBytes(3 * kPiece + 5);
+    writeWholeFile(path, bytes);
+    const bool local = heldFolders::diskOf(temp.path())->local;
+    const int fd = openForReading(path);
+    ASSERT_GE(fd, 0);
+    struct Case {
+        const char* name;
+        long long at;
+        std::size_t size;
+        std::size_t held;
+    };
+    const auto size = static_cast<long long>(bytes.size());
+    for (const Case& c : {Case{"inside", 100, 2 * kPiece, 2 * kPiece},
+                          Case{"on past the end", kPiece, 3 * kPiece, 2 * kPiece + 5},
+                          Case{"at the end", size, 10, 0}, Case{"past the end", size + 1, 10, 0},
+                          Case{"nothing asked", 5, 0, 0}}) {
+        std::string read(c.size, '\0');
+        const std::optional<std::size_t> got = readFromMemory(fd, c.at, read.data(), c.size);
+        ASSERT_TRUE(got || !local) << c.name;
+        if (!got) continue;
+        EXPECT_EQ(*got, c.held) << c.name;
+        EXPECT_EQ(read.substr(0, *got),
+                  bytes.substr(std::min(bytes.size(), std::size_t(c.at)), *got))
+            << c.name;
+    }
+    if (local) {
+        // Written out, then let go of by the system: read from the disk.
+        ASSERT_EQ(::fsync(fd), 0);
+        ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+        std::string read(kPiece, '\0');
+        EXPECT_FALSE(readFromMemory(fd, 0, read.data(), read.size()));
+    }
+    closeFile(fd, path);
+}
+
+// Under a folder held on a local disk, the window's reads of bytes the
+// system holds in memory are made where they are asked, as a read outside
+// held folders is: no read crosses, each gives the file's bytes. Bytes it
+// would read from the disk cross. Elsewhere every read crosses.
+TEST(FileReads, BytesInMemoryUnderALocalDisksFolderAreReadWithoutCrossing) {
+    const RoutedFile file("00000001.beats", 4 * kOwnRead + 7, true);
+    const bool local = heldFolders::readsFromMemory(file.path);
+    struct Case {
+        const char* name;
+        std::function<std::string()> read;
+        std::string bytes;
+    };
+    FilePieces pieces;
+    const auto piecesRead = [&](long long at, std::size_t size) {
+        std::string read(size, '\0');
+        read.resize(pieces.read(file.fd, file.path, at, read.data(), size));
+        return read;
+    };
+    const auto in = openInputFile(file.path);
+    const InputStream stream = openInputStream(file.path);
+    ASSERT_TRUE(*in);
+    ASSERT_NE(stream, nullptr);
+    const std::string& bytes = file.bytes;
+    const std::vector<Case> cases = {
+        {"a record", [&] { return piecesRead(kPiece - 100, 232); },
+         bytes.substr(kPiece - 100, 232)},
+        {"a long read", [&] { return piecesRead(5, kOwnRead + 3); }, bytes.substr(5, kOwnRead + 3)},
+        {"on past the end", [&] { return piecesRead(4 * kOwnRead, kPiece); },
+         bytes.substr(4 * kOwnRead)},
+        {"a stream to its end",
+         [&] {
+             std::ostringstream whole;
+             whole << in->rdbuf();
+             return whole.str();
+         },
+         bytes},
+        {"a C stream",
+         [&] {
+             std::string read(kPiece + 3, '\0');
+             read.resize(std::fread(read.data(), 1, read.size(), stream.get()));
+             return read;
+         },
+         bytes.substr(0, kPiece + 3)}};
+    for (const Case& c : cases) {
+        const unsigned long long before = heldCalls::callsHandedOver();
+        EXPECT_EQ(c.read(), c.bytes) << c.name;
+        if (local)
+            EXPECT_EQ(heldCalls::callsHandedOver() - before, 0U) << c.name;
+        else
+            EXPECT_GT(heldCalls::callsHandedOver() - before, 0U) << c.name;
+    }
+    if (!local) return;
+    ASSERT_EQ(::fsync(file.fd), 0);
+    ASSERT_EQ(::posix_fadvise(file.fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+    const unsigned long long before = heldCalls::callsHandedOver();
+    EXPECT_EQ(piecesRead(3 * kOwnRead, kOwnRead), bytes.substr(3 * kOwnRead, kOwnRead));
+    EXPECT_EQ(heldCalls::callsHandedOver() - before, 1U) << "bytes read from the disk cross";
 }
 
 }  // namespace platform

@@ -315,4 +315,55 @@ TEST(HeldFolders, AWaitWhoseThreadWokeOnlyAtItsEndIsToldAllTheSame) {
     platform::heldFolders::remove(folder);
 }
 
+// Bytes in memory are read without the door only under folders held, each
+// on a local disk's file system as the hold looked at it: a network share's
+// reads may ask its server, and a folder held without that look is read
+// through the door.
+TEST(HeldFolders, OnlyFoldersHeldOnALocalDiskAreReadFromMemory) {
+    const TempFolder temp;
+    fs::create_directories(temp / "database" / "inner");
+    const fs::path folder = temp / "database";
+    const fs::path file = folder / "inner" / "00000001.beats";
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    const std::optional<platform::heldFolders::FolderDisk> disk =
+        platform::heldFolders::diskOf(folder);
+    ASSERT_TRUE(disk);
+    EXPECT_EQ(disk->device, info.st_dev);
+    EXPECT_FALSE(platform::heldFolders::diskOf(temp / "missing"));
+    const auto shared = platform::heldFolders::diskOf("/dev/shm");
+    ASSERT_TRUE(shared);
+    EXPECT_FALSE(shared->local) << "memory's own file system reads no bytes without waiting";
+
+    struct Holding {
+        const char* name;
+        std::optional<platform::heldFolders::FolderDisk> disk;
+        bool looked;  // held with the look at its disk
+        bool fromMemory;
+    };
+    const platform::heldFolders::FolderDisk local{info.st_dev, true};
+    const platform::heldFolders::FolderDisk network{info.st_dev, false};
+    const Holding holdings[] = {{"on a local disk", local, true, true},
+                                {"on a network share", network, true, false},
+                                {"gone when held", std::nullopt, true, false},
+                                {"held without a look at its disk", local, false, false}};
+    const auto holder = std::make_shared<LateHolder>();
+    for (const Holding& row : holdings) {
+        SCOPED_TRACE(row.name);
+        if (row.looked)
+            platform::heldFolders::add(folder, holder, row.disk);
+        else
+            platform::heldFolders::add(folder, holder);
+        EXPECT_EQ(platform::heldFolders::readsFromMemory(file), row.fromMemory);
+        EXPECT_FALSE(platform::heldFolders::readsFromMemory(temp / "elsewhere"));
+        // A folder held inside it on a share takes it back to the door.
+        platform::heldFolders::add(folder / "inner", holder, network);
+        EXPECT_FALSE(platform::heldFolders::readsFromMemory(file));
+        EXPECT_EQ(platform::heldFolders::readsFromMemory(folder / "00000001.ecg"), row.fromMemory);
+        platform::heldFolders::remove(folder / "inner");
+        platform::heldFolders::remove(folder);
+        EXPECT_FALSE(platform::heldFolders::readsFromMemory(file));
+    }
+}
+
 }  // namespace

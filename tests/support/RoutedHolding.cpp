@@ -25,9 +25,13 @@ private:
 }  // namespace
 
 RoutedHolding::RoutedHolding(const std::filesystem::path& folder,
-                             std::chrono::milliseconds answerWait)
+                             std::chrono::milliseconds answerWait, bool readsFromMemory)
     : folder(folder) {
-    platform::heldFolders::add(folder, std::make_shared<Answering>(answerWait));
+    const auto holder = std::make_shared<Answering>(answerWait);
+    if (readsFromMemory)
+        platform::heldFolders::add(folder, holder, platform::heldFolders::diskOf(folder));
+    else
+        platform::heldFolders::add(folder, holder);
     platform::heldCalls::routeThisThread();
     platform::heldFolders::setWaitWatcher([this](const std::filesystem::path&, bool waiting) {
         if (!waiting) ++waits;

@@ -14,11 +14,14 @@ inline constexpr std::chrono::milliseconds kRoutedPatience = std::chrono::minute
 // `folder` held by a holder that confirms at once (only the calls
 // themselves may hang, platform/HeldCalls.h) and whose bound is
 // `answerWait`, and the calling thread routed, for the life of the object;
-// the waits the watcher is told of counted.
+// the waits the watcher is told of counted. Every read crosses, unless
+// `readsFromMemory` holds it as the program does (bytes in memory read
+// without crossing where its disk allows: heldFolders::readsFromMemory).
 class RoutedHolding {
 public:
     explicit RoutedHolding(const std::filesystem::path& folder,
-                           std::chrono::milliseconds answerWait = kRoutedPatience);
+                           std::chrono::milliseconds answerWait = kRoutedPatience,
+                           bool readsFromMemory = false);
     ~RoutedHolding();
     RoutedHolding(const RoutedHolding&) = delete;
     RoutedHolding& operator=(const RoutedHolding&) = delete;
