@@ -31,8 +31,7 @@ struct HeldFolder {
     std::shared_ptr<FolderHolder> holder;
     // The file system the folder was on when it was held; none when it was
     // not there then.
-    std::optional<dev_t> device;
-    bool local = false;
+    std::optional<heldFolders::FolderDisk> disk;
 };
 
 // The lock guards the list only: holders are asked outside it.
@@ -245,13 +244,13 @@ private:
 // cannot be looked at for another reason (a network folder reconnecting)
 // tells nothing here.
 void refuseIfMoved(const HeldFolder& entry) {
-    if (!entry.device) return;
+    if (!entry.disk) return;
     const auto [there, device] = heldCalls::make(entry.folder, [folder = entry.folder] {
         struct stat info {};
         const bool found = ::stat(folder.c_str(), &info) == 0;
         return std::make_pair(found, info.st_dev);
     });
-    const bool gone = there ? device != *entry.device : errno == ENOENT || errno == ENOTDIR;
+    const bool gone = there ? device != entry.disk->device : errno == ENOENT || errno == ENOTDIR;
     if (!gone) return;
     entry.holder->lose(FolderLoss::Gone);
     throw EFolderNotHeld(entry.folder, FolderLoss::Gone);
@@ -293,8 +292,7 @@ void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder) {
 void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder,
          std::optional<FolderDisk> disk) {
     Registry& held = registry();
-    HeldFolder entry{comparablePath(folder), std::move(holder),
-                     disk ? std::optional(disk->device) : std::nullopt, disk && disk->local};
+    HeldFolder entry{comparablePath(folder), std::move(holder), disk};
     const std::lock_guard<std::mutex> lock(held.guard);
     held.folders.push_back(std::move(entry));
     held.count.store(held.folders.size(), std::memory_order_release);
@@ -346,8 +344,9 @@ bool holds(const fs::path& target) { return !holding(target).empty(); }
 
 bool readsFromMemory(const fs::path& target) {
     const std::vector<HeldFolder> folders = holding(target);
-    return !folders.empty() && std::all_of(folders.begin(), folders.end(),
-                                           [](const HeldFolder& entry) { return entry.local; });
+    return !folders.empty() &&
+           std::all_of(folders.begin(), folders.end(),
+                       [](const HeldFolder& entry) { return entry.disk && entry.disk->local; });
 }
 
 unsigned long long heldChanges() { return registry().changes.load(); }

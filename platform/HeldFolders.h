@@ -193,8 +193,8 @@ std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerW
 // input dropped, no longer than that. Only the time spent waiting on the
 // folder counts, never the program's own work between the waits: opening
 // a 48-hour study waits on a local disk a few milliseconds in all (a few
-// dozen calls), about 5 s over a share that answers every call 60 ms late, and a
-// processing run of minutes waits only for its writes.
+// dozen calls), about 5 s over a share that answers every call 60 ms late,
+// and a processing run of minutes waits only for its writes.
 std::chrono::steady_clock::duration operationLimit(std::chrono::milliseconds answerWait);
 
 // A pause of `pause` before `target`'s folder is tried again, while it
