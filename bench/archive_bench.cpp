@@ -59,9 +59,6 @@ public:
     }
     void appendPatient(const THolterDatabase::PatientData&) override {}
     void appendStudy(const THolterDatabase::StudyData&) override { ++next; }
-    // Each run restores the same archive anew.
-    std::vector<THolterDatabase::StudyData> studyRecords() override { return {}; }
-    bool holdsForGood(int) override { return false; }
     void resaveStudy(int) override {}
     void deletePatient(int) override {}
     void removeStudyRecord(int) override {}

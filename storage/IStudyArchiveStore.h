@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <vector>
 
 #include "model/THolterDatabase.h"
 
@@ -36,13 +35,6 @@ public:
                                THolterDatabase::StudyData& record) = 0;
     virtual void writeStudyFile(const std::filesystem::path& path,
                                 const THolterDatabase::StudyData& record) = 0;
-
-    // The records of the study table, and whether the study of a number is
-    // there for good: not one of a change of this program or another left
-    // unfinished, which is to be taken out (TPendingStudies). A restore
-    // tells by them a study the database holds already.
-    virtual std::vector<THolterDatabase::StudyData> studyRecords() = 0;
-    virtual bool holdsForGood(int number) = 0;
 
     // Appends the record under its own number and rewrites PATIENTS.
     virtual void appendPatient(const THolterDatabase::PatientData& record) = 0;

@@ -961,15 +961,6 @@ void TRawFileHolterDatabase::writeStudyFile(const fs::path& path, const StudyDat
     ::writeStudyFile(path, record);
 }
 
-// A study whose change was cut short, here (a road's study the folder
-// refused) or by another program (marked: a restore or import under way, or
-// one its start could not judge), may yet be taken out. One of a change of
-// this program under way (an earlier study of the same restore) is not: a
-// restore that fails takes out all it restored.
-bool TRawFileHolterDatabase::holdsForGood(int number) {
-    return !isStudyLeft(number) && !pending.markedElsewhere(number);
-}
-
 void TRawFileHolterDatabase::appendStudy(const StudyData& record) { studyTable.append(record); }
 
 void TRawFileHolterDatabase::removeStudyRecord(int number) {

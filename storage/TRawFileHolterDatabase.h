@@ -293,8 +293,6 @@ public:
     std::uint64_t freeSpace() const override;
     bool readStudyFile(const std::filesystem::path& path, StudyData& record) override;
     void writeStudyFile(const std::filesystem::path& path, const StudyData& record) override;
-    std::vector<StudyData> studyRecords() override { return studyTable.records(); }
-    bool holdsForGood(int number) override;
     void appendStudy(const StudyData& record) override;
     void removeStudyRecord(int number) override;
     void endStudyChange(int number) override { pending.end(number); }

@@ -114,24 +114,14 @@ int TStudyArchive::loadArchive(const std::string& path, IArchiveProgress* progre
     // error takes out every one restored so far; a restore cut short by the
     // end of its process leaves each study whose store was over (the mark
     // notes it: TStoredStudyCheck), which the next open keeps, and the one on
-    // its way, which it takes out. Restoring the archive again then restores
-    // only what is not there.
+    // its way, which it takes out.
     std::vector<Registration> restored;
     std::vector<int> marked;
-    int last = 0;
     try {
         for (const int archivedNumber : archived) {
             const int number = store.claimStudyNumber();
             marked.push_back(number);
-            if (const std::optional<int> held = heldAlready(zip, archivedNumber, number)) {
-                // The number is free again for the next study.
-                marked.pop_back();
-                store.endStudyChange(number);
-                last = *held;
-                continue;
-            }
             restored.push_back(restoreStudy(zip, archivedNumber, number, extracted));
-            last = number;
         }
     } catch (...) {
         for (auto it = restored.rbegin(); it != restored.rend(); ++it) undo(*it);
@@ -139,54 +129,7 @@ int TStudyArchive::loadArchive(const std::string& path, IArchiveProgress* progre
         throw;
     }
     for (const int number : marked) store.endStudyChange(number);
-    return last;
-}
-
-// A study is made once, at a moment kept to the second in its record, and
-// that record goes with it into an archive and back: a study held for good
-// made at the same moment, of a recording made at the same date and time
-// and of the same size, is the archived one restored before.
-std::optional<int> TStudyArchive::heldAlready(TZipFile& zip, int archived, int number) {
-    const std::optional<TZipFile::EntryInfo> recording = zip.entryInfo(fileName(archived, "ecg"));
-    const std::optional<THolterDatabase::StudyData> record =
-        recording ? archivedRecord(zip, archived, number) : std::nullopt;
-    if (!record || record->studyDateTime.str().empty()) return std::nullopt;
-    for (const THolterDatabase::StudyData& held : store.studyRecords()) {
-        if (held.studyDateTime.str() != record->studyDateTime.str() ||
-            held.recordingDateTime.str() != record->recordingDateTime.str() ||
-            platform::lookAt(store.databaseFolder() / fileName(held.id, "ecg")).size !=
-                recording->size ||
-            !store.holdsForGood(held.id))
-            continue;
-        platform::logInfo("storage", "study " + platform::formatInt(archived) +
-                                         " of the archive is study " +
-                                         platform::formatInt(held.id) +
-                                         " of the database already: not restored again");
-        return held.id;
-    }
-    return std::nullopt;
-}
-
-// Read where the study would be staged, under the number claimed for it,
-// which the next open clears should the process end meanwhile. A document
-// that does not read is left for the restore to refuse.
-std::optional<THolterDatabase::StudyData> TStudyArchive::archivedRecord(TZipFile& zip, int archived,
-                                                                        int number) {
-    const fs::path document = stagedFile(number, "study").staged;
-    platform::createFolder(stagingFolder());
-    THolterDatabase::StudyData record;
-    bool read = false;
-    try {
-        read = zip.extract(fileName(archived, "study"), document) &&
-               store.readStudyFile(document, record);
-    } catch (...) {
-        platform::deleteFile(document);
-        removeStagingFolder();
-        throw;
-    }
-    platform::deleteFile(document);
-    removeStagingFolder();
-    return read ? std::optional(record) : std::nullopt;
+    return restored.back().number;
 }
 
 // An archive of a study without its recording would restore a study that

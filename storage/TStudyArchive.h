@@ -31,8 +31,7 @@ class TZipFile;
 // place; when a later step fails, every study of the archive registered so
 // far is taken out of the tables again and its files removed, so the
 // numbers are free for the next restore. A restore cut short by the end of
-// its process keeps the studies it had stored whole (see loadArchive). A
-// study the database holds already (restored before) is not restored again.
+// its process keeps the studies it had stored whole (see loadArchive).
 // Files stream through fixed buffers, so memory stays small whatever the
 // recording's size.
 //
@@ -65,13 +64,9 @@ public:
                      IArchiveProgress* progress = nullptr);
 
     // Restores every study listed in the comment's section "holterArchive",
-    // in order, stopping at the first line whose key is not "StudyID", but
-    // for one the database holds for good already: a study made at the same
-    // moment (its record's studyDateTime), with a recording of the same date
-    // and time (recordingDateTime) and size, which a restore of the same
-    // archive (whole, or cut short after that study) left; its number then
-    // stands for it, and it is logged. Returns the number of the last study
-    // of the archive, restored now or held already. After an error no study
+    // in order, stopping at the first line whose key is not "StudyID", each
+    // under a new number, whatever the database holds already. Returns the
+    // new number of the last study restored. After an error no study
     // restored by this call stays restored; a process that ends in the middle
     // leaves every study whose store was over, which the next open keeps
     // (TStoredStudyCheck), and no part of the others. Errors: "error opening archive:
@@ -129,13 +124,6 @@ private:
     std::uint64_t checkEntries(const TZipFile& zip, const std::vector<int>& archived) const;
     std::filesystem::path stagingFolder() const;
     StagedFile stagedFile(int number, std::string_view extension) const;
-    // The number of the study the database holds already that `archived`
-    // is, if any; `number` is the one claimed for it.
-    std::optional<int> heldAlready(TZipFile& zip, int archived, int number);
-    // The archive's ".study" record of `archived`; nullopt when it has none
-    // that reads.
-    std::optional<THolterDatabase::StudyData> archivedRecord(TZipFile& zip, int archived,
-                                                             int number);
     // `extracted` is told the bytes of each piece extracted.
     Registration restoreStudy(TZipFile& zip, int archived, int number,
                               const std::function<void(std::uint64_t)>& extracted);

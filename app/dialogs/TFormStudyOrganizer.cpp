@@ -11,9 +11,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <unordered_map>
-#include <vector>
 
 #include "app/dialogs/DialogActions.h"
 #include "app/dialogs/RecordText.h"
@@ -52,15 +50,6 @@ std::unordered_map<int, THolterDatabase::PatientData> patientsByNumber(THolterDa
          found = database.getNextPatient(patient))
         patients.try_emplace(patient.id, patient);
     return patients;
-}
-
-// The numbers of every study of the table.
-std::vector<int> listedNumbers(THolterDatabase& database) {
-    std::vector<int> numbers;
-    THolterDatabase::StudyData study;
-    for (bool found = database.getFirstStudy(study); found; found = database.getNextStudy(study))
-        numbers.push_back(study.id);
-    return numbers;
 }
 
 // The entry a restore refused, in the interface's language, with the
@@ -343,7 +332,6 @@ void TFormStudyOrganizer::archiveLoad() {
     const auto path = platform::userPrompt().openFile(request);
     if (!path) return;
     const platform::WaitCursor wait;
-    const std::vector<int> listedBefore = listedNumbers(database);
     int number = 0;
     const bool restored = writeFailure::guardMaking(
         database,
@@ -358,14 +346,8 @@ void TFormStudyOrganizer::archiveLoad() {
         writeFailure::Road::Restore,
         {platform::translate("Error al cargar estudio de archivo: "),
          platform::translate("Error no especificado al cargar estudio de archivo")});
-    // A study the database holds already is not restored again (TStudyArchive).
-    const bool heldAlready =
-        std::find(listedBefore.begin(), listedBefore.end(), number) != listedBefore.end();
     if (restored)
         platform::userPrompt().information(toStdString(recordText::fill(
-            heldAlready ? qtText::tr("El estudio ya estaba en la base de estudios con el número "
-                                     "%i: no se recuperó otra vez.")
-                        : qtText::tr("Estudio recuperado con el número %i"),
-            {QString::number(number)})));
+            qtText::tr("Estudio recuperado con el número %i"), {QString::number(number)})));
     fillStudyList(edSearchFilter->text());
 }

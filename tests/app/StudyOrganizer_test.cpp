@@ -137,9 +137,9 @@ TEST_F(StudyOrganizerTest, DeletingWithAnOpenStudyDeletesNoneAndNoKeepsAll) {
     EXPECT_EQ(numbersOf(form), (std::vector<int>{5, 2, 1}));
 }
 
-// Restoring an archive of a study that is there (restored before, or never
-// deleted) makes no second copy: the user is told which number it has.
-TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumberAndOnlyOnce) {
+// Each restore brings the archived study in anew, the study it was made of
+// still there, and names the number it got.
+TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumberEachTime) {
     const int number = records.createStudyWithFiles("Pérez", "Ana");
     form.fillStudyList({});
     selectRows(form, {0});
@@ -152,27 +152,15 @@ TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumberAndOnlyOnce) {
     EXPECT_TRUE(form.selectedStudies().empty());
     EXPECT_FALSE(form.ActionArchiveSave->isEnabled());
 
-    const auto heldAlready = [](int held) {
-        return "El estudio ya estaba en la base de estudios con el número " + std::to_string(held) +
-               ": no se recuperó otra vez.";
-    };
-    prompt.choosePath(archive);
-    form.archiveLoad();
-    EXPECT_EQ(prompt.texts().back(), heldAlready(number));
-    EXPECT_EQ(numbersOf(form), (std::vector<int>{number, 4, 3, 2, 1}));
-
-    records.db().deleteStudy(number);
-    form.fillStudyList({});
-    prompt.choosePath(archive);
-    form.archiveLoad();
-    const int restored = numbersOf(form).front();
-    EXPECT_EQ(prompt.texts().back(),
-              "Estudio recuperado con el número " + std::to_string(restored));
-    EXPECT_EQ(form.shownRows().front().surname, "Pérez");
-    prompt.choosePath(archive);
-    form.archiveLoad();
-    EXPECT_EQ(prompt.texts().back(), heldAlready(restored));
-    EXPECT_EQ(numbersOf(form), (std::vector<int>{restored, 4, 3, 2, 1}));
+    for (const int restored : {number + 1, number + 2}) {
+        prompt.choosePath(archive);
+        form.archiveLoad();
+        EXPECT_EQ(prompt.texts().back(),
+                  "Estudio recuperado con el número " + std::to_string(restored));
+        EXPECT_EQ(numbersOf(form).front(), restored);
+        EXPECT_EQ(form.shownRows().front().surname, "Pérez");
+    }
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{number + 2, number + 1, number, 4, 3, 2, 1}));
 }
 
 // An archive's save and restore show their progress inside the organizer,
@@ -215,10 +203,6 @@ TEST_F(StudyOrganizerTest, AnArchiveSaveAndRestoreShowTheirProgressWhileTheWindo
             selectRows(form, {0});
             form.archiveSave();
         } else {
-            // Deleted first: a study the database still holds is not
-            // restored again, and nothing would be extracted.
-            records.db().deleteStudy(number);
-            form.fillStudyList({});
             form.archiveLoad();
         }
         platform::busyWindow::setPainter({});
@@ -228,8 +212,8 @@ TEST_F(StudyOrganizerTest, AnArchiveSaveAndRestoreShowTheirProgressWhileTheWindo
         EXPECT_EQ(shown.back(), 100);
         EXPECT_EQ(panelBar(), nullptr);
     }
-    EXPECT_EQ(prompt.texts().back().rfind("Estudio recuperado con el número ", 0), 0u)
-        << prompt.texts().back();
+    EXPECT_EQ(prompt.texts().back(),
+              "Estudio recuperado con el número " + std::to_string(number + 1));
 }
 
 TEST_F(StudyOrganizerTest, ACancelledArchiveSaveClearsTheSelection) {
@@ -316,8 +300,6 @@ TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart
     const std::string archive = (records.folder().path() / "archivo.zip").string();
     prompt.choosePath(archive);
     form.archiveSave();
-    // Each restore then restores it anew: the database holds it no more.
-    records.db().deleteStudy(number);
     long confirmations = 0;
     {
         // A restore that goes through, to know what one asks.
@@ -326,9 +308,6 @@ TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart
         form.archiveLoad();
         confirmations = held.confirmations();
     }
-    // Its number is given out again to the next.
-    const int left = numbersOf(form).front();
-    records.db().deleteStudy(left);
     const std::size_t told = prompt.messages().size();
     {
         LosableFolder held(folder);
@@ -343,19 +322,20 @@ TEST_F(StudyOrganizerTest, ARestoreRefusedOnItsWayNamesWhatItLeftForTheNextStart
               platform::folderLossText::notAnsweringNow(folder) +
                   "\n\nNo se recuperó ningún estudio: los archivos de origen no se "
                   "modificaron.\n\nEl estudio " +
-                  std::to_string(left) +
+                  std::to_string(number + 2) +
                   " quedó a medias en la base de estudios: se quitará en cuanto la carpeta vuelva "
                   "a responder, o si no la próxima vez que se inicie el programa.");
     // Until then it is offered as no study.
     const std::vector<int> listed = numbersOf(form);
-    EXPECT_EQ(std::count(listed.begin(), listed.end(), left), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), number + 2), 0);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), number + 1), 1);
     endThisProcessesMarks(folder / TStudyArchive::kStagingFolder);
     TRawFileHolterDatabase next;
     THolterDatabase::StudyData record;
     for (bool more = next.getFirstStudy(record); more; more = next.getNextStudy(record))
-        EXPECT_NE(record.id, left);
-    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(left, "ecg")));
-    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(left, "study")));
+        EXPECT_NE(record.id, number + 2);
+    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(number + 2, "ecg")));
+    EXPECT_FALSE(std::filesystem::exists(folder / TStudyArchive::fileName(number + 2, "study")));
 }
 
 }  // namespace

@@ -581,14 +581,14 @@ protected:
 
 // A restore whose process ends while the archive's second study is on its
 // way: the next start keeps the first, stored whole, and takes out the
-// second; the archive restored again brings the second alone, and once
-// more, nothing.
-TEST_F(ArchiveRecoveryTest, ARestoreCutShortAndMadeAgainLeavesOneCopyOfEachStudy) {
+// second; the archive restored again brings both in anew, beside the first,
+// though all three were made at one moment of one recording.
+TEST_F(ArchiveRecoveryTest, ARestoreCutShortKeepsWhatItStoredAndARestoreAgainBringsEveryStudy) {
     {
         ScopedEnv sourceDir{"RERIDAVO_DATA_DIR", madeFolder(temp.path() / "dated").string()};
         TRawFileHolterDatabase db;
         addAcquiredStudy(db, 20000, "20260302101500");
-        addAcquiredStudy(db, 30000, "20260302101501");
+        addAcquiredStudy(db, 20000, "20260302101500");
         db.saveArchive({"1", "2"}, archive.string());
     }
     runChild(
@@ -612,17 +612,15 @@ TEST_F(ArchiveRecoveryTest, ARestoreCutShortAndMadeAgainLeavesOneCopyOfEachStudy
     }
 
     TRawFileHolterDatabase db;
-    EXPECT_EQ(db.loadArchive(archive.string()), 2);
-    EXPECT_EQ(db.loadArchive(archive.string()), 2);
-
-    EXPECT_FALSE(listedRecord(db, 3).has_value());
-    for (const auto& [number, frames] : {std::pair{1, 20000}, std::pair{2, 30000}}) {
+    EXPECT_EQ(db.loadArchive(archive.string()), 3);
+    for (const int number : {1, 2, 3}) {
         THolterStudy* study = db.openStudy(number);
-        ASSERT_NE(study, nullptr);
-        EXPECT_EQ(study->signal->getSampleCount(), frames);
+        ASSERT_NE(study, nullptr) << number;
+        EXPECT_EQ(study->signal->getSampleCount(), 20000);
         db.closeStudy(study);
     }
-    expectConsistent("a restore cut short and made twice again");
+    EXPECT_FALSE(listedRecord(db, 4).has_value());
+    expectConsistent("a restore cut short and made again");
 }
 
 TEST_F(ArchiveRecoveryTest, KilledRestoresAndImportsLeaveNoHalfStudy) {

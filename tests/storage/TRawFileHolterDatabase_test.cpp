@@ -895,11 +895,15 @@ TEST_F(WorkingSignalTest, RenameReplacesTheStudySignalAndDeleteRemovesAWorkingFi
 // --- archives through the database ---
 
 // An acquired study of three channels with `frameCount` frames, made the way
-// the new-study workflow makes one; returns its number.
-int createAcquiredStudy(TRawFileHolterDatabase& db, const char* surname, int frameCount) {
+// the new-study workflow makes one, and made and recorded at `made`
+// ("yyyyMMddHHmmss") when given; returns its number.
+int createAcquiredStudy(TRawFileHolterDatabase& db, const char* surname, int frameCount,
+                        const std::string& made = {}) {
     PatientData patient = patientRecord(surname);
     StudyData record = studyRecord(0);
     record.status = THolterStudy::NEW_STUDY;
+    record.studyDateTime = made;
+    record.recordingDateTime = made;
     THolterStudy* study = db.createStudyWithPatient(record, patient);
     const std::vector<signed char> frames(static_cast<std::size_t>(frameCount) * 3, 5);
     study->signal->appendSamples(frames.data(), static_cast<int>(frames.size()));
@@ -976,6 +980,69 @@ TEST_F(DatabaseTest, AnArchivedStudyIsRestoredUnderANewNumberInAnotherDatabase) 
     EXPECT_EQ(platform::textContent(header->document_element().child("studyID")), "3");
     EXPECT_EQ(platform::textContent(header->document_element().child("patientID")), "3");
     EXPECT_FALSE(other.isStudyOpen(3)) << "the restore closes what it opened";
+}
+
+// A restore brings every study of the archive in under the next numbers,
+// whatever the database holds: studies made at one moment of one recording
+// (a start's studies of different patients, copies restored before) are
+// each a study of their own.
+TEST_F(DatabaseTest, EveryStudyOfAnArchiveIsRestoredUnderTheNextNumbers) {
+    const std::string made = "20260302101500";
+    struct Case {
+        const char* name;
+        // The surnames of the studies the archive is made from.
+        std::vector<const char*> source;
+        std::vector<std::string> archived;
+        // Those of the database it is restored into, in order; none: the
+        // database the archive was made from.
+        std::vector<const char*> held;
+        // What each restore in turn returns.
+        std::vector<int> returned;
+        // The surnames of the studies listed then, by number from 1.
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"IntoThreeOfTheSameMoment",
+         {"Uno", "Dos", "Tres"},
+         {"2", "1"},
+         {"Cuatro", "Cinco", "Seis"},
+         {5},
+         {"Cuatro", "Cinco", "Seis", "Dos", "Uno"}},
+        {"TwoPatientsOfOneStartBesideAThird",
+         {"Pérez", "López"},
+         {"1", "2"},
+         {"Tercero"},
+         {3},
+         {"Tercero", "Pérez", "López"}},
+        {"IntoItsOwnDatabaseTwice", {"Pérez"}, {"1"}, {}, {2, 3}, {"Pérez", "Pérez", "Pérez"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = root / (std::string(c.name) + ".zip");
+        ::setenv("RERIDAVO_DATA_DIR", madeFolder(root / c.name / "source").c_str(), 1);
+        {
+            TRawFileHolterDatabase db;
+            for (const char* surname : c.source) createAcquiredStudy(db, surname, 4096, made);
+            db.saveArchive(c.archived, archive.string());
+        }
+        if (!c.held.empty()) {
+            ::setenv("RERIDAVO_DATA_DIR", madeFolder(root / c.name / "target").c_str(), 1);
+            TRawFileHolterDatabase db;
+            for (const char* surname : c.held) createAcquiredStudy(db, surname, 4096, made);
+        }
+        TRawFileHolterDatabase db;
+        for (const int returned : c.returned) EXPECT_EQ(db.loadArchive(archive.string()), returned);
+        std::vector<std::string> listed;
+        StudyData record;
+        for (bool more = db.getFirstStudy(record); more; more = db.getNextStudy(record)) {
+            EXPECT_EQ(record.id, static_cast<int>(listed.size()) + 1);
+            PatientData patient;
+            EXPECT_TRUE(db.findPatient(record.patientId, patient));
+            listed.push_back(patient.surname.str());
+            EXPECT_EQ(fs::file_size(db.studyFilePath(record.id, "ecg")), 4096u + 4096u * 3u);
+        }
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 TEST_F(DatabaseTest, ResavingAStudyMissingFromTheTableIsRefused) {

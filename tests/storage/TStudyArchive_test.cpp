@@ -64,8 +64,6 @@ public:
     }
     void appendPatient(const PatientData& record) override { patients.push_back(record); }
     void appendStudy(const StudyData& record) override { studies.push_back(record); }
-    std::vector<StudyData> studyRecords() override { return studies; }
-    bool holdsForGood(int) override { return true; }
     void resaveStudy(int number) override {
         // A resave opens the study, which may make part files before it fails.
         if (number == failingResave) {
