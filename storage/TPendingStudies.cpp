@@ -16,11 +16,14 @@
 #include "platform/Errors.h"
 #include "platform/FileReads.h"
 #include "platform/FileWrites.h"
+#include "platform/FolderLock.h"
 #include "platform/Folders.h"
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
+#include "platform/PrintfTemplate.h"
 #include "platform/ProcessStamp.h"
+#include "platform/Translation.h"
 
 namespace fs = std::filesystem;
 
@@ -86,6 +89,19 @@ bool isChangedFileOf(const std::string& name, int number) {
     return isStudyFileOf(name, number) && !namesNumber(name, number, kMarkExtension);
 }
 
+// The marks the objects of this process hold: a mark that names this
+// process and that none of them holds is one a claim of theirs made.
+std::set<fs::path>& marksHeldHere() {
+    static std::set<fs::path> marks;
+    return marks;
+}
+
+// A removal of `number` that cannot begin, told by `why` (translated, its
+// "%s" the number).
+EHolterError refusedRemoval(int number, const std::string& why) {
+    return EHolterError(fillPrintfTemplate(why, {platform::formatInt(number)}));
+}
+
 template <class Match>
 bool anyRegularFile(const fs::path& folder, Match match) {
     const std::vector<std::string> names = platform::listFiles(folder, "*");
@@ -107,12 +123,26 @@ fs::path TPendingStudies::markOf(int number) const {
     return staging / (platform::formatIntPadded(number, 8) + std::string(kMarkExtension));
 }
 
+TPendingStudies::~TPendingStudies() {
+    for (const int number : held) marksHeldHere().erase(markOf(number));
+}
+
+// A mark written whose name a look cannot confirm (a look at it that fails
+// while its reads work) is told taken: it is this claim's all the same when
+// it names this process and no object of it holds it.
 bool TPendingStudies::claim(int number) {
     const bool claimed = writeMark([&] {
-        return platform::writeNewFileAtomically(markOf(number), platform::currentProcessStamp());
+        const std::string stamp = platform::currentProcessStamp();
+        return platform::writeNewFileAtomically(markOf(number), stamp) ||
+               (stampIn(markOf(number)) == stamp && !marksHeldHere().contains(markOf(number)));
     });
-    if (claimed) held.insert(number);
+    if (claimed) hold(number);
     return claimed;
+}
+
+void TPendingStudies::hold(int number) {
+    held.insert(number);
+    marksHeldHere().insert(markOf(number));
 }
 
 void TPendingStudies::beginRemoval(int number) {
@@ -128,7 +158,40 @@ void TPendingStudies::beginRemoval(int number) {
     } catch (const EHolterError&) {
         claimed = claimEmpty(number);
     }
-    if (!claimed) throw EHolterError("study in use by another program: " + markOf(number).string());
+    if (!claimed) takeOver(number);
+}
+
+// A mark no running process holds is a change cut short, or a study a start
+// kept in doubt: the removal makes it its own, without the note of a stored
+// study (see dropNote), so that a removal cut short is finished by the next
+// open. Where the stamp cannot be written (a full drive) the mark is made
+// empty, which needs no space and names no owner, as claimEmpty does. A
+// start judging the marks, and another removal taking one over, keep to the
+// same lock.
+void TPendingStudies::takeOver(int number) {
+    const platform::FolderLock lock(folder);
+    const fs::path mark = markOf(number);
+    const std::optional<std::string> stamp = stampIn(mark);
+    if (!stamp && platform::lookAt(mark).found())
+        throw refusedRemoval(
+            number, platform::translate("El estudio %s no se puede borrar ahora: no se puede "
+                                        "saber si otro programa lo está cambiando. Vuelva a "
+                                        "intentarlo más tarde."));
+    if (!stamp || platform::isRunningProcessStamp(*stamp))
+        throw refusedRemoval(
+            number, platform::translate("El estudio %s no se puede borrar ahora: otro programa "
+                                        "lo está cambiando. Vuelva a intentarlo cuando ese "
+                                        "programa termine."));
+    try {
+        platform::writeFileAtomically(mark, platform::currentProcessStamp());
+    } catch (const platform::EFolderRefused&) {
+        throw;
+    } catch (const EHolterError&) {
+        if (const std::error_code cut = platform::truncateFile(mark, 0))
+            platform::failWriting("error writing file: " + mark.string(), "truncate", cut.value(),
+                                  mark);
+    }
+    hold(number);
 }
 
 bool TPendingStudies::claimEmpty(int number) {
@@ -145,7 +208,7 @@ bool TPendingStudies::claimEmpty(int number) {
                                   fd >= 0 ? "fsync" : "open", error, markOf(number));
         return true;
     });
-    if (claimed) held.insert(number);
+    if (claimed) hold(number);
     return claimed;
 }
 
@@ -203,7 +266,7 @@ void TPendingStudies::dropNote(int number) {
 void TPendingStudies::end(int number) {
     if ((held.contains(number) || !heldByRunningProcess(number)) &&
         platform::deleteFile(markOf(number))) {
-        held.erase(number);
+        if (held.erase(number) != 0) marksHeldHere().erase(markOf(number));
         noted.erase(number);
     }
     removeEmptyStaging();

@@ -13,16 +13,21 @@
 // boot), claimed before the change begins and removed when it is over. A
 // mark is only ever made where none is, so of two programs on one folder
 // only one changes a number, and neither writes over nor removes the
-// other's mark. A database opened after that process ended takes every
+// other's mark; only a removal takes over a mark that no running process
+// holds (beginRemoval). A database opened after that process ended takes every
 // study it finds marked so out whole (files, staged files, study and
 // patient records), whatever process holds its pid by then, but for one
 // whose mark notes it stored (noteStored) and whose files prove it whole
 // (TStoredStudyCheck), and one whose mark or files cannot be read, which
 // stays marked for a later open to judge: a study is either registered with
-// its files, or gone, and a doubt deletes nothing. UI thread only.
+// its files, or gone, and a doubt deletes nothing: such a study goes only
+// when its user deletes it. UI thread only.
 class TPendingStudies {
 public:
     TPendingStudies(std::filesystem::path databaseFolder, std::filesystem::path stagingFolder);
+    ~TPendingStudies();
+    TPendingStudies(const TPendingStudies&) = delete;
+    TPendingStudies& operator=(const TPendingStudies&) = delete;
 
     // Writes the mark of a change of `number` by this object, whole or not
     // at all and only when the number has no mark: false, touching nothing,
@@ -38,10 +43,13 @@ public:
     // finishes the removal itself: the outcome is the same either way.
     // A number this object holds already (a creation it has not ended) is
     // removed under the mark it has, its note of a stored study taken off
-    // first (a cut, which needs no space either). Throws EHolterError("study in use by
-    // another program: <mark>") when the number has another mark, and ESystemCallError("error
-    // writing file: <mark>") when not even an empty mark can be made (a drive too full for the
-    // staging folder).
+    // first (a cut, which needs no space either); a mark no running process
+    // holds (a change cut short, a study a start kept in doubt) is taken
+    // over the same way. Throws EHolterError, translated and naming the study
+    // by its number, when a running process holds the number's mark (another
+    // program changes the study) or that mark cannot be read, and
+    // ESystemCallError("error writing file: <mark>") when not even an empty
+    // mark can be made (a drive too full for the staging folder).
     void beginRemoval(int number);
     // Notes in this object's mark of `number` that the study's recording is
     // whole at `recordingBytes` bytes: written before the records that make
@@ -97,7 +105,9 @@ public:
     void removeFiles(int number) const;
 
 private:
+    void hold(int number);
     bool claimEmpty(int number);
+    void takeOver(int number);
     void dropNote(int number);
     template <class Write>
     bool writeMark(Write write);

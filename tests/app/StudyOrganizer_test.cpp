@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +19,13 @@
 #include "model/THolterStudy.h"
 #include "platform/BusyWindow.h"
 #include "platform/FolderLossText.h"
+#include "platform/ProcessStamp.h"
 #include "platform/Translation.h"
 #include "storage/TStudyArchive.h"
 #include "storage/TZipFile.h"
 #include "tests/app/support/RecordsDatabase.h"
 #include "tests/support/EndedProcess.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"
 
@@ -135,6 +138,64 @@ TEST_F(StudyOrganizerTest, DeletingWithAnOpenStudyDeletesNoneAndNoKeepsAll) {
     prompt.answer(platform::PromptAnswer::Yes);
     form.deleteSelected();
     EXPECT_EQ(numbersOf(form), (std::vector<int>{5, 2, 1}));
+}
+
+// A study a start could not judge, left marked by a program that ended
+// (its store noted whole, its document no longer XML), is the user's to
+// delete: asked as for any study, it goes with its files and its mark, and
+// the other studies stay. While its mark cannot be read the deletion is
+// refused in the user's words, naming the study, and changes nothing.
+TEST_F(StudyOrganizerTest, AStudyInDoubtIsDeletedWithItsMarkAsAnyStudy) {
+    const int kept = records.createStudyWithFiles("Pérez", "Ana");
+    const int doubt = records.createStudyWithFiles("Duda", "Ana");
+    const std::filesystem::path folder = records.db().databaseFolder();
+    const std::filesystem::path staging = folder / TStudyArchive::kStagingFolder;
+    std::filesystem::create_directories(staging);
+    const auto recordingBytes =
+        std::filesystem::file_size(folder / TStudyArchive::fileName(doubt, "ecg"));
+    std::ofstream(staging / TStudyArchive::fileName(doubt, "pending"))
+        << platform::currentProcessStamp() << "\nstored " << recordingBytes;
+    endThisProcessesMarks(staging);
+    std::ofstream(folder / TStudyArchive::fileName(doubt, "study")) << "\x01\x02 no XML";
+    const auto filesOf = [&](int number) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().stem() == TStudyArchive::fileName(number, "").substr(0, 8))
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> keptFiles = filesOf(kept);
+    const std::vector<std::string> doubtFiles = filesOf(doubt);
+    form.fillStudyList({});
+    const auto deleteFirstRow = [&] {
+        selectRows(form, {0});
+        ASSERT_EQ(form.selectedStudies(), std::vector<int>{doubt});
+        prompt.answer(platform::PromptAnswer::Yes);
+        form.deleteSelected();
+    };
+    {
+        FileSystemRules unreadMark;
+        unreadMark.failingOpens = {TStudyArchive::fileName(doubt, "pending"), EIO, 1000};
+        const ScopedFileSystemRules rules(unreadMark);
+        deleteFirstRow();
+    }
+    ASSERT_EQ(prompt.messages().size(), 2u);
+    EXPECT_EQ(prompt.texts()[1], "El estudio " + std::to_string(doubt) +
+                                     " no se puede borrar ahora: no se puede saber si otro "
+                                     "programa lo está cambiando. Vuelva a intentarlo más "
+                                     "tarde.");
+    EXPECT_EQ(filesOf(doubt), doubtFiles);
+    EXPECT_TRUE(std::filesystem::exists(staging / TStudyArchive::fileName(doubt, "pending")));
+
+    deleteFirstRow();
+
+    ASSERT_EQ(prompt.messages().size(), 3u) << prompt.texts().back();
+    EXPECT_EQ(prompt.messages()[2].kind, ScriptedUserPrompt::Kind::Question);
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{kept, 4, 3, 2, 1}));
+    EXPECT_TRUE(filesOf(doubt).empty());
+    EXPECT_FALSE(std::filesystem::exists(staging));
+    EXPECT_EQ(filesOf(kept), keptFiles);
 }
 
 // Each restore brings the archived study in anew, the study it was made of

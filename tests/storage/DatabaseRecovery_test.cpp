@@ -34,6 +34,7 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/ProcessStamp.h"
+#include "platform/Translation.h"
 #include "storage/TPendingStudies.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/storage/support/KilledRoads.h"
@@ -475,23 +476,32 @@ FileSystemRules failingOpensOf(const char* name, int error) {
 void truncateToHalf(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
 
 class UnreadableAtStartTest : public DatabaseRecoveryTest,
-                              public ::testing::WithParamInterface<UnreadableAtStart> {};
+                              public ::testing::WithParamInterface<UnreadableAtStart> {
+protected:
+    // The studies of storeTwoStudies, the second left marked by a process
+    // killed after its store; the second's number.
+    int storeAndLeaveMarked() {
+        return storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
+            leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
+        });
+    }
 
-TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
-    const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
-        leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
-    });
-    const auto filesOfStudy = [&] {
+    // The files of study `number`, by name, with their bytes.
+    std::vector<std::pair<std::string, std::string>> filesOfStudy(int number) const {
         std::vector<std::pair<std::string, std::string>> files;
         for (const std::string& name : namesIn(folder))
             if (studyNumberOf(name) == number)
                 files.emplace_back(name, readWholeFile(folder / name));
         std::sort(files.begin(), files.end());
         return files;
-    };
-    const auto stored = filesOfStudy();
+    }
+};
+
+TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
+    const int number = storeAndLeaveMarked();
+    const auto stored = filesOfStudy(number);
     if (GetParam().damage) GetParam().damage(folder);
-    const auto damaged = filesOfStudy();
+    const auto damaged = filesOfStudy(number);
     const fs::path mark = folder / "temp" / "00000002.pending";
     const std::string marked = readWholeFile(mark);
 
@@ -501,7 +511,7 @@ TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
             const ScopedFileSystemRules rules(GetParam().rules);
             TRawFileHolterDatabase db;
         }
-        EXPECT_EQ(filesOfStudy(), damaged);
+        EXPECT_EQ(filesOfStudy(number), damaged);
         EXPECT_EQ(readWholeFile(mark), marked);
         const auto records = log.records();
         EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& record) {
@@ -515,6 +525,36 @@ TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
     EXPECT_FALSE(fs::exists(mark));
     EXPECT_TRUE(listedRecord(db, number).has_value());
     expectStoredWhole(db, number);
+}
+
+// The study a start keeps in doubt is its user's to delete, in the same
+// run: the deletion takes out its files, records and mark, and leaves the
+// other study as it was.
+TEST_P(UnreadableAtStartTest, TheUsersDeletionTakesItOutWithItsMark) {
+    const int number = storeAndLeaveMarked();
+    const auto first = filesOfStudy(1);
+    if (GetParam().damage) GetParam().damage(folder);
+    const fs::path mark = folder / "temp" / "00000002.pending";
+    std::optional<TRawFileHolterDatabase> db;
+    {
+        const ScopedFileSystemRules rules(GetParam().rules);
+        db.emplace();
+    }
+    ASSERT_TRUE(fs::exists(mark)) << "kept in doubt";
+
+    db->deleteStudy(number);
+
+    EXPECT_FALSE(fs::exists(folder / "temp"));
+    EXPECT_TRUE(filesOfStudy(number).empty());
+    EXPECT_FALSE(listedRecord(*db, number).has_value());
+    PatientData patient;
+    EXPECT_FALSE(db->findPatient(number, patient));
+    EXPECT_EQ(filesOfStudy(1), first);
+    db.reset();
+    TRawFileHolterDatabase next;
+    EXPECT_TRUE(listedRecord(next, 1).has_value());
+    EXPECT_FALSE(listedRecord(next, number).has_value());
+    expectConsistent("a study in doubt deleted");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -544,6 +584,69 @@ INSTANTIATE_TEST_SUITE_P(
                 recording.write(noZero.data(), static_cast<std::streamsize>(noZero.size()));
             }}),
     [](const ::testing::TestParamInfo<UnreadableAtStart>& info) {
+        return std::string(info.param.name);
+    });
+
+// A deletion whose mark a folder answers only in part. A look at its new
+// mark that fails while the mark reads: the deletion is over all the same,
+// and no mark of it is left for the next start to take the study out by.
+// The mark of a change cut short that cannot be read: the deletion is
+// refused in the user's words, naming the study, and changes nothing; the
+// next start that reads the mark keeps the study stored whole.
+struct HalfAnsweredMark {
+    const char* name;
+    bool markedBefore;
+    FileSystemRules rules;
+    std::string refusal;  // empty: deleted
+};
+
+void PrintTo(const HalfAnsweredMark& row, std::ostream* out) { *out << row.name; }
+
+class HalfAnsweredMarkTest : public DatabaseRecoveryTest,
+                             public ::testing::WithParamInterface<HalfAnsweredMark> {};
+
+TEST_P(HalfAnsweredMarkTest, ADeletionIsOverOrRefusedInTheUsersWords) {
+    const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
+        if (GetParam().markedBefore)
+            leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
+    });
+    std::string refusal;
+    {
+        const ScopedFileSystemRules rules(GetParam().rules);
+        TRawFileHolterDatabase db;
+        try {
+            db.deleteStudy(number);
+        } catch (const EHolterError& error) {
+            refusal = error.what();
+        }
+    }
+    EXPECT_EQ(refusal, GetParam().refusal);
+
+    TRawFileHolterDatabase db;
+    const bool kept = !GetParam().refusal.empty();
+    EXPECT_FALSE(fs::exists(folder / "temp"));
+    EXPECT_EQ(listedRecord(db, number).has_value(), kept);
+    EXPECT_EQ(fs::exists(db.studyFilePath(number, "ecg")), kept);
+    if (kept) expectStoredWhole(db, number);
+    expectConsistent(GetParam().name);
+}
+
+FileSystemRules failingLooksOf(const char* name, int error) {
+    FileSystemRules rules;
+    rules.failingLooks = {name, error};
+    return rules;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, HalfAnsweredMarkTest,
+    ::testing::Values(HalfAnsweredMark{"LookAtTheNewMarkFails", false,
+                                       failingLooksOf("00000002.pending", EIO), ""},
+                      HalfAnsweredMark{
+                          "MarkOfAChangeCutShortUnread", true,
+                          failingOpensOf("00000002.pending", EIO),
+                          "El estudio 2 no se puede borrar ahora: no se puede saber si otro "
+                          "programa lo está cambiando. Vuelva a intentarlo más tarde."}),
+    [](const ::testing::TestParamInfo<HalfAnsweredMark>& info) {
         return std::string(info.param.name);
     });
 
@@ -877,7 +980,7 @@ TEST_F(DatabaseRecoveryTest, AProgramKilledBesideAnotherLeavesEveryStudyOpenable
 
 // The mark of a change another running program holds is never written over
 // nor removed: a new study and a new patient pass its number over, and a
-// deletion of it is refused.
+// deletion of it is refused in the user's language, naming the study.
 TEST_F(DatabaseRecoveryTest, AMarkAnotherRunningProgramHoldsIsLeftAlone) {
     TRawFileHolterDatabase db;
     addAcquiredStudy(db, 500);
@@ -900,7 +1003,23 @@ TEST_F(DatabaseRecoveryTest, AMarkAnotherRunningProgramHoldsIsLeftAlone) {
     PatientData patient;
     db.addPatient(patient);
     EXPECT_EQ(patient.id, 4);
-    EXPECT_THROW(db.deleteStudy(2), EHolterError);
+    const std::pair<const char*, const char*> refusals[] = {
+        {"",
+         "El estudio 2 no se puede borrar ahora: otro programa lo está cambiando. Vuelva a "
+         "intentarlo cuando ese programa termine."},
+        {"en",
+         "Study 2 cannot be deleted now: another program is changing it. Try again once "
+         "that program has ended."}};
+    for (const auto& [language, refusal] : refusals) {
+        platform::setLanguage(language);
+        try {
+            db.deleteStudy(2);
+            ADD_FAILURE() << "deleted";
+        } catch (const EHolterError& error) {
+            EXPECT_EQ(std::string(error.what()), refusal);
+        }
+    }
+    platform::setLanguage("");
     EXPECT_EQ(readWholeFile(mark), stamp);
 
     release.write(0);

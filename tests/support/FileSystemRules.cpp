@@ -222,8 +222,22 @@ ScopedFileSystemRules::~ScopedFileSystemRules() {
     nodesByName().clear();
 }
 
+namespace {
+
+// One of the failing looks of the rules in force, when `path` is its name.
+bool failsToLook(const char* path) {
+    const FileSystemRules::FailingLooks& failing = rulesInForce().failingLooks;
+    if (failing.name.empty() || std::filesystem::path(path).filename() != failing.name)
+        return false;
+    errno = failing.error;
+    return true;
+}
+
+}  // namespace
+
 extern "C" int lstat(const char* path, struct stat* info) noexcept {
     holdIfHung("lstat", path);
+    if (failsToLook(path)) return -1;
     const int result =
         static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, info, AT_SYMLINK_NOFOLLOW));
     if (result == 0 && rulesInForce().nodeNumbersByName && S_ISREG(info->st_mode)) {
@@ -247,6 +261,7 @@ extern "C" int lstat(const char* path, struct stat* info) noexcept {
 extern "C" int stat(const char* path, struct stat* info) noexcept {
     holdIfHung("stat", path);
     if (rulesInForce().onStat) rulesInForce().onStat(path);
+    if (failsToLook(path)) return -1;
     return static_cast<int>(::syscall(SYS_newfstatat, AT_FDCWD, path, info, 0));
 }
 

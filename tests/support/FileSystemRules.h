@@ -34,9 +34,10 @@
 // another by another computer seems to be the same file; positioned writes
 // that hang for good, as on a network folder that stopped answering;
 // fdatasync failing as fsync does; reads seen, held up or failed by the
-// test; and the next opens of a file of a given name failing with an
+// test; the next opens of a file of a given name failing with an
 // error of the test's choice (EIO, ENOTCONN: a network folder
-// reconnecting), then opening again. The test program's own link(),
+// reconnecting), then opening again; and the looks at a file of a given
+// name failing. The test program's own link(),
 // linkat(), flock(), fchmod(), fsync(), fdatasync(), pwrite(), mkdir(),
 // open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in
 // for the C library's and keep to the rules in force (fopen(), and so the
@@ -77,6 +78,13 @@ struct FileSystemRules {
     // write() to a regular file failing with this error (ENOSPC for a full
     // drive: the streams of files saved whole); pipes and terminals go on.
     int writeError = 0;
+    // stat() and lstat() of a file of this name (without its folder)
+    // failing with this error, as a network folder may fail a look at a
+    // name while its opens and reads go on.
+    struct FailingLooks {
+        std::string name;
+        int error = 0;
+    } failingLooks = {};
 };
 
 // How many of the failing opens the rules in force set have not failed yet.
