@@ -77,7 +77,10 @@ public:
     void updateActions();
 
     // Runs the study's analyses behind the centred progress panel; panel,
-    // start page and cursor come back on every path.
+    // start page and cursor come back on every path. A run refused because
+    // the database folder did not answer leaves the pages of results of the
+    // study's window saying so (TMDIChild::showResultsUnreadable) until a
+    // run reads them, and is thrown for the caller to tell.
     void updateResults(THolterStudy& study);
     // Makes the study's window and hands it the study and its analyses.
     TMDIChild& openStudyWindow(THolterStudy& study, std::unique_ptr<TAnalysisSet> analyses);
@@ -138,6 +141,8 @@ private:
     void stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&));
     void placeProgressPanel();
     void autoUpdate(TMDIChild& child);
+    void analyze(THolterStudy& study);
+    TMDIChild* windowOf(const THolterStudy& study) const;
     void setEnabled(MainAction command, bool enabled);
 
     std::unique_ptr<THolterDatabase> ownDatabase;
@@ -153,6 +158,11 @@ private:
     std::unique_ptr<TFormOpenStudy> studyChooser;
     std::filesystem::path helpFilePath;
     bool updating = false;  // an automatic update runs
+    // The folder whose refusal of a run was told since the user's last
+    // command, empty when none was: automatic updates of results that could
+    // not be read are tried again only once it answers, and their refusals
+    // are not told again.
+    std::filesystem::path refusalTold;
     // The options as this window last stored them: Exit stores them, and
     // the window's end stores them again only when they changed since.
     struct StoredOptions {
