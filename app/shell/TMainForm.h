@@ -40,9 +40,11 @@ class THolterStudy;
 // the study windows and the chooser. The action states come from one update
 // pass (updateActions), run by a timer and after every command; the pass
 // also starts the automatic results update, which never re-enters and never
-// runs while a modal dialog is up. Commands whose dialogs live elsewhere are
-// plugged in with setCommand. No exception leaves a command: each is shown
-// through the message service. UI thread only.
+// runs while a modal dialog is up; once a refusal of it was told (the folder
+// did not answer) it is tried again only once the folder answers, and told
+// again only after the user's next command. Commands whose dialogs live
+// elsewhere are plugged in with setCommand. No exception leaves a command:
+// each is shown through the message service. UI thread only.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
