@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 #include <chrono>
 #include <filesystem>
@@ -214,15 +215,16 @@ TEST_F(UnansweredFolderRoads, OpeningAStudyFromTheChooserIsRefusedOnceAndOpensLa
     }
 }
 
-// An edit left the study's results out of date, and the arrhythmia page is
-// asked for while the folder does not answer (its hold unconfirmed, as a
+// A class edit (a class of early pairs reclassified ventricular) left the study's
+// results out of date, and the arrhythmia page is asked for while the
+// folder does not answer (its hold unconfirmed, as a
 // stopped disk leaves it): the run that would bring them up to date is
 // refused in one box, the page says in its place that its data cannot be
 // read and takes no input (never the results of before the edit), and the
 // start page stays hidden under the study window. The update passes that
 // follow (the window's timer) tell nothing more and call nothing there;
 // the user's F5 asks again, told in one box more. Once the folder answers,
-// the page shows the study's results by itself.
+// the page shows the edit's results by itself.
 TEST_F(UnansweredFolderRoads, AResultsPageThatCannotBeReadSaysSoOnceAndFillsOnceTheFolderAnswers) {
     TStudyPageRegistry& pages = TStudyPageRegistry::instance();
     pages.add(StudyView::Arrhythmia, [](QWidget* parent, IStudyPageEvents& events) {
@@ -230,17 +232,26 @@ TEST_F(UnansweredFolderRoads, AResultsPageThatCannotBeReadSaysSoOnceAndFillsOnce
     });
     const std::shared_ptr<void> registered(
         nullptr, [&pages](void*) { pages.remove(StudyView::Arrhythmia); });
-    // More beats than the beat list holds read at once: a run reads its
-    // first ones again from the folder.
+    // More beats than the beat list holds read at once (a run reads its
+    // first ones again from the folder): normal beats at 75 bpm in class 1,
+    // with an early pair every ten beats in class 2.
     const int withBeats = data.addStudy(THolterStudy::PROCESSED_STUDY, 300);
     {
         THolterStudy* made = data.db->openStudy(withBeats);
         made->classification->createClass(1);
+        made->classification->createClass(2);
+        double time = 1.0;
         for (int i = 0; i < 290; ++i) {
+            const bool early = i % 10 == 5 || i % 10 == 6;
+            const double rr = early ? 0.45 : 0.8;
+            time += rr;
             TBeat beat;
-            beat.time = 1.0 + i;
+            beat.time = time;
             beat.duration = 0.1;
-            made->classification->getClass(1)->addBeat(made->beats->addBeat(beat));
+            beat.setValue(TBeat::RR, rr);
+            beat.setValue(TBeat::REFERENCE_RR, 0.8);
+            beat.setValue(TBeat::HEART_RATE, 75.0);
+            made->classification->getClass(early ? 2 : 1)->addBeat(made->beats->addBeat(beat));
         }
         data.db->saveStudy(made);
         data.db->closeStudy(made);
@@ -257,7 +268,14 @@ TEST_F(UnansweredFolderRoads, AResultsPageThatCannotBeReadSaysSoOnceAndFillsOnce
     // The arrhythmia page's tree: the only tree of the window.
     const QTreeWidget* page = child->findChild<QTreeWidget*>();
     ASSERT_NE(page, nullptr);
-    study.setModified();
+    const auto treeTexts = [page] {
+        std::vector<std::string> texts;
+        for (QTreeWidgetItemIterator node(const_cast<QTreeWidget*>(page)); *node; ++node)
+            texts.push_back(qtText::toStdString((*node)->text(0)));
+        return texts;
+    };
+    const std::vector<std::string> beforeTheEdit = treeTexts();
+    study.reclassifyClass(2, "V");
     stopAnswering();
     held.fallSilentAfter(0, kHungBound);
 
@@ -302,6 +320,7 @@ TEST_F(UnansweredFolderRoads, AResultsPageThatCannotBeReadSaysSoOnceAndFillsOnce
     EXPECT_FALSE(noticeShown());
     EXPECT_TRUE(page->isEnabled());
     EXPECT_TRUE(child->isViewVisible(StudyView::Arrhythmia));
+    EXPECT_NE(treeTexts(), beforeTheEdit);
     EXPECT_EQ(toldSince().size(), 2u) << "nothing more told";
 }
 
