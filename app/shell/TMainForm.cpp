@@ -498,11 +498,8 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     placeProgressPanel();
 }
 
-// The run reads the study's files on the database folder, a piece at a
-// time: one operation of the door, so that the waits of a folder that
-// answers each read late add up, and once past a second the window is
-// painted again and told that the folder answers slowly while the run goes
-// on (each read alone would be an operation of its own, too short to tell).
+// The study's window, if it has one, is looked up once the run is over,
+// never kept across the run's waits for the folder.
 void TMainForm::updateResults(THolterStudy& study) {
     try {
         analyze(study);
@@ -514,6 +511,11 @@ void TMainForm::updateResults(THolterStudy& study) {
     if (TMDIChild* window = windowOf(study)) window->showResultsRead();
 }
 
+// The run reads the study's files on the database folder, a piece at a
+// time: one operation of the door, so that the waits of a folder that
+// answers each read late add up, and once past a second the window is
+// painted again and told that the folder answers slowly while the run goes
+// on (each read alone would be an operation of its own, too short to tell).
 void TMainForm::analyze(THolterStudy& study) {
     TAnalysisProgress progress(*analysisProgressBar);
     platform::WaitCursor cursor;
