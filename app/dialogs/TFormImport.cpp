@@ -57,8 +57,8 @@ bool TFormImport::listFile(const std::string& path, QTreeWidgetItem& row) {
 TRecordingListForm::RowImport TFormImport::importRow(const QTreeWidgetItem& row) {
     const std::string path = pathOf(row);
     if (copyMode) return copyAndLoad(std::filesystem::path(path).replace_extension(".*"));
-    if (road.importFile(path)) return RowImport::Imported;
-    return road.refusedByTheFolder() ? RowImport::FolderRefused : RowImport::NotImported;
+    const bool imported = road.importFile(path);
+    return importedBy(imported, road.refusedByTheFolder(), road.keptAcquired());
 }
 
 TRecordingListForm::RowImport TFormImport::copyAndLoad(const std::string& mask) {

@@ -26,6 +26,6 @@ bool TFormImportLegacy::listFile(const std::string& path, QTreeWidgetItem& row) 
 }
 
 TRecordingListForm::RowImport TFormImportLegacy::importRow(const QTreeWidgetItem& row) {
-    if (road.importLegacyFile(pathOf(row))) return RowImport::Imported;
-    return road.refusedByTheFolder() ? RowImport::FolderRefused : RowImport::NotImported;
+    const bool imported = road.importLegacyFile(pathOf(row));
+    return importedBy(imported, road.refusedByTheFolder(), road.keptAcquired());
 }

@@ -95,6 +95,13 @@ std::string TRecordingListForm::folder() const {
     return qtText::toStdString(labelImportDir->text());
 }
 
+TRecordingListForm::RowImport TRecordingListForm::importedBy(bool imported, bool folderRefused,
+                                                             bool keptAcquired) {
+    if (imported) return RowImport::Imported;
+    if (!folderRefused) return RowImport::NotImported;
+    return keptAcquired ? RowImport::KeptThenRefused : RowImport::FolderRefused;
+}
+
 std::string TRecordingListForm::pathOf(const QTreeWidgetItem& row) const {
     return (std::filesystem::path(folder()) / qtText::toStdString(row.text(0))).string();
 }
@@ -124,8 +131,11 @@ void TRecordingListForm::btImportClick() {
     for (QTreeWidgetItem* row : rows) {
         const RowImport outcome = importRow(*row);
         // Another import now would wait for the folder again: the road told
-        // the refusal, in one box, and the rows not imported stay selected.
-        if (outcome == RowImport::FolderRefused) return;
+        // the refusal, in one box, and the rows not imported stay selected;
+        // a file whose study was stored is in the database, not to be
+        // imported twice.
+        if (outcome == RowImport::KeptThenRefused) row->setSelected(false);
+        if (outcome == RowImport::FolderRefused || outcome == RowImport::KeptThenRefused) return;
         if (outcome == RowImport::NotImported) {
             // The database's folder lost: the road told so, and nothing more
             // can be imported nor reported as imported; the list goes with it.

@@ -18,9 +18,10 @@ class QTreeWidgetItem;
 // sido importados" when every file went in, else the names of those that did
 // not, and the focus goes to the list. When the database's folder is lost
 // on the way, the import road tells it and the dialog closes; when it does
-// not answer, the road tells it and the run stops there, the rows not
-// imported left selected. Subclasses fill the rows and import one row. UI
-// thread only.
+// not answer, the road tells it in one box and the run stops there, the
+// rows not imported left selected (a file whose study was stored acquired
+// before its processing was refused is in the database: deselected).
+// Subclasses fill the rows and import one row. UI thread only.
 class TRecordingListForm : public ModalForm {
     Q_OBJECT
 
@@ -28,8 +29,9 @@ public:
     // What became of one row's import.
     enum class RowImport {
         Imported,
-        NotImported,   // the reason was shown
-        FolderRefused  // the database's folder did not answer (shown): the rest waits
+        NotImported,     // the reason was shown
+        FolderRefused,   // the database's folder did not answer (shown): the rest waits
+        KeptThenRefused  // as FolderRefused, once its study was stored acquired
     };
 
     // Handlers, public so that tests drive the dialog as the user would.
@@ -62,6 +64,10 @@ protected:
     virtual bool isCandidate(const std::string& fileName) const = 0;
     // Imports one selected row.
     virtual RowImport importRow(const QTreeWidgetItem& row) = 0;
+    // What became of a row, from what the import road answered and then
+    // said of the import: refused because the database's folder did not
+    // answer, and whether it had stored its study acquired before.
+    static RowImport importedBy(bool imported, bool folderRefused, bool keptAcquired);
 
     std::string pathOf(const QTreeWidgetItem& row) const;
 

@@ -60,19 +60,24 @@ bool TImportRoad::importLegacyFile(const std::string& path) {
 
 bool TImportRoad::run(const std::function<bool()>& import) {
     folderRefused = false;
+    acquiredKept = false;
     bool kept = false;
     const bool ran = studyCreation::guard(
-        database,
-        [this, &import, &kept] {
-            try {
-                kept = import();
-            } catch (const platform::EFolderUnreachable&) {
-                folderRefused = true;
-                throw;
-            }
-        },
+        database, [this, &import, &kept] { notingRefusal([&import, &kept] { kept = import(); }); },
         writeFailure::Road::Import);
     return ran && kept;
+}
+
+// A step refused because the database folder did not answer is noted, for
+// the dialog to stop its run there, and thrown on for the step's guard to
+// tell, once.
+void TImportRoad::notingRefusal(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const platform::EFolderUnreachable&) {
+        folderRefused = true;
+        throw;
+    }
 }
 
 bool TImportRoad::importCurrent(const std::string& path) {
@@ -115,7 +120,11 @@ bool TImportRoad::acquireAndProcess(TCreatedStudy& created, const std::string& p
     }
     created.storeAcquired();
     // From here on the study is kept acquired, whatever its processing meets.
+    acquiredKept = true;
     return studyCreation::guard(
-        database, [this, &created] { roads.processImported(created.release()); },
+        database,
+        [this, &created] {
+            notingRefusal([this, &created] { roads.processImported(created.release()); });
+        },
         writeFailure::Road::Processing);
 }

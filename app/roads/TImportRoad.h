@@ -31,9 +31,13 @@ public:
     // Whether the last import was refused because the database folder did
     // not answer (it was told): another import now would wait for it again.
     bool refusedByTheFolder() const { return folderRefused; }
+    // Whether the last import stored its study acquired before it stopped
+    // (its processing refused or failed): the file is in the database.
+    bool keptAcquired() const { return acquiredKept; }
 
 private:
     bool run(const std::function<bool()>& import);
+    void notingRefusal(const std::function<void()>& step);
     bool importCurrent(const std::string& path);
     bool importLegacy(const std::string& path);
     bool acquireAndProcess(TCreatedStudy& created, const std::string& path, int channels,
@@ -43,4 +47,5 @@ private:
     TStudyRoads& roads;
     QWidget* parent;
     bool folderRefused = false;
+    bool acquiredKept = false;
 };

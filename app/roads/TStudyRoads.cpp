@@ -14,6 +14,7 @@
 #include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "platform/WriteOperation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
@@ -181,10 +182,19 @@ THolterStudy* TStudyRoads::processToStored(THolterStudy* study) {
     THolterStudy* filtered = preProcess(closer.release());
     if (filtered == nullptr) return nullptr;
     closer.reset(filtered);
-    if (!process(*filtered)) return nullptr;
-    stored.emplace();
-    filtered->status = THolterStudy::PROCESSED_STUDY;
-    database.saveStudy(filtered);
+    try {
+        if (!process(*filtered)) return nullptr;
+        stored.emplace();
+        filtered->status = THolterStudy::PROCESSED_STUDY;
+        database.saveStudy(filtered);
+    } catch (const platform::EFolderUnreachable&) {
+        // The study stays as it was stored before its processing, as the
+        // road tells: what the processing made and the folder did not take
+        // on the study's closing is no loss to tell again.
+        const platform::unsavedWork::Dropping dropped;
+        const StudyCloser closing(database, closer.release());
+        throw;
+    }
     return closer.release();
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/TMDIChild.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -24,6 +25,7 @@
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
+#include "platform/FolderLossText.h"
 #include "platform/NumberText.h"
 #include "platform/PrintfTemplate.h"
 #include "platform/Translation.h"
@@ -61,6 +63,15 @@ TMDIChild::TMDIChild(THolterDatabase& database, const TStudyPageRegistry& pages,
     splitterData->setStretchFactor(0, 1);
     splitterData->setStretchFactor(1, 0);
     layout->addWidget(splitterData);
+    // Drawn as the strip draws what it cannot read (TScrolledPicture).
+    unreadableResults = new QLabel(panelView);
+    unreadableResults->setAlignment(Qt::AlignCenter);
+    unreadableResults->setWordWrap(true);
+    unreadableResults->setMargin(8);
+    unreadableResults->setBackgroundRole(QPalette::Base);
+    unreadableResults->setAutoFillBackground(true);
+    unreadableResults->hide();
+    panelView->installEventFilter(this);
     connect(splitterECG, &QSplitter::splitterMoved, this,
             platform::guarded(this, &TMDIChild::splitterECGMoved));
     createPages(pages);
@@ -147,6 +158,47 @@ void TMDIChild::showPage(StudyView view) {
     } else {
         summary->hide();
     }
+    coverResultsPage();
+}
+
+void TMDIChild::showResultsUnreadable(const std::filesystem::path& folder) {
+    unreadableResults->setText(qtText::toQString(
+        platform::folderLossText::notAnsweringNow(folder) + "\n\n" +
+        platform::translate("Los datos de esta página no se pueden leer ahora. Se mostrarán en "
+                            "cuanto la carpeta vuelva a responder.")));
+    coverResultsPage();
+}
+
+void TMDIChild::showResultsRead() {
+    unreadableResults->clear();
+    coverResultsPage();
+}
+
+std::string TMDIChild::resultsNotice() const {
+    return qtText::toStdString(unreadableResults->text());
+}
+
+// The page stays the view shown (its command checked, its results brought
+// up to date as it asks), under the notice.
+void TMDIChild::coverResultsPage() {
+    const bool unreadable = !unreadableResults->text().isEmpty();
+    bool covered = false;
+    for (const StudyViewRow& row : StudyViewTable::rows()) {
+        if (row.panel != ViewPanel::PageArea) continue;
+        QWidget* shown = page(row.view).widget();
+        const bool cover = unreadable && row.autoUpdate;
+        shown->setEnabled(!cover);
+        covered = covered || (cover && !shown->isHidden());
+    }
+    unreadableResults->setGeometry(panelView->rect());
+    unreadableResults->setVisible(covered);
+    if (covered) unreadableResults->raise();
+}
+
+bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == panelView && event->type() == QEvent::Resize)
+        unreadableResults->setGeometry(panelView->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMDIChild::hideView(StudyView view) {

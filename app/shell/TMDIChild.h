@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "app/pages/TStudyPage.h"
 
+class QLabel;
 class QSplitter;
 class TAnalysisSet;
 class THolterDatabase;
@@ -48,6 +50,16 @@ public:
     void hideView(StudyView view);
     bool isViewVisible(StudyView view) const;
 
+    // The study's results could not be read because `folder` did not
+    // answer: the pages that show them (StudyViewTable's autoUpdate column)
+    // are covered by a notice that says so (translated) and take no input,
+    // never showing results that are not the study's, until showResultsRead
+    // once they were read.
+    void showResultsUnreadable(const std::filesystem::path& folder);
+    void showResultsRead();
+    // What covers the pages of results; empty while they are shown.
+    std::string resultsNotice() const;
+
     // The program ends with nobody to ask (a signal): what the pages hold
     // typed and unsaved is stored in the study (ITypedWorkPage), named as
     // the user is told of it, for the end to save with the study.
@@ -71,6 +83,7 @@ public:
 protected:
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TStudyPage& page(StudyView view) const;
@@ -91,6 +104,7 @@ private:
     void moveStripToRhythmEvent();
     void moveStripToTime(StudyView view);
     void closeStudy();
+    void coverResultsPage();
 
     THolterDatabase& database;
     THolterStudy* boundStudy = nullptr;
@@ -100,6 +114,7 @@ private:
     QWidget* panelView;
     QWidget* panelECG;
     QWidget* panelData;
+    QLabel* unreadableResults;  // over the page area, shown by coverResultsPage
     std::map<StudyView, std::unique_ptr<TStudyPage>> studyPages;
     int ecgHeight = 198;
 };

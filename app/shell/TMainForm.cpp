@@ -33,6 +33,7 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/Translation.h"
 #include "platform/WriteOperation.h"
@@ -53,10 +54,12 @@ constexpr int kPanelWidth = 201;
 constexpr int kPanelHeight = 47;
 
 // Shows the progress panel for one analysis run and brings the start page
-// back on every path.
+// back on every path where it was shown: over a study window it stays
+// hidden.
 class ProgressPanelShown {
 public:
-    ProgressPanelShown(QWidget& panel, QWidget& home) : panel(panel), homePage(home) {
+    ProgressPanelShown(QWidget& panel, QWidget& home)
+        : panel(panel), homePage(home), homeShown(!home.isHidden()) {
         homePage.hide();
         panel.show();
         panel.raise();
@@ -64,6 +67,7 @@ public:
     }
     ~ProgressPanelShown() {
         panel.hide();
+        if (!homeShown) return;
         homePage.show();
         homePage.repaint();
     }
@@ -73,6 +77,7 @@ public:
 private:
     QWidget& panel;
     QWidget& homePage;
+    bool homeShown;
 };
 
 std::string valueOr(const THolterStudy::TextMap& map, const char* key) {
@@ -270,6 +275,7 @@ void TMainForm::onCommand(MainAction command, void (TMainForm::*handler)()) {
 // A command that writes changes the open study or the settings kept in the
 // database: a full drive is told with what that keeps.
 void TMainForm::runCommand(const std::function<void()>& body) {
+    refusalTold.clear();
     writeFailure::guard(body, writeFailure::Road::StudyEdit);
     updateActions();
 }
@@ -374,8 +380,19 @@ void TMainForm::autoUpdate(TMDIChild& child) {
     for (const TViewCommand& view : TMainActions::viewCommands())
         wanted = wanted || (view.autoUpdate && action(view.action)->isChecked());
     if (!wanted) return;
+    // One box for a refused run until the user acts again: meanwhile the
+    // pages say that their results cannot be read, and the run is tried
+    // again, untold, once the folder answers.
+    const bool untold = !refusalTold.empty() && !child.resultsNotice().empty();
+    if (untold && !platform::heldFolders::answersNow(refusalTold)) return;
     updating = true;
-    platform::guardSlot([this, study] { updateResults(*study); });
+    platform::guardSlot([this, study, untold] {
+        try {
+            updateResults(*study);
+        } catch (const platform::EFolderUnreachable&) {
+            if (!untold) throw;
+        }
+    });
     updating = false;
 }
 
@@ -481,12 +498,25 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     placeProgressPanel();
 }
 
+// The study's window, if it has one, is looked up once the run is over,
+// never kept across the run's waits for the folder.
+void TMainForm::updateResults(THolterStudy& study) {
+    try {
+        analyze(study);
+    } catch (const platform::EFolderUnreachable& refused) {
+        refusalTold = refused.folder();
+        if (TMDIChild* window = windowOf(study)) window->showResultsUnreadable(refused.folder());
+        throw;
+    }
+    if (TMDIChild* window = windowOf(study)) window->showResultsRead();
+}
+
 // The run reads the study's files on the database folder, a piece at a
 // time: one operation of the door, so that the waits of a folder that
 // answers each read late add up, and once past a second the window is
 // painted again and told that the folder answers slowly while the run goes
 // on (each read alone would be an operation of its own, too short to tell).
-void TMainForm::updateResults(THolterStudy& study) {
+void TMainForm::analyze(THolterStudy& study) {
     TAnalysisProgress progress(*analysisProgressBar);
     platform::WaitCursor cursor;
     placeProgressPanel();
@@ -521,14 +551,18 @@ TMDIChild& TMainForm::openStudyWindow(THolterStudy& study, std::unique_ptr<TAnal
     return window;
 }
 
-report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) const {
+TMDIChild* TMainForm::windowOf(const THolterStudy& study) const {
     for (QMdiSubWindow* window : area->subWindowList()) {
-        const auto* child = qobject_cast<TMDIChild*>(window->widget());
-        if (child == nullptr || child->study() != &study) continue;
-        const auto* strip = child->pageAs<IEcgStripPage>(StudyView::ECG);
-        return strip != nullptr ? strip->reportStrip() : report::StudyWindowStrip{};
+        auto* child = qobject_cast<TMDIChild*>(window->widget());
+        if (child != nullptr && child->study() == &study) return child;
     }
-    return {};
+    return nullptr;
+}
+
+report::StudyWindowStrip TMainForm::reportStripOf(const THolterStudy& study) const {
+    const TMDIChild* child = windowOf(study);
+    const auto* strip = child != nullptr ? child->pageAs<IEcgStripPage>(StudyView::ECG) : nullptr;
+    return strip != nullptr ? strip->reportStrip() : report::StudyWindowStrip{};
 }
 
 std::vector<TClosingSave::OpenStudy> TMainForm::openStudies() const {

@@ -40,9 +40,11 @@ class THolterStudy;
 // the study windows and the chooser. The action states come from one update
 // pass (updateActions), run by a timer and after every command; the pass
 // also starts the automatic results update, which never re-enters and never
-// runs while a modal dialog is up. Commands whose dialogs live elsewhere are
-// plugged in with setCommand. No exception leaves a command: each is shown
-// through the message service. UI thread only.
+// runs while a modal dialog is up; once a refusal of it was told (the folder
+// did not answer) it is tried again only once the folder answers, and told
+// again only after the user's next command. Commands whose dialogs live
+// elsewhere are plugged in with setCommand. No exception leaves a command:
+// each is shown through the message service. UI thread only.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -77,7 +79,10 @@ public:
     void updateActions();
 
     // Runs the study's analyses behind the centred progress panel; panel,
-    // start page and cursor come back on every path.
+    // start page and cursor come back on every path. A run refused because
+    // the database folder did not answer leaves the pages of results of the
+    // study's window saying so (TMDIChild::showResultsUnreadable) until a
+    // run reads them, and is thrown for the caller to tell.
     void updateResults(THolterStudy& study);
     // Makes the study's window and hands it the study and its analyses.
     TMDIChild& openStudyWindow(THolterStudy& study, std::unique_ptr<TAnalysisSet> analyses);
@@ -138,6 +143,8 @@ private:
     void stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&));
     void placeProgressPanel();
     void autoUpdate(TMDIChild& child);
+    void analyze(THolterStudy& study);
+    TMDIChild* windowOf(const THolterStudy& study) const;
     void setEnabled(MainAction command, bool enabled);
 
     std::unique_ptr<THolterDatabase> ownDatabase;
@@ -153,6 +160,11 @@ private:
     std::unique_ptr<TFormOpenStudy> studyChooser;
     std::filesystem::path helpFilePath;
     bool updating = false;  // an automatic update runs
+    // The folder whose refusal of a run was told since the user's last
+    // command, empty when none was: automatic updates of results that could
+    // not be read are tried again only once it answers, and their refusals
+    // are not told again.
+    std::filesystem::path refusalTold;
     // The options as this window last stored them: Exit stores them, and
     // the window's end stores them again only when they changed since.
     struct StoredOptions {

@@ -16,11 +16,13 @@
 #include "app/roads/TImportRoad.h"
 #include "app/roads/TStudyRoads.h"
 #include "app/shell/THoldAnswerWait.h"
+#include "app/shell/UnsavedWorkNotice.h"
 #include "app/support/AppFixtures.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/FolderLossText.h"
 #include "platform/HeldFolders.h"
+#include "platform/UnsavedWork.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -416,6 +418,59 @@ TEST_F(ImportDialogTest, AnImportWhileTheFolderDoesNotAnswerIsRefusedWithinTheBo
         EXPECT_EQ(selected, 2);
     }
     EXPECT_EQ(modals.shown(), std::vector<std::string>{});
+}
+
+// A run whose processing begins with a hook: the database folder stops
+// answering there.
+class HookedRun : public ScriptedRun {
+public:
+    platform::ModalResult process(THolterStudy& study) override {
+        if (atProcessing) std::exchange(atProcessing, {})();
+        return ScriptedRun::process(study);
+    }
+    std::function<void()> atProcessing;
+};
+
+// The database folder stops answering as the first of two recordings is
+// processed, once its acquisition was stored: the processing's refusal is
+// the one box the import shows, never followed by the second file's refusal
+// (it is not tried) nor, once the dialog is closed, by what the study's
+// closing could not save (the study stays as it was before processing, as
+// the box says); the first study stays acquired, its row no longer
+// selected, so that it is not imported twice.
+TEST_F(ImportDialogTest, AProcessingThatTheFolderRefusesIsToldInOneBox) {
+    const platform::unsavedWork::Keeping keeping;
+    const fs::path folder = data.db->databaseFolder();
+    LosableFolder held(folder);
+    HookedRun run;
+    run.atProcessing = [&held] { held.fallSilentAfter(0, std::chrono::milliseconds(150)); };
+    TStudyRoads processing{*data.db, run, {[](THolterStudy&) {}, {}}};
+    TImportRoad silenced{*data.db, processing, nullptr};
+    recordingOf({}).writeCurrentFormat(path("a.ecg"));
+    recordingOf({}).writeCurrentFormat(path("b.ecg"));
+    TFormImport form(*data.db, silenced);
+    form.searchFiles(files.path().string());
+    selectAll(form.fileList);
+    prompt.answer(PromptAnswer::Yes);
+    const std::size_t told = prompt.messages().size();
+    form.btImportClick();
+    // What the main window tells once the dialog is closed.
+    unsavedWorkNotice::tell();
+    std::vector<std::string> boxes;
+    for (std::size_t i = told; i < prompt.messages().size(); ++i)
+        if (prompt.messages()[i].kind <= ScriptedUserPrompt::Kind::Error)
+            boxes.push_back(prompt.messages()[i].text);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_TRUE(boxes[0].find(platform::folderLossText::notAnsweringNow(folder)) !=
+                std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(run.steps, (std::vector<std::string>{"preProcess", "process"}));
+    held.answerAgain();
+    ASSERT_TRUE(record(1).has_value());
+    EXPECT_EQ(record(1)->status, THolterStudy::ACQUIRED_STUDY);
+    EXPECT_FALSE(record(2).has_value());
+    ASSERT_EQ(form.fileList->selectedItems().size(), 1);
+    EXPECT_EQ(form.fileList->selectedItems()[0]->text(0).toStdString(), "b.ecg");
 }
 
 TEST_F(ImportDialogTest, CopyModeRegistersTheStudyWithoutAcquisition) {

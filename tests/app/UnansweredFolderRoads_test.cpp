@@ -4,11 +4,13 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,8 +18,15 @@
 
 #include "app/dialogs/TFormOpenStudy.h"
 #include "app/dialogs/TFormStudyOrganizer.h"
+#include "app/pages/TFrameArrhythmiaPage.h"
+#include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/TFrameHome.h"
 #include "app/shell/THoldAnswerWait.h"
+#include "app/shell/TMDIChild.h"
 #include "app/shell/TMainForm.h"
+#include "model/TBeat.h"
+#include "model/TBeatClassification.h"
+#include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "platform/FolderLossText.h"
 #include "platform/qtcore/QtText.h"
@@ -204,6 +213,115 @@ TEST_F(UnansweredFolderRoads, OpeningAStudyFromTheChooserIsRefusedOnceAndOpensLa
         EXPECT_EQ(toldSince().size(), 1u) << "nothing more told";
         delete window.activeChild()->parentWidget();
     }
+}
+
+// A class edit (a class of early pairs reclassified ventricular) left the study's
+// results out of date, and the arrhythmia page is asked for while the
+// folder does not answer (its hold unconfirmed, as a
+// stopped disk leaves it): the run that would bring them up to date is
+// refused in one box, the page says in its place that its data cannot be
+// read and takes no input (never the results of before the edit), and the
+// start page stays hidden under the study window. The update passes that
+// follow (the window's timer) tell nothing more and call nothing there;
+// the user's F5 asks again, told in one box more. Once the folder answers,
+// the page shows the edit's results by itself.
+TEST_F(UnansweredFolderRoads, AResultsPageThatCannotBeReadSaysSoOnceAndFillsOnceTheFolderAnswers) {
+    TStudyPageRegistry& pages = TStudyPageRegistry::instance();
+    pages.add(StudyView::Arrhythmia, [](QWidget* parent, IStudyPageEvents& events) {
+        return std::make_unique<TFrameArrhythmiaPage>(parent, events);
+    });
+    const std::shared_ptr<void> registered(
+        nullptr, [&pages](void*) { pages.remove(StudyView::Arrhythmia); });
+    // More beats than the beat list holds read at once (a run reads its
+    // first ones again from the folder): normal beats at 75 bpm in class 1,
+    // with an early pair every ten beats in class 2.
+    const int withBeats = data.addStudy(THolterStudy::PROCESSED_STUDY, 300);
+    {
+        THolterStudy* made = data.db->openStudy(withBeats);
+        made->classification->createClass(1);
+        made->classification->createClass(2);
+        double time = 1.0;
+        for (int i = 0; i < 290; ++i) {
+            const bool early = i % 10 == 5 || i % 10 == 6;
+            const double rr = early ? 0.45 : 0.8;
+            time += rr;
+            TBeat beat;
+            beat.time = time;
+            beat.duration = 0.1;
+            beat.setValue(TBeat::RR, rr);
+            beat.setValue(TBeat::REFERENCE_RR, 0.8);
+            beat.setValue(TBeat::HEART_RATE, 75.0);
+            made->classification->getClass(early ? 2 : 1)->addBeat(made->beats->addBeat(beat));
+        }
+        data.db->saveStudy(made);
+        data.db->closeStudy(made);
+    }
+    ScriptedRun run;
+    TMainForm window(std::move(data.db), run);
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.openStudyNumber(withBeats);
+    TMDIChild* child = window.activeChild();
+    ASSERT_NE(child, nullptr);
+    THolterStudy& study = *child->study();
+    // The arrhythmia page's tree: the only tree of the window.
+    const QTreeWidget* page = child->findChild<QTreeWidget*>();
+    ASSERT_NE(page, nullptr);
+    const auto treeTexts = [page] {
+        std::vector<std::string> texts;
+        for (QTreeWidgetItemIterator node(const_cast<QTreeWidget*>(page)); *node; ++node)
+            texts.push_back(qtText::toStdString((*node)->text(0)));
+        return texts;
+    };
+    const std::vector<std::string> beforeTheEdit = treeTexts();
+    study.reclassifyClass(2, "V");
+    stopAnswering();
+    held.fallSilentAfter(0, kHungBound);
+
+    window.action(MainAction::ShowArrhythmia)->trigger();
+    const auto expectRefusalsTold = [this](std::size_t count) {
+        const std::vector<ScriptedUserPrompt::Message> boxes = toldSince();
+        ASSERT_EQ(boxes.size(), count);
+        EXPECT_TRUE(
+            boxes.back().text.starts_with(platform::folderLossText::notAnsweringNow(folder)))
+            << boxes.back().text;
+    };
+    expectRefusalsTold(1);
+    EXPECT_FALSE(study.resultsUpToDate);
+    EXPECT_TRUE(window.home()->isHidden());
+    EXPECT_TRUE(child->isViewVisible(StudyView::Arrhythmia));
+    EXPECT_TRUE(
+        child->resultsNotice().starts_with(platform::folderLossText::notAnsweringNow(folder)))
+        << child->resultsNotice();
+    const auto noticeShown = [child] {
+        for (const QLabel* label : child->findChildren<QLabel*>())
+            if (label->isVisible() && qtText::toStdString(label->text()) == child->resultsNotice())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(noticeShown());
+    EXPECT_FALSE(page->isEnabled());
+
+    const int callsBefore = hung->callsHeld();
+    for (int pass = 0; pass < 5; ++pass) window.updateActions();
+    expectRefusalsTold(1);
+    EXPECT_EQ(hung->callsHeld(), callsBefore);
+    EXPECT_TRUE(window.home()->isHidden());
+
+    window.action(MainAction::StudyUpdateResults)->trigger();
+    expectRefusalsTold(2);
+    EXPECT_TRUE(noticeShown());
+
+    answerAgain();
+    held.answerAgain();
+    ASSERT_TRUE(QTest::qWaitFor([child] { return child->resultsNotice().empty(); }, 60000));
+    EXPECT_TRUE(study.resultsUpToDate);
+    EXPECT_FALSE(noticeShown());
+    EXPECT_TRUE(page->isEnabled());
+    EXPECT_TRUE(child->isViewVisible(StudyView::Arrhythmia));
+    EXPECT_NE(treeTexts(), beforeTheEdit);
+    EXPECT_EQ(toldSince().size(), 2u) << "nothing more told";
 }
 
 // The study organizer over the database, shown.
