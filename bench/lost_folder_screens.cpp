@@ -5,8 +5,9 @@
 // found it idle, as each case tells them; the notice of a write that waits
 // for a folder that does not answer, answers slowly or is in use by
 // another program (and, inside a window, offering Cancelar once it has been
-// up a few seconds), and the warning of what a study closed
-// could not save. Run under Xvfb.
+// up a few seconds, and beside the percent of an archive's save), the box
+// of a save whose wait the user cancelled, and the warning of what a study
+// closed could not save. Run under Xvfb.
 // Usage: lost_folder_screens <out folder>
 #include <QApplication>
 #include <QLabel>
@@ -14,10 +15,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "ScreenTool.h"
+#include "app/dialogs/TArchiveProgress.h"
 #include "app/dialogs/WriteFailureText.h"
 #include "app/shell/THoldWaitNotice.h"
 #include "app/shell/UnsavedWorkNotice.h"
@@ -68,11 +71,17 @@ void waitNotice(const ScreenTool& tool, const std::string& text, const std::stri
 // The notice of a wait on the window's thread, inside the window in front,
 // once it has been up long enough to offer Cancelar.
 void waitNoticeOfferingCancel(const ScreenTool& tool, const std::string& text,
-                              const std::string& name) {
+                              const std::string& name, bool archiving = false) {
     QWidget window;
-    window.resize(640, 360);
+    // The study organizer's size, where an archive is saved.
+    window.resize(archiving ? QSize(620, 420) : QSize(640, 360));
     window.show();
     QApplication::processEvents();
+    std::optional<TArchiveProgress> progress;
+    if (archiving) {
+        progress.emplace(window, platform::translate("Guardando estudio en archivo..."));
+        progress->archiveProgress(37);
+    }
     THoldWaitNotice notice(false);
     notice.offerCancel([] {});
     const auto until = std::chrono::steady_clock::now() + THoldWaitNotice::kOfferCancelAfter;
@@ -140,6 +149,12 @@ int main(int argc, char** argv) {
                "9-answering-slowly");
     waitNotice(tool, text::inUse(kFolder) + "\n\n" + text::inputNotTaken(), "10-in-use");
     waitNoticeOfferingCancel(tool, text::notAnswering(kFolder), "11-not-answering-cancel");
+    photographedBox(tool,
+                    writeFailure::text(platform::EFolderUnreachable(kFolder, {}, true),
+                                       writeFailure::Road::StudyEdit, {}),
+                    "12-cancelled");
+    waitNoticeOfferingCancel(tool, text::answeringSlowly(kFolder), "13-archive-percent-notice",
+                             true);
     unsavedOnClosing(tool);
     return 0;
 }

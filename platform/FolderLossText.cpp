@@ -63,19 +63,57 @@ std::string notAnsweringNow(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
-std::string notAnsweringNow(const EFolderUnreachable& refused) {
-    std::string text = notAnsweringNow(refused.folder());
+namespace {
+
+// The user cancelled the wait for the folder: its first sentence.
+std::string cancelledNow(const std::filesystem::path& folder) {
+    return fillPrintfTemplate(
+        translate("Ha cancelado la operación mientras se esperaba a la carpeta de la base de "
+                  "estudios\n%s"),
+        {folder.string()});
+}
+
+// `opening`, then, after `between`, that `nothing` was written there or,
+// with a change given up on its way, that change and that `nothingElse`
+// was.
+std::string withWhatWasWritten(const std::string& opening, const char* between,
+                               const std::filesystem::path& inFlight, const std::string& nothing,
+                               const std::string& nothingElse) {
+    if (inFlight.empty()) return opening + between + nothing;
+    return opening + "\n\n" + stillInFlight(inFlight) + "\n\n" + nothingElse;
+}
+
+// `text`, and the change the refusal gave up on its way, if any.
+std::string withInFlight(const EFolderUnreachable& refused, std::string text) {
     if (!refused.inFlight().empty()) text += "\n\n" + stillInFlight(refused.inFlight());
     return text;
 }
 
+}  // namespace
+
+std::string notAnsweringNow(const EFolderUnreachable& refused) {
+    return withInFlight(refused, refused.cancelled() ? cancelledNow(refused.folder())
+                                                     : notAnsweringNow(refused.folder()));
+}
+
 std::string unansweredOnTheWayOut(const EFolderUnreachable& refused) {
-    std::string text = fillPrintfTemplate(
-        translate("La carpeta de la base de estudios\n%s\nno respondió a tiempo: esos cambios no "
-                  "se escribieron allí y se perdieron."),
-        {refused.folder().string()});
-    if (!refused.inFlight().empty()) text += "\n\n" + stillInFlight(refused.inFlight());
-    return text;
+    if (refused.cancelled())
+        return withInFlight(refused, cancelledNow(refused.folder()) + "\n\n" +
+                                         translate("Esos cambios no se escribieron allí y se "
+                                                   "perdieron."));
+    return withInFlight(
+        refused,
+        fillPrintfTemplate(translate("La carpeta de la base de estudios\n%s\nno respondió a "
+                                     "tiempo: esos cambios no se escribieron allí y se perdieron."),
+                           {refused.folder().string()}));
+}
+
+std::string cancelled(const std::filesystem::path& folder, const std::filesystem::path& inFlight) {
+    return withWhatWasWritten(
+        cancelledNow(folder), "\n\n", inFlight,
+        translate("No se escribió nada allí: los cambios siguen en las ventanas, sin guardar."),
+        translate("Fuera de eso no se escribió nada allí: los cambios siguen en las ventanas, "
+                  "sin guardar."));
 }
 
 std::string stillInFlight(const std::filesystem::path& inFlight) {
@@ -87,15 +125,12 @@ std::string stillInFlight(const std::filesystem::path& inFlight) {
 
 std::string unreachable(const std::filesystem::path& folder,
                         const std::filesystem::path& inFlight) {
-    if (inFlight.empty())
-        return notAnsweringNow(folder) + " " +
-               translate(
-                   "No se escribió nada allí y no se perdió nada. Vuelva a intentarlo en un "
-                   "momento.");
-    return notAnsweringNow(folder) + "\n\n" + stillInFlight(inFlight) + "\n\n" +
-           translate(
-               "Fuera de eso no se escribió nada allí y no se perdió nada. Vuelva a intentarlo "
-               "en un momento.");
+    return withWhatWasWritten(
+        notAnsweringNow(folder), " ", inFlight,
+        translate("No se escribió nada allí y no se perdió nada. Vuelva a intentarlo en un "
+                  "momento."),
+        translate("Fuera de eso no se escribió nada allí y no se perdió nada. Vuelva a "
+                  "intentarlo en un momento."));
 }
 
 std::string notAnswering(const std::filesystem::path& folder) {
@@ -121,6 +156,12 @@ std::string inUse(const std::filesystem::path& folder) {
 
 std::string inputNotTaken() {
     return translate("Lo que se escriba o se pulse mientras tanto no se tendrá en cuenta.");
+}
+
+std::string onlyCancelTaken() {
+    return translate(
+        "Mientras tanto solo se atiende a Cancelar: lo que se escriba o se pulse en otro sitio "
+        "se descarta.");
 }
 
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss,

@@ -42,15 +42,23 @@ std::string notAnsweringNow(const std::filesystem::path& folder);
 std::string unreachable(const std::filesystem::path& folder,
                         const std::filesystem::path& inFlight = {});
 
-// The folder does not answer right now, and the change the refusal gave up
-// on its way, if any (stillInFlight): for the texts that say in their own
-// words what the refusal means for the work at hand.
+// Told when the user cancelled a wait for the folder (the notice's
+// Cancelar): nothing was written there but, as in unreachable, a change
+// given up on its way, and the changes are still in the windows, unsaved.
+std::string cancelled(const std::filesystem::path& folder,
+                      const std::filesystem::path& inFlight = {});
+
+// The folder does not answer right now, or the user cancelled the wait for
+// it, and the change the refusal gave up on its way, if any
+// (stillInFlight): for the texts that say in their own words what the
+// refusal means for the work at hand.
 std::string notAnsweringNow(const EFolderUnreachable& refused);
 
 // Told of changes made on the way out (a study closed, the program ending)
-// that the folder did not answer in time: they were not written there and
-// are gone with what closed, and the change the refusal gave up on its
-// way, if any (stillInFlight), may still be made there.
+// that the folder did not answer in time, or whose wait the user
+// cancelled: they were not written there and are gone with what closed,
+// and the change the refusal gave up on its way, if any (stillInFlight),
+// may still be made there.
 std::string unansweredOnTheWayOut(const EFolderUnreachable& refused);
 
 // A change given up on its way that may still be made there once the
@@ -75,6 +83,10 @@ std::string inUse(const std::filesystem::path& folder);
 // painted: what the user types or clicks meanwhile is not taken, not even
 // once the wait is over.
 std::string inputNotTaken();
+
+// Said instead under a notice that offers Cancelar: only it is heeded, and
+// whatever else the user types or clicks is dropped.
+std::string onlyCancelTaken();
 
 // Told when the program, idle, finds the folder lost and ends.
 std::string whileIdle(const std::filesystem::path& folder, FolderLoss loss,

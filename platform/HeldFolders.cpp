@@ -233,8 +233,8 @@ private:
     if (const std::optional<FolderLoss> loss = entry.holder->loss())
         throw EFolderNotHeld(entry.folder, *loss,
                              *loss != FolderLoss::LetGo || WriteOperation::wroteIn(entry.folder));
-    const std::exception_ptr refusal =
-        std::make_exception_ptr(EFolderUnreachable(entry.folder, inFlight));
+    const std::exception_ptr refusal = std::make_exception_ptr(
+        EFolderUnreachable(entry.folder, inFlight, WriteOperation::cancelled()));
     WriteOperation::keep(entry.folder, refusal);
     std::rethrow_exception(refusal);
 }
@@ -267,8 +267,13 @@ EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss, bool wri
                      folder),
       why(loss) {}
 
-EFolderUnreachable::EFolderUnreachable(const fs::path& folder, const fs::path& inFlight)
-    : EFolderRefused(folderLossText::unreachable(folder, inFlight), folder), changing(inFlight) {}
+EFolderUnreachable::EFolderUnreachable(const fs::path& folder, const fs::path& inFlight,
+                                       bool cancelled)
+    : EFolderRefused(cancelled ? folderLossText::cancelled(folder, inFlight)
+                               : folderLossText::unreachable(folder, inFlight),
+                     folder),
+      changing(inFlight),
+      byUser(cancelled) {}
 
 namespace heldFolders {
 

@@ -70,17 +70,22 @@ private:
 // nothing was lost and nothing was written; the work may be done again
 // once the folder answers. A call that changes a name there (a rename, a
 // link, a removal) given up on its way is `inFlight`: it may still be made
-// once the folder answers, and the text says so, naming it.
+// once the folder answers, and the text says so, naming it. A wait the
+// user `cancelled` (the notice's Cancelar) is refused so too, and its text
+// says that the user cancelled it.
 class EFolderUnreachable : public EFolderRefused {
 public:
     explicit EFolderUnreachable(const std::filesystem::path& folder,
-                                const std::filesystem::path& inFlight = {});
+                                const std::filesystem::path& inFlight = {}, bool cancelled = false);
     // The name a change given up on its way may still change; empty when
     // there is none.
     const std::filesystem::path& inFlight() const { return changing; }
+    // Whether the user gave the wait up.
+    bool cancelled() const { return byUser; }
 
 private:
     std::filesystem::path changing;
+    bool byUser;
 };
 
 // What a held folder answers, kept by the hold. Called from any thread.

@@ -79,8 +79,8 @@ public:
     // For the watcher: the user gave the operation in force up (the
     // notice's Cancelar). Its wait in progress ends within a slice, and
     // every later one at once, refused as a wait left unanswered
-    // (EFolderUnreachable, kept: nothing more is written in it); nothing
-    // outside every scope.
+    // (EFolderUnreachable, cancelled, kept: nothing more is written in it);
+    // nothing outside every scope.
     static void cancel();
     static bool cancelled();
     // Keeps `refusal` of `folder` for the rest of the operation.

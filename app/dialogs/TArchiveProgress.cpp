@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/qt/KeptInSight.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {
@@ -32,6 +33,7 @@ TArchiveProgress::TArchiveProgress(QWidget& host, const std::string& doing)
     panel->setFixedWidth(std::min(kPanelWidth, host.width()));
     panel->adjustSize();
     panel->move(host.rect().center() - panel->rect().center());
+    platform::keptInSight::mark(*panel);
     panel->show();
     panel->raise();
     // A child just shown is painted only once the events posted to it are

@@ -15,7 +15,9 @@ class QWidget;
 // window's thread without an event loop (the windows are kept painted
 // meanwhile, platform/BusyWindow.h), and a new window would stay blank until
 // events are processed, so the panel is a child of a window on the screen
-// already and every change repaints it at once. UI thread only.
+// already and every change repaints it at once. The panel stays in sight
+// while a notice of a wait for a folder is shown in the same window
+// (platform/qt/KeptInSight.h). UI thread only.
 class TArchiveProgress : public IArchiveProgress {
 public:
     // `doing`, translated: "Guardando estudio en archivo...".

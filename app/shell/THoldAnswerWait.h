@@ -9,10 +9,11 @@
 // painted again and a notice says that the folder does not answer, or,
 // while every call is answered within a second or so, that it answers
 // slowly (THoldWaitNotice::paint); it goes once the answer came, or the
-// slow work ended. A notice up for a few seconds offers Cancelar, which
-// gives the operation up (heldFolders::WriteOperation::cancel): refused as
-// a folder that did not answer, nothing more written in it, so that the
-// user may leave a folder that answers too slowly. A write of
+// slow work ended. Nothing else runs meanwhile (THoldWaitNotice::paint). A
+// notice up for a few seconds offers Cancelar, which gives the operation up
+// (heldFolders::WriteOperation::cancel): refused as a folder that did not
+// answer, told as the user's cancel, nothing more written in it, so that
+// the user may leave a folder that answers too slowly. A write of
 // another thread waits unseen here: the windows go on meanwhile. Installs
 // itself as the writes' wait watcher (heldFolders::setWaitWatcher) for its
 // life. UI thread only.

@@ -8,6 +8,7 @@
 
 #include "platform/FolderLossText.h"
 #include "platform/Translation.h"
+#include "platform/qt/KeptInSight.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {
@@ -18,6 +19,8 @@ constexpr int kMinimumWidth = 400;
 constexpr int kMaximumWidth = 480;
 // Below Cancelar, at the notice's foot.
 constexpr int kCancelFoot = 12;
+// Between the notice and a part kept in sight beside it.
+constexpr int kKeptGap = 8;
 
 // The window in front that the window system shows now: a dialog over the
 // others, else the active window, else any window shown.
@@ -52,6 +55,25 @@ void dressNotice(QLabel& label, int widthAvailable) {
     label.adjustSize();
 }
 
+// Centred over what its host shows, but below the parts of it kept in
+// sight (the percent of long work), or, where there is no room below,
+// above them as far as the host's top.
+void placeInside(QLabel& notice) {
+    const QWidget* host = notice.parentWidget();
+    if (host == nullptr) return;
+    QRect place = notice.rect();
+    place.moveCenter(host->rect().center());
+    for (const QWidget* kept : platform::keptInSight::partsOf(*host)) {
+        const QRect keptPlace(kept->mapTo(host, QPoint(0, 0)), kept->size());
+        if (!keptPlace.intersects(place)) continue;
+        if (keptPlace.bottom() + kKeptGap + place.height() <= host->height())
+            place.moveTop(keptPlace.bottom() + kKeptGap);
+        else
+            place.moveTop(std::max(0, keptPlace.top() - kKeptGap - place.height()));
+    }
+    notice.move(place.topLeft());
+}
+
 }  // namespace
 
 // The window is painted at once, before the first look at the hold, and
@@ -69,28 +91,37 @@ void THoldWaitNotice::show(const std::string& notice) {
 }
 
 // Every window is painted again from what it shows; only the requests to
-// paint are delivered, so nothing the user does, and no other work, runs
-// meanwhile. Every widget shown is asked, not only the windows: a window
-// painted again leaves out its children that fill their own background
-// (the study windows' area, the notice itself), which a window system
-// without a copy of what it covered (X11) would leave showing whatever was
-// last over them.
+// paint are delivered, and what Cancelar itself is told, so nothing the
+// user does, and no other work, runs meanwhile. Every widget shown is
+// asked, not only the windows: a window painted again leaves out its
+// children that fill their own background (the study windows' area, the
+// notice itself), which a window system without a copy of what it covered
+// (X11) would leave showing whatever was last over them.
 void THoldWaitNotice::paint(const std::string& notice) {
     input.hold();
     if (!anyWindowShown()) return;
-    const std::string words = notice + "\n\n" + platform::folderLossText::inputNotTaken();
+    const bool offering =
+        shown && cancelled && std::chrono::steady_clock::now() - openedAt >= kOfferCancelAfter;
+    const std::string words = notice + "\n\n" +
+                              (offering ? platform::folderLossText::onlyCancelTaken()
+                                        : platform::folderLossText::inputNotTaken());
     if (!open(words, shown ? nullptr : windowOnScreen())) reword(words);
-    if (cancel.isNull() && cancelled &&
-        std::chrono::steady_clock::now() - openedAt >= kOfferCancelAfter)
-        addCancel();
+    if (offering && cancel.isNull()) addCancel();
+    if (!cancel.isNull()) takeCancelClick();
     for (QWidget* widget : QApplication::allWidgets())
         if (widget->isVisible()) widget->update();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    // The window system's events come only with those the program posted;
-    // the click, if any, is taken here.
-    if (!cancel.isNull())
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers |
-                                        QEventLoop::X11ExcludeTimers);
+}
+
+// What was posted to Cancelar itself (a click the program made) is
+// delivered, and a click on it read from the window system's pointer is
+// taken; the button looks pressed while the pointer's button, pressed on
+// it, is down.
+void THoldWaitNotice::takeCancelClick() {
+    QCoreApplication::sendPostedEvents(cancel, 0);
+    if (cancel.isNull() || !cancelClick) return;
+    cancel->setDown(cancelClick->pressed());
+    if (cancelClick->takeClick()) cancel->click();
 }
 
 QLabel* THoldWaitNotice::label() const { return window ? window.get() : inside.data(); }
@@ -110,6 +141,7 @@ void THoldWaitNotice::addCancel() {
     placeCancel();
     cancel->show();
     QCoreApplication::sendPostedEvents(cancel, 0);
+    cancelClick = std::make_unique<platform::PointerClickWatch>(*cancel);
 }
 
 // The notice grows by the button's height, inside its frame, and one
@@ -121,8 +153,8 @@ void THoldWaitNotice::placeCancel() {
     words->resize(words->width(), words->height() + cancel->height() + kCancelFoot);
     cancel->move((words->width() - cancel->width()) / 2,
                  words->height() - kCancelFoot - cancel->height());
-    if (inside && inside->parentWidget() != nullptr)
-        inside->move(inside->parentWidget()->rect().center() - inside->rect().center());
+    if (inside) placeInside(*inside);
+    if (cancelClick) cancelClick->place(*cancel);
 }
 
 bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
@@ -171,7 +203,7 @@ void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
     inside->setLineWidth(2);
     inside->setAutoFillBackground(true);
     dressNotice(*inside, host.width());
-    inside->move(host.rect().center() - inside->rect().center());
+    placeInside(*inside);
     inside->show();
     inside->raise();
     // A child just shown is painted only once the events posted to it are
@@ -180,6 +212,7 @@ void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
 }
 
 void THoldWaitNotice::end() {
+    cancelClick.reset();
     input.allow(nullptr);
     input.release();
     delete inside;

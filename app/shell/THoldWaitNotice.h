@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/qt/PointerClickWatch.h"
 #include "platform/qt/QueuedInputDrop.h"
 #include "platform/qt/WaitCursor.h"
 
@@ -31,23 +32,28 @@ public:
     // processed meanwhile. A notice open that said other words says these.
     void show(const std::string& notice);
     // The same while a write waits: every widget shown, in every window of
-    // the program, is painted again, and no event but the requests to paint
-    // is processed, so that nothing runs meanwhile. A new window would stay
-    // blank until events are processed (the window system shows it then), so
-    // the notice is shown inside the window in front, which is on the screen
-    // already; only without one does it get its own. A notice open that
-    // said other words says these. What the user types or clicks from now
-    // on is dropped, and the notice says so: held in the window system's
-    // queue, it would come after the wait to whatever is there by then
-    // (the field that had the focus, or a message box the wait's end opened,
-    // which takes or blocks what comes after it). With none of the
-    // program's windows shown (all hidden for its end, TProgramEnding)
-    // nothing is: there is nothing to paint, and a window of its own would
-    // stay blank. A notice up for a few seconds (kOfferCancelAfter) offers
-    // Cancelar, once `cancel` is given (offerCancel): from then on a click
-    // on it is taken, and so, to take it, are the events the program posted
-    // to itself (queued work, which a click comes with); timers, sockets
-    // and every other key or click still wait, or are dropped.
+    // the program, is painted again, and nothing else runs meanwhile: no
+    // event is delivered but the requests to paint and what is sent to the
+    // notice's Cancelar, so a window's close asked by the window manager, a
+    // drop, a key or click, a shortcut, a timer and the program's queued
+    // calls and posted events all stay queued, to come once the wait is
+    // over and the window's thread is back in its event loop (a close is
+    // taken as asked then). A new window would stay blank until events are
+    // processed (the window system shows it then), so the notice is shown
+    // inside the window in front, which is on the screen already; only
+    // without one does it get its own. A notice open that said other words
+    // says these. What the user types or clicks from now on is dropped,
+    // and the notice says so: held in the window system's queue, it would
+    // come after the wait to whatever is there by then (the field that had
+    // the focus, or a message box the wait's end opened, which takes or
+    // blocks what comes after it). With none of the program's windows shown
+    // (all hidden for its end, TProgramEnding) nothing is: there is nothing
+    // to paint, and a window of its own would stay blank. A notice up for a
+    // few seconds (kOfferCancelAfter) offers Cancelar, once `cancel` is
+    // given (offerCancel), and says that only it is heeded: a click on it
+    // is read from the window system's pointer (platform::
+    // PointerClickWatch), and one posted to it by the program is delivered;
+    // every other key or click is still dropped.
     void paint(const std::string& notice);
     // What a click on the Cancelar of paint's notice does (ends the wait);
     // UI thread.
@@ -68,6 +74,8 @@ private:
     // Cancelar under the notice's words, once it has been up long enough.
     void addCancel();
     void placeCancel();
+    // Takes a click on Cancelar made since the last paint.
+    void takeCancelClick();
     // The label that shows the notice, none while none is open.
     QLabel* label() const;
 
@@ -84,4 +92,6 @@ private:
     std::chrono::steady_clock::time_point openedAt;
     // Owned by the notice's label.
     QPointer<QPushButton> cancel;
+    // Watches the pointer over Cancelar while it is offered.
+    std::unique_ptr<platform::PointerClickWatch> cancelClick;
 };

@@ -14,12 +14,12 @@ namespace platform {
 // events queued before release() have been delivered, but for what was made
 // after release(): a key typed while the window still works after the wait
 // comes with the rest of the queue and is taken, as is all that follows it.
-// An event tells when it was made by its time stamp, which the window
-// system takes from the clock QElapsedTimer reads (the X server's time, in
-// milliseconds since boot, cut to 32 bits; the Wayland compositors' too); a
-// stamp that cannot be of that clock (an event made up by the program or by
-// a test, a window system of another clock) tells nothing, and such an event
-// is dropped while the queue drains. While the window's
+// An event tells when it was made by its time stamp, which the X server
+// takes from the clock QElapsedTimer reads (milliseconds since boot, cut to
+// 32 bits); a Wayland compositor's stamps have no base its protocol fixes.
+// A stamp that cannot be of that clock (an event made up by the program or
+// by a test, a window system of another clock) tells nothing, and such an
+// event is dropped while the queue drains. While the window's
 // thread waits (on a folder that does not answer) the window system keeps
 // the user's input for later; delivered after the wait, it would reach
 // whatever is there by then: the field that had the focus, a message box

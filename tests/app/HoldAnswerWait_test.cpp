@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -362,10 +366,11 @@ TEST(HoldAnswerWait, AWaitForTheFolderLockKeepsTheWindowPaintedAndSaysTheFolderI
 }
 
 // A window that clicks the notice's Cancelar once it is offered, the click
-// queued as the window system queues it.
+// queued as the window system queues it; `offered` is run first.
 class WindowClickingCancel : public QWidget {
 public:
     bool clicked = false;
+    std::function<void()> offered = [] {};
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -374,6 +379,7 @@ protected:
             auto* button = qobject_cast<QPushButton*>(widget);
             if (button == nullptr || !button->isVisible() || button->text() != "Cancelar") continue;
             clicked = true;
+            offered();
             const QPoint centre = button->rect().center();
             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
                 QCoreApplication::postEvent(
@@ -416,6 +422,106 @@ TEST(HoldAnswerWait, CancelarOfAWaitPastAFewSecondsEndsTheOperationAsARefusal) {
         ASSERT_TRUE(abandonedCallsReturned());
         EXPECT_EQ(platform::heldCalls::make(folder / "STUDIES", [] { return 7; }), 7);
     }
+    platform::heldFolders::remove(folder);
+}
+
+// What a window manager sends a window whose close button was clicked: the
+// WM_DELETE_WINDOW message under an X server; offscreen, the close the
+// window system hands the window.
+void closeAsTheWindowManagerDoes(QWidget& window) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    const auto atom = [connection](const std::string& name) {
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(
+                connection,
+                xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()),
+                                name.c_str()),
+                nullptr),
+            &std::free);
+        return reply->atom;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window.winId());
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+// A window that counts its closes, and those made while `waiting`.
+class WindowCountingCloses : public WindowClickingCancel {
+public:
+    bool waiting = false;
+    int closes = 0;
+    int closesInTheWait = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        closesInTheWait += waiting ? 1 : 0;
+        event->accept();
+    }
+};
+
+// Once the notice offers Cancelar (and says that only it is heeded), the
+// window manager asks the window to close, and the program posts itself a
+// queued call and starts a timer, then Cancelar is clicked: nothing of it
+// runs while the wait lasts, only the click, which is told as the user's;
+// once the wait is over the close is taken as asked and the call and the
+// timer run.
+TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    WindowCountingCloses window;
+    ASSERT_TRUE(shownOnScreen(window));
+    int called = 0;
+    int calledInTheWait = 0;
+    const auto call = [&window, &called, &calledInTheWait] {
+        ++called;
+        calledInTheWait += window.waiting ? 1 : 0;
+    };
+    QString words;
+    window.offered = [&window, &call, &words, &folder] {
+        if (const QLabel* shown = noticeShown(folder)) words = shown->text();
+        closeAsTheWindowManagerDoes(window);
+        QMetaObject::invokeMethod(&window, call, Qt::QueuedConnection);
+        QTimer::singleShot(std::chrono::milliseconds(1), &window, call);
+    };
+    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    const auto held = std::make_shared<HeldUpCall>();
+    {
+        const THoldAnswerWait answerWait(false);
+        window.waiting = true;
+        try {
+            platform::heldCalls::make(folder / "STUDIES", [held] {
+                held->pass();
+                return 0;
+            });
+            ADD_FAILURE() << "made after Cancelar";
+        } catch (const platform::EFolderUnreachable& refused) {
+            EXPECT_EQ(refused.what(), platform::folderLossText::cancelled(folder));
+        }
+        window.waiting = false;
+        EXPECT_TRUE(window.clicked);
+        EXPECT_EQ(words,
+                  QString::fromStdString(platform::folderLossText::notAnswering(folder) + "\n\n" +
+                                         platform::folderLossText::onlyCancelTaken()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.closes == 1 && called == 2; }, 10000));
+        EXPECT_EQ(window.closesInTheWait, 0);
+        EXPECT_EQ(calledInTheWait, 0);
+        EXPECT_FALSE(window.isVisible()) << "closed as asked";
+    }
+    held->letGo();
+    ASSERT_TRUE(abandonedCallsReturned());
     platform::heldFolders::remove(folder);
 }
 

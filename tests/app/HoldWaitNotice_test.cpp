@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
+#include <QtTest/QTest>
 #include <string>
 
+#include "app/dialogs/TArchiveProgress.h"
 #include "app/shell/THoldWaitNotice.h"
 
 namespace {
@@ -34,4 +37,27 @@ TEST(HoldWaitNotice, AStartsNoticeTakesTheWordsOfTheWaitInProgress) {
     EXPECT_EQ(noticesShown(), QStringList{QString::fromStdString(forProgram)});
     notice.end();
     EXPECT_TRUE(noticesShown().isEmpty());
+}
+
+// The notice of a wait shown in a window whose long work shows its percent
+// (an archive's save over a slow share) leaves the percent in sight.
+TEST(HoldWaitNotice, ANoticeLeavesThePercentOfLongWorkInSight) {
+    // The study organizer's size, where an archive is saved.
+    QWidget window;
+    window.resize(620, 420);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const TArchiveProgress progress(window, "Guardando estudio en archivo...");
+    const QWidget* percent = progress.bar()->parentWidget();
+    const std::string words = "La carpeta responde con lentitud.";
+    THoldWaitNotice notice(false);
+    notice.paint(words);
+    const QLabel* shown = nullptr;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible() && label->text().startsWith(QString::fromStdString(words)))
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->geometry().intersects(percent->geometry()));
+    EXPECT_TRUE(window.rect().contains(shown->geometry()));
+    notice.end();
 }

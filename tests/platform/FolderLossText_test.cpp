@@ -102,4 +102,39 @@ TEST(FolderLossText, AFolderThatDoesNotAnswerIsToldSoInTheUsersLanguage) {
     platform::setLanguage("");
 }
 
+// A wait the user cancelled (the notice's Cancelar) is told as theirs, in
+// their language: nothing written there, the changes still in the windows,
+// a change given up on its way named; never that the folder does not
+// answer.
+TEST(FolderLossText, AWaitTheUserCancelledIsToldAsTheirs) {
+    const struct {
+        const char* language;
+        std::string cancelled;
+        const char* notAnswering;
+    } cases[] = {
+        {"es",
+         "Ha cancelado la operación mientras se esperaba a la carpeta de la base de estudios\n/db"
+         "\n\nNo se escribió nada allí: los cambios siguen en las ventanas, sin guardar.",
+         "no respond"},
+        {"en",
+         "You cancelled the operation while it waited for the study database folder\n/db\n\n"
+         "Nothing was written there: the changes are still in the windows, unsaved.",
+         "not answer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        platform::setLanguage(c.language);
+        EXPECT_EQ(text::cancelled("/db"), c.cancelled);
+        const std::string opening = c.cancelled.substr(0, c.cancelled.find("\n\n"));
+        const platform::EFolderUnreachable told("/db", "/db/STUDIES", true);
+        for (const std::string& said : {std::string(told.what()), text::notAnsweringNow(told),
+                                        text::unansweredOnTheWayOut(told)}) {
+            EXPECT_EQ(said.rfind(opening, 0), 0u) << said;
+            EXPECT_NE(said.find(text::stillInFlight("/db/STUDIES")), std::string::npos) << said;
+            EXPECT_EQ(said.find(c.notAnswering), std::string::npos) << said;
+        }
+    }
+    platform::setLanguage("");
+}
+
 }  // namespace
