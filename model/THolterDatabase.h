@@ -90,10 +90,11 @@ public:
     virtual void saveStudy(THolterStudy* study) = 0;
     virtual void closeStudy(THolterStudy* study) = 0;  // destroys the study and its parts
     // What an open study keeps changed in memory until it closes (its beat
-    // classes, events and beats held back; for a null study, the database's
-    // own default report options): the parts that differ from their files,
-    // as the user is told of them ("las clases de latidos (00000001.class)");
-    // empty when none does.
+    // classes, events and beats held back, what a save of the study that
+    // failed did not write; for a null study, the database's own default
+    // report options): the parts that differ from their files, as the user
+    // is told of them ("las clases de latidos (00000001.class)"); empty when
+    // none does.
     virtual std::vector<std::string> unsavedChanges(THolterStudy* /*study*/) { return {}; }
     // Writes those parts that changed, as one write operation; the first
     // failure is thrown: what was written stays, the rest stays in memory.

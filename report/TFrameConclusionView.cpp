@@ -12,6 +12,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <string>
+#include <utility>
 
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
@@ -169,11 +171,20 @@ void TFrameConclusionView::loadConclusion() {
     frmConclusionEdit->setTitle(qtText::tr("Conclusiones"));
 }
 
-// The database keeps the conclusion whole, however long.
+// The database keeps the conclusion whole, however long. A save that fails
+// leaves the text typed in the editor, still to save, and the study's
+// conclusion as it was: the study's own unsaved record (which closing the
+// study saves) does not carry a text that leaving the page may still discard.
 void TFrameConclusionView::frmConclusionEditActionSaveExecute() {
     if (study == nullptr) return;
+    std::string saved = study->studyData["conclusion"];
     study->studyData["conclusion"] = frmConclusionEdit->saveRtf();
-    database.saveStudy(study);
+    try {
+        database.saveStudy(study);
+    } catch (...) {
+        study->studyData["conclusion"] = std::move(saved);
+        throw;
+    }
 }
 
 void TFrameConclusionView::FrameEnter() {

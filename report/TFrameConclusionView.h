@@ -36,7 +36,9 @@ public:
 
     void setStudy(THolterStudy* study);
     void loadConclusion();
-    // Stores the editor's RTF in the study and saves the study.
+    // Stores the editor's RTF in the study and saves the study; when the
+    // save fails, the study's conclusion is put back and the editor keeps
+    // the text, modified.
     void frmConclusionEditActionSaveExecute();
     // The program ends with nobody to ask (a signal): what was typed and not
     // saved is stored in the study as the save stores it, without writing

@@ -57,3 +57,5 @@ void TFrameDataView::updateView() {
 }
 
 void TFrameDataView::beatsChanged(THolterStudy*) { updateView(); }
+
+void TFrameDataView::resultsChanged(THolterStudy*) { updateView(); }

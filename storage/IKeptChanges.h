@@ -3,10 +3,11 @@
 #include <string>
 
 // A part of the database that keeps changes in memory until it is saved or
-// closed (a study's beat classes, its events, its beats held back, the
-// default report options): what changed is saved before a study closes or
-// the program ends, so that a save that fails can leave the study open with
-// its changes, and only what changed is written. UI thread only.
+// closed (a study's beat classes, its events, its beats held back, its
+// report document and edited results after a save that failed, the default
+// report options): what changed is saved before a study closes or the
+// program ends, so that a save that fails can leave the study open with its
+// changes, and only what changed is written. UI thread only.
 class IKeptChanges {
 public:
     virtual ~IKeptChanges() = default;

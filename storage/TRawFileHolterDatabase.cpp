@@ -337,8 +337,10 @@ void TRawFileHolterDatabase::saveStudy(THolterStudy* study) {
         });
     } catch (...) {
         noteIfStored(number);
+        if (isOpen(study)) unsavedRecords.insert(study);
         throw;
     }
+    unsavedRecords.erase(study);
     noteIfStored(number);
     if (study->status != THolterStudy::NEW_STUDY && creations.erase(number) > 0)
         pending.end(number);
@@ -418,11 +420,16 @@ void TRawFileHolterDatabase::closeStudy(THolterStudy* study) {
     if (study == nullptr || found == openStudies.end()) return;
     std::unique_ptr<THolterStudy> owned = std::move(*found);
     openStudies.erase(found);
+    unsavedRecords.erase(study);
     destroyParts(*owned);
 }
 
+// The record first: named by the file its save writes first.
 std::vector<std::string> TRawFileHolterDatabase::unsavedChanges(THolterStudy* study) {
     std::vector<std::string> names;
+    if (unsavedRecords.contains(study))
+        names.push_back(platform::unsavedWork::named(
+            platform::translate("los datos del estudio (%s)"), studyFilePath(study->id, "study")));
     for (IKeptChanges* part : keptChangesOf(study))
         if (part->hasChanges()) names.push_back(part->changesName());
     return names;
@@ -430,19 +437,27 @@ std::vector<std::string> TRawFileHolterDatabase::unsavedChanges(THolterStudy* st
 
 void TRawFileHolterDatabase::saveChanges(THolterStudy* study) {
     const platform::heldFolders::WriteOperation operation;
+    if (unsavedRecords.contains(study)) saveStudy(study);
     for (IKeptChanges* part : keptChangesOf(study)) part->saveChanges();
 }
 
 void TRawFileHolterDatabase::dropChanges(THolterStudy* study) {
+    unsavedRecords.erase(study);
     for (IKeptChanges* part : keptChangesOf(study)) part->dropChanges();
+}
+
+bool TRawFileHolterDatabase::isOpen(const THolterStudy* study) const {
+    return std::any_of(openStudies.begin(), openStudies.end(),
+                       [study](const auto& owned) { return owned.get() == study; });
 }
 
 // The parts are saved in the order they are destroyed in.
 std::vector<IKeptChanges*> TRawFileHolterDatabase::keptChangesOf(THolterStudy* study) const {
     if (study == nullptr) return {defaultReportOptions.get()};
     std::vector<IKeptChanges*> parts;
-    const auto open = [study](const auto& owned) { return owned.get() == study; };
-    if (std::none_of(openStudies.begin(), openStudies.end(), open)) return parts;
+    if (!isOpen(study)) return parts;
+    addKeptChanges(parts, study->editedResults);
+    addKeptChanges(parts, study->reportData);
     addKeptChanges(parts, study->events);
     addKeptChanges(parts, study->classification);
     addKeptChanges(parts, study->beats);

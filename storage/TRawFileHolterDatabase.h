@@ -112,6 +112,10 @@ public:
     THolterStudy* createStudy(StudyData& record) override;
     THolterStudy* createStudyWithPatient(StudyData& record, PatientData& patient) override;
     THolterStudy* openStudy(int number) override;
+    // A save of an open study that fails leaves what it was to write a
+    // change of the study (unsavedChanges names its record), saved by
+    // saveChanges or by the study's next save, forgotten by dropChanges or
+    // its close.
     void saveStudy(THolterStudy* study) override;
     // Destroys an open study: its edited results, report data, events,
     // classification, beat list and signal (null parts passed over), then
@@ -319,6 +323,8 @@ private:
                                                             const StudyData& record, int mode);
     int claimWorkingNumber();
     static void destroyParts(THolterStudy& study);
+    // Whether `study` is one of the open studies (the object, not its number).
+    bool isOpen(const THolterStudy* study) const;
     // The parts of an open study (null: of the database) that keep changes
     // until they close, in the order they are saved.
     std::vector<IKeptChanges*> keptChangesOf(THolterStudy* study) const;
@@ -340,6 +346,9 @@ private:
     std::set<int> stored;     // held marks of studies the next open keeps (TStoredStudyCheck)
     bool deletionRemovedAny = false;  // of the last deleteStudy
     std::vector<std::unique_ptr<THolterStudy>> openStudies;
+    // Open studies whose last save failed: the files may hold none of it,
+    // or a part (the ".study" document and not the tables).
+    std::set<const THolterStudy*> unsavedRecords;
     std::vector<TStudyFileNotice> openNotices;
     std::vector<TStudyFileNotice> tableNotices;
 };

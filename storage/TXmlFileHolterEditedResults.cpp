@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "platform/Xml.h"
 #include "storage/DocumentFile.h"
 
@@ -165,7 +167,11 @@ void TXmlFileHolterEditedResults::clear() {
     channelGroupValues.clear();
 }
 
-void TXmlFileHolterEditedResults::save() { writeFile(); }
+void TXmlFileHolterEditedResults::save() { saveKeepingFailure(); }
+
+std::string TXmlFileHolterEditedResults::changesName() const {
+    return platform::unsavedWork::named(platform::translate("los resultados editados (%s)"), path);
+}
 
 // A root of another name is some other document when nothing of it reads
 // (refuseForeignDocument); only the root's direct children count; an

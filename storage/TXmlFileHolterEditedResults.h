@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/THolterEditedResults.h"
+#include "storage/TKeptDocumentChanges.h"
 
 namespace pugi {
 class xml_node;
@@ -14,12 +15,14 @@ class xml_node;
 // ".results" document (root "holterEditedResults"; "value", "groupValue",
 // "channelValue" and "channelGroupValue" children, in that order). The file is
 // read once at construction and written whole by save(); nothing else touches
-// it, and destruction discards what was not saved.
+// it, and destruction discards what was not saved. A save that fails leaves
+// what memory holds a change of the study (TKeptDocumentChanges) until a
+// save succeeds or it is dropped: closing the study saves it.
 //
 // Values pass through the file as "%g" text, so they come back rounded to six
 // significant digits. Names are UTF-8 in memory; the file is ISO-8859-1 with
 // numeric references for characters outside it. UI thread only.
-class TXmlFileHolterEditedResults : public THolterEditedResults {
+class TXmlFileHolterEditedResults : public THolterEditedResults, public TKeptDocumentChanges {
 public:
     struct GroupValue {
         std::string name;
@@ -73,10 +76,13 @@ public:
     // EHolterError and the old file stays as it was.
     void save() override;
 
+    std::string changesName() const override;
+
 private:
     void readFile();
     void readChild(const pugi::xml_node& element);
     void writeFile() const;
+    void writeWhole() const override { writeFile(); }
 
     std::filesystem::path path;
     std::map<std::string, double> values;

@@ -4,6 +4,8 @@
 
 #include "platform/Folders.h"
 #include "platform/NumberText.h"
+#include "platform/Translation.h"
+#include "platform/UnsavedWork.h"
 #include "platform/Xml.h"
 #include "storage/DocumentFile.h"
 
@@ -110,7 +112,12 @@ void TXmlFileHolterReportData::setOption(const std::string& key, const std::stri
     options[key] = value;
 }
 
-void TXmlFileHolterReportData::save() { writeFile(); }
+void TXmlFileHolterReportData::save() { saveKeepingFailure(); }
+
+std::string TXmlFileHolterReportData::changesName() const {
+    return platform::unsavedWork::named(
+        platform::translate("las opciones y los valores del informe (%s)"), path);
+}
 
 void TXmlFileHolterReportData::setDefaults() {
     for (const auto& [key, value] : kDefaultOptions) defaultOptions[key] = value;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/THolterReportData.h"
+#include "storage/TKeptDocumentChanges.h"
 
 // The options carried between the database's default-options document and
 // the studies' report documents, in this order. It holds the older time keys
@@ -115,10 +116,12 @@ inline constexpr std::array<std::string_view, 66> reportValueKeys = {
 // "userData" then "option" children, each group in ascending byte order of
 // keys). Built-in option defaults answer for options the document does not
 // set; they are never written. The file is read at construction and written
-// whole by save(); destruction discards what was not saved. Texts are UTF-8
-// in memory; the file is ISO-8859-1 with numeric references for characters
-// outside it. UI thread only.
-class TXmlFileHolterReportData : public THolterReportData {
+// whole by save(); destruction discards what was not saved. A save that
+// fails leaves what memory holds a change of the study (TKeptDocumentChanges)
+// until a save succeeds or it is dropped: closing the study saves it. Texts
+// are UTF-8 in memory; the file is ISO-8859-1 with numeric references for
+// characters outside it. UI thread only.
+class TXmlFileHolterReportData : public THolterReportData, public TKeptDocumentChanges {
 public:
     // create: writes a document with the root element only, replacing any
     // file there. Otherwise reads the file: a missing file (or a folder of
@@ -142,11 +145,14 @@ public:
     // EHolterError and the old file stays as it was.
     void save() override;
 
+    std::string changesName() const override;
+
 private:
     void setDefaults();
     void readFile();
     bool isFileEmpty() const;
     void writeFile() const;
+    void writeWhole() const override { writeFile(); }
 
     std::filesystem::path path;
     std::map<std::string, std::string> userData;

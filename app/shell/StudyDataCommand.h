@@ -11,7 +11,9 @@ class TFormStudyData;
 // and the twelve patient texts back and saves the study. Nothing is written
 // back on any other result. A null study (no study window) does nothing.
 //
-// A failed save is shown as "Error al guardar estudio: " with its message; the
-// study keeps the written-back texts in memory, so the next save of the study
-// stores them. Returns true when the study was saved.
+// A failed save (refused, cancelled) is shown as "Error al guardar estudio: "
+// with its message; the study keeps the written-back texts in memory, a
+// change of the study (THolterDatabase::unsavedChanges) that its next save,
+// its close, Exit or the program's end saves as they save its other
+// changes. Returns true when the study was saved.
 bool runStudyDataCommand(THolterDatabase& database, THolterStudy* study, TFormStudyData& form);

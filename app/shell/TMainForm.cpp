@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/dialogs/TFormOpenStudy.h"
 #include "app/dialogs/TStudyDates.h"
@@ -453,8 +454,15 @@ void TMainForm::StudyReprocessExecute() {
         return;
     THolterStudy* study = child->study();
     const int id = study->id;
-    study->status = THolterStudy::ACQUIRED_STUDY;
-    ownDatabase->saveStudy(study);
+    // Refused, the study stays processed: closing it saves nothing of the
+    // reprocessing the user asked for.
+    const int processed = std::exchange(study->status, THolterStudy::ACQUIRED_STUDY);
+    try {
+        ownDatabase->saveStudy(study);
+    } catch (...) {
+        study->status = processed;
+        throw;
+    }
     // The user let the changes go with the results.
     ownDatabase->dropChanges(study);
     delete area->currentSubWindow();

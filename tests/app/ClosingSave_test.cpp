@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
 #include <algorithm>
@@ -15,9 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/dialogs/TFormStudyData.h"
 #include "app/dialogs/TReportDialogs.h"
 #include "app/pages/TStudyPageRegistry.h"
 #include "app/shell/ReportPages.h"
+#include "app/shell/StudyDataCommand.h"
 #include "app/shell/TMainForm.h"
 #include "app/shell/TProgramEnding.h"
 #include "app/shell/TSingleInstance.h"
@@ -32,12 +36,14 @@
 #include "platform/WriteOperation.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ModalResult.h"
 #include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qt/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
 #include "report/TFrameConclusionView.h"
 #include "report/TFrameRichEdit.h"
 #include "support/AppFixtures.h"
+#include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/Gate.h"
 #include "tests/support/LosableFolder.h"
@@ -355,6 +361,117 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
               1);
     for (const platform::LogRecord& record : logged)
         EXPECT_EQ(record.text.find("sin terminar"), std::string::npos) << record.text;
+}
+
+// The study data edited (Peso, Observaciones) and accepted while the folder
+// does not answer, the save refused at once or given up at the notice's
+// Cancelar: nothing is written, and what was not written stays a change of
+// the study, as any unsaved edit. Closing the study or Exit while the
+// folder still does not answer asks, naming it (Cancelar keeps the window
+// and the edit), and saves it once the folder answers; a signal saves it,
+// or names it in the log while the folder does not answer.
+TEST_F(ClosingSave, AStudyDataSaveThatWroteNothingLeavesAnUnsavedChange) {
+    enum class Then { CloseStudy, Exit, Signal, SignalUnanswered };
+    const fs::path studyFile = fs::path(classFiles[0]).replace_extension("study");
+    const std::string named = "los datos del estudio (" + studyFile.filename().string() + ")";
+    ScriptedModalRunner modals;
+    TFormStudyData form(window->database());
+    int edits = 0;
+    for (const Then then : {Then::CloseStudy, Then::Signal, Then::SignalUnanswered, Then::Exit}) {
+        for (const bool givenUp : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(then)) +
+                         (givenUp ? ", Cancelar while it waits" : ", refused at once"));
+            const std::string comments = "Ejercicio " + std::to_string(++edits);
+            modals.script<TFormStudyData>([&comments](TFormStudyData& dialog) {
+                dialog.formShow();
+                dialog.edPatientWeight->setText("81");
+                dialog.memoComments->setPlainText(qtText::toQString(comments));
+                dialog.done(1);
+                return platform::modalResultOf(dialog.result());
+            });
+            TMDIChild& child = open(numbers[0]);
+            const std::string caption = qtText::toStdString(child.windowTitle());
+            bool cancelled = false;
+            platform::heldFolders::setWaitWatcher(
+                [&](const fs::path&, platform::heldFolders::FolderWait wait) {
+                    if (givenUp && wait == platform::heldFolders::Unanswered && !cancelled) {
+                        cancelled = true;
+                        platform::heldFolders::WriteOperation::cancel();
+                    }
+                    if (wait == platform::heldFolders::Over) held.answerAgain();
+                });
+            // Given up, a wait that only a broken test sees end by itself.
+            held.fallSilentAfter(0,
+                                 givenUp ? std::chrono::minutes(1) : std::chrono::milliseconds(0));
+            const std::size_t told = prompt.messages().size();
+            EXPECT_FALSE(runStudyDataCommand(window->database(), child.study(), form));
+            platform::heldFolders::setWaitWatcher({});
+            EXPECT_EQ(cancelled, givenUp);
+            EXPECT_EQ(prompt.messages().size(), told + 1) << "the refusal told";
+            EXPECT_EQ(readWholeFile(studyFile).find(comments), std::string::npos);
+            EXPECT_EQ(window->unsavedChanges(), std::vector<std::string>{named});
+
+            held.fallSilentAfter(0);
+            switch (then) {
+                case Then::CloseStudy:
+                case Then::Exit: {
+                    prompt.answer(PromptAnswer::Cancel);
+                    EXPECT_FALSE(then == Then::Exit ? window->close() : close(child));
+                    ASSERT_EQ(prompt.messages().size(), told + 2);
+                    EXPECT_NE(prompt.messages().back().text.find(caption + "\n- " + named),
+                              std::string::npos)
+                        << prompt.messages().back().text;
+                    EXPECT_EQ(windowsOpen(), 1);
+                    EXPECT_EQ(window->unsavedChanges(), std::vector<std::string>{named});
+                    // Tried again, the folder answering: saved, and closed.
+                    prompt.answer(PromptAnswer::Yes);
+                    EXPECT_TRUE(then == Then::Exit ? window->close() : close(child));
+                    EXPECT_EQ(windowsOpen(), 0);
+                    break;
+                }
+                case Then::Signal:
+                case Then::SignalUnanswered: {
+                    if (then == Then::Signal) held.answerAgain();
+                    std::vector<platform::LogRecord> logged;
+                    {
+                        const platform::LogCapture log;
+                        window->saveBeforeEnding();
+                        logged = log.records();
+                    }
+                    EXPECT_EQ(prompt.messages().size(), told + 1) << "nothing asked";
+                    const bool logsIt =
+                        std::any_of(logged.begin(), logged.end(), [&](const auto& record) {
+                            return record.text.starts_with(
+                                "not saved, as the user is told: " + named + ": ");
+                        });
+                    EXPECT_EQ(logsIt, then == Then::SignalUnanswered);
+                    held.answerAgain();
+                    EXPECT_TRUE(close(child));
+                    break;
+                }
+            }
+            held.answerAgain();
+            EXPECT_EQ(readWholeFile(studyFile).find(comments) != std::string::npos,
+                      then != Then::SignalUnanswered);
+        }
+    }
+}
+
+// A reprocessing whose first save, of the study as acquired, the folder
+// refuses: the study stays processed, in its window and in its files, also
+// once its close has saved what that save did not write.
+TEST_F(ClosingSave, ARefusedReprocessingLeavesTheStudyProcessed) {
+    TMDIChild& child = open(numbers[0]);
+    prompt.answer(PromptAnswer::Yes);
+    held.fallSilentAfter(0);
+    EXPECT_THROW(window->StudyReprocessExecute(), platform::EFolderUnreachable);
+    held.answerAgain();
+    EXPECT_EQ(child.study()->status, THolterStudy::PROCESSED_STUDY);
+    EXPECT_TRUE(close(child));
+    THolterStudy* again = window->database().openStudy(numbers[0]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->status, THolterStudy::PROCESSED_STUDY);
+    window->database().closeStudy(again);
 }
 
 // The report's pages in the study windows the test opens, for its life.

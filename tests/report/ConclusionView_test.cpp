@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "model/THolterStudy.h"
+#include "platform/Errors.h"
 #include "report/PhraseLibrary.h"
 #include "report/TFrameConclusionView.h"
 #include "report/TFrameRichEdit.h"
@@ -20,8 +21,12 @@ namespace {
 
 class CountingDatabase : public InertDatabase {
 public:
-    void saveStudy(THolterStudy*) override { ++saves; }
+    void saveStudy(THolterStudy*) override {
+        if (!refusal.empty()) throw EHolterError(refusal);
+        ++saves;
+    }
     int saves = 0;
+    std::string refusal;  // the text of every save's failure, when set
 };
 
 struct ConclusionFixture {
@@ -106,6 +111,30 @@ TEST(ConclusionPage, ClosingTheWindowWithChangesAsksToo) {
     }
     EXPECT_EQ(fixture.database.saves, 1);
     EXPECT_NE(fixture.study.studyData["conclusion"].find("Sin cambios"), std::string::npos);
+}
+
+// A save that fails (the folder refused it, the user gave it up at its
+// notice) is told, and leaves the text in the editor, still to save, and the
+// study's conclusion as it was: leaving the page asks, and No discards it.
+TEST(ConclusionPage, ASaveThatFailsLeavesTheTextToSaveAndTheStudyAsItWas) {
+    ConclusionFixture fixture;
+    fixture.study.studyData["conclusion"] = "{\\rtf1 Ritmo sinusal}";
+    auto page = fixture.page();
+    page->show();
+    typeInto(*page->frmConclusionEdit, " y pausas");
+    fixture.database.refusal = "La carpeta no responde en este momento.";
+    page->frmConclusionEdit->ActionSave->trigger();
+    ASSERT_EQ(fixture.prompt.messages().size(), 1U);
+    EXPECT_NE(fixture.prompt.texts().back().find(fixture.database.refusal), std::string::npos);
+    EXPECT_EQ(fixture.study.studyData["conclusion"], "{\\rtf1 Ritmo sinusal}");
+    EXPECT_TRUE(page->frmConclusionEdit->isModified());
+    EXPECT_TRUE(page->frmConclusionEdit->ActionSave->isEnabled());
+    fixture.prompt.answer(platform::PromptAnswer::No);
+    page->hide();
+    EXPECT_EQ(fixture.prompt.texts().back(),
+              "El informe ha sido modificado ¿Desea guardar los cambios?");
+    EXPECT_EQ(page->frmConclusionEdit->richEditText->toPlainText(), QString("Ritmo sinusal"));
+    EXPECT_EQ(fixture.study.studyData["conclusion"], "{\\rtf1 Ritmo sinusal}");
 }
 
 TEST(ConclusionPage, ALongConclusionIsSavedWholeWithoutAWordAndLeavesThePageSaved) {

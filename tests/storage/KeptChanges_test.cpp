@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "model/TBeatClassification.h"
+#include "model/THolterEditedResults.h"
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
+#include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TStudyArchive.h"
@@ -56,15 +58,18 @@ protected:
     int number = 0;
 };
 
+// A part of an open study, by its file's extension, and what a test does to it.
+struct StudyPart {
+    const char* name;
+    const char* extension;
+    std::function<void(THolterStudy&)> change;
+};
+
 // Each part an open study keeps until it closes: unchanged, it is named
 // nowhere and its file is not written at the close; changed, it is named and
 // written; its change dropped, it is named nowhere and not written.
 TEST_F(KeptChanges, OnlyWhatChangedIsNamedAndWritten) {
-    const struct {
-        const char* name;
-        const char* extension;
-        std::function<void(THolterStudy&)> change;
-    } parts[] = {
+    const StudyPart parts[] = {
         {"beat classes", "class", [](THolterStudy& s) { s.classification->newClass(); }},
         {"events", "events",
          [](THolterStudy& s) {
@@ -113,6 +118,55 @@ TEST_F(KeptChanges, ARefusedSaveKeepsTheChangesForTheNextTry) {
     EXPECT_TRUE(db->unsavedChanges(study).empty());
     EXPECT_NE(inodeOf(file("class")), before);
     db->closeStudy(study);
+}
+
+// A part of an open study written only when asked (its record, its report
+// document, its edited results) whose save the folder refused: what the
+// save was to write stays a change of the study, named by its file. Saved
+// with the study's changes once the folder answers, it is named no more;
+// dropped, or the study closed, it is forgotten and never written.
+TEST_F(KeptChanges, WhatARefusedSaveDidNotWriteStaysAChange) {
+    // Each part changed and saved.
+    const StudyPart parts[] = {
+        {"study data", "study",
+         [this](THolterStudy& s) {
+             s.studyData["comments"] = "Ejercicio";
+             db->saveStudy(&s);
+         }},
+        {"report document", "report",
+         [](THolterStudy& s) {
+             s.reportData->setUserData("HEART_RATE/avgBPMvalue", "Ejercicio");
+             s.reportData->save();
+         }},
+        {"edited results", "results",
+         [](THolterStudy& s) {
+             s.editedResults->setValue("Ejercicio", 1.0);
+             s.editedResults->save();
+         }},
+    };
+    LosableFolder held(temp / "db");
+    for (const auto& part : parts) {
+        // Saved last: the file then holds the change.
+        for (const char* then : {"dropped", "closed", "saved"}) {
+            SCOPED_TRACE(std::string(part.name) + ", " + then);
+            const std::string end = then;
+            THolterStudy* study = db->openStudy(number);
+            held.fallSilentAfter(0);
+            EXPECT_THROW(part.change(*study), platform::EFolderUnreachable);
+            held.answerAgain();
+            const std::vector<std::string> named = db->unsavedChanges(study);
+            ASSERT_EQ(named.size(), 1U);
+            EXPECT_NE(named.front().find(file(part.extension).filename().string()),
+                      std::string::npos)
+                << named.front();
+            if (end == "saved") db->saveChanges(study);
+            if (end == "dropped") db->dropChanges(study);
+            EXPECT_EQ(db->unsavedChanges(study).size(), end == "closed" ? 1U : 0U);
+            db->closeStudy(study);
+            EXPECT_EQ(readWholeFile(file(part.extension)).find("Ejercicio") != std::string::npos,
+                      end == "saved");
+        }
+    }
 }
 
 // The default report options: a change saved at once leaves nothing to save
