@@ -330,7 +330,7 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
         return std::none_of(shown.begin(), shown.end(),
                             [](const QWidget* widget) { return widget->isVisible(); });
     };
-    QTRY_VERIFY(allHidden());
+    ASSERT_TRUE(QTest::qWaitFor(allHidden, 60000));
     EXPECT_LT(std::chrono::steady_clock::now() - *signalled, std::chrono::milliseconds(1500));
     // Nothing shows from now on: a box of the road whose wait ended would.
     EXPECT_TRUE(platform::promptsEnded());
@@ -344,7 +344,7 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
                    record.text.find("se perdieron") != std::string::npos;
         });
     };
-    QTRY_VERIFY(named());
+    ASSERT_TRUE(QTest::qWaitFor(named, 60000));
     EXPECT_TRUE(TSingleInstance().anotherEnding());
     EXPECT_TRUE(gate->enteredAndLetGo());
     EXPECT_TRUE(abandonedCallsReturned());

@@ -297,12 +297,12 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
                                          platform::folderLossText::inputNotTaken()));
         // The event loop runs on until a key typed now is taken; whatever
         // was queued during the wait and is left comes then.
-        QTRY_VERIFY_WITH_TIMEOUT(
+        ASSERT_TRUE(QTest::qWaitFor(
             [&window] {
                 QTest::keyClick(&window.probe, Qt::Key_X);
                 return !window.probe.text().isEmpty();
-            }(),
-            60000);
+            },
+            60000));
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(window.field.displayText(), QStringLiteral("__:__"))
             << "the keys typed during the wait";

@@ -68,7 +68,7 @@ TEST(TScrolledPicture, TheCallsOfOneDrawingShareOneBound) {
     EXPECT_LE(picture.answered, 3);
     picture.slow = false;
     ASSERT_TRUE(abandonedCallsReturned());
-    QTRY_VERIFY_WITH_TIMEOUT(picture.notice().empty(), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&picture] { return picture.notice().empty(); }, 60000));
     EXPECT_EQ(picture.image().pixel(0, 0), QColor(Qt::black).rgb());
 }
 

@@ -36,12 +36,14 @@ cat >"$tree/prelude/Writers.h" <<'HEADERS'
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 HEADERS
 cat >"$tree/prelude/QtWriters.h" <<'HEADERS'
@@ -102,16 +104,24 @@ planted=(
   storage/ZipArchiveComment.cpp 'int f(zip_t* z) { return zip_set_archive_comment(z, "c", 1); }' 3
   storage/ZipEntryComment.cpp 'int f(zip_t* z) { return zip_file_set_comment(z, 0, "c", 1, 0); }' 3
   storage/ZipEntryTime.cpp 'int f(zip_t* z) { return zip_file_set_mtime(z, 0, 0, 0); }' 3
+  storage/ZipSourceWrite.cpp 'int f(zip_source_t* s, const void* d, zip_uint64_t n) { return zip_source_begin_write(s) < 0 || zip_source_write(s, d, n) < 0 ? -1 : zip_source_commit_write(s); }' 3
   storage/AioWrite.cpp 'int f(aiocb* request) { return aio_write(request); }' 3
   storage/ListIo.cpp 'int f(aiocb* const* requests, int n) { return lio_listio(LIO_WAIT, requests, n, nullptr); }' 3
   app/FileSystemModel.cpp 'bool f(QFileSystemModel& model, const QModelIndex& at) { return model.remove(at); }' 3
   app/FileSystemModelRename.cpp 'bool f(QFileSystemModel& model, const QModelIndex& at) { return model.QFileSystemModel::setData(at, "b.txt"); }' 3
   app/FileSystemModelDrop.cpp 'bool f(QFileSystemModel& model, const QMimeData* dropped, const QModelIndex& at) { return model.QFileSystemModel::dropMimeData(dropped, Qt::MoveAction, 0, 0, at); }' 3
+  # The ordinary calls go through the model's virtual table (or a view's
+  # inside Qt): the model made writable is named.
+  app/FileSystemModelWritable.cpp $'bool f(QFileSystemModel& model, const QModelIndex& at, const QMimeData* dropped) {\n    model.setReadOnly(false);\n    return model.setData(at, "b.txt") && model.dropMimeData(dropped, Qt::MoveAction, 0, 0, at);\n}' 4
   # Libraries whose headers need not be installed, by their symbols: SQLite,
   # libc++'s file system and file streams.
   storage/Sqlite.cpp $'extern "C" int sqlite3_open(const char*, struct sqlite3**);\nint f(const char* p, sqlite3** db) { return sqlite3_open(p, db); }' 4
   storage/SqliteExec.cpp $'extern "C" int sqlite3_exec(struct sqlite3*, const char*, void*, void*, char**);\nint f(sqlite3* db) { return sqlite3_exec(db, "DELETE FROM t", nullptr, nullptr, nullptr); }' 4
   storage/SqliteStep.cpp $'extern "C" int sqlite3_step(struct sqlite3_stmt*);\nint f(sqlite3_stmt* statement) { return sqlite3_step(statement); }' 4
+  # SQLite's operating system layer opens and deletes files through its
+  # members (xOpen, xDelete), which no symbol names.
+  storage/SqliteVfs.cpp $'struct Vfs { int iVersion, szOsFile, mxPathname; Vfs* pNext; const char* zName; void* pAppData;\n    int (*xOpen)(Vfs*, const char*, void*, int, int*); int (*xDelete)(Vfs*, const char*, int); };\nextern "C" Vfs* sqlite3_vfs_find(const char*);\nint f(const char* p) { Vfs* vfs = sqlite3_vfs_find(nullptr); return vfs->xDelete(vfs, p, 0); }' 6
+  storage/SqliteDatabaseFile.cpp $'extern "C" void* sqlite3_database_file_object(const char*);\nvoid* f(const char* p) { return sqlite3_database_file_object(p); }' 4
   storage/LibcxxRemove.cpp $'extern "C" bool _ZNSt3__14__fs10filesystem8__removeERKNS1_4pathEPNS_10error_codeE(const void*, void*);\nbool f(const void* p) { return _ZNSt3__14__fs10filesystem8__removeERKNS1_4pathEPNS_10error_codeE(p, nullptr); }' 4
   storage/LibcxxStream.cpp $'extern "C" void _ZNSt3__114basic_ofstreamIcNS_11char_traitsIcEEEC1EPKcj(void*, const char*, unsigned);\nvoid f(void* out, const char* p) { _ZNSt3__114basic_ofstreamIcNS_11char_traitsIcEEEC1EPKcj(out, p, 16); }' 4
   # Writers referenced from data: told where the code uses the table, among
@@ -125,6 +135,10 @@ planted=(
   # make variables of their own there: GCC gives the calls it inlines into
   # the batch's initialiser the batch's last line, a mate's.
   engine/StaticMap.cpp $'static const std::map<std::string, int (*)(const char*)> drops = {{"unlink", &::unlink}};\nint f(const char* p) { return drops.at("unlink")(p); }' 3
+  # Trivially destructible ones: no registration of a destructor follows
+  # their code, the next code is a batch mate's.
+  engine/StaticDropped.cpp $'static const bool dropped = ::unlink("x") == 0;\nbool f() { return dropped; }' 3
+  engine/StaticPair.cpp $'static const std::pair<const char*, int (*)(const char*)> drop{std::getenv("A"), &::unlink};\nint f(const char* p) { return drop.second(p); }' 3
   storage/Piece.inc $'void dropPiece(const char* p) {\n    ::unlink(p);\n}' 4
   # A header of the tests included by the program: its code is the caller's.
   app/UsesFixture.cpp $'#include "tests/support/Fixture.h"\nvoid f(const char* p) { dropFixture(p); }' 4

@@ -267,6 +267,20 @@ if ! output="$("$tree/scripts/check_layers" 2>&1)"; then
   failures=$((failures + 1))
 fi
 
+# A QTRY_ wait in a GoogleTest test returns from it without failing it when
+# its time is up: named in a file that includes GoogleTest, itself or through
+# a header of the tests' support; a QtTest test of its own may use it.
+tree="$(make_tree tests/app/Waits_test.cpp $'#include <gtest/gtest.h>\nTEST(Waits, Shown) {\n    QTRY_VERIFY(shown());\n}')"
+expect_named_alone "$tree" tests/app/Waits_test.cpp 5 "a QTRY_ wait in a GoogleTest test"
+tree="$(make_tree tests/support/Suite.h '#include <gmock/gmock.h>' tests/views/Waits_test.cpp \
+  $'#include "tests/support/Suite.h"\nTEST(Waits, Shown) { QTRY_COMPARE_WITH_TIMEOUT(shown(), 1, 60000); }')"
+expect_named_alone "$tree" tests/views/Waits_test.cpp 4 "a QTRY_ wait in a GoogleTest test through a support header"
+tree="$(make_tree tools/qtest/Waits.cpp $'#include <QTest>\nvoid Waits::shown() { QTRY_VERIFY(shown()); }')"
+if ! output="$("$tree/scripts/check_layers" 2>&1)"; then
+  echo "a QTRY_ wait outside GoogleTest failed: $output"
+  failures=$((failures + 1))
+fi
+
 [ "$failures" -eq 0 ] && echo "check_layers: all $((${#planted[@]} / 3)) planted kinds caught," \
   "all $((${#ordinary[@]} / 2)) ordinary lines pass"
 exit "$failures"

@@ -128,7 +128,7 @@ TEST(UnansweredPage, APagePaintedWhileTheFolderDoesNotAnswerSaysSoThenShowsTheDa
                       platform::folderLossText::notAnsweringNow(recording.folder));
             EXPECT_TRUE(leftBandBlank(page.picture->image()));
             silent.answer();
-            QTRY_VERIFY_WITH_TIMEOUT(page.picture->notice().empty(), 60000);
+            ASSERT_TRUE(QTest::qWaitFor([&page] { return page.picture->notice().empty(); }, 60000));
         }
         EXPECT_FALSE(leftBandBlank(page.picture->image()));
         EXPECT_EQ(page.picture->image(), expected.picture->image());

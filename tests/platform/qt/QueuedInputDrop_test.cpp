@@ -62,7 +62,7 @@ TEST(QueuedInputDrop, KeysQueuedWhileHeldAreDroppedWholeAndThoseAfterTheDrainAre
     queueTyping(field, QStringLiteral("0825"));
     drop.release();
     EXPECT_TRUE(drop.holding()) << "until what was queued has come";
-    QTRY_VERIFY(!drop.holding());
+    ASSERT_TRUE(QTest::qWaitFor([&drop] { return !drop.holding(); }, 60000));
     EXPECT_EQ(field.displayText(), QStringLiteral("__:__"));
     EXPECT_FALSE(field.isModified());
     QTest::keyClicks(&field, QStringLiteral("0825"));
@@ -81,7 +81,7 @@ TEST(QueuedInputDrop, KeysTypedAfterTheWaitAreTakenWholeBehindTheDroppedOnes) {
     const quint64 afterTheWait_ms = now_ms() + 100;
     queueTyping(field, QStringLiteral("08"), inTheWait_ms);
     queueTyping(field, QStringLiteral("1430"), afterTheWait_ms);
-    QTRY_VERIFY(!drop.holding());
+    ASSERT_TRUE(QTest::qWaitFor([&drop] { return !drop.holding(); }, 60000));
     EXPECT_EQ(field.text(), QStringLiteral("14:30"));
 }
 
@@ -95,7 +95,7 @@ TEST(QueuedInputDrop, AClickQueuedWhileHeldDoesNothing) {
     drop.hold();
     queueClick(button);
     drop.release();
-    QTRY_VERIFY(!drop.holding());
+    ASSERT_TRUE(QTest::qWaitFor([&drop] { return !drop.holding(); }, 60000));
     EXPECT_EQ(clicks, 0);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
@@ -118,12 +118,12 @@ TEST(QueuedInputDrop, AHoldWhileDrainingKeepsDroppingUntilItsOwnRelease) {
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
                          [&passes] { ++passes; })};
     // Twice the event loop's passes that a release needs to drain.
-    QTRY_VERIFY(passes >= 8);
+    ASSERT_TRUE(QTest::qWaitFor([&passes] { return passes >= 8; }, 60000));
     for (const QMetaObject::Connection& connection : counting) QObject::disconnect(connection);
     EXPECT_TRUE(drop.holding());
     EXPECT_EQ(field.displayText(), QStringLiteral("__:__"));
     drop.release();
-    QTRY_VERIFY(!drop.holding());
+    ASSERT_TRUE(QTest::qWaitFor([&drop] { return !drop.holding(); }, 60000));
     EXPECT_EQ(field.displayText(), QStringLiteral("__:__"));
 }
 
