@@ -265,42 +265,48 @@ struct LateCalls {
     const char* name;
     Clock::duration late;
     int calls;
-    // The holder's bound: lateAnswer is a fifteenth of it, or a second.
-    std::chrono::milliseconds answerWait;
+    // The operation's waits in all before its calls: four bounds of the
+    // program (15 s each) stand for a minute of calls already answered.
+    Clock::duration waitedBefore;
+    // Whether the calls are slow enough to be told (past a hundredth of a
+    // second each).
+    bool told;
 };
 
 // An operation of the window's thread over a share that answers every call
-// within lateAnswer, however long they add up to, goes on to its end, told
-// only that the folder answers slowly, and over at its end: the user leaves
-// such work with Cancelar, never a limit on the time its answers take. Here
-// a study opened over a VPN (60 ms a call), calls that each outlast a slice,
-// and 5,000 calls of a millisecond where a lateAnswer of 50 ms stands for
-// the program's second (5,000 calls answered in 20 ms: past four bounds in
-// all).
+// within lateAnswer (the program's second), however long its waits add up
+// to, goes on to its end, told only that the folder answers slowly, and
+// over at its end: the user leaves such work with Cancelar, never a limit
+// on the time its answers take. Here a study opened over a VPN (60 ms a
+// call), calls that each outlast a slice, and operations whose waits
+// already add up past four bounds (a minute of calls answered in 20 ms)
+// that go on with 100 calls more of 20 ms, or 5,000 of a millisecond.
 TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
     const LateCalls rows[] = {
-        {"60 ms late, the program's bound", 60ms, 100, 15s},
-        {"120 ms late, a bound of 3 s", 120ms, 40, 3s},
-        {"5,000 calls of 1 ms, a bound of 750 ms", 1ms, 5000, 750ms},
+        {"60 ms a call", 60ms, 100, {}, true},
+        {"150 ms a call, past a slice", 150ms, 10, {}, true},
+        {"20 ms a call, past four bounds already", 20ms, 100, 4 * 15s, true},
+        {"5,000 calls of 1 ms, past four bounds already", 1ms, 5000, 4 * 15s, false},
     };
-    ASSERT_EQ(platform::heldFolders::lateAnswer(750ms), 50ms);
     for (const LateCalls& row : rows) {
         SCOPED_TRACE(row.name);
         const TempFolder temp;
         const fs::path folder = madeFolder(temp / "database");
-        const RoutedHolding held(folder, row.answerWait);
+        const RoutedHolding held(folder, 15s);
         std::vector<FolderWait> told;
         platform::heldFolders::setWaitWatcher(
             [&](const fs::path&, FolderWait wait) { told.push_back(wait); });
         int calls = 0;
         {
             const WriteOperation saving;
+            WriteOperation::waitEnded(row.waitedBefore, false);
             EXPECT_NO_THROW(while (calls < row.calls) calls =
                                 answeredLate(folder, row.late, calls));
         }
         platform::heldFolders::setWaitWatcher({});
         EXPECT_EQ(calls, row.calls);
-        ASSERT_GE(told.size(), 2U);
+        ASSERT_TRUE(!row.told || told.size() >= 2U) << ::testing::PrintToString(told);
+        if (told.empty()) continue;
         EXPECT_EQ(told.back(), FolderWait::Over);
         told.pop_back();
         EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
