@@ -24,20 +24,20 @@ namespace platform::heldFolders {
 // cannot. A wait ends unanswered once that silence reaches lateAnswer and
 // what the operation's bound leaves (at least a slice after it began), so
 // that a call held past lateAnswer is refused within the bound, while a
-// folder whose requests are all answered is waited for as long as they
-// are: no limit counts the time its answers take, and the user leaves such
-// work with the operation (WriteOperation::cancel). Only the part of the
+// folder whose requests are all answered is waited for as long as they are:
+// no limit counts the time its answers take, and the user leaves such work
+// by giving the operation up (WriteOperation::cancel). Only the part of the
 // wait's longest silence past lateAnswer counts against the bound. A pause
 // (Kind::Turn) ends at the bound, and counts whole.
 //
 // The waits of an operation are told once they add up past lateAnswer (a
 // wait answered at once, its call done within a hundredth of lateAnswer
 // however long the handing over took, left out: a local disk), and then
-// about once in every kWatchPace of waiting more, during a wait and at its
-// end: Unanswered while the silence of this wait is past lateAnswer, and
-// from then on until the operation ends; Slow while the folder answers;
-// InUse for a pause. Told to the door's watcher of `folder` (tellWatcher,
-// told Over once the operation ends), or, given one, to `teller` alone.
+// about once in every slice of waiting more, during a wait and at its end:
+// Unanswered while the silence of this wait is past lateAnswer, and from
+// then on until the operation ends; Slow while the folder answers; InUse for
+// a pause. Told to the door's watcher of `folder` (tellWatcher, told Over
+// once the operation ends), or, given one, to `teller` alone.
 class SlicedWait {
 public:
     using Clock = std::chrono::steady_clock;

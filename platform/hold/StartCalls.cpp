@@ -185,10 +185,12 @@ bool runWithin(std::shared_ptr<Task> task, const Waiting& waiting, std::function
         Job::Call);
     const WaitInProgress inProgress;
     ThreadAnswers answers(caller->thread);
-    // Told through `waiting` alone: no folder of the door's watcher.
+    // Told through `waiting` alone, if at all: no folder of the door's
+    // watcher.
     static const std::filesystem::path kNoFolder;
-    heldFolders::SlicedWait wait(kNoFolder, HoldPace::current().answerWait,
-                                 heldFolders::SlicedWait::Kind::Answer, waiting);
+    heldFolders::SlicedWait wait(
+        kNoFolder, HoldPace::current().answerWait, heldFolders::SlicedWait::Kind::Answer,
+        waiting ? waiting : [](heldFolders::FolderWait) {});
     const bool finished = waitUntilFinished(*progress, wait, answers);
     if (!finished) giveUp(*caller);
     wait.end(finished, std::nullopt,
