@@ -15,23 +15,24 @@
 // call the door makes there for that thread (an open, a read or write, a
 // look at a name, a listing, a rename or removal, a flush, a close) is made
 // on a thread of the door's own, and the window's thread waits for it as a
-// write waits for the hold's answer: the watcher told (the windows
-// painted, a notice shown), for at most lateAnswer and what the
-// operation's bound leaves (WriteOperation.h), at least a slice. A call
-// not done by then is abandoned: its result, when it comes, is thrown
-// away, the folder is refused for the rest of the operation
-// (EFolderUnreachable: nothing after it is written) and the next call gets
-// a new thread; the one held stays in the kernel until the server answers
-// or the mount is taken down. What it does when it returns is what the
-// user was told: a descriptor it opened is closed there at once
-// (makeOpening), and a name it changes is named in the refusal as a change
-// that may still be made (Effect::Change). Calls of other threads, and
-// calls outside held folders, are made where they are asked, as before; so
-// are reads of bytes the system holds in memory under a folder on a local
-// disk's file system (FileReads.h: readFromMemory), which wait for nothing.
-// Once a call of the window's thread is answered, the windows are painted
-// again if they are due (BusyWindow.h): work made of many calls, each
-// answered at once, keeps them painted however long it runs.
+// write waits for the hold's answer (SlicedWait.h): the watcher told (the
+// windows painted, a notice shown), for as long as the folder answers the
+// call's requests, and once it leaves one unanswered, for at most lateAnswer
+// and what the operation's bound leaves (WriteOperation.h), at least a
+// slice. A call not done by then is abandoned: its result, when it comes, is
+// thrown away, the folder is refused for the rest of the operation
+// (EFolderUnreachable: nothing after it is written) and the next call gets a
+// new thread; the one held stays in the kernel until the server answers or
+// the mount is taken down. What it does when it returns is what the user was
+// told: a descriptor it opened is closed there at once (makeOpening), and a
+// name it changes is named in the refusal as a change that may still be made
+// (Effect::Change). Calls of other threads, and calls outside held folders,
+// are made where they are asked; so are reads of bytes the system holds in
+// memory under a folder on a local disk's file system (FileReads.h:
+// readFromMemory), which wait for nothing. Once a call of the window's
+// thread is answered, the windows are painted again if they are due
+// (BusyWindow.h): work made of many calls, each answered at once, keeps them
+// painted however long it runs.
 namespace platform::heldCalls {
 
 // What a call does to the folder, should it return after it was abandoned.

@@ -19,6 +19,8 @@
 #include "platform/FolderLossText.h"
 #include "platform/Folders.h"
 #include "platform/HeldCalls.h"
+#include "platform/SlicedWait.h"
+#include "platform/ThreadAnswers.h"
 #include "platform/WriteOperation.h"
 
 namespace fs = std::filesystem;
@@ -82,24 +84,12 @@ std::vector<HeldFolder> holding(const fs::path& target) {
     return found;
 }
 
-// How often the watcher is told, in the waits of an operation in all.
-constexpr std::chrono::milliseconds kWatchPace{100};
 // How late a folder may answer and still count as one that answers
 // (lateAnswer): a share over a slow network or a VPN answers within it.
 constexpr std::chrono::milliseconds kLateAnswer{1000};
 // The bound is this many times lateAnswer, where the holder's is shorter
 // than the program's (tests).
 constexpr int kLateAnswersInABound = 15;
-// The operation's limit is this many bounds (operationLimit).
-constexpr int kBoundsInALimit = 4;
-// A wait answered within this share of lateAnswer (10 ms of a second), or
-// whose call the folder answered within it, however long the handing over
-// to the door's thread took on a loaded machine, is a folder that answers
-// at once: a local disk. Thousands of them between the program's own work
-// (an archive compressed as its files are read) add up past lateAnswer
-// without any folder being slow: they are not what the watcher is told by,
-// nor what the operation's limit counts.
-constexpr int kPromptAnswersInALateAnswer = 100;
 
 struct Watcher {
     std::mutex guard;
@@ -111,119 +101,8 @@ Watcher& watcher() {
     return installed;
 }
 
-using heldFolders::FolderWait;
+using heldFolders::SlicedWait;
 using heldFolders::WriteOperation;
-
-// One wait for a held folder's answer, in slices, within the operation in
-// force or one of its own (WriteOperation.h). Only its part past
-// lateAnswer counts against the operation's bound, so that a folder that
-// answers every call, however slowly, lets the work go on, up to the
-// operation's limit, which counts it whole. The watcher is told once the
-// operation's waits add up past lateAnswer, and again with every slice of
-// waiting more: Unanswered while this wait is past lateAnswer, or once
-// one of the operation's was, Slow before; also of a wait whose thread a
-// loaded machine woke only at its end. A pause for the folder's turn
-// (pauseBeforeTrying) is told as InUse and counts whole against both.
-class SlicedWait {
-public:
-    using Clock = std::chrono::steady_clock;
-    enum class Kind { Answer, Turn };
-
-    SlicedWait(const fs::path& folder, std::chrono::milliseconds answerWait,
-               Kind kind = Kind::Answer)
-        : folder(folder),
-          kind(kind),
-          start(Clock::now()),
-          late(heldFolders::lateAnswer(answerWait)),
-          before(WriteOperation::waitedInAll()),
-          turnsBefore(WriteOperation::turnsInAll()),
-          enough(start + WriteOperation::waitLeft(answerWait)),
-          limit(limitOf(start, heldFolders::operationLimit(answerWait), before)),
-          last(std::min(std::max(enough + late, start + kWatchPace), limit)) {}
-    SlicedWait(const SlicedWait&) = delete;
-    SlicedWait& operator=(const SlicedWait&) = delete;
-
-    // Until when the next slice waits.
-    Clock::time_point sliceEnd() const { return std::min(last, Clock::now() + kWatchPace); }
-    // Whether the operation's bound is used up at `now`. A look that answers
-    // that it cannot read the hold is no late answer: lateAnswer is not
-    // added for it.
-    bool boundUsed(Clock::time_point now) const { return now >= boundEnd(); }
-    Clock::time_point boundEnd() const { return std::min(enough, limit); }
-    // Whether the wait is at its end at `now`: lateAnswer and the bound, or
-    // one slice for a wait they would end sooner, or the operation's limit;
-    // or the process is ending.
-    bool over(Clock::time_point now) const { return now >= last || cutShort(); }
-    // Whether writes ended, or the waits in progress were ended, since the
-    // wait began, or the user gave the operation up.
-    bool cutShort() const {
-        return heldFolders::writesEnded() || waitsEnded.load() != endedBefore ||
-               WriteOperation::cancelled();
-    }
-    // After a slice that ended unanswered at `now`, with the wait going on;
-    // `unanswered`, how long the call has gone without any answer of the
-    // folder, when it is known (a call of many requests, each answered), else
-    // the whole wait.
-    void slicePassed(Clock::time_point now,
-                     std::optional<Clock::duration> unanswered = std::nullopt) {
-        tell(now - start, unanswered);
-    }
-    // The wait is over, answered or not; `answeredIn`, the time the folder
-    // itself took to answer, when it is known; `unanswered` as above.
-    void end(std::optional<Clock::duration> answeredIn = std::nullopt,
-             std::optional<Clock::duration> unanswered = std::nullopt) {
-        const Clock::duration waited = Clock::now() - start;
-        if (answeredIn.value_or(waited) > late / kPromptAnswersInALateAnswer) {
-            tell(waited, unanswered);
-            WriteOperation::waitEnded(waited, kind == Kind::Turn);
-        }
-        const Clock::duration counted = kind == Kind::Turn ? waited : waited - late;
-        if (counted > Clock::duration::zero()) WriteOperation::waited(counted);
-    }
-
-private:
-    // What is left of the operation's limit from `start`, its waits so far
-    // `before`. A holder that gives its answer no time (answerWait 0: the
-    // tests' folders that refuse at once) sets no limit: its calls have one
-    // slice each, as the bound gives them.
-    static Clock::time_point limitOf(Clock::time_point start, Clock::duration operationLimit,
-                                     Clock::duration before) {
-        if (operationLimit <= Clock::duration::zero()) return Clock::time_point::max();
-        return start + std::max(operationLimit - before, Clock::duration::zero());
-    }
-
-    // Tells the watcher, at its pace, once this wait `elapsed` so far and
-    // the operation's earlier ones add up past lateAnswer: a folder that
-    // does not answer once the call has gone `unanswered` (all of `elapsed`
-    // where unknown) past lateAnswer.
-    void tell(Clock::duration elapsed, std::optional<Clock::duration> unanswered) {
-        const Clock::duration inAll = before + elapsed;
-        const std::optional<Clock::duration> told = WriteOperation::lastTold();
-        if (inAll < late || (told && inAll - *told < kWatchPace)) return;
-        FolderWait wait = FolderWait::Slow;
-        if (kind == Kind::Turn)
-            wait = FolderWait::InUse;
-        else if (unanswered.value_or(elapsed) >= late || WriteOperation::toldUnanswered())
-            wait = FolderWait::Unanswered;
-        else if (inAll - turnsBefore < late)
-            return;  // the pauses for a turn are what adds up: they tell it
-        heldFolders::tellWatcher(folder, wait);
-        WriteOperation::told(folder, inAll, wait);
-    }
-
-    // The operation the wait belongs to, made before anything is asked of it.
-    const WriteOperation operation;
-    const fs::path& folder;
-    const Kind kind;
-    const Clock::time_point start;
-    const Clock::duration late;
-    const Clock::duration before;
-    const Clock::duration turnsBefore;
-    const Clock::time_point enough;
-    const Clock::time_point limit;
-    const Clock::time_point last;
-    const unsigned endedBefore = waitsEnded.load();
-};
 
 // A holder that gives no answer within its wait, and has found no loss, is
 // still this process's: the folder cannot be reached right now, and is not
@@ -288,12 +167,6 @@ std::optional<FolderDisk> diskOf(const fs::path& folder) {
                                 type == BTRFS_SUPER_MAGIC || type == F2FS_SUPER_MAGIC)};
 }
 
-void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder) {
-    std::optional<FolderDisk> disk = diskOf(folder);
-    if (disk) disk->local = false;
-    add(folder, std::move(holder), disk);
-}
-
 void add(const fs::path& folder, std::shared_ptr<FolderHolder> holder,
          std::optional<FolderDisk> disk) {
     Registry& held = registry();
@@ -325,23 +198,28 @@ void remove(const fs::path& folder) {
 // a look is waited for in slices, so that the watcher is told while it
 // lasts: until what the operation's waits have left of its bound
 // (WriteOperation.h) has passed and a look has told nothing, or, while the
-// looks hang, until lateAnswer more has passed (at least a slice: a look
-// that answers within it is never refused). The wait past lateAnswer
-// counts against the operation's bound.
+// looks go unanswered, until lateAnswer more has passed (SlicedWait.h). A
+// look that found the hold unreadable is no answer.
 bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     using Answer = FolderHolder::Answer;
+    const auto answered = [](Answer told) { return told == Answer::Held || told == Answer::Lost; };
     SlicedWait wait(folder, holder.answerWait());
     Answer told = holder.answer(SlicedWait::Clock::time_point());
-    if (told == Answer::Held || told == Answer::Lost) return told == Answer::Held;
-    while (told != Answer::Held && told != Answer::Lost && !wait.cutShort()) {
+    if (answered(told)) return told == Answer::Held;
+    std::optional<ThreadAnswers> looker;
+    if (const std::atomic<pid_t>* thread = holder.lookingThread()) looker.emplace(*thread);
+    const auto silence = [&looker, &told] {
+        return looker && told != Answer::Unclear ? std::optional(looker->unansweredFor())
+                                                 : std::nullopt;
+    };
+    while (!answered(told) && !wait.cutShort()) {
         told = holder.answer(wait.sliceEnd());
         const SlicedWait::Clock::time_point now = SlicedWait::Clock::now();
-        if (told == Answer::Held || told == Answer::Lost || wait.over(now) ||
-            (told == Answer::Unclear && wait.boundUsed(now)))
+        if (answered(told) || (told == Answer::Unclear && wait.boundUsed(now)) ||
+            !wait.goesOn(now, silence()))
             break;
-        wait.slicePassed(now);
     }
-    wait.end();
+    wait.end(answered(told), std::nullopt, silence());
     return told == Answer::Held;
 }
 
@@ -383,16 +261,16 @@ void awaitCall(const fs::path& target,
     // Looked at once a slice has passed, never for a call answered within
     // one: most are, and a look reads the kernel's count.
     bool sliced = false;
-    const auto unanswered = [&unansweredFor, &sliced] {
+    const auto silence = [&unansweredFor, &sliced] {
         return unansweredFor && sliced ? std::optional(unansweredFor()) : std::nullopt;
     };
     while (!(finished = finishedBy(wait.sliceEnd()))) {
         const Clock::time_point now = Clock::now();
-        if (wait.over(now)) break;
         sliced = true;
-        wait.slicePassed(now, unanswered());
+        if (!wait.goesOn(now, silence())) break;
     }
-    wait.end(finished && answeredIn ? std::optional(answeredIn()) : std::nullopt, unanswered());
+    wait.end(finished, finished && answeredIn ? std::optional(answeredIn()) : std::nullopt,
+             silence());
     if (!finished) refuse(entry, inFlight);
 }
 
@@ -400,12 +278,8 @@ std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerW
     return std::min(kLateAnswer, answerWait / kLateAnswersInABound);
 }
 
-std::chrono::steady_clock::duration operationLimit(std::chrono::milliseconds answerWait) {
-    return answerWait * kBoundsInALimit;
-}
-
-// The pause ends early where the bound or the limit end sooner; a pause
-// that ended there leaves no more tries.
+// The pause ends early where the bound ends sooner; a pause that ended
+// there leaves no more tries.
 bool pauseBeforeTrying(const fs::path& target, std::chrono::steady_clock::duration pause) {
     const std::vector<HeldFolder> folders = holding(target);
     if (folders.empty()) {
@@ -415,7 +289,7 @@ bool pauseBeforeTrying(const fs::path& target, std::chrono::steady_clock::durati
     const HeldFolder& entry = folders.front();
     SlicedWait wait(entry.folder, entry.holder->answerWait(), SlicedWait::Kind::Turn);
     std::this_thread::sleep_until(std::min(SlicedWait::Clock::now() + pause, wait.boundEnd()));
-    wait.end();
+    wait.end(true);
     return !wait.boundUsed(SlicedWait::Clock::now()) && !wait.cutShort();
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -105,6 +106,11 @@ public:
     // How long a write waits for an answer before it is refused as a folder
     // that cannot be reached right now.
     virtual std::chrono::milliseconds answerWait() const = 0;
+    // The id (gettid) of the thread making the look or renewal an answer
+    // waits for, 0 while none does, so that a wait sees whether the folder
+    // answers its requests (ThreadAnswers.h); none for a holder that cannot
+    // say, whose look counts as unanswered for as long as it is waited for.
+    virtual const std::atomic<pid_t>* lookingThread() const { return nullptr; }
     // What the hold's own looks found so far; empty while held. Makes no
     // call to the file system.
     virtual std::optional<FolderLoss> loss() const = 0;
@@ -129,12 +135,9 @@ struct FolderDisk {
     bool local = false;
 };
 // From now on, writes under `folder` first ask `holder` to confirm.
-// `disk` is the file system the folder is on as it is held (diskOf): a
-// start looks at it where a folder that does not answer cannot hold the
-// start (platform/hold/StartCalls.h). Without it (a door's tests), its
-// device is looked at here, and every read under it crosses the door
-// (readsFromMemory is false).
-void add(const std::filesystem::path& folder, std::shared_ptr<FolderHolder> holder);
+// `disk` is the file system the folder is on as it is held (diskOf), which
+// a start looks at where a folder that does not answer cannot hold the
+// start (platform/hold/StartCalls.h); none when the folder is not there.
 void add(const std::filesystem::path& folder, std::shared_ptr<FolderHolder> holder,
          std::optional<FolderDisk> disk);
 // The file system `folder` is on now (a stat and a statfs); none when it is
@@ -176,40 +179,28 @@ void checkAfterFailure(const std::filesystem::path& target);
 bool allows(const std::filesystem::path& target);
 
 // The holder's answer about `folder`, waited for as every write waits for
-// it: lateAnswer and what the operation's waits have left of the holder's
-// answerWait (WriteOperation.h; at least one look, unless the look hangs
-// for longer than a tenth of a second), no longer once writes have
-// ended, telling the watcher meanwhile (WaitWatcher). True when the hold
-// is confirmed.
+// it (SlicedWait.h): lateAnswer and what the operation's waits have left of
+// the holder's answerWait (WriteOperation.h; at least one look, unless the
+// look hangs for longer than a slice), no longer once writes have ended,
+// telling the watcher meanwhile (WaitWatcher). True when the hold is
+// confirmed.
 bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
 
-// How late a folder may answer a call or look of the door and still count
-// as a folder that answers: about a second, or a fifteenth of a holder's
-// shorter `answerWait`. Only the part of a wait past it counts against
-// the operation's bound (WriteOperation.h), and an operation whose waits
-// add up past it tells the watcher.
+// How long a folder may leave a request of the door unanswered and still
+// count as a folder that answers: about a second, or a fifteenth of a
+// holder's shorter `answerWait`. Only the part of a wait's silence past it
+// counts against the operation's bound (WriteOperation.h); an operation
+// whose waits add up past it tells the watcher, Unanswered once a request
+// has gone unanswered past it (SlicedWait.h).
 std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait);
-
-// How long the waits of one operation may last in all, each counted whole,
-// however soon it was answered: four times the holder's `answerWait`, a
-// minute for the program. A wait once they reach it ends at once, refused
-// as one that went unanswered (EFolderUnreachable), so that a folder whose
-// every call answers just within lateAnswer holds the window's thread, its
-// input dropped, no longer than that. Only the time spent waiting on the
-// folder counts, never the program's own work between the waits: opening
-// a 48-hour study waits on a local disk a few milliseconds in all (a few
-// dozen calls), about 5 s over a share that answers every call 60 ms late,
-// and a processing run of minutes waits only for its writes.
-std::chrono::steady_clock::duration operationLimit(std::chrono::milliseconds answerWait);
 
 // A pause of `pause` before `target`'s folder is tried again, while it
 // refuses for now what it is asked (a lock another program keeps,
 // FolderLock.h): under a held folder, a wait like any other of the
 // operation (WriteOperation.h), told to the watcher as InUse once its waits
-// add up past lateAnswer, its whole time counted against the bound and the
-// limit. False, with no more to try, once the bound or the limit is used
-// up, or the waits were ended (endWrites, endWaits); outside held folders a
-// plain pause, always true.
+// add up past lateAnswer, its whole time counted against the bound. False,
+// with no more to try, once the bound is used up, or the waits were ended
+// (endWrites, endWaits); outside held folders a plain pause, always true.
 bool pauseBeforeTrying(const std::filesystem::path& target,
                        std::chrono::steady_clock::duration pause);
 
@@ -244,8 +235,9 @@ void refuseUnanswered(const std::filesystem::path& target);
 // long a loaded machine took to hand it over and back (WriteOperation.h).
 // `unansweredFor`, asked at each slice, says how long the call has gone
 // without any answer of the folder (ThreadAnswers.h): a call of many
-// requests, each answered however slowly, is told as a folder that answers
-// slowly, never as one that does not answer.
+// requests, each answered however slowly, is waited for as long as they
+// are answered and told as a folder that answers slowly, never as one that
+// does not answer.
 void awaitCall(const std::filesystem::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy,
                const std::filesystem::path& inFlight = {},

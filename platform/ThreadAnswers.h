@@ -29,15 +29,19 @@ public:
     // How long since the thread was last seen woken, as of this look (or
     // since the watch began).
     Clock::duration unansweredFor();
+    // Whether unansweredFor was asked before: a call answered before the
+    // first look costs no read of the count.
+    bool looked() const { return lastWakes.has_value(); }
 
 private:
-    unsigned long long wakes() const;
+    unsigned long long wakes(pid_t id) const;
 
     const std::atomic<pid_t>& thread;
-    // The count at the last look; none before the first.
+    // The count at the last look, and the thread it was read of; none
+    // before the first.
     std::optional<unsigned long long> lastWakes;
+    pid_t lastThread = 0;
     Clock::time_point lastAnswer;
-    Clock::time_point lastLook;
 };
 
 }  // namespace platform

@@ -11,28 +11,26 @@
 // one answer while a hold cannot be read or a call there does not return: a
 // save, a road's step with its cleanup and the saves made on the way out, a
 // picture's drawing. The time its folder was seen not answering (the part
-// of each wait for a hold's answer, or for a call made elsewhere,
-// HeldCalls.h, past lateAnswer: about a second) adds up to one bound in
-// all, that holder's answerWait: each wait ends once lateAnswer and what
-// is left of the bound have passed, so that a folder that answers now and
-// then does not stretch it, while a folder that answers every call within
-// lateAnswer, however slowly, lets a step of many calls (a study read over
-// a slow network) go on. Its waits in all, each counted whole however soon
-// it was answered, have a limit too (operationLimit, HeldFolders.h: four
-// bounds, a minute for the program): a folder whose every call answers just
-// within lateAnswer would otherwise hold the window's thread, its input
-// dropped, for as long as the operation has calls to make. Its waits in
-// all are also what the watcher is told by: once they add up past
+// of each wait's silence past lateAnswer, about a second: a hold's answer,
+// or a call made elsewhere, HeldCalls.h, whose requests went unanswered)
+// adds up to one bound in all, that holder's answerWait: each wait ends
+// once its folder has been silent for lateAnswer and what is left of the
+// bound, so that a folder that answers now and then does not stretch it,
+// while a folder that answers every request, however slowly, lets a step
+// of many calls (a study read or an archive saved over a slow network) go
+// on to its end: no limit counts the time its answers take, and the user
+// leaves such work with cancel (the notice's Cancelar). Its waits in all
+// are what the watcher is told by (SlicedWait.h): once they add up past
 // lateAnswer, a wait answered at once (its call done there within a
-// hundredth of lateAnswer: a local disk) left out of them; once one of them
+// hundredth of lateAnswer: a local disk) left out of them; once a request
 // went unanswered past lateAnswer the watcher is told so until the
 // operation ends, never again as a folder that answers slowly, so that the
 // notice does not change its words at every call of a folder whose calls
 // straddle a second. A folder refused as out of reach (EFolderUnreachable)
 // is refused again at once, without asking, until the operation ends, and
 // a cleanup under it (allows) is left undone without asking. So the
-// operation is told within one bound of its first wait, in all, however
-// many writes it makes on its way out.
+// operation is told within one bound of its folder's silence, in all,
+// however many writes it makes on its way out.
 //
 // Made on the thread that does the work, as a scope: scopes made on that
 // thread while one is in force join it, and the last to end ends the

@@ -22,8 +22,8 @@
 class THoldWaitNotice {
 public:
     // How long the notice of a wait is up before it offers Cancelar: a wait
-    // past a few seconds, which a slow share may make last a minute
-    // (platform::heldFolders::operationLimit).
+    // past a few seconds, which a slow share that answers every request may
+    // make last as long as the work has calls to make.
     static constexpr std::chrono::seconds kOfferCancelAfter{3};
 
     explicit THoldWaitNotice(bool unattended) : unattended(unattended) {}

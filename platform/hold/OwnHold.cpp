@@ -32,6 +32,21 @@ std::int64_t nanoseconds(std::chrono::milliseconds span) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
 }
 
+// `looking` held by the calling thread, told in `at` while it is.
+class Looking {
+public:
+    Looking(std::mutex& looking, std::atomic<pid_t>& at) : lock(looking), at(at) {
+        at.store(::gettid());
+    }
+    ~Looking() { at.store(0); }
+    Looking(const Looking&) = delete;
+    Looking& operator=(const Looking&) = delete;
+
+private:
+    const std::lock_guard<std::mutex> lock;
+    std::atomic<pid_t>& at;
+};
+
 }  // namespace
 
 OwnHold::OwnHold(std::filesystem::path file, int fd, HoldOwner own)
@@ -83,7 +98,7 @@ void OwnHold::lookWhileWanted() {
         lock.unlock();
         Answer found = Answer::Held;
         {
-            const std::lock_guard look(looking);
+            const Looking look(looking, lookingAt);
             // A renewal made meanwhile may have confirmed it.
             if (!confirmedRecently()) found = lookAndRenew(false);
         }
@@ -202,7 +217,7 @@ bool OwnHold::renew() {
     if (heldFolders::writesEnded()) return false;
     Answer found = Answer::Unclear;
     {
-        const std::lock_guard lock(looking);
+        const Looking look(looking, lookingAt);
         found = lookAndRenew(true);
     }
     tellWaiters();

@@ -53,6 +53,9 @@ public:
     Answer answer(std::chrono::steady_clock::time_point until) override;
     // HoldPace::answerWait.
     std::chrono::milliseconds answerWait() const override;
+    // The thread of the look or renewal in progress (the looker's or the
+    // renewal's).
+    const std::atomic<pid_t>* lookingThread() const override { return &lookingAt; }
     // The answer waited for as a write waits for it (heldFolders::awaitAnswer).
     bool confirm();
     std::optional<FolderLoss> loss() const override;
@@ -89,6 +92,8 @@ private:
     const int fd;
     HoldOwner own;
     mutable std::mutex looking;  // one look or renewal at a time, and the end
+    // The id of the thread that holds `looking`, 0 while none does.
+    std::atomic<pid_t> lookingAt{0};
     // Under `asking`, never held over a call to the file system: the answers
     // requested so far and those a look began after, how many
     // callers wait, and whether the looker is to end. The looker runs from

@@ -7,12 +7,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/SlicedWait.h"
 #include "platform/ThreadAnswers.h"
-#include "platform/WriteOperation.h"
 #include "platform/hold/HoldPace.h"
 
 namespace platform::startCalls {
@@ -143,30 +145,23 @@ public:
     WaitInProgress& operator=(const WaitInProgress&) = delete;
 };
 
-constexpr std::chrono::milliseconds kSlice{100};
-// A call slowed by a busy disk is no folder that does not answer: nothing
-// is told before a second.
-constexpr std::chrono::milliseconds kQuietWait{1000};
-
-// Waits in slices until the call has finished or `last` has come; the call
-// is then given up. Each slice looks whether the call's thread was answered.
-bool waitUntil(Progress& progress, Clock::time_point last, const Waiting& waiting,
-               ThreadAnswers& answers) {
-    const Clock::time_point telling = Clock::now() + kQuietWait;
+// Waits a slice at a time until the call has finished or the wait is at
+// its end (SlicedWait.h); the call is then given up. Each slice looks
+// whether the call's thread was answered.
+bool waitUntilFinished(Progress& progress, heldFolders::SlicedWait& wait, ThreadAnswers& answers) {
     std::unique_lock lock(progress.guard);
-    while (!progress.ended.wait_until(lock, std::min(last, Clock::now() + kSlice),
-                                      [&progress] { return progress.finished; })) {
-        const Clock::time_point now = Clock::now();
-        if (now >= last) {
+    const auto finished = [&progress] { return progress.finished; };
+    while (!progress.ended.wait_until(lock, wait.sliceEnd(), finished)) {
+        const heldFolders::SlicedWait::Clock::time_point now = Clock::now();
+        const Clock::duration silence = answers.unansweredFor();
+        lock.unlock();
+        const bool goesOn = wait.goesOn(now, silence);
+        lock.lock();
+        if (progress.finished) return true;
+        if (!goesOn) {
             progress.givenUp = true;
             return false;
         }
-        const Clock::duration unanswered = answers.unansweredFor();
-        if (now < telling || !waiting) continue;
-        lock.unlock();
-        waiting(unanswered >= kQuietWait ? heldFolders::FolderWait::Unanswered
-                                         : heldFolders::FolderWait::Slow);
-        lock.lock();
     }
     return true;
 }
@@ -174,10 +169,6 @@ bool waitUntil(Progress& progress, Clock::time_point last, const Waiting& waitin
 }  // namespace
 
 bool runWithin(std::shared_ptr<Task> task, const Waiting& waiting, std::function<void()> late) {
-    const heldFolders::WriteOperation operation;
-    const Clock::time_point began = Clock::now();
-    const Clock::time_point last =
-        began + heldFolders::WriteOperation::waitLeft(HoldPace::current().answerWait);
     auto progress = std::make_shared<Progress>();
     const std::shared_ptr<Caller> caller = hand(
         [progress, task = std::move(task), late = std::move(late)] {
@@ -194,9 +185,16 @@ bool runWithin(std::shared_ptr<Task> task, const Waiting& waiting, std::function
         Job::Call);
     const WaitInProgress inProgress;
     ThreadAnswers answers(caller->thread);
-    const bool finished = waitUntil(*progress, last, waiting, answers);
+    // Told through `waiting` alone, if at all: no folder of the door's
+    // watcher.
+    static const std::filesystem::path kNoFolder;
+    heldFolders::SlicedWait wait(
+        kNoFolder, HoldPace::current().answerWait, heldFolders::SlicedWait::Kind::Answer,
+        waiting ? waiting : [](heldFolders::FolderWait) {});
+    const bool finished = waitUntilFinished(*progress, wait, answers);
     if (!finished) giveUp(*caller);
-    heldFolders::WriteOperation::waited(Clock::now() - began);
+    wait.end(finished, std::nullopt,
+             answers.looked() ? std::optional(answers.unansweredFor()) : std::nullopt);
     return finished;
 }
 

@@ -14,19 +14,19 @@
 // the door (HeldCalls.h) does not take them: the first looks at the folder,
 // the making of its own hold and its reads of another program's. Each is
 // made here on a thread the start's calls share, one after another, and
-// the start waits for it within what its bound leaves (HoldPace::answerWait; one bound in all
-// within a heldFolders::WriteOperation, which counts each call's whole time): a folder that stops
-// answering (a network mount whose server went silent) holds that thread in the kernel, never the
-// start, which is told
-// (`waiting`, every tenth of a second once a call has lasted a second: a
-// call slowed by a busy disk's flush is no folder that does not answer;
-// FolderWait::Unanswered once the call has gone a second without any
-// answer of the folder, Slow while its requests are answered, however
-// slowly: ThreadAnswers.h) and
-// gives the call up at the bound, to tell its user that the folder cannot
-// be reached right now. A call given up keeps its thread, which ends once
-// the folder lets it return; the next call gets a new one. Called from the
-// start's thread.
+// the start waits for it as the door waits for its calls
+// (heldFolders::SlicedWait, within HoldPace::answerWait; one bound in all
+// within a heldFolders::WriteOperation): a folder that stops answering (a
+// network mount whose server went silent) holds that thread in the kernel,
+// never the start, which is told through `waiting` once the operation's
+// waits add up past lateAnswer (a call slowed by a busy disk's flush is no
+// folder that does not answer), FolderWait::Unanswered once the call has
+// gone that long without any answer of the folder, Slow while its requests
+// are answered, however slowly (ThreadAnswers.h), and gives the call up
+// once the folder has been silent past the bound, to tell its user that
+// the folder cannot be reached right now. A call given up keeps its
+// thread, which ends once the folder lets it return; the next call gets a
+// new one. Called from the start's thread.
 namespace platform::startCalls {
 
 using Task = heldCalls::detail::Task;

@@ -35,6 +35,7 @@
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
 #include "platform/WriteOperation.h"
+#include "tests/support/NetworkFolder.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 
@@ -138,7 +139,7 @@ TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
     bool ran = false;
     const auto holder = std::make_shared<SilentHolder>(
         folder, std::vector<const PaintedWindow*>{&window, &part}, ran);
-    platform::heldFolders::add(folder, holder);
+    addNetworkFolder(folder, holder);
     {
         const THoldAnswerWait answerWait(false);
         const QObject queued;
@@ -218,7 +219,7 @@ TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
     const auto call = std::make_shared<HeldUpCall>();
     WindowWatchingTheNotice window(platform::folderLossText::notAnswering(folder), call);
     ASSERT_TRUE(shownOnScreen(window));
-    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
         const std::thread::id windows = std::this_thread::get_id();
@@ -285,7 +286,7 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
     const std::string notAnswering = platform::folderLossText::notAnswering(folder);
     FieldTypedIntoDuringTheWait window(notAnswering, call);
     ASSERT_TRUE(shownOnScreen(window));
-    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
         platform::heldCalls::make(folder / "STUDIES", [call] {
@@ -322,7 +323,7 @@ TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolder
     const std::string slowly = platform::folderLossText::answeringSlowly(folder);
     WindowWatchingTheNotice window(slowly, std::make_shared<HeldUpCall>());
     ASSERT_TRUE(shownOnScreen(window));
-    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
         {
@@ -354,7 +355,7 @@ TEST(HoldAnswerWait, AWaitForTheFolderLockKeepsTheWindowPaintedAndSaysTheFolderI
         if (other >= 0) ::close(std::exchange(other, -1));
     });
     ASSERT_TRUE(shownOnScreen(window));
-    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
         EXPECT_NO_THROW(const platform::FolderLock lock(folder, std::chrono::minutes(10)));
@@ -400,7 +401,7 @@ TEST(HoldAnswerWait, CancelarOfAWaitPastAFewSecondsEndsTheOperationAsARefusal) {
     const std::filesystem::path folder = madeDatabase(temp);
     WindowClickingCancel window;
     ASSERT_TRUE(shownOnScreen(window));
-    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     const auto call = std::make_shared<HeldUpCall>();
     {
         const THoldAnswerWait answerWait(false);

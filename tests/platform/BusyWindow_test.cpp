@@ -70,24 +70,30 @@ TEST(BusyWindow, WithoutAPainterNothingIsAsked) {
 
 struct Answers {
     const char* name;
-    std::chrono::milliseconds late;  // how long each call takes
+    // How long the door's thread is busy before each call (a loaded
+    // machine's handing over), and how long each call takes there.
+    std::chrono::milliseconds handedOver;
+    std::chrono::milliseconds late;
     int calls;
     bool toldSlow;
 };
 
-// The notice blames a folder only for time spent waiting on it: an
-// operation of many calls, each answered at once (a local disk, read while
-// an archive is compressed, 1,200 reads of a millisecond each: more than a
-// second in all), is told nothing, however long the program's own work
-// between them; calls answered 95 ms late (a slow share) are told once they
-// add up past a second.
+// The notice blames a folder only for the time the folder itself took: an
+// operation of many calls, each answered at once (a local disk), is told
+// nothing, however long its waits lasted (here the door's thread kept busy
+// 15 ms before each call, past the hundredth of a second within which a
+// folder answers at once: 100 waits of 15 ms at least, more than a second
+// in all), and however long the program's own work between them;
+// calls answered 95 ms late (a slow share) are told once they add up past
+// a second.
 TEST(BusyWindow, OnlyCallsAnsweredLateAreToldAsASlowFolder) {
-    const std::vector<Answers> cases = {{"answered at once", 1ms, 1200, false},
-                                        {"answered late", 95ms, 15, true}};
+    const std::vector<Answers> cases = {{"answered at once", 15ms, 0ms, 100, false},
+                                        {"answered late", 0ms, 95ms, 15, true}};
     for (const Answers& c : cases) {
         SCOPED_TRACE(c.name);
         const TempFolder temp;
         const fs::path folder = madeFolder(temp / "database");
+        const fs::path file = folder / "00000001.ecg";
         const RoutedHolding held(folder, 15s);
         bool toldSlow = false;
         platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
@@ -95,11 +101,15 @@ TEST(BusyWindow, OnlyCallsAnsweredLateAreToldAsASlowFolder) {
         });
         {
             const platform::heldFolders::WriteOperation compressing;
-            for (int call = 0; call < c.calls;)
-                call = platform::heldCalls::make(folder / "00000001.ecg", [&c, call] {
+            for (int call = 0; call < c.calls;) {
+                // The door's next call waits for this work first.
+                platform::heldCalls::goOn(file,
+                                          [&c] { std::this_thread::sleep_for(c.handedOver); });
+                call = platform::heldCalls::make(file, [&c, call] {
                     std::this_thread::sleep_for(c.late);
                     return call + 1;
                 });
+            }
         }
         platform::heldFolders::setWaitWatcher({});
         EXPECT_EQ(toldSlow, c.toldSlow);

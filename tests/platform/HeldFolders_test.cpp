@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +27,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/LosableFolder.h"
+#include "tests/support/NetworkFolder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -223,7 +226,7 @@ public:
         ended.notify_all();
     }
 
-private:
+protected:
     std::mutex guard;
     std::condition_variable ended;
     bool released = false;
@@ -237,7 +240,7 @@ TEST(HeldFolders, AWriteThatWaitsForTheHoldsAnswerTellsTheWatcher) {
     const TempFolder temp;
     const fs::path folder = temp / "database";
     const auto holder = std::make_shared<HangingHolder>();
-    platform::heldFolders::add(folder, holder);
+    addNetworkFolder(folder, holder);
     std::vector<bool> told;
     const std::thread::id writer = std::this_thread::get_id();
     platform::heldFolders::setWaitWatcher([&](const fs::path& where, bool waiting) {
@@ -255,6 +258,74 @@ TEST(HeldFolders, AWriteThatWaitsForTheHoldsAnswerTellsTheWatcher) {
     platform::heldFolders::remove(folder);
 }
 
+// A holder whose look is made on a thread of its own, whose requests the
+// folder answers every 50 ms (a share answering slowly) or leaves
+// unanswered, until the test lets the look end.
+class LookingHolder : public HangingHolder {
+public:
+    explicit LookingHolder(bool answering) : answering(answering) {}
+    ~LookingHolder() override {
+        release();
+        if (looker.joinable()) looker.join();
+    }
+    Answer answer(std::chrono::steady_clock::time_point until) override {
+        if (!looker.joinable()) looker = std::thread([this] { look(); });
+        return HangingHolder::answer(until);
+    }
+    const std::atomic<pid_t>* lookingThread() const override { return &thread; }
+
+private:
+    // Each request answered wakes the looking thread.
+    void look() {
+        thread.store(::gettid());
+        std::unique_lock lock(guard);
+        while (!released) {
+            if (!answering) {
+                ended.wait(lock, [this] { return released; });
+                break;
+            }
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            lock.lock();
+        }
+    }
+
+    const bool answering;
+    std::atomic<pid_t> thread{0};
+    std::thread looker;
+};
+
+// A write waiting for a look at the hold whose requests the folder answers,
+// however slowly, is told that the folder answers slowly, never that it
+// does not answer; one waiting for a look the folder leaves unanswered is
+// told that it does not answer.
+TEST(HeldFolders, AWaitForALookIsToldUnansweredOnlyWhileItsRequestsAre) {
+    using platform::heldFolders::FolderWait;
+    for (const bool answering : {true, false}) {
+        SCOPED_TRACE(answering ? "requests answered every 50 ms" : "a request unanswered");
+        const TempFolder temp;
+        const fs::path folder = temp / "database";
+        const auto holder = std::make_shared<LookingHolder>(answering);
+        addNetworkFolder(folder, holder);
+        std::vector<FolderWait> told;
+        platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+            if (wait == FolderWait::Over) return;
+            told.push_back(wait);
+            if (told.size() >= 3 && (answering || wait == FolderWait::Unanswered))
+                holder->release();
+        });
+        platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
+        platform::heldFolders::setWaitWatcher({});
+        platform::heldFolders::remove(folder);
+        ASSERT_GE(told.size(), 3U);
+        if (answering)
+            EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
+                << ::testing::PrintToString(told);
+        else
+            EXPECT_EQ(told.back(), FolderWait::Unanswered);
+    }
+}
+
 // A signal that comes while a write waits for a hold that does not answer
 // ends the wait within a slice, long before its bound, and the write is
 // refused as a folder that did not answer (nothing written, nothing lost),
@@ -266,7 +337,7 @@ TEST(HeldFolders, ASignalEndsAWaitForTheHoldAndTellsTheFolderDidNotAnswer) {
     if (child == 0) {
         int code = 1;
         const auto holder = std::make_shared<HangingHolder>();
-        platform::heldFolders::add(folder, holder);
+        addNetworkFolder(folder, holder);
         platform::heldFolders::setWaitWatcher(
             [](const fs::path&, bool) { platform::heldFolders::endWrites(); });
         const auto began = std::chrono::steady_clock::now();
@@ -305,7 +376,7 @@ public:
 TEST(HeldFolders, AWaitWhoseThreadWokeOnlyAtItsEndIsToldAllTheSame) {
     const TempFolder temp;
     const fs::path folder = temp / "database";
-    platform::heldFolders::add(folder, std::make_shared<LateHolder>());
+    addNetworkFolder(folder, std::make_shared<LateHolder>());
     std::vector<bool> told;
     platform::heldFolders::setWaitWatcher(
         [&told](const fs::path&, bool waiting) { told.push_back(waiting); });
@@ -317,8 +388,8 @@ TEST(HeldFolders, AWaitWhoseThreadWokeOnlyAtItsEndIsToldAllTheSame) {
 
 // Bytes in memory are read without the door only under folders held, each
 // on a local disk's file system as the hold looked at it: a network share's
-// reads may ask its server, and a folder held without that look is read
-// through the door.
+// reads may ask its server, and so does a folder that was not there when
+// held.
 TEST(HeldFolders, OnlyFoldersHeldOnALocalDiskAreReadFromMemory) {
     const TempFolder temp;
     fs::create_directories(temp / "database" / "inner");
@@ -338,22 +409,17 @@ TEST(HeldFolders, OnlyFoldersHeldOnALocalDiskAreReadFromMemory) {
     struct Holding {
         const char* name;
         std::optional<platform::heldFolders::FolderDisk> disk;
-        bool looked;  // held with the look at its disk
         bool fromMemory;
     };
     const platform::heldFolders::FolderDisk local{info.st_dev, true};
     const platform::heldFolders::FolderDisk network{info.st_dev, false};
-    const Holding holdings[] = {{"on a local disk", local, true, true},
-                                {"on a network share", network, true, false},
-                                {"gone when held", std::nullopt, true, false},
-                                {"held without a look at its disk", local, false, false}};
+    const Holding holdings[] = {{"on a local disk", local, true},
+                                {"on a network share", network, false},
+                                {"gone when held", std::nullopt, false}};
     const auto holder = std::make_shared<LateHolder>();
     for (const Holding& row : holdings) {
         SCOPED_TRACE(row.name);
-        if (row.looked)
-            platform::heldFolders::add(folder, holder, row.disk);
-        else
-            platform::heldFolders::add(folder, holder);
+        platform::heldFolders::add(folder, holder, row.disk);
         EXPECT_EQ(platform::heldFolders::readsFromMemory(file), row.fromMemory);
         EXPECT_FALSE(platform::heldFolders::readsFromMemory(temp / "elsewhere"));
         // A folder held inside it on a share takes it back to the door.

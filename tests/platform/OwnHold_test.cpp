@@ -29,6 +29,7 @@
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/HoldOwners.h"
 #include "tests/support/LosableFolder.h"
+#include "tests/support/NetworkFolder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -260,7 +261,7 @@ TEST(OwnHold, AHoldThatCannotBeReadForAWhileIsNoLossAndWritesGoOnAfter) {
         const fs::path folder = madeFolder(temp / "database");
         const auto held = ownHoldAt(folder / "HOLD");
         ASSERT_TRUE(held->renew());
-        platform::heldFolders::add(folder, held);
+        addNetworkFolder(folder, held);
         {
             const ScopedFileSystemRules failing({.failingOpens = {"HOLD", row.error, row.looks}});
             EXPECT_TRUE(held->renew()) << "a renewal that cannot look goes on";
@@ -287,7 +288,7 @@ TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
     const auto held = ownHoldAt(folder / "HOLD");
-    platform::heldFolders::add(folder, held);
+    addNetworkFolder(folder, held);
     {
         const ScopedFileSystemRules failing({.failingOpens = {"HOLD", EIO, 1000}});
         const OperationLeaving wait(0ms);
@@ -321,7 +322,7 @@ TEST(OwnHold, ALookTheDiskHoldsUpHoldsUpNoWriteBeyondItsWait) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
     const auto held = ownHoldAt(folder / "HOLD");
-    platform::heldFolders::add(folder, held);
+    addNetworkFolder(folder, held);
     std::mutex guard;
     std::condition_variable changed;
     bool hung = false;

@@ -19,7 +19,9 @@
 #include "platform/Folders.h"
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
+#include "tests/support/Gate.h"
 #include "tests/support/LosableFolder.h"
+#include "tests/support/NetworkFolder.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 
@@ -161,7 +163,7 @@ class Holding {
 public:
     Holding(const fs::path& folder, std::shared_ptr<Holder> holder)
         : folder(folder), holder(std::move(holder)) {
-        platform::heldFolders::add(folder, this->holder);
+        addNetworkFolder(folder, this->holder);
     }
     ~Holding() { platform::heldFolders::remove(folder); }
     Holding(const Holding&) = delete;
@@ -263,56 +265,89 @@ struct LateCalls {
     const char* name;
     Clock::duration late;
     int calls;
-    // The holder's bound: lateAnswer is a fifteenth of it, or a second.
-    std::chrono::milliseconds answerWait;
+    // The operation's waits in all before its calls: four bounds of the
+    // program (15 s each) stand for a minute of calls already answered.
+    Clock::duration waitedBefore;
+    // Whether the calls are slow enough to be told (past a hundredth of a
+    // second each).
+    bool told;
 };
 
-// An operation of the window's thread whose every call answers late, but
-// within lateAnswer (a study opened over a VPN), goes on to its end while
-// its waits stay within the operation's limit: they cost the bound nothing.
-TEST(WriteOperation, AFolderThatAnswersEveryCallLateLetsTheOperationFinish) {
+// An operation of the window's thread over a share that answers every call
+// within lateAnswer (the program's second), however long its waits add up
+// to, goes on to its end, told only that the folder answers slowly, and
+// over at its end: the user leaves such work with Cancelar, never a limit
+// on the time its answers take. Here a study opened over a VPN (60 ms a
+// call), calls that each outlast a slice, and operations whose waits
+// already add up past four bounds (a minute of calls answered in 20 ms)
+// that go on with 100 calls more of 20 ms, or 5,000 of a millisecond.
+TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
     const LateCalls rows[] = {
-        {"60 ms late, the program's bound", 60ms, 400, 15s},
-        {"150 ms late, a bound of 3 s", 150ms, 40, 3s},
+        {"60 ms a call", 60ms, 100, {}, true},
+        {"150 ms a call, past a slice", 150ms, 10, {}, true},
+        {"20 ms a call, past four bounds already", 20ms, 100, 4 * 15s, true},
+        {"5,000 calls of 1 ms, past four bounds already", 1ms, 5000, 4 * 15s, false},
     };
     for (const LateCalls& row : rows) {
         SCOPED_TRACE(row.name);
         const TempFolder temp;
         const fs::path folder = madeFolder(temp / "database");
-        const RoutedHolding held(folder, row.answerWait);
+        const RoutedHolding held(folder, 15s);
+        std::vector<FolderWait> told;
+        platform::heldFolders::setWaitWatcher(
+            [&](const fs::path&, FolderWait wait) { told.push_back(wait); });
         int calls = 0;
-        const WriteOperation processing;
-        EXPECT_NO_THROW(while (calls < row.calls) calls = answeredLate(folder, row.late, calls));
+        {
+            const WriteOperation saving;
+            WriteOperation::waitEnded(row.waitedBefore, false);
+            EXPECT_NO_THROW(while (calls < row.calls) calls =
+                                answeredLate(folder, row.late, calls));
+        }
+        platform::heldFolders::setWaitWatcher({});
         EXPECT_EQ(calls, row.calls);
+        ASSERT_TRUE(!row.told || told.size() >= 2U) << ::testing::PrintToString(told);
+        if (told.empty()) continue;
+        EXPECT_EQ(told.back(), FolderWait::Over);
+        told.pop_back();
+        EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
+            << ::testing::PrintToString(told);
     }
 }
 
-// An operation of calls that each answer just within lateAnswer (0.99 s
-// of the program's second; here 30 ms of a bound of 750 ms, whose
-// lateAnswer is 50 ms) is refused once its waits in all reach the
-// operation's limit, as a folder out of reach, and nothing more is made
-// in it; the next operation is given its own limit.
-TEST(WriteOperation, CallsAnsweredJustInTimeAreRefusedAtTheOperationsLimit) {
+// A call that a share leaves unanswered past lateAnswer is told as a folder
+// that does not answer, and refused (EFolderUnreachable) once its silence
+// has used lateAnswer and the bound, not before, its whole bound counted:
+// the operation's next call is refused at once.
+TEST(WriteOperation, ACallUnansweredPastLateAnswerIsToldSoAndRefusedWithinTheBound) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
     constexpr auto kBound = 750ms;
-    ASSERT_EQ(platform::heldFolders::lateAnswer(kBound), 50ms);
     const RoutedHolding held(folder, kBound);
-    // The limit is 3 s: 100 calls of 30 ms at least. Only a broken
-    // operation makes them all.
-    constexpr int kCalls = 1000;
-    int calls = 0;
+    std::vector<FolderWait> told;
+    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+        if (wait != FolderWait::Over) told.push_back(wait);
+    });
+    const auto silent = std::make_shared<Gate>();
     {
-        const WriteOperation opening;
-        EXPECT_THROW(while (calls < kCalls) calls = answeredLate(folder, 30ms, calls),
+        const WriteOperation saving;
+        const Clock::time_point began = Clock::now();
+        EXPECT_THROW(platform::heldCalls::make(folder / "00000001.ecg",
+                                               [silent] {
+                                                   silent->pass();
+                                                   return 1;
+                                               }),
                      platform::EFolderUnreachable);
-        EXPECT_LT(calls, kCalls);
+        EXPECT_GE(Clock::now() - began, kBound + 50ms) << "refused before the bound";
+        EXPECT_EQ(WriteOperation::waitLeft(kBound), Clock::duration::zero());
         EXPECT_THROW(answeredLate(folder, 0ms, 0), platform::EFolderUnreachable)
             << "refused at once for the rest of the operation";
     }
+    platform::heldFolders::setWaitWatcher({});
+    EXPECT_TRUE(silent->enteredAndLetGo());
     ASSERT_TRUE(abandonedCallsReturned());
-    const WriteOperation next;
-    EXPECT_EQ(answeredLate(folder, 0ms, 0), 1);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Unanswered), std::ssize(told))
+        << ::testing::PrintToString(told);
 }
 
 // A call held up until the watcher is told `awaited` of its wait.

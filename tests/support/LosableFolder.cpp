@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "tests/support/NetworkFolder.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +56,7 @@ public:
 
 LosableFolder::LosableFolder(fs::path folder)
     : folder(std::move(folder)), holder(std::make_shared<Holder>()) {
-    platform::heldFolders::add(this->folder, holder);
+    addNetworkFolder(this->folder, holder);
 }
 
 LosableFolder::~LosableFolder() { platform::heldFolders::remove(folder); }

@@ -6,6 +6,7 @@
 
 #include "platform/HeldCalls.h"
 #include "platform/HeldFolders.h"
+#include "tests/support/NetworkFolder.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ RoutedHolding::RoutedHolding(const std::filesystem::path& folder,
     if (readsFromMemory)
         platform::heldFolders::add(folder, holder, platform::heldFolders::diskOf(folder));
     else
-        platform::heldFolders::add(folder, holder);
+        addNetworkFolder(folder, holder);
     platform::heldCalls::routeThisThread();
     platform::heldFolders::setWaitWatcher([this](const std::filesystem::path&, bool waiting) {
         if (!waiting) ++waits;
