@@ -34,10 +34,11 @@ SlicedWait::Clock::time_point SlicedWait::sliceEnd() const {
     return std::min(Clock::now() + kSlice, last());
 }
 
-// A silence that began at the wait's start, or later, has lateAnswer and
-// what the bound left; every wait has its first slice.
+// A silence that began at the wait's start, or later, has lateAnswer (but a
+// start's) and what the bound left; every wait has its first slice.
 SlicedWait::Clock::time_point SlicedWait::last() const {
-    return std::max(silentSince + late + left, start + kSlice);
+    const Clock::duration grace = kind == Kind::Start ? Clock::duration::zero() : late;
+    return std::max(silentSince + grace + left, start + kSlice);
 }
 
 bool SlicedWait::goesOn(Clock::time_point now, std::optional<Clock::duration> silence) {
@@ -62,7 +63,9 @@ void SlicedWait::end(bool answered, std::optional<Clock::duration> answeredIn,
         tell(waited, !answered);
         WriteOperation::waitEnded(waited, kind == Kind::Turn);
     }
-    const Clock::duration counted = kind == Kind::Turn ? waited : longest - late;
+    const Clock::duration counted = kind == Kind::Turn    ? waited
+                                    : kind == Kind::Start ? longest
+                                                          : longest - late;
     if (counted > Clock::duration::zero()) WriteOperation::waited(counted);
 }
 

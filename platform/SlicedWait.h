@@ -27,8 +27,10 @@ namespace platform::heldFolders {
 // folder whose requests are all answered is waited for as long as they are:
 // no limit counts the time its answers take, and the user leaves such work
 // by giving the operation up (WriteOperation::cancel). Only the part of the
-// wait's longest silence past lateAnswer counts against the bound. A pause
-// (Kind::Turn) ends at the bound, and counts whole.
+// wait's longest silence past lateAnswer counts against the bound. A start's
+// call (Kind::Start), whose bound is the start's in all, ends once its
+// silence reaches what the bound leaves, and counts that silence whole. A
+// pause (Kind::Turn) ends at the bound, and counts whole.
 //
 // The waits of an operation are told once they add up past lateAnswer (a
 // wait answered at once, its call done within a hundredth of lateAnswer
@@ -41,7 +43,7 @@ namespace platform::heldFolders {
 class SlicedWait {
 public:
     using Clock = std::chrono::steady_clock;
-    enum class Kind { Answer, Turn };
+    enum class Kind { Answer, Start, Turn };
     using Teller = std::function<void(FolderWait)>;
 
     // A slice, and the pace at which the watcher is told.

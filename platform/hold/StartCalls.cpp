@@ -189,7 +189,7 @@ bool runWithin(std::shared_ptr<Task> task, const Waiting& waiting, std::function
     // watcher.
     static const std::filesystem::path kNoFolder;
     heldFolders::SlicedWait wait(
-        kNoFolder, HoldPace::current().answerWait, heldFolders::SlicedWait::Kind::Answer,
+        kNoFolder, HoldPace::current().answerWait, heldFolders::SlicedWait::Kind::Start,
         waiting ? waiting : [](heldFolders::FolderWait) {});
     const bool finished = waitUntilFinished(*progress, wait, answers);
     if (!finished) giveUp(*caller);

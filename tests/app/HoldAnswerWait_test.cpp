@@ -497,7 +497,7 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
         QMetaObject::invokeMethod(&window, call, Qt::QueuedConnection);
         QTimer::singleShot(std::chrono::milliseconds(1), &window, call);
     };
-    platform::heldFolders::add(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     const auto held = std::make_shared<HeldUpCall>();
     {
         const THoldAnswerWait answerWait(false);
