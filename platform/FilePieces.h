@@ -48,11 +48,14 @@ public:
     // as platform::readAt reads them (how many the file held there), from the
     // piece that holds them where the calling thread's calls are routed, and
     // straight from the file elsewhere. A read the door refuses throws its
-    // refusal (EFolderRefused) and keeps no piece.
+    // refusal (EFolderRefused), and one that fails its failure
+    // (ESystemCallError, as platform::readAt), keeping no piece: a piece
+    // cut short is cut by the file's end only.
     std::size_t read(int fd, const std::filesystem::path& path, long long offset, void* out,
                      std::size_t size);
     // The bytes the file holds from `offset` to the end of the piece that
     // holds `offset` (none past the file's end); valid until the next call.
+    // Throws as `read` does.
     std::span<char> from(int fd, const std::filesystem::path& path, long long offset);
     // The next read reads the file again (after a write through this file).
     void forget();

@@ -6,12 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <utility>
 
+#include "platform/Errors.h"
 #include "platform/HeldCalls.h"
 #include "platform/HeldFileBuffer.h"
 #include "platform/HeldFileStream.h"
@@ -22,19 +23,37 @@ namespace platform {
 
 namespace {
 
+// What a read of many calls gave: the bytes read, and the error of a call
+// that failed on the way (0 for none: a read cut short by the file's end).
+struct Got {
+    std::size_t bytes = 0;
+    int error = 0;
+};
+
 // Up to `count` bytes at `offset` (pread, again after an interruption, until
-// the end of the file): how many were read; the read ends at the first error.
-std::size_t readAll(int fd, long long offset, void* into, std::size_t count) {
+// the end of the file). A call that fails ends the read with its error: a
+// file system that answers an error (EIO, a share's ENOTCONN or ESTALE)
+// holds bytes there all the same, so what was read is no file's end.
+Got readAll(int fd, long long offset, void* into, std::size_t count) {
     auto* bytes = static_cast<unsigned char*>(into);
-    std::size_t done = 0;
-    while (fd >= 0 && offset >= 0 && done < count) {
-        const ssize_t got = ::pread(fd, bytes + done, count - done,
-                                    static_cast<off_t>(offset) + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
+    Got got;
+    while (fd >= 0 && offset >= 0 && got.bytes < count) {
+        const ssize_t read = ::pread(fd, bytes + got.bytes, count - got.bytes,
+                                     static_cast<off_t>(offset) + static_cast<off_t>(got.bytes));
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) got.error = errno != 0 ? errno : EIO;
+        if (read <= 0) break;
+        got.bytes += static_cast<std::size_t>(read);
     }
-    return done;
+    return got;
+}
+
+// The bytes read, or the read's failure thrown.
+std::size_t bytesOf(const Got& got, const std::filesystem::path& path) {
+    if (got.error != 0)
+        throw ESystemCallError("error reading file: " + path.string(), "pread", got.error,
+                               path.string());
+    return got.bytes;
 }
 
 // The calls of a C stream over a HeldFileBuffer (fopencookie). A C stream
@@ -42,6 +61,9 @@ std::size_t readAll(int fd, long long offset, void* into, std::size_t count) {
 ssize_t readCookie(void* cookie, char* out, std::size_t size) {
     try {
         return static_cast<HeldFileBuffer*>(cookie)->sgetn(out, static_cast<std::streamsize>(size));
+    } catch (const ESystemCallError& failure) {
+        errno = failure.error();
+        return -1;
     } catch (...) {
         errno = EIO;
         return -1;
@@ -88,9 +110,12 @@ std::optional<std::string> readEntireFile(const std::filesystem::path& path) {
     return heldCalls::make(path, [path]() -> std::optional<std::string> {
         std::ifstream in(path, std::ios::binary);
         if (!in) return std::nullopt;
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return std::move(bytes).str();
+        std::string bytes;
+        std::array<char, 64 * 1024> chunk;
+        while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
+            bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) return std::nullopt;
+        return bytes;
     });
 }
 
@@ -116,7 +141,7 @@ int openForReading(const std::filesystem::path& path) {
 
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size) {
-    if (!heldCalls::routed(path)) return readAll(fd, offset, out, size);
+    if (!heldCalls::routed(path)) return bytesOf(readAll(fd, offset, out, size), path);
     if (heldFolders::readsFromMemory(path))
         if (const std::optional<std::size_t> got = readFromMemory(fd, offset, out, size))
             return *got;
@@ -145,26 +170,38 @@ std::size_t readInto(int fd, const std::filesystem::path& path, long long offset
     const auto read = [fd, offset, size, bytes, at, ahead, taken] {
         const std::size_t first =
             taken > 0 ? taken : (ahead ? ahead->take(offset, *bytes, at, size) : 0);
-        return first + readAll(fd, offset + static_cast<long long>(first),
-                               bytes->data() + at + first, size - first);
+        Got got = readAll(fd, offset + static_cast<long long>(first), bytes->data() + at + first,
+                          size - first);
+        got.bytes += first;
+        return got;
     };
-    if (!ahead || readOn == 0) return heldCalls::make(path, read);
-    return heldCalls::makeAndGoOn(
-        path, read, readingOn(fd, path, offset + static_cast<long long>(size), ahead, readOn));
+    if (!ahead || readOn == 0) return bytesOf(heldCalls::make(path, read), path);
+    return bytesOf(
+        heldCalls::makeAndGoOn(
+            path, read, readingOn(fd, path, offset + static_cast<long long>(size), ahead, readOn)),
+        path);
 }
 
 // A read cut short by a byte that is not in memory gives some bytes; the
 // next one then answers EAGAIN, where one at the file's end gives none.
+// Kernels 5.9 and 5.10 answer none before the end too where a byte is not
+// in memory: none before the size the file has is taken so (a look at an
+// open file's size waits for no disk), once a read meets what seems its
+// end.
 std::optional<std::size_t> readFromMemory(int fd, long long offset, void* out, std::size_t size) {
     auto* bytes = static_cast<char*>(out);
     std::size_t done = 0;
     while (fd >= 0 && offset >= 0 && done < size) {
         iovec into{bytes + done, size - done};
-        const ssize_t got = ::preadv2(
-            fd, &into, 1, static_cast<off_t>(offset) + static_cast<off_t>(done), RWF_NOWAIT);
+        const auto from = static_cast<off_t>(offset) + static_cast<off_t>(done);
+        const ssize_t got = ::preadv2(fd, &into, 1, from, RWF_NOWAIT);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return std::nullopt;
-        if (got == 0) break;
+        if (got == 0) {
+            struct stat info {};
+            if (::fstat(fd, &info) != 0 || from < info.st_size) return std::nullopt;
+            break;
+        }
         done += static_cast<std::size_t>(got);
     }
     return done;

@@ -1,9 +1,11 @@
 #include "platform/HeldFileBuffer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <utility>
 
+#include "platform/Errors.h"
 #include "platform/FileReads.h"
 #include "platform/FileWrites.h"
 
@@ -16,6 +18,27 @@ HeldFileBuffer::~HeldFileBuffer() {
     if (fd >= 0) closeFile(fd, path);
 }
 
+// A stream's call catches what its buffer throws, sets badbit, and throws
+// it again when its exceptions name badbit. A read's failure is no
+// refusal: the exceptions are set aside until the call has ended, and
+// named again at the stream's next read once it is cleared.
+template <class Read>
+auto HeldFileBuffer::failingAsAStream(Read read) -> decltype(read()) {
+    if (exceptionsSetAside != std::ios_base::goodbit &&
+        (reader->rdstate() & exceptionsSetAside) == 0)
+        reader->exceptions(std::exchange(exceptionsSetAside, std::ios_base::goodbit));
+    try {
+        return read();
+    } catch (const ESystemCallError& failure) {
+        errno = failure.error();
+        if (reader != nullptr && exceptionsSetAside == std::ios_base::goodbit) {
+            exceptionsSetAside = reader->exceptions();
+            reader->exceptions(std::ios_base::goodbit);
+        }
+        throw;
+    }
+}
+
 // The bytes at hand are the first of those a piece holds from the reading
 // place on, as many as a std::ifstream keeps at hand: a write of the
 // program's is read at the next refill, as there, and at the next seek or
@@ -23,7 +46,7 @@ HeldFileBuffer::~HeldFileBuffer() {
 HeldFileBuffer::int_type HeldFileBuffer::underflow() {
     const long long at = position();
     const unsigned long long writes = fileWritesMade();
-    const std::span<char> piece = pieces.from(fd, path, at);
+    const std::span<char> piece = failingAsAStream([&] { return pieces.from(fd, path, at); });
     const std::span<char> bytes = piece.first(std::min(piece.size(), kAreaBytes));
     areaAt = at;
     areaWrites = writes;
@@ -43,7 +66,8 @@ std::streamsize HeldFileBuffer::xsgetn(char* out, std::streamsize count) {
     const std::streamsize rest = count - held;
     if (rest == 0) return held;
     const long long at = position();
-    const std::size_t got = pieces.read(fd, path, at, out + held, static_cast<std::size_t>(rest));
+    const std::size_t got = failingAsAStream(
+        [&] { return pieces.read(fd, path, at, out + held, static_cast<std::size_t>(rest)); });
     letGoOfArea(at + static_cast<long long>(got));
     return held + static_cast<std::streamsize>(got);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <ios>
 #include <streambuf>
 
 #include "platform/FilePieces.h"
@@ -17,7 +18,9 @@ namespace platform {
 // stream's, and a seek or a read of many bytes after a write reads the file
 // again. A read made during the wait of another (a window painted
 // meanwhile) may read the same buffer. A call the door refuses throws its
-// refusal (EFolderRefused) out of the buffer's calls.
+// refusal (EFolderRefused) out of the buffer's calls; a read that fails (an
+// error of the file system, no end of the file) throws its failure
+// (ESystemCallError, as platform::readAt; errno its error).
 class HeldFileBuffer : public std::streambuf {
 public:
     // Opens `path`; a file that cannot be opened gives a buffer that reads
@@ -28,6 +31,12 @@ public:
     HeldFileBuffer& operator=(const HeldFileBuffer&) = delete;
 
     bool isOpen() const { return fd >= 0; }
+    // The stream that reads through this buffer: a read that fails sets its
+    // badbit and throws nothing, as a std::ifstream's read does, whatever
+    // its exceptions (a stream that throws the door's refusals:
+    // HeldFileStream). What they name is set aside until the stream is
+    // read again, cleared of what failed.
+    void readFor(std::ios& stream) { reader = &stream; }
 
 protected:
     int_type underflow() override;
@@ -45,6 +54,9 @@ private:
     void moveTo(long long offset);
     // No bytes at hand; the next read is made at `offset`.
     void letGoOfArea(long long offset);
+    // `read()` made for the reader, whose exceptions a failure sets aside.
+    template <class Read>
+    auto failingAsAStream(Read read) -> decltype(read());
 
     std::filesystem::path path;
     int fd = -1;
@@ -53,6 +65,8 @@ private:
     // How many writes the program had made when the bytes at hand were
     // read (FileWrites.h: fileWritesMade).
     unsigned long long areaWrites = 0;
+    std::ios* reader = nullptr;
+    std::ios_base::iostate exceptionsSetAside = std::ios_base::goodbit;
 };
 
 }  // namespace platform

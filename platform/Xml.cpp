@@ -1,10 +1,12 @@
 #include "platform/Xml.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/Errors.h"
 #include "platform/HeldCalls.h"
 #include "platform/TextCodec.h"
 #include "platform/Utf8.h"
@@ -162,6 +164,13 @@ std::string readBounded(const std::filesystem::path& path, std::uintmax_t maxByt
         bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
         if (bytes.size() > maxBytes) throw tooLarge();
     }
+    // A file system's error (EIO, a share's ENOTCONN) is no damage of the
+    // file: its bytes are still there, and no reader may take it for one.
+    // Only what is no file is.
+    const int failure = errno != 0 ? errno : EIO;
+    if (in.bad() && !error)
+        throw ESystemCallError("error reading file: " + path.string(), "read", failure,
+                               path.string());
     if (in.bad()) throw XmlParseError(path.string() + ": cannot be read");
     return bytes;
 }

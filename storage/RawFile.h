@@ -14,7 +14,8 @@ namespace storage {
 //
 // Errors are EHolterError with the file classes' texts: "invalid open mode",
 // and, as ESystemCallError carrying the errno and the path, "error opening
-// file: <path>", "error creating file: <path>", "error writing file: <path>".
+// file: <path>", "error creating file: <path>", "error writing file: <path>",
+// "error reading file: <path>".
 // An open, a creation, a write or a cut under a folder this process held and
 // holds no more touches nothing and throws platform::EFolderNotHeld
 // (HeldFolders.h).
@@ -40,7 +41,9 @@ public:
     // Bytes in the file now; 0 when closed or when it cannot be asked.
     long long size() const;
     // Reads up to n bytes from offset and returns how many the file held;
-    // the rest of the n bytes of out are set to zero. A read that its held
+    // the rest of the n bytes of out are set to zero. A read that fails (a
+    // file system's error, no end of the file) throws "error reading file:
+    // <path>" (platform::readAt): the file is not shorter. A read that its held
     // folder does not answer within the bound (platform/HeldCalls.h) throws
     // the refusal (platform::EFolderRefused), and so does size(), wherever
     // they are asked: zeros read there are no data of the file, and a reader

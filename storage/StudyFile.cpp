@@ -1,7 +1,9 @@
 #include "storage/StudyFile.h"
 
+#include <exception>
 #include <system_error>
 
+#include "platform/Errors.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/Xml.h"
@@ -21,6 +23,11 @@ fs::path sibling(const fs::path& stem, const char* extension) {
     return fs::path(stem.string() + extension);
 }
 
+bool skipped(const std::exception& error) {
+    platform::logWarning("storage", std::string(error.what()) + "; study skipped");
+    return false;
+}
+
 }  // namespace
 
 bool readStudyFile(const fs::path& path, THolterDatabase::StudyData& out) {
@@ -28,8 +35,9 @@ bool readStudyFile(const fs::path& path, THolterDatabase::StudyData& out) {
     try {
         document = platform::parseXmlFile(path, kMaxDocumentFileBytes);
     } catch (const platform::XmlParseError& error) {
-        platform::logWarning("storage", std::string(error.what()) + "; study skipped");
-        return false;
+        return skipped(error);
+    } catch (const ESystemCallError& error) {
+        return skipped(error);  // a read that failed
     }
     THolterDatabase::StudyData record;
     record.status = kUnreadStudyStatus;

@@ -35,8 +35,8 @@ public:
     static constexpr int kResolution = 8;
     static constexpr int kRange = 4;  // millivolts either side of zero
 
-    // The header of the file; nullopt only when the file cannot be opened (a
-    // short file leaves the rest zero).
+    // The header of the file; nullopt only when the file cannot be opened or
+    // its read fails (a short file leaves the rest zero).
     static std::optional<TLegacyRecordingHeader> read(const std::filesystem::path& path);
     // A header of these bytes (test files, the recording writer).
     explicit TLegacyRecordingHeader(const std::array<std::uint8_t, kSize>& bytes);

@@ -35,14 +35,16 @@ constexpr std::string_view kStoredNote = "stored ";
 
 // The first line of the mark, the stamp of the process that wrote it
 // (platform::ProcessStamp); nullopt when the mark is gone, its change having
-// ended since the folder was listed. A mark of an earlier version holds a
-// bare pid, which names whatever process has that number now, so it proves
-// nothing; an empty mark names no one.
+// ended since the folder was listed, or its read fails (the stream's bad
+// state): a stamp not read is no empty one. A mark of an earlier version
+// holds a bare pid, which names whatever process has that number now, so it
+// proves nothing; an empty mark names no one.
 std::optional<std::string> stampIn(const fs::path& mark) {
     const auto in = platform::openInputFile(mark);
     if (!*in) return std::nullopt;
     std::string stamp;
     std::getline(*in, stamp);
+    if (in->bad()) return std::nullopt;
     return stamp;
 }
 

@@ -77,8 +77,8 @@ public:
     // The numbers whose marks no running process holds, in name order: those
     // of ended processes, bare pids (written by an earlier version) and
     // empty marks. A mark removed while the folder is read is a change that
-    // ended, not an abandoned one; one that is there but cannot be opened
-    // names no one that can be told, and is left as it is (logged).
+    // ended, not an abandoned one; one that is there but cannot be opened or
+    // read names no one that can be told, and is left as it is (logged).
     std::vector<int> abandoned() const;
     // Whether this object holds a mark of `number`, and whether that mark
     // notes a stored study (noteStored).

@@ -62,10 +62,14 @@ void TRawFileBeatList::create() {
 
 int TRawFileBeatList::getFileVersion(const char* path) {
     const auto file = path != nullptr ? platform::openInputFile(path) : nullptr;
-    if (!file || !*file)
-        throw EHolterError(std::string("error opening file: ") + (path ? path : ""));
+    const auto cannotBeRead = [path] {
+        return EHolterError(std::string("error opening file: ") + (path ? path : ""));
+    };
+    if (!file || !*file) throw cannotBeRead();
     std::array<char, 5> start{};
     file->read(start.data(), static_cast<std::streamsize>(start.size()));
+    // A read that failed is no file too short for a version.
+    if (file->bad()) throw cannotBeRead();
     const auto* bytes = reinterpret_cast<const unsigned char*>(start.data());
     if (file->gcount() < 3 || !startsWithMagic(bytes)) return 0;
     return versionFrom(bytes + 3);

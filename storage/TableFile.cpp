@@ -1,6 +1,7 @@
 #include "storage/TableFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <istream>
@@ -156,6 +157,9 @@ std::string tableFileVersion(const fs::path& path) {
         digest.add(bytes);
         return digest.size() <= platform::kMaxXmlFileBytes;
     });
+    if (in->bad())
+        throw ESystemCallError("error reading file: " + path.string(), "read",
+                               errno != 0 ? errno : EIO, path.string());
     return platform::formatInt(static_cast<long long>(digest.size())) + " " +
            platform::formatInt(static_cast<long long>(digest.hash()));
 }

@@ -49,7 +49,9 @@ std::filesystem::path copyDamagedFileAside(const std::filesystem::path& path);
 // regular file. A file past platform::kMaxXmlFileBytes, which parseTableFile
 // sets aside unread, is not read either: its size alone. Its inode and times
 // cannot tell: a file system hands a freed inode out again, and its clock may
-// give two saves in one tick the same times.
+// give two saves in one tick the same times. Throws ESystemCallError("error
+// reading file: <path>") when a read fails: no version stands for bytes that
+// were not read.
 std::string tableFileVersion(const std::filesystem::path& path);
 
 // Writes the document to `path` through the atomic replace (the old file stays

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Errors.h"
 #include "platform/FilePieces.h"
 #include "platform/FileWrites.h"
 #include "platform/HeldCalls.h"
@@ -34,10 +35,12 @@ namespace {
 
 const std::string kReadBytes("first\r\nsec\0nd\xff", 14);
 
-// What each door gives for a file holding kReadBytes, a missing name and a folder.
+// What each door gives for a file holding kReadBytes, a missing name and a
+// folder, which opens but whose reads fail.
 struct DoorReadCase {
     const char* name;
     bool opens;
+    bool reads;
     std::string bytes;  // what is read when it opens
 };
 
@@ -176,12 +179,13 @@ TEST(FileReads, EachDoorReadsTheBytesOrTellsTheFileDidNotOpen) {
     const TempFolder temp;
     writeWholeFile(temp / "file", kReadBytes);
     std::filesystem::create_directory(temp / "folder");
-    const DoorReadCase cases[] = {
-        {"file", true, kReadBytes}, {"missing", false, ""}, {"folder", true, ""}};
+    const DoorReadCase cases[] = {{"file", true, true, kReadBytes},
+                                  {"missing", false, false, ""},
+                                  {"folder", true, false, ""}};
     for (const DoorReadCase& c : cases) {
         const std::filesystem::path path = temp / c.name;
         const auto whole = readEntireFile(path);
-        EXPECT_EQ(whole.has_value(), c.opens) << c.name;
+        EXPECT_EQ(whole.has_value(), c.reads) << c.name;
         EXPECT_EQ(whole.value_or(""), c.bytes) << c.name;
 
         const auto in = openInputFile(path);
@@ -316,6 +320,165 @@ TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
     in->seekg(static_cast<std::streamoff>(kPiece));
     ASSERT_TRUE(in->read(&byte, 1));
     EXPECT_EQ(byte, numberedBytes(kPiece + 1).back());
+}
+
+// How a file is read: where it is asked (outside held folders), through
+// the door, or under a local disk's held folder where bytes in memory are
+// read without crossing.
+enum class Road { Unrouted, Door, Memory };
+
+// What a reader saw of a file read to its end a few bytes at a time: the
+// bytes it was given, whether it told of a failure, and the error it named.
+struct Seen {
+    std::string bytes;
+    bool failed = false;
+    int error = 0;
+};
+
+constexpr std::size_t kStep = 1000;
+
+Seen streamRead(const std::filesystem::path& path) {
+    const auto in = openInputFile(path);
+    Seen seen;
+    std::string step(kStep, '\0');
+    errno = 0;
+    while (in->read(step.data(), kStep) || in->gcount() > 0)
+        seen.bytes.append(step.data(), static_cast<std::size_t>(in->gcount()));
+    seen.error = errno;
+    seen.failed = in->bad();
+    return seen;
+}
+
+Seen cStreamRead(const std::filesystem::path& path) {
+    const InputStream stream = openInputStream(path);
+    Seen seen;
+    std::string step(kStep, '\0');
+    errno = 0;
+    for (std::size_t got = kStep; got == kStep;) {
+        got = std::fread(step.data(), 1, kStep, stream.get());
+        seen.bytes.append(step.data(), got);
+    }
+    seen.error = errno;
+    seen.failed = std::ferror(stream.get()) != 0;
+    return seen;
+}
+
+// `read(fd, at, into)`, a step at a time until one reads short.
+template <class Read>
+Seen positionedReads(const std::filesystem::path& path, Read read) {
+    const int fd = openForReading(path);
+    Seen seen;
+    std::string step(kStep, '\0');
+    try {
+        for (std::size_t got = kStep; got == kStep;) {
+            got = read(fd, static_cast<long long>(seen.bytes.size()), step.data());
+            seen.bytes.append(step.data(), got);
+        }
+    } catch (const ESystemCallError& failure) {
+        seen.failed = true;
+        seen.error = failure.error();
+    }
+    closeFile(fd, path);
+    return seen;
+}
+
+// A file system that answers an error (a disk's bad block, a share that
+// dropped its connection, one whose handle went stale) holds the file's
+// bytes all the same: whichever way it is read, routed or not, the reader
+// is told the read failed, with the system's error, never given a file cut
+// short. The C library's own streams are read by calls of its own, which
+// the test's failing reads cannot reach: only the routed one is read here.
+TEST(FileReads, AReadThatFailsIsAFailureForEveryReaderOnEveryRoad) {
+    struct Failure {
+        const char* name;
+        int error;  // 0: none
+        off_t from;
+    };
+    const std::vector<Failure> failures = {{"EIO at the start", EIO, 0},
+                                           {"ENOTCONN at the start", ENOTCONN, 0},
+                                           {"ESTALE past a piece", ESTALE, kPiece + 10},
+                                           {"a short read, then EIO", EIO, 5000},
+                                           {"no failure", 0, 0}};
+    struct Reader {
+        const char* name;
+        std::function<Seen(const std::filesystem::path&)> read;
+        bool reachedUnrouted;
+    };
+    const std::vector<Reader> readers = {
+        {"openInputFile", streamRead, true},
+        {"openInputStream", cStreamRead, false},
+        {"readAt",
+         [](const std::filesystem::path& path) {
+             return positionedReads(path, [&path](int fd, long long at, char* into) {
+                 return readAt(fd, path, at, into, kStep);
+             });
+         },
+         true},
+        {"the pieces",
+         [](const std::filesystem::path& path) {
+             FilePieces pieces;
+             return positionedReads(path, [&](int fd, long long at, char* into) {
+                 return pieces.read(fd, path, at, into, kStep);
+             });
+         },
+         true}};
+    const TempFolder temp;
+    const std::filesystem::path folder = madeFolder(temp / "database");
+    const std::filesystem::path path = folder / "00000001.pending";
+    const std::string bytes = numberedBytes(3 * kPiece + 5);
+    writeWholeFile(path, bytes);
+    for (const Failure& failure : failures)
+        for (const Reader& reader : readers)
+            for (const Road road : {Road::Unrouted, Road::Door, Road::Memory}) {
+                if (road == Road::Unrouted && !reader.reachedUnrouted) continue;
+                const std::string name = std::string(failure.name) + ", " + reader.name +
+                                         ", road " + std::to_string(static_cast<int>(road));
+                std::optional<RoutedHolding> held;
+                if (road != Road::Unrouted)
+                    held.emplace(folder, kRoutedPatience, road == Road::Memory);
+                FileSystemRules rules;
+                if (failure.error != 0)
+                    rules.failingReads = {path.filename().string(), failure.error, failure.from};
+                const ScopedFileSystemRules failing(rules);
+                const Seen seen = reader.read(path);
+                EXPECT_EQ(seen.failed, failure.error != 0) << name;
+                EXPECT_EQ(seen.error, failure.error) << name;
+                EXPECT_EQ(seen.bytes, bytes.substr(0, seen.bytes.size())) << name;
+                const std::size_t whole =
+                    failure.error != 0 ? static_cast<std::size_t>(failure.from) : bytes.size();
+                EXPECT_LE(seen.bytes.size(), whole) << name;
+                EXPECT_TRUE(failure.error != 0 || seen.bytes.size() == whole) << name;
+            }
+}
+
+// A read from memory that answers none before the file's end, as kernels
+// 5.9 and 5.10 answer where a byte is not in memory, is no end of the file:
+// the bytes are read through the door, all of them.
+TEST(FileReads, AReadFromMemoryThatAnswersNoneBeforeTheEndIsReadThroughTheDoor) {
+    const RoutedFile file("00000001.beats", 3 * kPiece + 5, true);
+    const std::string& bytes = file.bytes;
+    const auto from = static_cast<off_t>(kPiece + 7);
+    FileSystemRules rules;
+    rules.memoryReadsEnding = {file.path.filename().string(), from};
+    const ScopedFileSystemRules ending(rules);
+    std::string read(2 * kPiece, '\0');
+    ASSERT_EQ(readFromMemory(file.fd, 0, read.data(), read.size()), std::nullopt);
+    ASSERT_EQ(readAt(file.fd, file.path, 100, read.data(), read.size()), read.size());
+    EXPECT_EQ(read, bytes.substr(100, read.size()));
+    FilePieces pieces;
+    read.assign(kPiece, '\0');
+    ASSERT_EQ(pieces.read(file.fd, file.path, from + 3, read.data(), 10), 10U);
+    EXPECT_EQ(read.substr(0, 10), bytes.substr(static_cast<std::size_t>(from) + 3, 10));
+    const auto in = openInputFile(file.path);
+    std::ostringstream whole;
+    whole << in->rdbuf();
+    EXPECT_EQ(whole.str(), bytes);
+    read.assign(10, '\0');
+    if (heldFolders::readsFromMemory(file.path)) {
+        EXPECT_EQ(readFromMemory(file.fd, static_cast<long long>(bytes.size()), read.data(), 10),
+                  std::optional<std::size_t>(0))
+            << "at the file's end none is none";
+    }
 }
 
 // Pieces kept for the window's reads are never older than the program's

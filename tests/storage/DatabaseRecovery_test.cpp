@@ -41,6 +41,8 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"
+#include "tests/support/LosableFolder.h"
+#include "tests/support/RoutedHolding.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"
@@ -463,6 +465,8 @@ struct UnreadableAtStart {
     // Damages a file of study 2 in `folder`, if anything; the bytes it had
     // are put back before the next start.
     std::function<void(const fs::path& folder)> damage;
+    // The start made by a window's thread, its calls through the door.
+    bool routed = false;
 };
 
 void PrintTo(const UnreadableAtStart& row, std::ostream* out) { *out << row.name; }
@@ -470,6 +474,13 @@ void PrintTo(const UnreadableAtStart& row, std::ostream* out) { *out << row.name
 FileSystemRules failingOpensOf(const char* name, int error) {
     FileSystemRules rules;
     rules.failingOpens = {name, error, 1000};
+    return rules;
+}
+
+// Every read of the file of that name failing with `error` from `from` on.
+FileSystemRules failingReadsOf(const char* name, int error, off_t from = 0) {
+    FileSystemRules rules;
+    rules.failingReads = {name, error, from};
     return rules;
 }
 
@@ -508,6 +519,8 @@ TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
     {
         platform::LogCapture log;
         {
+            std::optional<RoutedHolding> held;
+            if (GetParam().routed) held.emplace(folder);
             const ScopedFileSystemRules rules(GetParam().rules);
             TRawFileHolterDatabase db;
         }
@@ -565,6 +578,18 @@ INSTANTIATE_TEST_SUITE_P(
             "DocumentOfAFolderReconnecting", failingOpensOf("00000002.study", ENOTCONN), {}},
         UnreadableAtStart{"RecordingReadFails", failingOpensOf("00000002.ecg", EIO), {}},
         UnreadableAtStart{"MarkReadFails", failingOpensOf("00000002.pending", EIO), {}},
+        UnreadableAtStart{"MarkReadsFail", failingReadsOf("00000002.pending", EIO), {}},
+        UnreadableAtStart{"MarkReadsFailRouted", failingReadsOf("00000002.pending", EIO), {}, true},
+        UnreadableAtStart{"MarkReadsFailOnAFolderReconnectingRouted",
+                          failingReadsOf("00000002.pending", ENOTCONN),
+                          {},
+                          true},
+        UnreadableAtStart{
+            "MarkReadShortThenFailsRouted", failingReadsOf("00000002.pending", EIO, 10), {}, true},
+        UnreadableAtStart{
+            "DocumentReadsFailRouted", failingReadsOf("00000002.study", ESTALE), {}, true},
+        UnreadableAtStart{"HeaderReadsFail", failingReadsOf("00000002.ecg", EIO), {}},
+        UnreadableAtStart{"HeaderReadsFailRouted", failingReadsOf("00000002.ecg", EIO), {}, true},
         UnreadableAtStart{
             "DocumentCutShort",
             {},
@@ -649,6 +674,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HalfAnsweredMark>& info) {
         return std::string(info.param.name);
     });
+
+// A start whose read of a table fails knows nothing of what the table
+// lists: it is no damaged table to set aside and rebuild from what else
+// reads. The start fails with the error and changes nothing; the next one
+// that reads the table keeps every study.
+TEST_F(DatabaseRecoveryTest, AStartWhoseReadOfATableFailsChangesNothing) {
+    const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
+        leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
+    });
+    const auto before = folderContents(folder);
+    for (const bool routed : {false, true}) {
+        {
+            std::optional<RoutedHolding> held;
+            if (routed) held.emplace(folder);
+            const ScopedFileSystemRules rules(failingReadsOf("STUDIES", EIO, 100));
+            EXPECT_THROW(TRawFileHolterDatabase(), ESystemCallError) << routed;
+        }
+        EXPECT_TRUE(folderContents(folder) == before) << routed;
+    }
+    TRawFileHolterDatabase db;
+    EXPECT_FALSE(fs::exists(folder / "temp"));
+    EXPECT_TRUE(listedRecord(db, 1).has_value());
+    expectStoredWhole(db, number);
+}
 
 // Creation and deletion of studies, killed at random points.
 TEST_F(DatabaseRecoveryTest, KilledCreationsAndDeletionsLeaveNoHalfStudy) {

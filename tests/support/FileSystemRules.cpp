@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -301,6 +302,27 @@ extern "C" int fstat(int fd, struct stat* info) noexcept {
     return result;
 }
 
+namespace {
+
+bool namesOpenFile(const std::string& name, int fd) {
+    return !name.empty() && std::filesystem::path(nameOfOpenFile(fd)).filename() == name;
+}
+
+// How many of `count` bytes at `offset` of `fd` a read may give under the
+// failing reads in force: all of them where none fail, those up to where
+// they fail, or -1 with errno set from there on.
+ssize_t readable(int fd, std::size_t count, off_t offset) {
+    const FileSystemRules::FailingReads& failing = rulesInForce().failingReads;
+    if (!namesOpenFile(failing.name, fd)) return static_cast<ssize_t>(count);
+    if (offset >= failing.from) {
+        errno = failing.error;
+        return -1;
+    }
+    return static_cast<ssize_t>(std::min<off_t>(static_cast<off_t>(count), failing.from - offset));
+}
+
+}  // namespace
+
 extern "C" ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) {
     holdIfHung("pread", fd);
     if (rulesInForce().onPread) {
@@ -309,6 +331,9 @@ extern "C" ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) 
             return -1;
         }
     }
+    const ssize_t allowed = readable(fd, count, offset);
+    if (allowed < 0) return -1;
+    count = static_cast<std::size_t>(allowed);
     if (rulesInForce().cachedLooks > 0) {
         const std::lock_guard lock(cacheMutex());
         if (const CachedEntry* entry = staleEntry(nameOfOpenFile(fd)))
@@ -322,6 +347,42 @@ extern "C" ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) 
 extern "C" ssize_t pread64(int fd, void* buffer, std::size_t count, off_t offset) {
     return pread(fd, buffer, count, offset);
 }
+
+// Where it stands in the file: a C++ file stream reads so.
+extern "C" ssize_t read(int fd, void* buffer, std::size_t count) {
+    if (!rulesInForce().failingReads.name.empty()) {
+        const int error = errno;
+        const auto at = static_cast<off_t>(::syscall(SYS_lseek, fd, 0, SEEK_CUR));
+        errno = error;
+        if (at >= 0) {
+            const ssize_t allowed = readable(fd, count, at);
+            if (allowed < 0) return -1;
+            count = static_cast<std::size_t>(allowed);
+        }
+    }
+    return ::syscall(SYS_read, fd, buffer, count);
+}
+
+// One buffer only, as the platform reads from memory; a read from memory
+// that begins before where they answer none is cut short there.
+extern "C" ssize_t preadv2(int fd, const struct iovec* into, int count, off_t offset, int flags) {
+    static const auto library = reinterpret_cast<ssize_t (*)(int, const iovec*, int, off_t, int)>(
+        dlsym(RTLD_NEXT, "preadv2"));
+    if (count != 1) return library(fd, into, count, offset, flags);
+    std::size_t length = into->iov_len;
+    const FileSystemRules::MemoryReadsEnding& ending = rulesInForce().memoryReadsEnding;
+    if ((flags & RWF_NOWAIT) != 0 && namesOpenFile(ending.name, fd)) {
+        if (offset >= ending.from) return 0;
+        length = std::min(length, static_cast<std::size_t>(ending.from - offset));
+    }
+    const ssize_t allowed = readable(fd, length, offset);
+    if (allowed < 0) return -1;
+    const iovec cut{into->iov_base, static_cast<std::size_t>(allowed)};
+    return library(fd, &cut, 1, offset, flags);
+}
+
+extern "C" ssize_t preadv64v2(int fd, const struct iovec* into, int count, off_t offset, int flags)
+    __attribute__((alias("preadv2")));
 
 namespace {
 

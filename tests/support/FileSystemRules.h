@@ -34,12 +34,17 @@
 // another by another computer seems to be the same file; positioned writes
 // that hang for good, as on a network folder that stopped answering;
 // fdatasync failing as fsync does; reads seen, held up or failed by the
-// test; the next opens of a file of a given name failing with an
-// error of the test's choice (EIO, ENOTCONN: a network folder
-// reconnecting), then opening again; and the looks at a file of a given
-// name failing. The test program's own link(),
-// linkat(), flock(), fchmod(), fsync(), fdatasync(), pwrite(), mkdir(),
-// open(), stat(), lstat(), fstat(), rename(), pread() and write() stand in
+// test; the reads of a file of a given name failing with an error of the
+// test's choice from a given offset on, as a disk's bad block or a share
+// that dropped its connection fails them (a read that begins before it is
+// cut short there, the next one fails); reads from memory (preadv2,
+// RWF_NOWAIT) that answer none from a given offset on, as kernels 5.9 and
+// 5.10 answer where a byte is not in memory; the next opens of a file of a
+// given name failing with an error of the test's choice (EIO, ENOTCONN: a
+// network folder reconnecting), then opening again; and the looks at a file
+// of a given name failing. The test program's own link(), linkat(), flock(),
+// fchmod(), fsync(), fdatasync(), pwrite(), mkdir(), open(), stat(), lstat(),
+// fstat(), rename(), pread(), read(), preadv2() and write() stand in
 // for the C library's and keep to the rules in force (fopen(), and so the
 // opens of C++ file streams, only to the failing opens); outside a scope they
 // do what the kernel does. So do its close(), opendir(), remove(), rmdir(),
@@ -75,6 +80,22 @@ struct FileSystemRules {
     // before it is made: a test sees where a read is made, holds it up, or
     // fails it with the error number it answers (0: read).
     std::function<int(const std::string& name, off_t offset)> onPread = {};
+    // Reads of the file of that name (without its folder), by pread(),
+    // read() (the C++ file streams') and preadv2(), failing with `error`
+    // from the offset `from` on. The C library's own streams (fread) read
+    // by calls of its own, which keep to no rule.
+    struct FailingReads {
+        std::string name;
+        int error = 0;
+        off_t from = 0;
+    } failingReads = {};
+    // Reads of the file of that name from memory (preadv2 with RWF_NOWAIT)
+    // answering none, as at the file's end, from the offset `from` on (one
+    // that begins before it cut short there).
+    struct MemoryReadsEnding {
+        std::string name;
+        off_t from = 0;
+    } memoryReadsEnding = {};
     // write() to a regular file failing with this error (ENOSPC for a full
     // drive: the streams of files saved whole); pipes and terminals go on.
     int writeError = 0;
