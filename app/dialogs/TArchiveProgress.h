@@ -15,7 +15,8 @@ class QWidget;
 // window's thread without an event loop (the windows are kept painted
 // meanwhile, platform/BusyWindow.h), and a new window would stay blank until
 // events are processed, so the panel is a child of a window on the screen
-// already and every change repaints it at once. UI thread only.
+// already, painted once shown; every change of the percent asks for a
+// paint, made when the windows are next painted. UI thread only.
 class TArchiveProgress : public IArchiveProgress {
 public:
     // `doing`, translated: "Guardando estudio en archivo...".
