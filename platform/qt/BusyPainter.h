@@ -24,9 +24,10 @@ namespace platform {
 // window's thread, with the application object alive.
 class BusyPainter : public QObject {
 public:
-    // How long the windows may go unpainted while the work lasts: well
-    // within a second, seldom enough to cost the work little.
-    static constexpr std::chrono::milliseconds kPace{250};
+    // How long the windows may go unpainted while the work lasts: with the
+    // work's step between two asks, within 300 ms; seldom enough to cost
+    // the work little.
+    static constexpr std::chrono::milliseconds kPace{200};
 
     explicit BusyPainter(std::function<void()> workedLong = {});
     ~BusyPainter() override;
