@@ -163,11 +163,12 @@ int main(int argc, char** argv) {
     const platform::unsavedWork::Keeping unsaved;
     // A write that waits for the hold's answer keeps the windows painted.
     const THoldAnswerWait answerWait(scope != nullptr);
-    // So does long work of the window's thread (an archive, a study read in
-    // many calls).
-    const platform::BusyPainter busyPainter;
-    // What long work freed is the system's again once the window waits.
-    const platform::FreedMemoryReturn freedMemoryReturn;
+    // What long work freed is the system's again once it ends.
+    platform::FreedMemoryReturn freedMemoryReturn;
+    // Long work of the window's thread (an archive, a study read in many
+    // calls) keeps the windows painted too, and is told to the return.
+    const platform::BusyPainter busyPainter(
+        [&freedMemoryReturn] { freedMemoryReturn.workedLong(); });
     try {
         const int code = runMainWindow(application, *hold, folder, instance);
         // What the saves of the windows as they went could not save.

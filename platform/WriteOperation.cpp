@@ -1,7 +1,9 @@
 #include "platform/WriteOperation.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,10 +30,21 @@ struct Operation {
     // over.
     std::optional<fs::path> toldOf;
     std::vector<std::pair<fs::path, std::exception_ptr>> refusals;
-    // The folders a write passed its check in.
-    std::vector<fs::path> written;
+    // The folders a write passed its check in: the first `writtenIn` names
+    // of `written`, whose strings are kept from one operation to the next,
+    // so that a write of its own, the most common operation, allocates
+    // nothing to note its folder.
+    std::vector<std::string> written;
+    std::size_t writtenIn = 0;
     // How many times the waits in progress had been ended when it began.
     unsigned waitsEndedBefore = 0;
+
+    // Ends the operation, keeping the strings of `written`.
+    void end() {
+        std::vector<std::string> kept = std::move(written);
+        *this = {};
+        written = std::move(kept);
+    }
 };
 
 thread_local Operation threadsOperation;
@@ -47,7 +60,7 @@ WriteOperation::WriteOperation() {
 WriteOperation::~WriteOperation() {
     if (--threadsOperation.scopes > 0) return;
     const std::optional<fs::path> toldOf = std::move(threadsOperation.toldOf);
-    threadsOperation = {};
+    threadsOperation.end();
     if (!toldOf) return;
     // A destructor throws nothing: a watcher that fails leaves its notice to
     // the end of its next wait.
@@ -107,13 +120,24 @@ std::exception_ptr WriteOperation::refusalOf(const fs::path& folder) {
     return nullptr;
 }
 
+// Noted as the held folder's own name, which every write there passes.
 void WriteOperation::writing(const fs::path& folder) {
-    if (threadsOperation.scopes > 0 && !wroteIn(folder)) threadsOperation.written.push_back(folder);
+    Operation& operation = threadsOperation;
+    if (operation.scopes == 0) return;
+    const auto noted = operation.written.begin() + static_cast<std::ptrdiff_t>(operation.writtenIn);
+    if (std::find(operation.written.begin(), noted, folder.native()) != noted) return;
+    if (operation.writtenIn == operation.written.size())
+        operation.written.push_back(folder.native());
+    else
+        operation.written[operation.writtenIn] = folder.native();
+    ++operation.writtenIn;
 }
 
 bool WriteOperation::wroteIn(const fs::path& folder) {
-    const std::vector<fs::path>& written = threadsOperation.written;
-    return std::find(written.begin(), written.end(), folder) != written.end();
+    const Operation& operation = threadsOperation;
+    return std::any_of(operation.written.begin(),
+                       operation.written.begin() + static_cast<std::ptrdiff_t>(operation.writtenIn),
+                       [&folder](const std::string& noted) { return fs::path(noted) == folder; });
 }
 
 SeparateWriteOperation::SeparateWriteOperation() {

@@ -46,6 +46,10 @@ TArchiveProgress::~TArchiveProgress() { delete panel; }
 
 void TArchiveProgress::archiveProgress(int percent) {
     if (panel == nullptr) return;
+    // The bar repaints itself at once for every value it shows; with its
+    // updates off it only takes the value, and turning them on asks for a
+    // paint, which the windows' painter makes at its pace (BusyWindow.h).
+    percentBar->setUpdatesEnabled(false);
     percentBar->setValue(percent);
-    percentBar->repaint();
+    percentBar->setUpdatesEnabled(true);
 }

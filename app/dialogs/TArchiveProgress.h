@@ -15,7 +15,8 @@ class QWidget;
 // window's thread without an event loop (the windows are kept painted
 // meanwhile, platform/BusyWindow.h), and a new window would stay blank until
 // events are processed, so the panel is a child of a window on the screen
-// already and every change repaints it at once. The panel stays in sight
+// already, painted once shown; every change of the percent asks for a
+// paint, made when the windows are next painted. The panel stays in sight
 // while a notice of a wait for a folder is shown in the same window
 // (platform/qt/KeptInSight.h). UI thread only.
 class TArchiveProgress : public IArchiveProgress {

@@ -602,9 +602,10 @@ std::pair<DatabaseHold::Removal, RemovalTurn::Marks> DatabaseHold::removeInTurn(
 
 // A listing given up goes on where it was made once the folder answers: it
 // removes only what it judged left by ended programs, and what it leaves
-// undone the next holder removes.
+// undone the next holder removes. The folder's clock is measured there,
+// on the listing's thread, only when a leftover is to be judged by its
+// age (FolderClock::now): most starts find none and make no probe.
 bool DatabaseHold::removeLeftovers() {
-    if (!clockMeasured()) return false;
     return startCalls::make(
                [root = root, clock = clock]() mutable {
                    removeLeftoversIn(root, clock);

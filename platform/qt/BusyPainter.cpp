@@ -2,10 +2,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QExposeEvent>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <utility>
 
 #include "platform/BusyWindow.h"
 
@@ -13,7 +16,8 @@ namespace platform {
 
 // Each pass of the event loop paints what waits to be painted: the windows
 // are due only once it has not run for a while.
-BusyPainter::BusyPainter() : painted(std::chrono::steady_clock::now()) {
+BusyPainter::BusyPainter(std::function<void()> workedLong)
+    : workedLong(std::move(workedLong)), painted(std::chrono::steady_clock::now()) {
     const auto loopRan = [this] { painted = std::chrono::steady_clock::now(); };
     const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     connect(dispatcher, &QAbstractEventDispatcher::awake, this, loopRan);
@@ -23,10 +27,13 @@ BusyPainter::BusyPainter() : painted(std::chrono::steady_clock::now()) {
 
 BusyPainter::~BusyPainter() { busyWindow::setPainter({}); }
 
-// Every widget shown is asked, not only the windows: a window painted again
-// leaves out its children that fill their own background, which a window
-// system without a copy of what it covered (X11) would leave showing
-// whatever was last over them (a file dialog just closed).
+// What changed is painted, and what may have been uncovered is shown
+// again, nothing more: every window shown is given the expose the window
+// system would give it for its whole area, which paints the widgets asked
+// to paint (update) and then copies the window's picture, kept whole in its
+// backing store, to the screen. A window system without a copy of what
+// covered a window (X11: a file dialog just closed) leaves that part blank
+// until then, and its own expose waits unread with the user's input.
 // A widget's own paint that takes long (its reads made through the door)
 // is not painted over: the windows are painted once it ends.
 void BusyPainter::paintIfDue() {
@@ -39,9 +46,13 @@ void BusyPainter::paintIfDue() {
         }))
         return;
     const QScopedValueRollback nested(painting, true);
-    for (QWidget* widget : widgets)
-        if (widget->isVisible()) widget->update();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (workedLong) workedLong();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        QWindow* shown = window->windowHandle();
+        if (!window->isVisible() || shown == nullptr || !shown->isExposed()) continue;
+        QExposeEvent expose(QRegion(window->rect()));
+        QCoreApplication::sendEvent(shown, &expose);
+    }
     painted = std::chrono::steady_clock::now();
 }
 

@@ -1,34 +1,53 @@
 #include "platform/qt/FreedMemoryReturn.h"
 
 #include <malloc.h>
-#include <time.h>
 
-#include <QAbstractEventDispatcher>
 #include <utility>
 
 namespace platform {
 
+// Give-backs asked for while one is under way make one more, after it.
 FreedMemoryReturn::FreedMemoryReturn(std::function<void()> giveBack)
-    : giveBack(std::move(giveBack)), waited(threadTime()) {
-    // Emitted before each wait, also of a loop run inside work (a dialog's):
-    // the work before it is given back for then.
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            [this] {
-                const std::chrono::nanoseconds now = threadTime();
-                const bool worked = now - waited >= kLongWork;
-                waited = now;
-                if (worked) this->giveBack();
-            });
+    : giveBack(std::move(giveBack)), giver([this] {
+          std::unique_lock<std::mutex> lock(guard);
+          while (true) {
+              woken.wait(lock, [this] { return wanted || ending; });
+              if (ending) return;
+              wanted = false;
+              lock.unlock();
+              this->giveBack();
+              lock.lock();
+          }
+      }) {}
+
+FreedMemoryReturn::~FreedMemoryReturn() {
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        ending = true;
+    }
+    woken.notify_one();
+    giver.join();
 }
 
-std::chrono::nanoseconds FreedMemoryReturn::threadTime() {
-    timespec spent{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &spent);
-    return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+// Posted: run once the loop runs again, the work ended.
+void FreedMemoryReturn::workedLong() {
+    if (std::exchange(posted, true)) return;
+    QMetaObject::invokeMethod(
+        this, [this] { giveBackSoon(); }, Qt::QueuedConnection);
 }
 
-// Free pages anywhere in the heap, not only at its top: half a millisecond
-// after the open of a 48-hour study.
-void FreedMemoryReturn::trimHeap() { ::malloc_trim(0); }
+void FreedMemoryReturn::giveBackSoon() {
+    posted = false;
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        wanted = true;
+    }
+    woken.notify_one();
+}
+
+// Free pages anywhere in the heap, not only at its top, in every arena.
+void FreedMemoryReturn::trimHeap() {
+    if (::mallinfo2().fordblks >= kWorthGiving) ::malloc_trim(0);
+}
 
 }  // namespace platform

@@ -1,39 +1,58 @@
 #pragma once
 
 #include <QObject>
-#include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
-// Gives the memory that long work freed back to the system once the event
-// loop waits again. The C library keeps what the program frees for its own
-// later use, counted against the program meanwhile: the open of a 48-hour
-// study frees megabytes (the reads' buffers, the analyses' tables as they
-// grew) that the window does not ask for again. Work is what the window's
-// thread spent of the processor since the loop last waited: kLongWork or
-// more gives back; a short pass (a scroll, a paint) gives back nothing, so
-// that what it frees is reused rather than asked for again, and a long
-// wait, for the user or for a folder, is no work. Installed on the window's
-// thread for the program's life.
+// Gives the memory that long work of the window's thread freed back to the
+// system once the work ends, on a thread of its own. The C library keeps
+// what the program frees for its own later use, counted against the
+// program meanwhile: the open of a 48-hour study frees megabytes (the
+// reads' buffers, the analyses' tables as they grew) that the window does
+// not ask for again. Long work is told by the windows' painter
+// (BusyPainter.h), which finds it when the event loop has not run for its
+// pace; once the loop runs again the freed memory is given back, where
+// the heap holds kWorthGiving free bytes or more. Short passes of the loop
+// (a scroll, a paint) and the waits for the user cost nothing: nothing
+// runs between long works. Installed on the window's thread for the
+// program's life.
 class FreedMemoryReturn : public QObject {
 public:
-    static constexpr std::chrono::milliseconds kLongWork{250};
+    // Free bytes of the heap below which nothing is given back: a trim
+    // walks the whole heap, whatever it finds.
+    static constexpr std::size_t kWorthGiving = 8 << 20;
 
-    // `giveBack` gives freed memory back (the C library's trim), for tests.
+    // `giveBack` gives freed memory back (the C library's trim where worth
+    // it), for tests; called on the return's own thread, which sleeps
+    // between long works.
     explicit FreedMemoryReturn(std::function<void()> giveBack = trimHeap);
+    // Waits for a give-back under way.
+    ~FreedMemoryReturn() override;
     FreedMemoryReturn(const FreedMemoryReturn&) = delete;
     FreedMemoryReturn& operator=(const FreedMemoryReturn&) = delete;
 
-    // The processor time the calling thread has spent.
-    static std::chrono::nanoseconds threadTime();
+    // Long work is under way on the window's thread: what it frees is
+    // given back once the event loop runs again. Window's thread only.
+    void workedLong();
 
 private:
     static void trimHeap();
+    void giveBackSoon();
 
     std::function<void()> giveBack;
-    // The thread's processor time when the loop last waited.
-    std::chrono::nanoseconds waited;
+    // Whether a give-back waits for the loop.
+    bool posted = false;
+    std::mutex guard;
+    std::condition_variable woken;
+    // Whether the thread is to give back, or to end; under `guard`.
+    bool wanted = false;
+    bool ending = false;
+    std::thread giver;
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -224,11 +225,26 @@ TEST_F(StudyOrganizerTest, ASavedStudyIsRestoredUnderANewNumberEachTime) {
     EXPECT_EQ(numbersOf(form), (std::vector<int>{number + 2, number + 1, number, 4, 3, 2, 1}));
 }
 
+// Counts the paints of the object it filters.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 // An archive's save and restore show their progress inside the organizer,
 // in percents that grow to 100, while the windows are kept painted (the
-// painter asked while the panel shows, libzip at work); the panel is gone
-// once the work ends.
+// painter asked while the panel shows, libzip at work); a new percent is
+// painted by the windows' painter, not by the panel at once (the painter
+// here paints nothing); the panel is gone once the work ends.
 TEST_F(StudyOrganizerTest, AnArchiveSaveAndRestoreShowTheirProgressWhileTheWindowsArePainted) {
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const int number = records.createStudyWithFiles("Pérez", "Ana");
     {
         std::vector<char> noise(1 << 20);
@@ -250,10 +266,12 @@ TEST_F(StudyOrganizerTest, AnArchiveSaveAndRestoreShowTheirProgressWhileTheWindo
         SCOPED_TRACE(saving ? "save" : "restore");
         std::vector<int> shown;
         int paintsWithPanel = 0;
+        PaintCount barPaints;
         platform::busyWindow::setPainter([&] {
             QProgressBar* bar = panelBar();
             if (bar == nullptr) return;
             if (paintsWithPanel++ == 0) {
+                bar->installEventFilter(&barPaints);
                 shown.push_back(bar->value());
                 QObject::connect(bar, &QProgressBar::valueChanged,
                                  [&shown](int percent) { shown.push_back(percent); });
@@ -271,6 +289,7 @@ TEST_F(StudyOrganizerTest, AnArchiveSaveAndRestoreShowTheirProgressWhileTheWindo
         ASSERT_FALSE(shown.empty());
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
         EXPECT_EQ(shown.back(), 100);
+        EXPECT_EQ(barPaints.paints, 0);
         EXPECT_EQ(panelBar(), nullptr);
     }
     EXPECT_EQ(prompt.texts().back(),

@@ -1410,6 +1410,21 @@ TEST_F(DatabaseHoldTest, AFolderThatStopsAnsweringAtAnyStepEndsTheStartWithinThe
     }
 }
 
+// A start that finds nothing left by ended programs asks nothing of the
+// folder's clock: it makes no probe there, which a folder that answers each
+// request late would make it wait for.
+TEST_F(DatabaseHoldTest, AStartWithNothingLeftMakesNoProbeOfTheFoldersClock) {
+    platform::HoldPace pace = kTestPace;
+    pace.answerWait = 2s;  // a probe would end the start unanswered
+    platform::HoldPace::set(pace);
+    const HungFolder hung(folder, [](std::string_view, const fs::path& path) {
+        return path.filename().string().starts_with(platform::HoldNames::kProbe);
+    });
+    const DatabaseHold hold(folder, kShortWait);
+    EXPECT_TRUE(hold.taken());
+    EXPECT_EQ(hung.callsHeld(), 0);
+}
+
 // A network folder hands back the length and date it found before: another
 // computer's short hold (an earlier version's, an hour old) replaced by a
 // longer one during the watch is read cut short for a while. A cut read

@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <chrono>
@@ -17,15 +18,17 @@ namespace {
 
 // A window that counts its paints, how deep they nest and on which thread
 // they came, asking for a paint while it paints (its reads made through the
-// door would).
+// door would), and the exposes of its window on the screen.
 class CountedWindow : public QWidget {
 public:
     CountedWindow() {
         resize(200, 100);
         show();
+        windowHandle()->installEventFilter(this);
     }
 
     int paints = 0;
+    int exposes = 0;
     int deepest = 0;
     bool paintedElsewhere = false;
     // Whether its paint takes longer than the painter's pace, asking for
@@ -33,6 +36,11 @@ public:
     bool slow = false;
 
 protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) ++exposes;
+        return false;
+    }
+
     void paintEvent(QPaintEvent*) override {
         ++paints;
         ++depth;
@@ -50,20 +58,21 @@ private:
 };
 
 // Long work that never returns to the event loop, asking for paints between
-// its steps, until the window is painted (within a deadline far past the
-// painter's pace).
-bool paintedByWork(CountedWindow& window) {
-    const int before = window.paints;
+// its steps, until `count` grows (within a deadline far past the painter's
+// pace).
+bool grownByWork(const int& count) {
+    const int before = count;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (window.paints == before && std::chrono::steady_clock::now() < deadline)
+    while (count == before && std::chrono::steady_clock::now() < deadline)
         platform::busyWindow::keepPainted();
-    return window.paints > before;
+    return count > before;
 }
 
-// Work kept from the event loop past the painter's pace has the windows
-// painted again, from what they show, with nothing else run; a paint asked
-// for while they are painted, or while a window paints itself however
-// long, paints nothing more; asked on another thread, nothing is painted.
+// Work kept from the event loop past the painter's pace has a window whose
+// contents changed painted, and a window shown again whole from its picture
+// without painting it, with nothing else run; a paint asked for while they
+// are painted, or while a window paints itself however long, paints
+// nothing more; asked on another thread, nothing is painted.
 TEST(BusyPainter, LongWorkHasTheWindowsPaintedOnceTheyAreDueAndOnlyOnTheirThread) {
     CountedWindow window;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -71,16 +80,22 @@ TEST(BusyPainter, LongWorkHasTheWindowsPaintedOnceTheyAreDueAndOnlyOnTheirThread
     bool posted = false;
     QMetaObject::invokeMethod(
         &window, [&posted] { posted = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(paintedByWork(window));
+    window.update();
+    ASSERT_TRUE(grownByWork(window.paints));
     EXPECT_FALSE(posted) << "no other work runs meanwhile";
     EXPECT_EQ(window.deepest, 1) << "no paint inside a paint";
     const int painted = window.paints;
+    ASSERT_TRUE(grownByWork(window.exposes));
+    EXPECT_EQ(window.paints, painted) << "shown again, not painted, when nothing changed";
+    const int exposed = window.exposes;
     std::thread([] {
         for (int step = 0; step < 1000; ++step) platform::busyWindow::keepPainted();
     }).join();
     EXPECT_EQ(window.paints, painted);
+    EXPECT_EQ(window.exposes, exposed);
     EXPECT_FALSE(window.paintedElsewhere);
-    ASSERT_TRUE(paintedByWork(window)) << "and again, once due again";
+    window.update();
+    ASSERT_TRUE(grownByWork(window.paints)) << "and again, once due again";
     window.slow = true;
     window.repaint();
     EXPECT_EQ(window.deepest, 1) << "no paint inside a slow paint of the window's own";
