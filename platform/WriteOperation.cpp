@@ -39,6 +39,16 @@ struct Operation {
     // How many times the waits in progress had been ended when it began.
     unsigned waitsEndedBefore = 0;
 
+    Operation() = default;
+    Operation(Operation&&) = default;
+    Operation& operator=(Operation&&) = default;
+    // A save made once the thread's objects have ended (a static's
+    // destructor saving on the program's way out) finds no string kept.
+    ~Operation() {
+        std::vector<std::string>().swap(written);
+        writtenIn = 0;
+    }
+
     // Ends the operation, keeping the strings of `written`.
     void end() {
         std::vector<std::string> kept = std::move(written);

@@ -66,7 +66,11 @@ NUMERIC_BUILD_DIR="${NUMERIC_BUILD_DIR:-$ROOT/build-numeric}"
 THREAD_BUILD_DIR="${THREAD_BUILD_DIR:-$ROOT/build-tsan}"
 FUZZ_BUILD_DIR="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
 # Leaks count as failures; undefined behaviour is shown with its stack.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# LeakSanitizer's record of the thread-local storage of libraries loaded at
+# run time (Qt's plugins) goes stale on this system's C library, and its
+# tracer then dies before it judges anything, depending on how the program
+# is laid out: it scans the threads' stacks and static storage without it.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:intercept_tls_get_addr=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1}"
 

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Errors.h"
@@ -34,6 +37,39 @@ namespace platform {
 namespace {
 
 const std::string kReadBytes("first\r\nsec\0nd\xff", 14);
+
+// How many times a test lets go of a file's pages before a read finds them
+// read in again by the system itself no more.
+constexpr int kLettingGoTries = 1000;
+
+// Whether the system holds any page of the file open as `fd` in memory.
+bool anyPageInMemory(int fd) {
+    struct stat look {};
+    if (::fstat(fd, &look) != 0 || look.st_size == 0) return false;
+    const auto size = static_cast<std::size_t>(look.st_size);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    if (mapped == MAP_FAILED) return true;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> resident((size + page - 1) / page);
+    const bool looked = ::mincore(mapped, size, resident.data()) == 0;
+    ::munmap(mapped, size);
+    return !looked || std::any_of(resident.begin(), resident.end(),
+                                  [](unsigned char entry) { return (entry & 1) != 0; });
+}
+
+// The file open as `fd` written out and let go of by the system, so that
+// its bytes are read from the disk. A page still being written out or in
+// use is let go of only a moment later (a loaded machine): asked again
+// until none is held.
+void letGoOfPages(int fd) {
+    ASSERT_EQ(::fsync(fd), 0);
+    for (int asked = 0; asked < 100000; ++asked) {
+        ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
+        if (!anyPageInMemory(fd)) return;
+        std::this_thread::yield();
+    }
+    FAIL() << "the system keeps the file's pages in memory";
+}
 
 // What each door gives for a file holding kReadBytes, a missing name and a
 // folder, which opens but whose reads fail.
@@ -1060,11 +1096,18 @@ TEST(FileReads, AReadFromMemoryGivesTheFilesBytesOrNone) {
             << c.name;
     }
     if (local) {
-        // Written out, then let go of by the system: read from the disk.
-        ASSERT_EQ(::fsync(fd), 0);
-        ASSERT_EQ(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED), 0);
-        std::string read(kPiece, '\0');
-        EXPECT_FALSE(readFromMemory(fd, 0, read.data(), read.size()));
+        // Written out, then let go of by the system: read from the disk. The
+        // system may read the pages in again of its own (its read-ahead), and
+        // then they are the file's bytes.
+        bool none = false;
+        for (int tried = 0; tried < kLettingGoTries && !none; ++tried) {
+            ASSERT_NO_FATAL_FAILURE(letGoOfPages(fd));
+            std::string read(kPiece, '\0');
+            const std::optional<std::size_t> got = readFromMemory(fd, 0, read.data(), read.size());
+            none = !got;
+            if (got) EXPECT_EQ(read.substr(0, *got), bytes.substr(0, *got));
+        }
+        EXPECT_TRUE(none) << "the bytes of pages let go of are given";
     }
     closeFile(fd, path);
 }
@@ -1121,11 +1164,16 @@ TEST(FileReads, BytesInMemoryUnderALocalDisksFolderAreReadWithoutCrossing) {
             EXPECT_GT(heldCalls::callsHandedOver() - before, 0U) << c.name;
     }
     if (!local) return;
-    ASSERT_EQ(::fsync(file.fd), 0);
-    ASSERT_EQ(::posix_fadvise(file.fd, 0, 0, POSIX_FADV_DONTNEED), 0);
-    const unsigned long long before = heldCalls::callsHandedOver();
-    EXPECT_EQ(piecesRead(3 * kOwnRead, kOwnRead), bytes.substr(3 * kOwnRead, kOwnRead));
-    EXPECT_EQ(heldCalls::callsHandedOver() - before, 1U) << "bytes read from the disk cross";
+    // Pages the system read in again of its own (its read-ahead) before the
+    // read are read from memory: let go of again until the read finds none.
+    unsigned long long crossed = 0;
+    for (int tried = 0; tried < kLettingGoTries && crossed == 0; ++tried) {
+        ASSERT_NO_FATAL_FAILURE(letGoOfPages(file.fd));
+        const unsigned long long before = heldCalls::callsHandedOver();
+        EXPECT_EQ(piecesRead(3 * kOwnRead, kOwnRead), bytes.substr(3 * kOwnRead, kOwnRead));
+        crossed = heldCalls::callsHandedOver() - before;
+    }
+    EXPECT_EQ(crossed, 1U) << "bytes read from the disk cross";
 }
 
 }  // namespace platform
