@@ -12,7 +12,7 @@
 // signal; its windows are hidden as the signal comes, and a start meanwhile
 // is told that it is closing. Once its window is closed, or a signal came, the process is gone
 // within 5 s, whatever a database folder that stopped answering holds up
-// (platform/BoundedEnd.h, platform/EndSignals.h).
+// (platform/end/BoundedEnd.h, platform/end/EndSignals.h).
 #include <QApplication>
 #include <QLocale>
 #include <memory>
@@ -37,14 +37,13 @@
 #include "app/shell/TStartup.h"
 #include "app/shell/TUnattendedPrompt.h"
 #include "app/shell/UnsavedWorkNotice.h"
-#include "platform/BoundedEnd.h"
-#include "platform/EndSignals.h"
 #include "platform/Errors.h"
-#include "platform/Folders.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
+#include "platform/end/BoundedEnd.h"
+#include "platform/end/EndSignals.h"
+#include "platform/end/UnsavedWork.h"
+#include "platform/files/Folders.h"
 #include "platform/hold/HoldTalk.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/BusyPainter.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/FreedMemoryReturn.h"
@@ -54,6 +53,7 @@
 #include "platform/qtcore/LocaleFormat.h"
 #include "platform/qtcore/LocaleLanguage.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {

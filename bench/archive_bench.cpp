@@ -3,7 +3,7 @@
 // process's peak resident memory, which must stay far below the file's size
 // because every file streams through fixed buffers. The load runs as the
 // window's thread makes it too (routed:1): into a held database folder, every
-// call on it through the door (platform/HeldCalls.h), beside the same load
+// call on it through the door (platform/door/HeldCalls.h), beside the same load
 // with nothing routed (routed:0).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -20,8 +20,8 @@
 
 #include "bench/BenchScale.h"
 #include "model/THolterStudy.h"
-#include "platform/HeldCalls.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/hold/HoldTalk.h"
 #include "storage/IStudyArchiveStore.h"
 #include "storage/StudyFile.h"

@@ -19,13 +19,13 @@
 #include <string>
 
 #include "model/TBeatClassification.h"
-#include "platform/EndSignals.h"
 #include "platform/Errors.h"
-#include "platform/Folders.h"
-#include "platform/HeldFolders.h"
-#include "platform/NumberText.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/end/EndSignals.h"
+#include "platform/files/Folders.h"
 #include "platform/hold/HoldTalk.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {

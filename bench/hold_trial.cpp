@@ -21,12 +21,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
-#include "platform/NumberText.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/hold/HoldTalk.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {

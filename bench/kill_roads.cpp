@@ -24,7 +24,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "tests/storage/support/KilledRoads.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

@@ -24,15 +24,15 @@
 #include "app/dialogs/WriteFailureText.h"
 #include "app/shell/THoldWaitNotice.h"
 #include "app/shell/UnsavedWorkNotice.h"
-#include "platform/FolderLossText.h"
-#include "platform/HeldFolders.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/end/UnsavedWork.h"
 #include "platform/qt/EFolderLostWhileWaiting.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qtcore/LocaleLanguage.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "model/TBeatClassification.h"
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "report/ReportDateText.h"
 #include "report/ReportVariableTables.h"
 #include "report/TReportVariables.h"

@@ -36,7 +36,7 @@
 #include "app/shell/TStartup.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"

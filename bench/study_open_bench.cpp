@@ -1,7 +1,7 @@
 // The window's reads of a processed synthetic 48-hour, 4-channel, 250 Hz
 // study (a 172.8-MB signal file) in a held study database folder, with the
 // benchmark's thread routed through the door as the window's thread is
-// (platform/HeldCalls.h: routed:1) and with nothing routed (routed:0), so
+// (platform/door/HeldCalls.h: routed:1) and with nothing routed (routed:0), so
 // that the price of the door is the difference of the two: the study opened
 // and closed (the database's openStudy), every beat walked (as a page of
 // every beat reads them), and one hour of every channel read through the
@@ -26,8 +26,8 @@
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/HeldCalls.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/hold/HoldTalk.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/TempFolder.h"

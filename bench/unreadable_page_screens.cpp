@@ -25,7 +25,7 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterAnalysis.h"
 #include "model/THolterStudy.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/qtcore/LocaleLanguage.h"
 #include "tests/support/BeatSequence.h"
 #include "tests/support/InertDatabase.h"

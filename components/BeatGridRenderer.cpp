@@ -5,7 +5,7 @@
 
 #include "components/GdiCanvas.h"
 #include "model/VectorPropio.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 using platform::truncToInt;
 

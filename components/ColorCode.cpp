@@ -4,7 +4,7 @@
 
 #include "components/NameCompare.h"
 #include "model/TBeatClass.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "model/TBeatList.h"
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;

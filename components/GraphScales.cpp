@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "components/GdiCanvas.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 
 namespace graph {
 

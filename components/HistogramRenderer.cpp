@@ -6,8 +6,8 @@
 #include "components/GdiCanvas.h"
 #include "components/GraphScales.h"
 #include "components/IHistogramValues.h"
-#include "platform/Formatting.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/Formatting.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

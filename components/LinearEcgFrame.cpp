@@ -4,7 +4,7 @@
 #include "components/EcgDrawing.h"
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 using platform::truncToInt;
 

@@ -13,8 +13,8 @@
 #include "model/TChannel.h"
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
-#include "platform/Formatting.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;

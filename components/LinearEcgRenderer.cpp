@@ -9,7 +9,7 @@
 #include "components/StrokeBatch.h"
 #include "components/TraceWalk.h"
 #include "model/TSignal.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 using platform::truncToInt;
 

@@ -5,7 +5,7 @@
 #include "components/GdiCanvas.h"
 #include "components/IPlot3DValues.h"
 #include "components/ObliqueGrid.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;

@@ -6,7 +6,7 @@
 #include "components/IPlotValues.h"
 #include "components/PixelMarks.h"
 #include "components/SeriesPainter.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/TSignal.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 using platform::truncToInt;
 

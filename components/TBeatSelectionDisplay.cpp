@@ -8,7 +8,7 @@
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
 #include "model/TSignal.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 using platform::truncToInt;
 

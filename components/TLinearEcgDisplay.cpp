@@ -11,7 +11,7 @@
 #include "components/WheelDelta.h"
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/SlotGuard.h"
 
 using platform::truncToInt;

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/FolderLossText.h"
-#include "platform/HeldFolders.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
 #include "platform/qtcore/QtText.h"
 
 TScrolledPicture::TScrolledPicture(Qt::Orientation orientation, QWidget* parent)

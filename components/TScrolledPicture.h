@@ -19,7 +19,7 @@ class QTimer;
 // shows that the folder does not answer in its place, and is drawn again
 // every second until its data can be read. Each drawing (a change, a
 // scroll, a retry) is one operation on the folder
-// (platform/WriteOperation.h): its reads share one bound, and the notice of
+// (platform/door/WriteOperation.h): its reads share one bound, and the notice of
 // a folder that answers slowly is told by their waits together.
 class TScrolledPicture : public QWidget {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/RecordedSpan.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 // The walk of a trace drawn sample to sample, point k lying k steps (summed
 // one by one, so positions match those of a walk from point 0) after the

@@ -5,8 +5,8 @@
 #include "components/GdiCanvas.h"
 #include "components/ITrendValues.h"
 #include "components/SeriesPainter.h"
-#include "platform/Formatting.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qtcore/QtText.h"
 
 using platform::truncToInt;

@@ -10,9 +10,9 @@
 #include "devices/HeaderText.h"
 #include "devices/MemoryCardFormat.h"
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
-#include "platform/Folders.h"
-#include "platform/Translation.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/Folders.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

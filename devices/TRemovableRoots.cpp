@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
+#include "platform/files/FileReads.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/Errors.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 TSampleFile::TSampleFile(const std::string& path) : file(platform::openInputStream(path)) {
     if (!file) throw EHolterError(platform::translate("No se pudo abrir el archivo"));

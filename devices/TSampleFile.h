@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "platform/FileReads.h"
+#include "platform/files/FileReads.h"
 
 // The sample bytes of a recording file after a header of known size, read
 // through the C stream so that the end of the stream is the stream's

@@ -10,7 +10,7 @@
 
 #include "devices/UsbProtocol.h"
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
+#include "platform/files/FileReads.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "devices/TRecorderLink.h"
 #include "devices/UsbProtocol.h"
 #include "platform/Errors.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // platform::XmlParseError, reading never changes the file, and what was read
 // saves to a file that reads back the same.
 #include "fuzz/support/Contracts.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 
 void writeSeeds(const std::filesystem::path& folder) {

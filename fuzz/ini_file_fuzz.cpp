@@ -4,7 +4,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "fuzz/support/FuzzFolder.h"
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 #include "storage/TSettingsStore.h"
 
 void writeSeeds(const std::filesystem::path& folder) {

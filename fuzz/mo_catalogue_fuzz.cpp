@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz/support/FuzzFolder.h"
-#include "platform/MoCatalogue.h"
-#include "platform/Translation.h"
+#include "platform/text/MoCatalogue.h"
+#include "platform/text/Translation.h"
 
 void writeSeeds(const std::filesystem::path& folder) {
     int written = 0;

@@ -3,7 +3,7 @@
 // is the one documented exception: it becomes an empty document), and what
 // was read saves to a file that reads back the same.
 #include "fuzz/support/Contracts.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "storage/TXmlFileHolterReportData.h"
 
 void writeSeeds(const std::filesystem::path& folder) {

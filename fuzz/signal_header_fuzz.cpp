@@ -9,7 +9,7 @@
 #include "fuzz/support/FuzzFolder.h"
 #include "fuzz/support/SeedRecords.h"
 #include "platform/Errors.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderReader.h"

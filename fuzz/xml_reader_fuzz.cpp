@@ -7,7 +7,7 @@
 // past its byte limit unread.
 #include "fuzz/support/FuzzFolder.h"
 #include "fuzz/support/SeedRecords.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "storage/StudyFile.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "model/TBeatClass.h"
 #include "platform/Errors.h"
-#include "platform/Text.h"
-#include "platform/Translation.h"
+#include "platform/text/Text.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "platform/Folders.h"
-#include "platform/NumberText.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/NumberText.h"
 
 namespace platform {
 namespace {

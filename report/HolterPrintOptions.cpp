@@ -10,9 +10,9 @@
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/DateTime.h"
-#include "platform/DateTimeText.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/DateTime.h"
+#include "platform/numbers/DateTimeText.h"
+#include "platform/numbers/NumberText.h"
 #include "report/ReportDateText.h"
 
 namespace report {

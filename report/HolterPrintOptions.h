@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 
 class THolterStudy;
 

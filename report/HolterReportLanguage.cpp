@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "report/Report.h"
 #include "report/ReportText.h"
 

@@ -6,7 +6,7 @@
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "report/TFormHolterReport.h"
 #include "report/TfrxEcgView.h"
 #include "report/TfrxFullDisclosureView.h"

@@ -5,17 +5,17 @@
 #include <map>
 #include <regex>
 
-#include "platform/AtomicFile.h"
-#include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
-#include "platform/Xml.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/DamagedFileAside.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/Folders.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace report {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/TBeatClassification.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/DateTime.h"
+#include "platform/numbers/DateTime.h"
 
 namespace reportDateText {
 namespace {

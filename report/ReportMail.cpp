@@ -5,13 +5,13 @@
 
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
-#include "platform/FileWrites.h"
-#include "platform/Folders.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
+#include "platform/files/FileWrites.h"
+#include "platform/files/Folders.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qtcore/DetachedProgram.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 #include "report/ReportPdfWriter.h"
 
 namespace report {

@@ -5,10 +5,10 @@
 #include <QPdfWriter>
 
 #include "platform/Errors.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
 #include "platform/qtcore/AtomicFileDevice.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 #include "report/SheetRenderer.h"
 
 namespace report {

@@ -1,6 +1,6 @@
 #include "report/ReportProgressHandlers.h"
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace report {
 

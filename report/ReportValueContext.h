@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 
 class THolterStudy;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "report/ReportResultReader.h"
 #include "report/ReportVariableTables.h"
 #include "report/ReportVariableValue.h"

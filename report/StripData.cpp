@@ -4,7 +4,7 @@
 #include "model/TBeatList.h"
 #include "model/TChannel.h"
 #include "model/TSignal.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "report/text/DataTextReader.h"
 #include "report/text/DataTextWriter.h"
 

@@ -8,9 +8,9 @@
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "model/TValue.h"
-#include "platform/Formatting.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/Translation.h"
 
 namespace report {
 

@@ -18,11 +18,11 @@
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
-#include "platform/Folders.h"
-#include "platform/Translation.h"
+#include "platform/files/Folders.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 #include "report/PhraseLibrary.h"
 #include "report/TFrameRichEdit.h"
 

@@ -1,7 +1,7 @@
 #include "report/THolterReportMaker.h"
 
-#include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/text/Translation.h"
 #include "report/TFormHolterReport.h"
 
 namespace report {

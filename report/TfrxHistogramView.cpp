@@ -6,7 +6,7 @@
 
 #include "components/GraphScales.h"
 #include "model/TTrend.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "platform/qtcore/QtText.h"
 #include "report/ViewMath.h"
 #include "report/text/DataTextReader.h"

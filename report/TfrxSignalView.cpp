@@ -4,7 +4,7 @@
 
 #include "components/LabelText.h"
 #include "model/TSignal.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "platform/qtcore/QtText.h"
 #include "report/StripDrawing.h"
 #include "report/ViewMath.h"

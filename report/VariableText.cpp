@@ -1,6 +1,6 @@
 #include "report/VariableText.h"
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace report {
 

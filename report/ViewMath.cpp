@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace report {
 

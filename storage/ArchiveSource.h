@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/FileReads.h"
-#include "platform/KeptFailure.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/KeptFailure.h"
 
 // A file libzip reads, read through the platform's door (FileReads.h): an
 // archive opened to read, or a file added to a new archive. So a folder
@@ -18,7 +18,7 @@
 // a time. It reads ahead in pieces of 64 KiB, as libzip asks for a few
 // kilobytes at a time and each read of a held folder is a call handed to
 // another thread. A failure (a refusal of the door, a read error, a file shorter
-// than its look) cannot cross libzip: it is kept (platform/KeptFailure.h),
+// than its look) cannot cross libzip: it is kept (platform/files/KeptFailure.h),
 // libzip is told of a read error, and TZipFile throws it once libzip
 // returns. Made, used and destroyed on one thread; it must outlive every
 // libzip source made over it.

@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "platform/Errors.h"
-#include "platform/FileWrites.h"
-#include "platform/Folders.h"
-#include "platform/HeldCalls.h"
-#include "platform/NumberText.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/files/FileWrites.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/NumberText.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +47,7 @@ zip_int64_t ArchiveTarget::answer(void* data, zip_uint64_t length, zip_source_cm
                 // Only whether it is there: libzip starts a new archive on
                 // ENOENT. A target in a held folder is looked at where a
                 // folder that does not answer cannot hold the window's
-                // thread (platform/HeldCalls.h).
+                // thread (platform/door/HeldCalls.h).
                 const bool there = platform::heldCalls::make(target, [target = target] {
                     struct stat entry {};
                     return ::stat(target.c_str(), &entry) == 0;

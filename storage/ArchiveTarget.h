@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/KeptFailure.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/files/KeptFailure.h"
 
 // Where libzip writes a new archive: a temporary file beside the target
-// ("<target>.tmp-<pid>-<n>", as platform/AtomicFile.h names its own), written
-// through the platform's door (platform/FileWrites.h) and renamed over the
+// ("<target>.tmp-<pid>-<n>", as platform/files/AtomicFile.h names its own), written
+// through the platform's door (platform/files/FileWrites.h) and renamed over the
 // target when the archive is complete, so that an archive saved into a
 // folder this process holds no more writes nothing there from the loss on.
 // A failure (a refusal of the door, a full drive) cannot cross libzip: it is
-// kept (platform/KeptFailure.h), libzip is told of a write error, and
+// kept (platform/files/KeptFailure.h), libzip is told of a write error, and
 // TZipFile throws it once libzip returns. Made, used and destroyed on one
 // thread.
 class ArchiveTarget {

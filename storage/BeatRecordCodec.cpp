@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "model/TBeat.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/LittleEndian.h"
 
 namespace storage {

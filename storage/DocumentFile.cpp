@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/Folders.h"
-#include "platform/Xml.h"
+#include "platform/files/Folders.h"
+#include "platform/files/Xml.h"
 
 bool isDocumentFileMissing(const std::filesystem::path& path) {
     const auto type = platform::lookAt(path).type;

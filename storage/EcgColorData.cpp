@@ -1,6 +1,6 @@
 #include "storage/EcgColorData.h"
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 std::optional<int> EcgColorData::colorValue(const TNameValueList& list, std::string_view entry) {
     const int index = list.indexOfName(entry);

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
-#include "platform/FileWrites.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/FileWrites.h"
 
 namespace storage {
 

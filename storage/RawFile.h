@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FilePieces.h"
+#include "platform/files/FilePieces.h"
 
 namespace storage {
 
@@ -44,12 +44,12 @@ public:
     // the rest of the n bytes of out are set to zero. A read that fails (a
     // file system's error, no end of the file) throws "error reading file:
     // <path>" (platform::readAt): the file is not shorter. A read that its held
-    // folder does not answer within the bound (platform/HeldCalls.h) throws
+    // folder does not answer within the bound (platform/door/HeldCalls.h) throws
     // the refusal (platform::EFolderRefused), and so does size(), wherever
     // they are asked: zeros read there are no data of the file, and a reader
     // that keeps what it read must never keep them. The window's reads of a
     // held folder cross to the door's thread a piece at a time
-    // (platform/FilePieces.h).
+    // (platform/files/FilePieces.h).
     std::size_t readAt(long long offset, void* out, std::size_t n) const;
     // The whole file as it is now.
     std::vector<unsigned char> readAll() const;

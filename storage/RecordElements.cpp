@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/NumberText.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/TableFile.h"
 
 using StudyData = THolterDatabase::StudyData;

@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "platform/Errors.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
-#include "platform/Xml.h"
+#include "platform/files/Folders.h"
+#include "platform/files/Xml.h"
 #include "storage/DocumentFile.h"
 #include "storage/RecordElements.h"
 #include "storage/TableFile.h"

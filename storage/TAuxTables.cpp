@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/THolterDatabase.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "storage/TableFile.h"
 
 namespace fs = std::filesystem;

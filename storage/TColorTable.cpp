@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "platform/AtomicFile.h"
-#include "platform/Folders.h"
-#include "platform/NumberText.h"
-#include "platform/Xml.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/Folders.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/TableFile.h"
 
 namespace {

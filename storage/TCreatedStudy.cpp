@@ -5,7 +5,7 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/Log.h"
-#include "platform/UnsavedWork.h"
+#include "platform/end/UnsavedWork.h"
 
 // May run while an error unwinds: a failed clean-up is logged, not thrown.
 TCreatedStudy::~TCreatedStudy() {

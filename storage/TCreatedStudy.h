@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/WriteOperation.h"
+#include "platform/door/WriteOperation.h"
 
 class THolterDatabase;
 class THolterStudy;

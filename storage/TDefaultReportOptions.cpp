@@ -1,12 +1,12 @@
 #include "storage/TDefaultReportOptions.h"
 
-#include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
-#include "platform/Xml.h"
+#include "platform/end/UnsavedWork.h"
+#include "platform/files/DamagedFileAside.h"
+#include "platform/files/Folders.h"
+#include "platform/files/Xml.h"
+#include "platform/text/Translation.h"
 #include "storage/TXmlFileHolterReportData.h"
 #include "storage/TableFile.h"
 

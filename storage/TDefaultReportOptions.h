@@ -16,7 +16,7 @@ class TXmlFileHolterReportData;
 // database calls save() after each change it makes, and the destructor saves
 // what is left unsaved (built-in defaults no file holds yet, a change whose
 // save failed and whose file could not be read again), keeping a failure for
-// the user (platform/UnsavedWork.h).
+// the user (platform/end/UnsavedWork.h).
 // A file that does not parse is moved aside under a dated name and replaced
 // by the built-in defaults. UI thread only.
 class TDefaultReportOptions : public IKeptChanges {

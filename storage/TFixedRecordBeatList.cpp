@@ -6,9 +6,9 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
+#include "platform/end/UnsavedWork.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/Translation.h"
 #include "storage/LittleEndian.h"
 #include "storage/TableFile.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "storage/TableFile.h"
 
 namespace fs = std::filesystem;

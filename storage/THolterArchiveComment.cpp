@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/TNameValueList.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <istream>
 
-#include "platform/FileReads.h"
-#include "platform/TextCodec.h"
+#include "platform/files/FileReads.h"
+#include "platform/text/TextCodec.h"
 
 namespace {
 

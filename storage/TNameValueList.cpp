@@ -1,6 +1,6 @@
 #include "storage/TNameValueList.h"
 
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
 bool TNameValueList::sameName(std::string_view a, std::string_view b) {
     return platform::sameIgnoringCase(a, b);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/DamagedFileAside.h"
-#include "platform/FolderLock.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/door/FolderLock.h"
+#include "platform/files/DamagedFileAside.h"
+#include "platform/files/Folders.h"
 #include "storage/RecordElements.h"
 #include "storage/TableFile.h"
 #include "storage/TableRecords.h"

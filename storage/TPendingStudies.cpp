@@ -12,18 +12,18 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
-#include "platform/FileWrites.h"
-#include "platform/FolderLock.h"
-#include "platform/Folders.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
 #include "platform/ProcessStamp.h"
-#include "platform/Translation.h"
+#include "platform/door/FolderLock.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/FileWrites.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace fs = std::filesystem;
 

@@ -55,7 +55,7 @@ class ByteWriter;
 //   as it was. What the file holds is remembered (as read, or as last
 //   written): saveChanges() and the destructor write only when the classes
 //   encode otherwise; the destructor keeps a failure for the user
-//   (platform/UnsavedWork.h) instead of throwing.
+//   (platform/end/UnsavedWork.h) instead of throwing.
 // - Owns its classes. UI thread only.
 class TRawFileBeatClassification : public TBeatClassification, public IKeptChanges {
 public:

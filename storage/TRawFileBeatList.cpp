@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
-#include "platform/NumberText.h"
+#include "platform/files/FileReads.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

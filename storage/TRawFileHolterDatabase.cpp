@@ -10,20 +10,20 @@
 #include <utility>
 
 #include "model/THolterStudy.h"
-#include "platform/AtomicFile.h"
-#include "platform/DamagedFileAside.h"
-#include "platform/DriveFull.h"
 #include "platform/Errors.h"
-#include "platform/FileWrites.h"
-#include "platform/FolderLock.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
-#include "platform/WriteOperation.h"
-#include "platform/Xml.h"
+#include "platform/door/DriveFull.h"
+#include "platform/door/FolderLock.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/end/UnsavedWork.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/DamagedFileAside.h"
+#include "platform/files/FileWrites.h"
+#include "platform/files/Folders.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 #include "storage/StudyFile.h"
 #include "storage/TDefaultReportOptions.h"
 #include "storage/TRawFileBeatClassification.h"
@@ -309,7 +309,7 @@ THolterStudy* TRawFileHolterDatabase::createStudyWithPatient(StudyData& record,
 }
 
 THolterStudy* TRawFileHolterDatabase::openStudy(int number) {
-    // Its calls on the folder get one bound in all (platform/HeldCalls.h).
+    // Its calls on the folder get one bound in all (platform/door/HeldCalls.h).
     const platform::heldFolders::WriteOperation operation;
     // Notices of an earlier open nobody asked for (an archive restore) are
     // not this study's.

@@ -52,7 +52,7 @@ class TRawFileSignal;
 // by study open or creation belong to the database until closeStudy, which
 // destroys them with their six parts. A study's creation, save, close (its
 // parts' saves) and deletion, and an archive's save, restore or import, is
-// each one write operation (platform/WriteOperation.h): while the folder
+// each one write operation (platform/door/WriteOperation.h): while the folder
 // cannot be reached it gets one answer, its cleanup asking nothing more.
 // One object per process; UI thread only.
 class TRawFileHolterDatabase : public THolterDatabase, public IStudyArchiveStore {

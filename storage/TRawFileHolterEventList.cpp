@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "model/THolterEvent.h"
-#include "platform/AtomicFile.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
-#include "platform/TextCodec.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
+#include "platform/end/UnsavedWork.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/TextCodec.h"
+#include "platform/text/Translation.h"
 #include "storage/ByteReader.h"
 #include "storage/ByteWriter.h"
 #include "storage/RawFile.h"

@@ -44,7 +44,7 @@ class ByteReader;
 //   file: <path>" and leaves the old file as it was. What the file holds is
 //   remembered (as read, or as last written): saveChanges() and the
 //   destructor write only when the events encode otherwise; the destructor
-//   keeps a failure for the user (platform/UnsavedWork.h) instead of
+//   keeps a failure for the user (platform/end/UnsavedWork.h) instead of
 //   throwing.
 // - Owns its events; `owner` (the study's signal) is only handed to them.
 //   UI thread only.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 
 template <class T>
 TRawFileSignal<T>::TRawFileSignal(const char* path, int channels, int sampleRate, int headerSize,

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/DateTime.h"
 #include "platform/Errors.h"
-#include "platform/NumberText.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/DateTime.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/RecorderPropertyNames.h"
 #include "storage/TSignalFileHeaderReader.h"
 

@@ -1,6 +1,6 @@
 #include "storage/TReplacedFile.h"
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 void TReplacedFile::write(std::string_view bytes) {
     platform::writeFileAtomically(path, bytes);

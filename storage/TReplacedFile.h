@@ -23,7 +23,7 @@ public:
     bool differsFrom(std::string_view bytes) const {
         return storage::ContentDigest::of(bytes) != inFile;
     }
-    // Replaces the file with `bytes`; a failure throws (platform/AtomicFile.h)
+    // Replaces the file with `bytes`; a failure throws (platform/files/AtomicFile.h)
     // and the file stays as it was.
     void write(std::string_view bytes);
     // The same, only when `bytes` is not what the file holds.

@@ -5,9 +5,9 @@
 
 #include "model/SettingKeys.h"
 #include "model/TBeatClassification.h"
-#include "platform/Folders.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

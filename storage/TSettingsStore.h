@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 
 // The application settings: texts under slash-path keys ("filter/noise",
 // "analysis/ST/depressionLimit") in section "Config" of the registry key
 // "Software\Ravudu\Reridavo Zuvoru 3\DB", kept in that key's INI file
-// (platform/IniFile.h). Every read and write goes to the file at once, so
+// (platform/files/IniFile.h). Every read and write goes to the file at once, so
 // edits made outside the program are seen.
 //
 // Empty means unset: a missing value and an empty one both read as the key's

@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
-#include "platform/NumberText.h"
-#include "platform/TextCodec.h"
-#include "platform/Xml.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/TextCodec.h"
 #include "storage/RecordElements.h"
 #include "storage/TableFile.h"
 

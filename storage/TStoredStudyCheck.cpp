@@ -5,7 +5,7 @@
 
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "storage/StudyFile.h"
 #include "storage/TPendingStudies.h"
 #include "storage/TSignalFileHeaderReader.h"

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "model/THolterStudy.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/StudyFile.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TSignalFileHeaderWriter.h"

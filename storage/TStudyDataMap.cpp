@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/THolterStudy.h"
-#include "platform/TextCodec.h"
+#include "platform/text/TextCodec.h"
 
 namespace {
 

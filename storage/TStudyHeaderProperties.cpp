@@ -8,8 +8,8 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
-#include "platform/NumberText.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/RecorderPropertyNames.h"
 #include "storage/TSignalFileHeaderReader.h"
 

@@ -6,7 +6,7 @@
 #include "model/THolterReportData.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileHolterDatabase.h"

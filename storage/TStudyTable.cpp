@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/DamagedFileAside.h"
-#include "platform/FolderLock.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
+#include "platform/door/FolderLock.h"
+#include "platform/files/DamagedFileAside.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/RecordElements.h"
 #include "storage/StudyFile.h"
 #include "storage/TableFile.h"

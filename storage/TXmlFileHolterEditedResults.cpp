@@ -5,10 +5,10 @@
 #include <string_view>
 #include <tuple>
 
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
-#include "platform/Xml.h"
+#include "platform/end/UnsavedWork.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/Translation.h"
 #include "storage/DocumentFile.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "platform/Folders.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
-#include "platform/Xml.h"
+#include "platform/end/UnsavedWork.h"
+#include "platform/files/Folders.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/Translation.h"
 #include "storage/DocumentFile.h"
 
 namespace {

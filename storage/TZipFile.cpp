@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/BusyWindow.h"
 #include "platform/Errors.h"
-#include "platform/FileWrites.h"
-#include "platform/Folders.h"
-#include "platform/HeldFolders.h"
-#include "platform/KeptFailure.h"
+#include "platform/door/BusyWindow.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/FileWrites.h"
+#include "platform/files/Folders.h"
+#include "platform/files/KeptFailure.h"
 #include "storage/ArchiveSource.h"
 #include "storage/ArchiveTarget.h"
 #include "storage/EArchiveEntryError.h"

@@ -9,15 +9,15 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/DamagedFileAside.h"
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
-#include "platform/Folders.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
-#include "platform/Xml.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/DamagedFileAside.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/Folders.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/ContentDigest.h"
 #include "storage/DocumentFile.h"
 

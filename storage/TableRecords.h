@@ -7,7 +7,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/TableFile.h"
 
 // Reading and writing the record elements of a table document, shared by the

@@ -6,9 +6,9 @@
 #include "model/THolterAnalysis.h"
 #include "model/THolterStudy.h"
 #include "model/TValue.h"
-#include "platform/Formatting.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/Translation.h"
 #include "views/TranslatedPattern.h"
 
 namespace arrhythmia {

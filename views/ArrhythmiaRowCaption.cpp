@@ -1,7 +1,7 @@
 #include "views/ArrhythmiaRowCaption.h"
 
 #include "model/TEvento.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "views/TranslatedPattern.h"
 
 namespace {

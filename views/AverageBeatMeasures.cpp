@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

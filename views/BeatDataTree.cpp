@@ -9,10 +9,10 @@
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/Formatting.h"
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/TTrend.h"
-#include "platform/Formatting.h"
-#include "platform/Translation.h"
+#include "platform/numbers/Formatting.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 #include "views/HRVResults.h"
 #include "views/HRVText.h"
 #include "views/TranslatedPattern.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 
 std::string hrvSummaryText(std::optional<double> value, std::string_view pattern) {
     return value ? platform::formatFloat(pattern, *value) : "-";

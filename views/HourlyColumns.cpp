@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace {
 

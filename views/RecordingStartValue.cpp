@@ -1,7 +1,7 @@
 #include "views/RecordingStartValue.h"
 
-#include "platform/DateTime.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/DateTime.h"
+#include "platform/numbers/NumberText.h"
 
 std::optional<double> parseRecordingStart(std::string_view text) {
     const std::vector<int> f = platform::scanIntFields(text, {4, 2, 2, 2, 2, 2});

@@ -9,7 +9,7 @@
 #include "model/THolterStudy.h"
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"

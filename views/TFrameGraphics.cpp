@@ -9,8 +9,8 @@
 
 #include "components/THistogramGraphic.h"
 #include "components/TTrendGraphic.h"
-#include "platform/Translation.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/text/Translation.h"
 #include "views/ResultTrends.h"
 #include "views/TGraphRows.h"
 #include "views/TranslatedPattern.h"

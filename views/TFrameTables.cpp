@@ -12,7 +12,7 @@
 
 #include "model/THolterEditedResults.h"
 #include "model/THolterStudy.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"

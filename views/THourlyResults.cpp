@@ -12,7 +12,7 @@
 #include "model/TMaxGroupTrend.h"
 #include "model/TMinGroupTrend.h"
 #include "model/TSumGroupTrend.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 
 namespace {
 

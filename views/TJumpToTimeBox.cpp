@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 #include "views/JumpToTime.h"
 
 TJumpToTimeBox::TJumpToTimeBox(QWidget* parent, std::function<View()> view,

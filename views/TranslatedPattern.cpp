@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileReads.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/DateTime.h"
-#include "platform/DateTimeText.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/DateTime.h"
+#include "platform/numbers/DateTimeText.h"
+#include "platform/numbers/Formatting.h"
 #include "platform/qtcore/QtText.h"
 
 namespace recordDates {

@@ -9,8 +9,8 @@
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
-#include "platform/Translation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 RecorderDevices RecorderDevices::standard() {
     return {[] { return std::make_unique<TUSBHolterDevice>(); },

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace studyFileNoticeText {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "devices/TMemoryCardHolterDevice.h"
 #include "devices/TUSBHolterDevice.h"
-#include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/WaitCursor.h"
+#include "platform/text/Translation.h"
 
 TFormClearRecorder::TFormClearRecorder(THolterDatabase& database, RecorderDevices devices,
                                        QWidget* parent)

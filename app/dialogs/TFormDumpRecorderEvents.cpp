@@ -9,9 +9,9 @@
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
-#include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/WaitCursor.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -12,16 +12,16 @@
 #include <cmath>
 
 #include "app/settings/DialogParts.h"
-#include "platform/DateTimeText.h"
-#include "platform/Folders.h"
-#include "platform/Formatting.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/DateTimeText.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

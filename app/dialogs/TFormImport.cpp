@@ -6,12 +6,12 @@
 #include "app/dialogs/WriteFailureText.h"
 #include "app/roads/TImportRoad.h"
 #include "model/THolterDatabase.h"
-#include "platform/Formatting.h"
-#include "platform/HeldFolders.h"
-#include "platform/Translation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/numbers/Formatting.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 #include "storage/TRecordingHeaderImport.h"
 
 namespace {

@@ -12,8 +12,7 @@
 
 #include "app/dialogs/TStudyDates.h"
 #include "model/THolterDatabase.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
@@ -21,6 +20,7 @@
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

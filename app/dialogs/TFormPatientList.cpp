@@ -13,13 +13,13 @@
 #include "app/dialogs/RecordText.h"
 #include "app/dialogs/TFormPatientData.h"
 #include "model/THolterDatabase.h"
-#include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 using qtText::toQString;
 using qtText::toStdString;

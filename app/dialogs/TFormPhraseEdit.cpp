@@ -8,14 +8,14 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "platform/IniFile.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
+#include "platform/files/IniFile.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 #include "report/TFrameRichEdit.h"
 
 namespace {

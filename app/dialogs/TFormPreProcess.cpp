@@ -21,10 +21,9 @@
 #include "model/TPacemakerFinder.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
-#include "platform/NumberText.h"
-#include "platform/Translation.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
@@ -32,6 +31,7 @@
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 #include "views/EcgColorGroup.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include "app/dialogs/RecordDates.h"
 #include "app/dialogs/RecordText.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"

@@ -19,15 +19,15 @@
 #include "app/dialogs/WriteFailureText.h"
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/WriteOperation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 #include "storage/EArchiveEntryError.h"
 
 using qtText::toQString;

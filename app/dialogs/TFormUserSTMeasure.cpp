@@ -17,11 +17,9 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
@@ -29,6 +27,8 @@
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

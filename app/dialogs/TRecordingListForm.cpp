@@ -11,8 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/HeldFolders.h"
-#include "platform/Translation.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
@@ -20,6 +19,7 @@
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

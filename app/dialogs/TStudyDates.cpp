@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/DateTime.h"
-#include "platform/Formatting.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/DateTime.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
 
 std::optional<double> TStudyDates::dateTimeOf(std::string_view text) {
     const std::vector<int> f = platform::scanIntFields(text, {4, 2, 2, 2, 2, 2});

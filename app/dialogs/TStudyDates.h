@@ -5,7 +5,7 @@
 #include <string_view>
 
 // The 14-character start texts of study records ("yyyymmddhhnnss", read as
-// "%4d%2d%2d%2d%2d%2d") as date-time values (platform/DateTime.h) and as the
+// "%4d%2d%2d%2d%2d%2d") as date-time values (platform/numbers/DateTime.h) and as the
 // texts shown to users (the current format settings).
 class TStudyDates {
 public:

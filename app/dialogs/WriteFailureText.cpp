@@ -3,14 +3,14 @@
 #include <optional>
 
 #include "model/THolterDatabase.h"
-#include "platform/DriveFull.h"
-#include "platform/FolderLossText.h"
-#include "platform/Folders.h"
-#include "platform/HeldFolders.h"
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
+#include "platform/door/DriveFull.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace writeFailure {
 namespace {

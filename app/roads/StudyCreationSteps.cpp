@@ -3,11 +3,11 @@
 #include <QDateTime>
 
 #include "app/dialogs/TFormAcquire.h"
-#include "platform/HeldFolders.h"
-#include "platform/Translation.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 #include "storage/TCreatedStudy.h"
 #include "storage/TRecordingHeaderImport.h"
 

@@ -11,13 +11,13 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/end/UnsavedWork.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/text/Translation.h"
 
 namespace dialogParts {
 

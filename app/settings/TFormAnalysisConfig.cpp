@@ -11,7 +11,7 @@
 
 #include "app/settings/DialogParts.h"
 #include "model/THolterDatabase.h"
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"

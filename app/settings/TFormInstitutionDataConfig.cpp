@@ -19,14 +19,14 @@
 #include "model/LetterheadSettings.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
-#include "platform/FileReads.h"
-#include "platform/Folders.h"
-#include "platform/Translation.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/Folders.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "app/settings/DialogParts.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
-#include "platform/Translation.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/text/Translation.h"
 
 TFormSourceConfig::TFormSourceConfig(THolterDatabase& database, QWidget* parent)
     : ModalForm(parent), database(database) {

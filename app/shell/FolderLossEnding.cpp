@@ -1,6 +1,6 @@
 #include "app/shell/FolderLossEnding.h"
 
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/ModalDialogs.h"
 

@@ -8,10 +8,10 @@
 #include "app/dialogs/WriteFailureText.h"
 #include "devices/MemoryCardFormat.h"
 #include "model/THolterStudy.h"
-#include "platform/Translation.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QUrl>
 #include <functional>
 
-#include "platform/Translation.h"
 #include "platform/qt/DesktopOpen.h"
 #include "platform/qt/ModalResult.h"
 #include "platform/qt/WaitCursor.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 const char* const TAboutBox::kSupportMail = "soporte@ravudu.example";
 const char* const TAboutBox::kWebSite = "https://www.ravudu.example";

@@ -4,14 +4,14 @@
 #include <exception>
 
 #include "model/THolterDatabase.h"
-#include "platform/FolderLossText.h"
-#include "platform/HeldFolders.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/end/UnsavedWork.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/SlotGuard.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

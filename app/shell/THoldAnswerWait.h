@@ -5,7 +5,7 @@
 // While a write on the user-interface thread waits for the answer of a held
 // folder's hold (a network folder that does not answer), or for a call on
 // that folder, which is made on a thread of the platform's for it
-// (platform/HeldCalls.h, routed for its life), the program's windows are
+// (platform/door/HeldCalls.h, routed for its life), the program's windows are
 // painted again and a notice says that the folder does not answer, or,
 // while every call is answered within a second or so, that it answers
 // slowly (THoldWaitNotice::paint); it goes once the answer came, or the

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/FolderLossText.h"
-#include "platform/Translation.h"
+#include "platform/door/FolderLossText.h"
 #include "platform/qt/KeptInSight.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "model/THolterDatabase.h"
-#include "platform/Folders.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/Folders.h"
 
 TLeftStudySweep::TLeftStudySweep(THolterDatabase& database, std::chrono::milliseconds interval,
                                  QObject* parent)

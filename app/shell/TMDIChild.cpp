@@ -25,14 +25,14 @@
 #include "model/THolterEvent.h"
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
-#include "platform/FolderLossText.h"
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/end/UnsavedWork.h"
+#include "platform/numbers/NumberText.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -34,10 +34,9 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
-#include "platform/Translation.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
 #include "platform/qt/DesktopOpen.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"
@@ -47,6 +46,7 @@
 #include "platform/qt/WidgetTranslation.h"
 #include "platform/qt/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/shell/TMainForm.h"
 #include "app/shell/TSingleInstance.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/WriteOperation.h"
 #include "platform/qt/IUserPrompt.h"
 
 TProgramEnding::TProgramEnding(TMainForm& window, TSingleInstance& instance)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/EndSignals.h"
+#include "platform/end/EndSignals.h"
 
 class TMainForm;
 class TSingleInstance;
 
 // How the program looks and what it says once it is ending. A signal
-// (platform/EndSignals.h) marks the instance as ending at once, so that a
+// (platform/end/EndSignals.h) marks the instance as ending at once, so that a
 // start meanwhile says that this program is closing, and then, on the
 // window's thread, hides every window before the saves, which a folder that
 // does not answer may hold up until the process dies: nothing stays on the
@@ -15,7 +15,7 @@ class TSingleInstance;
 // user typed and did not save is kept and saved with the rest, asking
 // nothing (TMainForm::keepTypedWork). The waits on the folder in progress
 // at the signal end at once, and the work in progress stops at its next
-// call there (platform/WriteOperation.h), so the window's thread comes
+// call there (platform/door/WriteOperation.h), so the window's thread comes
 // here. Made once the main window is up, for its life; UI thread, but
 // askedBySignal.
 class TProgramEnding {

@@ -18,9 +18,9 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/FileWrites.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileWrites.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {

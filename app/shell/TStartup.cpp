@@ -6,8 +6,8 @@
 #include "model/TBeatClassification.h"
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
-#include "platform/Translation.h"
 #include "platform/qtcore/LocaleLanguage.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

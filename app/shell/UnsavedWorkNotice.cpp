@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/FolderLossText.h"
-#include "platform/HeldFolders.h"
-#include "platform/Translation.h"
-#include "platform/UnsavedWork.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/end/UnsavedWork.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/text/Translation.h"
 
 namespace unsavedWorkNotice {
 namespace {

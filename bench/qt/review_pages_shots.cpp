@@ -12,7 +12,7 @@
 #include "app/shell/TStartup.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "platform/hold/HoldTalk.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "views/TFrameAverage.h"

@@ -54,7 +54,7 @@
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/HeldCalls.h"
+#include "platform/door/HeldCalls.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/qt/IUserPrompt.h"
 #include "storage/TRawFileHolterDatabase.h"

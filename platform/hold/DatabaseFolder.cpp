@@ -5,14 +5,14 @@
 #include <system_error>
 
 #include "platform/Errors.h"
-#include "platform/FolderLock.h"
-#include "platform/FolderLossText.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
+#include "platform/door/FolderLock.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/files/Folders.h"
 #include "platform/hold/StartCalls.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 #include "platform/hold/HoldTalk.h"
 #include "platform/hold/MountTable.h"
 #include "platform/hold/StartCalls.h"

@@ -12,18 +12,14 @@
 #include <thread>
 #include <utility>
 
-#include "platform/AtomicFile.h"
-#include "platform/BoundedEnd.h"
-#include "platform/DamagedFileAside.h"
-#include "platform/DriveFull.h"
 #include "platform/Errors.h"
-#include "platform/Formatting.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/DriveFull.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/end/BoundedEnd.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/DamagedFileAside.h"
 #include "platform/hold/HoldCreation.h"
 #include "platform/hold/HoldMoves.h"
 #include "platform/hold/HoldNames.h"
@@ -31,6 +27,10 @@
 #include "platform/hold/HoldSteps.h"
 #include "platform/hold/RemovalTurn.h"
 #include "platform/hold/StartCalls.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,7 @@
 
 // One program per study database: the file "HOLD" in the database folder
 // names the program that uses the folder (HoldOwner) for as long as it runs.
-// It is created exclusively (platform/AtomicFile.h: a whole file published
+// It is created exclusively (platform/files/AtomicFile.h: a whole file published
 // by link(), or, where the file system has no hard links, a name created
 // exclusively and written in place), and it is read back (HoldFile) by every
 // program that starts on the folder, on this computer or on another. Where

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/hold/HoldNames.h"
 
 namespace platform {

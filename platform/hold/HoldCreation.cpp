@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/hold/OwnHold.h"
 #include "platform/hold/StartCalls.h"
 

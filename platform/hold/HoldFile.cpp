@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/hold/StartCalls.h"
 
 namespace platform {

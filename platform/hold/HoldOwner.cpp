@@ -11,9 +11,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/DateTime.h"
-#include "platform/Folders.h"
 #include "platform/ProcessStamp.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/DateTime.h"
 
 namespace platform {
 namespace {

@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "platform/Errors.h"
-#include "platform/FolderLossText.h"
-#include "platform/PrintfTemplate.h"
-#include "platform/Translation.h"
+#include "platform/door/FolderLossText.h"
 #include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/HoldPace.h"
+#include "platform/text/PrintfTemplate.h"
+#include "platform/text/Translation.h"
 
 namespace platform {
 

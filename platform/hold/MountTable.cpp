@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 
 namespace fs = std::filesystem;
 

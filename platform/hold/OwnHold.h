@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/hold/HoldOwner.h"
 
 namespace platform {

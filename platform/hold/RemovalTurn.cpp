@@ -5,8 +5,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/AtomicFile.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/HoldSteps.h"

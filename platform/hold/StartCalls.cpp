@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/SlicedWait.h"
-#include "platform/ThreadAnswers.h"
+#include "platform/door/SlicedWait.h"
+#include "platform/door/ThreadAnswers.h"
 #include "platform/hold/HoldPace.h"
 
 namespace platform::startCalls {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "platform/HeldCalls.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
 
 // A start makes its calls on its database folder before it holds it, where
 // the door (HeldCalls.h) does not take them: the first looks at the folder,

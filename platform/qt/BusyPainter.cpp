@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/BusyWindow.h"
+#include "platform/door/BusyWindow.h"
 
 namespace platform {
 

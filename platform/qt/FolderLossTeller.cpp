@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "platform/FolderLossText.h"
 #include "platform/Log.h"
+#include "platform/door/FolderLossText.h"
 #include "platform/qt/EFolderLostWhileWaiting.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalDialogs.h"

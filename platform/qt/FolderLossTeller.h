@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 
 // The one place that tells the loss of a held study database folder. Roads,
 // dialogs, questions and the program's watch of its hold hand the loss to it;

@@ -1,7 +1,7 @@
 #include "platform/qt/GuardedApplication.h"
 
-#include "platform/Translation.h"
 #include "platform/qt/SlotGuard.h"
+#include "platform/text/Translation.h"
 
 namespace platform {
 

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "platform/Translation.h"
 #include "platform/qt/QtUserPrompt.h"
+#include "platform/text/Translation.h"
 
 namespace platform {
 

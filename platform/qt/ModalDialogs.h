@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/qt/ModalResult.h"
 
 class QDialog;

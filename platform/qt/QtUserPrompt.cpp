@@ -6,9 +6,9 @@
 #include <QMessageBox>
 
 #include "platform/Log.h"
-#include "platform/Translation.h"
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 namespace platform {
 

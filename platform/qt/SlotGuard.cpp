@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "platform/DriveFull.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/DriveFull.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/qt/EFolderLostWhileWaiting.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"

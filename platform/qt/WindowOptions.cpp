@@ -1,6 +1,6 @@
 #include "platform/qt/WindowOptions.h"
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace platform {
 

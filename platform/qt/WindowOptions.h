@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 
 // The window and user-interface options of the program: the registry key
 // "Software\Ravudu\Reridavo Zuvoru 3" as an INI file (IniFile.h), one section

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/Translation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/text/Translation.h"
 
 namespace platform {
 

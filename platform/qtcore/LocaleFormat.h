@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 
 // The user's locale as the formatting module's settings (platform/Formatting):
 // decimal and thousands separators, date and time separators, the short and

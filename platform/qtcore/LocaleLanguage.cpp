@@ -2,10 +2,10 @@
 
 #include <QLocale>
 
-#include "platform/Translation.h"
 #include "platform/qtcore/LocaleFormat.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/qtcore/QtTranslations.h"
+#include "platform/text/Translation.h"
 
 namespace platform {
 

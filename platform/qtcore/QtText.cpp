@@ -1,6 +1,6 @@
 #include "platform/qtcore/QtText.h"
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 namespace qtText {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 
 namespace report {
 

@@ -10,7 +10,7 @@
 #include "app/shell/TFrameHome.h"
 #include "app/shell/TMainForm.h"
 #include "app/support/AppFixtures.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TMainForm.h"
 #include "app/support/AppFixtures.h"
-#include "platform/MoCatalogue.h"
-#include "platform/Translation.h"
 #include "platform/qt/WidgetTranslation.h"
+#include "platform/text/MoCatalogue.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "app/shell/FolderLossEnding.h"
 #include "app/shell/THoldWatch.h"
-#include "platform/FolderLossText.h"
+#include "platform/door/FolderLossText.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/qt/ScopedOpenStudies.h"
 #include "platform/qt/SlotGuard.h"

@@ -7,7 +7,7 @@
 #include "app/dialogs/TFormOpenStudy.h"
 #include "app/support/AppFixtures.h"
 #include "platform/Errors.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "support/qt/ScriptedModalRunner.h"
 #include "support/qt/ScriptedUserPrompt.h"
 

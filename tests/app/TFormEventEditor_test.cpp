@@ -6,9 +6,9 @@
 #include <QLineEdit>
 
 #include "ScriptedUserPrompt.h"
-#include "platform/DateTime.h"
-#include "platform/DateTimeText.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/DateTime.h"
+#include "platform/numbers/DateTimeText.h"
+#include "platform/numbers/Formatting.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

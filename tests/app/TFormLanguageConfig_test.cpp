@@ -7,7 +7,7 @@
 
 #include "app/support/SettingsDatabase.h"
 #include "platform/Errors.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "tests/support/MoBuilder.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"

@@ -25,7 +25,7 @@
 #include "devices/UsbProtocol.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "tests/support/MemoryEventList.h"
 #include "tests/support/TempFolder.h"
 

@@ -28,7 +28,7 @@
 #include "model/TBeatClassification.h"
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
-#include "platform/FolderLossText.h"
+#include "platform/door/FolderLossText.h"
 #include "platform/qtcore/QtText.h"
 #include "support/AppFixtures.h"
 #include "support/qt/ScriptedModalRunner.h"

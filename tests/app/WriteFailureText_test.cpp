@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

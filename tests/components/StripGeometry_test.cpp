@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "components/LabelText.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 
 TEST(StripGeometryGrid, BigSquareAtWidth1000FollowsTheViewTime) {
     struct Case {

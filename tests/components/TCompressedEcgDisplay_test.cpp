@@ -9,7 +9,7 @@
 #include "components/CompressedEcgRenderer.h"
 #include "components/support/ComponentFixtures.h"
 #include "components/support/WidgetEvents.h"
-#include "platform/DateTime.h"
+#include "platform/numbers/DateTime.h"
 #include "tests/support/BeatSequence.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/TBeatClassification.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/DriveFull.h"
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/DriveFull.h"
+#include "platform/door/HeldFolders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"

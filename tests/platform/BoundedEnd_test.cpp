@@ -1,4 +1,4 @@
-#include "platform/BoundedEnd.h"
+#include "platform/end/BoundedEnd.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

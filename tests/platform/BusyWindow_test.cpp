@@ -1,4 +1,4 @@
-#include "platform/BusyWindow.h"
+#include "platform/door/BusyWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Folders.h"
-#include "platform/HeldCalls.h"
-#include "platform/HeldFolders.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/files/Folders.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 

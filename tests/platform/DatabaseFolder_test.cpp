@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/FolderLossText.h"
-#include "platform/Folders.h"
-#include "platform/Translation.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/files/Folders.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/HoldTalk.h"
+#include "platform/text/Translation.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

@@ -25,14 +25,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/FolderLossText.h"
-#include "platform/Folders.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
 #include "platform/ProcessStamp.h"
-#include "platform/Translation.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/Folders.h"
 #include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldNames.h"
@@ -40,6 +39,7 @@
 #include "platform/hold/HoldTalk.h"
 #include "platform/hold/OwnHold.h"
 #include "platform/hold/RemovalTurn.h"
+#include "platform/text/Translation.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/HoldOwners.h"

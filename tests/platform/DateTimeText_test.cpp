@@ -1,8 +1,8 @@
-#include "platform/DateTimeText.h"
+#include "platform/numbers/DateTimeText.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/DateTime.h"
+#include "platform/numbers/DateTime.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/DateTime.h"
+#include "platform/numbers/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/EndSignals.h"
+#include "platform/end/EndSignals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
-#include "platform/UnsavedWork.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/end/UnsavedWork.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"

@@ -1,4 +1,4 @@
-#include "platform/FileReads.h"
+#include "platform/files/FileReads.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/FilePieces.h"
-#include "platform/FileWrites.h"
-#include "platform/HeldCalls.h"
-#include "platform/HeldFolders.h"
-#include "platform/ReadAhead.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/FilePieces.h"
+#include "platform/files/FileWrites.h"
+#include "platform/files/ReadAhead.h"
 #include "tests/support/AllocatedBytes.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/Gate.h"

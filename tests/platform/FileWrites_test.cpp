@@ -1,4 +1,4 @@
-#include "platform/FileWrites.h"
+#include "platform/files/FileWrites.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/AtomicFile.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 

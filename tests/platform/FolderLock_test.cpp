@@ -1,4 +1,4 @@
-#include "platform/FolderLock.h"
+#include "platform/door/FolderLock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
 #include "platform/Log.h"
-#include "platform/Translation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/text/Translation.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/RefusedCalls.h"

@@ -1,11 +1,11 @@
-#include "platform/FolderLossText.h"
+#include "platform/door/FolderLossText.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

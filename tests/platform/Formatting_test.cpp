@@ -1,10 +1,10 @@
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "platform/DateTime.h"
+#include "platform/numbers/DateTime.h"
 
 using namespace platform;
 

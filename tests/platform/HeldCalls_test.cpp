@@ -1,4 +1,4 @@
-#include "platform/HeldCalls.h"
+#include "platform/door/HeldCalls.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,14 +17,14 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/FileReads.h"
-#include "platform/FileWrites.h"
-#include "platform/FolderLossText.h"
-#include "platform/Folders.h"
-#include "platform/HeldFolders.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/FolderLossText.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/FileWrites.h"
+#include "platform/files/Folders.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/Gate.h"
 #include "tests/support/RoutedHolding.h"
@@ -252,7 +252,7 @@ TEST(HeldCalls, ACallThatDoesNotReturnIsAbandonedAndNothingAfterItIsWritten) {
     EXPECT_EQ(readWholeFile(folder / "PATIENTS"), "next");
 }
 
-// A signal that has the program save first (platform/EndSignals.h) ends
+// A signal that has the program save first (platform/end/EndSignals.h) ends
 // the wait for a call in progress at once, long before its bound, refused
 // as a folder that does not answer, not as a folder lost; a wait begun
 // after it, a save's, is not cut short: it outlives a folder's late answer

@@ -1,4 +1,4 @@
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,11 +19,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/DamagedFileAside.h"
-#include "platform/FileWrites.h"
-#include "platform/Folders.h"
-#include "platform/IniFile.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/DamagedFileAside.h"
+#include "platform/files/FileWrites.h"
+#include "platform/files/Folders.h"
+#include "platform/files/IniFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/LosableFolder.h"

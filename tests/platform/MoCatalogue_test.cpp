@@ -1,4 +1,4 @@
-#include "platform/MoCatalogue.h"
+#include "platform/text/MoCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -17,14 +17,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/AtomicFile.h"
-#include "platform/Folders.h"
-#include "platform/HeldFolders.h"
-#include "platform/Translation.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/Folders.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldOwner.h"
 #include "platform/hold/HoldPace.h"
+#include "platform/text/Translation.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/HoldOwners.h"

@@ -1,12 +1,12 @@
-#include "platform/ReadAhead.h"
+#include "platform/files/ReadAhead.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/FileReads.h"
-#include "platform/FileWrites.h"
+#include "platform/files/FileReads.h"
+#include "platform/files/FileWrites.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

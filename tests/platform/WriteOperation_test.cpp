@@ -1,4 +1,4 @@
-#include "platform/WriteOperation.h"
+#include "platform/door/WriteOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AtomicFile.h"
-#include "platform/Folders.h"
-#include "platform/HeldCalls.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/AtomicFile.h"
+#include "platform/files/Folders.h"
 #include "tests/support/Gate.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/NetworkFolder.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 
 #include <gtest/gtest.h>
 

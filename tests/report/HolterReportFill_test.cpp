@@ -10,7 +10,7 @@
 #include "model/TTrend.h"
 #include "model/TValue.h"
 #include "model/TValueArray.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "report/ReportPicture.h"
 #include "report/ReportRichText.h"
 #include "report/ReportText.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/Errors.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "report/HolterReportFill.h"
 #include "report/HolterReportLanguage.h"
 #include "report/TfrxCustomGraphicView.h"

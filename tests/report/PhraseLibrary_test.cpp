@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/HeldFolders.h"
-#include "platform/Xml.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/files/Xml.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 #include "report/ReportLine.h"
 #include "report/ReportPdfWriter.h"
 #include "report/ReportPreview.h"

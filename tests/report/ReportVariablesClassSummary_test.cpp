@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/TBeatClass.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "report/ReportClassSummary.h"
 #include "support/ReportVariablesStudy.h"
 #include "tests/support/MemoryBeatClassification.h"

@@ -10,7 +10,7 @@
 #include "model/TEventList.h"
 #include "model/TEvento.h"
 #include "model/TValue.h"
-#include "platform/DateTime.h"
+#include "platform/numbers/DateTime.h"
 #include "report/ReportVariableTables.h"
 #include "support/ReportVariablesStudy.h"
 

@@ -13,8 +13,8 @@
 
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/HeldFolders.h"
-#include "platform/UnsavedWork.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/end/UnsavedWork.h"
 #include "storage/TCreatedStudy.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TStudyArchive.h"

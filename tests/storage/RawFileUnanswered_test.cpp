@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/TBeat.h"
-#include "platform/HeldFolders.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
 #include "storage/RawFile.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileSignal.h"

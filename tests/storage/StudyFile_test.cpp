@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Log.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "storage/RecordElements.h"
 #include "tests/support/TempFolder.h"
 

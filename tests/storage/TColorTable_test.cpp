@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

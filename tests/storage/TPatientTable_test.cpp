@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Folders.h"
 #include "platform/Log.h"
+#include "platform/files/Folders.h"
 #include "tests/support/TempFolder.h"
 
 using PatientData = THolterDatabase::PatientData;

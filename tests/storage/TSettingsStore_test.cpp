@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"

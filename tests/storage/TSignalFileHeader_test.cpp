@@ -5,7 +5,7 @@
 
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "storage/TRawFileSignal.h"
 #include "storage/TSignalFileHeaderReader.h"
 #include "storage/TSignalFileHeaderWriter.h"

@@ -27,7 +27,7 @@
 #include "model/TSignal.h"
 #include "model/TStudyFileNotice.h"
 #include "platform/Errors.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileHolterDatabase.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/Folders.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
+#include "platform/files/Folders.h"
+#include "platform/numbers/NumberText.h"
 #include "storage/StudyFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/UnprivilegedRun.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "tests/storage/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 

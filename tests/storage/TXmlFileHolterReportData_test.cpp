@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Errors.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
 #include "tests/storage/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "tests/support/EndedProcess.h"
 
 platform::HoldOwner anotherComputersProgram() {

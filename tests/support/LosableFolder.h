@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 
 // A folder that this process holds for as long as the object lives, as a
-// database hold registers it (platform/HeldFolders.h), until lose() makes
+// database hold registers it (platform/door/HeldFolders.h), until lose() makes
 // every later check find it held no more, for `why`: the drive pulled out,
 // the folder replaced, another program took it over.
 class LosableFolder {
@@ -33,7 +33,7 @@ public:
     // A silent folder answers again: every later confirmation holds.
     void answerAgain();
     // A write, or a call made elsewhere for the window's thread
-    // (platform/HeldCalls.h), waits up to `wait` for its answer from now on
+    // (platform/door/HeldCalls.h), waits up to `wait` for its answer from now on
     // (the holder's answerWait).
     void answerWithin(std::chrono::milliseconds wait);
     // The confirmations asked so far.

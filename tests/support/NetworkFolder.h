@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 
 // `folder` held by `holder` as a folder on a network file system
 // (platform::heldFolders::add with its disk not local): every read under it
-// crosses the door (platform/HeldCalls.h), whatever disk the test's folder
+// crosses the door (platform/door/HeldCalls.h), whatever disk the test's folder
 // is on. Removed with platform::heldFolders::remove.
 void addNetworkFolder(const std::filesystem::path& folder,
                       std::shared_ptr<platform::FolderHolder> holder);

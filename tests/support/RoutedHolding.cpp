@@ -4,8 +4,8 @@
 #include <optional>
 #include <thread>
 
-#include "platform/HeldCalls.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
 #include "tests/support/NetworkFolder.h"
 
 namespace {

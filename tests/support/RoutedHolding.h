@@ -3,7 +3,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/WriteOperation.h"
+#include "platform/door/WriteOperation.h"
 
 // A call meant to return is waited for, however loaded the machine; one
 // meant to be abandoned is made in an operation whose bound leaves
@@ -12,7 +12,7 @@ inline constexpr std::chrono::milliseconds kRoutedWait{300};
 inline constexpr std::chrono::milliseconds kRoutedPatience = std::chrono::minutes(10);
 
 // `folder` held by a holder that confirms at once (only the calls
-// themselves may hang, platform/HeldCalls.h) and whose bound is
+// themselves may hang, platform/door/HeldCalls.h) and whose bound is
 // `answerWait`, and the calling thread routed, for the life of the object;
 // the waits the watcher is told of counted. Every read crosses, unless
 // `readsFromMemory` holds it as the program does (bytes in memory read

@@ -1,6 +1,6 @@
 #include "tests/support/ScopedCatalogue.h"
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "tests/support/MoBuilder.h"
 
 ScopedCatalogue::ScopedCatalogue(const std::string& language,

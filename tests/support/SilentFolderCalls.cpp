@@ -4,9 +4,9 @@
 
 #include <chrono>
 
-#include "platform/HeldCalls.h"
-#include "platform/HeldFolders.h"
-#include "platform/WriteOperation.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
 #include "tests/support/RoutedHolding.h"
 
 SilentFolderCalls::SilentFolderCalls(const std::filesystem::path& folder)

@@ -6,8 +6,8 @@
 #include "tests/support/Gate.h"
 
 // The calls the calling thread makes on a held folder (one this process
-// holds: platform/HeldFolders.h) while the folder does not answer: they are
-// routed (platform/HeldCalls.h), and one of them is held in the kernel, so
+// holds: platform/door/HeldFolders.h) while the folder does not answer: they are
+// routed (platform/door/HeldCalls.h), and one of them is held in the kernel, so
 // that every later one is refused at once (platform::EFolderUnreachable)
 // until answer() lets the held call return, as a network folder that
 // answers again. The thread's calls stop being routed when the object dies.

@@ -5,7 +5,7 @@
 
 #include "model/TTrend.h"
 #include "model/TValueArray.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "views/HRVText.h"
 #include "views/TLorenzPlotGraphicValues.h"
 #include "views/TPSDPlot3DGraphicValues.h"

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/DateTime.h"
+#include "platform/numbers/DateTime.h"
 #include "views/RecordingStartValue.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "model/IHolterStudyObserver.h"
 #include "model/TBeat.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/Formatting.h"
 #include "views/ArrhythmiaRowCaption.h"
 #include "views/support/RhythmAnalyses.h"
 #include "views/support/StudyFixture.h"

@@ -15,7 +15,7 @@
 #include "model/TTrend.h"
 #include "model/TValue.h"
 #include "model/TValueArray.h"
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "tests/support/MoBuilder.h"
 #include "tests/support/TempFolder.h"
 #include "views/support/ResultsStudy.h"

@@ -10,8 +10,8 @@
 #include <QToolButton>
 
 #include "model/THolterStudy.h"
-#include "platform/DateTime.h"
-#include "platform/Formatting.h"
+#include "platform/numbers/DateTime.h"
+#include "platform/numbers/Formatting.h"
 #include "storage/TXmlFileHolterEditedResults.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"

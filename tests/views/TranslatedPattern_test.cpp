@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "tests/support/ScopedCatalogue.h"
 
 namespace {

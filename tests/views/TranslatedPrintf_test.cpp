@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "tests/support/ScopedCatalogue.h"
 #include "views/TranslatedPattern.h"
 

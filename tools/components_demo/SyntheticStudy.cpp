@@ -6,7 +6,7 @@
 #include "model/TBeat.h"
 #include "model/TBeatClass.h"
 #include "model/TBeatClassification.h"
-#include "platform/DateTime.h"
+#include "platform/numbers/DateTime.h"
 #include "storage/TRawFileBeatClassification.h"
 #include "storage/TRawFileBeatList.h"
 #include "storage/TRawFileSignal.h"

@@ -10,9 +10,9 @@
 #include "devices/MemoryCardFormat.h"
 #include "devices/UsbProtocol.h"
 #include "platform/Errors.h"
-#include "platform/NumberText.h"
-#include "platform/TextCodec.h"
-#include "platform/Xml.h"
+#include "platform/files/Xml.h"
+#include "platform/numbers/NumberText.h"
+#include "platform/text/TextCodec.h"
 #include "storage/TLegacyRecordingHeader.h"
 
 namespace fs = std::filesystem;

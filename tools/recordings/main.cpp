@@ -6,7 +6,7 @@
 //   make-recordings <raw file> <channels> <rate Hz> <out folder> [seconds]
 #include <cstdio>
 
-#include "platform/NumberText.h"
+#include "platform/numbers/NumberText.h"
 #include "tools/recordings/TRecordingFiles.h"
 
 int main(int argc, char** argv) {

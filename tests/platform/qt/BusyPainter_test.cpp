@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/BusyWindow.h"
+#include "platform/door/BusyWindow.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FolderLossText.h"
+#include "platform/door/FolderLossText.h"
 #include "platform/qt/EFolderLostWhileWaiting.h"
 #include "platform/qt/ModalDialogs.h"
 #include "support/qt/ScriptedUserPrompt.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/FolderLossText.h"
+#include "platform/door/FolderLossText.h"
 #include "platform/qt/QtUserPrompt.h"
 #include "support/qt/ScriptedModalRunner.h"
 

@@ -13,7 +13,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 #include "tests/support/ScopedCatalogue.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/Errors.h"
-#include "platform/HeldFolders.h"
+#include "platform/door/HeldFolders.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedFileSizeLimit.h"
 #include "tests/support/TempFolder.h"

@@ -6,7 +6,7 @@
 #include <clocale>
 #include <cstdio>
 
-#include "platform/DateTime.h"
+#include "platform/numbers/DateTime.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "platform/Formatting.h"
-#include "platform/Translation.h"
+#include "platform/numbers/Formatting.h"
+#include "platform/text/Translation.h"
 
 TEST(LocaleLanguage, ALocaleNameGivesOneOfTheProgramsLanguagesElseEnglish) {
     const struct {

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QPushButton>
 
-#include "platform/Translation.h"
+#include "platform/text/Translation.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/Folders.h"
+#include "platform/files/Folders.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TRecordingHeaderImport.h"
 #include "tests/support/ScopedEnv.h"

@@ -1,0 +1,105 @@
+#include "platform/door/SlicedWait.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform::heldFolders {
+namespace {
+
+// A wait answered within this share of lateAnswer (10 ms of a second), or
+// whose call the folder answered within it, however long the handing over
+// to another thread took on a loaded machine, is a folder that answers at
+// once: a local disk. Thousands of them between the program's own work (an
+// archive compressed as its files are read) add up past lateAnswer without
+// any folder being slow: they are not what the watcher is told by.
+constexpr int kPromptAnswersInALateAnswer = 100;
+
+}  // namespace
+
+SlicedWait::SlicedWait(const std::filesystem::path& folder, std::chrono::milliseconds answerWait,
+                       Kind kind, Teller teller)
+    : folder(folder),
+      kind(kind),
+      teller(std::move(teller)),
+      start(Clock::now()),
+      late(lateAnswer(answerWait)),
+      before(WriteOperation::waitedInAll()),
+      turnsBefore(WriteOperation::turnsInAll()),
+      left(WriteOperation::waitLeft(answerWait)),
+      enough(start + left),
+      endedBefore(waitsEndedSoFar()),
+      silentSince(start) {}
+
+SlicedWait::Clock::time_point SlicedWait::sliceEnd() const {
+    return std::min(Clock::now() + kSlice, last());
+}
+
+// A silence that began at the wait's start, or later, has lateAnswer (but a
+// start's) and what the bound left; every wait has its first slice.
+SlicedWait::Clock::time_point SlicedWait::last() const {
+    const Clock::duration grace = kind == Kind::Start ? Clock::duration::zero() : late;
+    return std::max(silentSince + grace + left, start + kSlice);
+}
+
+bool SlicedWait::goesOn(Clock::time_point now, std::optional<Clock::duration> silence) {
+    heard(now, silence);
+    if (now >= last() || cutShort()) return false;
+    tell(now - start, false);
+    return true;
+}
+
+bool SlicedWait::cutShort() const {
+    return writesEnded() || waitsEndedSoFar() != endedBefore || WriteOperation::cancelled();
+}
+
+void SlicedWait::end(bool answered, std::optional<Clock::duration> answeredIn,
+                     std::optional<Clock::duration> silence) {
+    const Clock::time_point now = Clock::now();
+    const Clock::duration waited = now - start;
+    // A call the folder answered within a time answered nothing later.
+    if (answeredIn) silence = std::min(silence.value_or(*answeredIn), *answeredIn);
+    heard(now, silence);
+    if (answeredIn.value_or(waited) > late / kPromptAnswersInALateAnswer) {
+        tell(waited, !answered);
+        WriteOperation::waitEnded(waited, kind == Kind::Turn);
+    }
+    const Clock::duration counted = kind == Kind::Turn    ? waited
+                                    : kind == Kind::Start ? longest
+                                                          : longest - late;
+    if (counted > Clock::duration::zero()) WriteOperation::waited(counted);
+}
+
+// No silence is longer than the wait itself.
+void SlicedWait::heard(Clock::time_point now, std::optional<Clock::duration> silence) {
+    const Clock::duration elapsed = now - start;
+    const Clock::duration silent = std::min(silence.value_or(elapsed), elapsed);
+    silentSince = now - silent;
+    longest = std::max(longest, silent);
+}
+
+// Tells, at its pace unless `due` (a wait that ends unanswered), once this
+// wait `elapsed` so far and the operation's earlier ones add up past
+// lateAnswer.
+void SlicedWait::tell(Clock::duration elapsed, bool due) {
+    const Clock::duration inAll = before + elapsed;
+    const std::optional<Clock::duration> told = teller ? lastTold : WriteOperation::lastTold();
+    if (inAll < late || (!due && told && inAll - *told < kSlice)) return;
+    const bool unansweredBefore = teller ? toldUnanswered : WriteOperation::toldUnanswered();
+    FolderWait wait = FolderWait::Slow;
+    if (kind == Kind::Turn)
+        wait = FolderWait::InUse;
+    else if (start + elapsed - silentSince >= late || unansweredBefore)
+        wait = FolderWait::Unanswered;
+    else if (inAll - turnsBefore < late)
+        return;  // the pauses for a turn are what adds up: they tell it
+    if (teller) {
+        teller(wait);
+        lastTold = inAll;
+        toldUnanswered = toldUnanswered || wait == FolderWait::Unanswered;
+    } else {
+        tellWatcher(folder, wait);
+        WriteOperation::told(folder, inAll, wait);
+    }
+}
+
+}  // namespace platform::heldFolders

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <mutex>
+
+#include "platform/files/UnfilledAllocator.h"
+
+namespace platform {
+
+// The next stretch of a file that a walk forward will read, read by the
+// door's thread (HeldCalls.h: makeAndGoOn, goOn) while the window's thread
+// works on the bytes it was given: on a network mount a read of a long
+// piece waits milliseconds for its bytes, which the kernel's own
+// read-ahead, a window of 128 KiB, does not fetch in time. Shared between
+// the reader (FilePieces), which takes what was read on, and the door's
+// threads.
+class ReadAhead {
+public:
+    // `room`: how many bytes a taker keeps before those read on (the part
+    // of its last piece that its next one begins with), left free before
+    // them, so that the buffers are exchanged rather than copied. Its buffer
+    // is made here for `capacity` bytes, room and read on: on the taker's
+    // thread, since memory a door's thread takes stays in that thread's
+    // pool once freed, and the process's grew by megabytes.
+    ReadAhead(std::size_t room, std::size_t capacity);
+
+    // Reads up to `size` bytes at `offset` of the file open as `fd` under
+    // `path`, in place of what was read on before (door's thread), as many
+    // as the buffer holds past the room: its capacity, or that of the one a
+    // taker gave in exchange (a walk's pieces are made as long).
+    void readOn(int fd, const std::filesystem::path& path, long long offset, std::size_t size);
+    // The bytes read on from `offset`, up to `size` of them, put into
+    // `bytes` from their place `at` on: how many. By exchanging buffers
+    // where `at` is the room left (the bytes before it come along), by
+    // copying elsewhere; `bytes` holds at least `at + size` after. None when
+    // the stretch read on starts elsewhere, or while another thread still
+    // reads it. Taken once.
+    std::size_t take(long long offset, ReadBytes& bytes, std::size_t at, std::size_t size);
+    // The memory its buffer takes (its capacity), told without waiting for
+    // a read on in progress.
+    std::size_t bytesTaken() const { return taken.load(); }
+
+private:
+    const std::size_t room;
+    std::mutex guard;
+    long long at = -1;
+    // `room` bytes, then those read on.
+    ReadBytes buffer;
+    std::atomic<std::size_t> taken{0};
+};
+
+}  // namespace platform
