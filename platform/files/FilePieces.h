@@ -19,9 +19,9 @@ class ReadAhead;
 // inside that piece take their bytes from memory; one of kOwnReadBytes or more crosses once,
 // straight into its caller's bytes. The last few pieces read are kept, so that a search that
 // bisects a file again and again near one place (a beat list's) finds the pieces its probes fell in
-// before; a piece that a walk forward runs past is read on twice as long as before, up to
-// kLongestPiece, so that a walk through a big file crosses a few times, not once every piece, and
-// the door's thread reads the walk's next piece meanwhile (ReadAhead.h: one piece more, kept
+// before; a piece that a walk forward runs past is read on twice as long as the piece before it,
+// up to kLongestPiece, so that a walk through a big file crosses a few times, not once every piece,
+// and the door's thread reads the walk's next piece meanwhile (ReadAhead.h: one piece more, kept
 // besides). What the pieces and the read on keep takes at most kKeptBytes of memory between reads
 // (by what is allocated, not only what is read): a piece cut short by the file's end takes what it
 // holds, and a walk's pieces, made longer for the next step, are cut to what they hold once it
