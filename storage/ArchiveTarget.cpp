@@ -115,7 +115,7 @@ void ArchiveTarget::begin() {
 }
 
 void ArchiveTarget::commit() {
-    if (const std::error_code flushed = platform::flushFile(fd, temporary))
+    if (const std::error_code flushed = platform::flushFile(fd, temporary, size))
         platform::failWriting("error writing file: " + target.string(), "fsync", flushed.value(),
                               target);
     const int closing = std::exchange(fd, -1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/door/BusyWindow.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
@@ -222,7 +223,19 @@ void copyFile(const fs::path& from, const fs::path& to) {
     }
 }
 
-std::error_code flushFile(int fd, const fs::path& path) {
+// A piece the disk writes in tens of milliseconds. Writing it out is only
+// a head start: fsync says whether the file is on the disk.
+constexpr unsigned long long kFlushPiece = 4ULL << 20;
+
+std::error_code flushFile(int fd, const fs::path& path, unsigned long long written) {
+    for (unsigned long long at = 0; written > kFlushPiece && at < written; at += kFlushPiece) {
+        heldCalls::make(path, [fd, at] {
+            return ::sync_file_range(
+                fd, static_cast<off_t>(at), static_cast<off_t>(kFlushPiece),
+                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        });
+        busyWindow::keepPainted();
+    }
     return succeeded(heldCalls::make(path, [fd] { return ::fsync(fd); }) == 0);
 }
 

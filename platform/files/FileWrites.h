@@ -70,8 +70,13 @@ void copyFile(const std::filesystem::path& from, const std::filesystem::path& to
 // and may be no longer what the file holds once it changed.
 unsigned long long fileWritesMade();
 
-// Flushes the file open as `fd` under `path` to the disk (fsync).
-std::error_code flushFile(int fd, const std::filesystem::path& path);
+// Flushes the file open as `fd` under `path` to the disk (fsync). The
+// `written` bytes from its start, when the caller knows them, are first
+// written out piece by piece, the windows kept painted between pieces
+// (BusyWindow.h): a large file written just now keeps a single fsync as long
+// as the disk takes to write it all. The bytes flushed are the same.
+std::error_code flushFile(int fd, const std::filesystem::path& path,
+                          unsigned long long written = 0);
 // Closes `fd`, a file open under `path`; never throws (a close on every way
 // out). Under a held folder, the window's thread has it made elsewhere
 // (HeldCalls.h): one that does not return within the bound is left there,

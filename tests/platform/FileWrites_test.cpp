@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Errors.h"
+#include "platform/door/BusyWindow.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "tests/support/LosableFolder.h"
@@ -156,3 +157,33 @@ TEST(FileWrites, AFailureUnderAHeldFolderAsksTheHold) {
 }
 
 }  // namespace
+
+// A flush of many bytes written just now keeps the windows painted between
+// the pieces the disk writes (an archive of a day's recording is flushed
+// for a good part of a second), and says the same as a flush whole; a flush
+// of a few bytes, or of bytes not counted, is one fsync and asks nothing.
+TEST(FileWrites, AFlushOfManyBytesAsksForAPaintBetweenItsPieces) {
+    const TempFolder temp;
+    const fs::path path = temp / "archive.zip";
+    const int fd = platform::openForWriting(path, platform::Opening::CreateOrEmpty);
+    ASSERT_GE(fd, 0);
+    const std::string piece(std::size_t{4} << 20, 'z');
+    for (int at = 0; at < 3; ++at)
+        platform::writeAt(fd, path, static_cast<long long>(at * piece.size()), piece.data(),
+                          piece.size());
+    platform::writeAt(fd, path, static_cast<long long>(3 * piece.size()), "!", 1);
+    int paints = 0;
+    platform::busyWindow::setPainter([&paints] { ++paints; });
+    const struct {
+        unsigned long long written;
+        int paints;
+    } cases[] = {{3 * piece.size() + 1, 4}, {piece.size(), 0}, {0, 0}};
+    for (const auto& flush : cases) {
+        paints = 0;
+        EXPECT_FALSE(platform::flushFile(fd, path, flush.written)) << flush.written;
+        EXPECT_EQ(paints, flush.paints) << flush.written;
+    }
+    platform::busyWindow::setPainter({});
+    ::close(fd);
+    EXPECT_EQ(fs::file_size(path), 3 * piece.size() + 1);
+}
