@@ -1105,7 +1105,9 @@ TEST(FileReads, AReadFromMemoryGivesTheFilesBytesOrNone) {
             std::string read(kPiece, '\0');
             const std::optional<std::size_t> got = readFromMemory(fd, 0, read.data(), read.size());
             none = !got;
-            if (got) EXPECT_EQ(read.substr(0, *got), bytes.substr(0, *got));
+            if (got) {
+                EXPECT_EQ(read.substr(0, *got), bytes.substr(0, *got));
+            }
         }
         EXPECT_TRUE(none) << "the bytes of pages let go of are given";
     }
