@@ -92,10 +92,12 @@ bool isChangedFileOf(const std::string& name, int number) {
 }
 
 // The marks the objects of this process hold: a mark that names this
-// process and that none of them holds is one a claim of theirs made.
+// process and that none of them holds is one a claim of theirs made. Never
+// destroyed: an object that outlives it (a database held by a static) lets
+// go of its marks on the program's way out.
 std::set<fs::path>& marksHeldHere() {
-    static std::set<fs::path> marks;
-    return marks;
+    static auto* const marks = new std::set<fs::path>;
+    return *marks;
 }
 
 // A removal of `number` that cannot begin, told by `why` (translated, its
