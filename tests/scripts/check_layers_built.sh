@@ -5,7 +5,8 @@
 # platform/ fails it, each named at its file and line in one run, whatever
 # the source spells (a function pointer, a template, a pasted name, a number
 # for a mode, code inlined from elsewhere, a variable made by a static
-# initialiser among batch mates that make theirs); the door's own code, the
+# initialiser among batch mates that make theirs, in code the compiler gives
+# no line or loads once for several); the door's own code, the
 # exceptions and ordinary code pass.
 # A build without line tables is refused in one line, naming no source.
 # Usage: check_layers_built.sh CHECK COMPILER DEBUG_OPTION
@@ -30,6 +31,7 @@ cat >"$tree/prelude/Writers.h" <<'HEADERS'
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <zip.h>
@@ -139,6 +141,22 @@ planted=(
   # their code, the next code is a batch mate's.
   engine/StaticDropped.cpp $'static const bool dropped = ::unlink("x") == 0;\nbool f() { return dropped; }' 3
   engine/StaticPair.cpp $'static const std::pair<const char*, int (*)(const char*)> drop{std::getenv("A"), &::unlink};\nint f(const char* p) { return drop.second(p); }' 3
+  # Code the compiler gives no line: one call made of the calls of two
+  # lines (put at the initialiser's end when both are unlikely), an address
+  # chosen between two. Each is told by its own variable's code, not by the
+  # code before it, another variable's.
+  engine/StaticMerged.cpp $'static const bool merged = (std::getenv("B") ? ::unlink("a") : ::unlink("b")) == 0;\nbool f() { return merged; }' 3
+  engine/StaticUnlikely.cpp $'extern int flagUnlikely;\nstatic const int unlikely = __builtin_expect(flagUnlikely == 1, 0) ? ::mkdir("a", 0) : __builtin_expect(flagUnlikely == 2, 0) ? ::mkdir("b", 0) : 0;\nint f() { return unlikely; }' 4
+  engine/StaticSelect.cpp $'extern int flagSelect;\nstatic int (*const selected)(const char*, off_t) = flagSelect ? &::truncate : &::truncate64;\nint f(const char* p) { return selected(p, 0); }' 4
+  engine/StaticSelectNull.cpp $'extern int flagNull;\nstatic int (*const maybe)(const char*, const char*) = flagNull > 2 ? &::symlink : nullptr;\nint f(const char* p) { return maybe(p, p); }' 4
+  engine/StaticSelectCall.cpp $'extern int flagCall;\nstatic const int made = (flagCall ? &::creat : &::creat64)("x", 0);\nint f() { return made; }' 4
+  # GCC puts the load of one of two addresses chosen after the next
+  # variable's code (StaticMap's), whose writer is told by the code that
+  # runs after it, not by the code after it in the object.
+  engine/StaticChoice.cpp $'static int (*const chosen)(const char*) = std::getenv("A") ? &::unlink : &::rmdir;\nint f(const char* p) { return chosen(p); }' 3
+  # An address the compiler loads once for two variables, in the first's
+  # code (StaticPair's): told at each.
+  engine/StaticPick.cpp $'extern int flagPick;\nstatic int (*const picked)(const char*) = flagPick ? &::unlink : nullptr;\nint f(const char* p) { return picked(p); }' 4
   storage/Piece.inc $'void dropPiece(const char* p) {\n    ::unlink(p);\n}' 4
   # A header of the tests included by the program: its code is the caller's.
   app/UsesFixture.cpp $'#include "tests/support/Fixture.h"\nvoid f(const char* p) { dropFixture(p); }' 4
