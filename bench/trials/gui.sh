@@ -119,9 +119,10 @@ answer_new_windows() { # PREFIX LOG SINCE
 # Whether WINDOW paints again what a move uncovers: it is moved two thirds
 # of its width past the screen's left edge and back, so that the X server
 # keeps nothing of that part, and 0.7 s later the top twelfth of its left
-# fifth (clear of a notice shown in its middle) is compared with the same
-# part of BEFORE, a shot of it taken before (kept as SHOT): "painted" or
-# "not painted".
+# eighth is compared with the same part of BEFORE, a shot of it taken before
+# (kept as SHOT): "painted" or "not painted". A wait's notice, shown in the
+# window's middle, is about 400 pixels wide: the band is clear of it in any
+# window wider than 540 (a fifth was not, in the study organizer's 620).
 painted_after_move() { # WINDOW BEFORE SHOT
     local X Y WIDTH HEIGHT band
     eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
@@ -130,7 +131,7 @@ painted_after_move() { # WINDOW BEFORE SHOT
     xdotool windowmove "$1" "$X" "$Y"
     sleep 0.7
     shot "$1" "$3"
-    band() { pngtopnm "$1" | pamcut -left 0 -top 0 -width $((WIDTH / 5)) -height $((HEIGHT / 12)); }
+    band() { pngtopnm "$1" | pamcut -left 0 -top 0 -width $((WIDTH / 8)) -height $((HEIGHT / 12)); }
     if cmp -s <(band "$2") <(band "$3"); then echo painted; else echo "not painted"; fi
 }
 
