@@ -102,7 +102,14 @@ while awk -v t="$(since "$clicked")" 'BEGIN {exit !(t < 300)}'; do
     if [ -z "$opened" ] && [ "${t%.*}" -ge "$next_move" ]; then
         moves=$((moves + 1))
         look=$(menu_painted_after_move "$out/moved-$moves.png")
-        [ "$look" = painted ] || unpainted=$((unpainted + 1))
+        # A study window that opened during the move changed the menu bar
+        # (its icon and buttons): that look tells nothing.
+        if [ "$look" != painted ] &&
+            [[ $(xdotool getwindowname "$main" 2>/dev/null) == *"$(caption 'Estudio: ')"* ]]; then
+            look="the study window opened during the move (not counted)"
+            moves=$((moves - 1))
+        fi
+        [ "$look" = painted ] || [ "${look#the study}" != "$look" ] || unpainted=$((unpainted + 1))
         log "moved away and back $(since "$clicked") s after the double click: $look"
         next_move=$((next_move + 2))
     fi
