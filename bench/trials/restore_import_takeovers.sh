@@ -25,15 +25,17 @@ day_study "$work"
 
 # Archive order: .study, .ecg, .beats ...; import order: .beats, .class, .ecg ...
 # The extraction writes 256 KiB a call, the copy 1 MiB; each study is put in
-# place by seven renames (the restore's first, the import's second).
+# place by seven renames (the restore's first, the import's second). The
+# copy's writes are told by writeChunks, under writeAt: an optimised build
+# has writeAt inlined into copyFile, where a breakpoint on it never stops.
 stops=(
     "extract-ecg-6     TZipFile::extract:1 platform::writeAt:5"
     "extract-ecg-81    TZipFile::extract:1 platform::writeAt:80"
     "extract-ecg-161   TZipFile::extract:1 platform::writeAt:160"
     "extract-beats-21  TZipFile::extract:2 platform::writeAt:20"
-    "copy-ecg-4        platform::copyFile:2 platform::writeAt:3"
-    "copy-ecg-31       platform::copyFile:2 platform::writeAt:30"
-    "copy-beats-8      platform::copyFile:0 platform::writeAt:7"
+    "copy-ecg-4        platform::copyFile:2 writeChunks:3"
+    "copy-ecg-31       platform::copyFile:2 writeChunks:30"
+    "copy-beats-8      platform::copyFile:0 writeChunks:7"
     "rename-restore-2  TStudyArchive::moveIntoPlace:0 platform::renameFile:1"
     "rename-restore-5  TStudyArchive::moveIntoPlace:0 platform::renameFile:4"
     "rename-import-4   TStudyArchive::moveIntoPlace:1 platform::renameFile:3"

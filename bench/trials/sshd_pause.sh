@@ -66,7 +66,7 @@ bad=0 runs=0
 pauses=(
     "extract-ecg-41    TZipFile::extract:1 platform::writeAt:40"
     "extract-ecg-151   TZipFile::extract:1 platform::writeAt:150"
-    "copy-ecg-11       platform::copyFile:2 platform::writeAt:10"
+    "copy-ecg-11       platform::copyFile:2 writeChunks:10"
     "rename-restore-3  TStudyArchive::moveIntoPlace:0 platform::renameFile:2"
     "rename-import-6   TStudyArchive::moveIntoPlace:1 platform::renameFile:5"
 )
@@ -92,7 +92,7 @@ done
 # SIGTERM to the writer one second after its sshd stopped.
 terms=(
     "term-extract  TZipFile::extract:1 platform::writeAt:60"
-    "term-copy     platform::copyFile:2 platform::writeAt:20"
+    "term-copy     platform::copyFile:2 writeChunks:20"
     "term-rename   TStudyArchive::moveIntoPlace:1 platform::renameFile:3"
 )
 for term in "${terms[@]}"; do
