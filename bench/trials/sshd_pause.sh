@@ -89,7 +89,11 @@ for pause in "${pauses[@]}"; do
         ! grep -q '^question\|^refused\|^waiting\|^lost\|^error' "$out/$tag.err" || bad=$((bad + 1))
 done
 
-# SIGTERM to the writer one second after its sshd stopped.
+# SIGTERM to the writer one second after its sshd stopped. A thread inside a
+# call the kernel has sent to the stopped server keeps the whole process
+# (uninterruptible, state D) until the server answers (README): such a
+# writer is expected still there, and gone within 5 s of the sshd going on;
+# one still there with no thread in such a call is not.
 terms=(
     "term-extract  TZipFile::extract:1 platform::writeAt:60"
     "term-copy     platform::copyFile:2 writeChunks:20"
@@ -106,13 +110,20 @@ for term in "${terms[@]}"; do
     if gone "$writer" 15; then
         ending="ended after $(since "$terminated") s"
     else
-        ending="still there after 15 s (threads: $(alive "$writer" | sort | uniq -c | paste -sd' '))"
-        bad=$((bad + 1))
+        threads=$(alive "$writer" | sort | uniq -c | paste -sd' ')
+        ending="still there after 15 s (threads: $threads)"
+        alive "$writer" | grep -q '^D$' || bad=$((bad + 1))
     fi
     hold=$(sed -n 's/^stamp=\([0-9]*\).*/of pid \1/p' "$REAL/HOLD" 2>/dev/null)
     kill -CONT "$SSHD_M1"
     continued=$(now)
-    gone "$writer" 60 && ending="$ending, gone $(since "$continued") s after the sshd went on"
+    if gone "$writer" 5; then
+        ending="$ending, gone $(since "$continued") s after the sshd went on"
+    else
+        ending="$ending, still there 5 s after the sshd went on"
+        bad=$((bad + 1))
+        gone "$writer" 55
+    fi
     echo "$tag: SIGTERM 1 s after the sshd stopped with the writer in $(stopped_in "$out/$tag.out"):" \
          "$ending; HOLD on the server then: ${hold:-none}; it said: $(said "$out/$tag.out" "$out/$tag.err")"
     runs=$((runs + 1))
