@@ -21,8 +21,8 @@ QPageSize pageSizeOf(const PreparedSheet& sheet) {
 }
 
 // Once a write has failed nothing more is kept, so the sheets left are not
-// drawn.
-void drawSheets(PreparedReport& sheets, platform::AtomicFileDevice& out) {
+// drawn. A sheet drawn is on its page: `letGo` lets it go at once.
+void drawSheets(PreparedReport& sheets, platform::AtomicFileDevice& out, bool letGo) {
     QPdfWriter pdf(&out);
     pdf.setResolution(ReportPdfWriter::kDotsPerInch);
     pdf.setCreator("Reridavo Zuvoru");
@@ -35,23 +35,32 @@ void drawSheets(PreparedReport& sheets, platform::AtomicFileDevice& out) {
             pdf.newPage();
         }
         SheetRenderer::draw(sheets[i], painter, ReportPdfWriter::kDotsPerInch, true);
+        if (letGo) sheets[i].objects.clear();
     }
 }
 
-}  // namespace
-
 // The PDF goes to the file as it is made, through the platform's door as
 // every file does: a path in a database folder held no more is refused.
-void ReportPdfWriter::write(PreparedReport& sheets, const QString& path) {
+void writeSheets(PreparedReport& sheets, const QString& path, bool letGo) {
     try {
         platform::AtomicFileDevice::save(
             qtText::toStdString(path),
-            [&](platform::AtomicFileDevice& out) { drawSheets(sheets, out); });
+            [&](platform::AtomicFileDevice& out) { drawSheets(sheets, out, letGo); });
     } catch (const ESystemCallError&) {
         throw EHolterError(
             fillPrintfTemplate(platform::translate("No se pudo escribir el archivo %s."),
                                {qtText::toStdString(path)}));
     }
+}
+
+}  // namespace
+
+void ReportPdfWriter::write(PreparedReport& sheets, const QString& path) {
+    writeSheets(sheets, path, false);
+}
+
+void ReportPdfWriter::write(PreparedReport&& sheets, const QString& path) {
+    writeSheets(sheets, path, true);
 }
 
 }  // namespace report

@@ -14,7 +14,13 @@ class ReportPdfWriter {
 public:
     static constexpr int kDotsPerInch = 600;
 
+    // The sheets stay as they were drawn (a preview shows them again).
     static void write(PreparedReport& sheets, const QString& path);
+    // Sheets made for this PDF alone: each is let go once drawn, the same
+    // PDF made. A page of full disclosure holds megabytes of samples, and
+    // the PDF's last page, made whole in memory and then compressed, is
+    // its largest moment.
+    static void write(PreparedReport&& sheets, const QString& path);
 };
 
 }  // namespace report

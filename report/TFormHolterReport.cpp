@@ -57,10 +57,7 @@ void TFormHolterReport::setStudy(THolterStudy* bound) {
 
 PreparedReport TFormHolterReport::prepare() { return ReportPreparer(*layout).prepare(); }
 
-void TFormHolterReport::writePdf(const QString& path) {
-    PreparedReport sheets = prepare();
-    ReportPdfWriter::write(sheets, path);
-}
+void TFormHolterReport::writePdf(const QString& path) { ReportPdfWriter::write(prepare(), path); }
 
 double TFormHolterReport::getHourValue(int hour, const std::string& analysis,
                                        const std::string& result) const {

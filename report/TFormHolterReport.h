@@ -37,7 +37,8 @@ public:
 
     // Runs the report's handlers over the bound study into sheets.
     PreparedReport prepare();
-    // prepare() written as a PDF file (see ReportPdfWriter).
+    // prepare() written as a PDF file, each sheet let go once drawn (see
+    // ReportPdfWriter).
     void writePdf(const QString& path);
 
     Report& report() override { return *layout; }

@@ -6,6 +6,9 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Errors.h"
 #include "platform/door/HeldFolders.h"
@@ -63,6 +66,64 @@ TEST(ReportPdfWriter, WritesEverySheetAndReplacesOnlyWhenComplete) {
     EXPECT_THROW(ReportPdfWriter::write(sheets, dir.filePath("missing/folder/x.pdf")),
                  EHolterError);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.pdf"});
+}
+
+// An object that draws nothing, counting the watches alive; at each draw it
+// notes how many are.
+class AliveWatch : public ReportObject {
+public:
+    AliveWatch(int& alive, std::vector<int>& seen) : alive(alive), seen(seen) { ++alive; }
+    ~AliveWatch() override { --alive; }
+    AliveWatch(const AliveWatch&) = delete;
+    AliveWatch& operator=(const AliveWatch&) = delete;
+    std::unique_ptr<ReportObject> clone() const override {
+        return std::make_unique<AliveWatch>(alive, seen);
+    }
+    std::string className() const override { return "AliveWatch"; }
+
+protected:
+    void drawContent(const ReportDrawContext&) override { seen.push_back(alive); }
+
+private:
+    int& alive;
+    std::vector<int>& seen;
+};
+
+QByteArray withoutCreationDate(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray data = file.readAll();
+    const qsizetype date = data.indexOf("/CreationDate (");
+    if (date >= 0) data.remove(date, data.indexOf(')', date) + 1 - date);
+    return data;
+}
+
+// Sheets made for one PDF alone are let go as each is drawn, so the later
+// pages are made without the earlier sheets in memory, and the PDF is the
+// one of sheets kept; sheets kept are all there at every page.
+TEST(ReportPdfWriter, SheetsForOnePdfAloneAreLetGoOnceDrawnAndMakeTheSamePdf) {
+    QTemporaryDir dir;
+    int alive = 0;
+    std::vector<int> seenKept, seenLetGo;
+    const auto watched = [&](std::vector<int>& seen) {
+        PreparedReport sheets = twoSheets();
+        PreparedReport third = twoSheets();
+        sheets.push_back(std::move(third.front()));
+        for (PreparedSheet& sheet : sheets)
+            sheet.objects.push_back(std::make_unique<AliveWatch>(alive, seen));
+        return sheets;
+    };
+    PreparedReport kept = watched(seenKept);
+    ReportPdfWriter::write(kept, dir.filePath("kept.pdf"));
+    EXPECT_EQ(seenKept, (std::vector<int>{3, 3, 3}));
+    kept.clear();
+    ASSERT_EQ(alive, 0);
+    ReportPdfWriter::write(watched(seenLetGo), dir.filePath("let-go.pdf"));
+    EXPECT_EQ(seenLetGo, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(pdfPages(dir.filePath("let-go.pdf")), 3);
+    EXPECT_EQ(withoutCreationDate(dir.filePath("let-go.pdf")),
+              withoutCreationDate(dir.filePath("kept.pdf")));
 }
 
 // The PDF goes to the disk through the door as it is made: a folder taken
