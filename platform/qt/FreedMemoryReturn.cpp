@@ -2,31 +2,16 @@
 
 #include <malloc.h>
 
+#include <system_error>
 #include <utility>
 
 namespace platform {
 
-// Give-backs asked for while one is under way make one more, after it.
 FreedMemoryReturn::FreedMemoryReturn(std::function<void()> giveBack)
-    : giveBack(std::move(giveBack)), giver([this] {
-          std::unique_lock<std::mutex> lock(guard);
-          while (true) {
-              woken.wait(lock, [this] { return wanted || ending; });
-              if (ending) return;
-              wanted = false;
-              lock.unlock();
-              this->giveBack();
-              lock.lock();
-          }
-      }) {}
+    : giveBack(std::move(giveBack)) {}
 
 FreedMemoryReturn::~FreedMemoryReturn() {
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        ending = true;
-    }
-    woken.notify_one();
-    giver.join();
+    if (giver.joinable()) giver.join();
 }
 
 // Posted: run once the loop runs again, the work ended.
@@ -36,18 +21,37 @@ void FreedMemoryReturn::workedLong() {
         this, [this] { giveBackSoon(); }, Qt::QueuedConnection);
 }
 
+// A give-back asked for while one is under way makes one more, after it,
+// on the same thread; otherwise a thread is started for it, the last one
+// having ended (it needs the guard no more once it is not giving). Where
+// the system has no thread to give now, this give-back is left out.
 void FreedMemoryReturn::giveBackSoon() {
     posted = false;
-    {
-        const std::lock_guard<std::mutex> lock(guard);
-        wanted = true;
+    const std::lock_guard<std::mutex> lock(guard);
+    if (giving) {
+        again = true;
+        return;
     }
-    woken.notify_one();
+    if (giver.joinable()) giver.join();
+    try {
+        giver = std::thread([this] { giveBackWhileWanted(); });
+        giving = true;
+    } catch (const std::system_error&) {
+    }
+}
+
+void FreedMemoryReturn::giveBackWhileWanted() {
+    std::unique_lock<std::mutex> lock(guard);
+    do {
+        again = false;
+        lock.unlock();
+        giveBack();
+        lock.lock();
+    } while (again);
+    giving = false;
 }
 
 // Free pages anywhere in the heap, not only at its top, in every arena.
-void FreedMemoryReturn::trimHeap() {
-    if (::mallinfo2().fordblks >= kWorthGiving) ::malloc_trim(0);
-}
+void FreedMemoryReturn::trimHeap() { ::malloc_trim(0); }
 
 }  // namespace platform
