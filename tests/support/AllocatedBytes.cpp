@@ -2,15 +2,9 @@
 
 #include <malloc.h>
 
-// A sanitizer that keeps the allocations itself (address, thread) counts them.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ALLOCATIONS_BY_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ALLOCATIONS_BY_SANITIZER 1
-#endif
+#include "tests/support/AllocationsBySanitizer.h"
+
+// A sanitizer that keeps the allocations itself counts them.
 
 #ifdef ALLOCATIONS_BY_SANITIZER
 #include <sanitizer/allocator_interface.h>

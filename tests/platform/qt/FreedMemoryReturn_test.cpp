@@ -7,25 +7,15 @@
 #include <QThread>
 #include <QtTest/QTest>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <vector>
 
-// A sanitizer keeps the allocations itself: the C library's trim has
-// nothing of them to give back.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ALLOCATIONS_BY_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ALLOCATIONS_BY_SANITIZER 1
-#endif
+#include "tests/support/AllocationsBySanitizer.h"
+#include "tests/support/Gate.h"
 
 namespace {
 
@@ -82,17 +72,14 @@ TEST(FreedMemoryReturn, MemoryIsGivenBackOffTheWindowsThreadOnceLongWorkEnds) {
 // after it, however many times it is told, and never two at once; the
 // return's end waits for the one under way.
 TEST(FreedMemoryReturn, LongWorkDuringAGiveBackHasOneMoreAfterIt) {
-    std::mutex gate;
-    std::condition_variable opened;
-    bool open = false;
+    Gate gate;
     std::atomic<int> inside{0};
     std::atomic<int> givenBack{0};
     std::atomic<bool> overlapped{false};
     {
         platform::FreedMemoryReturn returning([&] {
             if (++inside > 1) overlapped = true;
-            std::unique_lock<std::mutex> lock(gate);
-            opened.wait(lock, [&] { return open; });
+            gate.pass();
             ++givenBack;
             --inside;
         });
@@ -102,12 +89,7 @@ TEST(FreedMemoryReturn, LongWorkDuringAGiveBackHasOneMoreAfterIt) {
             returning.workedLong();
             QCoreApplication::processEvents();
         }
-        {
-            const std::lock_guard<std::mutex> lock(gate);
-            open = true;
-        }
-        opened.notify_all();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return givenBack >= 1; }));
+        ASSERT_TRUE(gate.enteredAndLetGo());
     }
     EXPECT_EQ(givenBack, 2);
     EXPECT_FALSE(overlapped);
