@@ -23,6 +23,11 @@
 #                 taken from the rename that saves its picture (inotify), less
 #                 those 700 ms (500 ms more before the first): start, open, the
 #                 first visit of every page, the second, the strip's jump.
+#   open          the program on the same copy and display, on the same cores,
+#                 opening the study only (--screenshots main study): stopped
+#                 once the study's picture is saved, its VmHWM and thread
+#                 count are read from /proc, and the open is timed as above
+#                 (not in the default set)
 #   sshfs         the same with the study's copy on an sshfs mount of a folder
 #                 of this machine (sshfs_pair.sh, port $PAIR_PORT, default 2522;
 #                 unmounted at the end)
@@ -93,7 +98,7 @@ trap finish EXIT
 needs_display=0 needs_mount=0
 for p in "${PARTS[@]}"; do
   case "$p" in
-    screens) needs_display=1 ;;
+    screens | open) needs_display=1 ;;
     sshfs) needs_display=1 needs_mount=1 ;;
     sshfs-bench) needs_mount=1 ;;
   esac
@@ -109,7 +114,7 @@ if [ $needs_mount = 1 ]; then
 fi
 
 python3 - "$OLD" "$NEW" "$ROUNDS" "$WORK" "$DISPLAY_NUMBER" "${PARTS[@]}" <<'EOF'
-import ctypes, json, os, re, select, shutil, statistics, struct, subprocess, sys, threading, time
+import ctypes, json, os, re, select, shutil, signal, statistics, struct, subprocess, sys, threading, time
 old, new, rounds, work, display = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
 parts = sys.argv[6:]
 builds = {"old": old, "new": new}
@@ -247,6 +252,49 @@ def run_screens(part, side, counted, turn, copies, base):
         note(part, f"page {page} first", side, a * 1000, "ms")
         note(part, f"page {page} again", side, b * 1000, "ms")
 
+# The study opened alone: the process is stopped as the study's picture is
+# saved, to read its peak and threads after the open, then let go to its end.
+def run_open(side, counted, turn):
+    copy = os.path.join(work, "local", f"{side}-{turn}")
+    shutil.rmtree(copy, ignore_errors=True)
+    shutil.copytree(os.path.join(work, "study48"), os.path.join(copy, "db"))
+    subprocess.run(["sync"], check=True)
+    shots = os.path.join(copy, "shots")
+    os.makedirs(shots)
+    env = dict(os.environ, RERIDAVO_DATA_DIR=os.path.join(copy, "db"),
+               RERIDAVO_CONFIG_DIR=os.path.join(copy, "config"),
+               DISPLAY=":" + display, QT_QPA_PLATFORM="xcb")
+    fd = libc.inotify_init1(0)
+    libc.inotify_add_watch(fd, shots.encode(), 0x80)  # IN_MOVED_TO
+    program = subprocess.Popen(["taskset", "-c", app_cores, os.path.join(builds[side], "app/reridavo-zuvoru"),
+                                "--screenshots", shots, "main", "study"], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    stamps, status = {}, {}
+    while "study" not in stamps:
+        if not select.select([fd], [], [], 1)[0]:
+            if program.poll() is not None:
+                raise SystemExit(f"{side}: the program ended before the study's picture")
+            continue
+        data, stamp, at = os.read(fd, 65536), time.perf_counter(), 0
+        while at < len(data):
+            length = struct.unpack_from("iIII", data, at)[3]
+            name = data[at + 16:at + 16 + length].rstrip(b"\0").decode()
+            at += 16 + length
+            if name == "study.png":
+                os.kill(program.pid, signal.SIGSTOP)
+                status = dict(line.split(":", 1) for line in open(f"/proc/{program.pid}/status"))
+                os.kill(program.pid, signal.SIGCONT)
+            if name.endswith(".png"):
+                stamps[name[:-4]] = stamp
+    program.wait()
+    os.close(fd)
+    shutil.rmtree(copy, ignore_errors=True)
+    if not counted:
+        return
+    note("open", "peak RSS after the open (VmHWM)", side, int(status["VmHWM"].split()[0]) / 1024, "MB")
+    note("open", "threads after the open", side, int(status["Threads"]), "threads")
+    note("open", "study open (study)", side, (stamps["study"] - stamps["main"] - 0.7) * 1000, "ms")
+
 # The pictures of the last turn of each side, compared byte for byte.
 def compare_pictures(part):
     olds, news = os.path.join(work, "shots", part + "-old"), os.path.join(work, "shots", part + "-new")
@@ -274,6 +322,8 @@ for part in parts:
             part, side, counted, ["bench/archive_bench", "bench/files_bench"], {"TMPDIR": scratch}))
     elif part == "process":
         turns(part, lambda side, counted, turn: run_process(side, counted))
+    elif part == "open":
+        turns(part, lambda side, counted, turn: run_open(side, counted, turn))
     elif part == "screens":
         turns(part, lambda side, counted, turn: run_screens(
             part, side, counted, turn, os.path.join(work, "local"), os.path.join(work, "local")))
@@ -302,7 +352,7 @@ for part, steps in figures.items():
     for step, olds, news in pairs(steps):
         a, b = statistics.median(olds), statistics.median(news)
         ratio = f"{b / a:8.3f}" if a > 0 else "       -"
-        unit = "MB" if "MB]" in step or "RSS" in step else "ms"
+        unit = units.get((part, step), "MB" if "MB]" in step or "RSS" in step else "ms")
         print(f"{part:12} {step:62} {a:10.2f} {b:10.2f} {ratio} {len(olds):3} {unit}")
 print(f"work folder: {work}")
 EOF
