@@ -163,6 +163,12 @@ TEST(PhraseLibraryFile, AFileThatCannotBeReadIsKeptUntouchedAndChangesAreRefused
         {"main's opens fail", true, opensFail("SENTENCES.ES"), "SENTENCES.ES", copyGroups},
         {"copy's reads fail, no main", false, readsFail("SENTENCES2.ES"), "SENTENCES2.ES", {}},
         {"copy's opens fail, no main", false, opensFail("SENTENCES2.ES"), "SENTENCES2.ES", {}},
+        {"main's reads and copy's opens fail",
+         true,
+         FileSystemRules{.failingOpens = {"SENTENCES2.ES", EIO, 1000},
+                         .failingReads = {"SENTENCES.ES", EIO, 0}},
+         "SENTENCES.ES",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
