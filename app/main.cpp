@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
         unsavedWorkNotice::tell();
         return code;
     } catch (const std::exception& error) {
-        platform::userPrompt().error(error.what());
+        platform::userPrompt().error(TStartup::failureText(error));
     } catch (...) {
         platform::userPrompt().error("");
     }

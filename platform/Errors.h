@@ -34,6 +34,15 @@ private:
     std::string failedPath;
 };
 
+// A file that is there and could not be opened or read (EIO, EACCES, a
+// share's ENOTCONN): no damage of the file, whose bytes are still there. Its
+// reader keeps it as it is: it sets nothing aside and writes nothing over
+// it until it has been read.
+class EFileUnreadable : public ESystemCallError {
+public:
+    using ESystemCallError::ESystemCallError;
+};
+
 // Thrown when a form or an object is used without the input it requires; the
 // text names the class ("TFormProcess : no se determinó el estudio a procesar").
 class EFormError : public std::logic_error {

@@ -11,6 +11,7 @@
 #include "model/THolterAnalysis.h"
 #include "model/THolterStudy.h"
 #include "model/TValue.h"
+#include "platform/Errors.h"
 #include "platform/files/FileReads.h"
 #include "platform/text/Translation.h"
 #include "report/HolterReportGraphics.h"
@@ -148,7 +149,12 @@ void HolterReportFill::fillPicture(ReportObject& object, const char* pathSetting
                                    const char* warning) {
     const std::string path = setting(pathSetting);
     if (path.empty()) return;
-    const std::optional<std::string> bytes = platform::readEntireFile(path);
+    std::optional<std::string> bytes;
+    try {
+        bytes = platform::readEntireFile(path);
+    } catch (const EFileUnreadable&) {
+        // Told as a picture that is not there: the report goes on without it.
+    }
     auto& picture = dynamic_cast<ReportPicture&>(object);
     const bool loaded = bytes && picture.loadFromData(QByteArray::fromStdString(*bytes));
     picture.visible = loaded;

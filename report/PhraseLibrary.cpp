@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <regex>
 
 #include "platform/Errors.h"
@@ -11,6 +12,7 @@
 #include "platform/files/DamagedFileAside.h"
 #include "platform/files/FileReads.h"
 #include "platform/files/Folders.h"
+#include "platform/files/UnreadableFileText.h"
 #include "platform/files/Xml.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/qt/IUserPrompt.h"
@@ -112,37 +114,49 @@ std::filesystem::path PhraseLibrary::mainPath() const { return mainFile; }
 
 std::filesystem::path PhraseLibrary::copyPath() const { return copyFile; }
 
-std::vector<PhraseGroup> PhraseLibrary::readFile(const std::filesystem::path& path) {
-    return parse(platform::readEntireFile(path).value_or(std::string()));
-}
-
 // A file that does not parse is set aside under a dated name and told once,
 // with where it was kept: the library goes on from its copy or empty, and
-// its main file is made anew, so that the next start finds it whole.
+// its main file is made anew, so that the next start finds it whole. One
+// that cannot be read is kept as it is and told once; the library goes on
+// from the other file if it reads, and writes nothing.
 void PhraseLibrary::load() {
     groupList.clear();
+    unread.clear();
     std::string told;
     const auto tell = [&told](const std::string& what) {
-        told += (told.empty() ? "" : "\n\n") +
-                platform::translate("No se pudo leer la biblioteca de frases: ") + what;
+        told += (told.empty() ? "" : "\n\n") + what;
+    };
+    const auto tellDamage = [&tell](const std::string& what) {
+        tell(platform::translate("No se pudo leer la biblioteca de frases: ") + what);
     };
     for (const auto& path : {mainPath(), copyPath()}) {
-        if (!platform::fileExists(path)) continue;
         try {
-            groupList = readFile(path);
+            const std::optional<std::string> bytes = platform::readEntireFile(path);
+            if (!bytes) continue;
+            groupList = parse(*bytes);
             break;
+        } catch (const EFileUnreadable&) {
+            if (!unread.empty()) continue;
+            unread = path;
+            tell(platform::unreadableFileText::whileWorking(path));
         } catch (const platform::XmlParseError& error) {
-            tell(error.what() + setAside(path));
+            tellDamage(error.what() + setAside(path));
         } catch (const std::exception& error) {
-            tell(error.what());
+            tellDamage(error.what());
         }
     }
     if (!told.empty()) platform::userPrompt().error(told);
     // The folder is the study database's, held by this program: never made here.
-    if (!platform::fileExists(mainPath())) writeWhole(mainPath(), write(groupList));
+    if (unread.empty() && !platform::fileExists(mainPath()))
+        writeWhole(mainPath(), write(groupList));
+}
+
+void PhraseLibrary::refuseUnlessRead() const {
+    if (!unread.empty()) throw EHolterError(platform::unreadableFileText::whileWorking(unread));
 }
 
 void PhraseLibrary::save() const {
+    refuseUnlessRead();
     const std::string bytes = write(groupList);
     writeWhole(mainPath(), bytes);
     writeWhole(copyPath(), bytes);
@@ -189,24 +203,28 @@ void PhraseLibrary::commit() {
 }
 
 int PhraseLibrary::addGroup(const std::string& label) {
+    refuseUnlessRead();
     groupList.push_back({label, 0, {}});
     commit();
     return int(groupList.size()) - 1;
 }
 
 void PhraseLibrary::renameGroup(int group, const std::string& label) {
+    refuseUnlessRead();
     if (!hasGroup(group) || groupList[group].label == label) return;
     groupList[group].label = label;
     commit();
 }
 
 void PhraseLibrary::removeGroup(int group) {
+    refuseUnlessRead();
     if (!hasGroup(group)) return;
     groupList.erase(groupList.begin() + group);
     commit();
 }
 
 int PhraseLibrary::addPhrase(int group, const Phrase& phrase) {
+    refuseUnlessRead();
     if (!hasGroup(group)) return -1;
     groupList[group].phrases.push_back(phrase);
     commit();
@@ -214,12 +232,14 @@ int PhraseLibrary::addPhrase(int group, const Phrase& phrase) {
 }
 
 void PhraseLibrary::replacePhrase(int group, int index, const Phrase& phrase) {
+    refuseUnlessRead();
     if (!hasPhrase(group, index) || groupList[group].phrases[index] == phrase) return;
     groupList[group].phrases[index] = phrase;
     commit();
 }
 
 void PhraseLibrary::removePhrase(int group, int index) {
+    refuseUnlessRead();
     if (!hasPhrase(group, index)) return;
     auto& phrases = groupList[group].phrases;
     phrases.erase(phrases.begin() + index);
@@ -227,6 +247,7 @@ void PhraseLibrary::removePhrase(int group, int index) {
 }
 
 void PhraseLibrary::movePhrase(int group, int index, int toGroup, int toIndex) {
+    refuseUnlessRead();
     if (!hasPhrase(group, index) || !hasGroup(toGroup)) return;
     Phrase moved = groupList[group].phrases[index];
     auto& from = groupList[group].phrases;
@@ -237,6 +258,7 @@ void PhraseLibrary::movePhrase(int group, int index, int toGroup, int toIndex) {
 }
 
 void PhraseLibrary::moveGroup(int group, int toIndex) {
+    refuseUnlessRead();
     if (!hasGroup(group)) return;
     PhraseGroup moved = std::move(groupList[group]);
     groupList.erase(groupList.begin() + group);

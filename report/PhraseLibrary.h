@@ -38,10 +38,14 @@ struct PhraseGroup {
 // conclusion page edits the same groups and no page's edit is lost to
 // another's. Every change is saved at once, whole (also when empty): the
 // main file is replaced only when completely written, then the copy. A main
-// file that cannot be read falls back to the copy, then to an empty library,
-// with a message; one that does not parse is set aside under a dated name
-// (platform::moveDamagedFileAside) and the main file made anew. UI thread
-// only.
+// file that does not parse falls back to the copy, then to an empty library,
+// with a message: it is set aside under a dated name
+// (platform::moveDamagedFileAside) and the main file made anew. A file that
+// is there and cannot be read right now (a drive or share that fails its
+// reads) is no damaged one: it is kept as it is, the user is told, the
+// library shows what the other file holds if it reads, and every change is
+// refused, nothing written over either file, until a later load has read
+// them. UI thread only.
 class PhraseLibrary : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +62,8 @@ public:
     // what was read: the copy's library, else the empty one.
     void load();
     // Writes both files; throws EHolterError when one cannot be written
-    // (the main file first: when it fails the copy is left alone).
+    // (the main file first: when it fails the copy is left alone), or when
+    // a file could not be read at the load (nothing written then).
     void save() const;
 
     const std::vector<PhraseGroup>& groups() const { return groupList; }
@@ -66,7 +71,8 @@ public:
     std::filesystem::path copyPath() const;
 
     // Edits; each is saved at once and announced by changed(). Indexes out
-    // of range change nothing.
+    // of range change nothing; while a file could not be read, each is
+    // refused (EHolterError, the user's text) before it changes anything.
     int addGroup(const std::string& label);
     void renameGroup(int group, const std::string& label);
     void removeGroup(int group);
@@ -86,13 +92,16 @@ signals:
 private:
     bool hasPhrase(int group, int index) const;
     bool hasGroup(int group) const;
+    // Throws the user's text when a file could not be read at the load.
+    void refuseUnlessRead() const;
     void commit();
-    static std::vector<PhraseGroup> readFile(const std::filesystem::path& path);
 
     std::filesystem::path folder;
     std::filesystem::path mainFile;
     std::filesystem::path copyFile;
     std::vector<PhraseGroup> groupList;
+    // The file that could not be read at the last load, if any.
+    std::filesystem::path unread;
 };
 
 }  // namespace report

@@ -154,5 +154,5 @@ void ArchiveSource::close() noexcept {
 }
 
 void ArchiveSource::fail(const char* call, int system) const {
-    throw ESystemCallError("error reading file: " + file.string(), call, system, file.string());
+    throw EFileUnreadable("error reading file: " + file.string(), call, system, file.string());
 }

@@ -158,8 +158,8 @@ std::string tableFileVersion(const fs::path& path) {
         return digest.size() <= platform::kMaxXmlFileBytes;
     });
     if (in->bad())
-        throw ESystemCallError("error reading file: " + path.string(), "read",
-                               errno != 0 ? errno : EIO, path.string());
+        throw EFileUnreadable("error reading file: " + path.string(), "read",
+                              errno != 0 ? errno : EIO, path.string());
     return platform::formatInt(static_cast<long long>(digest.size())) + " " +
            platform::formatInt(static_cast<long long>(digest.hash()));
 }

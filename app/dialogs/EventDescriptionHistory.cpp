@@ -81,9 +81,16 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-bool EventDescriptionHistory::load(const std::filesystem::path& path) {
-    const std::optional<std::string> bytes = platform::readEntireFile(path);
-    if (!bytes) return false;
+EventDescriptionHistory::Loaded EventDescriptionHistory::load(const std::filesystem::path& path) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = platform::readEntireFile(path);
+    } catch (const EFileUnreadable&) {
+        keptUnread = true;
+        return Loaded::Unreadable;
+    }
+    keptUnread = false;
+    if (!bytes) return Loaded::Absent;
     fileEncoding = detect(*bytes);
     QStringList split = decode(*bytes, fileEncoding).split(QStringLiteral("\n"));
     if (!split.isEmpty() && split.last().isEmpty()) split.removeLast();
@@ -93,10 +100,11 @@ bool EventDescriptionHistory::load(const std::filesystem::path& path) {
         lines.push_back(qtText::toStdString(line));
     }
     std::stable_sort(lines.begin(), lines.end(), lessIgnoringCase);
-    return true;
+    return Loaded::Read;
 }
 
 bool EventDescriptionHistory::save(const std::filesystem::path& path) const {
+    if (keptUnread) return false;
     QString text;
     for (const std::string& line : lines) text += qtText::toQString(line) + QStringLiteral("\r\n");
     try {

@@ -12,11 +12,17 @@ class EventDescriptionHistory {
 public:
     enum class Encoding { Latin1, Utf8Bom, Utf16LeBom, Utf16BeBom };
 
-    // Replaces the entries by the file's lines; false (and nothing changed)
-    // when the file does not exist or cannot be read.
-    bool load(const std::filesystem::path& path);
-    // Writes every entry; false when the file cannot be written.
+    enum class Loaded { Read, Absent, Unreadable };
+    // Replaces the entries by the file's lines (Read). Nothing changes when
+    // the file is not there (Absent) or cannot be read right now
+    // (Unreadable: a drive or share that fails its reads); after the latter
+    // nothing is saved until a load has read it.
+    Loaded load(const std::filesystem::path& path);
+    // Writes every entry; false when the file cannot be written, or could
+    // not be read at the last load (nothing written over it then).
     bool save(const std::filesystem::path& path) const;
+    // Whether the last load could not read the file.
+    bool unread() const { return keptUnread; }
 
     // True when `text` was added (no entry equals it ignoring letter case).
     bool add(const std::string& text);
@@ -28,4 +34,5 @@ public:
 private:
     std::vector<std::string> lines;  // UTF-8, in case-insensitive order
     Encoding fileEncoding = Encoding::Latin1;
+    bool keptUnread = false;
 };

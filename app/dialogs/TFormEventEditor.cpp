@@ -13,6 +13,7 @@
 
 #include "app/settings/DialogParts.h"
 #include "platform/files/Folders.h"
+#include "platform/files/UnreadableFileText.h"
 #include "platform/numbers/DateTimeText.h"
 #include "platform/numbers/Formatting.h"
 #include "platform/numbers/NumberText.h"
@@ -92,8 +93,20 @@ void TFormEventEditor::showHistory() {
         comboHistorial->addItem(qtText::toQString(line));
 }
 
+// A history that cannot be read right now is told once and kept as it is:
+// the event is saved without it.
 void TFormEventEditor::FormShow() {
-    if (history.load(historyPath())) showHistory();
+    switch (history.load(historyPath())) {
+        case EventDescriptionHistory::Loaded::Read:
+            showHistory();
+            break;
+        case EventDescriptionHistory::Loaded::Unreadable:
+            platform::userPrompt().warning(
+                platform::unreadableFileText::whileWorking(historyPath()));
+            break;
+        case EventDescriptionHistory::Loaded::Absent:
+            break;
+    }
     comboHistorial->setEditText(qtText::toQString(eventText));
     edStartTime->setText(qtText::toQString(formatStart(eventStart)));
     edLength->setText(QString::number(eventLength));
@@ -151,7 +164,7 @@ bool TFormEventEditor::readLength() {
 }
 
 void TFormEventEditor::rememberDescription() {
-    if (!history.add(eventText)) return;
+    if (history.unread() || !history.add(eventText)) return;
     showHistory();
     comboHistorial->setEditText(qtText::toQString(eventText));
     // The history only helps typing: an event is never lost for it.

@@ -19,6 +19,7 @@
 #include "model/LetterheadSettings.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
+#include "platform/Errors.h"
 #include "platform/files/FileReads.h"
 #include "platform/files/Folders.h"
 #include "platform/qt/IUserPrompt.h"
@@ -45,10 +46,14 @@ constexpr int selectedRole = Qt::UserRole;
 QString text(const std::string& value) { return qtText::toQString(value); }
 
 // The picture in the file, in the format its bytes show (as the report reads
-// it); a null image when there is none.
+// it); a null image when there is none, or the file cannot be read now.
 QImage pictureIn(const std::string& path) {
-    const std::optional<std::string> bytes = platform::readEntireFile(path);
-    return bytes ? QImage::fromData(QByteArray::fromStdString(*bytes)) : QImage();
+    try {
+        const std::optional<std::string> bytes = platform::readEntireFile(path);
+        return bytes ? QImage::fromData(QByteArray::fromStdString(*bytes)) : QImage();
+    } catch (const EFileUnreadable&) {
+        return QImage();
+    }
 }
 
 }  // namespace

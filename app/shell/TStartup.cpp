@@ -6,6 +6,7 @@
 #include "model/TBeatClassification.h"
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
+#include "platform/files/UnreadableFileText.h"
 #include "platform/qtcore/LocaleLanguage.h"
 #include "platform/text/Translation.h"
 
@@ -44,4 +45,10 @@ void TStartup::setBeatLabels() {
 
 std::filesystem::path TStartup::helpFile() {
     return platform::localeFolder() / platform::translate("Reridavo Zuvoru.pdf");
+}
+
+std::string TStartup::failureText(const std::exception& error) {
+    if (const auto* unreadable = dynamic_cast<const EFileUnreadable*>(&error))
+        return platform::unreadableFileText::atStart(unreadable->path());
+    return error.what();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -29,4 +30,10 @@ public:
 
     // <locale folder>/ + the translation of "Reridavo Zuvoru.pdf".
     static std::filesystem::path helpFile();
+
+    // What a start that `error` ended tells the user: a file of the
+    // database it cannot read, by its name in the user's language, with
+    // what to do (platform::unreadableFileText::atStart); any other error
+    // by its own text.
+    static std::string failureText(const std::exception& error);
 };

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/Log.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
@@ -79,16 +81,21 @@ int unlinkUnder(const std::filesystem::path& path) {
 }
 
 // Rename is atomic, but the new name only survives a crash once the folder
-// itself is synced; failing here cannot be undone any more, so it is not fatal.
+// itself is synced. A sync that fails is logged, not thrown: the file is in
+// place for every reader by then, and a save told failed would have its
+// caller take the old file for the one there.
 void syncFolder(const std::filesystem::path& folder) {
-    heldCalls::make(folder, [folder] {
+    const int error = heldCalls::make(folder, [folder] {
         const int fd =
             ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return false;
-        ::fsync(fd);
+        if (fd < 0) return errno;
+        const int synced = ::fsync(fd) == 0 ? 0 : errno;
         ::close(fd);
-        return true;
+        return synced;
     });
+    if (error != 0)
+        logWarning("platform", "the folder " + folder.string() +
+                                   " was not synced after a save: " + std::strerror(error));
 }
 
 // FAT and exFAT refuse link() with EPERM, some FUSE and network mounts with

@@ -51,8 +51,8 @@ Got readAll(int fd, long long offset, void* into, std::size_t count) {
 // The bytes read, or the read's failure thrown.
 std::size_t bytesOf(const Got& got, const std::filesystem::path& path) {
     if (got.error != 0)
-        throw ESystemCallError("error reading file: " + path.string(), "pread", got.error,
-                               path.string());
+        throw EFileUnreadable("error reading file: " + path.string(), "pread", got.error,
+                              path.string());
     return got.bytes;
 }
 
@@ -93,6 +93,49 @@ int closeCookie(void* cookie) {
     return 0;
 }
 
+// A descriptor closed on every way out of a read.
+class ReadingDescriptor {
+public:
+    explicit ReadingDescriptor(int fd) : fd(fd) {}
+    ~ReadingDescriptor() { ::close(fd); }
+    ReadingDescriptor(const ReadingDescriptor&) = delete;
+    ReadingDescriptor& operator=(const ReadingDescriptor&) = delete;
+
+private:
+    int fd;
+};
+
+// readEntireFile made here. Each call's error is taken as it fails: a
+// later call may set errno again.
+std::optional<std::string> readWhole(const std::filesystem::path& path, std::uintmax_t maxBytes) {
+    const auto failed = [&path](const char* call, int error) {
+        return EFileUnreadable("error reading file: " + path.string(), call,
+                               error != 0 ? error : EIO, path.string());
+    };
+    int fd = -1;
+    do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
+    if (fd < 0) throw failed("open", errno);
+    const ReadingDescriptor closing(fd);
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) throw failed("read", EFBIG);
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    std::array<char, 64 * 1024> chunk;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw failed("read", errno);
+        if (got == 0) return bytes;
+        bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        // The file grew past its size at the look, or told none.
+        if (bytes.size() > maxBytes) throw failed("read", EFBIG);
+    }
+}
+
 // The door's thread reads on `size` bytes from `offset` into `ahead`.
 std::function<void()> readingOn(int fd, const std::filesystem::path& path, long long offset,
                                 const std::shared_ptr<ReadAhead>& ahead, std::size_t size) {
@@ -106,17 +149,9 @@ std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path) {
     return std::make_unique<HeldFileStream>(path);
 }
 
-std::optional<std::string> readEntireFile(const std::filesystem::path& path) {
-    return heldCalls::make(path, [path]() -> std::optional<std::string> {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return std::nullopt;
-        std::string bytes;
-        std::array<char, 64 * 1024> chunk;
-        while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
-            bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) return std::nullopt;
-        return bytes;
-    });
+std::optional<std::string> readEntireFile(const std::filesystem::path& path,
+                                          std::uintmax_t maxBytes) {
+    return heldCalls::make(path, [path, maxBytes] { return readWhole(path, maxBytes); });
 }
 
 void InputStreamCloser::operator()(std::FILE* stream) const { std::fclose(stream); }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,10 +30,16 @@ class ReadAhead;
 // (HeldFileStream.h), and a read the door refuses throws its refusal.
 std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path);
 
-// Every byte of `path`; nullopt when it cannot be opened or a read fails on
-// the way (a folder, a file system's error): a file's bytes are never given
-// cut short.
-std::optional<std::string> readEntireFile(const std::filesystem::path& path);
+// Every byte of `path`; nullopt only when no file has that name (ENOENT;
+// ENOTDIR: a file where a folder of the path should be). A
+// file that is there and cannot be opened or read (EACCES, EIO, a share's
+// ENOTCONN; a folder: EISDIR) throws EFileUnreadable("error reading file:
+// <path>", "open" or "read", errno), as does one larger than `maxBytes`
+// (EFBIG, nothing read past it): a file's bytes are never given cut short,
+// and a file that cannot be read is never taken for one that is not there.
+std::optional<std::string> readEntireFile(
+    const std::filesystem::path& path,
+    std::uintmax_t maxBytes = std::numeric_limits<std::uintmax_t>::max());
 
 // A C stream open to read, closed by its owner.
 struct InputStreamCloser {
@@ -54,7 +62,7 @@ int openForReading(const std::filesystem::path& path);
 // `path` (pread, again after an interruption, until the end of the file):
 // how many were read, fewer than `size` only at the file's end. A read that
 // fails (any error but the file's end: EIO, a share's ENOTCONN or ESTALE)
-// throws ESystemCallError("error reading file: <path>", "pread", errno),
+// throws EFileUnreadable("error reading file: <path>", "pread", errno),
 // what it read before given to no one. Under a held folder
 // on a local disk's file system (heldFolders::readsFromMemory), bytes the
 // system holds in memory are read on the calling thread (readFromMemory),

@@ -62,6 +62,8 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd; }
+    // The descriptor, the caller's to close from now on.
+    int release() { return std::exchange(fd, -1); }
 
 private:
     int fd;
@@ -201,7 +203,7 @@ void copyFile(const fs::path& from, const fs::path& to) {
     struct stat info {};
     if (source.get() < 0 || !statOpen(from, source.get(), info))
         failWriting(text, "copy", errno, to);
-    const Descriptor target(openForWriting(to, Opening::CreateOrEmpty, info.st_mode & 07777), to);
+    Descriptor target(openForWriting(to, Opening::CreateOrEmpty, info.st_mode & 07777), to);
     if (target.get() < 0) failWriting(text, "copy", errno, to);
     std::vector<char> buffer(kChunk);
     long long copied = 0;
@@ -214,6 +216,8 @@ void copyFile(const fs::path& from, const fs::path& to) {
             writeAt(target.get(), to, copied, buffer.data(), static_cast<std::size_t>(got));
             copied += got;
         }
+        // A network folder may tell a write it could not make only here.
+        if (closeFile(target.release(), to) != 0) failWriting(text, "copy", errno, to);
     } catch (const ESystemCallError& error) {
         // A copy cut short (a full disk) leaves nothing behind.
         heldFolders::checkBeforeWriting(to);
@@ -223,17 +227,29 @@ void copyFile(const fs::path& from, const fs::path& to) {
     }
 }
 
-// A piece the disk writes in tens of milliseconds. Writing it out is only
-// a head start: fsync says whether the file is on the disk.
+// A piece the disk writes in tens of milliseconds.
 constexpr unsigned long long kFlushPiece = 4ULL << 20;
 
+namespace {
+
+// The piece of `fd` at `at` written out, its writeback waited for: 0, or -1
+// with errno set.
+int writeOutPiece(int fd, unsigned long long at) {
+    return ::sync_file_range(
+        fd, static_cast<off_t>(at), static_cast<off_t>(kFlushPiece),
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+}
+
+}  // namespace
+
+// A wait for a piece's writeback takes the error the disk met writing it:
+// the kernel tells a writeback error once to each open file, so an fsync
+// after a piece that failed answers success. The first step that fails is
+// the flush's failure.
 std::error_code flushFile(int fd, const fs::path& path, unsigned long long written) {
     for (unsigned long long at = 0; written > kFlushPiece && at < written; at += kFlushPiece) {
-        heldCalls::make(path, [fd, at] {
-            return ::sync_file_range(
-                fd, static_cast<off_t>(at), static_cast<off_t>(kFlushPiece),
-                SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-        });
+        const int done = heldCalls::make(path, [fd, at] { return writeOutPiece(fd, at); });
+        if (done != 0) return lastError();
         busyWindow::keepPainted();
     }
     return succeeded(heldCalls::make(path, [fd] { return ::fsync(fd); }) == 0);

@@ -74,7 +74,9 @@ unsigned long long fileWritesMade();
 // `written` bytes from its start, when the caller knows them, are first
 // written out piece by piece, the windows kept painted between pieces
 // (BusyWindow.h): a large file written just now keeps a single fsync as long
-// as the disk takes to write it all. The bytes flushed are the same.
+// as the disk takes to write it all. The bytes flushed are the same. The
+// error of the first step that fails, none when every step succeeded: a
+// file whose bytes did not all reach the disk is never told flushed.
 std::error_code flushFile(int fd, const std::filesystem::path& path,
                           unsigned long long written = 0);
 // Closes `fd`, a file open under `path`; never throws (a close on every way

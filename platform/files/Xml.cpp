@@ -1,13 +1,13 @@
 #include "platform/files/Xml.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <optional>
+#include <utility>
 
 #include "platform/Errors.h"
-#include "platform/door/HeldCalls.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FileReads.h"
 #include "platform/text/TextCodec.h"
 #include "platform/text/Utf8.h"
 
@@ -146,39 +146,23 @@ pugi::xml_node nextBelow(pugi::xml_node node, pugi::xml_node top) {
     return {};
 }
 
-// The whole file, refused when it holds more than maxBytes (checked before
-// reading and while reading, since the file may grow or report no size).
-std::string readBounded(const std::filesystem::path& path, std::uintmax_t maxBytes) {
-    const auto tooLarge = [&] {
-        return XmlParseError(path.string() + ": larger than " + std::to_string(maxBytes) +
-                             " bytes");
-    };
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > maxBytes) throw tooLarge();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw XmlParseError(path.string() + ": cannot be opened");
-    std::string bytes;
-    std::array<char, 64 * 1024> buffer;
-    while (in.read(buffer.data(), buffer.size()) || in.gcount() > 0) {
-        bytes.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > maxBytes) throw tooLarge();
-    }
-    // A file system's error (EIO, a share's ENOTCONN) is no damage of the
-    // file: its bytes are still there, and no reader may take it for one.
-    // Only what is no file is.
-    const int failure = errno != 0 ? errno : EIO;
-    if (in.bad() && !error)
-        throw ESystemCallError("error reading file: " + path.string(), "read", failure,
-                               path.string());
-    if (in.bad()) throw XmlParseError(path.string() + ": cannot be read");
-    return bytes;
-}
-
-// Made where a held folder that stops answering cannot hold the window's
-// thread (HeldCalls.h).
+// The whole file. One larger than maxBytes, or what is no file (a folder),
+// is refused as damage; a file that cannot be opened or read is not (a file
+// system's error: EIO, a share's ENOTCONN): its bytes are still there, and
+// no reader may take it for damaged.
 std::string readFileBounded(const std::filesystem::path& path, std::uintmax_t maxBytes) {
-    return heldCalls::make(path, [path, maxBytes] { return readBounded(path, maxBytes); });
+    try {
+        if (std::optional<std::string> bytes = readEntireFile(path, maxBytes))
+            return std::move(*bytes);
+        throw EFileUnreadable("error reading file: " + path.string(), "open", ENOENT,
+                              path.string());
+    } catch (const EFileUnreadable& failure) {
+        if (failure.error() == EFBIG)
+            throw XmlParseError(path.string() + ": larger than " + std::to_string(maxBytes) +
+                                " bytes");
+        if (failure.error() == EISDIR) throw XmlParseError(path.string() + ": not a file");
+        throw;
+    }
 }
 
 }  // namespace

@@ -25,9 +25,9 @@
 // Documents are not thread-safe; use one per thread.
 namespace platform {
 
-// Malformed XML, an empty input or a file that cannot be opened (stands in
-// for the parser's EParserException). what() names the file (when there is one), the
-// problem and the byte offset.
+// Malformed XML, an empty input or what is no file (stands in for the
+// parser's EParserException). what() names the file (when there is one),
+// the problem and the byte offset.
 class XmlParseError : public std::runtime_error {
 public:
     explicit XmlParseError(const std::string& text) : std::runtime_error(text) {}
@@ -46,11 +46,12 @@ inline constexpr std::uintmax_t kMaxXmlFileBytes = 64 * 1024 * 1024;
 // deeper than kMaxXmlDepth.
 std::unique_ptr<pugi::xml_document> parseXmlText(std::string_view text);
 
-// Reads and parses a whole file. Throws XmlParseError when the file cannot be
-// opened, is no file (a folder), is larger than maxBytes, is empty or is
-// malformed (parseXmlText); ESystemCallError("error reading file: <path>",
-// "read", errno) when a read of a file fails (EIO, a share's ENOTCONN): that
-// is no damage of the file, which its reader must not set aside or replace.
+// Reads and parses a whole file. Throws XmlParseError when the file is no
+// file (a folder), is larger than maxBytes, is empty or is malformed
+// (parseXmlText); EFileUnreadable("error reading file: <path>", "open" or
+// "read", errno) when it is not there (ENOENT) or cannot be opened or read
+// (EACCES, EIO, a share's ENOTCONN): that is no damage of the file, which
+// its reader must not set aside or replace.
 std::unique_ptr<pugi::xml_document> parseXmlFile(const std::filesystem::path& path,
                                                  std::uintmax_t maxBytes = kMaxXmlFileBytes);
 

@@ -34,6 +34,7 @@
 #include "platform/text/Translation.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/HoldOwners.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/RefusedCalls.h"
@@ -69,6 +70,45 @@ TEST(StartupLabels, BeatAndRRLabelsAreSetAndMaySetAgain) {
 TEST(StartupHelp, ManualLiesUnderTheLocaleFolder) {
     platform::setLanguage("");
     EXPECT_EQ(TStartup::helpFile(), platform::localeFolder() / "Reridavo Zuvoru.pdf");
+}
+
+// A start ended by a table of the database it cannot read (every open of
+// STUDIES failing, as a share reconnecting fails them) says so in the
+// user's language: the table by its place in the database folder, no more
+// of the machine's paths, that nothing was changed and what to do. Any
+// other failure is told by its own text.
+TEST(StartupFailure, ATableThatCannotBeReadIsToldInTheUsersLanguage) {
+    const TempFolder folder;
+    const ScopedEnv data("RERIDAVO_DATA_DIR", folder.path().string());
+    { TRawFileHolterDatabase made; }
+    std::filesystem::path studies;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        if (entry.path().filename() == "STUDIES") studies = entry.path();
+    ASSERT_FALSE(studies.empty());
+    const std::string table = std::filesystem::relative(studies, folder.path()).string();
+    const std::pair<const char*, std::string> languages[] = {
+        {"es", "Reridavo Zuvoru no puede iniciarse porque no se puede leer ahora el archivo " +
+                   table +
+                   " de la base de estudios. No se cambió nada.\n\nCompruebe que la unidad o la "
+                   "carpeta de red de la base de estudios esté conectada y que el archivo se "
+                   "pueda leer, y vuelva a abrir el programa."},
+        {"en", "Reridavo Zuvoru cannot start because the file " + table +
+                   " of the study database cannot be read right now. Nothing was changed.\n\n"
+                   "Check that the drive or network folder of the study database is connected "
+                   "and that the file can be read, then open the program again."},
+    };
+    for (const auto& [language, told] : languages) {
+        platform::setLanguage(language);
+        const ScopedFileSystemRules share({.failingOpens = {"STUDIES", ENOTCONN, 1000}});
+        try {
+            TRawFileHolterDatabase database;
+            ADD_FAILURE() << "started";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(TStartup::failureText(error), told) << language;
+        }
+    }
+    platform::setLanguage("");
+    EXPECT_EQ(TStartup::failureText(EHolterError("otro fallo")), "otro fallo");
 }
 
 TEST(AboutVersion, VersionTextFillsProductThenFileVersion) {

@@ -4,11 +4,14 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <cerrno>
 
 #include "ScriptedUserPrompt.h"
 #include "platform/numbers/DateTime.h"
 #include "platform/numbers/DateTimeText.h"
 #include "platform/numbers/Formatting.h"
+#include "platform/text/Translation.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -138,6 +141,48 @@ TEST_F(EventEditorTest, UnwritableHistoryWarnsAndStillAccepts) {
     EXPECT_EQ(accept("10/03/2024 10:10:00", "10", "Nuevo"), 1);
     ASSERT_FALSE(prompt.messages().empty());
     EXPECT_EQ(prompt.messages().back().kind, ScriptedUserPrompt::Kind::Warning);
+}
+
+// A history that is there and cannot be read right now (its reads or its
+// opens failing) is kept as it is, byte for byte: the editor tells once, in
+// the user's language and by the file's name, that it cannot be read now,
+// and accepts the event without writing its description over the history.
+// Once the history reads again, the next description is added to it.
+TEST_F(EventEditorTest, AHistoryThatCannotBeReadIsToldOnceAndKeptUntouched) {
+    writeWholeFile(historyFile(), "Dolor\r\n");
+    const std::pair<const char*, std::string> languages[] = {
+        {"es",
+         "No se puede leer ahora el archivo EVENTDESCRIPTIONS.AC: no se cambió nada en "
+         "él.\n\nCompruebe que la unidad o la carpeta de red que lo contiene esté "
+         "conectada y vuelva a intentarlo."},
+        {"en",
+         "The file EVENTDESCRIPTIONS.AC cannot be read right now: nothing in it was "
+         "changed.\n\nCheck that the drive or network folder that holds it is connected "
+         "and try again."},
+    };
+    const FileSystemRules failures[] = {
+        {.failingReads = {"EVENTDESCRIPTIONS.AC", EIO, 0}},
+        {.failingOpens = {"EVENTDESCRIPTIONS.AC", EIO, 1000}},
+    };
+    for (const FileSystemRules& failure : failures)
+        for (const auto& [language, told] : languages) {
+            SCOPED_TRACE(language);
+            platform::setLanguage(language);
+            const std::size_t toldBefore = prompt.messages().size();
+            {
+                const ScopedFileSystemRules disk(failure);
+                form.FormShow();
+                EXPECT_EQ(accept("10/03/2024 10:10:00", "10", "Mareo"), 1);
+            }
+            EXPECT_EQ(readWholeFile(historyFile()), "Dolor\r\n");
+            ASSERT_EQ(prompt.messages().size(), toldBefore + 1) << "told once";
+            EXPECT_EQ(prompt.messages().back().kind, ScriptedUserPrompt::Kind::Warning);
+            EXPECT_EQ(prompt.messages().back().text, told);
+        }
+    platform::setLanguage("");
+    form.FormShow();
+    EXPECT_EQ(accept("10/03/2024 10:10:00", "10", "Mareo"), 1);
+    EXPECT_EQ(readWholeFile(historyFile()), "Dolor\r\nMareo\r\n");
 }
 
 TEST_F(EventEditorTest, CancelAfterRefusalGivesTwoAndWritesNothing) {

@@ -25,6 +25,7 @@
 #include "platform/files/FilePieces.h"
 #include "platform/files/FileWrites.h"
 #include "platform/files/ReadAhead.h"
+#include "platform/files/Xml.h"
 #include "tests/support/AllocatedBytes.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/Gate.h"
@@ -220,9 +221,16 @@ TEST(FileReads, EachDoorReadsTheBytesOrTellsTheFileDidNotOpen) {
                                   {"folder", true, false, ""}};
     for (const DoorReadCase& c : cases) {
         const std::filesystem::path path = temp / c.name;
-        const auto whole = readEntireFile(path);
+        std::optional<std::string> whole;
+        bool unreadable = false;
+        try {
+            whole = readEntireFile(path);
+        } catch (const EFileUnreadable&) {
+            unreadable = true;
+        }
         EXPECT_EQ(whole.has_value(), c.reads) << c.name;
         EXPECT_EQ(whole.value_or(""), c.bytes) << c.name;
+        EXPECT_EQ(unreadable, c.opens && !c.reads) << c.name << ": what opens and reads not";
 
         const auto in = openInputFile(path);
         ASSERT_NE(in, nullptr) << c.name;
@@ -250,6 +258,73 @@ TEST(FileReads, EachDoorReadsTheBytesOrTellsTheFileDidNotOpen) {
         ::close(fd);
     }
     EXPECT_EQ(readEntireFile(temp / "file"), kReadBytes) << "reading changes nothing";
+}
+
+// A file that is there and cannot be opened or read is never taken for
+// one that is not there, nor for a shorter or a damaged one: its whole read
+// throws its failure, naming the call and the error, and so does the XML
+// reader (no damage its reader would set aside). Only a file that is not
+// there reads as none; to the XML reader, what is no file (a folder) and a
+// file past its limit are damage.
+TEST(FileReads, AWholeReadThatFailsIsNeverNoFileNorAShorterOne) {
+    const TempFolder temp;
+    const std::string document = "<a>" + std::string(200 * 1024, 'x') + "</a>";
+    writeWholeFile(temp / "file", document);
+    std::filesystem::create_directory(temp / "folder");
+    struct Case {
+        const char* name;
+        const char* file;
+        FileSystemRules rules;
+        const char* call;
+        int error;
+    };
+    const Case cases[] = {
+        {"open fails", "file", {.failingOpens = {"file", EIO, 1}}, "open", EIO},
+        {"open refused", "file", {.failingOpens = {"file", EACCES, 1}}, "open", EACCES},
+        {"first read fails", "file", {.failingReads = {"file", EIO, 0}}, "read", EIO},
+        {"a later read fails",
+         "file",
+         {.failingReads = {"file", ENOTCONN, 100000}},
+         "read",
+         ENOTCONN},
+        {"a folder", "folder", {}, "read", EISDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = temp / c.file;
+        const auto failureOf = [&path](const std::function<void()>& read) {
+            try {
+                read();
+            } catch (const EFileUnreadable& failure) {
+                EXPECT_EQ(failure.path(), path.string());
+                EXPECT_EQ(std::string(failure.what()), "error reading file: " + path.string());
+                return std::make_pair(failure.call(), failure.error());
+            } catch (const XmlParseError&) {
+                return std::make_pair(std::string("damage"), 0);
+            }
+            return std::make_pair(std::string("none"), 0);
+        };
+        {
+            FileSystemRules rules = c.rules;
+            const ScopedFileSystemRules disk(std::move(rules));
+            EXPECT_EQ(failureOf([&path] { readEntireFile(path); }),
+                      std::make_pair(std::string(c.call), c.error));
+        }
+        FileSystemRules rules = c.rules;
+        const ScopedFileSystemRules disk(std::move(rules));
+        EXPECT_EQ(failureOf([&path] { parseXmlFile(path); }),
+                  c.error == EISDIR ? std::make_pair(std::string("damage"), 0)
+                                    : std::make_pair(std::string(c.call), c.error));
+    }
+    EXPECT_EQ(readEntireFile(temp / "missing"), std::nullopt);
+    EXPECT_EQ(readEntireFile(temp / "file" / "below"), std::nullopt) << "a file on the way";
+    EXPECT_EQ(readEntireFile(temp / "file"), document) << "the reads work again";
+    try {
+        readEntireFile(temp / "file", document.size() - 1);
+        ADD_FAILURE() << "a file past its limit read";
+    } catch (const EFileUnreadable& failure) {
+        EXPECT_EQ(failure.error(), EFBIG);
+    }
 }
 
 // The window's reads of a held folder's file, through the door, give what

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "platform/door/BusyWindow.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/AtomicFile.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"
 
@@ -186,4 +188,78 @@ TEST(FileWrites, AFlushOfManyBytesAsksForAPaintBetweenItsPieces) {
     platform::busyWindow::setPainter({});
     ::close(fd);
     EXPECT_EQ(fs::file_size(path), 3 * piece.size() + 1);
+}
+
+namespace {
+
+// Three flush pieces and a byte more, written in place into "written" and
+// flushed as a large file is: the flush's error, 0 for none.
+int writeAndFlushPieces(const fs::path& folder) {
+    const fs::path path = folder / "written";
+    const int fd = platform::openForWriting(path, platform::Opening::CreateOrEmpty);
+    const std::string piece(std::size_t{4} << 20, 'p');
+    for (int at = 0; at < 3; ++at)
+        platform::writeAt(fd, path, static_cast<long long>(at * piece.size()), piece.data(),
+                          piece.size());
+    platform::writeAt(fd, path, static_cast<long long>(3 * piece.size()), "!", 1);
+    const std::error_code flushed = platform::flushFile(fd, path, 3 * piece.size() + 1);
+    ::close(fd);
+    return flushed.value();
+}
+
+// The error a writing threw, 0 for none.
+int errorOf(const std::function<void()>& writing) {
+    try {
+        writing();
+    } catch (const ESystemCallError& failure) {
+        return failure.error();
+    }
+    return 0;
+}
+
+}  // namespace
+
+// A disk that failed to write a file's data at writeback tells it once, at
+// the first step that waits for it (a piece's writeback, the fsync, a
+// network folder's close); the steps after it answer success. Whichever
+// step it is, the writing fails with its error, and a file saved whole
+// keeps its old bytes, its temporary file gone.
+TEST(FileWrites, AFlushStepThatFailsFailsTheWriting) {
+    struct Case {
+        const char* name;
+        FileSystemRules::FailingFlush failing;
+        std::function<int(const fs::path& folder)> write;
+        bool changesNothing;
+    };
+    const auto whole = [](const fs::path& f) {
+        return errorOf([&f] { platform::writeFileAtomically(f / "kept", kLarge); });
+    };
+    const auto wholeNew = [](const fs::path& f) {
+        return errorOf([&f] { platform::writeNewFileAtomically(f / "new", kLarge); });
+    };
+    const auto copy = [](const fs::path& f) {
+        return errorOf([&f] { platform::copyFile(f / "source", f / "copied"); });
+    };
+    const Case cases[] = {
+        {"second piece", {"written", "sync_file_range", ENOSPC, 2}, writeAndFlushPieces, false},
+        {"last piece", {"written", "sync_file_range", EIO, 4}, writeAndFlushPieces, false},
+        {"fsync after the pieces", {"written", "fsync", EIO, 1}, writeAndFlushPieces, false},
+        {"whole file's fsync", {"kept", "fsync", ENOSPC, 1}, whole, true},
+        {"whole file's close", {"kept", "close", EIO, 1}, whole, true},
+        {"new file's fsync", {"new", "fsync", ENOSPC, 1}, wholeNew, true},
+        {"new file's close", {"new", "close", EIO, 1}, wholeNew, true},
+        {"copy's close", {"copied", "close", ENOSPC, 1}, copy, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempFolder temp;
+        prepare(temp.path());
+        const auto before = folderContents(temp.path());
+        FileSystemRules rules;
+        rules.failingFlush = c.failing;
+        const ScopedFileSystemRules disk(rules);
+        EXPECT_EQ(c.write(temp.path()), c.failing.error);
+        EXPECT_GE(failingFlushCalls(), c.failing.nth) << "the failing step was reached";
+        if (c.changesNothing) EXPECT_EQ(folderContents(temp.path()), before);
+    }
 }

@@ -27,7 +27,8 @@ TEST(Xml, ParseErrorOfFileNamesTheFile) {
     } catch (const XmlParseError& error) {
         EXPECT_NE(std::string(error.what()).find((dir / "STUDIES").string()), std::string::npos);
     }
-    EXPECT_THROW(parseXmlFile(dir / "missing"), XmlParseError);
+    // Nothing read is no damage.
+    EXPECT_THROW(parseXmlFile(dir / "missing"), EFileUnreadable);
 }
 
 // pugixml is lenient here: an undeclared entity stays as written instead of

@@ -5,13 +5,17 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 
+#include "platform/Errors.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/Xml.h"
+#include "tests/support/ExpectThrows.h"
+#include "tests/support/FileSystemRules.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
@@ -128,6 +132,76 @@ TEST(PhraseLibraryFile, AMainFileThatDoesNotParseIsSetAsideAndMadeAnewToldOnce) 
         again.load();
         EXPECT_EQ(again.groups(), expected);
         EXPECT_EQ(prompt.messages().size(), 1u) << "told once";
+    }
+}
+
+// A library file that is there and cannot be read right now (its reads
+// or its opens failing: a drive or a share in trouble) is no damaged one:
+// it is kept as it is, byte for byte, nothing set aside and no library
+// written over it; the user is told once, by the file's name, that it
+// cannot be read now and nothing was changed; the library shows what the
+// other file holds, if it reads, and refuses every change before it makes
+// it. Once the file reads again, the library is read as before and a
+// change is saved in both files.
+TEST(PhraseLibraryFile, AFileThatCannotBeReadIsKeptUntouchedAndChangesAreRefused) {
+    const std::vector<PhraseGroup> mainGroups = {{"Ritmo", 0, {{"Sinusal", "{\\rtf1 s}", 0}}}};
+    const std::vector<PhraseGroup> copyGroups = {{"Copia", 0, {}}};
+    const auto readsFail = [](const char* name) {
+        return FileSystemRules{.failingReads = {name, EIO, 0}};
+    };
+    const auto opensFail = [](const char* name) {
+        return FileSystemRules{.failingOpens = {name, EIO, 1000}};
+    };
+    const struct {
+        const char* name;
+        bool withMain;
+        FileSystemRules rules;
+        const char* unreadable;
+        std::vector<PhraseGroup> shown;  // while it cannot be read
+    } cases[] = {
+        {"main's reads fail", true, readsFail("SENTENCES.ES"), "SENTENCES.ES", copyGroups},
+        {"main's opens fail", true, opensFail("SENTENCES.ES"), "SENTENCES.ES", copyGroups},
+        {"copy's reads fail, no main", false, readsFail("SENTENCES2.ES"), "SENTENCES2.ES", {}},
+        {"copy's opens fail, no main", false, opensFail("SENTENCES2.ES"), "SENTENCES2.ES", {}},
+        {"main's reads and copy's opens fail",
+         true,
+         FileSystemRules{.failingOpens = {"SENTENCES2.ES", EIO, 1000},
+                         .failingReads = {"SENTENCES.ES", EIO, 0}},
+         "SENTENCES.ES",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        if (c.withMain) writeText(folder / "SENTENCES.ES", PhraseLibrary::write(mainGroups));
+        writeText(folder / "SENTENCES2.ES", PhraseLibrary::write(copyGroups));
+        const auto before = folderContents(folder.path());
+        const std::string told = "No se puede leer ahora el archivo " + std::string(c.unreadable) +
+                                 ": no se cambió nada en él.\n\nCompruebe que la unidad o la "
+                                 "carpeta de red que lo contiene esté conectada y vuelva a "
+                                 "intentarlo.";
+        ScriptedUserPrompt prompt;
+        {
+            FileSystemRules rules = c.rules;
+            const ScopedFileSystemRules disk(std::move(rules));
+            PhraseLibrary library(folder.path(), "ES");
+            library.load();
+            EXPECT_EQ(library.groups(), c.shown);
+            EXPECT_EQ(expectThrows([&] { library.addGroup("Nuevo"); }), told);
+            EXPECT_EQ(expectThrows([&] { library.moveGroup(0, 1); }), told);
+            EXPECT_EQ(library.groups(), c.shown) << "nothing changed";
+        }
+        EXPECT_TRUE(folderContents(folder.path()) == before) << "every file as it was";
+        EXPECT_EQ(prompt.texts(), std::vector<std::string>{told}) << "told once";
+
+        PhraseLibrary again(folder.path(), "ES");
+        again.load();
+        const std::vector<PhraseGroup> read = c.withMain ? mainGroups : copyGroups;
+        EXPECT_EQ(again.groups(), read);
+        again.addGroup("Nuevo");
+        EXPECT_EQ(prompt.messages().size(), 1u) << "nothing more told";
+        EXPECT_EQ(fileText(folder / "SENTENCES.ES"), PhraseLibrary::write(again.groups()));
+        EXPECT_EQ(fileText(folder / "SENTENCES2.ES"), PhraseLibrary::write(again.groups()));
     }
 }
 

@@ -675,24 +675,39 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
-// A start whose read of a table fails knows nothing of what the table
-// lists: it is no damaged table to set aside and rebuild from what else
-// reads. The start fails with the error and changes nothing; the next one
-// that reads the table keeps every study.
+// A start whose open or read of a table fails knows nothing of what the
+// table lists: it is no damaged table to set aside and rebuild from what
+// else reads. The start fails with the error, naming the table, and changes
+// nothing, byte for byte; the next one that reads the table keeps every
+// study.
 TEST_F(DatabaseRecoveryTest, AStartWhoseReadOfATableFailsChangesNothing) {
     const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
         leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
     });
     const auto before = folderContents(folder);
-    for (const bool routed : {false, true}) {
-        {
-            std::optional<RoutedHolding> held;
-            if (routed) held.emplace(folder);
-            const ScopedFileSystemRules rules(failingReadsOf("STUDIES", EIO, 100));
-            EXPECT_THROW(TRawFileHolterDatabase(), ESystemCallError) << routed;
+    const std::pair<const char*, FileSystemRules> failures[] = {
+        {"reads failing past its start", failingReadsOf("STUDIES", EIO, 100)},
+        {"every read failing", failingReadsOf("STUDIES", EIO)},
+        {"every open failing", failingOpensOf("STUDIES", EIO)},
+        {"opens of a folder reconnecting", failingOpensOf("STUDIES", ENOTCONN)},
+    };
+    for (const auto& [name, failure] : failures)
+        for (const bool routed : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (routed ? ", routed" : ""));
+            std::string unreadable;
+            {
+                std::optional<RoutedHolding> held;
+                if (routed) held.emplace(folder);
+                const ScopedFileSystemRules rules(failure);
+                try {
+                    TRawFileHolterDatabase db;
+                } catch (const EFileUnreadable& error) {
+                    unreadable = error.path();
+                }
+            }
+            EXPECT_EQ(fs::path(unreadable).filename(), "STUDIES");
+            EXPECT_TRUE(folderContents(folder) == before);
         }
-        EXPECT_TRUE(folderContents(folder) == before) << routed;
-    }
     TRawFileHolterDatabase db;
     EXPECT_FALSE(fs::exists(folder / "temp"));
     EXPECT_TRUE(listedRecord(db, 1).has_value());

@@ -14,6 +14,7 @@
 #include "storage/TRawFileSignal.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/MemorySignal.h"
+#include "tests/support/RoutedHolding.h"
 #include "tests/support/SilentFolderCalls.h"
 #include "tests/support/TempFolder.h"
 
@@ -110,7 +111,10 @@ TEST(RawFileUnanswered, AReadTheFolderDoesNotAnswerIsRefusedAndNothingOfItIsKept
         SCOPED_TRACE(reader.name);
         const TempFolder temp;
         const fs::path folder = madeFolder(temp / "database");
-        const LosableFolder held(folder);
+        LosableFolder held(folder);
+        // Once the folder answers, a call is given the time a loaded machine
+        // takes to start the door's next thread and make it.
+        held.answerWithin(kRoutedPatience);
         reader.make(folder);
         const std::string data = reader.open(folder)();
         const Read read = reader.open(folder);

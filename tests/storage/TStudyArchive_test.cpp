@@ -179,6 +179,16 @@ protected:
         signal.appendSamples(frames.data(), static_cast<int>(frames.size()));
     }
 
+    // Random bytes, which do not compress, at the end of study `number`'s
+    // recording.
+    void appendNoise(int number, std::size_t bytes) const {
+        std::mt19937 noise(static_cast<unsigned>(number));
+        std::vector<char> samples(bytes);
+        for (char& sample : samples) sample = static_cast<char>(noise());
+        std::ofstream(source(number, "ecg"), std::ios::binary | std::ios::app)
+            .write(samples.data(), static_cast<std::streamsize>(samples.size()));
+    }
+
     fs::path source(int number, const char* extension) const {
         return sourceFolder / TStudyArchive::fileName(number, extension);
     }
@@ -266,13 +276,7 @@ public:
 // failure would: no archive, no temporary file left.
 TEST_F(StudyArchiveTest, SaveAndRestoreTellTheirProgressAndKeepTheWindowsPainted) {
     makeStudy(5, "Ana");
-    {
-        std::mt19937 noise(5);
-        std::vector<char> samples(4 << 20);
-        for (char& sample : samples) sample = static_cast<char>(noise());
-        std::ofstream(source(5, "ecg"), std::ios::binary | std::ios::app)
-            .write(samples.data(), static_cast<std::streamsize>(samples.size()));
-    }
+    appendNoise(5, 4 << 20);
     int paints = 0;
     platform::busyWindow::setPainter([&paints] { ++paints; });
     RecordedProgress saving;
@@ -682,6 +686,34 @@ TEST_F(StudyArchiveTest, AReadErrorWhileRestoringThrowsItAndWritesNothing) {
     EXPECT_EQ(expectThrows([&] { TStudyArchive(target).loadArchive(zipPath.string()); }),
               "error reading file: " + zipPath.string());
     expectNothingRestored();
+}
+
+// A disk that failed to write the archive's data at writeback (a thin disk,
+// a USB stick or a share with no room under it) tells it once, at one step
+// of the flush: a piece's writeback, the fsync after the pieces or a
+// network folder's close. The save fails naming the archive, and the older
+// archive is kept as it was, no temporary file left: an archive whose bytes
+// did not reach the disk is never told saved.
+TEST_F(StudyArchiveTest, AnArchiveWhoseFlushFailsIsNotSaved) {
+    makeStudy(5, "Ana");
+    appendNoise(5, 9 << 20);  // an archive of three flush pieces
+    writeFileBytes(zipPath.string(), bytesOf("older archive"));
+    const FileSystemRules::FailingFlush steps[] = {
+        {"studies.zip", "sync_file_range", ENOSPC, 2},
+        {"studies.zip", "fsync", EIO, 1},
+        {"studies.zip", "close", ENOSPC, 1},
+    };
+    for (const FileSystemRules::FailingFlush& step : steps) {
+        SCOPED_TRACE(step.call);
+        FileSystemRules rules;
+        rules.failingFlush = step;
+        const ScopedFileSystemRules disk(rules);
+        EXPECT_EQ(expectThrows([&] { TStudyArchive(origin).saveArchive({"5"}, zipPath.string()); }),
+                  "error writing file: " + zipPath.string());
+        EXPECT_EQ(failingFlushCalls(), step.nth) << "the step failed once";
+        EXPECT_TRUE(content(zipPath) == "older archive") << "the older archive kept";
+        EXPECT_EQ(filesIn(scratch.path()), (std::vector<std::string>{"a", "b", "studies.zip"}));
+    }
 }
 
 TEST(HolterArchiveComment, ReadsTheStudyLinesAsIniText) {

@@ -38,6 +38,9 @@ FileSystemRules& rulesInForce() {
 // The failing opens of the rules in force still to fail.
 std::atomic<int> opensToFail{0};
 
+// The calls of the failing flush in force made so far.
+std::atomic<int> flushCallsMade{0};
+
 // What the caching folder found of each name: its length and date, how many
 // more looks they are given for, and whether the last look was given them.
 struct CachedEntry {
@@ -209,6 +212,7 @@ std::vector<std::string> HungFolder::windowsCalls() const {
 
 ScopedFileSystemRules::ScopedFileSystemRules(FileSystemRules rules) : before(rulesInForce()) {
     opensToFail = rules.failingOpens.count;
+    flushCallsMade = 0;
     rulesInForce() = std::move(rules);
     const std::lock_guard lock(cacheMutex());
     cache().clear();
@@ -217,6 +221,7 @@ ScopedFileSystemRules::ScopedFileSystemRules(FileSystemRules rules) : before(rul
 
 ScopedFileSystemRules::~ScopedFileSystemRules() {
     opensToFail = 0;
+    flushCallsMade = 0;
     rulesInForce() = before;
     const std::lock_guard lock(cacheMutex());
     cache().clear();
@@ -507,13 +512,41 @@ extern "C" int fchmod(int fd, mode_t mode) noexcept {
     return static_cast<int>(::syscall(SYS_fchmod, fd, mode));
 }
 
+namespace {
+
+// Whether this call `call` on `fd` is the one the failing flush in force
+// fails; its error is then in errno. Asked before the call is made: a
+// descriptor's name is gone once it is closed.
+bool failsToFlush(const char* call, int fd) {
+    const FileSystemRules::FailingFlush& failing = rulesInForce().failingFlush;
+    if (failing.name.empty() || failing.call != call) return false;
+    const int error = errno;
+    const bool named =
+        std::filesystem::path(nameOfOpenFile(fd)).filename().string().starts_with(failing.name);
+    errno = error;
+    if (!named || ++flushCallsMade != failing.nth) return false;
+    errno = failing.error;
+    return true;
+}
+
+}  // namespace
+
+int failingFlushCalls() { return flushCallsMade.load(); }
+
 extern "C" int fsync(int fd) {
     holdIfHung("fsync", fd);
+    if (failsToFlush("fsync", fd)) return -1;
     if (rulesInForce().fsyncError != 0) {
         errno = rulesInForce().fsyncError;
         return -1;
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
+    holdIfHung("sync_file_range", fd);
+    if (failsToFlush("sync_file_range", fd)) return -1;
+    return static_cast<int>(::syscall(SYS_sync_file_range, fd, offset, count, flags));
 }
 
 namespace {
@@ -579,6 +612,7 @@ int failingOpensLeft() { return opensToFail.load(); }
 
 extern "C" int fdatasync(int fd) {
     holdIfHung("fdatasync", fd);
+    if (failsToFlush("fdatasync", fd)) return -1;
     if (rulesInForce().fsyncError != 0) {
         errno = rulesInForce().fsyncError;
         return -1;
@@ -630,7 +664,12 @@ extern "C" int __interceptor_close(int fd) __attribute__((weak));
 extern "C" int close(int fd) {
     static const auto library = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "close"));
     holdIfHung("close", fd);
-    return __interceptor_close != nullptr ? __interceptor_close(fd) : library(fd);
+    const bool fails = failsToFlush("close", fd);
+    const int error = errno;
+    const int closed = __interceptor_close != nullptr ? __interceptor_close(fd) : library(fd);
+    if (!fails) return closed;
+    errno = error;
+    return -1;
 }
 
 // The C library's own, which calls neither of the two above through their

@@ -33,23 +33,28 @@
 // and a rename takes the number along, so a file put in the place of
 // another by another computer seems to be the same file; positioned writes
 // that hang for good, as on a network folder that stopped answering;
-// fdatasync failing as fsync does; reads seen, held up or failed by the
-// test; the reads of a file of a given name failing with an error of the
-// test's choice from a given offset on, as a disk's bad block or a share
-// that dropped its connection fails them (a read that begins before it is
-// cut short there, the next one fails); reads from memory (preadv2,
+// fdatasync failing as fsync does; one chosen call among the
+// sync_file_range(), fsync(), fdatasync() and close() of some files
+// failing, as a disk that failed to write their data at writeback tells it;
+// reads seen, held up or failed by the test; the reads of a file of a given
+// name failing with an error of the test's choice from a given offset on,
+// as a disk's bad block or a share that dropped its connection fails them
+// (a read that begins before it is cut short there, the next one fails);
+// reads from memory (preadv2,
 // RWF_NOWAIT) that answer none from a given offset on, as kernels 5.9 and
 // 5.10 answer where a byte is not in memory; the next opens of a file of a
 // given name failing with an error of the test's choice (EIO, ENOTCONN: a
 // network folder reconnecting), then opening again; and the looks at a file
 // of a given name failing. The test program's own link(), linkat(), flock(),
-// fchmod(), fsync(), fdatasync(), pwrite(), mkdir(), open(), stat(), lstat(),
-// fstat(), rename(), pread(), read(), preadv2() and write() stand in
+// fchmod(), fsync(), fdatasync(), sync_file_range(), pwrite(), mkdir(),
+// open(), stat(), lstat(), fstat(), rename(), pread(), read(), preadv2() and
+// write() stand in
 // for the C library's and keep to the rules in force (fopen(), and so the
 // opens of C++ file streams, only to the failing opens); outside a scope they
-// do what the kernel does. So do its close(), opendir(), remove(), rmdir(),
-// statvfs() and unlink(), which only a folder that hangs (HungFolder) holds
-// up: on a network file system a close is a request to the server too.
+// do what the kernel does. So do its close() (which keeps to the failing
+// flush), opendir(), remove(), rmdir(), statvfs() and unlink(), which only a
+// folder that hangs (HungFolder) holds up: on a network file system a close
+// is a request to the server too.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
@@ -106,7 +111,23 @@ struct FileSystemRules {
         std::string name;
         int error = 0;
     } failingLooks = {};
+    // Data a disk failed to write at writeback, as a thin disk, a USB stick
+    // or a network folder with no room under it tells it: of the calls
+    // `call` ("sync_file_range", "fsync", "fdatasync" or "close") on the
+    // files whose name (without its folder) begins with `name`, the `nth`
+    // (1: the first) answers `error`, once, as the kernel tells a writeback
+    // error once to each open file; the others answer as the disk does. A
+    // close that fails closes its descriptor all the same.
+    struct FailingFlush {
+        std::string name;
+        std::string call;
+        int error = 0;
+        int nth = 1;
+    } failingFlush = {};
 };
+
+// How many calls of the failing flush of the rules in force were made so far.
+int failingFlushCalls();
 
 // How many of the failing opens the rules in force set have not failed yet.
 int failingOpensLeft();

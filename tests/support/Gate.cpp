@@ -16,6 +16,11 @@ bool Gate::enteredAndLetGo() {
     return entered;
 }
 
+bool Gate::came() {
+    const std::lock_guard lock(guard);
+    return entered;
+}
+
 bool Gate::enteredSoonAndLetGo() {
     {
         std::unique_lock lock(guard);

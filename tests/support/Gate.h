@@ -12,6 +12,8 @@ public:
     void pass();
     // Lets the call go; whether it came.
     bool enteredAndLetGo();
+    // Whether the call came, as of now.
+    bool came();
     // Waits until the call came, then lets it go; whether it came, within a
     // limit that only a broken test reaches (a call that never comes).
     bool enteredSoonAndLetGo();

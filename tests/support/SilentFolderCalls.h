@@ -22,5 +22,10 @@ public:
     void answer();
 
 private:
+    // Makes a call there and leaves it held in the kernel; false when it was
+    // abandoned before the door's thread began it (a loaded machine), and
+    // so never made.
+    bool holdCall(const std::filesystem::path& folder);
+
     std::shared_ptr<Gate> call;
 };
