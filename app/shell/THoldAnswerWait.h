@@ -5,18 +5,18 @@
 // While a write on the user-interface thread waits for the answer of a held
 // folder's hold (a network folder that does not answer), or for a call on
 // that folder, which is made on a thread of the platform's for it
-// (platform/door/HeldCalls.h, routed for its life), the program's windows are
-// painted again and a notice says that the folder does not answer, or,
-// while every call is answered within a second or so, that it answers
-// slowly (THoldWaitNotice::paint); it goes once the answer came, or the
-// slow work ended. Nothing else runs meanwhile (THoldWaitNotice::paint). A
-// notice up for a few seconds offers Cancelar, which gives the operation up
-// (heldFolders::WriteOperation::cancel): refused as a folder that did not
-// answer, told as the user's cancel, nothing more written in it, so that
-// the user may leave a folder that answers too slowly. A write of
-// another thread waits unseen here: the windows go on meanwhile. Installs
-// itself as the writes' wait watcher (heldFolders::setWaitWatcher) for its
-// life. UI thread only.
+// (platform/door/HeldCalls.h, routed for its life), the window system is
+// served at every slice of the wait, and a notice says that the folder does
+// not answer, or, while every call is answered within a second or so, that
+// it answers slowly (THoldWaitNotice::paint); it goes once the answer came,
+// or the slow work ended. Nothing of the program's own work runs meanwhile
+// (platform::ServedWait). A notice up for a few seconds offers Cancelar,
+// which gives the operation up (heldFolders::WriteOperation::cancel):
+// refused as a folder that did not answer, told as the user's cancel,
+// nothing more written in it, so that the user may leave a folder that
+// answers too slowly. A write of another thread waits unseen here: the
+// windows go on meanwhile. Installs itself as the writes' wait watcher
+// (heldFolders::setWaitWatcher) for its life. UI thread only.
 class THoldAnswerWait {
 public:
     explicit THoldAnswerWait(bool unattended);

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/qt/ServedWait.h"
+
 namespace platform {
 
 // Give-backs asked for while one is under way make one more, after it.
@@ -29,11 +31,11 @@ FreedMemoryReturn::~FreedMemoryReturn() {
     giver.join();
 }
 
-// Posted: run once the loop runs again, the work ended.
+// Posted: run once the loop runs again, the work ended (never inside a
+// wait the work makes).
 void FreedMemoryReturn::workedLong() {
     if (std::exchange(posted, true)) return;
-    QMetaObject::invokeMethod(
-        this, [this] { giveBackSoon(); }, Qt::QueuedConnection);
+    ServedWait::afterWaits(*this, [this] { giveBackSoon(); });
 }
 
 void FreedMemoryReturn::giveBackSoon() {
