@@ -1,6 +1,10 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
+
 #include "app/shell/THoldWaitNotice.h"
+#include "platform/door/HeldFolders.h"
 
 // While a write on the user-interface thread waits for the answer of a held
 // folder's hold (a network folder that does not answer), or for a call on
@@ -14,7 +18,9 @@
 // which gives the operation up (heldFolders::WriteOperation::cancel):
 // refused as a folder that did not answer, told as the user's cancel,
 // nothing more written in it, so that the user may leave a folder that
-// answers too slowly. A write of another thread waits unseen here: the
+// answers too slowly. Before the notice, from a wait's first slice, the
+// window system is served too, what the user does kept for after it
+// (THoldWaitNotice::serveUntold). A write of another thread waits unseen here: the
 // windows go on meanwhile. Installs itself as the writes' wait watcher
 // (heldFolders::setWaitWatcher) for its life. UI thread only.
 class THoldAnswerWait {
@@ -25,5 +31,13 @@ public:
     THoldAnswerWait& operator=(const THoldAnswerWait&) = delete;
 
 private:
+    // Runs `call` on the window's thread only, and never inside another
+    // call of the watchers: a wait of a window painted meanwhile (its data
+    // read on the folder) is told inside the one in progress.
+    void onWindowsThread(const std::function<void()>& call);
+    // The notice says what the wait for `folder` is, or goes (Over).
+    void tell(const std::filesystem::path& folder, platform::heldFolders::FolderWait wait);
+
+    bool inWatcher = false;
     THoldWaitNotice notice;
 };

@@ -106,6 +106,14 @@ void THoldWaitNotice::paint(const std::string& notice) {
     served.serve();
 }
 
+void THoldWaitNotice::serveUntold(bool over) {
+    if (shown) return;
+    if (over)
+        served.release(platform::ServedWait::Input::Kept);
+    else
+        served.serve(platform::ServedWait::Input::Kept);
+}
+
 // Escape is a dialog's Cancel; Tab, wherever the focus is, goes to the one
 // control there is.
 bool THoldWaitNotice::takeKey(const QKeyEvent& key) {

@@ -50,6 +50,11 @@ public:
     // Return once it has the focus), with Escape, and Tab giving it the
     // focus, wherever the focus was; every other key or click is dropped.
     void paint(const std::string& notice);
+    // A slice of a wait not told yet (under a second) passed, or, `over`,
+    // that wait ended: the window system is served as paint serves it,
+    // but what the user does is kept for after the wait, which shows
+    // nothing. Nothing once the notice is open: paint serves then.
+    void serveUntold(bool over);
     // What a click on the Cancelar of paint's notice does (ends the wait);
     // UI thread.
     void offerCancel(std::function<void()> cancel) { cancelled = std::move(cancel); }

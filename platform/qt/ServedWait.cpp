@@ -57,8 +57,9 @@ std::vector<HeldCall>& heldCalls() {
 
 // Under Wayland the window system is read through a socket notifier of its
 // own: the program's are held only elsewhere.
-QEventLoop::ProcessEventsFlags passFlags() {
+QEventLoop::ProcessEventsFlags passFlags(ServedWait::Input input) {
     QEventLoop::ProcessEventsFlags flags = QEventLoop::X11ExcludeTimers;
+    if (input == ServedWait::Input::Kept) flags |= QEventLoop::ExcludeUserInputEvents;
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         flags |= QEventLoop::ExcludeSocketNotifiers;
     return flags;
@@ -82,19 +83,19 @@ void ServedWait::allow(QWidget* part, Keys taken) {
 
 bool ServedWait::waiting() { return waitOn; }
 
-void ServedWait::serve() {
+void ServedWait::serve(Input input) {
     if (serving || BusyPainter::widgetPaints()) return;
     waitOn = true;
     const QScopedValueRollback nested(serving, true);
     QCoreApplication::instance()->installEventFilter(this);
-    QCoreApplication::processEvents(passFlags());
+    QCoreApplication::processEvents(passFlags(input));
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void ServedWait::release() {
+void ServedWait::release(Input input) {
     if (!waitOn) return;
     allow(nullptr);
-    serve();
+    if (input == Input::Dropped) serve();
     waitOn = false;
     for (HeldCall& held : std::exchange(heldCalls(), {}))
         if (!held.context.isNull()) afterWaits(*held.context, std::move(held.call));

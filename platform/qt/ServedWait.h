@@ -38,6 +38,9 @@ class ServedWait : public QObject {
 public:
     // Whether a key the allowed part did not get was taken.
     using Keys = std::function<bool(const QKeyEvent& key)>;
+    // What becomes of what the user does meanwhile: dropped, or kept in the
+    // window system's queue for after the wait (a wait no notice told yet).
+    enum class Input { Dropped, Kept };
 
     ServedWait();
     ~ServedWait() override;
@@ -51,11 +54,11 @@ public:
     // One pass of the event loop, holding what the program would do: the
     // wait is on from the first until release(). Nothing while a widget
     // paints (a paint that waits on the folder), nor inside another serve.
-    void serve();
+    void serve(Input input = Input::Dropped);
     // The wait is over: what the user did until now is dropped (a last
-    // pass), then the program's queued calls held are posted again, and the
-    // closes held are asked once the road is over.
-    void release();
+    // pass) or kept, then the program's queued calls held are posted again,
+    // and the closes held are asked once the road is over.
+    void release(Input input = Input::Dropped);
     // Whether a wait of the window's thread is on now.
     static bool waiting();
     // `call` run on the event loop of `context`'s thread, as a queued call,

@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +36,7 @@
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/qt/ServedWait.h"
+#include "support/qt/IdleLoop.h"
 #include "tests/support/NetworkFolder.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
@@ -437,19 +437,19 @@ TEST(HoldAnswerWait, CancelarOfAWaitPastAFewSecondsEndsTheOperationAsARefusal) {
     platform::heldFolders::remove(folder);
 }
 
-// The event loop run as the program's runs once a road is over, idle
-// between its passes, until `done`; false when not within 10 s, which only
-// a broken test waits.
-bool loopedUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer asking;
-    QObject::connect(&asking, &QTimer::timeout, &loop, [&done, &loop] {
-        if (done()) loop.quit();
-    });
-    asking.start(std::chrono::milliseconds(10));
-    QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
+// A call on `folder` held up by `held`, made while the wait's Cancelar is
+// given: refused as the user's cancel.
+void expectCancelledByTheUser(const std::filesystem::path& folder,
+                              const std::shared_ptr<HeldUpCall>& held) {
+    try {
+        platform::heldCalls::make(folder / "STUDIES", [held] {
+            held->pass();
+            return 0;
+        });
+        ADD_FAILURE() << "made after Cancelar";
+    } catch (const platform::EFolderUnreachable& refused) {
+        EXPECT_EQ(refused.what(), platform::folderLossText::cancelled(folder));
+    }
 }
 
 // What a window manager sends a window whose close button was clicked: the
@@ -528,15 +528,7 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
     {
         const THoldAnswerWait answerWait(false);
         window.waiting = true;
-        try {
-            platform::heldCalls::make(folder / "STUDIES", [held] {
-                held->pass();
-                return 0;
-            });
-            ADD_FAILURE() << "made after Cancelar";
-        } catch (const platform::EFolderUnreachable& refused) {
-            EXPECT_EQ(refused.what(), platform::folderLossText::cancelled(folder));
-        }
+        expectCancelledByTheUser(folder, held);
         window.waiting = false;
         EXPECT_TRUE(window.clicked);
         EXPECT_EQ(words,
@@ -549,6 +541,62 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
     }
     held->letGo();
     ASSERT_TRUE(abandonedCallsReturned());
+    platform::heldFolders::remove(folder);
+}
+
+// A window that lets the held-up call end once painted while `waiting`,
+// and counts its closes, and those made while `waiting`.
+class WindowEndingTheWait : public QWidget {
+public:
+    explicit WindowEndingTheWait(std::shared_ptr<HeldUpCall> call) : call(std::move(call)) {}
+    bool waiting = false;
+    int paintedInTheWait = 0;
+    int closes = 0;
+    int closesInTheWait = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!waiting) return;
+        ++paintedInTheWait;
+        call->letGo();
+    }
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        closesInTheWait += waiting ? 1 : 0;
+        event->accept();
+    }
+
+private:
+    std::shared_ptr<HeldUpCall> call;
+};
+
+// From its first slice, before any notice, a wait serves the window system:
+// a window whose picture changed is painted meanwhile (which ends the wait
+// here), and a close the window manager asked then is held until the road
+// is over, then taken.
+TEST(HoldAnswerWait, AWaitServesTheWindowSystemFromItsFirstSlice) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    const auto call = std::make_shared<HeldUpCall>();
+    WindowEndingTheWait window(call);
+    ASSERT_TRUE(shownOnScreen(window));
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    {
+        const THoldAnswerWait answerWait(false);
+        window.update();
+        closeAsTheWindowManagerDoes(window);
+        window.waiting = true;
+        platform::heldCalls::make(folder / "STUDIES", [call] {
+            call->pass();
+            return 0;
+        });
+        window.waiting = false;
+        EXPECT_GE(window.paintedInTheWait, 1);
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_TRUE(loopedUntil([&window] { return window.closes == 1; }));
+        EXPECT_EQ(window.closesInTheWait, 0);
+        EXPECT_FALSE(window.isVisible()) << "closed as asked";
+    }
     platform::heldFolders::remove(folder);
 }
 
@@ -634,15 +682,7 @@ TEST(HoldAnswerWait, CancelarIsTakenByKeysAndClicksThroughQtsInputPathAndNothing
         const auto held = std::make_shared<HeldUpCall>();
         {
             const THoldAnswerWait answerWait(false);
-            try {
-                platform::heldCalls::make(folder / "STUDIES", [held] {
-                    held->pass();
-                    return 0;
-                });
-                ADD_FAILURE() << "made after Cancelar";
-            } catch (const platform::EFolderUnreachable& refused) {
-                EXPECT_EQ(refused.what(), platform::folderLossText::cancelled(folder));
-            }
+            expectCancelledByTheUser(folder, held);
         }
         EXPECT_TRUE(input.sent);
         EXPECT_FALSE(cancelledByTyping);

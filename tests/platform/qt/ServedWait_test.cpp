@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -12,6 +11,8 @@
 #include <QtTest/QTest>
 #include <chrono>
 #include <functional>
+
+#include "support/qt/IdleLoop.h"
 
 namespace {
 
@@ -40,21 +41,6 @@ void typeInto(QWidget& widget, char letter) {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
         QCoreApplication::postEvent(
             &widget, new QKeyEvent(type, Qt::Key_A + (letter - 'a'), Qt::NoModifier, text));
-}
-
-// The event loop run as the program's runs between roads, idle between its
-// passes, until `done`; false when not within 10 s, which only a broken
-// test waits.
-bool loopedUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer asking;
-    QObject::connect(&asking, &QTimer::timeout, &loop, [&done, &loop] {
-        if (done()) loop.quit();
-    });
-    asking.start(std::chrono::milliseconds(10));
-    QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
 }
 
 }  // namespace
