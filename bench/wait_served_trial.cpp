@@ -64,17 +64,28 @@ protected:
     }
 };
 
-// Tells where Cancelar is once it is shown.
+// Tells where Cancelar is once it is shown, when the first key or click
+// comes to a window, and when Cancelar is clicked.
 class CancelarWatch : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto* button = qobject_cast<QPushButton*>(watched);
+        auto* button = qobject_cast<QPushButton*>(watched);
         if (event->type() == QEvent::Show && button != nullptr) {
             const QPoint centre = button->mapToGlobal(button->rect().center());
             say("cancelar " + std::to_string(centre.x()) + " " + std::to_string(centre.y()));
+            connect(button, &QPushButton::clicked, [] { say("clicked"); });
+        }
+        const bool input =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress;
+        if (input && watched->isWindowType() && !inputSeen) {
+            inputSeen = true;
+            say("input");
         }
         return false;
     }
+
+private:
+    bool inputSeen = false;
 };
 
 }  // namespace

@@ -82,7 +82,7 @@ cancel_case() { # NAME INPUT...
     sent=$(now)
     INPUT_X=$x INPUT_Y=$y WIN=$win bash -c "$*"
     if seen ' cancelled$' 3 >/dev/null; then
-        echo "$name: taken within $(after "$sent") s"
+        echo "$name: taken within $(after "$sent") s (in the program: $(grep -E ' (input|clicked)$' "$log" | cut -d' ' -f1-2 | paste -sd' '))"
     else
         echo "$name: FAIL not taken"
         failures=$((failures + 1))
@@ -99,7 +99,7 @@ cancel_case 300ms-click 'xdotool mousemove $INPUT_X $INPUT_Y mousedown 1 sleep 0
 start other
 offered=$(seen '^[0-9.]+ cancelar ' 10)
 read -r _ _ x y <<<"$offered"
-/usr/bin/python3 - "$x" "$y" <<'EOF' &
+/usr/bin/python3 - "$x" "$y" >"$dir/other.out" <<'EOF' &
 import sys, time
 from Xlib import X, display
 screen = display.Display()
@@ -108,11 +108,13 @@ w = root.create_window(int(sys.argv[1]) - 100, int(sys.argv[2]) - 50, 200, 100, 
                        screen.screen().root_depth, background_pixel=screen.screen().white_pixel,
                        override_redirect=True, event_mask=X.ButtonPressMask)
 w.map()
-screen.flush()
+screen.sync()
+print("mapped", flush=True)
 time.sleep(20)
 EOF
 other=$!
-sleep 1
+for _ in $(seq 1 100); do grep -q mapped "$dir/other.out" 2>/dev/null && break; sleep 0.1; done
+sleep 0.5
 xdotool mousemove "$x" "$y" click 1
 if seen ' cancelled$' 2 >/dev/null; then
     echo "a click on another program's window: FAIL taken as Cancelar"
