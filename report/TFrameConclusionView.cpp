@@ -8,7 +8,6 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -20,6 +19,7 @@
 #include "model/THolterStudy.h"
 #include "platform/files/Folders.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ServedWait.h"
 #include "platform/qt/SlotGuard.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/text/Translation.h"
@@ -297,7 +297,7 @@ void TFrameConclusionView::renameEdited(QTreeWidgetItem* item) {
     const std::string label = qtText::toStdString(item->text(0));
     const int group = groupOf(item);
     const int phrase = phraseOf(item);
-    QTimer::singleShot(0, this, [this, label, group, phrase] {
+    platform::ServedWait::afterWaits(*this, [this, label, group, phrase] {
         platform::guardSlot([&] {
             if (phrase < 0) {
                 phrases->renameGroup(group, label);

@@ -13,27 +13,35 @@
 THoldAnswerWait::THoldAnswerWait(bool unattended) : notice(unattended) {
     platform::heldCalls::routeThisThread();
     notice.offerCancel([] { platform::heldFolders::WriteOperation::cancel(); });
+    platform::heldFolders::setSliceWatcher(
+        [this](bool over) { onWindowsThread([this, over] { notice.serveUntold(over); }); });
     platform::heldFolders::setWaitWatcher(
-        [this, painting = false](const std::filesystem::path& folder,
-                                 platform::heldFolders::FolderWait wait) mutable {
-            using platform::heldFolders::FolderWait;
-            // A wait of a window painted meanwhile (its data read on the
-            // folder) is told inside the one in progress.
-            if (QThread::currentThread() != QCoreApplication::instance()->thread() || painting)
-                return;
-            const QScopedValueRollback nested(painting, true);
-            if (wait == FolderWait::Unanswered)
-                notice.paint(platform::folderLossText::notAnswering(folder));
-            else if (wait == FolderWait::Slow)
-                notice.paint(platform::folderLossText::answeringSlowly(folder));
-            else if (wait == FolderWait::InUse)
-                notice.paint(platform::folderLossText::inUse(folder));
-            else
-                notice.end();
+        [this](const std::filesystem::path& folder, platform::heldFolders::FolderWait wait) {
+            onWindowsThread([this, &folder, wait] { tell(folder, wait); });
         });
+}
+
+void THoldAnswerWait::onWindowsThread(const std::function<void()>& call) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread() || inWatcher) return;
+    const QScopedValueRollback nested(inWatcher, true);
+    call();
+}
+
+void THoldAnswerWait::tell(const std::filesystem::path& folder,
+                           platform::heldFolders::FolderWait wait) {
+    using platform::heldFolders::FolderWait;
+    if (wait == FolderWait::Unanswered)
+        notice.paint(platform::folderLossText::notAnswering(folder));
+    else if (wait == FolderWait::Slow)
+        notice.paint(platform::folderLossText::answeringSlowly(folder));
+    else if (wait == FolderWait::InUse)
+        notice.paint(platform::folderLossText::inUse(folder));
+    else
+        notice.end();
 }
 
 THoldAnswerWait::~THoldAnswerWait() {
     platform::heldFolders::setWaitWatcher({});
+    platform::heldFolders::setSliceWatcher({});
     platform::heldCalls::routeNoThread();
 }

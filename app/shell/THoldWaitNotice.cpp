@@ -1,6 +1,7 @@
 #include "app/shell/THoldWaitNotice.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -90,58 +91,60 @@ void THoldWaitNotice::show(const std::string& notice) {
     QApplication::processEvents();
 }
 
-// Every window is painted again from what it shows; only the requests to
-// paint are delivered, and what Cancelar itself is told, so nothing the
-// user does, and no other work, runs meanwhile. Every widget shown is
-// asked, not only the windows: a window painted again leaves out its
-// children that fill their own background (the study windows' area, the
-// notice itself), which a window system without a copy of what it covered
-// (X11) would leave showing whatever was last over them.
+// The window system is served at every call, the notice open or not: what
+// the windows need painted is painted, nothing more (platform::ServedWait).
 void THoldWaitNotice::paint(const std::string& notice) {
-    input.hold();
-    if (!anyWindowShown()) return;
-    const bool offering =
-        shown && cancelled && std::chrono::steady_clock::now() - openedAt >= kOfferCancelAfter;
-    const std::string words = notice + "\n\n" +
-                              (offering ? platform::folderLossText::onlyCancelTaken()
-                                        : platform::folderLossText::inputNotTaken());
-    if (!open(words, shown ? nullptr : windowOnScreen())) reword(words);
-    if (offering && cancel.isNull()) addCancel();
-    if (!cancel.isNull()) takeCancelClick();
-    for (QWidget* widget : QApplication::allWidgets())
-        if (widget->isVisible()) widget->update();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (anyWindowShown()) {
+        const bool offering =
+            shown && cancelled && std::chrono::steady_clock::now() - openedAt >= kOfferCancelAfter;
+        const std::string words = notice + "\n\n" +
+                                  (offering ? platform::folderLossText::onlyCancelTaken()
+                                            : platform::folderLossText::inputNotTaken());
+        if (!open(words, shown ? nullptr : windowOnScreen())) reword(words);
+        if (offering && cancel.isNull()) addCancel();
+    }
+    served.serve();
 }
 
-// What was posted to Cancelar itself (a click the program made) is
-// delivered, and a click on it read from the window system's pointer is
-// taken; the button looks pressed while the pointer's button, pressed on
-// it, is down.
-void THoldWaitNotice::takeCancelClick() {
-    QCoreApplication::sendPostedEvents(cancel, 0);
-    if (cancel.isNull() || !cancelClick) return;
-    cancel->setDown(cancelClick->pressed());
-    if (cancelClick->takeClick()) cancel->click();
+void THoldWaitNotice::serveUntold(bool over) {
+    if (shown) return;
+    if (over)
+        served.release(platform::ServedWait::Input::Kept);
+    else
+        served.serve(platform::ServedWait::Input::Kept);
+}
+
+// Escape is a dialog's Cancel; Tab, wherever the focus is, goes to the one
+// control there is.
+bool THoldWaitNotice::takeKey(const QKeyEvent& key) {
+    if (cancel.isNull()) return false;
+    if (key.key() == Qt::Key_Escape) {
+        if (key.type() == QEvent::KeyPress) cancel->click();
+        return true;
+    }
+    if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) return false;
+    if (key.type() == QEvent::KeyPress) cancel->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 QLabel* THoldWaitNotice::label() const { return window ? window.get() : inside.data(); }
 
 // Below the words, centred, at the foot of the label, whose words go to
-// its top.
+// its top. Return clicks it once it has the focus, as in a dialog.
 void THoldWaitNotice::addCancel() {
     QLabel* words = label();
     if (words == nullptr) return;
     cancel = new QPushButton(qtText::toQString(platform::translate("Cancelar")), words);
+    cancel->setAutoDefault(true);
     cancel->adjustSize();
     QObject::connect(cancel, &QPushButton::clicked, [this] {
         if (cancelled) cancelled();
     });
-    input.allow(cancel);
+    served.allow(words, [this](const QKeyEvent& key) { return takeKey(key); });
+    focusBefore = QApplication::focusWidget();
     words->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     placeCancel();
     cancel->show();
-    QCoreApplication::sendPostedEvents(cancel, 0);
-    cancelClick = std::make_unique<platform::PointerClickWatch>(*cancel);
 }
 
 // The notice grows by the button's height, inside its frame, and one
@@ -154,7 +157,6 @@ void THoldWaitNotice::placeCancel() {
     cancel->move((words->width() - cancel->width()) / 2,
                  words->height() - kCancelFoot - cancel->height());
     if (inside) placeInside(*inside);
-    if (cancelClick) cancelClick->place(*cancel);
 }
 
 bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
@@ -206,17 +208,15 @@ void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
     placeInside(*inside);
     inside->show();
     inside->raise();
-    // A child just shown is painted only once the events posted to it are
-    // delivered; those of the notice run nothing of the program's.
-    QCoreApplication::sendPostedEvents(inside, 0);
 }
 
 void THoldWaitNotice::end() {
-    cancelClick.reset();
-    input.allow(nullptr);
-    input.release();
+    served.release();
+    const bool focused = !cancel.isNull() && cancel->hasFocus();
     delete inside;
     shown = false;
     cursor.reset();
     window.reset();
+    if (focused && !focusBefore.isNull()) focusBefore->setFocus(Qt::OtherFocusReason);
+    focusBefore.clear();
 }

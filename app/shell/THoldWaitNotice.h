@@ -9,8 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/qt/PointerClickWatch.h"
-#include "platform/qt/QueuedInputDrop.h"
+#include "platform/qt/ServedWait.h"
 #include "platform/qt/WaitCursor.h"
 
 // What a person sees while the program waits on the database folder's hold:
@@ -31,36 +30,37 @@ public:
     // Called again and again while the wait at start lasts; events are
     // processed meanwhile. A notice open that said other words says these.
     void show(const std::string& notice);
-    // The same while a write waits: every widget shown, in every window of
-    // the program, is painted again, and nothing else runs meanwhile: no
-    // event is delivered but the requests to paint and what is sent to the
-    // notice's Cancelar, so a window's close asked by the window manager, a
-    // drop, a key or click, a shortcut, a timer and the program's queued
-    // calls and posted events all stay queued, to come once the wait is
-    // over and the window's thread is back in its event loop (a close is
-    // taken as asked then). A new window would stay blank until events are
-    // processed (the window system shows it then), so the notice is shown
-    // inside the window in front, which is on the screen already; only
-    // without one does it get its own. A notice open that said other words
-    // says these. What the user types or clicks from now on is dropped,
-    // and the notice says so: held in the window system's queue, it would
-    // come after the wait to whatever is there by then (the field that had
-    // the focus, or a message box the wait's end opened, which takes or
-    // blocks what comes after it). With none of the program's windows shown
-    // (all hidden for its end, TProgramEnding) nothing is: there is nothing
-    // to paint, and a window of its own would stay blank. A notice up for a
-    // few seconds (kOfferCancelAfter) offers Cancelar, once `cancel` is
-    // given (offerCancel), and says that only it is heeded: a click on it
-    // is read from the window system's pointer (platform::
-    // PointerClickWatch), and one posted to it by the program is delivered;
-    // every other key or click is still dropped.
+    // The same while a write waits, called at every slice of the wait: the
+    // window system is served and the program's own work held
+    // (platform::ServedWait): windows moved, uncovered or resized are
+    // painted, and what changed, a close of a program window asked by the
+    // window manager is taken once the road is over, and nothing else runs
+    // meanwhile: no key, click, shortcut or drop, no timer, none of the
+    // program's queued calls. The notice is shown inside the window in
+    // front, which is on the screen already; only without one does it get
+    // its own. A notice open that said other words says these. What the
+    // user types or clicks from now on is dropped, and the notice says so:
+    // taken after the wait, it would reach whatever is there by then (the
+    // field that had the focus, or a message box the wait's end opened).
+    // With none of the program's windows shown (all hidden for its end,
+    // TProgramEnding) nothing is shown. A notice up for a few seconds
+    // (kOfferCancelAfter) offers Cancelar, once `cancel` is given
+    // (offerCancel), and says that only it is heeded: an ordinary button,
+    // taken as any is through Qt's input path (a click, a touch, Space or
+    // Return once it has the focus), with Escape, and Tab giving it the
+    // focus, wherever the focus was; every other key or click is dropped.
     void paint(const std::string& notice);
+    // A slice of a wait not told yet (under a second) passed, or, `over`,
+    // that wait ended: the window system is served as paint serves it,
+    // but what the user does is kept for after the wait, which shows
+    // nothing. Nothing once the notice is open: paint serves then.
+    void serveUntold(bool over);
     // What a click on the Cancelar of paint's notice does (ends the wait);
     // UI thread.
     void offerCancel(std::function<void()> cancel) { cancelled = std::move(cancel); }
-    // The wait is over: the window goes (before any question or message);
-    // the input queued meanwhile is dropped as it comes, after which input
-    // is taken again.
+    // The wait is over: what the user did until now is dropped, the window
+    // goes (before any question or message), and the focus goes back where
+    // Cancelar took it from.
     void end();
 
 private:
@@ -74,8 +74,9 @@ private:
     // Cancelar under the notice's words, once it has been up long enough.
     void addCancel();
     void placeCancel();
-    // Takes a click on Cancelar made since the last paint.
-    void takeCancelClick();
+    // A key aimed elsewhere that Cancelar takes: Escape clicks it, Tab gives
+    // it the focus.
+    bool takeKey(const QKeyEvent& key);
     // The label that shows the notice, none while none is open.
     QLabel* label() const;
 
@@ -87,11 +88,11 @@ private:
     // Owned by its host, which may close first.
     QPointer<QLabel> inside;
     std::unique_ptr<platform::WaitCursor> cursor;
-    platform::QueuedInputDrop input;
+    platform::ServedWait served;
     std::function<void()> cancelled;
     std::chrono::steady_clock::time_point openedAt;
     // Owned by the notice's label.
     QPointer<QPushButton> cancel;
-    // Watches the pointer over Cancelar while it is offered.
-    std::unique_ptr<platform::PointerClickWatch> cancelClick;
+    // Where the focus was before Tab gave it to Cancelar.
+    QPointer<QWidget> focusBefore;
 };

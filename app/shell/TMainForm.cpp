@@ -277,6 +277,7 @@ void TMainForm::onCommand(MainAction command, void (TMainForm::*handler)()) {
 // database: a full drive is told with what that keeps.
 void TMainForm::runCommand(const std::function<void()>& body) {
     refusalTold.clear();
+    updateCancelled = false;
     writeFailure::guard(body, writeFailure::Road::StudyEdit);
     updateActions();
 }
@@ -374,8 +375,8 @@ void TMainForm::updateActions() {
 // dialog.
 void TMainForm::autoUpdate(TMDIChild& child) {
     THolterStudy* study = child.study();
-    if (updating || platform::isModalDialogShown() || study == nullptr || study->resultsUpToDate ||
-        !action(MainAction::ConfigAutoUpdateResults)->isChecked())
+    if (updating || updateCancelled || platform::isModalDialogShown() || study == nullptr ||
+        study->resultsUpToDate || !action(MainAction::ConfigAutoUpdateResults)->isChecked())
         return;
     bool wanted = false;
     for (const TViewCommand& view : TMainActions::viewCommands())
@@ -513,6 +514,7 @@ void TMainForm::updateResults(THolterStudy& study) {
         analyze(study);
     } catch (const platform::EFolderUnreachable& refused) {
         refusalTold = refused.folder();
+        updateCancelled = refused.cancelled();
         if (TMDIChild* window = windowOf(study)) window->showResultsUnreadable(refused.folder());
         throw;
     }

@@ -165,6 +165,9 @@ private:
     // not be read are tried again only once it answers, and their refusals
     // are not told again.
     std::filesystem::path refusalTold;
+    // Whether the user gave a run up (the notice's Cancelar) since their
+    // last command: no automatic update runs again until they ask.
+    bool updateCancelled = false;
     // The options as this window last stored them: Exit stores them, and
     // the window's end stores them again only when they changed since.
     struct StoredOptions {

@@ -1,13 +1,13 @@
 #include "app/shell/TProgramEnding.h"
 
 #include <QApplication>
-#include <QMetaObject>
 #include <QWidget>
 
 #include "app/shell/TMainForm.h"
 #include "app/shell/TSingleInstance.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/qt/IUserPrompt.h"
+#include "platform/qt/ServedWait.h"
 
 TProgramEnding::TProgramEnding(TMainForm& window, TSingleInstance& instance)
     : window(window), instance(instance), saveFirst([this] { askedBySignal(); }) {}
@@ -17,9 +17,9 @@ TProgramEnding::TProgramEnding(TMainForm& window, TSingleInstance& instance)
 void TProgramEnding::askedBySignal() {
     instance.markEnding();
     platform::endPrompts();
-    // The call holds the window only: it is dropped with it.
-    QMetaObject::invokeMethod(
-        &window, [&ending = window] { endOnWindowsThread(ending); }, Qt::QueuedConnection);
+    // The call holds the window only: it is dropped with it. A wait the
+    // signal ended is over before it runs, never inside it.
+    platform::ServedWait::afterWaits(window, [&ending = window] { endOnWindowsThread(ending); });
 }
 
 void TProgramEnding::hideWindows() {

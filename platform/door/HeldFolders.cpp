@@ -91,13 +91,32 @@ constexpr std::chrono::milliseconds kLateAnswer{1000};
 // than the program's (tests).
 constexpr int kLateAnswersInABound = 15;
 
-struct Watcher {
+// A call the process installed, taken under the lock and made outside it.
+template <class Call>
+class Installed {
+public:
+    void set(Call call) {
+        auto kept = call ? std::make_shared<const Call>(std::move(call)) : nullptr;
+        const std::lock_guard<std::mutex> lock(guard);
+        installed = std::move(kept);
+    }
+    std::shared_ptr<const Call> get() {
+        const std::lock_guard<std::mutex> lock(guard);
+        return installed;
+    }
+
+private:
     std::mutex guard;
-    std::shared_ptr<const heldFolders::WaitWatcher> call;
+    std::shared_ptr<const Call> installed;
 };
 
-Watcher& watcher() {
-    static Watcher installed;
+Installed<heldFolders::WaitWatcher>& watcher() {
+    static Installed<heldFolders::WaitWatcher> installed;
+    return installed;
+}
+
+Installed<heldFolders::SliceWatcher>& sliceWatcher() {
+    static Installed<heldFolders::SliceWatcher> installed;
     return installed;
 }
 
@@ -295,21 +314,16 @@ bool pauseBeforeTrying(const fs::path& target, std::chrono::steady_clock::durati
 
 // Called outside the lock: the watcher may take its time.
 void tellWatcher(const fs::path& folder, FolderWait wait) {
-    Watcher& installed = watcher();
-    std::shared_ptr<const WaitWatcher> call;
-    {
-        const std::lock_guard<std::mutex> lock(installed.guard);
-        call = installed.call;
-    }
-    if (call) (*call)(folder, wait);
+    if (const std::shared_ptr<const WaitWatcher> call = watcher().get()) (*call)(folder, wait);
 }
 
-void setWaitWatcher(WaitWatcher call) {
-    Watcher& installed = watcher();
-    auto kept = call ? std::make_shared<const WaitWatcher>(std::move(call)) : nullptr;
-    const std::lock_guard<std::mutex> lock(installed.guard);
-    installed.call = std::move(kept);
+void setWaitWatcher(WaitWatcher call) { watcher().set(std::move(call)); }
+
+void tellSlice(bool over) {
+    if (const std::shared_ptr<const SliceWatcher> call = sliceWatcher().get()) (*call)(over);
 }
+
+void setSliceWatcher(SliceWatcher call) { sliceWatcher().set(std::move(call)); }
 
 void checkBeforeWriting(const fs::path& target) {
     for (const HeldFolder& entry : holding(target)) {

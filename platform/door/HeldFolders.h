@@ -274,6 +274,15 @@ void setWaitWatcher(WaitWatcher watcher);
 // an operation told of a wait).
 void tellWatcher(const std::filesystem::path& folder, FolderWait wait);
 
+// Called on the thread that waits (never from inside a system call) at
+// every slice of a wait that passed unanswered, from the first, before the
+// watcher is told, with `over` false; and once the wait ends, with `over`
+// true, answered or not: the program serves its window system there
+// through every wait, told or not yet (app/shell/THoldAnswerWait).
+using SliceWatcher = std::function<void(bool over)>;
+void setSliceWatcher(SliceWatcher watcher);
+void tellSlice(bool over);
+
 // The process is ending (a signal): from now on every write into a held
 // folder is refused, and a start in progress takes no folder; every wait
 // for a held folder's answer or call ends within a slice (about 100 ms),

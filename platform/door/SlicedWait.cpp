@@ -44,6 +44,7 @@ SlicedWait::Clock::time_point SlicedWait::last() const {
 bool SlicedWait::goesOn(Clock::time_point now, std::optional<Clock::duration> silence) {
     heard(now, silence);
     if (now >= last() || cutShort()) return false;
+    tellSlice(false);
     tell(now - start, false);
     return true;
 }
@@ -63,6 +64,7 @@ void SlicedWait::end(bool answered, std::optional<Clock::duration> answeredIn,
         tell(waited, !answered);
         WriteOperation::waitEnded(waited, kind == Kind::Turn);
     }
+    tellSlice(true);
     const Clock::duration counted = kind == Kind::Turn    ? waited
                                     : kind == Kind::Start ? longest
                                                           : longest - late;

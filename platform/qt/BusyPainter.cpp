@@ -27,6 +27,13 @@ BusyPainter::BusyPainter(std::function<void()> workedLong)
 
 BusyPainter::~BusyPainter() { busyWindow::setPainter({}); }
 
+bool BusyPainter::widgetPaints() {
+    const QWidgetList widgets = QApplication::allWidgets();
+    return std::any_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
+        return widget->testAttribute(Qt::WA_WState_InPaintEvent);
+    });
+}
+
 // What changed is painted, and what may have been uncovered is shown
 // again, nothing more: every window shown is given the expose the window
 // system would give it for its whole area, which paints the widgets asked
@@ -39,12 +46,7 @@ BusyPainter::~BusyPainter() { busyWindow::setPainter({}); }
 void BusyPainter::paintIfDue() {
     if (painting || QThread::currentThread() != thread()) return;
     const auto now = std::chrono::steady_clock::now();
-    if (now - painted < kPace) return;
-    const QWidgetList widgets = QApplication::allWidgets();
-    if (std::any_of(widgets.begin(), widgets.end(), [](const QWidget* widget) {
-            return widget->testAttribute(Qt::WA_WState_InPaintEvent);
-        }))
-        return;
+    if (now - painted < kPace || widgetPaints()) return;
     const QScopedValueRollback nested(painting, true);
     if (workedLong) workedLong();
     for (QWidget* window : QApplication::topLevelWidgets()) {

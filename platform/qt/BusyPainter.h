@@ -34,6 +34,10 @@ public:
     BusyPainter(const BusyPainter&) = delete;
     BusyPainter& operator=(const BusyPainter&) = delete;
 
+    // Whether a widget of the program is painting itself now (its reads
+    // made through the door, which may wait): nothing is painted over it.
+    static bool widgetPaints();
+
 private:
     void paintIfDue();
 

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/qt/ServedWait.h"
+
 namespace platform {
 
 FreedMemoryReturn::FreedMemoryReturn(std::function<void()> giveBack)
@@ -14,11 +16,11 @@ FreedMemoryReturn::~FreedMemoryReturn() {
     if (giver.joinable()) giver.join();
 }
 
-// Posted: run once the loop runs again, the work ended.
+// Posted: run once the loop runs again, the work ended (never inside a
+// wait the work makes).
 void FreedMemoryReturn::workedLong() {
     if (std::exchange(posted, true)) return;
-    QMetaObject::invokeMethod(
-        this, [this] { giveBackSoon(); }, Qt::QueuedConnection);
+    ServedWait::afterWaits(*this, [this] { giveBackSoon(); });
 }
 
 // A give-back asked for while one is under way makes one more, after it,

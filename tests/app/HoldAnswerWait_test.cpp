@@ -35,6 +35,8 @@
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/qt/ServedWait.h"
+#include "support/qt/IdleLoop.h"
 #include "tests/support/NetworkFolder.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
@@ -82,17 +84,21 @@ const QLabel* noticeShown(const std::filesystem::path& folder) {
 
 // A hold whose looks tell nothing (a network folder that does not answer)
 // until the write that waits on it has been seen to keep the window and
-// each of its parts painted, the notice up, and nothing else run meanwhile.
+// each of its parts painted as the window is resized meanwhile (by the
+// user, a window manager), the notice up, and nothing else run meanwhile.
 class SilentHolder : public platform::FolderHolder {
 public:
-    SilentHolder(std::filesystem::path folder, std::vector<const PaintedWindow*> painted,
-                 const bool& ran)
-        : folder(std::move(folder)), painted(std::move(painted)), ran(ran) {}
+    SilentHolder(std::filesystem::path folder, QWidget& resized,
+                 std::vector<const PaintedWindow*> painted, const bool& ran)
+        : folder(std::move(folder)), resized(resized), painted(std::move(painted)), ran(ran) {}
     Answer answer(std::chrono::steady_clock::time_point) override {
         if (!waiting) return Answer::Held;
         if (paintingsAtStart.empty())
             for (const PaintedWindow* part : painted) paintingsAtStart.push_back(part->paintings);
-        if (const QLabel* notice = noticeShown(folder)) noticeWindow = notice->window();
+        if (const QLabel* notice = noticeShown(folder)) {
+            noticeWindow = notice->window();
+            resized.resize(resized.width() + 1, resized.height());
+        }
         ranMeanwhile = ranMeanwhile || ran;
         if (noticeWindow != nullptr && paintedTwice()) {
             waiting = false;
@@ -112,6 +118,7 @@ public:
     void lose(platform::FolderLoss) override {}
 
     std::filesystem::path folder;
+    QWidget& resized;
     std::vector<const PaintedWindow*> painted;
     const bool& ran;
     bool waiting = false;
@@ -121,11 +128,10 @@ public:
 };
 
 // A save on the user-interface thread whose folder does not answer: while
-// it waits, the notice says so and the windows are painted again, their
-// parts that fill their own background too (a window painted again leaves
-// them out, and a window system without a copy of what covered them shows
-// what was last there), but no event runs (no click, no timer, no queued
-// work); once answered, the notice goes and the save is made.
+// it waits, the notice says so and a window resized meanwhile is painted
+// again, its parts that fill their own background too, but none of the
+// program's work runs (its queued calls); once answered, the notice goes
+// and the save is made.
 TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
@@ -138,12 +144,12 @@ TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     bool ran = false;
     const auto holder = std::make_shared<SilentHolder>(
-        folder, std::vector<const PaintedWindow*>{&window, &part}, ran);
+        folder, window, std::vector<const PaintedWindow*>{&window, &part}, ran);
     addNetworkFolder(folder, holder);
     {
         const THoldAnswerWait answerWait(false);
-        const QObject queued;
-        QTimer::singleShot(0, &queued, [&ran] { ran = true; });
+        QObject queued;
+        platform::ServedWait::afterWaits(queued, [&ran] { ran = true; });
         holder->waiting = true;
         platform::writeFileAtomically(folder / "study.txt", "saved");
         // A window of its own would stay blank until events are processed.
@@ -187,10 +193,11 @@ private:
     bool open = false;
 };
 
-// A window that ends the wait (`seen`: lets the held-up call end, the other
-// program let go of its lock) once it has been painted twice with the
-// notice up: the call is not made on the window's thread, which paints it
-// meanwhile.
+// A window whose picture changes on its own (asks to be painted again at
+// each paint, as an animation does) and that ends the wait (`seen`: lets
+// the held-up call end, the other program let go of its lock) once it has
+// been painted twice with the notice up: the call is not made on the
+// window's thread, which paints what changed meanwhile.
 class WindowWatchingTheNotice : public QWidget {
 public:
     WindowWatchingTheNotice(std::string notice, std::function<void()> seen)
@@ -201,6 +208,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (paintedWithTheNotice < 2) update();
         if (noticeShown(notice) == nullptr || ++paintedWithTheNotice < 2) return;
         seen();
     }
@@ -236,8 +244,8 @@ TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
 
 // The window of the ECG strip's "Ir a horario" field, the focus in it, into
 // which "0825" is typed while the window's thread waits on a call that
-// hangs: the window system queues the keys meanwhile. Once painted twice with
-// the notice up (its words noted), it lets the call end.
+// hangs. Painted again at each paint (its picture changes on its own), once
+// painted twice with the notice up (its words noted), it lets the call end.
 class FieldTypedIntoDuringTheWait : public QWidget {
 public:
     FieldTypedIntoDuringTheWait(std::string notice, std::shared_ptr<HeldUpCall> call)
@@ -253,6 +261,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (paintedWithTheNotice < 2) update();
         const QLabel* shown = noticeShown(notice);
         if (shown == nullptr) return;
         noticeWords = shown->text();
@@ -366,8 +375,9 @@ TEST(HoldAnswerWait, AWaitForTheFolderLockKeepsTheWindowPaintedAndSaysTheFolderI
     platform::heldFolders::remove(folder);
 }
 
-// A window that clicks the notice's Cancelar once it is offered, the click
-// queued as the window system queues it; `offered` is run first.
+// A window, painted again at each paint until then, that clicks the
+// notice's Cancelar once it is offered, the click queued as the window
+// system queues it; `offered` is run first.
 class WindowClickingCancel : public QWidget {
 public:
     bool clicked = false;
@@ -376,6 +386,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         if (clicked) return;
+        update();
         for (QWidget* widget : QApplication::allWidgets()) {
             auto* button = qobject_cast<QPushButton*>(widget);
             if (button == nullptr || !button->isVisible() || button->text() != "Cancelar") continue;
@@ -426,6 +437,21 @@ TEST(HoldAnswerWait, CancelarOfAWaitPastAFewSecondsEndsTheOperationAsARefusal) {
     platform::heldFolders::remove(folder);
 }
 
+// A call on `folder` held up by `held`, made while the wait's Cancelar is
+// given: refused as the user's cancel.
+void expectCancelledByTheUser(const std::filesystem::path& folder,
+                              const std::shared_ptr<HeldUpCall>& held) {
+    try {
+        platform::heldCalls::make(folder / "STUDIES", [held] {
+            held->pass();
+            return 0;
+        });
+        ADD_FAILURE() << "made after Cancelar";
+    } catch (const platform::EFolderUnreachable& refused) {
+        EXPECT_EQ(refused.what(), platform::folderLossText::cancelled(folder));
+    }
+}
+
 // What a window manager sends a window whose close button was clicked: the
 // WM_DELETE_WINDOW message under an X server; offscreen, the close the
 // window system hands the window.
@@ -474,11 +500,11 @@ protected:
 };
 
 // Once the notice offers Cancelar (and says that only it is heeded), the
-// window manager asks the window to close, and the program posts itself a
-// queued call and starts a timer, then Cancelar is clicked: nothing of it
-// runs while the wait lasts, only the click, which is told as the user's;
-// once the wait is over the close is taken as asked and the call and the
-// timer run.
+// window manager asks the window to close, and the program queues itself a
+// call (as it queues its own, afterWaits) and starts a timer, then Cancelar
+// is clicked: nothing of it runs while the wait lasts, only the click, which
+// is told as the user's; once the wait is over and the event loop idle
+// again, the close is taken as asked and the call and the timer run.
 TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
@@ -494,7 +520,7 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
     window.offered = [&window, &call, &words, &folder] {
         if (const QLabel* shown = noticeShown(folder)) words = shown->text();
         closeAsTheWindowManagerDoes(window);
-        QMetaObject::invokeMethod(&window, call, Qt::QueuedConnection);
+        platform::ServedWait::afterWaits(window, call);
         QTimer::singleShot(std::chrono::milliseconds(1), &window, call);
     };
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
@@ -502,27 +528,168 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
     {
         const THoldAnswerWait answerWait(false);
         window.waiting = true;
-        try {
-            platform::heldCalls::make(folder / "STUDIES", [held] {
-                held->pass();
-                return 0;
-            });
-            ADD_FAILURE() << "made after Cancelar";
-        } catch (const platform::EFolderUnreachable& refused) {
-            EXPECT_EQ(refused.what(), platform::folderLossText::cancelled(folder));
-        }
+        expectCancelledByTheUser(folder, held);
         window.waiting = false;
         EXPECT_TRUE(window.clicked);
         EXPECT_EQ(words,
                   QString::fromStdString(platform::folderLossText::notAnswering(folder) + "\n\n" +
                                          platform::folderLossText::onlyCancelTaken()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window.closes == 1 && called == 2; }, 10000));
+        ASSERT_TRUE(loopedUntil([&] { return window.closes == 1 && called == 2; }));
         EXPECT_EQ(window.closesInTheWait, 0);
         EXPECT_EQ(calledInTheWait, 0);
         EXPECT_FALSE(window.isVisible()) << "closed as asked";
     }
     held->letGo();
     ASSERT_TRUE(abandonedCallsReturned());
+    platform::heldFolders::remove(folder);
+}
+
+// A window that lets the held-up call end once painted while `waiting`,
+// and counts its closes, and those made while `waiting`.
+class WindowEndingTheWait : public QWidget {
+public:
+    explicit WindowEndingTheWait(std::shared_ptr<HeldUpCall> call) : call(std::move(call)) {}
+    bool waiting = false;
+    int paintedInTheWait = 0;
+    int closes = 0;
+    int closesInTheWait = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!waiting) return;
+        ++paintedInTheWait;
+        call->letGo();
+    }
+    void closeEvent(QCloseEvent* event) override {
+        ++closes;
+        closesInTheWait += waiting ? 1 : 0;
+        event->accept();
+    }
+
+private:
+    std::shared_ptr<HeldUpCall> call;
+};
+
+// From its first slice, before any notice, a wait serves the window system:
+// a window whose picture changed is painted meanwhile (which ends the wait
+// here), and a close the window manager asked then is held until the road
+// is over, then taken.
+TEST(HoldAnswerWait, AWaitServesTheWindowSystemFromItsFirstSlice) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    const auto call = std::make_shared<HeldUpCall>();
+    WindowEndingTheWait window(call);
+    ASSERT_TRUE(shownOnScreen(window));
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    {
+        const THoldAnswerWait answerWait(false);
+        window.update();
+        closeAsTheWindowManagerDoes(window);
+        window.waiting = true;
+        platform::heldCalls::make(folder / "STUDIES", [call] {
+            call->pass();
+            return 0;
+        });
+        window.waiting = false;
+        EXPECT_GE(window.paintedInTheWait, 1);
+        EXPECT_TRUE(window.isVisible());
+        ASSERT_TRUE(loopedUntil([&window] { return window.closes == 1; }));
+        EXPECT_EQ(window.closesInTheWait, 0);
+        EXPECT_FALSE(window.isVisible()) << "closed as asked";
+    }
+    platform::heldFolders::remove(folder);
+}
+
+// Runs `send` once the notice offers Cancelar, while the wait is served:
+// what it sends comes as the window system's input comes then.
+class InputOnceOffered : public QObject {
+public:
+    explicit InputOnceOffered(std::function<void()> send) : send(std::move(send)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputOnceOffered() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputOnceOffered(const InputOnceOffered&) = delete;
+    InputOnceOffered& operator=(const InputOnceOffered&) = delete;
+    bool sent = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* button = qobject_cast<QPushButton*>(watched);
+        if (!posted && event->type() == QEvent::Show && button != nullptr &&
+            button->text() == "Cancelar") {
+            posted = true;
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+        return false;
+    }
+    void customEvent(QEvent*) override {
+        send();
+        sent = true;
+    }
+
+private:
+    std::function<void()> send;
+    bool posted = false;
+};
+
+// A window of the study with a field that has the focus.
+class WindowWithAField : public QWidget {
+public:
+    WindowWithAField() : field(this) { field.setFocus(); }
+    QLineEdit field;
+};
+
+// The notice's Cancelar is an ordinary button, taken through Qt's own input
+// path as the window system hands it over (the same under X11, Wayland and
+// offscreen): Escape, Tab then Space, Tab then Return, or a click whose
+// press and release come together (a tap) each give the wait up as the
+// user's cancel; before it, what is typed or clicked in the study window
+// (a letter, Space, Return, a click on its field) is dropped and cancels
+// nothing.
+TEST(HoldAnswerWait, CancelarIsTakenByKeysAndClicksThroughQtsInputPathAndNothingElse) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    const auto keys = [](std::vector<Qt::Key> pressed) {
+        return [pressed](QWidget& window) {
+            for (const Qt::Key key : pressed) QTest::keyClick(window.windowHandle(), key);
+        };
+    };
+    const auto click = [](QWidget& window) {
+        for (QPushButton* button : window.findChildren<QPushButton*>())
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              button->mapTo(&window, button->rect().center()));
+    };
+    const std::vector<std::pair<std::string, std::function<void(QWidget&)>>> ways = {
+        {"Escape", keys({Qt::Key_Escape})},
+        {"Tab, Space", keys({Qt::Key_Tab, Qt::Key_Space})},
+        {"Tab, Return", keys({Qt::Key_Tab, Qt::Key_Return})},
+        {"a click", click}};
+    for (const auto& [name, cancelling] : ways) {
+        SCOPED_TRACE(name);
+        WindowWithAField window;
+        ASSERT_TRUE(shownOnScreen(window));
+        bool cancelledByTyping = true;
+        InputOnceOffered input([&window, &cancelledByTyping, &cancelling = cancelling] {
+            QTest::keyClick(window.windowHandle(), 'x');
+            QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+            QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                              window.field.geometry().center());
+            cancelledByTyping = platform::heldFolders::WriteOperation::cancelled();
+            cancelling(window);
+        });
+        const auto held = std::make_shared<HeldUpCall>();
+        {
+            const THoldAnswerWait answerWait(false);
+            expectCancelledByTheUser(folder, held);
+        }
+        EXPECT_TRUE(input.sent);
+        EXPECT_FALSE(cancelledByTyping);
+        EXPECT_EQ(window.field.text(), QString()) << "typed during the wait";
+        held->letGo();
+        ASSERT_TRUE(abandonedCallsReturned());
+    }
     platform::heldFolders::remove(folder);
 }
 

@@ -104,6 +104,23 @@ public:
     void end() override {}
 };
 
+// An analysis whose run the user gives up each time (the notice's Cancelar
+// while the folder does not answer).
+class CancelledAnalysis : public THolterAnalysis {
+public:
+    explicit CancelledAnalysis(std::filesystem::path folder) : folder(std::move(folder)) {}
+    void begin() override {
+        ++runs;
+        throw platform::EFolderUnreachable(folder, {}, true);
+    }
+    void processBeat(const TBeat&) override {}
+    void end() override {}
+    int runs = 0;
+
+private:
+    std::filesystem::path folder;
+};
+
 }  // namespace
 
 // Every toolbar button and the four file commands of the menus show an
@@ -290,6 +307,28 @@ TEST_F(MainWindow, AutomaticUpdateRunsOnlyWhereResultsAreShown) {
     EXPECT_TRUE(fixture.study.resultsUpToDate);
     window->updateActions();
     EXPECT_FALSE(enabled(MainAction::StudyUpdateResults));
+}
+
+// An automatic update of results that the user cancelled is not run again
+// by the update passes that follow, though the folder answers; the user's
+// next command runs it.
+TEST_F(MainWindow, AnAutomaticUpdateTheUserCancelledRunsAgainOnlyWhenAsked) {
+    const ScriptedUserPrompt prompt;
+    AnalysableStudy fixture;
+    CancelledAnalysis cancelled(temp / "database");
+    fixture.study.addAnalysis("HEART_RATE", &cancelled);
+    TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
+    fixture.study.resultsUpToDate = false;
+    child.showView(StudyView::Graphics);
+    window->action(MainAction::ConfigAutoUpdateResults)->setChecked(true);
+    window->updateActions();
+    EXPECT_EQ(cancelled.runs, 1);
+    for (int pass = 0; pass < 3; ++pass) window->updateActions();
+    EXPECT_EQ(cancelled.runs, 1) << "run again by the update pass";
+    window->action(MainAction::StudyUpdateResults)->trigger();
+    EXPECT_EQ(cancelled.runs, 2);
+    window->updateActions();
+    EXPECT_EQ(cancelled.runs, 2);
 }
 
 TEST_F(MainWindow, OptionsAreReadAndStoredInTheMainFormSection) {

@@ -50,8 +50,10 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kHungBound = 1s;
 constexpr std::chrono::milliseconds kAnswering = std::chrono::minutes(10);
 
-// A part of the window in front that notes whether the notice of the wait
-// was up inside its window each time it was painted.
+// A part of the window in front whose picture changes on its own (it asks
+// to be painted again at each paint, as an animation does), and that notes
+// whether the notice of the wait was up inside its window each time it was
+// painted: a wait paints what changed.
 class NoticeWitness : public QWidget {
 public:
     NoticeWitness(QWidget& window, const fs::path& folder)
@@ -64,6 +66,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        update();
         for (const QLabel* label : window()->findChildren<QLabel*>())
             if (label->isVisible() && label->text().startsWith(notice)) {
                 ++paintedWithTheNotice;

@@ -1,0 +1,130 @@
+#!/bin/bash
+# Trial: a window of the program waits on a call its database folder leaves
+# unanswered (bench/wait_served_trial: refused at the bound, some 16 s), under
+# Xvfb with a window manager (metacity), driven by xdotool and pinged as a
+# window manager pings (wm_ping.py).
+# Each case prints one line:
+#   ping+close  pings every 100 ms through the wait, WM_DELETE_WINDOW 5 s in:
+#               the longest unanswered ping, and the close taken after the
+#               wait's end, never inside it;
+#   Escape, Tab+Space, Tab+Return, xdotool click (press and release at
+#   once), a 300-ms click: Cancelar taken, and how long after the input;
+#   a click on another program's window lying over Cancelar: not taken (the
+#   wait goes on to its refusal).
+#   wait_served.sh DIR [DISPLAY]
+# BIN names the build folder (build/ of this tree). Prints the verdict last.
+set -u
+dir=$1
+export DISPLAY=${2:-:93}
+here=$(cd "$(dirname "$0")" && pwd)
+bin=${BIN:-$here/../../build}
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+xvfb=$!
+sleep 1
+metacity --replace >"$dir/metacity.log" 2>&1 &
+wm=$!
+trap 'kill $wm $xvfb 2>/dev/null' EXIT
+sleep 1
+now() { date +%s.%N; }
+after() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.2f", b - a}'; }
+failures=0
+
+# Starts the trial's window; sets $program, $log and $win.
+start() { # NAME
+    log=$dir/$1.log
+    QT_QPA_PLATFORM=xcb "$bin/bench/wait_served_trial" "$dir/folder-$1" 30 >"$log" 2>&1 &
+    program=$!
+    win=""
+    for _ in $(seq 1 100); do
+        win=$(xdotool search --onlyvisible --name '^Reridavo Zuvoru$' 2>/dev/null | head -1)
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+}
+# Waits for LINE in the log, up to SECONDS; prints the line.
+seen() { # PATTERN SECONDS
+    for _ in $(seq 1 $(($2 * 20))); do
+        grep -m1 -E "$1" "$log" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+stop() { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; }
+
+# The wait, pinged throughout, asked to close 5 s in.
+start ping
+seen waiting 10 >/dev/null
+/usr/bin/python3 "$here/wm_ping.py" "$win" 17 --close-at 5 >"$dir/ping.out"
+seen closed 10 >/dev/null
+ended=$(grep -m1 -E ' (refused|cancelled|answered)$' "$log" | cut -d' ' -f1)
+closed=$(grep -m1 ' closed$' "$log" | cut -d' ' -f1)
+longest=$(grep -o 'longest unanswered [0-9]*' "$dir/ping.out" | grep -o '[0-9]*$')
+echo "ping+close: $(tail -1 "$dir/ping.out"); wait ended at ${ended:-never} s, window closed at ${closed:-never} s"
+if [ -z "$longest" ] || [ "$longest" -gt 1000 ] || [ -z "$closed" ] || [ -z "$ended" ] ||
+    awk -v c="$closed" -v e="$ended" 'BEGIN {exit !(c < e)}'; then
+    failures=$((failures + 1))
+fi
+stop
+
+# Cancelar taken by INPUT (an xdotool command line run once it is offered).
+cancel_case() { # NAME INPUT...
+    local name=$1
+    shift
+    start "$name"
+    local offered
+    offered=$(seen '^[0-9.]+ cancelar ' 10) || { echo "$name: FAIL Cancelar never offered"; failures=$((failures + 1)); stop; return; }
+    read -r _ _ x y <<<"$offered"
+    sleep 0.5
+    xdotool windowfocus --sync "$win"
+    local sent
+    sent=$(now)
+    INPUT_X=$x INPUT_Y=$y WIN=$win bash -c "$*"
+    if seen ' cancelled$' 3 >/dev/null; then
+        echo "$name: taken within $(after "$sent") s (in the program: $(grep -E ' (input|clicked)$' "$log" | cut -d' ' -f1-2 | paste -sd' '))"
+    else
+        echo "$name: FAIL not taken"
+        failures=$((failures + 1))
+    fi
+    stop
+}
+cancel_case Escape 'xdotool key Escape'
+cancel_case Tab+Space 'xdotool key Tab space'
+cancel_case Tab+Return 'xdotool key Tab Return'
+cancel_case click 'xdotool mousemove $INPUT_X $INPUT_Y click 1'
+cancel_case 300ms-click 'xdotool mousemove $INPUT_X $INPUT_Y mousedown 1 sleep 0.3 mouseup 1'
+
+# Another program's window over Cancelar: its click is that program's.
+start other
+offered=$(seen '^[0-9.]+ cancelar ' 10)
+read -r _ _ x y <<<"$offered"
+/usr/bin/python3 - "$x" "$y" >"$dir/other.out" <<'EOF' &
+import sys, time
+from Xlib import X, display
+screen = display.Display()
+root = screen.screen().root
+w = root.create_window(int(sys.argv[1]) - 100, int(sys.argv[2]) - 50, 200, 100, 0,
+                       screen.screen().root_depth, background_pixel=screen.screen().white_pixel,
+                       override_redirect=True, event_mask=X.ButtonPressMask)
+w.map()
+screen.sync()
+print("mapped", flush=True)
+time.sleep(20)
+EOF
+other=$!
+for _ in $(seq 1 100); do grep -q mapped "$dir/other.out" 2>/dev/null && break; sleep 0.1; done
+sleep 0.5
+xdotool mousemove "$x" "$y" click 1
+if seen ' cancelled$' 2 >/dev/null; then
+    echo "a click on another program's window: FAIL taken as Cancelar"
+    failures=$((failures + 1))
+else
+    echo "a click on another program's window: not taken ($(seen ' refused$' 20 || echo 'no refusal'))"
+fi
+kill $other 2>/dev/null
+stop
+
+[ "$failures" -eq 0 ] && { echo "wait_served: PASS"; exit 0; }
+echo "wait_served: FAIL ($failures)"
+exit 1
