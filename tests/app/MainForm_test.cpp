@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QToolBar>
 #include <chrono>
@@ -45,6 +46,11 @@ class MainWindow : public ::testing::Test {
 protected:
     MainWindow() { window = std::make_unique<TMainForm>(std::make_unique<ListedDatabase>(), run); }
     bool enabled(MainAction command) { return window->action(command)->isEnabled(); }
+    // Closes the study windows while the studies the test made live: a window
+    // closes its study.
+    void closeStudyWindows() {
+        for (QMdiSubWindow* study : window->mdiArea()->subWindowList()) delete study;
+    }
 
     TempFolder temp;
     ScopedEnv config{"RERIDAVO_CONFIG_DIR", temp.path().string()};
@@ -264,6 +270,7 @@ TEST_F(MainWindow, StudyCaptionNamesTheMonthWhenTheShortDateDoes) {
     TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
     EXPECT_EQ(child.windowTitle().toStdString(), "Estudio: Ana García - 31 dic 2026");
     platform::setFormatSettings(before);
+    closeStudyWindows();
 }
 
 // Stale results are updated when a results page is visible, not for the
@@ -290,6 +297,7 @@ TEST_F(MainWindow, AutomaticUpdateRunsOnlyWhereResultsAreShown) {
     EXPECT_TRUE(fixture.study.resultsUpToDate);
     window->updateActions();
     EXPECT_FALSE(enabled(MainAction::StudyUpdateResults));
+    closeStudyWindows();
 }
 
 TEST_F(MainWindow, OptionsAreReadAndStoredInTheMainFormSection) {
@@ -350,6 +358,7 @@ TEST_F(MainWindow, RecorderEventsAddedRefillAndShowTheEventsPage) {
     EXPECT_FALSE(child.isViewVisible(StudyView::Events));
     window->recorderEventsDumped(platform::ModalResult::Yes);
     EXPECT_TRUE(child.isViewVisible(StudyView::Events));
+    closeStudyWindows();
 }
 
 namespace {
