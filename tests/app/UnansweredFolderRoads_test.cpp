@@ -398,10 +398,11 @@ TEST_F(UnansweredFolderRoads, EachActInAStopIsToldInOneBox) {
         const std::vector<ScriptedUserPrompt::Message> boxes = toldSince();
         ASSERT_GE(boxes.size(), before + a.leastBoxes);
         ASSERT_LE(boxes.size(), before + 1);
-        if (boxes.size() > before)
+        if (boxes.size() > before) {
             EXPECT_TRUE(
                 boxes.back().text.starts_with(platform::folderLossText::notAnsweringNow(folder)))
                 << boxes.back().text;
+        }
         EXPECT_TRUE(child->isViewVisible(a.shown));
         EXPECT_FALSE(study.resultsUpToDate);
         EXPECT_TRUE(
