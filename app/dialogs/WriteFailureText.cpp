@@ -8,7 +8,6 @@
 #include "platform/door/HeldFolders.h"
 #include "platform/files/Folders.h"
 #include "platform/numbers/NumberText.h"
-#include "platform/qt/IUserPrompt.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 
@@ -35,6 +34,9 @@ std::string keptText(Road road) {
             return platform::translate(
                 "Los cambios no se guardaron: el estudio se conserva como se guardó la última "
                 "vez.");
+        case Road::ResultsUpdate:
+            return platform::translate(
+                "Los resultados no se actualizaron. Vuelva a intentarlo en un momento.");
         case Road::Deletion:
             return platform::translate(
                 "El estudio no se terminó de borrar: si sigue en la lista, bórrelo de nuevo.");
@@ -78,24 +80,32 @@ std::string leftText(const std::vector<int>& left) {
         {numbers});
 }
 
-// The road's texts with what it keeps after `error`, and what it `left`.
+// The road's texts with what it keeps after `error`, and what it `left`. A
+// study edit that the folder refused as out of reach keeps its changes in
+// the windows, as the refusal's own words say: that it kept the study as
+// last saved would read as the changes given up.
 platform::ErrorTexts roadTexts(const std::exception& error, Road road,
                                const platform::ErrorTexts& texts, const std::string& left) {
     const bool lost = dynamic_cast<const platform::EFolderNotHeld*>(&error) != nullptr;
-    std::string kept = lost ? keptOutside(road) : keptText(road);
+    const bool unreachable = dynamic_cast<const platform::EFolderUnreachable*>(&error) != nullptr;
+    std::string kept = lost                                     ? keptOutside(road)
+                       : unreachable && road == Road::StudyEdit ? std::string()
+                                                                : keptText(road);
     if (!lost && !left.empty()) kept += (kept.empty() ? "" : "\n\n") + left;
     return {texts.prefix, texts.unknown, kept};
 }
 
-// A folder that does not answer, met by a road that makes a study: the
-// refusal's own text says that nothing was written there, which is not so
-// once the road began its study; the folder, that it does not answer, and
-// what the road kept are said instead.
-std::optional<std::string> refusedMaking(const std::exception& error, Road road,
-                                         const std::string& kept) {
+// A folder that does not answer, met by a road that makes a study or
+// updates the results: the refusal's own text says that nothing was written
+// there, which is not so once the road began its study, and that the
+// changes are still in the windows, unsaved, which is no matter of an
+// update that saves nothing the user made; the folder, that it does not
+// answer, and what the road kept are said instead.
+std::optional<std::string> refusedInRoadsWords(const std::exception& error, Road road,
+                                               const std::string& kept) {
     const auto* refused = dynamic_cast<const platform::EFolderUnreachable*>(&error);
-    if (refused == nullptr ||
-        (road != Road::NewStudy && road != Road::Import && road != Road::Restore))
+    if (refused == nullptr || (road != Road::NewStudy && road != Road::Import &&
+                               road != Road::Restore && road != Road::ResultsUpdate))
         return std::nullopt;
     return platform::folderLossText::notAnsweringNow(*refused) + "\n\n" + kept;
 }
@@ -130,7 +140,8 @@ std::string text(const std::exception& error, Road road, const platform::ErrorTe
                  const std::vector<int>& left) {
     return asTheLoss(error, [&](const std::exception& told) {
         const platform::ErrorTexts shown = roadTexts(told, road, texts, leftText(left));
-        return refusedMaking(told, road, shown.kept).value_or(platform::errorText(told, shown));
+        return refusedInRoadsWords(told, road, shown.kept)
+            .value_or(platform::errorText(told, shown));
     });
 }
 
@@ -138,8 +149,9 @@ void show(const std::exception& error, Road road, const platform::ErrorTexts& te
           const std::vector<int>& left) {
     asTheLoss(error, [&](const std::exception& told) {
         const platform::ErrorTexts shown = roadTexts(told, road, texts, leftText(left));
-        if (const std::optional<std::string> refused = refusedMaking(told, road, shown.kept))
-            platform::userPrompt().error(*refused);
+        if (const std::optional<std::string> refused = refusedInRoadsWords(told, road, shown.kept))
+            platform::tellRefusal(dynamic_cast<const platform::EFolderUnreachable&>(told),
+                                  *refused);
         else
             platform::showError(told, shown);
     });

@@ -22,12 +22,15 @@ namespace writeFailure {
 
 // The roads, each keeping something else when the drive is full.
 // UntouchedDeletion: a deletion that failed before it removed anything.
+// ResultsUpdate: the study's results brought up to date (F5), which saves
+// nothing the user made.
 enum class Road {
     NewStudy,
     Import,
     Opening,
     Processing,
     StudyEdit,
+    ResultsUpdate,
     Deletion,
     UntouchedDeletion,
     Restore
@@ -41,9 +44,12 @@ void checkHeldNow();
 
 // The user's text for `error`, translated, with the studies the road `left`
 // unfinished for the next start to take out (told unless the folder was
-// lost). A road that makes studies (NewStudy, Import, Restore) and met a
-// folder that does not answer (platform::EFolderUnreachable) says so, and
-// what it kept, without the refusal's own words on what was written.
+// lost). A road that makes studies (NewStudy, Import, Restore) or updates
+// the results (ResultsUpdate) and met a folder that does not answer
+// (platform::EFolderUnreachable) says so, and what it kept, without the
+// refusal's own words on what was written; a study edit refused so is told
+// in the refusal's own words alone, which say what is so (nothing written
+// there, the changes still in the windows, unsaved).
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts,
                  const std::vector<int>& left = {});
 

@@ -27,7 +27,7 @@ constexpr std::array kStudyViewRows = std::to_array<StudyViewRow>({
     {V::HRV, "hrv", A::ShowHRV, P::PageArea, true, true},
     {V::QT, "qt", A::ShowQT, P::PageArea, true, true},
     {V::Report, "report", A::ShowReport, P::PageArea, false, false},
-    {V::DataView, "dataView", std::nullopt, P::BesideConclusion, false, false},
+    {V::DataView, "dataView", std::nullopt, P::BesideConclusion, false, true},
 });
 
 // The ring steps by command through the page area.

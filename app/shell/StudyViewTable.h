@@ -23,7 +23,7 @@ struct StudyViewRow {
     std::optional<MainAction> command;  // the command that shows and hides it
     ViewPanel panel;
     bool inRing;      // stepped through by "Vista siguiente" / "Vista anterior"
-    bool autoUpdate;  // showing it brings stale results up to date
+    bool autoUpdate;  // showing it brings stale results up to date (it shows results)
 };
 
 // The table of the study window's views, one row per view in StudyView order

@@ -93,6 +93,7 @@ void TMDIChild::createPages(const TStudyPageRegistry& pages) {
     // The summary sits at the right of the conclusion page.
     panelView->layout()->removeWidget(page(StudyView::DataView).widget());
     panelView->layout()->addWidget(page(StudyView::DataView).widget());
+    page(StudyView::DataView).widget()->installEventFilter(this);
 }
 
 TStudyPage& TMDIChild::page(StudyView view) const { return *studyPages.at(view); }
@@ -179,25 +180,34 @@ std::string TMDIChild::resultsNotice() const {
 }
 
 // The page stays the view shown (its command checked, its results brought
-// up to date as it asks), under the notice.
+// up to date as it asks), under the notice; beside the conclusion, only the
+// summary is covered, the conclusion's editor left to type in.
 void TMDIChild::coverResultsPage() {
     const bool unreadable = !unreadableResults->text().isEmpty();
+    summaryCovered = false;
     bool covered = false;
     for (const StudyViewRow& row : StudyViewTable::rows()) {
-        if (row.panel != ViewPanel::PageArea) continue;
+        if (row.panel != ViewPanel::PageArea && row.panel != ViewPanel::BesideConclusion) continue;
         QWidget* shown = page(row.view).widget();
         const bool cover = unreadable && row.autoUpdate;
         shown->setEnabled(!cover);
-        covered = covered || (cover && !shown->isHidden());
+        if (!cover || !isViewVisible(row.view)) continue;
+        covered = true;
+        summaryCovered = row.panel == ViewPanel::BesideConclusion;
     }
-    unreadableResults->setGeometry(panelView->rect());
+    placeResultsNotice();
     unreadableResults->setVisible(covered);
     if (covered) unreadableResults->raise();
 }
 
+// A page fills the page area; the summary is laid out beside the conclusion.
+void TMDIChild::placeResultsNotice() {
+    unreadableResults->setGeometry(summaryCovered ? page(StudyView::DataView).widget()->geometry()
+                                                  : panelView->rect());
+}
+
 bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panelView && event->type() == QEvent::Resize)
-        unreadableResults->setGeometry(panelView->rect());
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move) placeResultsNotice();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -226,8 +236,14 @@ bool TMDIChild::isViewVisible(StudyView view) const {
         case ViewPanel::PageArea:
             return !panelView->isHidden() && !page(view).widget()->isHidden();
         case ViewPanel::BesideConclusion:
-            break;
+            return isViewVisible(StudyView::Conclusion) && !page(view).widget()->isHidden();
     }
+    return false;
+}
+
+bool TMDIChild::showsResults() const {
+    for (const StudyViewRow& row : StudyViewTable::rows())
+        if (row.autoUpdate && isViewVisible(row.view)) return true;
     return false;
 }
 
@@ -315,6 +331,7 @@ void TMDIChild::pageEvent(StudyView view, TPageEvent event) {
                 .widget()
                 ->setVisible(conclusion != nullptr && conclusion->isDataButtonDown());
             refillSummary();
+            coverResultsPage();
             break;
         }
     }

@@ -48,13 +48,17 @@ public:
     // beside the conclusion page (StudyViewTable's panel column).
     void showView(StudyView view);
     void hideView(StudyView view);
+    // The summary is visible while the conclusion page shows it.
     bool isViewVisible(StudyView view) const;
+    // Whether a view that shows results (StudyViewTable's autoUpdate
+    // column) is visible: its results are to be brought up to date.
+    bool showsResults() const;
 
     // The study's results could not be read because `folder` did not
-    // answer: the pages that show them (StudyViewTable's autoUpdate column)
-    // are covered by a notice that says so (translated) and take no input,
-    // never showing results that are not the study's, until showResultsRead
-    // once they were read.
+    // answer: the pages that show them (StudyViewTable's autoUpdate column,
+    // the summary beside the conclusion too) are covered by a notice that
+    // says so (translated) and take no input, never showing results that
+    // are not the study's, until showResultsRead once they were read.
     void showResultsUnreadable(const std::filesystem::path& folder);
     void showResultsRead();
     // What covers the pages of results; empty while they are shown.
@@ -105,6 +109,7 @@ private:
     void moveStripToTime(StudyView view);
     void closeStudy();
     void coverResultsPage();
+    void placeResultsNotice();
 
     THolterDatabase& database;
     THolterStudy* boundStudy = nullptr;
@@ -114,7 +119,8 @@ private:
     QWidget* panelView;
     QWidget* panelECG;
     QWidget* panelData;
-    QLabel* unreadableResults;  // over the page area, shown by coverResultsPage
+    QLabel* unreadableResults;    // over a page of results, shown by coverResultsPage
+    bool summaryCovered = false;  // the notice covers the summary, not a page
     std::map<StudyView, std::unique_ptr<TStudyPage>> studyPages;
     int ecgHeight = 198;
 };

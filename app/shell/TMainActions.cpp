@@ -305,7 +305,7 @@ const std::vector<TViewCommand>& TMainActions::viewCommands() {
     static const std::vector<TViewCommand> commands = [] {
         std::vector<TViewCommand> shown;
         for (const StudyViewRow& row : StudyViewTable::rows())
-            if (row.command) shown.push_back({*row.command, row.view, row.autoUpdate});
+            if (row.command) shown.push_back({*row.command, row.view});
         return shown;
     }();
     return commands;

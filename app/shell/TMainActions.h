@@ -71,7 +71,6 @@ struct TCommandRow {
 struct TViewCommand {
     MainAction action;
     StudyView view;
-    bool autoUpdate;
 };
 
 // One entry of a menu or of the toolbar: a command (on a menu optionally

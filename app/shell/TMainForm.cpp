@@ -268,17 +268,20 @@ void TMainForm::storeOptions() {
     storedOptions = now;
 }
 
-void TMainForm::onCommand(MainAction command, void (TMainForm::*handler)()) {
+void TMainForm::onCommand(MainAction command, void (TMainForm::*handler)(),
+                          writeFailure::Road road) {
     connect(action(command), &QAction::triggered, this,
-            [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+            [this, handler, road] { runCommand([this, handler] { (this->*handler)(); }, road); });
 }
 
 // A command that writes changes the open study or the settings kept in the
-// database: a full drive is told with what that keeps.
-void TMainForm::runCommand(const std::function<void()>& body) {
+// database: a full drive is told with what that keeps. The user acts again:
+// refusals told before are told again.
+void TMainForm::runCommand(const std::function<void()>& body, writeFailure::Road road) {
     refusalTold.clear();
     updateCancelled = false;
-    writeFailure::guard(body, writeFailure::Road::StudyEdit);
+    refusalsSeen = platform::toldRefusals().count;
+    writeFailure::guard(body, road);
     updateActions();
 }
 
@@ -286,7 +289,8 @@ void TMainForm::connectCommands() {
     onCommand(MainAction::FileOpen, &TMainForm::FileOpenExecute);
     onCommand(MainAction::StudyReprocess, &TMainForm::StudyReprocessExecute);
     onCommand(MainAction::StudyRecalcST, &TMainForm::StudyRecalcSTExecute);
-    onCommand(MainAction::StudyUpdateResults, &TMainForm::StudyUpdateResultsExecute);
+    onCommand(MainAction::StudyUpdateResults, &TMainForm::StudyUpdateResultsExecute,
+              writeFailure::Road::ResultsUpdate);
     onCommand(MainAction::ActionNextView, &TMainForm::ActionNextViewExecute);
     onCommand(MainAction::ActionPreviousView, &TMainForm::ActionPreviousViewExecute);
     onCommand(MainAction::HelpAbout, &TMainForm::HelpAboutExecute);
@@ -370,32 +374,51 @@ void TMainForm::updateActions() {
     if (!platform::isModalDialogShown()) unsavedWorkNotice::tell();
 }
 
-// Stale results are brought up to date while a page that shows them is
-// visible, once per staleness, never inside another update or under a modal
-// dialog.
+// Stale results are brought up to date while a page that shows them (or the
+// summary beside the conclusion) is visible, once per staleness, never
+// inside another update or under a modal dialog.
 void TMainForm::autoUpdate(TMDIChild& child) {
+    noteRefusalsTold(child);
     THolterStudy* study = child.study();
     if (updating || updateCancelled || platform::isModalDialogShown() || study == nullptr ||
         study->resultsUpToDate || !action(MainAction::ConfigAutoUpdateResults)->isChecked())
         return;
-    bool wanted = false;
-    for (const TViewCommand& view : TMainActions::viewCommands())
-        wanted = wanted || (view.autoUpdate && action(view.action)->isChecked());
-    if (!wanted) return;
-    // One box for a refused run until the user acts again: meanwhile the
-    // pages say that their results cannot be read, and the run is tried
-    // again, untold, once the folder answers.
-    const bool untold = !refusalTold.empty() && !child.resultsNotice().empty();
-    if (untold && !platform::heldFolders::answersNow(refusalTold)) return;
+    if (!child.showsResults()) return;
+    // One box for the user's act: once a refusal of the folder was told (of
+    // this run, or of a read the act made), the pages say that their results
+    // cannot be read, and the run is tried again, untold, once the folder
+    // answers.
+    if (!refusalTold.empty() && !platform::heldFolders::answersNow(refusalTold)) {
+        if (child.resultsNotice().empty()) child.showResultsUnreadable(refusalTold);
+        return;
+    }
+    const bool untold = !refusalTold.empty();
     updating = true;
-    platform::guardSlot([this, study, untold] {
-        try {
-            updateResults(*study);
-        } catch (const platform::EFolderUnreachable&) {
-            if (!untold) throw;
-        }
-    });
+    writeFailure::guard(
+        [this, study, untold] {
+            try {
+                updateResults(*study);
+            } catch (const platform::EFolderUnreachable&) {
+                if (!untold) throw;
+            }
+        },
+        writeFailure::Road::ResultsUpdate);
     updating = false;
+}
+
+// A refusal told since the last look (a click in a page whose read was
+// refused) is one the pass does not tell again; a folder told about that
+// answers again, with no page saying that its results cannot be read, is
+// told about again.
+void TMainForm::noteRefusalsTold(const TMDIChild& child) {
+    const platform::ToldRefusals told = platform::toldRefusals();
+    if (told.count != refusalsSeen) {
+        refusalsSeen = told.count;
+        refusalTold = told.folder;
+    }
+    if (!refusalTold.empty() && child.resultsNotice().empty() &&
+        platform::heldFolders::answersNow(refusalTold))
+        refusalTold.clear();
 }
 
 void TMainForm::viewCommand(StudyView view) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/WriteFailureText.h"
 #include "app/roads/TStudyRoads.h"
 #include "app/shell/MainAction.h"
 #include "app/shell/TClosingSave.h"
@@ -40,11 +41,12 @@ class THolterStudy;
 // the study windows and the chooser. The action states come from one update
 // pass (updateActions), run by a timer and after every command; the pass
 // also starts the automatic results update, which never re-enters and never
-// runs while a modal dialog is up; once a refusal of it was told (the folder
-// did not answer) it is tried again only once the folder answers, and told
-// again only after the user's next command. Commands whose dialogs live
-// elsewhere are plugged in with setCommand. No exception leaves a command:
-// each is shown through the message service. UI thread only.
+// runs while a modal dialog is up; once a refusal of the folder was told (of
+// the update, or of a read the user's act made) it is tried again only once
+// the folder answers, and told again only after the user's next command: one
+// box per act. Commands whose dialogs live elsewhere are plugged in with
+// setCommand. No exception leaves a command: each is shown through the
+// message service. UI thread only.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -134,8 +136,10 @@ private:
     std::vector<TClosingSave::OpenStudy> openStudies() const;
     void connectCommands();
     void addMenuCommand(QMenu& menu, const TLayoutEntry& entry);
-    void onCommand(MainAction command, void (TMainForm::*handler)());
-    void runCommand(const std::function<void()>& body);
+    void onCommand(MainAction command, void (TMainForm::*handler)(),
+                   writeFailure::Road road = writeFailure::Road::StudyEdit);
+    void runCommand(const std::function<void()>& body,
+                    writeFailure::Road road = writeFailure::Road::StudyEdit);
     void viewCommand(StudyView view);
     void reportCommand(TMDIChild::Command command);
     void pluggedCommand(MainAction command);
@@ -143,6 +147,7 @@ private:
     void stepViewRing(TViewRing::Step (*step)(const TViewRing::IsVisible&));
     void placeProgressPanel();
     void autoUpdate(TMDIChild& child);
+    void noteRefusalsTold(const TMDIChild& child);
     void analyze(THolterStudy& study);
     TMDIChild* windowOf(const THolterStudy& study) const;
     void setEnabled(MainAction command, bool enabled);
@@ -160,14 +165,17 @@ private:
     std::unique_ptr<TFormOpenStudy> studyChooser;
     std::filesystem::path helpFilePath;
     bool updating = false;  // an automatic update runs
-    // The folder whose refusal of a run was told since the user's last
-    // command, empty when none was: automatic updates of results that could
-    // not be read are tried again only once it answers, and their refusals
-    // are not told again.
+    // The folder whose refusal was told since the user's last command (of a
+    // run, or of a read a click in a page made), empty when none was or it
+    // answered again before a run was refused: automatic updates are tried
+    // again only once it answers, and their refusals are not told again.
     std::filesystem::path refusalTold;
     // Whether the user gave a run up (the notice's Cancelar) since their
     // last command: no automatic update runs again until they ask.
     bool updateCancelled = false;
+    // How many refusals the message service had told when last looked at
+    // (platform::toldRefusals).
+    unsigned long long refusalsSeen = 0;
     // The options as this window last stored them: Exit stores them, and
     // the window's end stores them again only when they changed since.
     struct StoredOptions {

@@ -10,6 +10,12 @@
 
 namespace platform {
 
+namespace {
+
+ToldRefusals told;  // the window's thread only
+
+}  // namespace
+
 bool guardSlot(const std::function<void()>& body, const ErrorTexts& texts) {
     try {
         body();
@@ -35,9 +41,20 @@ std::string errorText(const std::exception& error, const ErrorTexts& texts) {
 void showError(const std::exception& error, const ErrorTexts& texts) {
     if (const auto* lost = dynamic_cast<const EFolderNotHeld*>(&error))
         folderLossTeller::tell({lost->folder(), lost->loss()}, errorText(error, texts));
+    else if (const auto* refused = dynamic_cast<const EFolderUnreachable*>(&error))
+        tellRefusal(*refused, errorText(error, texts));
     else
         userPrompt().error(errorText(error, texts));
 }
+
+// Counted before its box: the box's own event loop may run work that would
+// be refused again.
+void tellRefusal(const EFolderUnreachable& refused, const std::string& text) {
+    told = {told.count + 1, refused.folder()};
+    userPrompt().error(text);
+}
+
+ToldRefusals toldRefusals() { return told; }
 
 void showCaughtError(const ErrorTexts& texts) {
     try {

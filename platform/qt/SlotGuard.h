@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -44,6 +45,23 @@ void showError(const std::exception& error, const ErrorTexts& texts);
 // Shows the exception being handled as guardSlot does; only inside a catch
 // block (for a boundary that cannot run its body as a std::function).
 void showCaughtError(const ErrorTexts& texts);
+
+class EFolderUnreachable;
+
+// Shows `text`, the user's words for `refused`, as an error box, counted
+// among the refusals told (showError tells refusals so).
+void tellRefusal(const EFolderUnreachable& refused, const std::string& text);
+
+// The refusals of a folder that cannot be reached right now
+// (EFolderUnreachable) told so far (tellRefusal), counted, and the folder
+// of the last: for a window whose own work would wait on that folder again,
+// so that it tells no second box of the user's one act (a click in a page
+// refused, then the results update that follows it).
+struct ToldRefusals {
+    unsigned long long count = 0;
+    std::filesystem::path folder;
+};
+ToldRefusals toldRefusals();
 
 // The member function `slot` of `receiver` as a callable for QObject::connect
 // that runs it behind guardSlot, taking the same arguments as the slot (so a

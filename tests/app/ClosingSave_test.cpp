@@ -29,6 +29,7 @@
 #include "model/TBeatClassification.h"
 #include "model/THolterStudy.h"
 #include "platform/Log.h"
+#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
@@ -108,7 +109,8 @@ protected:
     int windowsOpen() const { return static_cast<int>(window->mdiArea()->subWindowList().size()); }
 
     TempDatabase data;
-    LosableFolder held{data.db->databaseFolder()};
+    const fs::path folder = data.db->databaseFolder();
+    LosableFolder held{folder};
     const platform::folderLossTeller::ScopedRun lossRun;
     const platform::unsavedWork::Keeping keeping;
     RetryPrompt prompt{held};
@@ -366,7 +368,9 @@ TEST_F(ClosingSave, ASignalDuringAWaitHidesEveryWindowAndLogsWhatTheFolderDidNot
 // The study data edited (Peso, Observaciones) and accepted while the folder
 // does not answer, the save refused at once or given up at the notice's
 // Cancelar: nothing is written, and what was not written stays a change of
-// the study, as any unsaved edit. Closing the study or Exit while the
+// the study, as any unsaved edit; the one box says so (nothing written
+// there, the changes still in the windows after Cancelar), never that the
+// study is kept as last saved. Closing the study or Exit while the
 // folder still does not answer asks, naming it (Cancelar keeps the window
 // and the edit), and saves it once the folder answers; a signal saves it,
 // or names it in the log while the folder does not answer.
@@ -408,6 +412,9 @@ TEST_F(ClosingSave, AStudyDataSaveThatWroteNothingLeavesAnUnsavedChange) {
             platform::heldFolders::setWaitWatcher({});
             EXPECT_EQ(cancelled, givenUp);
             EXPECT_EQ(prompt.messages().size(), told + 1) << "the refusal told";
+            EXPECT_EQ(prompt.messages().back().text,
+                      givenUp ? platform::folderLossText::cancelled(folder)
+                              : platform::folderLossText::unreachable(folder));
             EXPECT_EQ(readWholeFile(studyFile).find(comments), std::string::npos);
             EXPECT_EQ(window->unsavedChanges(), std::vector<std::string>{named});
 

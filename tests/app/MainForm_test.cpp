@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QToolBar>
 #include <chrono>
@@ -45,6 +46,11 @@ class MainWindow : public ::testing::Test {
 protected:
     MainWindow() { window = std::make_unique<TMainForm>(std::make_unique<ListedDatabase>(), run); }
     bool enabled(MainAction command) { return window->action(command)->isEnabled(); }
+    // Closes the study windows while the studies the test made live: a window
+    // closes its study.
+    void closeStudyWindows() {
+        for (QMdiSubWindow* study : window->mdiArea()->subWindowList()) delete study;
+    }
 
     TempFolder temp;
     ScopedEnv config{"RERIDAVO_CONFIG_DIR", temp.path().string()};
@@ -281,6 +287,7 @@ TEST_F(MainWindow, StudyCaptionNamesTheMonthWhenTheShortDateDoes) {
     TMDIChild& child = window->openStudyWindow(fixture.study, nullptr);
     EXPECT_EQ(child.windowTitle().toStdString(), "Estudio: Ana García - 31 dic 2026");
     platform::setFormatSettings(before);
+    closeStudyWindows();
 }
 
 // Stale results are updated when a results page is visible, not for the
@@ -307,6 +314,7 @@ TEST_F(MainWindow, AutomaticUpdateRunsOnlyWhereResultsAreShown) {
     EXPECT_TRUE(fixture.study.resultsUpToDate);
     window->updateActions();
     EXPECT_FALSE(enabled(MainAction::StudyUpdateResults));
+    closeStudyWindows();
 }
 
 // An automatic update of results that the user cancelled is not run again
@@ -389,6 +397,7 @@ TEST_F(MainWindow, RecorderEventsAddedRefillAndShowTheEventsPage) {
     EXPECT_FALSE(child.isViewVisible(StudyView::Events));
     window->recorderEventsDumped(platform::ModalResult::Yes);
     EXPECT_TRUE(child.isViewVisible(StudyView::Events));
+    closeStudyWindows();
 }
 
 namespace {

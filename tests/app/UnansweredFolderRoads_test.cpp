@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
@@ -20,15 +22,16 @@
 #include "app/dialogs/TFormStudyOrganizer.h"
 #include "app/pages/TFrameArrhythmiaPage.h"
 #include "app/pages/TStudyPageRegistry.h"
+#include "app/shell/ReviewPages.h"
+#include "app/shell/StudyViewTable.h"
 #include "app/shell/TFrameHome.h"
 #include "app/shell/THoldAnswerWait.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TMainForm.h"
-#include "model/TBeat.h"
-#include "model/TBeatClassification.h"
-#include "model/TBeatList.h"
+#include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
 #include "platform/door/FolderLossText.h"
+#include "platform/qt/GuardedApplication.h"
 #include "platform/qtcore/QtText.h"
 #include "support/AppFixtures.h"
 #include "support/qt/ScriptedModalRunner.h"
@@ -89,6 +92,28 @@ public:
     std::function<void()> atQuestion;
 };
 
+// A key pressed in `widget`, delivered as the program's application
+// delivers it: behind its last exception boundary, which tells a refusal
+// no handler caught.
+void pressKey(QWidget& widget, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    platform::GuardedApplication::deliver(*qApp, &widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    platform::GuardedApplication::deliver(*qApp, &widget, &release);
+}
+
+// The same for a click of the left button at the middle of `widget`.
+void clickMiddle(QWidget& widget) {
+    const QPointF at = QRectF(widget.rect()).center();
+    const QPointF global = widget.mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    platform::GuardedApplication::deliver(*qApp, &widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    platform::GuardedApplication::deliver(*qApp, &widget, &release);
+}
+
 // A database with a processed study whose folder is held, the window's
 // thread routed and its waits shown as the program does (THoldAnswerWait),
 // and whose folder stops answering at the test's word: every call there
@@ -139,6 +164,18 @@ protected:
         EXPECT_EQ(boxes[0].text, platform::folderLossText::unreachable(folder) +
                                      (kept.empty() ? "" : "\n\n" + kept));
     }
+    // The main window over the database, shown, with a study of `beats`
+    // beats (TempDatabase::addStudyWithEarlyPairs) open in its study window;
+    // null when it did not open.
+    TMDIChild* openWithEarlyPairs(int beats = 290) {
+        const int number = data.addStudyWithEarlyPairs(beats);
+        mainWindow = std::make_unique<TMainForm>(std::move(data.db), run);
+        mainWindow->resize(1000, 700);
+        mainWindow->show();
+        if (!QTest::qWaitForWindowExposed(mainWindow.get())) return nullptr;
+        mainWindow->openStudyNumber(number);
+        return mainWindow->activeChild();
+    }
     // A call of the road was held there, none of the window's thread, and
     // its window was painted with the notice of the wait while it waited.
     void expectTheWindowServed(const NoticeWitness& witness, int paintedBefore = 0) {
@@ -158,6 +195,10 @@ protected:
     std::size_t told = 0;
     std::vector<std::string> windowsCalls;
     int callsHeld = 0;
+    ScriptedRun run;
+    // Made by openWithEarlyPairs; it goes once the folder answers again,
+    // before the folder's hold.
+    std::unique_ptr<TMainForm> mainWindow;
 };
 
 // Opening a study from the chooser while the folder does not answer: one
@@ -168,7 +209,6 @@ protected:
 // what the processing road keeps.
 TEST_F(UnansweredFolderRoads, OpeningAStudyFromTheChooserIsRefusedOnceAndOpensLater) {
     const int acquired = data.addStudy(THolterStudy::ACQUIRED_STUDY, 5);
-    ScriptedRun run;
     TMainForm window(std::move(data.db), run);
     window.resize(640, 480);
     window.show();
@@ -226,8 +266,10 @@ TEST_F(UnansweredFolderRoads, OpeningAStudyFromTheChooserIsRefusedOnceAndOpensLa
 // read and takes no input (never the results of before the edit), and the
 // start page stays hidden under the study window. The update passes that
 // follow (the window's timer) tell nothing more and call nothing there;
-// the user's F5 asks again, told in one box more. Once the folder answers,
-// the page shows the edit's results by itself.
+// the user's F5 asks again, told in one box more, which says that the
+// results were not updated and nothing of changes not saved (F5 saves
+// nothing the user made). Once the folder answers, the page shows the
+// edit's results by itself.
 TEST_F(UnansweredFolderRoads, AResultsPageThatCannotBeReadSaysSoOnceAndFillsOnceTheFolderAnswers) {
     TStudyPageRegistry& pages = TStudyPageRegistry::instance();
     pages.add(StudyView::Arrhythmia, [](QWidget* parent, IStudyPageEvents& events) {
@@ -235,38 +277,9 @@ TEST_F(UnansweredFolderRoads, AResultsPageThatCannotBeReadSaysSoOnceAndFillsOnce
     });
     const std::shared_ptr<void> registered(
         nullptr, [&pages](void*) { pages.remove(StudyView::Arrhythmia); });
-    // More beats than the beat list holds read at once (a run reads its
-    // first ones again from the folder): normal beats at 75 bpm in class 1,
-    // with an early pair every ten beats in class 2.
-    const int withBeats = data.addStudy(THolterStudy::PROCESSED_STUDY, 300);
-    {
-        THolterStudy* made = data.db->openStudy(withBeats);
-        made->classification->createClass(1);
-        made->classification->createClass(2);
-        double time = 1.0;
-        for (int i = 0; i < 290; ++i) {
-            const bool early = i % 10 == 5 || i % 10 == 6;
-            const double rr = early ? 0.45 : 0.8;
-            time += rr;
-            TBeat beat;
-            beat.time = time;
-            beat.duration = 0.1;
-            beat.setValue(TBeat::RR, rr);
-            beat.setValue(TBeat::REFERENCE_RR, 0.8);
-            beat.setValue(TBeat::HEART_RATE, 75.0);
-            made->classification->getClass(early ? 2 : 1)->addBeat(made->beats->addBeat(beat));
-        }
-        data.db->saveStudy(made);
-        data.db->closeStudy(made);
-    }
-    ScriptedRun run;
-    TMainForm window(std::move(data.db), run);
-    window.resize(800, 600);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.openStudyNumber(withBeats);
-    TMDIChild* child = window.activeChild();
+    TMDIChild* child = openWithEarlyPairs();
     ASSERT_NE(child, nullptr);
+    TMainForm& window = *mainWindow;
     THolterStudy& study = *child->study();
     // The arrhythmia page's tree: the only tree of the window.
     const QTreeWidget* page = child->findChild<QTreeWidget*>();
@@ -312,8 +325,12 @@ TEST_F(UnansweredFolderRoads, AResultsPageThatCannotBeReadSaysSoOnceAndFillsOnce
     EXPECT_EQ(hung->callsHeld(), callsBefore);
     EXPECT_TRUE(window.home()->isHidden());
 
+    const std::string notUpdated =
+        "Los resultados no se actualizaron. Vuelva a intentarlo en un momento.";
     window.action(MainAction::StudyUpdateResults)->trigger();
     expectRefusalsTold(2);
+    EXPECT_EQ(toldSince().back().text,
+              platform::folderLossText::notAnsweringNow(folder) + "\n\n" + notUpdated);
     EXPECT_TRUE(noticeShown());
 
     answerAgain();
@@ -325,6 +342,85 @@ TEST_F(UnansweredFolderRoads, AResultsPageThatCannotBeReadSaysSoOnceAndFillsOnce
     EXPECT_TRUE(child->isViewVisible(StudyView::Arrhythmia));
     EXPECT_NE(treeTexts(), beforeTheEdit);
     EXPECT_EQ(toldSince().size(), 2u) << "nothing more told";
+}
+
+// The average page shows a beat clicked in the strip, and a class edit (a
+// class of early pairs made ventricular, as the strip's menu makes it)
+// leaves the results out of date as the folder stops answering, as a
+// stopped local disk leaves it (its hold unconfirmed, every call there
+// held). Each act of the user is then told in one box, never a second for
+// the results update that follows it: a beat clicked in the strip, F8 to
+// the arrhythmia page, F7 back to the average page (whose beat is read
+// again), the strip moved to its end. Once the folder answers, the results
+// are brought up to date, untold.
+TEST_F(UnansweredFolderRoads, EachActInAStopIsToldInOneBox) {
+    TStudyPageRegistry& pages = TStudyPageRegistry::instance();
+    registerReviewPages(pages);
+    const std::shared_ptr<void> registered(nullptr, [&pages](void*) {
+        for (const StudyViewRow& row : StudyViewTable::rows()) pages.remove(row.view);
+    });
+    // More beats than any reading keeps in memory.
+    TMDIChild* child = openWithEarlyPairs(20000);
+    ASSERT_NE(child, nullptr);
+    TMainForm& window = *mainWindow;
+    THolterStudy& study = *child->study();
+    auto* strip = child->findChild<TLinearEcgDisplay*>();
+    ASSERT_NE(strip, nullptr);
+    window.action(MainAction::ShowAverage)->trigger();
+    clickMiddle(*strip);
+    ASSERT_TRUE(study.resultsUpToDate);
+    ASSERT_TRUE(toldSince().empty());
+
+    study.reclassifyClass(2, "V");
+    stopAnswering();
+    held.fallSilentAfter(0, kHungBound);
+    // The strip's end may be drawn from what the earlier acts read: a
+    // refused drawing says so in the strip, a refused read in a box.
+    const struct {
+        const char* act;
+        std::function<void()> make;
+        StudyView shown;
+        std::size_t leastBoxes;
+    } acts[] = {
+        {"a beat clicked in the strip", [&] { clickMiddle(*strip); }, StudyView::Average, 1},
+        {"F8", [&] { window.action(MainAction::ActionPreviousView)->trigger(); },
+         StudyView::Arrhythmia, 1},
+        {"F7", [&] { window.action(MainAction::ActionNextView)->trigger(); }, StudyView::Average,
+         1},
+        {"the strip moved to its end (End)", [&] { pressKey(*strip, Qt::Key_End); },
+         StudyView::Average, 0},
+    };
+    for (const auto& a : acts) {
+        SCOPED_TRACE(a.act);
+        // Counted without a pass of the timer, which would run the update
+        // before the act.
+        const std::size_t before = prompt.messages().size() - told;
+        a.make();
+        // The passes of the window's timer.
+        for (int pass = 0; pass < 5; ++pass) window.updateActions();
+        const std::vector<ScriptedUserPrompt::Message> boxes = toldSince();
+        ASSERT_GE(boxes.size(), before + a.leastBoxes);
+        ASSERT_LE(boxes.size(), before + 1);
+        if (boxes.size() > before) {
+            EXPECT_TRUE(
+                boxes.back().text.starts_with(platform::folderLossText::notAnsweringNow(folder)))
+                << boxes.back().text;
+        }
+        EXPECT_TRUE(child->isViewVisible(a.shown));
+        EXPECT_FALSE(study.resultsUpToDate);
+        EXPECT_TRUE(
+            child->resultsNotice().starts_with(platform::folderLossText::notAnsweringNow(folder)))
+            << "never the results of before the edit";
+    }
+
+    const std::size_t told = toldSince().size();
+    answerAgain();
+    held.answerAgain();
+    ASSERT_TRUE(QTest::qWaitFor([child] { return child->resultsNotice().empty(); }, 60000));
+    EXPECT_TRUE(study.resultsUpToDate);
+    EXPECT_EQ(toldSince().size(), told) << "nothing more told";
+    EXPECT_TRUE(child->parentWidget()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The study organizer over the database, shown.

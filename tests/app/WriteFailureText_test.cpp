@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedEnv.h"
@@ -56,6 +58,28 @@ TEST(WriteFailureText, AFailureWhoseFolderALookNowFindsLostIsToldAsTheLoss) {
     EXPECT_EQ(writeFailure::text(failure, Road::Processing, {"Error: ", {}}),
               writeFailure::text(loss, Road::Processing, {"Error: ", {}}));
     EXPECT_THROW(writeFailure::checkHeldNow(), platform::EFolderNotHeld);
+}
+
+// A folder that does not answer, or whose wait the user gave up at
+// Cancelar: a study edit is told in the refusal's own words alone (nothing
+// written there; after Cancelar, the changes still in the windows,
+// unsaved), never that the study is kept as last saved; the results update
+// (F5), which saves nothing the user made, says that the results were not
+// updated and nothing of changes.
+TEST(WriteFailureText, ARefusalIsToldWithWhatIsSoOfTheRoad) {
+    const std::filesystem::path folder = "/db";
+    const std::string notUpdated =
+        "Los resultados no se actualizaron. Vuelva a intentarlo en un momento.";
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "Cancelar" : "not answering");
+        const platform::EFolderUnreachable refused(folder, {}, cancelled);
+        EXPECT_EQ(writeFailure::text(refused, Road::StudyEdit, {}),
+                  cancelled ? platform::folderLossText::cancelled(folder)
+                            : platform::folderLossText::unreachable(folder));
+        const std::string update = writeFailure::text(refused, Road::ResultsUpdate, {});
+        EXPECT_EQ(update, platform::folderLossText::notAnsweringNow(refused) + "\n\n" + notUpdated);
+        EXPECT_EQ(update.find("cambios"), std::string::npos) << update;
+    }
 }
 
 }  // namespace

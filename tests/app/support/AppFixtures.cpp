@@ -4,6 +4,8 @@
 
 #include "app/shell/StudyViewTable.h"
 #include "model/TBeat.h"
+#include "model/TBeatClass.h"
+#include "model/TBeatClassification.h"
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
 #include "storage/TStudyArchive.h"
@@ -108,6 +110,29 @@ int TempDatabase::addStudy(int status, const TSyntheticEcg& recording) {
     const SynthOptions& options = recording.getOptions();
     return makeStudy(status, options.channels, options.sampleRate,
                      [&recording](TSignal& signal) { recording.writeTo(signal); });
+}
+
+int TempDatabase::addStudyWithEarlyPairs(int beats) {
+    const int made = addStudy(THolterStudy::PROCESSED_STUDY, beats + 10);
+    THolterStudy* study = db->openStudy(made);
+    study->classification->createClass(1);
+    study->classification->createClass(2);
+    double time = 1.0;
+    for (int i = 0; i < beats; ++i) {
+        const bool early = i % 10 == 5 || i % 10 == 6;
+        const double rr = early ? 0.45 : 0.8;
+        time += rr;
+        TBeat beat;
+        beat.time = time;
+        beat.duration = 0.1;
+        beat.setValue(TBeat::RR, rr);
+        beat.setValue(TBeat::REFERENCE_RR, 0.8);
+        beat.setValue(TBeat::HEART_RATE, 75.0);
+        study->classification->getClass(early ? 2 : 1)->addBeat(study->beats->addBeat(beat));
+    }
+    db->saveStudy(study);
+    db->closeStudy(study);
+    return made;
 }
 
 int TempDatabase::makeStudy(int status, int channels, int rate,

@@ -136,6 +136,11 @@ public:
     int addStudy(int status, int seconds = 60);
     // The same over a synthetic recording, at its rate and channel count.
     int addStudy(int status, const TSyntheticEcg& recording);
+    // A new closed processed study of `beats` beats (a multiple of ten)
+    // and some seconds more, more beats than the beat list holds read at
+    // once (a run reads its first ones again from the folder): normal beats
+    // at 75 bpm in class 1, with an early pair every ten beats in class 2.
+    int addStudyWithEarlyPairs(int beats = 290);
     std::filesystem::path file(int number, const std::string& extension) const;
     // Working signal files left in the folder.
     int workingFiles() const;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "platform/Errors.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/qt/GuardedApplication.h"
 #include "platform/qt/WaitCursor.h"
 #include "support/qt/ScriptedUserPrompt.h"
@@ -52,6 +53,26 @@ TEST(SlotBoundary, UnknownFailureWithoutItsOwnTextShowsThePrefix) {
     ScriptedUserPrompt prompt;
     EXPECT_FALSE(platform::guardSlot([] { throw 1; }, {"Error al crear estudio", ""}));
     EXPECT_EQ(prompt.texts(), std::vector<std::string>{"Error al crear estudio"});
+}
+
+// A refusal of a folder that does not answer is told and counted, with its
+// folder, for the window's work that would wait on it again; any other
+// failure is told and not counted.
+TEST(SlotBoundary, RefusalsOfAFolderThatDoesNotAnswerAreCounted) {
+    ScriptedUserPrompt prompt;
+    const platform::ToldRefusals before = platform::toldRefusals();
+    EXPECT_FALSE(platform::guardSlot([] { throw EHolterError("error reading file"); }));
+    EXPECT_EQ(platform::toldRefusals().count, before.count);
+    EXPECT_FALSE(platform::guardSlot([] { throw platform::EFolderUnreachable("/db"); }));
+    EXPECT_EQ(platform::toldRefusals().count, before.count + 1);
+    EXPECT_EQ(platform::toldRefusals().folder, "/db");
+    platform::tellRefusal(platform::EFolderUnreachable("/otra"), "En sus palabras");
+    EXPECT_EQ(platform::toldRefusals().count, before.count + 2);
+    EXPECT_EQ(platform::toldRefusals().folder, "/otra");
+    ASSERT_EQ(prompt.messages().size(), 3u);
+    EXPECT_EQ(prompt.messages()[1].text, platform::EFolderUnreachable("/db").what());
+    EXPECT_EQ(prompt.messages()[2].text, "En sus palabras");
+    EXPECT_EQ(prompt.messages()[2].kind, ScriptedUserPrompt::Kind::Error);
 }
 
 namespace {
