@@ -6,6 +6,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "platform/PathNames.h"
 #include "platform/door/FolderLossText.h"
 #include "platform/files/FolderLock.h"
 #include "platform/files/Folders.h"

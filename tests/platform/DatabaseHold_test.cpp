@@ -27,6 +27,7 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "platform/PathNames.h"
 #include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/AtomicFile.h"

@@ -24,6 +24,7 @@
 #include "model/TBeatClassification.h"
 #include "model/TSignal.h"
 #include "platform/Errors.h"
+#include "platform/PathNames.h"
 #include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/end/EndSignals.h"
