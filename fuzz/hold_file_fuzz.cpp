@@ -7,7 +7,7 @@
 
 #include "fuzz/support/FuzzFolder.h"
 #include "fuzz/support/InputThreads.h"
-#include "platform/ProcessStamp.h"
+#include "platform/files/ProcessStamp.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldOwner.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/Log.h"
-#include "platform/door/FolderLock.h"
 #include "platform/files/DamagedFileAside.h"
+#include "platform/files/FolderLock.h"
 #include "platform/files/Folders.h"
 #include "storage/RecordElements.h"
 #include "storage/TableFile.h"

@@ -25,7 +25,7 @@
 #include "model/TBeatList.h"
 #include "model/THolterDatabase.h"
 #include "model/TSignal.h"
-#include "platform/files/Folders.h"
+#include "platform/PathNames.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/qt/IUserPrompt.h"
 #include "platform/qt/ModalResult.h"

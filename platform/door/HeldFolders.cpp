@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/PathNames.h"
 #include "platform/door/FolderLossText.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/SlicedWait.h"
 #include "platform/door/ThreadAnswers.h"
 #include "platform/door/WriteOperation.h"
-#include "platform/files/Folders.h"
 
 namespace fs = std::filesystem;
 

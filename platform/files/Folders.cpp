@@ -51,12 +51,6 @@ fs::path configFolder() {
                          environmentOr("XDG_CONFIG_HOME", homeFolder() / ".config"));
 }
 
-fs::path executableFolder() {
-    std::error_code error;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : exe.parent_path();
-}
-
 bool fileExists(const fs::path& path) {
     return heldCalls::make(path, [path] {
         std::error_code error;
@@ -108,15 +102,6 @@ std::optional<fs::path> findFileIgnoringCase(const fs::path& folder, std::string
                 return it->path();
         return std::nullopt;
     });
-}
-
-fs::path comparablePath(const fs::path& path) {
-    std::error_code error;
-    fs::path normal = fs::absolute(path, error);
-    if (error) normal = path;
-    normal = normal.lexically_normal();
-    if (!normal.has_filename() && normal.has_relative_path()) normal = normal.parent_path();
-    return normal;
 }
 
 bool deleteFile(const fs::path& path) {

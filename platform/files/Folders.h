@@ -28,16 +28,6 @@ std::filesystem::path commonAppDataFolder();
 // $HOME/.config. Registry keys live below it (IniFile.h).
 std::filesystem::path configFolder();
 
-// The folder of the running executable (from /proc/self/exe); empty when it
-// cannot be found.
-std::filesystem::path executableFolder();
-
-// `path` absolute and lexically normal, without a trailing separator, as
-// names of one folder are compared: "/a/b/", "/a/./b" and "/a/c/../b" are
-// "/a/b". Looks at nothing on the disk but the working folder of a relative
-// path (kept relative when that cannot be had).
-std::filesystem::path comparablePath(const std::filesystem::path& path);
-
 // True for an existing regular file (not a folder).
 bool fileExists(const std::filesystem::path& path);
 

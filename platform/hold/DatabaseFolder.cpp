@@ -6,8 +6,9 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
-#include "platform/door/FolderLock.h"
+#include "platform/PathNames.h"
 #include "platform/door/FolderLossText.h"
+#include "platform/files/FolderLock.h"
 #include "platform/files/Folders.h"
 #include "platform/hold/StartCalls.h"
 #include "platform/numbers/NumberText.h"

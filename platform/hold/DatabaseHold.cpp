@@ -14,12 +14,12 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
-#include "platform/door/DriveFull.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/end/BoundedEnd.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DamagedFileAside.h"
+#include "platform/files/DriveFull.h"
 #include "platform/hold/HoldCreation.h"
 #include "platform/hold/HoldMoves.h"
 #include "platform/hold/HoldNames.h"

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/ProcessStamp.h"
 #include "platform/files/Folders.h"
+#include "platform/files/ProcessStamp.h"
 #include "platform/numbers/DateTime.h"
 
 namespace platform {

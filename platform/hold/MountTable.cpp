@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/files/Folders.h"
+#include "platform/PathNames.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "platform/door/DriveFull.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/files/DriveFull.h"
 #include "platform/qt/EFolderLostWhileWaiting.h"
 #include "platform/qt/FolderLossTeller.h"
 #include "platform/qt/IUserPrompt.h"

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/files/Folders.h"
+#include "platform/PathNames.h"
 #include "platform/text/MoCatalogue.h"
 
 namespace platform {
@@ -144,7 +144,10 @@ std::vector<std::string> availableLanguages(std::string_view domain) {
     const std::string file = std::string(domain) + ".mo";
     fs::directory_iterator it(localeFolder(), error);
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        if (fileExists(it->path() / "LC_MESSAGES" / file))
+        // The program's own catalogues, never under a held folder: looked
+        // at here, as they are read (MoCatalogue).
+        std::error_code unseen;
+        if (fs::is_regular_file(it->path() / "LC_MESSAGES" / file, unseen))
             languages.push_back(it->path().filename().string());
     }
     std::sort(languages.begin(), languages.end());

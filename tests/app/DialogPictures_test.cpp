@@ -33,7 +33,7 @@
 #include "model/TBeatList.h"
 #include "model/TChannel.h"
 #include "model/THolterStudy.h"
-#include "platform/files/Folders.h"
+#include "platform/PathNames.h"
 #include "platform/text/Translation.h"
 #include "storage/EcgColorData.h"
 #include "storage/TRawFileHolterDatabase.h"

@@ -29,12 +29,12 @@
 
 #include "app/shell/THoldAnswerWait.h"
 #include "app/shell/TProgramEnding.h"
-#include "platform/door/FolderLock.h"
 #include "platform/door/FolderLossText.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FolderLock.h"
 #include "platform/qt/ServedWait.h"
 #include "support/qt/IdleLoop.h"
 #include "tests/support/NetworkFolder.h"

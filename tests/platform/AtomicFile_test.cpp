@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/door/DriveFull.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/files/DriveFull.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"

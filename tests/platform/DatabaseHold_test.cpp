@@ -27,11 +27,12 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
-#include "platform/ProcessStamp.h"
+#include "platform/PathNames.h"
 #include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/Folders.h"
+#include "platform/files/ProcessStamp.h"
 #include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldNames.h"

@@ -1,4 +1,4 @@
-#include "platform/door/FolderLock.h"
+#include "platform/files/FolderLock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -33,10 +33,6 @@ TEST(Folders, DefaultsFollowXdgAndHome) {
     EXPECT_EQ(configFolder(), "/t/cfg");
 }
 
-TEST(Folders, ExecutableFolderHoldsThisTest) {
-    EXPECT_TRUE(std::filesystem::is_directory(executableFolder()));
-}
-
 TEST(Folders, FileHelpers) {
     TempFolder dir;
     EXPECT_FALSE(createFolder(dir / "a" / "b")) << "never its parents";

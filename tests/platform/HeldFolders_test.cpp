@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PathNames.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DamagedFileAside.h"
 #include "platform/files/FileWrites.h"

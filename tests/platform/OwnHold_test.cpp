@@ -17,10 +17,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/PathNames.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/files/Folders.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldOwner.h"
 #include "platform/hold/HoldPace.h"

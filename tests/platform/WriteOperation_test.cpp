@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PathNames.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/AtomicFile.h"

@@ -244,6 +244,39 @@ for ((i = 0; i < ${#layered[@]}; i += 3)); do
     failures=$((failures + 1))
   fi
 done
+# The platform layer's folders keep one order, lowest first: an include from
+# a folder into one after it (against the order, closing a cycle with the
+# includes the other way) is named, one into a folder before it passes. One
+# tree holds a file of each pair, named after the folder it includes from.
+platform_order=(platform platform/text platform/numbers platform/door platform/files platform/end
+  platform/hold platform/qtcore platform/qt)
+against=()
+along=()
+for ((low = 0; low < ${#platform_order[@]}; low++)); do
+  for ((high = low + 1; high < ${#platform_order[@]}; high++)); do
+    from="${platform_order[low]}" into="${platform_order[high]}"
+    against+=("$from/Into${into//\//_}.cpp" "#include \"$into/Planted.h\"")
+    along+=("$into/From${from//\//_}.cpp" "#include \"$from/Planted.h\"")
+  done
+done
+tree="$(make_tree "${against[@]}")"
+output="$("$tree/scripts/check_layers" 2>&1)" || true
+for ((i = 0; i < ${#against[@]}; i += 2)); do
+  into="${against[i + 1]#*\"}" from="${against[i]%/*}"
+  if ! grep -qF "${against[i]}:3: includes \"$into from ${into%/*}, above or beside $from" <<<"$output"; then
+    echo "an include against the platform's order is not told: ${against[i]} -> $output"
+    failures=$((failures + 1))
+  fi
+done
+if [ "$(grep -c 'above or beside' <<<"$output")" != $((${#against[@]} / 2)) ]; then
+  echo "includes against the platform's order told other than once each: $output"
+  failures=$((failures + 1))
+fi
+tree="$(make_tree "${along[@]}")"
+if ! output="$("$tree/scripts/check_layers" 2>&1)"; then
+  echo "an include along the platform's order failed: $output"
+  failures=$((failures + 1))
+fi
 # No file of the program includes from the tests, benchmarks or fuzz
 # targets (exempt, they may write as they like); they include one another.
 for kind in tests/support bench fuzz/support; do

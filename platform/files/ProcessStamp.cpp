@@ -1,4 +1,4 @@
-#include "platform/ProcessStamp.h"
+#include "platform/files/ProcessStamp.h"
 
 #include <unistd.h>
 

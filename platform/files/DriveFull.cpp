@@ -1,4 +1,4 @@
-#include "platform/door/DriveFull.h"
+#include "platform/files/DriveFull.h"
 
 #include <sys/statvfs.h>
 
