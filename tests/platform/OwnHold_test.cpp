@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
@@ -274,6 +277,41 @@ TEST(OwnHold, AHoldThatCannotBeReadForAWhileIsNoLossAndWritesGoOnAfter) {
         EXPECT_FALSE(held->loss());
         EXPECT_TRUE(held->renew());
         platform::heldFolders::remove(folder);
+    }
+}
+
+// A folder that answers slowly, each renewal of the hold taking three renewal
+// periods there (a share answering every request late): the hold stays
+// confirmed throughout, so that the folder answers for the work begun there
+// (heldFolders::answersNow) and its writes go on without a look of their
+// own. Seen at each renewal, while it is being written.
+TEST(OwnHold, AHoldOverAFolderAnsweringSlowlyStaysConfirmed) {
+    HoldPace slow = kOwnHoldTestPace;
+    slow.renewal = 100ms;
+    slow.watch = 10min;
+    const ScopedPace pace(slow);
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    constexpr int kRenewals = 8;
+    std::mutex guard;
+    std::condition_variable renewed;
+    std::vector<bool> confirmed;
+    const ScopedSteps steps([&](std::string_view step) {
+        if (step != "renewing") return;
+        const bool answers = platform::heldFolders::answersNow(folder / "STUDIES");
+        std::this_thread::sleep_for(3 * slow.renewal);
+        const std::lock_guard lock(guard);
+        confirmed.push_back(answers);
+        renewed.notify_all();
+    });
+    {
+        const DatabaseHold hold(folder, kPatientWait);
+        ASSERT_TRUE(hold.taken());
+        std::unique_lock lock(guard);
+        renewed.wait(lock, [&] { return confirmed.size() >= kRenewals; });
+        // The first renewal may find none yet: the hold is confirmed by one.
+        EXPECT_EQ(std::count(confirmed.begin() + 2, confirmed.end(), false), 0)
+            << ::testing::PrintToString(confirmed);
     }
 }
 
