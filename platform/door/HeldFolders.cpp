@@ -208,8 +208,9 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     if (answered(told)) return told == Answer::Held;
     std::optional<ThreadAnswers> looker;
     if (const std::atomic<pid_t>* thread = holder.lookingThread()) looker.emplace(*thread);
-    const auto silence = [&looker, &told] {
-        return looker && told != Answer::Unclear ? std::optional(looker->unansweredFor())
+    const auto late = lateAnswer(holder.answerWait());
+    const auto silence = [&looker, &told, late] {
+        return looker && told != Answer::Unclear ? std::optional(looker->unansweredFor(late))
                                                  : std::nullopt;
     };
     while (!answered(told) && !wait.cutShort()) {
@@ -248,7 +249,8 @@ void awaitCall(const fs::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy,
                const fs::path& inFlight,
                const std::function<std::chrono::steady_clock::duration()>& answeredIn,
-               const std::function<std::chrono::steady_clock::duration()>& unansweredFor) {
+               const std::function<std::chrono::steady_clock::duration(
+                   std::chrono::steady_clock::duration lateAnswer)>& unansweredFor) {
     using Clock = std::chrono::steady_clock;
     const std::vector<HeldFolder> folders = holding(target);
     if (folders.empty()) {
@@ -261,8 +263,9 @@ void awaitCall(const fs::path& target,
     // Looked at once a slice has passed, never for a call answered within
     // one: most are, and a look reads the kernel's count.
     bool sliced = false;
-    const auto silence = [&unansweredFor, &sliced] {
-        return unansweredFor && sliced ? std::optional(unansweredFor()) : std::nullopt;
+    const auto late = lateAnswer(entry.holder->answerWait());
+    const auto silence = [&unansweredFor, &sliced, late] {
+        return unansweredFor && sliced ? std::optional(unansweredFor(late)) : std::nullopt;
     };
     while (!(finished = finishedBy(wait.sliceEnd()))) {
         const Clock::time_point now = Clock::now();
