@@ -155,6 +155,9 @@ void remove(const std::filesystem::path& folder);
 // hold cannot be confirmed within the holder's wait (awaitAnswer; within a
 // write operation, WriteOperation.h, one bound in all, and a folder refused
 // so is refused again at once); anything outside such folders passes.
+// While the hold cannot be read, each slice of the wait also looks where
+// the folder's name leads (as checkBeforeCreating does): a drive pulled out
+// is told as lost (FolderLoss::Gone) once its folder is taken down.
 // The one call every write into a database folder makes right before it: a
 // rename or link that puts a file in place, each chunk of a file, a folder
 // made or removed.

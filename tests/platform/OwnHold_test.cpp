@@ -349,6 +349,29 @@ TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
     platform::heldFolders::remove(folder);
 }
 
+// A drive pulled out during a write's wait: every read of the hold fails
+// (EIO) until the drive's folder is taken down, its name then leading to
+// nothing. The write is refused as the folder lost, not as a folder out of
+// reach once the bound is used.
+TEST(OwnHold, ADrivePulledOutDuringAWaitIsToldAsLostOnceItsFolderIsTakenDown) {
+    HoldPace brief = kOwnHoldTestPace;
+    brief.renewal = 0ms;  // every write looks
+    brief.answerWait = 5s;
+    const ScopedPace pace(brief);
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const auto held = ownHoldAt(folder / "HOLD");
+    addNetworkFolder(folder, held);
+    {
+        const ScopedFileSystemRules failing({.failingOpens = {"HOLD", EIO, 1'000'000}});
+        fs::rename(folder, temp / "taken down");
+        EXPECT_THROW(platform::writeFileAtomically(folder / "STUDIES", "refused"),
+                     platform::EFolderNotHeld);
+    }
+    EXPECT_EQ(held->loss(), FolderLoss::Gone);
+    platform::heldFolders::remove(folder);
+}
+
 // A look that the disk holds up (a hung mount) holds up no write beyond its
 // wait, nor any other write meanwhile: each is refused as out of reach, and
 // nothing is lost; once the look ends and finds the hold, writes go on.
