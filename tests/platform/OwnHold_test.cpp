@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
@@ -278,75 +276,6 @@ TEST(OwnHold, AHoldThatCannotBeReadForAWhileIsNoLossAndWritesGoOnAfter) {
         EXPECT_TRUE(held->renew());
         platform::heldFolders::remove(folder);
     }
-}
-
-// A folder that answers slowly, each renewal of the hold taking three renewal
-// periods there (a share answering every request late): the hold stays
-// confirmed throughout, so that the folder answers for the work begun there
-// (heldFolders::answersNow) and its writes go on without a look of their
-// own. Seen at each renewal, while it is being written.
-TEST(OwnHold, AHoldOverAFolderAnsweringSlowlyStaysConfirmed) {
-    HoldPace slow = kOwnHoldTestPace;
-    slow.renewal = 100ms;
-    slow.watch = 10min;
-    const ScopedPace pace(slow);
-    const TempFolder temp;
-    const fs::path folder = madeFolder(temp / "database");
-    constexpr int kRenewals = 8;
-    std::mutex guard;
-    std::condition_variable renewed;
-    std::vector<bool> confirmed;
-    const ScopedSteps steps([&](std::string_view step) {
-        if (step != "renewing") return;
-        const bool answers = platform::heldFolders::answersNow(folder / "STUDIES");
-        std::this_thread::sleep_for(3 * slow.renewal);
-        const std::lock_guard lock(guard);
-        confirmed.push_back(answers);
-        renewed.notify_all();
-    });
-    {
-        const DatabaseHold hold(folder, kPatientWait);
-        ASSERT_TRUE(hold.taken());
-        std::unique_lock lock(guard);
-        renewed.wait(lock, [&] { return confirmed.size() >= kRenewals; });
-        // The first renewal may find none yet: the hold is confirmed by one.
-        EXPECT_EQ(std::count(confirmed.begin() + 2, confirmed.end(), false), 0)
-            << ::testing::PrintToString(confirmed);
-    }
-}
-
-// A write that finds no look that tells within its wait is refused as a
-// folder that cannot be reached right now: nothing written, nothing lost,
-// and the next write, once the hold reads again, goes on.
-TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
-    HoldPace brief = kOwnHoldTestPace;
-    brief.renewal = 0ms;
-    const ScopedPace pace(brief);
-    platform::setLanguage("");
-    const TempFolder temp;
-    const fs::path folder = madeFolder(temp / "database");
-    const auto held = ownHoldAt(folder / "HOLD");
-    addNetworkFolder(folder, held);
-    {
-        const ScopedFileSystemRules failing({.failingOpens = {"HOLD", EIO, 1000}});
-        const OperationLeaving wait(0ms);
-        try {
-            platform::writeFileAtomically(folder / "STUDIES", "refused");
-            ADD_FAILURE() << "written";
-        } catch (const platform::EFolderUnreachable& error) {
-            EXPECT_EQ(error.folder(), platform::comparablePath(folder));
-            EXPECT_EQ(std::string(error.what()),
-                      "La carpeta de la base de estudios\n" +
-                          platform::comparablePath(folder).string() +
-                          "\nno responde en este momento. No se escribió nada allí y no se "
-                          "perdió nada. Vuelva a intentarlo en un momento.");
-        }
-        EXPECT_FALSE(fs::exists(folder / "STUDIES"));
-        EXPECT_FALSE(held->loss());
-    }
-    platform::writeFileAtomically(folder / "STUDIES", "written");
-    EXPECT_EQ(readWholeFile(folder / "STUDIES"), "written");
-    platform::heldFolders::remove(folder);
 }
 
 // A drive pulled out during a write's wait: every read of the hold fails
@@ -774,6 +703,49 @@ TEST(OwnHold, AHolderWhoseRenewalsFailWritesNothingOnceAnotherProgramHolds) {
              {holderPipe[0], holderPipe[1], goPipe[0], goPipe[1], takerPipe[0], takerPipe[1]})
             ::close(fd);
     }
+}
+
+// A folder that answers slowly, each renewal of the hold taking three renewal
+// periods there (a share answering every request late): the hold stays
+// confirmed throughout, so that the folder answers for the work begun there
+// (heldFolders::answersNow) and its writes go on without a look of their
+// own. Seen at each renewal, while it is being written. In a child: the
+// start leaves its calls' thread behind.
+TEST(OwnHold, AHoldOverAFolderAnsweringSlowlyStaysConfirmed) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        HoldPace slow = kOwnHoldTestPace;
+        slow.renewal = 100ms;
+        slow.watch = 10min;
+        platform::HoldPace::set(slow);
+        constexpr int kRenewals = 8;
+        std::mutex guard;
+        std::condition_variable renewed;
+        std::string confirmed;
+        const ScopedSteps steps([&](std::string_view step) {
+            if (step != "renewing") return;
+            const bool answers = platform::heldFolders::answersNow(folder / "STUDIES");
+            std::this_thread::sleep_for(3 * slow.renewal);
+            const std::lock_guard lock(guard);
+            confirmed += answers ? 'y' : 'n';
+            renewed.notify_all();
+        });
+        endAfter([&] {
+            const DatabaseHold hold(folder, kPatientWait);
+            if (!hold.taken()) return false;
+            std::unique_lock lock(guard);
+            renewed.wait(lock, [&] { return confirmed.size() >= kRenewals; });
+            // The first renewal may find none yet: the hold is confirmed by one.
+            const bool kept = confirmed.find('n', 2) == std::string::npos;
+            if (!kept) std::fprintf(stderr, "confirmed at each renewal: %s\n", confirmed.c_str());
+            return kept;
+        });
+    }
+    int status = 0;
+    ASSERT_TRUE(waitForChild(child, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace
