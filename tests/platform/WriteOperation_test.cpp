@@ -318,6 +318,14 @@ TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
     }
 }
 
+// What the watcher is told from now on, but that the waits are over, kept
+// in `told`.
+void recordWaits(std::vector<FolderWait>& told) {
+    platform::heldFolders::setWaitWatcher([&told](const fs::path&, FolderWait wait) {
+        if (wait != FolderWait::Over) told.push_back(wait);
+    });
+}
+
 // A call that a share leaves unanswered past lateAnswer is told as a folder
 // that does not answer, and refused (EFolderUnreachable) once its silence
 // has used lateAnswer and the bound, not before, its whole bound counted:
@@ -328,9 +336,7 @@ TEST(WriteOperation, ACallUnansweredPastLateAnswerIsToldSoAndRefusedWithinTheBou
     constexpr auto kBound = 750ms;
     const RoutedHolding held(folder, kBound);
     std::vector<FolderWait> told;
-    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
-        if (wait != FolderWait::Over) told.push_back(wait);
-    });
+    recordWaits(told);
     const auto silent = std::make_shared<Gate>();
     {
         const WriteOperation saving;
@@ -504,9 +510,7 @@ TEST(WriteOperation, ACallWhoseThreadWakesOnlyUnansweredIsRefusedWithinTheBound)
     constexpr auto kBound = 1500ms;
     const RoutedHolding held(folder, kBound);
     std::vector<FolderWait> told;
-    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
-        if (wait != FolderWait::Over) told.push_back(wait);
-    });
+    recordWaits(told);
     // Twenty turns: a wait that never ends is a failure, not a hang.
     const RetryingCall retrying(1s, 20);
     {
