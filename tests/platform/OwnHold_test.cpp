@@ -717,7 +717,7 @@ TEST(OwnHold, AHoldOverAFolderAnsweringSlowlyStaysConfirmed) {
     const pid_t child = ::fork();
     if (child == 0) {
         HoldPace slow = kOwnHoldTestPace;
-        slow.renewal = 100ms;
+        slow.renewal = 200ms;
         slow.watch = 10min;
         platform::HoldPace::set(slow);
         constexpr int kRenewals = 8;
