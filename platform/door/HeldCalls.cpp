@@ -229,7 +229,9 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
                 const std::lock_guard lock(worker->guard);
                 return worker->took;
             },
-            [&answers] { return answers.unansweredFor(); });
+            [&answers](std::chrono::steady_clock::duration late) {
+                return answers.unansweredFor(late);
+            });
     } catch (...) {
         ++heldInKernel;
         {

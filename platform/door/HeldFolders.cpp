@@ -213,13 +213,17 @@ void remove(const fs::path& folder) {
     // Holders end outside the lock.
 }
 
+namespace {
+
 // The answer at hand costs an atomic load and a clock read. One that needs
 // a look is waited for in slices, so that the watcher is told while it
 // lasts: until what the operation's waits have left of its bound
 // (WriteOperation.h) has passed and a look has told nothing, or, while the
 // looks go unanswered, until lateAnswer more has passed (SlicedWait.h). A
-// look that found the hold unreadable is no answer.
-bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
+// look that found the hold unreadable is no answer; after each such look
+// `whileUnreadable`, if any, is made (it may throw).
+bool awaitAnswerLooking(const fs::path& folder, FolderHolder& holder,
+                        const std::function<void()>& whileUnreadable) {
     using Answer = FolderHolder::Answer;
     const auto answered = [](Answer told) { return told == Answer::Held || told == Answer::Lost; };
     SlicedWait wait(folder, holder.answerWait());
@@ -227,12 +231,14 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     if (answered(told)) return told == Answer::Held;
     std::optional<ThreadAnswers> looker;
     if (const std::atomic<pid_t>* thread = holder.lookingThread()) looker.emplace(*thread);
-    const auto silence = [&looker, &told] {
-        return looker && told != Answer::Unclear ? std::optional(looker->unansweredFor())
+    const auto late = lateAnswer(holder.answerWait());
+    const auto silence = [&looker, &told, late] {
+        return looker && told != Answer::Unclear ? std::optional(looker->unansweredFor(late))
                                                  : std::nullopt;
     };
     while (!answered(told) && !wait.cutShort()) {
         told = holder.answer(wait.sliceEnd());
+        if (told == Answer::Unclear && whileUnreadable) whileUnreadable();
         const SlicedWait::Clock::time_point now = SlicedWait::Clock::now();
         if (answered(told) || (told == Answer::Unclear && wait.boundUsed(now)) ||
             !wait.goesOn(now, silence()))
@@ -240,6 +246,12 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
     }
     wait.end(answered(told), std::nullopt, silence());
     return told == Answer::Held;
+}
+
+}  // namespace
+
+bool awaitAnswer(const fs::path& folder, FolderHolder& holder) {
+    return awaitAnswerLooking(folder, holder, {});
 }
 
 bool holds(const fs::path& target) { return !holding(target).empty(); }
@@ -267,7 +279,8 @@ void awaitCall(const fs::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy,
                const fs::path& inFlight,
                const std::function<std::chrono::steady_clock::duration()>& answeredIn,
-               const std::function<std::chrono::steady_clock::duration()>& unansweredFor) {
+               const std::function<std::chrono::steady_clock::duration(
+                   std::chrono::steady_clock::duration lateAnswer)>& unansweredFor) {
     using Clock = std::chrono::steady_clock;
     const std::vector<HeldFolder> folders = holding(target);
     if (folders.empty()) {
@@ -280,8 +293,9 @@ void awaitCall(const fs::path& target,
     // Looked at once a slice has passed, never for a call answered within
     // one: most are, and a look reads the kernel's count.
     bool sliced = false;
-    const auto silence = [&unansweredFor, &sliced] {
-        return unansweredFor && sliced ? std::optional(unansweredFor()) : std::nullopt;
+    const auto late = lateAnswer(entry.holder->answerWait());
+    const auto silence = [&unansweredFor, &sliced, late] {
+        return unansweredFor && sliced ? std::optional(unansweredFor(late)) : std::nullopt;
     };
     while (!(finished = finishedBy(wait.sliceEnd()))) {
         const Clock::time_point now = Clock::now();
@@ -332,7 +346,12 @@ void checkBeforeWriting(const fs::path& target) {
             std::rethrow_exception(kept);
         // A hold that gave no answer before a signal came is told as a
         // folder that did not answer: nothing was written there.
-        if (!awaitAnswer(entry.folder, *entry.holder)) refuse(entry);
+        // While the hold cannot be read, where the folder's name leads is
+        // looked at too: a drive pulled out fails every read until its
+        // folder is taken down, and is told as lost once it is, not once the
+        // bound is used.
+        if (!awaitAnswerLooking(entry.folder, *entry.holder, [&entry] { refuseIfMoved(entry); }))
+            refuse(entry);
         // A signal that came while the hold was asked: the end, not the answer.
         refuseOnceEnded(entry.folder);
         WriteOperation::writing(entry.folder);

@@ -155,6 +155,9 @@ void remove(const std::filesystem::path& folder);
 // hold cannot be confirmed within the holder's wait (awaitAnswer; within a
 // write operation, WriteOperation.h, one bound in all, and a folder refused
 // so is refused again at once); anything outside such folders passes.
+// While the hold cannot be read, each slice of the wait also looks where
+// the folder's name leads (as checkBeforeCreating does): a drive pulled out
+// is told as lost (FolderLoss::Gone) once its folder is taken down.
 // The one call every write into a database folder makes right before it: a
 // rename or link that puts a file in place, each chunk of a file, a folder
 // made or removed.
@@ -233,16 +236,18 @@ void refuseUnanswered(const std::filesystem::path& target);
 // once the call finished, says how long the call itself took there: a call
 // the folder answered at once is no wait the watcher is told by, however
 // long a loaded machine took to hand it over and back (WriteOperation.h).
-// `unansweredFor`, asked at each slice, says how long the call has gone
-// without any answer of the folder (ThreadAnswers.h): a call of many
-// requests, each answered however slowly, is waited for as long as they
-// are answered and told as a folder that answers slowly, never as one that
-// does not answer.
+// `unansweredFor`, asked at each slice with the folder's lateAnswer, says
+// how long the call has gone without any answer of the folder
+// (ThreadAnswers.h): a call of many requests, each answered however slowly,
+// is waited for as long as they are answered and told as a folder that
+// answers slowly, never as one that does not answer; one whose thread only
+// wakes now and then unanswered is refused within the bound.
 void awaitCall(const std::filesystem::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point until)>& finishedBy,
                const std::filesystem::path& inFlight = {},
                const std::function<std::chrono::steady_clock::duration()>& answeredIn = {},
-               const std::function<std::chrono::steady_clock::duration()>& unansweredFor = {});
+               const std::function<std::chrono::steady_clock::duration(
+                   std::chrono::steady_clock::duration lateAnswer)>& unansweredFor = {});
 
 // What the watcher is told of the waits for `folder`. Over is false and
 // the others true, so that a watcher that only asks whether a wait is on
@@ -253,7 +258,8 @@ enum FolderWait {
     Over = 0,
     // A call or look has gone unanswered past the time a folder that
     // answers may take (lateAnswer); told so, from then on, for every wait
-    // of the operation until it ends.
+    // of the operation until the folder has answered again for a while
+    // (SlicedWait.h).
     Unanswered,
     // The operation's waits add up past that time, each answered within
     // it: the folder answers, slowly, and the work goes on.

@@ -14,11 +14,17 @@ namespace {
 // any folder being slow: they are not what the watcher is told by.
 constexpr int kPromptAnswersInALateAnswer = 100;
 
+// A folder told as one that does not answer is told so until the waits
+// since add up to this many lateAnswers, each answered: a folder whose
+// calls straddle a second keeps its words, and one that held a request up
+// for a moment, then answers again for good, is told so.
+constexpr int kLateAnswersToAnswerAgain = 3;
+
 }  // namespace
 
-SlicedWait::SlicedWait(const std::filesystem::path& folder, std::chrono::milliseconds answerWait,
+SlicedWait::SlicedWait(std::filesystem::path folder, std::chrono::milliseconds answerWait,
                        Kind kind, Teller teller)
-    : folder(folder),
+    : folder(std::move(folder)),
       kind(kind),
       teller(std::move(teller)),
       start(Clock::now()),
@@ -86,21 +92,26 @@ void SlicedWait::tell(Clock::duration elapsed, bool due) {
     const Clock::duration inAll = before + elapsed;
     const std::optional<Clock::duration> told = teller ? lastTold : WriteOperation::lastTold();
     if (inAll < late || (!due && told && inAll - *told < kSlice)) return;
-    const bool unansweredBefore = teller ? toldUnanswered : WriteOperation::toldUnanswered();
+    const std::optional<Clock::duration> unansweredAt =
+        teller ? toldUnansweredAt : WriteOperation::toldUnansweredAt();
+    const bool unansweredBefore =
+        unansweredAt && inAll - *unansweredAt < kLateAnswersToAnswerAgain * late;
+    // This wait's own silence, as against the words kept from an earlier one.
+    const bool silent = kind != Kind::Turn && start + elapsed - silentSince >= late;
     FolderWait wait = FolderWait::Slow;
     if (kind == Kind::Turn)
         wait = FolderWait::InUse;
-    else if (start + elapsed - silentSince >= late || unansweredBefore)
+    else if (silent || unansweredBefore)
         wait = FolderWait::Unanswered;
     else if (inAll - turnsBefore < late)
         return;  // the pauses for a turn are what adds up: they tell it
     if (teller) {
         teller(wait);
         lastTold = inAll;
-        toldUnanswered = toldUnanswered || wait == FolderWait::Unanswered;
+        if (silent) toldUnansweredAt = inAll;
     } else {
         tellWatcher(folder, wait);
-        WriteOperation::told(folder, inAll, wait);
+        WriteOperation::told(folder, inAll, silent);
     }
 }
 

@@ -37,9 +37,9 @@ namespace platform::heldFolders {
 // however long the handing over took, left out: a local disk), and then
 // about once in every slice of waiting more, during a wait and at its end:
 // Unanswered while the silence of this wait is past lateAnswer, and from
-// then on until the operation ends; Slow while the folder answers; InUse for
-// a pause. Told to the door's watcher of `folder` (tellWatcher, told Over
-// once the operation ends), or, given one, to `teller` alone.
+// then on until the operation's waits since add up to three lateAnswers
+// answered; Slow while the folder answers; InUse for a pause. Told to the door's watcher of
+// `folder` (tellWatcher, told Over once the operation ends), or, given one, to `teller` alone.
 class SlicedWait {
 public:
     using Clock = std::chrono::steady_clock;
@@ -49,7 +49,8 @@ public:
     // A slice, and the pace at which the watcher is told.
     static constexpr std::chrono::milliseconds kSlice{100};
 
-    SlicedWait(const std::filesystem::path& folder, std::chrono::milliseconds answerWait,
+    // `folder` may be empty where a teller of its own is given.
+    SlicedWait(std::filesystem::path folder, std::chrono::milliseconds answerWait,
                Kind kind = Kind::Answer, Teller teller = {});
     SlicedWait(const SlicedWait&) = delete;
     SlicedWait& operator=(const SlicedWait&) = delete;
@@ -80,7 +81,8 @@ private:
 
     // The operation the wait belongs to, made before anything is asked of it.
     const WriteOperation operation;
-    const std::filesystem::path& folder;
+    // Its own copy: a wait may be given a temporary name.
+    const std::filesystem::path folder;
     const Kind kind;
     const Teller teller;
     const Clock::time_point start;
@@ -95,7 +97,7 @@ private:
     Clock::duration longest{};
     // For a teller of its own: the wait's own telling.
     std::optional<Clock::duration> lastTold;
-    bool toldUnanswered = false;
+    std::optional<Clock::duration> toldUnansweredAt;
 };
 
 }  // namespace platform::heldFolders

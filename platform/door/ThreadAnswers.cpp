@@ -12,21 +12,31 @@ namespace platform {
 // Nothing is read before the first look: most calls are answered before it,
 // and a call that costs tens of microseconds is not to cost a read more.
 ThreadAnswers::ThreadAnswers(const std::atomic<pid_t>& thread)
-    : thread(thread), lastAnswer(Clock::now()) {}
+    : thread(thread), lastLook(Clock::now()), lastWake(lastLook), lastAnswer(lastLook) {}
 
 // A wake seen now came after the last look, at the latest now: the silence
 // it ended is dated no earlier, so that a folder answering every request
-// just within a second is never seen silent for longer. The first count of
-// a thread (the call's thread just started and told its id, or another
-// thread now) is where its wakes are counted from, no answer: nor is its
-// own going to sleep in the call it was handed before that first look.
-ThreadAnswers::Clock::duration ThreadAnswers::unansweredFor() {
+// just within a second is never seen silent for longer. The sleep it ended
+// lasted at least from the look that saw the wake before it to the last
+// look, which saw none: looks made late by a loaded machine can only make
+// it seem shorter, so that a folder that answers is never taken for one
+// that does not. The first count of a thread (the call's thread just
+// started and told its id, or another thread now) is where its wakes are
+// counted from, no answer: nor is its own going to sleep in the call it was
+// handed before that first look.
+ThreadAnswers::Clock::duration ThreadAnswers::unansweredFor(Clock::duration lateAnswer) {
     const Clock::time_point now = Clock::now();
     const pid_t id = thread.load();
     const unsigned long long seen = wakes(id);
-    if (lastWakes && id == lastThread && seen != *lastWakes) lastAnswer = now;
+    if (!lastWakes || id != lastThread) {
+        lastWake = now;
+    } else if (seen != *lastWakes) {
+        if (lastLook - lastWake <= 2 * lateAnswer) lastAnswer = now;
+        lastWake = now;
+    }
     lastWakes = seen;
     lastThread = id;
+    lastLook = now;
     return now - lastAnswer;
 }
 

@@ -15,20 +15,26 @@ namespace platform {
 // made, flushed and linked), each answered, wakes it again and again,
 // where one request left unanswered leaves it asleep. The count of those
 // wakes is the kernel's (voluntary_ctxt_switches of
-// /proc/self/task/TID/status), which no folder can hold up. Made by the
-// waiting thread as the call is handed over; `thread`, the call thread's
-// id (gettid), is read at each look, since a thread just started may not
-// have told it yet (0 until then: the call counts as unanswered since it
-// began, as without a look).
+// /proc/self/task/TID/status), which no folder can hold up. A wake is not
+// always an answer: a call that waits for its server in turns of its own
+// (a hard CIFS mount's call sleeps 10 s at a time, an NFS call until its
+// next retry) wakes its thread at the end of each turn, answered or not.
+// So a wake that ends a sleep longer than twice lateAnswer (a folder that
+// answers takes at most lateAnswer for each request) is no answer: a call
+// whose thread wakes only so is unanswered for as long as it lasts. Made
+// by the waiting thread as the call is handed over; `thread`, the call
+// thread's id (gettid), is read at each look, since a thread just started
+// may not have told it yet (0 until then: the call counts as unanswered
+// since it began, as without a look).
 class ThreadAnswers {
 public:
     using Clock = std::chrono::steady_clock;
 
     explicit ThreadAnswers(const std::atomic<pid_t>& thread);
 
-    // How long since the thread was last seen woken, as of this look (or
-    // since the watch began).
-    Clock::duration unansweredFor();
+    // How long since the thread was last seen woken by an answer, as of
+    // this look (or since the watch began); `lateAnswer` as above.
+    Clock::duration unansweredFor(Clock::duration lateAnswer);
     // Whether unansweredFor was asked before: a call answered before the
     // first look costs no read of the count.
     bool looked() const { return lastWakes.has_value(); }
@@ -41,6 +47,10 @@ private:
     // before the first.
     std::optional<unsigned long long> lastWakes;
     pid_t lastThread = 0;
+    // When the last look was made, when a look last saw a wake (an answer
+    // or not), and when one last saw an answer.
+    Clock::time_point lastLook;
+    Clock::time_point lastWake;
     Clock::time_point lastAnswer;
 };
 

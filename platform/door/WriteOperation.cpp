@@ -24,7 +24,9 @@ struct Operation {
     Clock::duration waitedInAll{};
     Clock::duration turnsInAll{};
     std::optional<Clock::duration> lastTold;
-    bool toldUnanswered = false;
+    // Its waits in all when the watcher was last told of a wait silent past
+    // lateAnswer.
+    std::optional<Clock::duration> toldUnansweredAt;
     bool cancelled = false;
     // The folder the watcher was told of, told at the end that the wait is
     // over.
@@ -101,14 +103,15 @@ void WriteOperation::waitEnded(Clock::duration spent, bool turn) {
 
 std::optional<Clock::duration> WriteOperation::lastTold() { return threadsOperation.lastTold; }
 
-bool WriteOperation::toldUnanswered() { return threadsOperation.toldUnanswered; }
+std::optional<Clock::duration> WriteOperation::toldUnansweredAt() {
+    return threadsOperation.toldUnansweredAt;
+}
 
-void WriteOperation::told(const fs::path& folder, Clock::duration inAll, FolderWait wait) {
+void WriteOperation::told(const fs::path& folder, Clock::duration inAll, bool silent) {
     if (threadsOperation.scopes == 0) return;
     threadsOperation.lastTold = inAll;
     threadsOperation.toldOf = folder;
-    threadsOperation.toldUnanswered =
-        threadsOperation.toldUnanswered || wait == FolderWait::Unanswered;
+    if (silent) threadsOperation.toldUnansweredAt = inAll;
 }
 
 void WriteOperation::cancel() {

@@ -23,10 +23,11 @@
 // are what the watcher is told by (SlicedWait.h): once they add up past
 // lateAnswer, a wait answered at once (its call done there within a
 // hundredth of lateAnswer: a local disk) left out of them; once a request
-// went unanswered past lateAnswer the watcher is told so until the
-// operation ends, never again as a folder that answers slowly, so that the
-// notice does not change its words at every call of a folder whose calls
-// straddle a second. A folder refused as out of reach (EFolderUnreachable)
+// went unanswered past lateAnswer the watcher is told so until the folder
+// has answered again for a while (SlicedWait.h), so that the notice does not
+// change its words at every call of a folder whose calls straddle a second,
+// nor says that a folder does not answer for the rest of a long operation
+// that one request held up for a moment. A folder refused as out of reach (EFolderUnreachable)
 // is refused again at once, without asking, until the operation ends, and
 // a cleanup under it (allows) is left undone without asking. So the
 // operation is told within one bound of its folder's silence, in all,
@@ -64,16 +65,17 @@ public:
     // answered at once, and those of them that were pauses for the folder's
     // turn (pauseBeforeTrying); a wait of `spent` that ended, `turn` when
     // such a pause; the operation's waits in all when the watcher was last
-    // told, none before it was; whether it was told of a wait unanswered;
-    // and that it was told `wait` now of `folder`, which is told Over once
+    // told, none before it was; and when it was last told of a wait silent
+    // past lateAnswer, none before it was; that it was told of a wait of
+    // `folder` now, `silent` for such a wait: `folder` is told Over once
     // the operation ends.
     static std::chrono::steady_clock::duration waitedInAll();
     static std::chrono::steady_clock::duration turnsInAll();
     static void waitEnded(std::chrono::steady_clock::duration spent, bool turn);
     static std::optional<std::chrono::steady_clock::duration> lastTold();
-    static bool toldUnanswered();
+    static std::optional<std::chrono::steady_clock::duration> toldUnansweredAt();
     static void told(const std::filesystem::path& folder, std::chrono::steady_clock::duration inAll,
-                     FolderWait wait);
+                     bool silent);
     // For the watcher: the user gave the operation in force up (the
     // notice's Cancelar). Its wait in progress ends within a slice, and
     // every later one at once, refused as a wait left unanswered

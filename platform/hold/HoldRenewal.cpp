@@ -16,10 +16,17 @@ HoldRenewal::~HoldRenewal() {
     worker.join();
 }
 
+// Each renewal begins a period after the last one began, at once where that
+// one took longer: over a folder that answers slowly the renewals follow
+// its pace, and each confirms the hold before the last one's confirmation
+// lapses (OwnHold::lookAndRenew).
 void HoldRenewal::run() {
     std::unique_lock lock(mutex);
-    while (!wake.wait_for(lock, period, [this] { return stopping; }))
+    auto next = std::chrono::steady_clock::now() + period;
+    while (!wake.wait_until(lock, next, [this] { return stopping; })) {
+        next = std::chrono::steady_clock::now() + period;
         if (!hold->renew()) return;
+    }
 }
 
 }  // namespace platform

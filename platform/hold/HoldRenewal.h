@@ -12,8 +12,9 @@ namespace platform {
 
 // A holder's renewal of its hold (OwnHold::renew), on a thread of its own
 // from the moment the hold is taken until the object ends, so that a long
-// task on any other thread never stops it. It ends early once the hold is
-// found lost or is let go.
+// task on any other thread never stops it: one every period, or one after
+// the other while each takes longer (a folder that answers slowly). It ends
+// early once the hold is found lost or is let go.
 class HoldRenewal {
 public:
     HoldRenewal(std::shared_ptr<OwnHold> hold, std::chrono::milliseconds period);

@@ -4,6 +4,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -125,19 +126,34 @@ std::optional<FolderLoss> OwnHold::loss() const {
 
 bool OwnHold::confirmedRecently() const {
     if (lostAs.load(std::memory_order_acquire) >= 0) return false;
-    const std::int64_t at = confirmedAt.load(std::memory_order_acquire);
-    return at != 0 && bootClockNow() - at < nanoseconds(HoldPace::current().renewal);
+    const std::int64_t until = confirmedUntil.load(std::memory_order_acquire);
+    return until != 0 && bootClockNow() < until;
 }
 
 // A hold seen as its own is confirmed only once its last renewal reached
 // the disk: a renewal owed is written first. The caller holds `looking`.
+//
+// The confirmation counts for one renewal period from when its look began,
+// and, where the folder answers slowly (a share answering each request in a
+// second: a look and its renewal take several), for twice the time the
+// look and renewal took more: the next renewal, begun a period after this
+// one and as slow, confirms again before this one lapses, so that writes
+// go on without a look of their own while every request is answered. The
+// time added is at most half a watch and eight renewal periods: a program
+// stopped or asleep in a look long enough for another computer to take the
+// folder over (a watch of its hold unrenewed) finds the confirmation lapsed
+// when it resumes, and with no renewal period (every write looks) none is.
 OwnHold::Answer OwnHold::lookAndRenew(bool renewing) {
     if (lostAs.load(std::memory_order_acquire) >= 0) return Answer::Lost;
     std::int64_t lookedAt = 0;
     const Answer answer = lookUntilClear(lookedAt);
     if (answer != Answer::Held) return answer;
     if ((renewing || renewalOwed) && !writeRenewal()) return Answer::Unclear;
-    confirmedAt.store(lookedAt, std::memory_order_release);
+    const HoldPace& pace = HoldPace::current();
+    const std::int64_t took = bootClockNow() - lookedAt;
+    const std::int64_t added =
+        std::min({2 * took, nanoseconds(pace.watch) / 2, 8 * nanoseconds(pace.renewal)});
+    confirmedUntil.store(lookedAt + nanoseconds(pace.renewal) + added, std::memory_order_release);
     return Answer::Held;
 }
 
@@ -244,7 +260,7 @@ bool OwnHold::writeRenewal() {
         renewalOwed = false;
         return true;
     }
-    confirmedAt.store(0, std::memory_order_release);
+    confirmedUntil.store(0, std::memory_order_release);
     if (!renewalOwed) {
         const std::string why = error != 0 ? std::strerror(error) : "written in part";
         logWarning("platform", "the renewal of the hold " + file.string() +

@@ -22,8 +22,9 @@ namespace platform {
 // The hold is this program's own when "HOLD", read by its name, names the
 // file it keeps open and holds this program's text: a network folder may
 // keep a replaced file's inode number (sshfs), so the name alone tells
-// nothing there. A confirmation counts for one renewal period, on a clock
-// that also counts the time the computer slept; a write that finds it older
+// nothing there. A confirmation counts for one renewal period (stretched
+// where the folder answers slowly, lookAndRenew), on a clock that also
+// counts the time the computer slept; a write that finds it older
 // looks at the hold itself first. So a program stopped or asleep anywhere in
 // its work writes nothing after it resumes if its hold was taken meanwhile;
 // only a stop between that look and the write itself escapes it.
@@ -107,10 +108,11 @@ private:
     int waiting = 0;
     bool stopping = false;
     std::thread looker;
-    // When the hold was last found this program's own (CLOCK_BOOTTIME, ns;
-    // 0 never), and why it is held no more (-1 while held; LetGo once let
-    // go, which happens once only).
-    std::atomic<std::int64_t> confirmedAt{0};
+    // Until when the hold counts as confirmed, the last look having found it
+    // this program's own (CLOCK_BOOTTIME, ns; 0 never: lookAndRenew), and
+    // why it is held no more (-1 while held; LetGo once let go, which
+    // happens once only).
+    std::atomic<std::int64_t> confirmedUntil{0};
     std::atomic<int> lostAs{-1};
     // Under `looking`: when a look first found the name missing or naming
     // another file since the hold was last seen (0 none), and whether the

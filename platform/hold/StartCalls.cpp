@@ -147,13 +147,14 @@ public:
 
 // Waits a slice at a time until the call has finished or the wait is at
 // its end (SlicedWait.h); the call is then given up. Each slice looks
-// whether the call's thread was answered.
-bool waitUntilFinished(Progress& progress, heldFolders::SlicedWait& wait, ThreadAnswers& answers) {
+// whether the call's thread was answered, within `late` (lateAnswer).
+bool waitUntilFinished(Progress& progress, heldFolders::SlicedWait& wait, ThreadAnswers& answers,
+                       Clock::duration late) {
     std::unique_lock lock(progress.guard);
     const auto finished = [&progress] { return progress.finished; };
     while (!progress.ended.wait_until(lock, wait.sliceEnd(), finished)) {
         const heldFolders::SlicedWait::Clock::time_point now = Clock::now();
-        const Clock::duration silence = answers.unansweredFor();
+        const Clock::duration silence = answers.unansweredFor(late);
         lock.unlock();
         const bool goesOn = wait.goesOn(now, silence);
         lock.lock();
@@ -187,14 +188,14 @@ bool runWithin(std::shared_ptr<Task> task, const Waiting& waiting, std::function
     ThreadAnswers answers(caller->thread);
     // Told through `waiting` alone, if at all: no folder of the door's
     // watcher.
-    static const std::filesystem::path kNoFolder;
     heldFolders::SlicedWait wait(
-        kNoFolder, HoldPace::current().answerWait, heldFolders::SlicedWait::Kind::Start,
+        {}, HoldPace::current().answerWait, heldFolders::SlicedWait::Kind::Start,
         waiting ? waiting : [](heldFolders::FolderWait) {});
-    const bool finished = waitUntilFinished(*progress, wait, answers);
+    const Clock::duration lateAnswer = heldFolders::lateAnswer(HoldPace::current().answerWait);
+    const bool finished = waitUntilFinished(*progress, wait, answers, lateAnswer);
     if (!finished) giveUp(*caller);
     wait.end(finished, std::nullopt,
-             answers.looked() ? std::optional(answers.unansweredFor()) : std::nullopt);
+             answers.looked() ? std::optional(answers.unansweredFor(lateAnswer)) : std::nullopt);
     return finished;
 }
 

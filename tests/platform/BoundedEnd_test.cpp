@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 
 #include "tests/support/ChildProcess.h"
 
@@ -30,7 +29,10 @@ TEST(BoundedEnd, AProcessThatHangsEndsWhenTheLimitIsOver) {
         const pid_t child = ::fork();
         if (child == 0) {
             platform::boundedEnd::arm(5, row.limit);
-            if (!row.hangs) std::exit(0);
+            // Its own end made as a forked child's: the leak check of an
+            // ordinary exit would count what the test process's other
+            // threads (a start's calls' thread) left, which the child has not.
+            if (!row.hangs) ::_exit(0);
             for (;;) ::pause();
         }
         int status = 0;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/PathNames.h"
@@ -29,6 +30,7 @@
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/NetworkFolder.h"
+#include "tests/support/RetryingCall.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -325,6 +327,59 @@ TEST(HeldFolders, AWaitForALookIsToldUnansweredOnlyWhileItsRequestsAre) {
         else
             EXPECT_EQ(told.back(), FolderWait::Unanswered);
     }
+}
+
+// A holder whose look is made on a thread of its own that wakes now and then
+// without an answer (a hard mount's call retrying on its own timeout; here
+// every ten lateAnswers), and tells once `retrying` ends.
+class RetryingHolder : public HangingHolder {
+public:
+    explicit RetryingHolder(RetryingCall retrying) : retrying(std::move(retrying)) {}
+    ~RetryingHolder() override {
+        retrying.stop();
+        if (looker.joinable()) looker.join();
+    }
+    Answer answer(std::chrono::steady_clock::time_point until) override {
+        if (!looker.joinable())
+            looker = std::thread([this] {
+                thread.store(::gettid());
+                retrying();
+                release();
+            });
+        return HangingHolder::answer(until);
+    }
+    // lateAnswer is a tenth of a second.
+    std::chrono::milliseconds answerWait() const override {
+        return std::chrono::milliseconds(1500);
+    }
+    const std::atomic<pid_t>* lookingThread() const override { return &thread; }
+
+private:
+    const RetryingCall retrying;
+    std::atomic<pid_t> thread{0};
+    std::thread looker;
+};
+
+// A write waiting for a look whose thread wakes only unanswered is a folder
+// that does not answer: told so, and refused once the look's silence has
+// used lateAnswer and the bound, whatever the wakes.
+TEST(HeldFolders, AWaitForALookWhoseThreadWakesOnlyUnansweredIsRefusedWithinTheBound) {
+    using platform::heldFolders::FolderWait;
+    const TempFolder temp;
+    const fs::path folder = temp / "database";
+    // Twenty turns: a wait that never ends is a failure, not a hang.
+    addNetworkFolder(folder,
+                     std::make_shared<RetryingHolder>(RetryingCall(std::chrono::seconds(1), 20)));
+    std::vector<FolderWait> told;
+    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+        if (wait != FolderWait::Over) told.push_back(wait);
+    });
+    EXPECT_THROW(platform::heldFolders::checkBeforeWriting(folder / "STUDIES"),
+                 platform::EFolderUnreachable);
+    platform::heldFolders::setWaitWatcher({});
+    platform::heldFolders::remove(folder);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
 }
 
 // A signal that comes while a write waits for a hold that does not answer

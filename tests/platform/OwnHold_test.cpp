@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/PathNames.h"
 #include "platform/door/HeldFolders.h"
@@ -277,37 +278,26 @@ TEST(OwnHold, AHoldThatCannotBeReadForAWhileIsNoLossAndWritesGoOnAfter) {
     }
 }
 
-// A write that finds no look that tells within its wait is refused as a
-// folder that cannot be reached right now: nothing written, nothing lost,
-// and the next write, once the hold reads again, goes on.
-TEST(OwnHold, AWriteThatFindsNoAnswerWithinItsWaitIsRefusedAsUnreachable) {
+// A drive pulled out during a write's wait: every read of the hold fails
+// (EIO) until the drive's folder is taken down, its name then leading to
+// nothing. The write is refused as the folder lost, not as a folder out of
+// reach once the bound is used.
+TEST(OwnHold, ADrivePulledOutDuringAWaitIsToldAsLostOnceItsFolderIsTakenDown) {
     HoldPace brief = kOwnHoldTestPace;
-    brief.renewal = 0ms;
+    brief.renewal = 0ms;  // every write looks
+    brief.answerWait = 5s;
     const ScopedPace pace(brief);
-    platform::setLanguage("");
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
     const auto held = ownHoldAt(folder / "HOLD");
     addNetworkFolder(folder, held);
     {
-        const ScopedFileSystemRules failing({.failingOpens = {"HOLD", EIO, 1000}});
-        const OperationLeaving wait(0ms);
-        try {
-            platform::writeFileAtomically(folder / "STUDIES", "refused");
-            ADD_FAILURE() << "written";
-        } catch (const platform::EFolderUnreachable& error) {
-            EXPECT_EQ(error.folder(), platform::comparablePath(folder));
-            EXPECT_EQ(std::string(error.what()),
-                      "La carpeta de la base de estudios\n" +
-                          platform::comparablePath(folder).string() +
-                          "\nno responde en este momento. No se escribió nada allí y no se "
-                          "perdió nada. Vuelva a intentarlo en un momento.");
-        }
-        EXPECT_FALSE(fs::exists(folder / "STUDIES"));
-        EXPECT_FALSE(held->loss());
+        const ScopedFileSystemRules failing({.failingOpens = {"HOLD", EIO, 1'000'000}});
+        fs::rename(folder, temp / "taken down");
+        EXPECT_THROW(platform::writeFileAtomically(folder / "STUDIES", "refused"),
+                     platform::EFolderNotHeld);
     }
-    platform::writeFileAtomically(folder / "STUDIES", "written");
-    EXPECT_EQ(readWholeFile(folder / "STUDIES"), "written");
+    EXPECT_EQ(held->loss(), FolderLoss::Gone);
     platform::heldFolders::remove(folder);
 }
 
@@ -713,6 +703,49 @@ TEST(OwnHold, AHolderWhoseRenewalsFailWritesNothingOnceAnotherProgramHolds) {
              {holderPipe[0], holderPipe[1], goPipe[0], goPipe[1], takerPipe[0], takerPipe[1]})
             ::close(fd);
     }
+}
+
+// A folder that answers slowly, each renewal of the hold taking three renewal
+// periods there (a share answering every request late): the hold stays
+// confirmed throughout, so that the folder answers for the work begun there
+// (heldFolders::answersNow) and its writes go on without a look of their
+// own. Seen at each renewal, while it is being written. In a child: the
+// start leaves its calls' thread behind.
+TEST(OwnHold, AHoldOverAFolderAnsweringSlowlyStaysConfirmed) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        HoldPace slow = kOwnHoldTestPace;
+        slow.renewal = 200ms;
+        slow.watch = 10min;
+        platform::HoldPace::set(slow);
+        constexpr int kRenewals = 8;
+        std::mutex guard;
+        std::condition_variable renewed;
+        std::string confirmed;
+        const ScopedSteps steps([&](std::string_view step) {
+            if (step != "renewing") return;
+            const bool answers = platform::heldFolders::answersNow(folder / "STUDIES");
+            std::this_thread::sleep_for(3 * slow.renewal);
+            const std::lock_guard lock(guard);
+            confirmed += answers ? 'y' : 'n';
+            renewed.notify_all();
+        });
+        endAfter([&] {
+            const DatabaseHold hold(folder, kPatientWait);
+            if (!hold.taken()) return false;
+            std::unique_lock lock(guard);
+            renewed.wait(lock, [&] { return confirmed.size() >= kRenewals; });
+            // The first renewal may find none yet: the hold is confirmed by one.
+            const bool kept = confirmed.find('n', 2) == std::string::npos;
+            if (!kept) std::fprintf(stderr, "confirmed at each renewal: %s\n", confirmed.c_str());
+            return kept;
+        });
+    }
+    int status = 0;
+    ASSERT_TRUE(waitForChild(child, status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "platform/hold/HoldPace.h"
 #include "tests/support/Gate.h"
+#include "tests/support/RetryingCall.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -170,6 +171,25 @@ TEST(StartCalls, ACallWhoseRequestsAreAnsweredIsToldAsSlowNotAsUnanswered) {
         EXPECT_EQ(std::count(told.begin(), told.end(), c.wanted), std::ssize(told))
             << ::testing::PrintToString(told);
     }
+}
+
+// A start's call whose thread wakes now and then without an answer (a hard
+// mount's call retrying on its own timeout; here every ten lateAnswers) is
+// a folder that does not answer: told so, and given up once its silence
+// reaches the bound, whatever the wakes.
+TEST(StartCalls, ACallWhoseThreadWakesOnlyUnansweredIsGivenUpWithinTheBound) {
+    using platform::heldFolders::FolderWait;
+    // lateAnswer is a tenth of a second, the bound a second and a half.
+    const StartPaceBound bound(1500ms);
+    // Twenty turns: a wait that never ends is a failure, not a hang.
+    const RetryingCall retrying(1s, 20);
+    std::vector<FolderWait> told;
+    const std::optional<bool> made =
+        startCalls::make(retrying, [&told](FolderWait wait) { told.push_back(wait); });
+    retrying.stop();
+    EXPECT_FALSE(made) << "waited for to its end";
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
 }
 
 }  // namespace

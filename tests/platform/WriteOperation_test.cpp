@@ -23,6 +23,7 @@
 #include "tests/support/Gate.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/NetworkFolder.h"
+#include "tests/support/RetryingCall.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 
@@ -279,13 +280,16 @@ struct LateCalls {
 // to, goes on to its end, told only that the folder answers slowly, and
 // over at its end: the user leaves such work with Cancelar, never a limit
 // on the time its answers take. Here a study opened over a VPN (60 ms a
-// call), calls that each outlast a slice, and operations whose waits
-// already add up past four bounds (a minute of calls answered in 20 ms)
-// that go on with 100 calls more of 20 ms, or 5,000 of a millisecond.
+// call), calls that each outlast a slice, up to near a second, and
+// operations whose waits already add up past four bounds (a minute of
+// calls answered in 20 ms) that go on with 100 calls more of 20 ms, or
+// 5,000 of a millisecond.
 TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
     const LateCalls rows[] = {
         {"60 ms a call", 60ms, 100, {}, true},
         {"150 ms a call, past a slice", 150ms, 10, {}, true},
+        {"0.4 s a call", 400ms, 3, {}, true},
+        {"0.9 s a call, near lateAnswer", 900ms, 2, {}, true},
         {"20 ms a call, past four bounds already", 20ms, 100, 4 * 15s, true},
         {"5,000 calls of 1 ms, past four bounds already", 1ms, 5000, 4 * 15s, false},
     };
@@ -315,6 +319,14 @@ TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
     }
 }
 
+// What the watcher is told from now on, but that the waits are over, kept
+// in `told`.
+void recordWaits(std::vector<FolderWait>& told) {
+    platform::heldFolders::setWaitWatcher([&told](const fs::path&, FolderWait wait) {
+        if (wait != FolderWait::Over) told.push_back(wait);
+    });
+}
+
 // A call that a share leaves unanswered past lateAnswer is told as a folder
 // that does not answer, and refused (EFolderUnreachable) once its silence
 // has used lateAnswer and the bound, not before, its whole bound counted:
@@ -325,9 +337,7 @@ TEST(WriteOperation, ACallUnansweredPastLateAnswerIsToldSoAndRefusedWithinTheBou
     constexpr auto kBound = 750ms;
     const RoutedHolding held(folder, kBound);
     std::vector<FolderWait> told;
-    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
-        if (wait != FolderWait::Over) told.push_back(wait);
-    });
+    recordWaits(told);
     const auto silent = std::make_shared<Gate>();
     {
         const WriteOperation saving;
@@ -349,6 +359,31 @@ TEST(WriteOperation, ACallUnansweredPastLateAnswerIsToldSoAndRefusedWithinTheBou
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Unanswered), std::ssize(told))
         << ::testing::PrintToString(told);
+}
+
+// A share that answers every call, then stops answering in the middle of
+// the operation: the call it leaves unanswered is refused within the bound,
+// however many calls it answered before.
+TEST(WriteOperation, AFolderThatStopsAnsweringMidOperationIsRefusedWithinTheBound) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    // lateAnswer is a tenth of a second.
+    constexpr auto kBound = 1500ms;
+    const RoutedHolding held(folder, kBound);
+    const auto silent = std::make_shared<Gate>();
+    {
+        const WriteOperation saving;
+        for (int call = 0; call < 50; ++call) EXPECT_EQ(answeredLate(folder, 30ms, call), call + 1);
+        EXPECT_THROW(platform::heldCalls::make(folder / "00000001.ecg",
+                                               [silent] {
+                                                   silent->pass();
+                                                   return 1;
+                                               }),
+                     platform::EFolderUnreachable);
+        EXPECT_EQ(WriteOperation::waitLeft(kBound), Clock::duration::zero());
+    }
+    EXPECT_TRUE(silent->enteredAndLetGo());
+    ASSERT_TRUE(abandonedCallsReturned());
 }
 
 // A call held up until the watcher is told `awaited` of its wait.
@@ -393,9 +428,12 @@ int wordChanges(const std::vector<FolderWait>& told) {
 // (30 ms of the program's second) that add up past it, one call that goes
 // unanswered past it, then short calls again. The watcher is told first
 // that the folder answers slowly, then that it does not answer, and so
-// until the operation ends, told over once at its end: the notice's words
-// change once.
-TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilItEnds) {
+// while the short calls since add up to less than a few lateAnswers (the
+// notice does not change its words at every call of a folder whose calls
+// straddle a second), then again that it answers slowly (not that it does
+// not answer for the rest of the operation), told over once at its end:
+// the notice's words change twice.
+TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilTheFolderAnswersAgainAWhile) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
     const RoutedHolding held(folder, 15s);
@@ -415,14 +453,18 @@ TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilItEnds) {
         const std::size_t afterTheHang = told.size();
         for (int call = 0; call < kCalls && told.size() < afterTheHang + 3; ++call)
             answeredLate(folder, 30ms, call);
-        EXPECT_GE(told.size(), afterTheHang + 3);
+        ASSERT_GE(told.size(), afterTheHang + 3);
+        EXPECT_EQ(wordChanges(told), 1) << "kept a while: " << ::testing::PrintToString(told);
+        for (int call = 0; call < kCalls && told.back() != FolderWait::Slow; ++call)
+            answeredLate(folder, 30ms, call);
         EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Over), 0)
             << "over before the operation ended";
     }
+    platform::heldFolders::setWaitWatcher({});
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.back(), FolderWait::Over);
     EXPECT_EQ(told.front(), FolderWait::Slow);
-    EXPECT_EQ(wordChanges(told), 1) << ::testing::PrintToString(told);
+    EXPECT_EQ(wordChanges(told), 2) << ::testing::PrintToString(told);
 }
 
 // A call of the door made of many requests, each answered however slowly (a
@@ -456,6 +498,33 @@ TEST(WriteOperation, ADoorCallWhoseRequestsAreAnsweredIsToldAsSlow) {
     ASSERT_GE(told.size(), 3U);
     EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
         << ::testing::PrintToString(told);
+}
+
+// A call of the door whose thread wakes now and then without an answer (a
+// hard mount's call retrying on its own timeout; here every ten lateAnswers)
+// is a folder that does not answer: told so, and refused once its silence
+// has used lateAnswer and the bound, whatever the wakes.
+TEST(WriteOperation, ACallWhoseThreadWakesOnlyUnansweredIsRefusedWithinTheBound) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    // lateAnswer is a tenth of a second, the bound a second and a half.
+    constexpr auto kBound = 1500ms;
+    const RoutedHolding held(folder, kBound);
+    std::vector<FolderWait> told;
+    recordWaits(told);
+    // Twenty turns: a wait that never ends is a failure, not a hang.
+    const RetryingCall retrying(1s, 20);
+    {
+        const WriteOperation saving;
+        EXPECT_THROW(platform::heldCalls::make(folder / "00000001.ecg", retrying),
+                     platform::EFolderUnreachable);
+        EXPECT_EQ(WriteOperation::waitLeft(kBound), Clock::duration::zero());
+    }
+    platform::heldFolders::setWaitWatcher({});
+    retrying.stop();
+    ASSERT_TRUE(abandonedCallsReturned());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
 }
 
 }  // namespace
