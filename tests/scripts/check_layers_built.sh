@@ -56,10 +56,12 @@ cat >"$tree/prelude/QtWriters.h" <<'HEADERS'
 #include <QFile>
 #include <QFileSystemModel>
 #include <QImage>
+#include <QImageWriter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 #include "prelude/Writers.h"
 HEADERS
@@ -115,6 +117,11 @@ planted=(
   # The ordinary calls go through the model's virtual table (or a view's
   # inside Qt): the model made writable is named.
   app/FileSystemModelWritable.cpp $'bool f(QFileSystemModel& model, const QModelIndex& at, const QMimeData* dropped) {\n    model.setReadOnly(false);\n    return model.setData(at, "b.txt") && model.dropMimeData(dropped, Qt::MoveAction, 0, 0, at);\n}' 4
+  # A model renames its files only once made writable: an edit's rename,
+  # however spelled, is named where the model is made writable by anything
+  # but a constant true.
+  app/FileSystemModelEdit.cpp $'bool f(QFileSystemModel& m, const QModelIndex& i, bool editable) {\n    m.setReadOnly(!editable);\n    return m.setData(i, "b.txt");\n}' 4
+  app/FileSystemModelMkdir.cpp 'QModelIndex f(QFileSystemModel& model, const QModelIndex& parent) { return model.mkdir(parent, "x"); }' 3
   # Libraries whose headers need not be installed, by their symbols: SQLite,
   # libc++'s file system and file streams.
   storage/Sqlite.cpp $'extern "C" int sqlite3_open(const char*, struct sqlite3**);\nint f(const char* p, sqlite3** db) { return sqlite3_open(p, db); }' 4
@@ -123,6 +130,8 @@ planted=(
   # SQLite's operating system layer opens and deletes files through its
   # members (xOpen, xDelete), which no symbol names.
   storage/SqliteVfs.cpp $'struct Vfs { int iVersion, szOsFile, mxPathname; Vfs* pNext; const char* zName; void* pAppData;\n    int (*xOpen)(Vfs*, const char*, void*, int, int*); int (*xDelete)(Vfs*, const char*, int); };\nextern "C" Vfs* sqlite3_vfs_find(const char*);\nint f(const char* p) { Vfs* vfs = sqlite3_vfs_find(nullptr); return vfs->xDelete(vfs, p, 0); }' 6
+  # An extension is a library SQLite loads from a file, which may do anything.
+  storage/SqliteExtension.cpp $'extern "C" int sqlite3_load_extension(struct sqlite3*, const char*, const char*, char**);\nint f(sqlite3* db, const char* p) { return sqlite3_load_extension(db, p, nullptr, nullptr); }' 4
   storage/SqliteDatabaseFile.cpp $'extern "C" void* sqlite3_database_file_object(const char*);\nvoid* f(const char* p) { return sqlite3_database_file_object(p); }' 4
   storage/LibcxxRemove.cpp $'extern "C" bool _ZNSt3__14__fs10filesystem8__removeERKNS1_4pathEPNS_10error_codeE(const void*, void*);\nbool f(const void* p) { return _ZNSt3__14__fs10filesystem8__removeERKNS1_4pathEPNS_10error_codeE(p, nullptr); }' 4
   storage/LibcxxStream.cpp $'extern "C" void _ZNSt3__114basic_ofstreamIcNS_11char_traitsIcEEEC1EPKcj(void*, const char*, unsigned);\nvoid f(void* out, const char* p) { _ZNSt3__114basic_ofstreamIcNS_11char_traitsIcEEEC1EPKcj(out, p, 16); }' 4
@@ -132,6 +141,20 @@ planted=(
   app/MemberTable.cpp $'static bool (QFile::*const drops[])() = {&QFile::remove, &QFile::flush};\nbool f(QFile& file, int i) { return (file.*drops[i])(); }' 4
   app/FileSubclass.cpp 'class Mine : public QFile { public: using QFile::QFile; qint64 readData(char*, qint64) override { return 0; } }; QIODevice* f() { return new Mine("x"); }' 3
   app/Spawn.cpp 'int f(char** argv) { pid_t pid; return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, nullptr); }' 3
+  # Calls of Qt and of the library among the program's ordinary code, each
+  # on a line of its own.
+  app/ProcessExecute.cpp 'int f(const QString& program, const QString& argument) { return QProcess::execute(program, {argument}); }' 3
+  report/ProcessStart.cpp 'bool f(const QString& program, const QString& argument) { QProcess process; process.start(program, {argument}); return process.waitForFinished(); }' 3
+  storage/System.cpp 'int f(const char* command) { return std::system(command); }' 3
+  storage/ResizeFile.cpp 'void f(const std::filesystem::path& p) { std::filesystem::resize_file(p, 0); }' 3
+  app/LastWriteTime.cpp 'void f(const std::filesystem::path& p, std::filesystem::file_time_type t) { std::filesystem::last_write_time(p, t); }' 3
+  app/SetPermissions.cpp 'bool f(const QString& p) { return QFile::setPermissions(p, QFileDevice::ReadOwner); }' 3
+  report/TemporaryDir.cpp 'QString f() { QTemporaryDir dir; return dir.path(); }' 3
+  app/ImageWriter.cpp 'bool f(const QImage& image, const QString& p) { QImageWriter writer(p); return writer.write(image); }' 3
+  report/FileDescriptor.cpp 'bool f(int fd) { QFile file; return file.open(fd, QIODevice::ReadOnly); }' 3
+  app/ZipOpen.cpp 'zip_t* f(const QString& p) { int error = 0; return zip_open(p.toLocal8Bit().constData(), ZIP_TRUNCATE, &error); }' 3
+  app/Glob.cpp $'QStringList f(const QString& p) {\n    const QStringList found = QDir(p).entryList({"*/*.tmp"});\n    QFile::remove(p + "/x");\n    return found;\n}' 5
+  report/MakePath.cpp 'bool f(const QString& p) { return QDir().mkpath(p); }' 3
   report/LastWrite.cpp 'void f(const std::filesystem::path& p) { std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now()); }' 3
   # A map of writers made at static initialisation, between batch mates that
   # make variables of their own there: GCC gives the calls it inlines into
@@ -140,6 +163,9 @@ planted=(
   # Trivially destructible ones: no registration of a destructor follows
   # their code, the next code is a batch mate's.
   engine/StaticDropped.cpp $'static const bool dropped = ::unlink("x") == 0;\nbool f() { return dropped; }' 3
+  # A value of no destructor followed by an ordinary batch mate's variable
+  # (StaticHours).
+  engine/StaticGone.cpp $'static const bool slipGone17 = ::unlink(std::getenv("GONE")) == 0;\nbool f() { return slipGone17; }' 3
   engine/StaticPair.cpp $'static const std::pair<const char*, int (*)(const char*)> drop{std::getenv("A"), &::unlink};\nint f(const char* p) { return drop.second(p); }' 3
   # Code the compiler gives no line: one call made of the calls of two
   # lines (put at the initialiser's end when both are unlikely), an address
@@ -180,6 +206,10 @@ ordinary=(
   # A question of SQLite's changes nothing.
   storage/SqliteVersion.cpp $'extern "C" const char* sqlite3_libversion(void);\nconst char* f() { return sqlite3_libversion(); }'
   engine/Labels.cpp $'static const std::string label = "N";\nstd::size_t f() { return label.size(); }'
+  engine/StaticHours.cpp $'static std::vector<int> hoursOpen{1, 2};\nstd::size_t f() { return hoursOpen.size(); }'
+  # A model left read-only renames and moves nothing (the call that makes
+  # it so the last of its function too).
+  app/FileSystemModelReadOnly.cpp $'bool f(QFileSystemModel& m, const QModelIndex& i, const QMimeData* dropped) {\n    m.setReadOnly(true);\n    return m.setData(i, "b.txt") || m.dropMimeData(dropped, Qt::MoveAction, 0, 0, i);\n}\nvoid g(QFileSystemModel& m) { m.setReadOnly(true); }'
   engine/Trend.cpp $'static const std::vector<std::string> hours{"1", "2"};\nstd::size_t f() {\n    return hours.back().size();\n}'
   tests/storage/Zip_test.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_RDONLY, &error); }'
   # A table of writers no code of its object uses: named by its symbol.
