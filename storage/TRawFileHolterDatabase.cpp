@@ -516,6 +516,9 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     deletionNumber = number;
     if (isStudyOpen(number)) return;
     toldDeletions.erase(number);
+    // A change of this object under way (a creation) stays its own to end or
+    // take out, whatever becomes of its removal.
+    const bool changedHere = pending.holds(number);
     // A study still in creation is removed under its creation's mark.
     creations.erase(number);
     // The record goes first, so that a deletion that fails never leaves a
@@ -536,12 +539,13 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
         studyTable.remove(number);
     } catch (...) {
         if (!freeFirst) endRefusedRemoval(number);
+        if (!changedHere && pending.holds(number)) toldDeletions.insert(number);
         throw;
     }
     stored.erase(number);
     deletionRemovedAny = true;
     tidyDeletedStudy(number);
-    if (pending.holds(number)) toldDeletions.insert(number);
+    if (!changedHere && pending.holds(number)) toldDeletions.insert(number);
 }
 
 // Refused before its record went, a removal whose record goes first removed
@@ -554,7 +558,6 @@ void TRawFileHolterDatabase::endRefusedRemoval(int number) {
         pending.end(number);
     } catch (const platform::EFolderRefused&) {
     }
-    if (pending.holds(number)) toldDeletions.insert(number);
 }
 
 // With its record gone the study is: what else it had (its files, its

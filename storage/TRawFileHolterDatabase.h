@@ -355,8 +355,9 @@ private:
     std::set<int> creations;  // studies made whose first save as acquired is to come
     std::set<int> toldLeft;   // given by takeStudiesLeftForNextStart
     std::set<int> stored;     // held marks of studies the next open keeps (TStoredStudyCheck)
-    // Held marks that deletions could not remove, refused before their
-    // record went or done: what they say is the next open's to judge.
+    // Held marks that deletions of studies under no change of this object
+    // could not remove, refused before their record went or done: what they
+    // say is the next open's to judge.
     std::set<int> toldDeletions;
     bool deletionRemovedAny = false;  // of the last deleteStudy
     // What the last deleteStudy, done, left for the next open: the files
