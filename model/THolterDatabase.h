@@ -106,6 +106,10 @@ public:
     // record, a file, part of its recording) when it failed: false when it
     // failed before, the study then as it was, for the road to say so.
     virtual bool lastDeletionRemovedAny() const { return true; }
+    // What the last deleteStudy, done (the study's record gone), could not
+    // tidy of it and left for the next start (files, its patient record),
+    // told in the user's language for the road to show; empty when nothing.
+    virtual std::string lastDeletionLeftText() const { return {}; }
     virtual bool isStudyOpen(int number) = 0;
     // What the last openStudy found wrong with the study's files, each told
     // once: the list starts empty again.

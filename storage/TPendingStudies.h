@@ -2,30 +2,44 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 // The studies in the middle of a change that touches their files and their
 // table records together: creation, archive restore, import, deletion. Each
-// is marked by a file "<staging folder>/%08d.pending" that holds the stamp of
+// is marked by a file "<staging folder>/%08d.pending", claimed before the
+// change begins and removed when it is over. Its first line is the stamp of
 // the process making the change (platform::ProcessStamp: pid, start time and
-// boot), claimed before the change begins and removed when it is over. A
-// mark is only ever made where none is, so of two programs on one folder
-// only one changes a number, and neither writes over nor removes the
-// other's mark; only a removal takes over a mark that no running process
-// holds (beginRemoval). A database opened after that process ended takes every
-// study it finds marked so out whole (files, staged files, study and
-// patient records), whatever process holds its pid by then, but for one
-// whose mark notes it stored (noteStored) and whose files prove it whole
-// (TStoredStudyCheck), and one whose mark or files cannot be read, which
-// stays marked for a later open to judge: a study is either registered with
-// its files, or gone, and a doubt deletes nothing: such a study goes only
-// when its user deletes it. UI thread only.
+// boot), the lines after it what the change is ("stored <bytes>", always the
+// second line when there, see noteStored; "claim <nonce>", drawn by the
+// claim that wrote the mark, which alone tells it its own; "removal", a
+// deletion of a study that no change held, see beginRemoval; "host <name>"
+// and "machine <id>", its computer, platform::thisComputer). A mark is only
+// ever made where none is, so of two programs on one folder only one changes
+// a number, and neither writes over nor removes the other's mark; only a
+// removal takes over a mark that no running process holds (beginRemoval). A
+// process of another computer cannot be looked at from here: its mark is
+// held as a running process's would be, never taken over nor taken out, for
+// a start on that computer to judge, since that program may still hold the
+// folder and write there; a mark that names no computer (an earlier
+// version's, or an empty one) is judged by its stamp alone. A
+// database opened after that process ended takes every study it finds marked
+// so out whole (files, staged files, study and patient records), whatever
+// process holds its pid by then, but for one whose mark notes it stored
+// (noteStored) and whose files prove it whole (TStoredStudyCheck), one whose
+// mark says it was being deleted and that is still listed (the deletion never
+// got past the record, which goes first: it was refused, and the study is
+// whole), and one whose mark or files cannot be read, which stays marked for
+// a later open to judge: a study is either registered with its files, or
+// gone, and a doubt deletes nothing: such a study goes only when its user
+// deletes it. Marks of earlier versions (a bare stamp, a stamp and its note,
+// a bare pid, an empty mark) are read as they always were. UI thread only.
 class TPendingStudies {
 public:
     TPendingStudies(std::filesystem::path databaseFolder, std::filesystem::path stagingFolder);
-    ~TPendingStudies();
     TPendingStudies(const TPendingStudies&) = delete;
     TPendingStudies& operator=(const TPendingStudies&) = delete;
 
@@ -37,20 +51,34 @@ public:
     // mark cannot be written; the change must then not begin. A failed
     // claim leaves no staging folder of its own behind.
     bool claim(int number);
-    // The mark of a removal, which must go through also on a full disk: when
-    // the stamp cannot be written the mark is made empty, which needs no data
-    // space. An empty mark names no owner, so a database opened meanwhile
-    // finishes the removal itself: the outcome is the same either way.
-    // A number this object holds already (a creation it has not ended) is
-    // removed under the mark it has, its note of a stored study taken off
-    // first (a cut, which needs no space either); a mark no running process
-    // holds (a change cut short, a study a start kept in doubt) is taken
-    // over the same way. Throws EHolterError, translated and naming the study
-    // by its number, when a running process holds the number's mark (another
-    // program changes the study) or that mark cannot be read, and
-    // ESystemCallError("error writing file: <mark>") when not even an empty
-    // mark can be made (a drive too full for the staging folder).
-    void beginRemoval(int number);
+    // The mark of a removal. One whose study's record goes first says so
+    // ("removal"): a start that finds it with the record still listed keeps
+    // the study, since the deletion then removed nothing, and one that
+    // finds the record gone finishes the removal. One whose files go first
+    // (`filesFirst`: a drive too full for the table rewrites) says nothing of
+    // it and is finished by the next open whatever it finds, and it must go
+    // through on a full disk: when the stamp cannot be written the mark is
+    // made empty, which needs no data space and names no owner, so that a
+    // database opened meanwhile finishes the removal itself. A removal whose
+    // record goes first and whose mark cannot be written is refused
+    // (nothing then removed): an empty mark would tell the next start to
+    // finish it. A number this object holds already (a creation it has not
+    // ended) is removed under the mark it has; one whose files go first has
+    // its note of a stored study taken off first (a cut, which needs no
+    // space either). A mark no running process holds (a change cut short, a
+    // study a start kept in doubt) is taken over the same way, with what it
+    // says kept for a removal whose record goes first: that removal refused,
+    // the study is judged as before. Throws EHolterError, translated and
+    // naming the study by its number, when a running process holds the
+    // number's mark (another program changes the study), a process of
+    // another computer does (named by its host), or that mark cannot be
+    // read, and ESystemCallError("error writing file: <mark>") when the
+    // mark cannot be made (for a removal whose files go first, not even an
+    // empty one: a drive too full for the staging folder).
+    void beginRemoval(int number, bool filesFirst);
+    // Whether the mark of `number` says a removal whose record goes first
+    // (beginRemoval); false too when it cannot be read.
+    bool marksRemoval(int number) const;
     // Notes in this object's mark of `number` that the study's recording is
     // whole at `recordingBytes` bytes: written before the records that make
     // the study stored, so that a process dying after them leaves a study
@@ -75,10 +103,10 @@ public:
     // leaves the mark this object's (held), for the next open to take back.
     void end(int number);
     // The numbers whose marks no running process holds, in name order: those
-    // of ended processes, bare pids (written by an earlier version) and
-    // empty marks. A mark removed while the folder is read is a change that
-    // ended, not an abandoned one; one that is there but cannot be opened or
-    // read names no one that can be told, and is left as it is (logged).
+    // of ended processes of this computer, bare pids (written by an earlier
+    // version) and empty marks; another computer's are logged and left. A mark removed while the
+    // folder is read is a change that ended, not an abandoned one; one that is there but cannot be
+    // opened or read names no one that can be told, and is left as it is (logged).
     std::vector<int> abandoned() const;
     // Whether this object holds a mark of `number`, and whether that mark
     // notes a stored study (noteStored).
@@ -86,8 +114,9 @@ public:
     bool notesStored(int number) const { return noted.contains(number); }
     // The numbers whose marks this object wrote and has not removed, in
     // order.
-    std::vector<int> heldNumbers() const { return {held.begin(), held.end()}; }
-    // Whether the process that wrote the mark of that number still runs.
+    std::vector<int> heldNumbers() const;
+    // Whether the process that wrote the mark of that number still runs, or
+    // may: one of another computer.
     bool heldByRunningProcess(int number) const;
     // Whether the number has a mark that this object did not write: a
     // change of another program, running or cut short.
@@ -101,14 +130,16 @@ public:
     bool hasStagedFiles(int number) const;
     // Removes the files a change of that number may have left: "%08d.<ext>"
     // in the database folder (not the dated copies of damaged files) and
-    // every staged file of the number.
-    void removeFiles(int number) const;
+    // every staged file of the number. The files it could not remove, by
+    // name (none when every one is gone).
+    std::vector<std::string> removeFiles(int number) const;
 
 private:
-    void hold(int number);
+    bool claimMarked(int number, bool removal);
+    void hold(int number, const std::string& nonce, bool removal);
     bool claimEmpty(int number);
-    void takeOver(int number);
-    void dropNote(int number);
+    void takeOver(int number, bool filesFirst);
+    void cutToStamp(int number);
     template <class Write>
     bool writeMark(Write write);
     void makeStaging() const;
@@ -116,6 +147,8 @@ private:
 
     std::filesystem::path folder;
     std::filesystem::path staging;
-    std::set<int> held;   // the marks this object wrote and has not removed
-    std::set<int> noted;  // held marks that note a stored study
+    std::map<int, std::string> held;  // the marks this object wrote and has not removed, and
+                                      // the nonce of the claim of each
+    std::set<int> noted;              // held marks that note a stored study
+    std::set<int> removals;           // held marks of removals whose record goes first
 };

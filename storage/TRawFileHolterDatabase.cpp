@@ -118,6 +118,13 @@ void loadGuarded(std::string_view table, Load load) {
     }
 }
 
+// "a, b, c".
+std::string joinedNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
 template <class Part>
 void destroyPart(Part*& part) {
     std::unique_ptr<Part> owned(std::exchange(part, nullptr));
@@ -231,6 +238,13 @@ void TRawFileHolterDatabase::loadTables() {
 void TRawFileHolterDatabase::takeBackInterruptedChanges() {
     const TStoredStudyCheck stored(rootFolder, studyTable, pending);
     for (const int number : pending.abandoned()) {
+        if (pending.marksRemoval(number)) {
+            if (isListed(number))
+                keepUndeletedStudy(number);
+            else
+                takeOut(number, "by an interrupted deletion");
+            continue;
+        }
         const TStoredStudyCheck::Judgement judged = stored.judge(number);
         switch (judged.verdict) {
             case TStoredStudyCheck::Verdict::Whole:
@@ -257,15 +271,35 @@ void TRawFileHolterDatabase::leaveInDoubt(int number, const std::string& doubt) 
                              doubt + "): it is kept as it is and judged again at the next start");
 }
 
-// The files go first, as above; the mark stays until the records are gone.
+// The files go first, as above; the mark stays until the records are gone,
+// and while a file is left that could not be removed, for the next start to
+// remove it.
 void TRawFileHolterDatabase::takeOut(int number, const std::string& leftBy) {
-    pending.removeFiles(number);
+    const std::vector<std::string> left = pending.removeFiles(number);
     studyTable.remove(number);
     patientTable.deletePatient(number);
+    if (left.empty()) pending.end(number);
+    platform::logWarning(
+        "storage", "study " + platform::formatInt(number) + " was left half made or half removed " +
+                       leftBy + " and is taken out" +
+                       (left.empty() ? std::string()
+                                     : "; files left for the next start: " + joinedNames(left)));
+}
+
+// A deletion whose record goes first and that is still listed removed
+// nothing: it was refused (or cut short before its first step), and the
+// study is whole.
+void TRawFileHolterDatabase::keepUndeletedStudy(int number) {
     pending.end(number);
     platform::logWarning("storage", "study " + platform::formatInt(number) +
-                                        " was left half made or half removed " + leftBy +
-                                        " and is taken out");
+                                        " was left marked by a deletion that never removed its "
+                                        "record and is kept");
+}
+
+bool TRawFileHolterDatabase::isListed(int number) const {
+    const auto& records = studyTable.records();
+    return std::any_of(records.begin(), records.end(),
+                       [number](const StudyData& record) { return record.id == number; });
 }
 
 // The save stores the patient after the study: a process that died between
@@ -368,10 +402,11 @@ bool TRawFileHolterDatabase::isStudyOpen(int number) {
 
 // No change in progress holds a study under a mark of this object that is
 // neither open (a creation under way) nor a working signal file, nor stored
-// whole (which the next open keeps).
+// whole, nor left by a deletion that told its user what it did (the next
+// open judges that mark).
 bool TRawFileHolterDatabase::leftUnfinished(int number) {
     return pending.holds(number) && !isWorkingNumber(number) && !isStudyOpen(number) &&
-           !stored.contains(number);
+           !stored.contains(number) && !toldDeletions.contains(number);
 }
 
 std::vector<int> TRawFileHolterDatabase::takeStudiesLeftForNextStart() {
@@ -477,7 +512,13 @@ void TRawFileHolterDatabase::destroyParts(THolterStudy& study) {
 void TRawFileHolterDatabase::deleteStudy(int number) {
     const platform::heldFolders::WriteOperation operation;
     deletionRemovedAny = false;
+    deletionLeft.clear();
+    deletionNumber = number;
     if (isStudyOpen(number)) return;
+    toldDeletions.erase(number);
+    // A change of this object under way (a creation) stays its own to end or
+    // take out, whatever becomes of its removal.
+    const bool changedHere = pending.holds(number);
     // A study still in creation is removed under its creation's mark.
     creations.erase(number);
     // The record goes first, so that a deletion that fails never leaves a
@@ -487,21 +528,64 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     // finished by the next open.
     const bool freeFirst = freeSpace() < tableRewriteRoom();
     beginRemovalOnAnyDisk(number, freeFirst);
-    // Its mark notes no stored study any more: the next open takes out what
-    // the removal leaves.
-    stored.erase(number);
     deletionRemovedAny = freeFirst;
-    if (freeFirst) pending.removeFiles(number);
+    if (freeFirst) {
+        // Its mark notes no stored study any more: the next open takes out
+        // what the removal leaves.
+        stored.erase(number);
+        pending.removeFiles(number);
+    }
     try {
         studyTable.remove(number);
     } catch (...) {
-        if (!freeFirst) pending.end(number);
+        if (!freeFirst) endRefusedRemoval(number);
+        if (!changedHere && pending.holds(number)) toldDeletions.insert(number);
         throw;
     }
+    stored.erase(number);
     deletionRemovedAny = true;
-    pending.removeFiles(number);
-    patientTable.deletePatient(number);
-    pending.end(number);
+    tidyDeletedStudy(number);
+    if (!changedHere && pending.holds(number)) toldDeletions.insert(number);
+}
+
+// Refused before its record went, a removal whose record goes first removed
+// nothing. Its mark goes; one that cannot go says what it is, and the next
+// open keeps the study (or judges the change it took over as before). The
+// refusal is what the deletion tells, not a folder's refusal of the mark's
+// end that follows it.
+void TRawFileHolterDatabase::endRefusedRemoval(int number) {
+    try {
+        pending.end(number);
+    } catch (const platform::EFolderRefused&) {
+    }
+}
+
+// With its record gone the study is: what else it had (its files, its
+// patient record, its mark) is taken away as far as the disk lets, and what
+// the disk fails to take away stays under the mark for the next open to
+// finish, the deletion done all the same. A folder that refuses the writes
+// (held no more, out of reach) is told as such: it refuses every write
+// after, and what it refused is the next holder's to finish.
+void TRawFileHolterDatabase::tidyDeletedStudy(int number) {
+    deletionLeft = pending.removeFiles(number);
+    try {
+        patientTable.deletePatient(number);
+    } catch (const platform::EFolderRefused&) {
+        throw;
+    } catch (const EHolterError& error) {
+        platform::logWarning("storage", "patient of deleted study " + platform::formatInt(number) +
+                                            " left for the next start: " + error.what());
+        deletionLeft.push_back(patientTable.tablePath().filename().string());
+    }
+    if (deletionLeft.empty()) pending.end(number);
+}
+
+std::string TRawFileHolterDatabase::lastDeletionLeftText() const {
+    if (deletionLeft.empty()) return {};
+    return fillPrintfTemplate(
+        platform::translate("El estudio %s se borró, pero no se pudo quitar todo lo que tenía "
+                            "(%s): se quitará la próxima vez que se inicie el programa."),
+        {platform::formatInt(deletionNumber), joinedNames(deletionLeft)});
 }
 
 // A drive too full even for the staging folder of the removal's mark (ext4
@@ -513,7 +597,7 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
 // room for the mark, and it and any other failure leave the recording whole.
 void TRawFileHolterDatabase::beginRemovalOnAnyDisk(int number, bool driveFull) {
     try {
-        pending.beginRemoval(number);
+        pending.beginRemoval(number, driveFull);
     } catch (const ESystemCallError& error) {
         if (!driveFull || !platform::isDriveFull(error.error()) ||
             platform::outOfFileEntries(rootFolder))
@@ -523,7 +607,7 @@ void TRawFileHolterDatabase::beginRemovalOnAnyDisk(int number, bool driveFull) {
             deletionRemovedAny = true;
             platform::truncateFile(recording, kSignalHeaderSize);
         }
-        pending.beginRemoval(number);
+        pending.beginRemoval(number, driveFull);
     }
 }
 

@@ -128,9 +128,16 @@ public:
     // (missing ones passed over) and its patient record, rewriting both
     // tables, all under a removal mark (TPendingStudies) that a full disk
     // does not stop: a deletion cut short is finished by the next open. On a
-    // disk too full for the table rewrites the files go first.
+    // disk too full for the table rewrites the files go first. A deletion
+    // whose record goes first and that fails before the record is gone
+    // throws and has removed nothing, and nothing removes the study later
+    // for it: a mark it cannot remove tells the next open to keep the study.
+    // Once the record is gone the deletion is done and throws nothing: what
+    // it could not tidy (files, the patient record) stays under its mark for
+    // the next open to finish, and lastDeletionLeftText says so.
     void deleteStudy(int number) override;
     bool lastDeletionRemovedAny() const override { return deletionRemovedAny; }
+    std::string lastDeletionLeftText() const override;
     bool isStudyOpen(int number) override;
     // The studies under marks of this object (TPendingStudies) that no change
     // in progress holds: neither open (a creation under way) nor working
@@ -315,6 +322,10 @@ private:
     void keepStoredStudy(int number);
     void leaveInDoubt(int number, const std::string& doubt);
     void takeOut(int number, const std::string& leftBy);
+    void keepUndeletedStudy(int number);
+    bool isListed(int number) const;
+    void tidyDeletedStudy(int number);
+    void endRefusedRemoval(int number);
     void refuseLeftStudy(int number);
     bool leftUnfinished(int number);
     void noteIfStored(int number);
@@ -344,7 +355,15 @@ private:
     std::set<int> creations;  // studies made whose first save as acquired is to come
     std::set<int> toldLeft;   // given by takeStudiesLeftForNextStart
     std::set<int> stored;     // held marks of studies the next open keeps (TStoredStudyCheck)
+    // Held marks that deletions of studies under no change of this object
+    // could not remove, refused before their record went or done: what they
+    // say is the next open's to judge.
+    std::set<int> toldDeletions;
     bool deletionRemovedAny = false;  // of the last deleteStudy
+    // What the last deleteStudy, done, left for the next open: the files
+    // and tables, by name.
+    std::vector<std::string> deletionLeft;
+    int deletionNumber = 0;
     std::vector<std::unique_ptr<THolterStudy>> openStudies;
     // Open studies whose last save failed: the files may hold none of it,
     // or a part (the ".study" document and not the tables).

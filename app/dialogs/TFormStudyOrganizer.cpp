@@ -276,13 +276,18 @@ void TFormStudyOrganizer::deleteSelected() {
                      "asociados al estudio seleccionado. ¿Desea eliminar este estudio?")))
         return;
     std::size_t deleted = 0;
-    writeFailure::guard(
+    // What the deletions done left for the next start to tidy, told once
+    // they are all done.
+    std::string left;
+    const bool done = writeFailure::guard(
         [&] {
             // The studies' deletions: one operation, one answer.
             const platform::heldFolders::WriteOperation deletion;
             for (int number : numbers) {
                 database.deleteStudy(number);
                 ++deleted;
+                const std::string leftHere = database.lastDeletionLeftText();
+                if (!leftHere.empty()) left += (left.empty() ? "" : "\n") + leftHere;
             }
         },
         [&] {
@@ -291,6 +296,7 @@ void TFormStudyOrganizer::deleteSelected() {
                        : writeFailure::Road::Deletion;
         });
     fillStudyList(edSearchFilter->text());
+    if (done && !left.empty()) platform::userPrompt().information(left);
 }
 
 void TFormStudyOrganizer::archiveSave() {

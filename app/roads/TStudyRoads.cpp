@@ -95,8 +95,12 @@ void TStudyRoads::offerToDeleteInterrupted(THolterStudy* study) {
     if (platform::userPrompt().askYesNo(platform::translate(
             "La adquisición de este estudio se interrumpió antes de grabar una señal utilizable. "
             "¿Desea borrar el estudio? Se borrarán también los datos del paciente que se "
-            "ingresaron para él.")))
+            "ingresaron para él."))) {
         database.deleteStudy(id);
+        // Done: what it could not tidy, if anything, is told after it.
+        const std::string left = database.lastDeletionLeftText();
+        if (!left.empty()) platform::userPrompt().information(left);
+    }
 }
 
 bool TStudyRoads::askProcessNow() {

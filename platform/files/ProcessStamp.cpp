@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <sstream>
+#include <utility>
 
 #include "platform/files/Folders.h"
 #include "platform/numbers/NumberText.h"
@@ -36,7 +38,30 @@ std::string stampOf(int pid) {
     return formatInt(pid) + " " + start + " " + firstLineOf("/proc/sys/kernel/random/boot_id");
 }
 
+std::string systemHostName() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+Computer& ownComputer() {
+    static Computer computer{systemHostName(), firstLineOf("/etc/machine-id")};
+    return computer;
+}
+
 }  // namespace
+
+const Computer& thisComputer() { return ownComputer(); }
+
+bool isThisComputer(const Computer& computer) {
+    const Computer& own = ownComputer();
+    if (computer.host.empty() || computer.host != own.host) return false;
+    return computer.machine.empty() || own.machine.empty() || computer.machine == own.machine;
+}
+
+void actAsComputer(std::string host, std::string machine) {
+    ownComputer() = Computer{std::move(host), std::move(machine)};
+}
 
 std::string currentProcessStamp() { return stampOf(::getpid()); }
 

@@ -4,37 +4,17 @@
 #include <unistd.h>
 
 #include <charconv>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
 #include <utility>
 
-#include "platform/files/Folders.h"
 #include "platform/files/ProcessStamp.h"
 #include "platform/numbers/DateTime.h"
 
 namespace platform {
 namespace {
-
-std::string systemHostName() {
-    char name[HOST_NAME_MAX + 1] = {};
-    if (::gethostname(name, sizeof name - 1) != 0) return {};
-    return name;
-}
-
-// This computer's host name and machine id, read once: they do not change
-// while the program runs.
-struct Computer {
-    std::string host = systemHostName();
-    std::string machine = firstLineOf("/etc/machine-id");
-};
-
-Computer& thisComputer() {
-    static Computer computer;
-    return computer;
-}
 
 std::string userName() {
     struct passwd entry {};
@@ -126,14 +106,10 @@ HoldOwner HoldOwner::ofThisProcess() {
 }
 
 void HoldOwner::actAsComputer(std::string host, std::string machine) {
-    thisComputer() = Computer{std::move(host), std::move(machine)};
+    platform::actAsComputer(std::move(host), std::move(machine));
 }
 
-bool HoldOwner::onThisMachine() const {
-    if (host.empty() || host != thisComputer().host) return false;
-    const std::string& thisMachine = thisComputer().machine;
-    return machine.empty() || thisMachine.empty() || machine == thisMachine;
-}
+bool HoldOwner::onThisMachine() const { return isThisComputer({host, machine}); }
 
 bool HoldOwner::endedHere() const { return onThisMachine() && !isRunningProcessStamp(stamp); }
 

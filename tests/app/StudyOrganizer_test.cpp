@@ -141,6 +141,30 @@ TEST_F(StudyOrganizerTest, DeletingWithAnOpenStudyDeletesNoneAndNoKeepsAll) {
     EXPECT_EQ(numbersOf(form), (std::vector<int>{5, 2, 1}));
 }
 
+// A deletion that has removed its study's record is done, and so told: one
+// box after it, naming what it could not tidy (the patient table, whose
+// rewrite failed) and when that goes; the study leaves the list.
+TEST_F(StudyOrganizerTest, ADeletionDoneTellsWhatItCouldNotTidy) {
+    const int number = records.createStudyWithFiles("Pérez", "Ana");
+    form.fillStudyList({});
+    selectRows(form, {0});
+    ASSERT_EQ(form.selectedStudies(), std::vector<int>{number});
+    prompt.answer(platform::PromptAnswer::Yes);
+    {
+        FileSystemRules failing;
+        failing.failingChanges = {{}, {"PATIENTS"}, EIO};
+        const ScopedFileSystemRules rules(failing);
+        form.deleteSelected();
+    }
+    ASSERT_EQ(prompt.messages().size(), 2u) << prompt.texts().back();
+    EXPECT_EQ(prompt.messages()[1].kind, ScriptedUserPrompt::Kind::Information);
+    EXPECT_EQ(prompt.texts()[1], "El estudio " + std::to_string(number) +
+                                     " se borró, pero no se pudo quitar todo lo que tenía "
+                                     "(PATIENTS): se quitará la próxima vez que se inicie el "
+                                     "programa.");
+    EXPECT_EQ(numbersOf(form), (std::vector<int>{4, 3, 2, 1}));
+}
+
 // A study a start could not judge, left marked by a program that ended
 // (its store noted whole, its document no longer XML), is the user's to
 // delete: asked as for any study, it goes with its files and its mark, and

@@ -173,6 +173,16 @@ protected:
         return names;
     }
 
+    // The files of study `number`, by name, with their bytes.
+    std::vector<std::pair<std::string, std::string>> filesOfStudy(int number) const {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const std::string& name : namesIn(folder))
+            if (studyNumberOf(name) == number)
+                files.emplace_back(name, readWholeFile(folder / name));
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
     TempFolder temp;
     fs::path folder = madeFolder(temp.path() / "db");
     ScopedEnv dataDir{"RERIDAVO_DATA_DIR", folder.string()};
@@ -379,6 +389,14 @@ int storeTwoStudies(const std::function<void(TRawFileHolterDatabase& db, int num
     return number;
 }
 
+// The studies of storeTwoStudies, the second left marked, when `marked`, by
+// a process killed after its store; the second's number.
+int storeTwoStudiesMarkedIf(const fs::path& folder, bool marked) {
+    return storeTwoStudies([&](TRawFileHolterDatabase& db, int stored) {
+        if (marked) leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
+    });
+}
+
 // The second study of storeTwoStudies, kept whole: it opens acquired, with
 // all its samples.
 void expectStoredWhole(TRawFileHolterDatabase& db, int number) {
@@ -484,6 +502,15 @@ FileSystemRules failingReadsOf(const char* name, int error, off_t from = 0) {
     return rules;
 }
 
+// The removals of files of the names `removed`, and the renames onto those
+// `replaced` (a table saved), failing with `error`.
+FileSystemRules failingChangesOf(std::vector<std::string> removed,
+                                 std::vector<std::string> replaced, int error) {
+    FileSystemRules rules;
+    rules.failingChanges = {std::move(removed), std::move(replaced), error};
+    return rules;
+}
+
 void truncateToHalf(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
 
 class UnreadableAtStartTest : public DatabaseRecoveryTest,
@@ -491,21 +518,7 @@ class UnreadableAtStartTest : public DatabaseRecoveryTest,
 protected:
     // The studies of storeTwoStudies, the second left marked by a process
     // killed after its store; the second's number.
-    int storeAndLeaveMarked() {
-        return storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
-            leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
-        });
-    }
-
-    // The files of study `number`, by name, with their bytes.
-    std::vector<std::pair<std::string, std::string>> filesOfStudy(int number) const {
-        std::vector<std::pair<std::string, std::string>> files;
-        for (const std::string& name : namesIn(folder))
-            if (studyNumberOf(name) == number)
-                files.emplace_back(name, readWholeFile(folder / name));
-        std::sort(files.begin(), files.end());
-        return files;
-    }
+    int storeAndLeaveMarked() { return storeTwoStudiesMarkedIf(folder, true); }
 };
 
 TEST_P(UnreadableAtStartTest, KeepsTheStudyMarkedUntilAStartReadsIt) {
@@ -631,10 +644,7 @@ class HalfAnsweredMarkTest : public DatabaseRecoveryTest,
                              public ::testing::WithParamInterface<HalfAnsweredMark> {};
 
 TEST_P(HalfAnsweredMarkTest, ADeletionIsOverOrRefusedInTheUsersWords) {
-    const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
-        if (GetParam().markedBefore)
-            leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
-    });
+    const int number = storeTwoStudiesMarkedIf(folder, GetParam().markedBefore);
     std::string refusal;
     {
         const ScopedFileSystemRules rules(GetParam().rules);
@@ -675,15 +685,221 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// A deletion whose study table rewrite fails is told failed and has removed
+// nothing; a mark it cannot remove either (a disk's error, a network folder
+// that dropped its connection) says what it was, and nothing does the
+// deletion later: not a road of this program, not the next start, which
+// keeps the study whole, also one a start had kept in doubt, whose mark the
+// deletion took over.
+struct RefusedDeletion {
+    const char* name;
+    bool inDoubt;
+    int error;  // of the table's rewrite and of the removal of the deletion's mark
+};
+
+void PrintTo(const RefusedDeletion& row, std::ostream* out) { *out << row.name; }
+
+class RefusedDeletionTest : public DatabaseRecoveryTest,
+                            public ::testing::WithParamInterface<RefusedDeletion> {};
+
+TEST_P(RefusedDeletionTest, IsDoneByNoLaterStart) {
+    const int number = storeTwoStudiesMarkedIf(folder, GetParam().inDoubt);
+    const auto files = filesOfStudy(number);
+    const fs::path mark = folder / "temp" / "00000002.pending";
+    {
+        std::optional<TRawFileHolterDatabase> db;
+        {
+            FileSystemRules unread;
+            if (GetParam().inDoubt) unread = failingOpensOf("00000002.study", EIO);
+            const ScopedFileSystemRules rules(unread);
+            db.emplace();
+        }
+        ASSERT_EQ(fs::exists(mark), GetParam().inDoubt);
+        {
+            const ScopedFileSystemRules rules(
+                failingChangesOf({"00000002.pending"}, {"STUDIES"}, GetParam().error));
+            EXPECT_THROW(db->deleteStudy(number), EHolterError);
+        }
+        EXPECT_FALSE(db->lastDeletionRemovedAny());
+        ASSERT_TRUE(fs::exists(mark)) << "its removal failed";
+        EXPECT_TRUE(db->takeStudiesLeftForNextStart().empty());
+        EXPECT_FALSE(db->hasStudiesLeft());
+        EXPECT_TRUE(listedRecord(*db, number).has_value());
+        EXPECT_TRUE(filesOfStudy(number) == files);
+    }
+    endThisProcessesMarks(folder / "temp");
+
+    TRawFileHolterDatabase next;
+    EXPECT_FALSE(fs::exists(folder / "temp"));
+    EXPECT_TRUE(listedRecord(next, number).has_value());
+    EXPECT_TRUE(filesOfStudy(number) == files);
+    PatientData patient;
+    EXPECT_TRUE(next.findPatient(number, patient));
+    expectStoredWhole(next, number);
+    expectConsistent(GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deletions, RefusedDeletionTest,
+    ::testing::Values(RefusedDeletion{"MarkRemovalFails", false, EIO},
+                      RefusedDeletion{"MarkRemovalOnAFolderReconnecting", false, ENOTCONN},
+                      RefusedDeletion{"StudyInDoubtMarkRemovalFails", true, EIO},
+                      RefusedDeletion{"StudyInDoubtOnAFolderReconnecting", true, ENOTCONN}),
+    [](const ::testing::TestParamInfo<RefusedDeletion>& info) {
+        return std::string(info.param.name);
+    });
+
+// A deletion that has removed its study's record is done, and is told so,
+// with what it could not tidy (its patient record, a file) named in the
+// user's language; the next start tidies that.
+struct UntidiedDeletion {
+    const char* name;
+    FileSystemRules rules;
+    const char* left;
+};
+
+void PrintTo(const UntidiedDeletion& row, std::ostream* out) { *out << row.name; }
+
+class UntidiedDeletionTest : public DatabaseRecoveryTest,
+                             public ::testing::WithParamInterface<UntidiedDeletion> {};
+
+TEST_P(UntidiedDeletionTest, IsToldDoneWithWhatItLeft) {
+    const int number = storeTwoStudies([](TRawFileHolterDatabase&, int) {});
+    const auto first = filesOfStudy(1);
+    {
+        TRawFileHolterDatabase db;
+        {
+            const ScopedFileSystemRules rules(GetParam().rules);
+            EXPECT_NO_THROW(db.deleteStudy(number));
+        }
+        EXPECT_TRUE(db.lastDeletionRemovedAny());
+        EXPECT_FALSE(listedRecord(db, number).has_value());
+        const std::string left = GetParam().left;
+        EXPECT_EQ(db.lastDeletionLeftText(),
+                  "El estudio 2 se borró, pero no se pudo quitar todo lo que tenía (" + left +
+                      "): se quitará la próxima vez que se inicie el programa.");
+        platform::setLanguage("en");
+        EXPECT_EQ(db.lastDeletionLeftText(),
+                  "Study 2 was deleted, but not everything it had could be removed (" + left +
+                      "): it will be removed the next time the program starts.");
+        platform::setLanguage("");
+        EXPECT_TRUE(db.takeStudiesLeftForNextStart().empty());
+    }
+    endThisProcessesMarks(folder / "temp");
+
+    TRawFileHolterDatabase next;
+    EXPECT_FALSE(fs::exists(folder / "temp"));
+    EXPECT_TRUE(filesOfStudy(number).empty());
+    EXPECT_FALSE(listedRecord(next, number).has_value());
+    PatientData patient;
+    EXPECT_FALSE(next.findPatient(number, patient));
+    EXPECT_TRUE(filesOfStudy(1) == first);
+    expectConsistent(GetParam().name);
+    next.deleteStudy(1);
+    EXPECT_EQ(next.lastDeletionLeftText(), "") << "a deletion that left nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deletions, UntidiedDeletionTest,
+    ::testing::Values(UntidiedDeletion{"PatientsRewriteFails",
+                                       failingChangesOf({}, {"PATIENTS"}, EIO), "PATIENTS"},
+                      UntidiedDeletion{"RecordingRemovalFails",
+                                       failingChangesOf({"00000002.ecg"}, {}, EIO), "00000002.ecg"},
+                      UntidiedDeletion{"DocumentRemovalOnAFolderReconnecting",
+                                       failingChangesOf({"00000002.study"}, {}, ENOTCONN),
+                                       "00000002.study"}),
+    [](const ::testing::TestParamInfo<UntidiedDeletion>& info) {
+        return std::string(info.param.name);
+    });
+
+// A claim tells a mark its own only by what that claim wrote: a mark that
+// an earlier object of this process left (its change never ended) is
+// another change's, kept for the next start to judge.
+TEST_F(DatabaseRecoveryTest, AMarkAnEarlierObjectOfThisProcessLeftIsNoNewClaimsOwn) {
+    const fs::path mark = folder / "temp" / "00000001.pending";
+    {
+        TPendingStudies earlier(folder, folder / "temp");
+        ASSERT_TRUE(earlier.claim(1));
+    }
+    const std::string left = readWholeFile(mark);
+    TPendingStudies later(folder, folder / "temp");
+    EXPECT_FALSE(later.claim(1));
+    EXPECT_FALSE(later.holds(1));
+    EXPECT_TRUE(later.markedElsewhere(1));
+    EXPECT_EQ(readWholeFile(mark), left);
+}
+
+// The mark of a change that a program of another computer left: that
+// process cannot be looked at from here, and it may still hold the folder
+// and write there. A start here leaves the study and the mark as they are,
+// and a deletion of it is refused in the user's words, naming that
+// computer; a start on that computer judges the mark as any of its own.
+TEST_F(DatabaseRecoveryTest, AnotherComputersMarkIsLeftToThatComputer) {
+    const int number = storeTwoStudies([](TRawFileHolterDatabase&, int) {});
+    const auto files = filesOfStudy(number);
+    const platform::Computer here = platform::thisComputer();
+    const auto actAsTheOther = [] { platform::actAsComputer("puesto-2", std::string(32, 'b')); };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        actAsTheOther();
+        TPendingStudies pending(folder, folder / "temp");
+        ::_exit(pending.claim(number) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_TRUE(waitForChild(child, status));
+    ASSERT_EQ(status, 0);
+    const fs::path mark = folder / "temp" / "00000002.pending";
+    const std::string marked = readWholeFile(mark);
+
+    {
+        platform::LogCapture log;
+        TRawFileHolterDatabase db;
+        const auto records = log.records();
+        EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& record) {
+            return record.text.find("left to a start on that computer") != std::string::npos;
+        }));
+        const std::pair<const char*, const char*> refusals[] = {
+            {"",
+             "El estudio 2 no se puede borrar ahora: un programa del ordenador puesto-2 lo está "
+             "cambiando, o lo dejó a medias, y solo allí se puede saber. Vuelva a intentarlo "
+             "después de iniciar el programa en ese ordenador."},
+            {"en",
+             "Study 2 cannot be deleted now: a program on computer puesto-2 is changing it, or "
+             "left it half changed, and only there can that be told. Try again after starting "
+             "the program on that computer."}};
+        for (const auto& [language, refusal] : refusals) {
+            platform::setLanguage(language);
+            try {
+                db.deleteStudy(number);
+                ADD_FAILURE() << "deleted";
+            } catch (const EHolterError& error) {
+                EXPECT_EQ(std::string(error.what()), refusal);
+            }
+        }
+        platform::setLanguage("");
+        EXPECT_FALSE(db.lastDeletionRemovedAny());
+        EXPECT_TRUE(listedRecord(db, number).has_value());
+    }
+    EXPECT_EQ(readWholeFile(mark), marked);
+    EXPECT_TRUE(filesOfStudy(number) == files);
+
+    actAsTheOther();
+    {
+        TRawFileHolterDatabase there;
+        EXPECT_FALSE(fs::exists(mark));
+        EXPECT_FALSE(listedRecord(there, number).has_value()) << "a change never noted stored";
+    }
+    platform::actAsComputer(here.host, here.machine);
+    expectConsistent("another computer's change taken back there");
+}
+
 // A start whose open or read of a table fails knows nothing of what the
 // table lists: it is no damaged table to set aside and rebuild from what
 // else reads. The start fails with the error, naming the table, and changes
 // nothing, byte for byte; the next one that reads the table keeps every
 // study.
 TEST_F(DatabaseRecoveryTest, AStartWhoseReadOfATableFailsChangesNothing) {
-    const int number = storeTwoStudies([this](TRawFileHolterDatabase& db, int stored) {
-        leaveNotedMark(folder, stored, fs::file_size(db.studyFilePath(stored, "ecg")));
-    });
+    const int number = storeTwoStudiesMarkedIf(folder, true);
     const auto before = folderContents(folder);
     const std::pair<const char*, FileSystemRules> failures[] = {
         {"reads failing past its start", failingReadsOf("STUDIES", EIO, 100)},
@@ -1060,8 +1276,8 @@ TEST_F(DatabaseRecoveryTest, AMarkAnotherRunningProgramHoldsIsLeftAlone) {
         ::_exit(0);
     }
     ASSERT_EQ(claimed.read(), 2);
-    const std::string stamp = readWholeFile(mark);
-    ASSERT_TRUE(platform::isRunningProcessStamp(stamp));
+    const std::string marked = readWholeFile(mark);
+    ASSERT_TRUE(platform::isRunningProcessStamp(marked.substr(0, marked.find('\n'))));
 
     EXPECT_EQ(addAcquiredStudy(db, 500), 3);
     PatientData patient;
@@ -1084,7 +1300,7 @@ TEST_F(DatabaseRecoveryTest, AMarkAnotherRunningProgramHoldsIsLeftAlone) {
         }
     }
     platform::setLanguage("");
-    EXPECT_EQ(readWholeFile(mark), stamp);
+    EXPECT_EQ(readWholeFile(mark), marked);
 
     release.write(0);
     int status = 0;

@@ -239,6 +239,19 @@ bool failsToLook(const char* path) {
     return true;
 }
 
+// Whether a change of `path` (a removal, or a rename onto it) fails by the
+// rules in force, one of `names` being its name: errno is then set.
+bool failsToChange(const char* path, const std::vector<std::string>& names) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+    errno = rulesInForce().failingChanges.error;
+    return true;
+}
+
+bool failsToRemove(const char* path) {
+    return failsToChange(path, rulesInForce().failingChanges.removed);
+}
+
 }  // namespace
 
 extern "C" int lstat(const char* path, struct stat* info) noexcept {
@@ -276,6 +289,7 @@ extern "C" int stat(const char* path, struct stat* info) noexcept {
 extern "C" int rename(const char* from, const char* to) noexcept {
     holdIfHung("rename", from);
     holdIfHung("rename", to);
+    if (failsToChange(to, rulesInForce().failingChanges.replaced)) return -1;
     const int result = static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
     if (result != 0 || !rulesInForce().nodeNumbersByName) return result;
     const auto key = [](const char* path) {
@@ -648,6 +662,7 @@ extern "C" int mkdir(const char* path, mode_t mode) noexcept {
 
 extern "C" int unlink(const char* path) noexcept {
     holdIfHung("unlink", path);
+    if (failsToRemove(path)) return -1;
     return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, path, 0));
 }
 
@@ -677,6 +692,7 @@ extern "C" int close(int fd) {
 extern "C" int remove(const char* path) noexcept {
     static const auto library = reinterpret_cast<int (*)(const char*)>(dlsym(RTLD_NEXT, "remove"));
     holdIfHung("remove", path);
+    if (failsToRemove(path)) return -1;
     return library(path);
 }
 

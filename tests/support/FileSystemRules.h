@@ -44,17 +44,18 @@
 // RWF_NOWAIT) that answer none from a given offset on, as kernels 5.9 and
 // 5.10 answer where a byte is not in memory; the next opens of a file of a
 // given name failing with an error of the test's choice (EIO, ENOTCONN: a
-// network folder reconnecting), then opening again; and the looks at a file
-// of a given name failing. The test program's own link(), linkat(), flock(),
-// fchmod(), fsync(), fdatasync(), sync_file_range(), pwrite(), mkdir(),
-// open(), stat(), lstat(), fstat(), rename(), pread(), read(), preadv2() and
-// write() stand in
-// for the C library's and keep to the rules in force (fopen(), and so the
-// opens of C++ file streams, only to the failing opens); outside a scope they
-// do what the kernel does. So do its close() (which keeps to the failing
-// flush), opendir(), remove(), rmdir(), statvfs() and unlink(), which only a
-// folder that hangs (HungFolder) holds up: on a network file system a close
-// is a request to the server too.
+// network folder reconnecting), then opening again; the looks at a file
+// of a given name failing; and the removals of files of given names, and
+// the renames onto them, failing. The test program's own link(), linkat(),
+// flock(), fchmod(), fsync(), fdatasync(), sync_file_range(), pwrite(),
+// mkdir(), open(), stat(), lstat(), fstat(), rename(), pread(), read(),
+// preadv2() and write() stand in for the C library's and keep to the rules
+// in force (fopen(), and so the opens of C++ file streams, only to the
+// failing opens); outside a scope they do what the kernel does. So do its
+// close() (which keeps to the failing flush), opendir(), remove(), rmdir(),
+// statvfs() and unlink(), which only a folder that hangs (HungFolder) holds
+// up, and the failing changes fail (remove(), unlink() and rename()): on a
+// network file system a close is a request to the server too.
 //
 // A program started by a test (not forked) is made to see such a disk by
 // tests/support/RefusedCalls.h instead, which has the kernel refuse a call.
@@ -124,6 +125,15 @@ struct FileSystemRules {
         int error = 0;
         int nth = 1;
     } failingFlush = {};
+    // unlink() and remove() of a file of one of the names `removed`
+    // (without its folder), and rename() onto one of the names `replaced` (a
+    // file saved whole in its place), failing with `error`, as a disk's
+    // error or a network folder that dropped its connection fails them.
+    struct FailingChanges {
+        std::vector<std::string> removed;
+        std::vector<std::string> replaced;
+        int error = 0;
+    } failingChanges = {};
 };
 
 // How many calls of the failing flush of the rules in force were made so far.
