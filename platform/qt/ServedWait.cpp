@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <QThread>
 #include <algorithm>
+#include <deque>
 #include <utility>
 
 #include "platform/qt/BusyPainter.h"
@@ -42,7 +43,7 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
-// A queued call that came due during a wait, to be posted again after it.
+// A queued call that came due during a wait, to be run after it.
 struct HeldCall {
     QPointer<QObject> context;
     std::function<void()> call;
@@ -50,9 +51,30 @@ struct HeldCall {
 
 // The state of the window's thread: one wait at a time.
 bool waitOn = false;
-std::vector<HeldCall>& heldCalls() {
-    static std::vector<HeldCall> held;
+// The calls held, in the order they came due. Once one is held, every later
+// one joins them until the run after the wait has run them all, so that a
+// call that came due after the wait never overtakes one held in it.
+std::deque<HeldCall>& heldCalls() {
+    static std::deque<HeldCall> held;
     return held;
+}
+bool runPosted = false;
+
+// Runs the calls held, first come first; a call that waits in its turn
+// holds the rest again, and that wait's end runs them.
+void runHeldCalls() {
+    runPosted = false;
+    while (!waitOn && !heldCalls().empty()) {
+        HeldCall held = std::move(heldCalls().front());
+        heldCalls().pop_front();
+        if (!held.context.isNull()) held.call();
+    }
+}
+
+void postHeldCalls() {
+    if (runPosted || heldCalls().empty()) return;
+    runPosted = true;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &runHeldCalls, Qt::QueuedConnection);
 }
 
 // Under Wayland the window system is read through a socket notifier of its
@@ -97,15 +119,15 @@ void ServedWait::release(Input input) {
     allow(nullptr);
     if (input == Input::Dropped) serve();
     waitOn = false;
-    for (HeldCall& held : std::exchange(heldCalls(), {}))
-        if (!held.context.isNull()) afterWaits(*held.context, std::move(held.call));
+    postHeldCalls();
 }
 
 void ServedWait::afterWaits(QObject& context, std::function<void()> call) {
     QMetaObject::invokeMethod(
         &context,
         [context = QPointer<QObject>(&context), call = std::move(call)]() mutable {
-            if (waitOn && QThread::currentThread() == QCoreApplication::instance()->thread())
+            if ((waitOn || !heldCalls().empty()) &&
+                QThread::currentThread() == QCoreApplication::instance()->thread())
                 heldCalls().push_back({context, std::move(call)});
             else
                 call();

@@ -28,10 +28,13 @@ namespace platform {
 // - the program's timers, which Qt's loop leaves due until the wait is over,
 //   and its socket notifiers (but a Wayland display's, which is the window
 //   system itself);
-// - the program's queued calls made through afterWaits, run once the wait
-//   is over. A call queued through Qt alone (QMetaObject::invokeMethod,
-//   QTimer::singleShot of no delay) cannot be held by an event filter
-//   without being lost, and runs when its pass comes.
+// - the program's queued calls, all made through afterWaits (a worker
+//   thread's through WorkerHandOff), run once the wait is over in the order
+//   they came due. The program makes no queued call through Qt alone
+//   (QMetaObject::invokeMethod, a queued or blocking-queued connection, a
+//   QTimer::singleShot of no delay): an event filter cannot hold one
+//   without losing it, so it would run when its pass comes, inside the
+//   wait; scripts/check_layers refuses them outside platform/qt/.
 // Qt's own posted work (layouts, paints) runs as ever. The window's thread
 // only, with the application object alive; one at a time.
 class ServedWait : public QObject {
@@ -56,14 +59,17 @@ public:
     // paints (a paint that waits on the folder), nor inside another serve.
     void serve(Input input = Input::Dropped);
     // The wait is over: what the user did until now is dropped (a last
-    // pass) or kept, then the program's queued calls held are posted again,
-    // and the closes held are asked once the road is over.
+    // pass) or kept, then the program's queued calls held are run, in one
+    // queued call, first come first, and the closes held are asked once the
+    // road is over.
     void release(Input input = Input::Dropped);
     // Whether a wait of the window's thread is on now.
     static bool waiting();
     // `call` run on the event loop of `context`'s thread, as a queued call,
     // but never inside a wait: one that comes due during a wait waits for
-    // its end. Dropped with `context`. Any thread.
+    // its end, and so does every later one until those held have run, in
+    // the order they came due. Dropped (destroyed without a run) with
+    // `context`. Any thread.
     static void afterWaits(QObject& context, std::function<void()> call);
 
 protected:

@@ -11,6 +11,8 @@
 #include <QtTest/QTest>
 #include <chrono>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "support/qt/IdleLoop.h"
 
@@ -109,4 +111,35 @@ TEST(ServedWait, AClosesACallAndATimerComeAfterTheWaitNeverInside) {
     ASSERT_TRUE(loopedUntil([&] { return window.closes == 1 && called == 1 && timed == 1; }));
     EXPECT_EQ(insideTheWait, 0);
     EXPECT_FALSE(window.isVisible()) << "closed as asked";
+}
+
+// Calls held by a wait run after it in the order they came due: one
+// queued during the wait but not yet run when it ends (the wait that kept
+// the user's input, with no last pass), and one made after it, run behind
+// those held, never before; a call made in a held call's own wait joins the
+// rest.
+TEST(ServedWait, HeldCallsRunAfterTheWaitInTheOrderTheyCameDue) {
+    QObject context;
+    std::vector<int> ran;
+    const auto record = [&ran](int call) { return [&ran, call] { ran.push_back(call); }; };
+    platform::ServedWait served;
+    served.serve(platform::ServedWait::Input::Kept);
+    platform::ServedWait::afterWaits(context, [&] {
+        ran.push_back(0);
+        platform::ServedWait inner;
+        inner.serve();
+        platform::ServedWait::afterWaits(context, record(5));
+        inner.serve();
+        inner.release();
+    });
+    std::thread worker([&] { platform::ServedWait::afterWaits(context, record(1)); });
+    worker.join();
+    platform::ServedWait::afterWaits(context, record(2));
+    for (int pass = 0; pass < 3; ++pass) served.serve(platform::ServedWait::Input::Kept);
+    EXPECT_TRUE(ran.empty());
+    platform::ServedWait::afterWaits(context, record(3));
+    served.release(platform::ServedWait::Input::Kept);
+    platform::ServedWait::afterWaits(context, record(4));
+    ASSERT_TRUE(loopedUntil([&] { return ran.size() == 6; }));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
