@@ -8,8 +8,12 @@
 #include "devices/TSource.h"
 #include "platform/Errors.h"
 
-TAcquireThread::TAcquireThread(std::shared_ptr<TSource> source, ErrorTexts texts)
-    : source(std::move(source)), texts(std::move(texts)) {}
+TAcquireThread::TAcquireThread(std::shared_ptr<TSource> source, ErrorTexts texts,
+                               platform::WorkerHandOff::Door handOff, Calls calls)
+    : source(std::move(source)),
+      texts(std::move(texts)),
+      handOff(std::move(handOff)),
+      calls(std::move(calls)) {}
 
 TAcquireThread::~TAcquireThread() { wait(); }
 
@@ -21,7 +25,6 @@ void TAcquireThread::abandon() {
 
 void TAcquireThread::run() {
     std::vector<unsigned char> buffer(kBufferSize);
-    progress = 0;
     finished = false;
     errorText.clear();
     try {
@@ -35,6 +38,10 @@ void TAcquireThread::run() {
     }
     // An abandoned run leaves the source as it is, without ending it.
     if (abandoned) errorText.clear();
+    // Told whether the dialog takes it or has closed its hand-off; deleted
+    // only after.
+    handOff.call(calls.ended);
+    deleteLater();
 }
 
 bool TAcquireThread::keepsReading() { return !isInterruptionRequested() && source->hasMoreData(); }
@@ -46,8 +53,9 @@ void TAcquireThread::readAll(unsigned char* buffer) {
         const int count = source->read(std::span<std::uint8_t>(buffer, kBufferSize));
         if (abandoned) return;
         if (count < 0) throw EHolterError(texts.readError);
-        progress = source->getProgress();
-        emit blockRead(reinterpret_cast<const signed char*>(buffer), count);
+        const int progress = source->getProgress();
+        const auto* bytes = reinterpret_cast<const signed char*>(buffer);
+        handOff.call([this, bytes, count, progress] { calls.block(bytes, count, progress); });
     }
     if (abandoned) return;
     finished = !source->hasMoreData();

@@ -2,26 +2,33 @@
 
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/qt/WorkerHandOff.h"
 
 class TSource;
 
 // The acquisition's one worker thread: reads the source block by block and
-// hands every block, with the progress value after it, to the UI thread
-// through the blockRead signal, which the dialog connects with
-// Qt::BlockingQueuedConnection, so the study's signal is touched only on the
-// UI thread while the worker waits. One call per block: the progress of a
-// source counts what it delivered, so it is read before the call.
+// hands every block, with the source's progress after it, to the UI thread
+// through the dialog's hand-off (platform::WorkerHandOff), which runs
+// `block` there while the worker waits, so the study's signal is touched
+// only on the UI thread, and never inside a wait of it. One call per block:
+// the progress of a source counts what it delivered, so it is read before
+// the call. The run's end is handed over the same way (`ended`), and only
+// then does the worker let itself be deleted (deleteLater): the dialog
+// always learns of the end from a worker still there. Started once; it
+// deletes itself at its end.
 //
 // Stopping: requestInterruption() ends the loop before the next read (a read
 // under way finishes first). abandon() is Abort: it cancels a pending source
-// read and makes the worker skip every further call to the UI thread and
-// leave without ending the source. The worker shares ownership of the
-// source, so the source dies only after the worker has let it go.
+// read and makes the worker leave without ending the source; the dialog
+// closes its hand-off, so that the worker touches neither the study nor the
+// dialog again. The worker shares ownership of the source, so the source
+// dies only after the worker has let it go.
 //
-// finished and errorText are written by the worker and read by the UI thread
-// after QThread::finished.
+// finished and errorText are written by the worker and read by `ended`.
 class TAcquireThread : public QThread {
     Q_OBJECT
 
@@ -34,22 +41,24 @@ public:
         std::string readError;    // "error de lectura"
         std::string unspecified;  // "error no especificado"
     };
+    // What the UI thread is handed.
+    struct Calls {
+        // A block read, and the source's progress after it, 0 to 100.
+        std::function<void(const signed char* bytes, int count, int progress)> block;
+        // The run is over: isFinished and getErrorText tell how.
+        std::function<void()> ended;
+    };
 
-    TAcquireThread(std::shared_ptr<TSource> source, ErrorTexts texts);
+    TAcquireThread(std::shared_ptr<TSource> source, ErrorTexts texts,
+                   platform::WorkerHandOff::Door handOff, Calls calls);
     ~TAcquireThread() override;
 
     void abandon();
     bool isAbandoned() const { return abandoned; }
 
-    // The source's progress after the last block, 0 to 100.
-    int getProgress() const { return progress; }
     // The run ended because the source had no more data.
     bool isFinished() const { return finished; }
     const std::string& getErrorText() const { return errorText; }
-
-signals:
-    // getProgress() already holds the value after this block.
-    void blockRead(const signed char* bytes, int count);
 
 protected:
     void run() override;
@@ -60,8 +69,9 @@ private:
 
     std::shared_ptr<TSource> source;
     ErrorTexts texts;
+    platform::WorkerHandOff::Door handOff;
+    Calls calls;
     std::atomic<bool> abandoned{false};
-    std::atomic<int> progress{0};
     bool finished = false;
     std::string errorText;
 };

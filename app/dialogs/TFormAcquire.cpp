@@ -45,10 +45,8 @@ TFormAcquire::TFormAcquire(THolterDatabase& database, QWidget* parent)
 
 TFormAcquire::~TFormAcquire() {
     // A run still going must not call into a dialog that is gone.
-    if (thread) {
-        thread->disconnect(this);
-        thread->abandon();
-    }
+    handOff.reset();
+    if (thread) thread->abandon();
 }
 
 void TFormAcquire::buildControls() {
@@ -121,26 +119,23 @@ void TFormAcquire::btStartClick() {
     startThread();
 }
 
-// Handlers are connected before the worker starts, so it can neither end
-// nor report before they are in place.
+// Each run hands its blocks and its end over through a hand-off of its
+// own, which Abort closes: the calls of an abandoned worker run no more.
+// The worker deletes itself once its end was handed over.
 void TFormAcquire::startThread() {
     TAcquireThread::ErrorTexts texts{platform::translate("error de lectura"),
                                      platform::translate("error no especificado")};
-    auto* worker = new TAcquireThread(source, std::move(texts));
-    thread = worker;
-    connect(worker, &TAcquireThread::blockRead, this,
-            platform::guarded(this, &TFormAcquire::appendBlock), Qt::BlockingQueuedConnection);
-    connect(worker, &QThread::finished, this,
-            platform::guarded(this, &TFormAcquire::acquireThreadTerminate));
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+    handOff = std::make_unique<platform::WorkerHandOff>();
+    TAcquireThread::Calls calls{platform::guarded(this, &TFormAcquire::appendBlock),
+                                platform::guarded(this, &TFormAcquire::acquireThreadTerminate)};
+    thread = new TAcquireThread(source, std::move(texts), handOff->door(), std::move(calls));
+    thread->start();
 }
 
-// The calls of an abandoned worker that were already queued find no thread.
 // The gauge, status line and strip follow at most every 100 ms, so a block
 // costs its append alone.
-void TFormAcquire::appendBlock(const signed char* bytes, int count) {
-    if (thread == nullptr || sender() != thread.data()) return;
+void TFormAcquire::appendBlock(const signed char* bytes, int count, int blockProgress) {
+    if (thread == nullptr) return;
     try {
         study->signal->appendSamples(bytes, count);
     } catch (const std::exception& error) {
@@ -152,7 +147,7 @@ void TFormAcquire::appendBlock(const signed char* bytes, int count) {
         thread->requestInterruption();
         return;
     }
-    progress = thread->getProgress();
+    progress = blockProgress;
     if (!stripTimer.isActive()) stripTimer.start();
 }
 
@@ -184,7 +179,7 @@ void TFormAcquire::btCancelClick() {
 }
 
 void TFormAcquire::acquireThreadTerminate() {
-    if (thread == nullptr || sender() != thread.data()) return;
+    if (thread == nullptr) return;
     const bool finished = thread->isFinished() && appendError.empty();
     const std::string errorText = appendError.empty() ? thread->getErrorText() : appendError;
     thread = nullptr;
@@ -201,8 +196,8 @@ void TFormAcquire::acquireThreadTerminate() {
 // The worker is left to end by itself: its pending read is cancelled and it
 // touches neither the study nor this dialog again.
 void TFormAcquire::btAbortClick() {
+    handOff.reset();
     if (thread) {
-        thread->disconnect(this);
         thread->abandon();
         thread = nullptr;
     }

@@ -9,6 +9,7 @@
 
 #include "platform/qt/ModalDialogs.h"
 #include "platform/qt/ModalResult.h"
+#include "platform/qt/WorkerHandOff.h"
 
 class QLabel;
 class QProgressBar;
@@ -79,7 +80,8 @@ private:
     void buildControls();
     void setButtons(bool start, bool cancel, bool abort);
     void startThread();
-    void appendBlock(const signed char* bytes, int count);
+    // A block the worker read, and its source's progress after it.
+    void appendBlock(const signed char* bytes, int count, int blockProgress);
     void acquireThreadProgress();
     void acquireThreadTerminate();
     void redrawStrip();
@@ -88,7 +90,9 @@ private:
     THolterDatabase& database;
     std::shared_ptr<TSource> source;
     THolterStudy* study = nullptr;
+    // The run's worker and its hand-off, which Abort closes.
     QPointer<TAcquireThread> thread;
+    std::unique_ptr<platform::WorkerHandOff> handOff;
     bool acquisitionEnded = false;
     int progress = 0;
     // An append that failed on the UI thread, and whether it was refused.

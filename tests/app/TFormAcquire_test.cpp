@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <memory>
 
+#include "DueHandOffs.h"
 #include "ScriptedUserPrompt.h"
 #include "app/support/ScriptedSource.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
+#include "platform/qt/ServedWait.h"
 #include "tests/support/InertDatabase.h"
 #include "tests/support/MemorySignal.h"
 
@@ -180,6 +182,35 @@ TEST(AcquireDialog, AbortWhileAReadBlocksClosesAtOnceAndTheSourceOutlivesTheWork
     source.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return watched.expired(); }, 10000));
     EXPECT_EQ(f.signal.getSampleCount(), samplesAtAbort);
+}
+
+// A block, or the run's end, that comes due while the window's thread waits
+// on a folder is taken after the wait, never inside it; the worker reads
+// nothing more meanwhile.
+TEST(AcquireDialog, ABlockOrTheEndDueDuringAWaitIsTakenAfterIt) {
+    const struct {
+        const char* name;
+        std::vector<int> reads;
+        int samples;
+    } cases[] = {{"a block", {10, 20}, 30}, {"the run's end", {}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcquireFixture f;
+        const DueHandOffs due;
+        platform::ServedWait served;
+        served.serve();
+        const auto source = f.start(c.reads);
+        ASSERT_TRUE(servedUntilDue(served, due));
+        for (int pass = 0; pass < 3; ++pass) served.serve();
+        EXPECT_EQ(f.signal.getSampleCount(), 0);
+        EXPECT_FALSE(f.form.isAcquisitionEnded());
+        EXPECT_LE(source->reads, 1);
+        served.release();
+        ASSERT_TRUE(f.waitForEnd());
+        EXPECT_EQ(f.form.result(), 1);
+        EXPECT_EQ(f.signal.getSampleCount(), c.samples);
+        EXPECT_TRUE(f.prompt.messages().empty());
+    }
 }
 
 TEST(AcquireDialog, MissingInputsAreReportedStudyFirst) {
