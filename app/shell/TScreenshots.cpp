@@ -21,6 +21,7 @@
 #include "platform/Errors.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileWrites.h"
+#include "platform/qt/ServedWait.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {
@@ -132,7 +133,8 @@ void TScreenshots::grabNext(TMainForm& window, QStringList screens) {
     const bool isView = view && TStudyPageRegistry::instance().contains(*view);
     if (found == screensByName.end() && !isView) {
         std::fprintf(stderr, "unknown screen: %s\n", qPrintable(name));
-        QTimer::singleShot(0, &window, [this, &window, screens] { grabNext(window, screens); });
+        platform::ServedWait::afterWaits(window,
+                                         [this, &window, screens] { grabNext(window, screens); });
         return;
     }
     QWidget* shown =

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/check_layers against small trees, one case a tree: every open or
-# change of a file planted outside platform/ fails it, named by file and line,
-# whatever its spelling; ordinary code that opens no file passes.
+# change of a file planted outside platform/, and every call the program
+# queues through Qt alone, fails it, named by file and line, whatever its
+# spelling; ordinary code that opens no file and queues no call passes.
 set -euo pipefail
 check="$1"
 work="$(mktemp -d)"
@@ -156,6 +157,19 @@ planted=(
   report/Planted.cpp $'const char c = \'"\';\n::rmdir(path);' 4
   # An exception lets one name only.
   devices/TMemoryCardHolterDevice.cpp 'std::ifstream file(path);' 3
+  # A call the program queues through Qt alone, which would run inside a
+  # wait of the window's thread, wherever the program makes it but in
+  # platform/qt/, the one guard.
+  app/dialogs/Planted.cpp 'connect(worker, &Worker::done, this, &Form::end, Qt::QueuedConnection);' 3
+  components/Planted.cpp 'connect(w, &W::block, this, &F::take, Qt::BlockingQueuedConnection);' 3
+  views/Planted.cpp 'QMetaObject::invokeMethod(this, [this] { update(); });' 3
+  platform/qtcore/Planted.cpp 'QMetaObject::invokeMethod(owner, "next");' 3
+  app/shell/Planted.cpp 'QTimer::singleShot(0, this, [] {});' 3
+  report/Planted.cpp 'QTimer::singleShot(0ms, this, &Report::next);' 3
+  app/Planted.cpp 'QTimer::singleShot(std::chrono::milliseconds(0), &window, next);' 3
+  app/pages/Planted.cpp 'QTimer::singleShot(std::chrono::milliseconds::zero(), &window, next);' 3
+  app/roads/Planted.cpp $'QTimer::singleShot(\n    0, this, [] {});' 3
+  app/Planted.cpp $'using enum Qt::ConnectionType;\nvoid f() { connect(a, &A::b, this, &C::d, QueuedConnection); }' 4
 )
 for ((i = 0; i < ${#planted[@]}; i += 3)); do
   file="${planted[i]}" code="${planted[i + 1]}" line="${planted[i + 2]}"
@@ -202,6 +216,16 @@ ordinary=(
   platform/Ordinary.cpp 'if (::rename(from, to) != 0) return;'
   tests/storage/Ordinary.cpp 'std::ofstream out(path);'
   devices/TMemoryCardHolterDevice.cpp 'return fs::remove(path, error);'
+  # A timer with a delay (the wait holds it), a call queued through the
+  # guard, platform/qt/ itself, the tests.
+  app/Ordinary.cpp 'QTimer::singleShot(500, this, [] {});'
+  app/Ordinary.cpp 'QTimer::singleShot(std::chrono::milliseconds(100), this, next);'
+  app/Ordinary.cpp 'QTimer::singleShot(delay, this, next);'
+  app/Ordinary.cpp 'void f() { connect(button, &QPushButton::clicked, this, &F::go); timer.setSingleShot(true); }'
+  app/Ordinary.cpp 'const char* hint = "Qt::QueuedConnection QMetaObject::invokeMethod";'
+  app/Ordinary.cpp 'void f() { platform::ServedWait::afterWaits(window, next); }'
+  platform/qt/Ordinary.cpp 'QMetaObject::invokeMethod(owner, run, Qt::QueuedConnection);'
+  tests/app/Ordinary_test.cpp 'QTimer::singleShot(0, [] {});'
 )
 for ((i = 0; i < ${#ordinary[@]}; i += 2)); do
   tree="$(make_tree "${ordinary[i]}" "${ordinary[i + 1]}")"
