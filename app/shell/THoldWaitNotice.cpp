@@ -95,6 +95,7 @@ void THoldWaitNotice::show(const std::string& notice) {
 // the windows need painted is painted, nothing more (platform::ServedWait).
 void THoldWaitNotice::paint(const std::string& notice) {
     if (anyWindowShown()) {
+        reopenIfLost();
         const bool offering =
             shown && cancelled && std::chrono::steady_clock::now() - openedAt >= kOfferCancelAfter;
         const std::string words = notice + "\n\n" +
@@ -104,6 +105,17 @@ void THoldWaitNotice::paint(const std::string& notice) {
         if (offering && cancel.isNull()) addCancel();
     }
     served.serve();
+}
+
+// The window the notice sat in went during the wait (deleted with the
+// label, its Cancelar and all): the notice opens again in the window in
+// front, up as long as it was.
+void THoldWaitNotice::reopenIfLost() {
+    if (!shown || unattended || label() != nullptr) return;
+    const auto since = openedAt;
+    shown = false;
+    open(told, windowOnScreen());
+    openedAt = since;
 }
 
 void THoldWaitNotice::serveUntold(bool over) {

@@ -67,6 +67,8 @@ private:
     // Opens the notice at the first call of a wait, inside `host` or, with
     // none, in a window of its own; true when it did.
     bool open(const std::string& notice, QWidget* host);
+    // Opens the notice open again when the window it sat in is gone.
+    void reopenIfLost();
     // The notice inside `host`, centred over what it shows.
     void openInside(QWidget& host, const std::string& notice);
     // The notice open, with other words.

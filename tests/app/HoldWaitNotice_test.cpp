@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QtTest/QTest>
+#include <memory>
 #include <string>
 
 #include "app/dialogs/TArchiveProgress.h"
@@ -17,6 +18,14 @@ QStringList noticesShown() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* label = qobject_cast<QLabel*>(widget); label && label->isVisible())
             shown << label->text();
+    return shown;
+}
+
+// The notices of a wait shown inside `window`, by their words.
+QStringList noticesInside(const QWidget& window) {
+    QStringList shown;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->isVisible()) shown << label->text();
     return shown;
 }
 
@@ -60,4 +69,32 @@ TEST(HoldWaitNotice, ANoticeLeavesThePercentOfLongWorkInSight) {
     EXPECT_FALSE(shown->geometry().intersects(percent->geometry()));
     EXPECT_TRUE(window.rect().contains(shown->geometry()));
     notice.end();
+}
+
+// The window the notice of a wait sits in is deleted while the wait goes
+// on (a study's main window gone during its save): the wait's next slices
+// and its end touch nothing of it, and the notice opens again in the window
+// in front, so that the wait is never left untold.
+TEST(HoldWaitNotice, ANoticeWhoseWindowIsDeletedDuringTheWaitOpensAgainInFront) {
+    QWidget other;
+    other.resize(620, 420);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    auto host = std::make_unique<QWidget>();
+    host->resize(620, 420);
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    QApplication::setActiveWindow(host.get());
+    const QString words = QStringLiteral("La carpeta no responde.");
+    THoldWaitNotice notice(false);
+    notice.paint(words.toStdString());
+    ASSERT_EQ(noticesInside(*host).size(), 1);
+    EXPECT_TRUE(noticesInside(other).isEmpty());
+    host.reset();
+    notice.paint(words.toStdString());
+    notice.paint(words.toStdString());
+    ASSERT_EQ(noticesInside(other).size(), 1);
+    EXPECT_TRUE(noticesInside(other)[0].startsWith(words));
+    notice.end();
+    EXPECT_TRUE(noticesInside(other).isEmpty());
 }
