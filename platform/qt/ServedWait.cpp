@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <algorithm>
@@ -60,10 +61,16 @@ std::deque<HeldCall>& heldCalls() {
 }
 bool runPosted = false;
 
+void postHeldCalls();
+
 // Runs the calls held, first come first; a call that waits in its turn
-// holds the rest again, and that wait's end runs them.
+// holds the rest again, and that wait's end runs them. One that throws
+// leaves the rest to a run of their own.
 void runHeldCalls() {
     runPosted = false;
+    const auto rest = qScopeGuard([] {
+        if (!waitOn) postHeldCalls();
+    });
     while (!waitOn && !heldCalls().empty()) {
         HeldCall held = std::move(heldCalls().front());
         heldCalls().pop_front();
@@ -126,8 +133,8 @@ void ServedWait::afterWaits(QObject& context, std::function<void()> call) {
     QMetaObject::invokeMethod(
         &context,
         [context = QPointer<QObject>(&context), call = std::move(call)]() mutable {
-            if ((waitOn || !heldCalls().empty()) &&
-                QThread::currentThread() == QCoreApplication::instance()->thread())
+            if (QThread::currentThread() == QCoreApplication::instance()->thread() &&
+                (waitOn || !heldCalls().empty()))
                 heldCalls().push_back({context, std::move(call)});
             else
                 call();
