@@ -90,10 +90,9 @@ void SlicedWait::heard(Clock::time_point now, std::optional<Clock::duration> sil
 // lateAnswer.
 void SlicedWait::tell(Clock::duration elapsed, bool due) {
     const Clock::duration inAll = before + elapsed;
-    const std::optional<Clock::duration> told = teller ? lastTold : WriteOperation::lastTold();
+    const std::optional<Clock::duration> told = WriteOperation::lastTold();
     if (inAll < late || (!due && told && inAll - *told < kSlice)) return;
-    const std::optional<Clock::duration> unansweredAt =
-        teller ? toldUnansweredAt : WriteOperation::toldUnansweredAt();
+    const std::optional<Clock::duration> unansweredAt = WriteOperation::toldUnansweredAt();
     const bool unansweredBefore =
         unansweredAt && inAll - *unansweredAt < kLateAnswersToAnswerAgain * late;
     // This wait's own silence, as against the words kept from an earlier one.
@@ -105,14 +104,11 @@ void SlicedWait::tell(Clock::duration elapsed, bool due) {
         wait = FolderWait::Unanswered;
     else if (inAll - turnsBefore < late)
         return;  // the pauses for a turn are what adds up: they tell it
-    if (teller) {
+    if (teller)
         teller(wait);
-        lastTold = inAll;
-        if (silent) toldUnansweredAt = inAll;
-    } else {
+    else
         tellWatcher(folder, wait);
-        WriteOperation::told(folder, inAll, silent);
-    }
+    WriteOperation::told(teller ? std::filesystem::path() : folder, inAll, silent);
 }
 
 }  // namespace platform::heldFolders

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/door/WriteOperation.h"
 #include "platform/hold/HoldPace.h"
 #include "tests/support/Gate.h"
 #include "tests/support/RetryingCall.h"
@@ -171,6 +172,48 @@ TEST(StartCalls, ACallWhoseRequestsAreAnsweredIsToldAsSlowNotAsUnanswered) {
         EXPECT_EQ(std::count(told.begin(), told.end(), c.wanted), std::ssize(told))
             << ::testing::PrintToString(told);
     }
+}
+
+// The start's calls are one operation (heldFolders::WriteOperation): once a
+// call went unanswered past lateAnswer, the next call, whose requests are
+// answered, is still told as a folder that does not answer until the waits
+// since add up to three lateAnswers, then as one that answers slowly, as
+// the waits of every other operation are: the words neither change at every
+// call of a folder whose calls straddle a second, nor stick once it answers
+// again.
+TEST(StartCalls, AFolderToldUnansweredIsToldSlowOnceItHasAnsweredAWhile) {
+    using platform::heldFolders::FolderWait;
+    const StartPaceBound bound(kCallsPatience);
+    const platform::heldFolders::WriteOperation start;
+    const auto gate = std::make_shared<Gate>();
+    const std::optional<bool> silent = startCalls::make(
+        [gate] {
+            gate->pass();
+            return true;
+        },
+        [gate](FolderWait wait) {
+            if (wait == FolderWait::Unanswered) gate->enteredAndLetGo();
+        });
+    ASSERT_TRUE(silent);
+    const auto slowTold = std::make_shared<std::atomic<bool>>(false);
+    std::vector<FolderWait> told;
+    const std::optional<bool> answered = startCalls::make(
+        [slowTold] {
+            // Each request answered wakes the thread that waits for it.
+            while (!slowTold->load()) std::this_thread::sleep_for(50ms);
+            return true;
+        },
+        [&told, slowTold](FolderWait wait) {
+            told.push_back(wait);
+            if (wait == FolderWait::Slow) slowTold->store(true);
+        });
+    ASSERT_TRUE(answered);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), FolderWait::Unanswered) << ::testing::PrintToString(told);
+    EXPECT_EQ(told.back(), FolderWait::Slow) << ::testing::PrintToString(told);
+    const auto firstSlow = std::find(told.begin(), told.end(), FolderWait::Slow);
+    EXPECT_EQ(std::count(firstSlow, told.end(), FolderWait::Unanswered), 0)
+        << ::testing::PrintToString(told);
 }
 
 // A start's call whose thread wakes now and then without an answer (a hard
