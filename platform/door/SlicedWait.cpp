@@ -71,9 +71,10 @@ void SlicedWait::end(bool answered, std::optional<Clock::duration> answeredIn,
         WriteOperation::waitEnded(waited, kind == Kind::Turn);
     }
     tellSlice(true);
-    const Clock::duration counted = kind == Kind::Turn    ? waited
-                                    : kind == Kind::Start ? longest
-                                                          : longest - late;
+    // A start's call, as any other, counts only the silence past
+    // lateAnswer: the start's calls are one operation, and those a share
+    // answers, each within that second, use none of its bound.
+    const Clock::duration counted = kind == Kind::Turn ? waited : longest - late;
     if (counted > Clock::duration::zero()) WriteOperation::waited(counted);
 }
 

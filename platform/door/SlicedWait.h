@@ -29,8 +29,8 @@ namespace platform::heldFolders {
 // by giving the operation up (WriteOperation::cancel). Only the part of the
 // wait's longest silence past lateAnswer counts against the bound. A start's
 // call (Kind::Start), whose bound is the start's in all, ends once its
-// silence reaches what the bound leaves, and counts that silence whole. A
-// pause (Kind::Turn) ends at the bound, and counts whole.
+// silence reaches what the bound leaves, and counts as any other. A pause
+// (Kind::Turn) ends at the bound, and counts whole.
 //
 // The waits of an operation are told once they add up past lateAnswer (a
 // wait answered at once, its call done within a hundredth of lateAnswer

@@ -807,7 +807,7 @@ std::string DatabaseHold::unreachableText(const fs::path& folder) {
 std::string DatabaseHold::cancelledText(const fs::path& folder) {
     return fillPrintfTemplate(
         translate("Ha cancelado el inicio del programa mientras se esperaba a la carpeta de la "
-                  "base de estudios\n%s\nNo se cambió nada en ella. Este programa se cerrará."),
+                  "base de estudios\n%s\n\nNo se cambió nada en ella. Este programa se cerrará."),
         {folder.string()});
 }
 

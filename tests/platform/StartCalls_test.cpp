@@ -216,6 +216,39 @@ TEST(StartCalls, AFolderToldUnansweredIsToldSlowOnceItHasAnsweredAWhile) {
         << ::testing::PrintToString(told);
 }
 
+// A folder that answers the start's calls, then stops answering in the
+// middle of the start (a share stopped): the calls it answered use none of
+// the start's bound, however many, and the call it leaves unanswered is
+// given up within that bound.
+TEST(StartCalls, AFolderThatStopsAnsweringMidStartIsGivenUpWithinTheBound) {
+    // lateAnswer is a tenth of a second, the bound a second and a half.
+    constexpr auto kBound = 1500ms;
+    const StartPaceBound bound(kBound);
+    const platform::heldFolders::WriteOperation start;
+    for (int call = 0; call < 20; ++call) {
+        const std::optional<int> answered = startCalls::make(
+            [call] {
+                std::this_thread::sleep_for(30ms);
+                return call + 1;
+            },
+            {});
+        EXPECT_EQ(answered, call + 1);
+    }
+    EXPECT_EQ(platform::heldFolders::WriteOperation::waitLeft(kBound),
+              std::chrono::steady_clock::duration(kBound));
+    const auto gate = std::make_shared<Gate>();
+    const std::optional<bool> silent = startCalls::make(
+        [gate] {
+            gate->pass();
+            return true;
+        },
+        {});
+    EXPECT_FALSE(silent) << "waited for to its end";
+    EXPECT_LT(platform::heldFolders::WriteOperation::waitLeft(kBound),
+              std::chrono::steady_clock::duration(kBound));
+    EXPECT_TRUE(gate->enteredSoonAndLetGo());
+}
+
 // A start's call whose thread wakes now and then without an answer (a hard
 // mount's call retrying on its own timeout; here every ten lateAnswers) is
 // a folder that does not answer: told so, and given up once its silence
