@@ -249,23 +249,27 @@ TEST(StartCalls, AFolderThatStopsAnsweringMidStartIsGivenUpWithinTheBound) {
     EXPECT_TRUE(gate->enteredSoonAndLetGo());
 }
 
-// A start's call whose thread wakes now and then without an answer (a hard
-// mount's call retrying on its own timeout; here every ten lateAnswers) is
-// a folder that does not answer: told so, and given up once its silence
-// reaches the bound, whatever the wakes.
+// A start's call whose thread wakes now and then without an answer (a
+// hard mount's call retrying on its own timeout: a CIFS call sleeps 5 or
+// 10 s at a time, here five or ten lateAnswers) is a folder that does not
+// answer: told so, and given up once its silence reaches the bound,
+// whatever the wakes.
 TEST(StartCalls, ACallWhoseThreadWakesOnlyUnansweredIsGivenUpWithinTheBound) {
     using platform::heldFolders::FolderWait;
     // lateAnswer is a tenth of a second, the bound a second and a half.
     const StartPaceBound bound(1500ms);
-    // Twenty turns: a wait that never ends is a failure, not a hang.
-    const RetryingCall retrying(1s, 20);
-    std::vector<FolderWait> told;
-    const std::optional<bool> made =
-        startCalls::make(retrying, [&told](FolderWait wait) { told.push_back(wait); });
-    retrying.stop();
-    EXPECT_FALSE(made) << "waited for to its end";
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
+    for (const std::chrono::milliseconds turn : {1000ms, 500ms}) {
+        SCOPED_TRACE(turn.count());
+        // Twenty turns: a wait that never ends is a failure, not a hang.
+        const RetryingCall retrying(turn, 20);
+        std::vector<FolderWait> told;
+        const std::optional<bool> made =
+            startCalls::make(retrying, [&told](FolderWait wait) { told.push_back(wait); });
+        retrying.stop();
+        EXPECT_FALSE(made) << "waited for to its end";
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
+    }
 }
 
 }  // namespace
