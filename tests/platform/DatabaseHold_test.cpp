@@ -1336,21 +1336,33 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
 // A start its user gives up (the notice's Cancelar, which gives up the
 // operation in force on the start's thread) ends within a slice of the wait
 // in progress, whatever it waits for: a folder that does not answer, another
-// computer's hold it watches for a renewal, a hold still being written. It
-// says that the user cancelled it and that nothing changed, holds nothing
-// and leaves the folder as it was.
+// computer's hold it watches for a renewal, a hold still being written, the
+// look at the drive of a folder just held (its hold let go of). It says
+// that the user cancelled it and that nothing changed, holds nothing and
+// leaves the folder as it was.
 TEST_F(DatabaseHoldTest, AStartItsUserGivesUpEndsAtOnceChangingNothing) {
     platform::HoldPace pace = kTestPace;
     pace.watch = kPatientWait;
     platform::HoldPace::set(pace);
+    using Held = std::function<bool(std::string_view, const fs::path&)>;
+    const Held everyCall = [](std::string_view, const fs::path&) { return true; };
+    // The look at the file system the hold is made on is the first look at
+    // the folder once its hold is there; the look at its drive comes next.
+    const fs::path place = fs::absolute(folder).lexically_normal();
+    const auto looks = std::make_shared<std::atomic<int>>(0);
+    const Held driveOnceHeld = [place, looks](std::string_view call, const fs::path& path) {
+        return call == "stat" && path == place && ::access((place / "HOLD").c_str(), F_OK) == 0 &&
+               looks->fetch_add(1) >= 1;
+    };
     const struct {
         const char* waitingFor;
         std::optional<std::string> hold;  // HOLD before the start
-        bool hung;
+        Held held;                        // the calls the folder leaves unanswered
     } cases[] = {
-        {"a folder that does not answer", std::nullopt, true},
-        {"another computer's hold", renewingOtherMachine().text(), false},
-        {"a hold being written", "", false},
+        {"a folder that does not answer", std::nullopt, everyCall},
+        {"another computer's hold", renewingOtherMachine().text(), {}},
+        {"a hold being written", "", {}},
+        {"the look at the drive once held", std::nullopt, driveOnceHeld},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.waitingFor);
@@ -1362,7 +1374,7 @@ TEST_F(DatabaseHoldTest, AStartItsUserGivesUpEndsAtOnceChangingNothing) {
         std::chrono::steady_clock::time_point ended;
         {
             std::optional<HungFolder> hung;
-            if (c.hung) hung.emplace(folder);
+            if (c.held) hung.emplace(folder, c.held);
             platform::HoldTalk talk;
             talk.confirm = [](const std::string& question) {
                 ADD_FAILURE() << question;
@@ -1376,6 +1388,7 @@ TEST_F(DatabaseHoldTest, AStartItsUserGivesUpEndsAtOnceChangingNothing) {
             };
             EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
             ended = std::chrono::steady_clock::now();
+            if (hung) EXPECT_GT(hung->callsHeld(), 0) << "the folder held the call waited for";
         }
         ASSERT_TRUE(cancelledAt) << "the start waited";
         EXPECT_LT(ended - *cancelledAt, 10s) << "ended by the cancel, not by its bound";
