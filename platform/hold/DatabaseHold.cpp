@@ -241,9 +241,10 @@ DatabaseHold::Look DatabaseHold::unanswered() {
 bool DatabaseHold::cancelled() { return heldFolders::WriteOperation::cancelled(); }
 
 void DatabaseHold::giveUp() {
-    if (own) letGoHeld();
-    verdict = {};
-    verdict.state = State::Cancelled;
+    if (own)
+        letGoHeld();
+    else
+        unanswered();
 }
 
 void DatabaseHold::take() {

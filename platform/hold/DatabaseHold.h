@@ -98,7 +98,7 @@ public:
         // as after Unreachable.
         Cancelled,
         // The drive the folder is on was taken away while the start waited
-        // for a call there (StartDriveWatch, drive()): as after Unreachable.
+        // for a call there (StartDriveWatch): as after Unreachable.
         DriveGone
     };
     // What a start waits for: another program at work on the hold (taking
@@ -146,8 +146,6 @@ public:
     bool stillHeld() const;
     // The program that holds the folder when it is held by another.
     const HoldOwner& owner() const { return verdict.holder; }
-    // DriveGone: the mount point of the drive taken away.
-    const std::filesystem::path& drive() const { return verdict.drive; }
     // Unreadable: the hold file or the removal mark that cannot be read.
     const std::filesystem::path& unreadableFile() const;
 
@@ -159,9 +157,10 @@ public:
     // (State::Unreachable). Throws EHolterError when the file cannot be set
     // aside.
     bool takeOver();
-    // The user gave the start up once the hold was taken (during the look
-    // at the drive it is on): it is let go of as a hold just made that gives
-    // no answer is, and the state says so (State::Cancelled).
+    // The start cannot go on once the hold was taken: its user gave it up,
+    // or the folder's drive was taken away, during the look at the drive it
+    // is on. The hold is let go of as a hold just made that gives no answer
+    // is, and the state says why (State::Cancelled, State::DriveGone).
     void giveUp();
 
     // The user's texts, translated, the time in the user's formats: why this

@@ -132,7 +132,7 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
     }
     if (hold->taken()) {
         place.rememberHeld(talk);
-        if (!heldFolders::WriteOperation::cancelled()) return hold;
+        if (!heldFolders::WriteOperation::cancelled() && !StartDriveWatch::goneDrive()) return hold;
         hold->giveUp();
     }
     talk.tell(hold->refusalText());

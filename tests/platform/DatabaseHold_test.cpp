@@ -1333,6 +1333,20 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
     }
 }
 
+// The calls a folder leaves unanswered: every one, or only the look at the
+// drive of the folder just held (`place`, absolute and normal). The look at
+// the file system the hold is made on is the first look at the folder once
+// its hold is there; the look at its drive comes next.
+using HeldCalls = std::function<bool(std::string_view, const fs::path&)>;
+const HeldCalls kEveryCall = [](std::string_view, const fs::path&) { return true; };
+HeldCalls lookAtTheDriveOnceHeld(const fs::path& place) {
+    const auto looks = std::make_shared<std::atomic<int>>(0);
+    return [place, looks](std::string_view call, const fs::path& path) {
+        return call == "stat" && path == place && ::access((place / "HOLD").c_str(), F_OK) == 0 &&
+               looks->fetch_add(1) >= 1;
+    };
+}
+
 // A start its user gives up (the notice's Cancelar, which gives up the
 // operation in force on the start's thread) ends within a slice of the wait
 // in progress, whatever it waits for: a folder that does not answer, another
@@ -1344,25 +1358,16 @@ TEST_F(DatabaseHoldTest, AStartItsUserGivesUpEndsAtOnceChangingNothing) {
     platform::HoldPace pace = kTestPace;
     pace.watch = kPatientWait;
     platform::HoldPace::set(pace);
-    using Held = std::function<bool(std::string_view, const fs::path&)>;
-    const Held everyCall = [](std::string_view, const fs::path&) { return true; };
-    // The look at the file system the hold is made on is the first look at
-    // the folder once its hold is there; the look at its drive comes next.
     const fs::path place = fs::absolute(folder).lexically_normal();
-    const auto looks = std::make_shared<std::atomic<int>>(0);
-    const Held driveOnceHeld = [place, looks](std::string_view call, const fs::path& path) {
-        return call == "stat" && path == place && ::access((place / "HOLD").c_str(), F_OK) == 0 &&
-               looks->fetch_add(1) >= 1;
-    };
     const struct {
         const char* waitingFor;
         std::optional<std::string> hold;  // HOLD before the start
-        Held held;                        // the calls the folder leaves unanswered
+        HeldCalls held;                   // the calls the folder leaves unanswered
     } cases[] = {
-        {"a folder that does not answer", std::nullopt, everyCall},
+        {"a folder that does not answer", std::nullopt, kEveryCall},
         {"another computer's hold", renewingOtherMachine().text(), {}},
         {"a hold being written", "", {}},
-        {"the look at the drive once held", std::nullopt, driveOnceHeld},
+        {"the look at the drive once held", std::nullopt, lookAtTheDriveOnceHeld(place)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.waitingFor);
@@ -1404,7 +1409,9 @@ TEST_F(DatabaseHoldTest, AStartItsUserGivesUpEndsAtOnceChangingNothing) {
 // A start whose folder's drive is taken away while it waits for a call
 // there (a drive pulled out, its call held in the kernel by the device's
 // timeouts) is told so as soon as the system takes the drive down, not
-// once the folder's bound is used: it holds nothing and makes nothing.
+// once the folder's bound is used: at its first look at the folder, or at
+// the look at the drive once held (the hold let go of). It holds nothing
+// and leaves nothing.
 TEST_F(DatabaseHoldTest, AStartWhoseDriveIsTakenAwayIsToldAtOnce) {
     using Clock = std::chrono::steady_clock;
     platform::HoldPace pace = kTestPace;
@@ -1414,31 +1421,42 @@ TEST_F(DatabaseHoldTest, AStartWhoseDriveIsTakenAwayIsToldAtOnce) {
     const fs::path mounts = temp.path() / "system" / "proc" / "self" / "mounts";
     fs::create_directories(mounts.parent_path());
     const std::string system = "/dev/sda1 / ext4 rw 0 0\n";
-    writeWholeFile(mounts, system + "/dev/sdb1 " + place.string() + " exfat rw 0 0\n");
-    std::vector<std::string> told;
-    std::optional<Clock::time_point> pulledAt;
-    Clock::time_point ended;
-    {
-        const HungFolder hung(folder);
-        platform::HoldTalk talk;
-        talk.confirm = [](const std::string& question) {
-            ADD_FAILURE() << question;
-            return false;
-        };
-        talk.tell = [&told](const std::string& text) { told.push_back(text); };
-        talk.waiting = [&](const std::string&) {
-            if (pulledAt) return;
-            writeWholeFile(mounts, system);
-            pulledAt = Clock::now();
-        };
-        EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
-        ended = Clock::now();
+    const struct {
+        const char* waitingFor;
+        HeldCalls held;
+    } cases[] = {
+        {"the first look", kEveryCall},
+        {"the look at the drive once held", lookAtTheDriveOnceHeld(place)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waitingFor);
+        writeWholeFile(mounts, system + "/dev/sdb1 " + place.string() + " exfat rw 0 0\n");
+        std::vector<std::string> told;
+        std::optional<Clock::time_point> pulledAt;
+        Clock::time_point ended;
+        {
+            const HungFolder hung(folder, c.held);
+            platform::HoldTalk talk;
+            talk.confirm = [](const std::string& question) {
+                ADD_FAILURE() << question;
+                return false;
+            };
+            talk.tell = [&told](const std::string& text) { told.push_back(text); };
+            talk.waiting = [&](const std::string&) {
+                if (pulledAt) return;
+                writeWholeFile(mounts, system);
+                pulledAt = Clock::now();
+            };
+            EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
+            ended = Clock::now();
+            EXPECT_GT(hung.callsHeld(), 0) << "the folder held the call waited for";
+        }
+        ASSERT_TRUE(pulledAt) << "the start waited";
+        EXPECT_LT(ended - *pulledAt, 5s) << "told as the drive went, not at the bound";
+        EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::driveGoneText(place, place)});
+        EXPECT_TRUE(namesIn(folder).empty()) << "nothing left";
+        EXPECT_FALSE(platform::heldFolders::firstLost()) << "nothing left held";
     }
-    ASSERT_TRUE(pulledAt) << "the start waited";
-    EXPECT_LT(ended - *pulledAt, 5s) << "told as the drive went, not at the bound";
-    EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::driveGoneText(place, place)});
-    EXPECT_TRUE(namesIn(folder).empty()) << "nothing made";
-    EXPECT_FALSE(platform::heldFolders::firstLost()) << "nothing left held";
 }
 
 // A folder that stops answering at any later call of a start (the look at
