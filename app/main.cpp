@@ -38,6 +38,7 @@
 #include "app/shell/TUnattendedPrompt.h"
 #include "app/shell/UnsavedWorkNotice.h"
 #include "platform/Errors.h"
+#include "platform/door/WriteOperation.h"
 #include "platform/end/BoundedEnd.h"
 #include "platform/end/EndSignals.h"
 #include "platform/end/UnsavedWork.h"
@@ -59,7 +60,9 @@
 namespace {
 
 // The hold of the database folder is asked about and told through message
-// boxes; a question whose Yes may lose studies answers No to Enter.
+// boxes; a question whose Yes may lose studies answers No to Enter. Its
+// waits show a notice that offers Cancelar after a few seconds, which gives
+// the start up: told, and the program ends as after a refusal.
 platform::HoldTalk promptedHoldTalk(THoldWaitNotice& waitNotice) {
     platform::HoldTalk talk;
     talk.confirm = [&waitNotice](const std::string& question) {
@@ -73,6 +76,8 @@ platform::HoldTalk promptedHoldTalk(THoldWaitNotice& waitNotice) {
         platform::userPrompt().warning(refusal);
     };
     talk.waiting = [&waitNotice](const std::string& notice) { waitNotice.show(notice); };
+    // The start is an operation of this thread, given up as any other.
+    waitNotice.offerCancel([] { platform::heldFolders::WriteOperation::cancel(); });
     return talk;
 }
 

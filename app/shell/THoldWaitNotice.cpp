@@ -78,17 +78,19 @@ void placeInside(QLabel& notice) {
 }  // namespace
 
 // The window is painted at once, before the first look at the hold, and
-// again at every call while the wait lasts. A start that waits first for
-// another computer's program and then for a folder that stopped answering
-// says so: the notice takes the new words.
+// the window system served at every call while the wait lasts. A start
+// that waits first for another computer's program and then for a folder
+// that stopped answering says so: the notice takes the new words. No other
+// window is up yet: Cancelar is all there is to heed.
 void THoldWaitNotice::show(const std::string& notice) {
     if (open(notice, nullptr)) {
-        QApplication::processEvents();
+        served.serve();
         window->repaint();
     } else {
         reword(notice);
     }
-    QApplication::processEvents();
+    if (offersCancel() && cancel.isNull()) addCancel();
+    served.serve();
 }
 
 // The window system is served at every call, the notice open or not: what
@@ -96,8 +98,7 @@ void THoldWaitNotice::show(const std::string& notice) {
 void THoldWaitNotice::paint(const std::string& notice) {
     if (anyWindowShown()) {
         reopenIfLost();
-        const bool offering =
-            shown && cancelled && std::chrono::steady_clock::now() - openedAt >= kOfferCancelAfter;
+        const bool offering = offersCancel();
         const std::string words = notice + "\n\n" +
                                   (offering ? platform::folderLossText::onlyCancelTaken()
                                             : platform::folderLossText::inputNotTaken());
@@ -137,6 +138,10 @@ bool THoldWaitNotice::takeKey(const QKeyEvent& key) {
     if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) return false;
     if (key.type() == QEvent::KeyPress) cancel->setFocus(Qt::TabFocusReason);
     return true;
+}
+
+bool THoldWaitNotice::offersCancel() const {
+    return shown && cancelled && std::chrono::steady_clock::now() - openedAt >= kOfferCancelAfter;
 }
 
 QLabel* THoldWaitNotice::label() const { return window ? window.get() : inside.data(); }

@@ -13,7 +13,8 @@
 #include "platform/qt/WaitCursor.h"
 
 // What a person sees while the program waits on the database folder's hold:
-// at start, for another program that is taking the hold back; later, while a
+// at start, for another program that is taking the hold back or for the
+// folder's answer; later, while a
 // write waits for the hold's answer (at most some seconds). A small window
 // with the notice, wrapped and centred, and the wait cursor, painted from its
 // first show and kept painted while the wait lasts; unattended, the notice
@@ -27,8 +28,10 @@ public:
 
     explicit THoldWaitNotice(bool unattended) : unattended(unattended) {}
 
-    // Called again and again while the wait at start lasts; events are
-    // processed meanwhile. A notice open that said other words says these.
+    // Called again and again while the wait at start lasts, in a window of
+    // its own, the window system served as paint serves it. A notice open
+    // that said other words says these. Up for a few seconds, it offers
+    // Cancelar as paint's does.
     void show(const std::string& notice);
     // The same while a write waits, called at every slice of the wait: the
     // window system is served and the program's own work held
@@ -79,6 +82,8 @@ private:
     // A key aimed elsewhere that Cancelar takes: Escape clicks it, Tab gives
     // it the focus.
     bool takeKey(const QKeyEvent& key);
+    // Whether the notice has been up long enough to offer Cancelar.
+    bool offersCancel() const;
     // The label that shows the notice, none while none is open.
     QLabel* label() const;
 

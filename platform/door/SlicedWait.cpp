@@ -71,9 +71,10 @@ void SlicedWait::end(bool answered, std::optional<Clock::duration> answeredIn,
         WriteOperation::waitEnded(waited, kind == Kind::Turn);
     }
     tellSlice(true);
-    const Clock::duration counted = kind == Kind::Turn    ? waited
-                                    : kind == Kind::Start ? longest
-                                                          : longest - late;
+    // A start's call, as any other, counts only the silence past
+    // lateAnswer: the start's calls are one operation, and those a share
+    // answers, each within that second, use none of its bound.
+    const Clock::duration counted = kind == Kind::Turn ? waited : longest - late;
     if (counted > Clock::duration::zero()) WriteOperation::waited(counted);
 }
 
@@ -90,10 +91,9 @@ void SlicedWait::heard(Clock::time_point now, std::optional<Clock::duration> sil
 // lateAnswer.
 void SlicedWait::tell(Clock::duration elapsed, bool due) {
     const Clock::duration inAll = before + elapsed;
-    const std::optional<Clock::duration> told = teller ? lastTold : WriteOperation::lastTold();
+    const std::optional<Clock::duration> told = WriteOperation::lastTold();
     if (inAll < late || (!due && told && inAll - *told < kSlice)) return;
-    const std::optional<Clock::duration> unansweredAt =
-        teller ? toldUnansweredAt : WriteOperation::toldUnansweredAt();
+    const std::optional<Clock::duration> unansweredAt = WriteOperation::toldUnansweredAt();
     const bool unansweredBefore =
         unansweredAt && inAll - *unansweredAt < kLateAnswersToAnswerAgain * late;
     // This wait's own silence, as against the words kept from an earlier one.
@@ -105,14 +105,11 @@ void SlicedWait::tell(Clock::duration elapsed, bool due) {
         wait = FolderWait::Unanswered;
     else if (inAll - turnsBefore < late)
         return;  // the pauses for a turn are what adds up: they tell it
-    if (teller) {
+    if (teller)
         teller(wait);
-        lastTold = inAll;
-        if (silent) toldUnansweredAt = inAll;
-    } else {
+    else
         tellWatcher(folder, wait);
-        WriteOperation::told(folder, inAll, silent);
-    }
+    WriteOperation::told(teller ? std::filesystem::path() : folder, inAll, silent);
 }
 
 }  // namespace platform::heldFolders

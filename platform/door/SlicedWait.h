@@ -29,8 +29,8 @@ namespace platform::heldFolders {
 // by giving the operation up (WriteOperation::cancel). Only the part of the
 // wait's longest silence past lateAnswer counts against the bound. A start's
 // call (Kind::Start), whose bound is the start's in all, ends once its
-// silence reaches what the bound leaves, and counts that silence whole. A
-// pause (Kind::Turn) ends at the bound, and counts whole.
+// silence reaches what the bound leaves, and counts as any other. A pause
+// (Kind::Turn) ends at the bound, and counts whole.
 //
 // The waits of an operation are told once they add up past lateAnswer (a
 // wait answered at once, its call done within a hundredth of lateAnswer
@@ -39,7 +39,9 @@ namespace platform::heldFolders {
 // Unanswered while the silence of this wait is past lateAnswer, and from
 // then on until the operation's waits since add up to three lateAnswers
 // answered; Slow while the folder answers; InUse for a pause. Told to the door's watcher of
-// `folder` (tellWatcher, told Over once the operation ends), or, given one, to `teller` alone.
+// `folder` (tellWatcher, told Over once the operation ends), or, given one, to `teller` alone,
+// by the same rule: the words a start's waits are told (one operation, its calls' waits in
+// turn) are kept from one call to the next as a road's are.
 class SlicedWait {
 public:
     using Clock = std::chrono::steady_clock;
@@ -95,9 +97,6 @@ private:
     // Since when the folder has not answered, and the longest silence so far.
     Clock::time_point silentSince;
     Clock::duration longest{};
-    // For a teller of its own: the wait's own telling.
-    std::optional<Clock::duration> lastTold;
-    std::optional<Clock::duration> toldUnansweredAt;
 };
 
 }  // namespace platform::heldFolders

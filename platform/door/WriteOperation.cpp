@@ -110,7 +110,8 @@ std::optional<Clock::duration> WriteOperation::toldUnansweredAt() {
 void WriteOperation::told(const fs::path& folder, Clock::duration inAll, bool silent) {
     if (threadsOperation.scopes == 0) return;
     threadsOperation.lastTold = inAll;
-    threadsOperation.toldOf = folder;
+    // A wait with a teller of its own (a start's) has no watcher to tell.
+    if (!folder.empty()) threadsOperation.toldOf = folder;
     if (silent) threadsOperation.toldUnansweredAt = inAll;
 }
 

@@ -68,7 +68,8 @@ public:
     // told, none before it was; and when it was last told of a wait silent
     // past lateAnswer, none before it was; that it was told of a wait of
     // `folder` now, `silent` for such a wait: `folder` is told Over once
-    // the operation ends.
+    // the operation ends (an empty one, a wait told to a teller of its
+    // own, never).
     static std::chrono::steady_clock::duration waitedInAll();
     static std::chrono::steady_clock::duration turnsInAll();
     static void waitEnded(std::chrono::steady_clock::duration spent, bool turn);

@@ -127,7 +127,7 @@ std::optional<std::optional<fs::path>> DatabaseFolder::absentDrive(const Record&
 bool DatabaseFolder::readyToHold(const HoldTalk& talk) const {
     const std::optional<FirstLook> look = lookAt(talk);
     if (!look) {
-        talk.tell(DatabaseHold::unreachableText(folder));
+        talk.tell(DatabaseHold::givenUpText(folder));
         return false;
     }
     const bool missing = look->type == fs::file_type::not_found;
@@ -135,7 +135,7 @@ bool DatabaseFolder::readyToHold(const HoldTalk& talk) const {
     const Record used = remembered();
     const std::optional<std::optional<fs::path>> lookedUp = absentDrive(used, talk);
     if (!lookedUp) {
-        talk.tell(DatabaseHold::unreachableText(folder));
+        talk.tell(DatabaseHold::givenUpText(folder));
         return false;
     }
     const std::optional<fs::path>& drive = *lookedUp;
@@ -180,7 +180,7 @@ bool DatabaseFolder::make(const HoldTalk& talk) const {
             },
             forAnswer(talk))
             .has_value();
-    if (!made) talk.tell(DatabaseHold::unreachableText(folder));
+    if (!made) talk.tell(DatabaseHold::givenUpText(folder));
     return made;
 }
 

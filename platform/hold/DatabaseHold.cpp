@@ -27,6 +27,7 @@
 #include "platform/hold/HoldSteps.h"
 #include "platform/hold/RemovalTurn.h"
 #include "platform/hold/StartCalls.h"
+#include "platform/hold/StartDriveWatch.h"
 #include "platform/numbers/Formatting.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/text/PrintfTemplate.h"
@@ -229,7 +230,21 @@ startCalls::Waiting DatabaseHold::forAnswer() const {
 DatabaseHold::Look DatabaseHold::unanswered() {
     verdict = {};
     verdict.state = State::Unreachable;
+    if (const std::optional<fs::path> drive = StartDriveWatch::goneDrive()) {
+        verdict.state = State::DriveGone;
+        verdict.drive = *drive;
+    }
+    if (cancelled()) verdict.state = State::Cancelled;
     return {Look::Next::Done};
+}
+
+bool DatabaseHold::cancelled() { return heldFolders::WriteOperation::cancelled(); }
+
+void DatabaseHold::giveUp() {
+    if (own)
+        letGoHeld();
+    else
+        unanswered();
 }
 
 void DatabaseHold::take() {
@@ -263,6 +278,7 @@ void DatabaseHold::lookUntilDone() {
             return look.next == Look::Next::Changed ? endChanging() : endWait(look);
         if (look.next == Look::Next::Wait) {
             if (waiting) waiting(look.waitingFor);
+            if (cancelled()) return (void)unanswered();
             pauseBriefly();
         }
     }
@@ -435,6 +451,7 @@ DatabaseHold::Look DatabaseHold::watchForRenewal(Found seen) {
         }
         std::this_thread::sleep_for(pause);
         if (waiting) waiting(Waiting::ForRenewal);
+        if (cancelled()) return unanswered();
     }
 }
 
@@ -728,6 +745,8 @@ std::string DatabaseHold::refusalText() const {
                       "programa a la vez. Este programa se cerrará."),
             {root.string(), unreadableFile().string()});
     if (verdict.state == State::Unreachable) return unreachableText(root);
+    if (verdict.state == State::Cancelled) return cancelledText(root);
+    if (verdict.state == State::DriveGone) return driveGoneText(root, verdict.drive);
     if (verdict.state == State::LockedElsewhere)
         return fillPrintfTemplate(
             translate("Otro proceso mantiene bloqueado el archivo\n%s\ncon el que un programa "
@@ -784,6 +803,29 @@ std::string DatabaseHold::unreachableText(const fs::path& folder) {
                   "que este programa no la abrió.\n\nVuelva a iniciar el programa en un "
                   "momento. Este programa se cerrará."),
         {folder.string()});
+}
+
+std::string DatabaseHold::cancelledText(const fs::path& folder) {
+    return fillPrintfTemplate(
+        translate("Ha cancelado el inicio del programa mientras se esperaba a la carpeta de la "
+                  "base de estudios\n%s\n\nNo se cambió nada en ella. Este programa se cerrará."),
+        {folder.string()});
+}
+
+std::string DatabaseHold::driveGoneText(const fs::path& folder, const fs::path& drive) {
+    return fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\nestá en la unidad que se monta en %s, "
+                  "y esa unidad se desconectó mientras se esperaba a la carpeta, así que este "
+                  "programa no la abrió.\n\nConecte esa unidad y vuelva a iniciar el programa. "
+                  "Este programa se cerrará."),
+        {folder.string(), drive.string()});
+}
+
+std::string DatabaseHold::givenUpText(const fs::path& folder) {
+    if (cancelled()) return cancelledText(folder);
+    if (const std::optional<fs::path> drive = StartDriveWatch::goneDrive())
+        return driveGoneText(folder, *drive);
+    return unreachableText(folder);
 }
 
 std::string DatabaseHold::failureText(const std::string& reason, int error) {

@@ -91,7 +91,15 @@ public:
         // a hold made is removed where the folder lets it, else left as an
         // ended program's hold of this computer, taken back without a word
         // by the next start here.
-        Unreachable
+        Unreachable,
+        // The user gave the start up during one of its waits (the notice's
+        // Cancelar: heldFolders::WriteOperation::cancel on the start's
+        // thread): nothing holds the folder, and what was made is let go of
+        // as after Unreachable.
+        Cancelled,
+        // The drive the folder is on was taken away while the start waited
+        // for a call there (StartDriveWatch): as after Unreachable.
+        DriveGone
     };
     // What a start waits for: another program at work on the hold (taking
     // it back, writing it), a process that keeps the hold file locked and
@@ -116,7 +124,9 @@ public:
     // past a second without any answer of the folder, ForSlowAnswer while
     // one lasts past a second whose requests are answered: one the folder
     // does not answer within HoldPace::answerWait ends the start as
-    // State::Unreachable, a hold taken let go of.
+    // State::Unreachable, a hold taken let go of. A start given up by its
+    // user ends within a slice of its wait, a call's or a pause's, as
+    // State::Cancelled.
     explicit DatabaseHold(std::filesystem::path folder,
                           std::chrono::milliseconds waitLimit = kWaitLimit,
                           std::function<void(Waiting)> waiting = {});
@@ -147,6 +157,11 @@ public:
     // (State::Unreachable). Throws EHolterError when the file cannot be set
     // aside.
     bool takeOver();
+    // The start cannot go on once the hold was taken: its user gave it up,
+    // or the folder's drive was taken away, during the look at the drive it
+    // is on. The hold is let go of as a hold just made that gives no answer
+    // is, and the state says why (State::Cancelled, State::DriveGone).
+    void giveUp();
 
     // The user's texts, translated, the time in the user's formats: why this
     // program may not use the folder, and (another computer's hold or mark,
@@ -162,6 +177,18 @@ public:
     // look at it, the making of its hold or a read of another's): nothing
     // holds the folder, and the program ends.
     static std::string unreachableText(const std::filesystem::path& folder);
+    // The text of a start its user gave up during a wait: nothing changed
+    // in the folder, and the program ends.
+    static std::string cancelledText(const std::filesystem::path& folder);
+    // The text of a start that ended as the drive mounted at `drive` that
+    // its folder is on was taken away.
+    static std::string driveGoneText(const std::filesystem::path& folder,
+                                     const std::filesystem::path& drive);
+    // The text of a start whose call on the folder was given up: by its
+    // user (cancelledText), as the folder's drive was taken away
+    // (driveGoneText), or since the folder gave no answer within the bound
+    // (unreachableText).
+    static std::string givenUpText(const std::filesystem::path& folder);
 
     // Called at each step of a creation in place (where there are no hard
     // links): "created" (the hold's file made under its name, not yet locked
@@ -206,6 +233,7 @@ private:
         std::optional<std::chrono::milliseconds> age;
         Found asked;
         std::filesystem::path locked;
+        std::filesystem::path drive;
     };
     // An unfinished hold file this start has seen unchanged and unlocked
     // since `since` (its own clock).
@@ -218,8 +246,11 @@ private:
     // Tells the start's user that the folder does not answer
     // (Waiting::ForAnswer) or answers slowly (ForSlowAnswer).
     startCalls::Waiting forAnswer() const;
-    // A look that gave no answer within the bound: the folder is out of reach.
+    // A look that gave no answer within the bound: the folder is out of
+    // reach, or the user gave the start up.
     Look unanswered();
+    // Whether the user gave the start up (a pause ends there).
+    static bool cancelled();
     void take();
     void lookUntilDone();
     Look lookOnce();

@@ -8,8 +8,10 @@
 
 #include "platform/Errors.h"
 #include "platform/door/FolderLossText.h"
+#include "platform/door/WriteOperation.h"
 #include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/HoldPace.h"
+#include "platform/hold/StartDriveWatch.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 
@@ -35,9 +37,10 @@ HoldTalk HoldTalk::onStandardError() {
 namespace {
 
 // What a start shows while it waits, translated once for each kind of wait.
-// Once told that the folder does not answer, the start is never told again
-// that it answers slowly: the notice does not change its words at every
-// call of a folder whose calls straddle a second.
+// Whether the folder is told as one that does not answer or as one that
+// answers slowly is the start's waits' to say (heldFolders::SlicedWait: the
+// words kept from one call to the next until the folder has answered again
+// for a while, as for every operation).
 class WaitNotices {
 public:
     WaitNotices(const HoldTalk& talk, const std::filesystem::path& folder)
@@ -45,9 +48,6 @@ public:
 
     void operator()(DatabaseHold::Waiting what) {
         if (!talk.waiting) return;
-        if (what == DatabaseHold::Waiting::ForAnswer) toldUnanswered = true;
-        if (what == DatabaseHold::Waiting::ForSlowAnswer && toldUnanswered)
-            what = DatabaseHold::Waiting::ForAnswer;
         std::string& notice = notices[static_cast<std::size_t>(what)];
         if (notice.empty()) notice = textOf(what);
         talk.waiting(notice);
@@ -78,7 +78,6 @@ private:
     const HoldTalk& talk;
     const std::filesystem::path& folder;
     std::string notices[5];
-    bool toldUnanswered = false;
 };
 
 // A program started by a test reads the hold's pace from its environment:
@@ -104,10 +103,16 @@ HoldPace paceFromEnvironment() {
 }  // namespace
 
 // Each Yes either takes the hold or finds another holder, who is asked
-// about or told in turn.
+// about or told in turn. The start is one operation: its calls' waits have
+// one bound in all and keep their words from one call to the next, and the
+// user gives it up as any other (heldFolders::WriteOperation::cancel). A
+// drive taken away while it waits for a call is told at once
+// (StartDriveWatch).
 std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& folder,
                                                std::span<const std::string_view> files,
                                                const HoldTalk& talk) {
+    const heldFolders::WriteOperation start;
+    const StartDriveWatch drive(folder);
     std::unique_ptr<DatabaseHold> hold;
     WaitNotices notices(talk, folder);
     HoldPace::set(paceFromEnvironment());
@@ -127,7 +132,8 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
     }
     if (hold->taken()) {
         place.rememberHeld(talk);
-        return hold;
+        if (!heldFolders::WriteOperation::cancelled() && !StartDriveWatch::goneDrive()) return hold;
+        hold->giveUp();
     }
     talk.tell(hold->refusalText());
     return nullptr;

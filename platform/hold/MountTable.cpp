@@ -89,9 +89,13 @@ std::optional<fs::path> MountTable::absentDriveAt(const fs::path& folder) const 
 }
 
 std::optional<fs::path> MountTable::driveOf(const fs::path& folder) const {
+    return mountedAbove(nearestExisting(folder));
+}
+
+std::optional<fs::path> MountTable::mountedAbove(const fs::path& folder) const {
     const auto mounted = mountedPoints();
     if (!mounted) return std::nullopt;
-    const fs::path place = nearestExisting(folder);
+    const fs::path place = comparablePath(folder);
     std::optional<fs::path> nearest;
     for (const fs::path& point : *mounted)
         if (within(place, point) && (!nearest || within(point, *nearest))) nearest = point;

@@ -30,6 +30,9 @@ public:
     // it. Nothing when it lies on the system's own disk or the mounts cannot
     // be read.
     std::optional<std::filesystem::path> driveOf(const std::filesystem::path& folder) const;
+    // The same, from `folder`'s name alone (made absolute and normal): no
+    // call on the folder, which a drive that stopped answering would hold.
+    std::optional<std::filesystem::path> mountedAbove(const std::filesystem::path& folder) const;
     // Whether `point` is mounted now; true when the mounts cannot be read.
     bool mountedNow(const std::filesystem::path& point) const;
 

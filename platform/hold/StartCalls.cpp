@@ -16,6 +16,7 @@
 #include "platform/door/SlicedWait.h"
 #include "platform/door/ThreadAnswers.h"
 #include "platform/hold/HoldPace.h"
+#include "platform/hold/StartDriveWatch.h"
 
 namespace platform::startCalls {
 namespace {
@@ -146,8 +147,9 @@ public:
 };
 
 // Waits a slice at a time until the call has finished or the wait is at
-// its end (SlicedWait.h); the call is then given up. Each slice looks
-// whether the call's thread was answered, within `late` (lateAnswer).
+// its end (SlicedWait.h), or the folder's drive is gone (StartDriveWatch);
+// the call is then given up. Each slice looks whether the call's thread was
+// answered, within `late` (lateAnswer).
 bool waitUntilFinished(Progress& progress, heldFolders::SlicedWait& wait, ThreadAnswers& answers,
                        Clock::duration late) {
     std::unique_lock lock(progress.guard);
@@ -156,7 +158,7 @@ bool waitUntilFinished(Progress& progress, heldFolders::SlicedWait& wait, Thread
         const heldFolders::SlicedWait::Clock::time_point now = Clock::now();
         const Clock::duration silence = answers.unansweredFor(late);
         lock.unlock();
-        const bool goesOn = wait.goesOn(now, silence);
+        const bool goesOn = wait.goesOn(now, silence) && !StartDriveWatch::lookedGone();
         lock.lock();
         if (progress.finished) return true;
         if (!goesOn) {

@@ -24,7 +24,8 @@
 // gone that long without any answer of the folder, Slow while its requests
 // are answered, however slowly (ThreadAnswers.h), and gives the call up
 // once the folder has been silent past the bound, to tell its user that
-// the folder cannot be reached right now. A call given up keeps its
+// the folder cannot be reached right now, or at once once the folder's
+// drive is taken away (StartDriveWatch.h). A call given up keeps its
 // thread, which ends once the folder lets it return; the next call gets a
 // new one. Called from the start's thread.
 namespace platform::startCalls {

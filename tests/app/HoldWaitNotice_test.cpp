@@ -3,9 +3,14 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QtTest/QTest>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/dialogs/TArchiveProgress.h"
 #include "app/shell/THoldWaitNotice.h"
@@ -29,7 +34,71 @@ QStringList noticesInside(const QWidget& window) {
     return shown;
 }
 
+// The start notice's Cancelar shown now, none before it is offered.
+QPushButton* cancelShown() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* button = qobject_cast<QPushButton*>(widget);
+            button && button->isVisible() && button->text() == "Cancelar")
+            return button;
+    return nullptr;
+}
+
+// Runs `send` inside the notice's next serve once Cancelar is shown, as the
+// window system's input comes during a start's wait.
+class InputOnceOffered : public QObject {
+public:
+    explicit InputOnceOffered(std::function<void(QPushButton&)> send) : send(std::move(send)) {}
+    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+
+protected:
+    void customEvent(QEvent*) override {
+        if (QPushButton* button = cancelShown()) send(*button);
+    }
+
+private:
+    std::function<void(QPushButton&)> send;
+};
+
 }  // namespace
+
+// A start's notice up for a few seconds offers Cancelar as every wait's
+// does: an ordinary button taken through Qt's input path (Escape, Tab then
+// Space, a click whose press and release come together), each giving the
+// start up through what it was offered.
+TEST(HoldWaitNotice, AStartsNoticeOffersCancelarTakenByKeysAndClicks) {
+    const auto keys = [](std::vector<Qt::Key> pressed) {
+        return [pressed](QPushButton& button) {
+            for (const Qt::Key key : pressed) QTest::keyClick(button.window()->windowHandle(), key);
+        };
+    };
+    const std::vector<std::pair<std::string, std::function<void(QPushButton&)>>> ways = {
+        {"Escape", keys({Qt::Key_Escape})},
+        {"Tab, Space", keys({Qt::Key_Tab, Qt::Key_Space})},
+        {"a click", [](QPushButton& button) {
+             QTest::mouseClick(button.window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               button.mapTo(button.window(), button.rect().center()));
+         }}};
+    for (const auto& [name, cancelling] : ways) {
+        SCOPED_TRACE(name);
+        const std::string words = "La carpeta no responde.";
+        THoldWaitNotice notice(false);
+        bool cancelled = false;
+        notice.offerCancel([&cancelled] { cancelled = true; });
+        InputOnceOffered input(cancelling);
+        // A limit only a broken notice reaches: the wait's calls go on until
+        // the user gives the start up.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!cancelled && std::chrono::steady_clock::now() < limit) {
+            if (cancelShown() != nullptr) input.post();
+            notice.show(words);
+            QTest::qSleep(20);
+        }
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(noticesShown(), QStringList{QString::fromStdString(words)});
+        notice.end();
+        EXPECT_TRUE(noticesShown().isEmpty());
+    }
+}
 
 // A start that waits for another computer's program, then for a folder that
 // stopped answering meanwhile, shows one notice that says the second once

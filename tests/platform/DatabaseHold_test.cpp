@@ -30,6 +30,7 @@
 #include "platform/PathNames.h"
 #include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/Folders.h"
 #include "platform/files/ProcessStamp.h"
@@ -1329,6 +1330,132 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
         ASSERT_FALSE(notices.empty()) << "the start shows that it waits";
         EXPECT_EQ(notices.front(), notice);
         EXPECT_TRUE(namesIn(folder).empty()) << "nothing made";
+    }
+}
+
+// The calls a folder leaves unanswered: every one, or only the look at the
+// drive of the folder just held (`place`, absolute and normal). The look at
+// the file system the hold is made on is the first look at the folder once
+// its hold is there; the look at its drive comes next.
+using HeldCalls = std::function<bool(std::string_view, const fs::path&)>;
+const HeldCalls kEveryCall = [](std::string_view, const fs::path&) { return true; };
+HeldCalls lookAtTheDriveOnceHeld(const fs::path& place) {
+    const auto looks = std::make_shared<std::atomic<int>>(0);
+    return [place, looks](std::string_view call, const fs::path& path) {
+        return call == "stat" && path == place && ::access((place / "HOLD").c_str(), F_OK) == 0 &&
+               looks->fetch_add(1) >= 1;
+    };
+}
+
+// A start its user gives up (the notice's Cancelar, which gives up the
+// operation in force on the start's thread) ends within a slice of the wait
+// in progress, whatever it waits for: a folder that does not answer, another
+// computer's hold it watches for a renewal, a hold still being written, the
+// look at the drive of a folder just held (its hold let go of). It says
+// that the user cancelled it and that nothing changed, holds nothing and
+// leaves the folder as it was.
+TEST_F(DatabaseHoldTest, AStartItsUserGivesUpEndsAtOnceChangingNothing) {
+    platform::HoldPace pace = kTestPace;
+    pace.watch = kPatientWait;
+    platform::HoldPace::set(pace);
+    const fs::path place = fs::absolute(folder).lexically_normal();
+    const struct {
+        const char* waitingFor;
+        std::optional<std::string> hold;  // HOLD before the start
+        HeldCalls held;                   // the calls the folder leaves unanswered
+    } cases[] = {
+        {"a folder that does not answer", std::nullopt, kEveryCall},
+        {"another computer's hold", renewingOtherMachine().text(), {}},
+        {"a hold being written", "", {}},
+        {"the look at the drive once held", std::nullopt, lookAtTheDriveOnceHeld(place)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waitingFor);
+        for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+        if (c.hold) writeWholeFile(holdFile(), *c.hold);
+        const std::vector<std::string> before = namesIn(folder);
+        std::vector<std::string> told;
+        std::optional<std::chrono::steady_clock::time_point> cancelledAt;
+        std::chrono::steady_clock::time_point ended;
+        {
+            std::optional<HungFolder> hung;
+            if (c.held) hung.emplace(folder, c.held);
+            platform::HoldTalk talk;
+            talk.confirm = [](const std::string& question) {
+                ADD_FAILURE() << question;
+                return false;
+            };
+            talk.tell = [&told](const std::string& text) { told.push_back(text); };
+            talk.waiting = [&cancelledAt](const std::string&) {
+                if (cancelledAt) return;
+                cancelledAt = std::chrono::steady_clock::now();
+                platform::heldFolders::WriteOperation::cancel();
+            };
+            EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
+            ended = std::chrono::steady_clock::now();
+            if (hung) EXPECT_GT(hung->callsHeld(), 0) << "the folder held the call waited for";
+        }
+        ASSERT_TRUE(cancelledAt) << "the start waited";
+        EXPECT_LT(ended - *cancelledAt, 10s) << "ended by the cancel, not by its bound";
+        EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::cancelledText(folder)});
+        EXPECT_FALSE(platform::heldFolders::firstLost()) << "nothing left held";
+        EXPECT_TRUE(noDescriptorLeftIn(folder));
+        EXPECT_EQ(namesIn(folder), before);
+        if (c.hold) EXPECT_EQ(readWholeFile(holdFile()), *c.hold);
+        EXPECT_FALSE(platform::heldFolders::WriteOperation::cancelled()) << "the start's own";
+    }
+}
+
+// A start whose folder's drive is taken away while it waits for a call
+// there (a drive pulled out, its call held in the kernel by the device's
+// timeouts) is told so as soon as the system takes the drive down, not
+// once the folder's bound is used: at its first look at the folder, or at
+// the look at the drive once held (the hold let go of). It holds nothing
+// and leaves nothing.
+TEST_F(DatabaseHoldTest, AStartWhoseDriveIsTakenAwayIsToldAtOnce) {
+    using Clock = std::chrono::steady_clock;
+    platform::HoldPace pace = kTestPace;
+    pace.answerWait = 60s;
+    platform::HoldPace::set(pace);
+    const fs::path place = fs::absolute(folder).lexically_normal();
+    const fs::path mounts = temp.path() / "system" / "proc" / "self" / "mounts";
+    fs::create_directories(mounts.parent_path());
+    const std::string system = "/dev/sda1 / ext4 rw 0 0\n";
+    const struct {
+        const char* waitingFor;
+        HeldCalls held;
+    } cases[] = {
+        {"the first look", kEveryCall},
+        {"the look at the drive once held", lookAtTheDriveOnceHeld(place)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waitingFor);
+        writeWholeFile(mounts, system + "/dev/sdb1 " + place.string() + " exfat rw 0 0\n");
+        std::vector<std::string> told;
+        std::optional<Clock::time_point> pulledAt;
+        Clock::time_point ended;
+        {
+            const HungFolder hung(folder, c.held);
+            platform::HoldTalk talk;
+            talk.confirm = [](const std::string& question) {
+                ADD_FAILURE() << question;
+                return false;
+            };
+            talk.tell = [&told](const std::string& text) { told.push_back(text); };
+            talk.waiting = [&](const std::string&) {
+                if (pulledAt) return;
+                writeWholeFile(mounts, system);
+                pulledAt = Clock::now();
+            };
+            EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
+            ended = Clock::now();
+            EXPECT_GT(hung.callsHeld(), 0) << "the folder held the call waited for";
+        }
+        ASSERT_TRUE(pulledAt) << "the start waited";
+        EXPECT_LT(ended - *pulledAt, 5s) << "told as the drive went, not at the bound";
+        EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::driveGoneText(place, place)});
+        EXPECT_TRUE(namesIn(folder).empty()) << "nothing left";
+        EXPECT_FALSE(platform::heldFolders::firstLost()) << "nothing left held";
     }
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/door/WriteOperation.h"
 #include "platform/hold/HoldPace.h"
 #include "tests/support/Gate.h"
 #include "tests/support/RetryingCall.h"
@@ -173,23 +174,102 @@ TEST(StartCalls, ACallWhoseRequestsAreAnsweredIsToldAsSlowNotAsUnanswered) {
     }
 }
 
-// A start's call whose thread wakes now and then without an answer (a hard
-// mount's call retrying on its own timeout; here every ten lateAnswers) is
-// a folder that does not answer: told so, and given up once its silence
-// reaches the bound, whatever the wakes.
+// The start's calls are one operation (heldFolders::WriteOperation): once a
+// call went unanswered past lateAnswer, the next call, whose requests are
+// answered, is still told as a folder that does not answer until the waits
+// since add up to three lateAnswers, then as one that answers slowly, as
+// the waits of every other operation are: the words neither change at every
+// call of a folder whose calls straddle a second, nor stick once it answers
+// again.
+TEST(StartCalls, AFolderToldUnansweredIsToldSlowOnceItHasAnsweredAWhile) {
+    using platform::heldFolders::FolderWait;
+    const StartPaceBound bound(kCallsPatience);
+    const platform::heldFolders::WriteOperation start;
+    const auto gate = std::make_shared<Gate>();
+    const std::optional<bool> silent = startCalls::make(
+        [gate] {
+            gate->pass();
+            return true;
+        },
+        [gate](FolderWait wait) {
+            if (wait == FolderWait::Unanswered) gate->enteredAndLetGo();
+        });
+    ASSERT_TRUE(silent);
+    const auto slowTold = std::make_shared<std::atomic<bool>>(false);
+    std::vector<FolderWait> told;
+    const std::optional<bool> answered = startCalls::make(
+        [slowTold] {
+            // Each request answered wakes the thread that waits for it.
+            while (!slowTold->load()) std::this_thread::sleep_for(50ms);
+            return true;
+        },
+        [&told, slowTold](FolderWait wait) {
+            told.push_back(wait);
+            if (wait == FolderWait::Slow) slowTold->store(true);
+        });
+    ASSERT_TRUE(answered);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), FolderWait::Unanswered) << ::testing::PrintToString(told);
+    EXPECT_EQ(told.back(), FolderWait::Slow) << ::testing::PrintToString(told);
+    const auto firstSlow = std::find(told.begin(), told.end(), FolderWait::Slow);
+    EXPECT_EQ(std::count(firstSlow, told.end(), FolderWait::Unanswered), 0)
+        << ::testing::PrintToString(told);
+}
+
+// A folder that answers the start's calls, then stops answering in the
+// middle of the start (a share stopped): the calls it answered use none of
+// the start's bound, however many, and the call it leaves unanswered is
+// given up within that bound.
+TEST(StartCalls, AFolderThatStopsAnsweringMidStartIsGivenUpWithinTheBound) {
+    // lateAnswer is a tenth of a second, the bound a second and a half.
+    constexpr auto kBound = 1500ms;
+    const StartPaceBound bound(kBound);
+    const platform::heldFolders::WriteOperation start;
+    for (int call = 0; call < 20; ++call) {
+        const std::optional<int> answered = startCalls::make(
+            [call] {
+                std::this_thread::sleep_for(30ms);
+                return call + 1;
+            },
+            {});
+        EXPECT_EQ(answered, call + 1);
+    }
+    EXPECT_EQ(platform::heldFolders::WriteOperation::waitLeft(kBound),
+              std::chrono::steady_clock::duration(kBound));
+    const auto gate = std::make_shared<Gate>();
+    const std::optional<bool> silent = startCalls::make(
+        [gate] {
+            gate->pass();
+            return true;
+        },
+        {});
+    EXPECT_FALSE(silent) << "waited for to its end";
+    EXPECT_LT(platform::heldFolders::WriteOperation::waitLeft(kBound),
+              std::chrono::steady_clock::duration(kBound));
+    EXPECT_TRUE(gate->enteredSoonAndLetGo());
+}
+
+// A start's call whose thread wakes now and then without an answer (a
+// hard mount's call retrying on its own timeout: a CIFS call sleeps 5 or
+// 10 s at a time, here five or ten lateAnswers) is a folder that does not
+// answer: told so, and given up once its silence reaches the bound,
+// whatever the wakes.
 TEST(StartCalls, ACallWhoseThreadWakesOnlyUnansweredIsGivenUpWithinTheBound) {
     using platform::heldFolders::FolderWait;
     // lateAnswer is a tenth of a second, the bound a second and a half.
     const StartPaceBound bound(1500ms);
-    // Twenty turns: a wait that never ends is a failure, not a hang.
-    const RetryingCall retrying(1s, 20);
-    std::vector<FolderWait> told;
-    const std::optional<bool> made =
-        startCalls::make(retrying, [&told](FolderWait wait) { told.push_back(wait); });
-    retrying.stop();
-    EXPECT_FALSE(made) << "waited for to its end";
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
+    for (const std::chrono::milliseconds turn : {1000ms, 500ms}) {
+        SCOPED_TRACE(turn.count());
+        // Twenty turns: a wait that never ends is a failure, not a hang.
+        const RetryingCall retrying(turn, 20);
+        std::vector<FolderWait> told;
+        const std::optional<bool> made =
+            startCalls::make(retrying, [&told](FolderWait wait) { told.push_back(wait); });
+        retrying.stop();
+        EXPECT_FALSE(made) << "waited for to its end";
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
+    }
 }
 
 }  // namespace

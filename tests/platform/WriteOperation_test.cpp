@@ -501,30 +501,34 @@ TEST(WriteOperation, ADoorCallWhoseRequestsAreAnsweredIsToldAsSlow) {
 }
 
 // A call of the door whose thread wakes now and then without an answer (a
-// hard mount's call retrying on its own timeout; here every ten lateAnswers)
-// is a folder that does not answer: told so, and refused once its silence
-// has used lateAnswer and the bound, whatever the wakes.
+// hard mount's call retrying on its own timeout: a CIFS call sleeps 5 or
+// 10 s at a time, here five or ten lateAnswers) is a folder that does not
+// answer: told so, and refused once its silence has used lateAnswer and the
+// bound, whatever the wakes.
 TEST(WriteOperation, ACallWhoseThreadWakesOnlyUnansweredIsRefusedWithinTheBound) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
     // lateAnswer is a tenth of a second, the bound a second and a half.
     constexpr auto kBound = 1500ms;
     const RoutedHolding held(folder, kBound);
-    std::vector<FolderWait> told;
-    recordWaits(told);
-    // Twenty turns: a wait that never ends is a failure, not a hang.
-    const RetryingCall retrying(1s, 20);
-    {
-        const WriteOperation saving;
-        EXPECT_THROW(platform::heldCalls::make(folder / "00000001.ecg", retrying),
-                     platform::EFolderUnreachable);
-        EXPECT_EQ(WriteOperation::waitLeft(kBound), Clock::duration::zero());
+    for (const std::chrono::milliseconds turn : {1000ms, 500ms}) {
+        SCOPED_TRACE(turn.count());
+        std::vector<FolderWait> told;
+        recordWaits(told);
+        // Twenty turns: a wait that never ends is a failure, not a hang.
+        const RetryingCall retrying(turn, 20);
+        {
+            const WriteOperation saving;
+            EXPECT_THROW(platform::heldCalls::make(folder / "00000001.ecg", retrying),
+                         platform::EFolderUnreachable);
+            EXPECT_EQ(WriteOperation::waitLeft(kBound), Clock::duration::zero());
+        }
+        platform::heldFolders::setWaitWatcher({});
+        retrying.stop();
+        ASSERT_TRUE(abandonedCallsReturned());
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
     }
-    platform::heldFolders::setWaitWatcher({});
-    retrying.stop();
-    ASSERT_TRUE(abandonedCallsReturned());
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
 }
 
 }  // namespace
