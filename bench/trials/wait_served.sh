@@ -75,7 +75,7 @@ cancel_case() { # NAME INPUT...
     start "$name"
     local offered
     offered=$(seen '^[0-9.]+ cancelar ' 10) || { echo "$name: FAIL Cancelar never offered"; failures=$((failures + 1)); stop; return; }
-    read -r _ _ x y <<<"$offered"
+    read -r _ _ x y _ <<<"$offered"
     sleep 0.5
     xdotool windowfocus --sync "$win"
     local sent
@@ -98,7 +98,7 @@ cancel_case 300ms-click 'xdotool mousemove $INPUT_X $INPUT_Y mousedown 1 sleep 0
 # Another program's window over Cancelar: its click is that program's.
 start other
 offered=$(seen '^[0-9.]+ cancelar ' 10)
-read -r _ _ x y <<<"$offered"
+read -r _ _ x y _ <<<"$offered"
 /usr/bin/python3 - "$x" "$y" >"$dir/other.out" <<'EOF' &
 import sys, time
 from Xlib import X, display
