@@ -252,12 +252,10 @@ if want close; then
     /usr/bin/python3 "$here/wm_ping.py" "$main" 17 >"$out/ping.out" &
     pinger=$!
     sleep 5
-    # metacity's close button: the right end of the title bar, which its
-    # frame (the window's parent) holds above the window.
-    frame=$(LC_ALL=C xwininfo -id "$main" -tree | awk '/Parent window id/ {print $4}')
-    read -r X Y WIDTH _ <<<"$(placed "$frame")"
-    read -r _ top _ <<<"$(placed "$main")"
-    xdotool mousemove $((X + WIDTH - 19)) $(((Y + top) / 2)) click 1
+    # metacity's close button: at the right end of its title bar, 37 pixels
+    # high above the window (its frame's invisible border left aside).
+    read -r X Y WIDTH _ <<<"$(placed "$main")"
+    xdotool mousemove $((X + WIDTH - 19)) $((Y - 19)) click 1
     closed_at=$(now)
     xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/close-click.png"
     refused=$(box_after 25)
