@@ -193,6 +193,15 @@ private:
     bool open = false;
 };
 
+// A call on `folder` that the server holds up until `call` is let go, made
+// from the window's thread, which waits on it meanwhile.
+void makeHeldUp(const std::filesystem::path& folder, const std::shared_ptr<HeldUpCall>& call) {
+    platform::heldCalls::make(folder / "STUDIES", [call] {
+        call->pass();
+        return 0;
+    });
+}
+
 // A window whose picture changes on its own (asks to be painted again at
 // each paint, as an animation does) and that ends the wait (`seen`: lets
 // the held-up call end, the other program let go of its lock) once it has
@@ -287,10 +296,7 @@ TEST(HoldAnswerWait, AWaitPaintsWhatChangedAndNothingElse) {
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
-        platform::heldCalls::make(folder / "STUDIES", [call] {
-            call->pass();
-            return 0;
-        });
+        makeHeldUp(folder, call);
     }
     EXPECT_EQ(paintedWithTheNotice, kPaintsWithTheNotice);
     EXPECT_GE(stillWhenTheNoticeShowed, 1);
@@ -354,10 +360,7 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
-        platform::heldCalls::make(folder / "STUDIES", [call] {
-            call->pass();
-            return 0;
-        });
+        makeHeldUp(folder, call);
         EXPECT_EQ(window.noticeWords,
                   QString::fromStdString(notAnswering + "\n\n" +
                                          platform::folderLossText::inputNotTaken()));
@@ -642,10 +645,7 @@ TEST(HoldAnswerWait, AWaitServesTheWindowSystemFromItsFirstSlice) {
         window.update();
         closeAsTheWindowManagerDoes(window);
         window.waiting = true;
-        platform::heldCalls::make(folder / "STUDIES", [call] {
-            call->pass();
-            return 0;
-        });
+        makeHeldUp(folder, call);
         window.waiting = false;
         EXPECT_GE(window.paintedInTheWait, 1);
         EXPECT_TRUE(window.isVisible());
