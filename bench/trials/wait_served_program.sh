@@ -8,7 +8,8 @@
 # 16 s) and a box says so, which is answered (Return); the mount answers
 # again after each case. Each case prints one line:
 #   Escape, Tab+Space, xdotool click (press and release at once), a 300-ms
-#   click: Cancelar taken (the box within 1 s of the input), where Cancelar
+#   click: Cancelar taken (the box within 1 s of the input's end, a button's
+#   release), where Cancelar
 #   is found by comparing shots of the window before and after it shows;
 #   another program's window over Cancelar (an xmessage placed there): its
 #   click is that program's (no box until the refusal);
@@ -166,13 +167,13 @@ cancel_case() { # NAME INPUT...
     at=$(cancelar_at) || { say "$name: FAIL Cancelar not found"; fail; answer_again; return; }
     read -r X Y <<<"$at"
     log "$name: Cancelar at $X $Y"
-    sent=$(now)
     X=$X Y=$Y bash -c "$*"
+    sent=$(now)
     taken=$(box_after 20)
     local after_input
     after_input=$(awk -v c="$clicked" -v s="$sent" -v t="${taken:-0}" 'BEGIN {printf "%.2f", c + t - s}')
     if [ -n "$taken" ] && awk -v a="$after_input" 'BEGIN {exit !(a <= 1)}'; then
-        say "$name: taken, the box $after_input s after the input"
+        say "$name: taken, the box $after_input s after the input's end"
     else
         say "$name: FAIL not taken within 1 s (box ${taken:-never} s after the click, $after_input s after the input)"
         fail

@@ -46,9 +46,8 @@ done
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$output" | grep -E '^(X|Y)=')"
 ox=$X oy=$Y
-now() { date +%s.%N; }
-after() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.2f", b - a}'; }
 failures=0
+. "$here/wait_cases.sh"
 
 start() { # NAME
     log=$dir/$1.log
@@ -56,14 +55,6 @@ start() { # NAME
         "$bin/bench/wait_served_trial" "$dir/folder-$1" 30 >"$log" 2>"$dir/$1.err" &
     program=$!
 }
-seen() { # PATTERN SECONDS
-    for _ in $(seq 1 $(($2 * 20))); do
-        grep -m1 -E "$1" "$log" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-stop() { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; }
 
 # Pings: the window clicked every 300 ms through the wait, near its corner.
 start pings
@@ -77,10 +68,12 @@ stop
 # Weston's side: "[1234.567]  -> xdg_wm_base@9.ping(41)" sent, then
 # "[1234.600] xdg_wm_base@9.pong(41)" received (times in milliseconds).
 tail -n +"$from" "$dir/weston.log" >"$dir/pings.wayland"
+# The time is padded: "[ 880339.615]".
 answers=$(awk '
-    /xdg_wm_base@[0-9]+\.ping\(/ { match($0, /\(([0-9]+)\)/); s = substr($0, RSTART + 1, RLENGTH - 2); gsub(/[][]/, "", $1); sent[s] = $1; n++ }
-    /xdg_wm_base@[0-9]+\.pong\(/ { match($0, /\(([0-9]+)\)/); s = substr($0, RSTART + 1, RLENGTH - 2); gsub(/[][]/, "", $1)
-        if (s in sent) { d = $1 - sent[s]; if (d > longest) longest = d; delete sent[s]; answered++ } }
+    function stamp() { match($0, /\[ *[0-9.]+\]/); return substr($0, RSTART + 1, RLENGTH - 2) + 0 }
+    function serial() { match($0, /\(([0-9]+)\)/); return substr($0, RSTART + 1, RLENGTH - 2) }
+    /xdg_wm_base@[0-9]+\.ping\(/ { sent[serial()] = stamp(); n++ }
+    /xdg_wm_base@[0-9]+\.pong\(/ { s = serial(); if (s in sent) { d = stamp() - sent[s]; if (d > longest) longest = d; delete sent[s]; answered++ } }
     END { left = 0; for (s in sent) left++; printf "%d %d %.1f %d", n, answered, longest, left }' "$dir/pings.wayland")
 read -r pinged answered longest left <<<"$answers"
 waited=$(grep -m1 -E ' (refused|cancelled|answered)$' "$log")
@@ -89,31 +82,15 @@ if [ "$pinged" -eq 0 ] || [ "$left" -gt 0 ] || awk -v l="$longest" 'BEGIN {exit 
     failures=$((failures + 1))
 fi
 
-# Cancelar taken by INPUT, run once it is offered ($X, $Y: its centre on
-# the X server's screen).
-cancel_case() { # NAME INPUT...
-    local name=$1 offered sent
-    shift
-    start "$name"
-    offered=$(seen '^[0-9.]+ cancelar ' 20) || { echo "$name: FAIL Cancelar never offered"; failures=$((failures + 1)); stop; return; }
-    read -r _ _ _ _ wx wy <<<"$offered"
-    sleep 0.5
-    xdotool mousemove $((ox + 20)) $((oy + 20))
-    sent=$(now)
-    X=$((ox + wx)) Y=$((oy + wy)) bash -c "$*"
-    if seen ' cancelled$' 3 >/dev/null; then
-        echo "$name: taken within $(after "$sent") s"
-    else
-        echo "$name: FAIL not taken"
-        failures=$((failures + 1))
-    fi
-    stop
+# Cancelar, by keys and clicks: its place in the window, which sits at the
+# output's corner.
+cancelar_place() {
+    local wx wy
+    read -r _ _ _ _ wx wy <<<"$1"
+    echo "$((ox + wx)) $((oy + wy))"
 }
-cancel_case Escape 'xdotool key Escape'
-cancel_case Tab+Space 'xdotool key Tab space'
-cancel_case Tab+Return 'xdotool key Tab Return'
-cancel_case click 'xdotool mousemove $X $Y click 1'
-cancel_case 300ms-click 'xdotool mousemove $X $Y mousedown 1 sleep 0.3 mouseup 1'
+input_ready() { xdotool mousemove $((ox + 20)) $((oy + 20)); }
+cancel_cases
 
 [ "$failures" -eq 0 ] && { echo "wait_served_wayland: PASS"; exit 0; }
 echo "wait_served_wayland: FAIL ($failures)"
