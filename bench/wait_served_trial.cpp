@@ -4,8 +4,10 @@
 // under an X server and a window manager (bench/trials/wait_served.sh):
 // pings it, asks it to close, types or clicks Cancelar. Prints, each line
 // after the seconds since the wait began: "waiting" as it begins, "cancelar X
-// Y" once Cancelar is offered (its centre on the screen), how the wait ended
+// Y WX WY" once Cancelar is offered (its centre), how the wait ended
 // ("refused", "cancelled", "answered"), and "closed" once the window is.
+// Cancelar's centre is told on the screen and in its window (X Y WX WY): a
+// Wayland client does not know where its window is.
 // Usage: wait_served_trial <folder> <seconds the call hangs>
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,7 +74,9 @@ protected:
         auto* button = qobject_cast<QPushButton*>(watched);
         if (event->type() == QEvent::Show && button != nullptr) {
             const QPoint centre = button->mapToGlobal(button->rect().center());
-            say("cancelar " + std::to_string(centre.x()) + " " + std::to_string(centre.y()));
+            const QPoint inWindow = button->mapTo(button->window(), button->rect().center());
+            say("cancelar " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) + " " +
+                std::to_string(inWindow.x()) + " " + std::to_string(inWindow.y()));
             connect(button, &QPushButton::clicked, [] { say("clicked"); });
         }
         const bool input =

@@ -27,9 +27,8 @@ metacity --replace >"$dir/metacity.log" 2>&1 &
 wm=$!
 trap 'kill $wm $xvfb 2>/dev/null' EXIT
 sleep 1
-now() { date +%s.%N; }
-after() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.2f", b - a}'; }
 failures=0
+. "$here/wait_cases.sh"
 
 # Starts the trial's window; sets $program, $log and $win.
 start() { # NAME
@@ -43,15 +42,6 @@ start() { # NAME
         sleep 0.1
     done
 }
-# Waits for LINE in the log, up to SECONDS; prints the line.
-seen() { # PATTERN SECONDS
-    for _ in $(seq 1 $(($2 * 20))); do
-        grep -m1 -E "$1" "$log" && return 0
-        sleep 0.05
-    done
-    return 1
-}
-stop() { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; }
 
 # The wait, pinged throughout, asked to close 5 s in.
 start ping
@@ -68,37 +58,15 @@ if [ -z "$longest" ] || [ "$longest" -gt 1000 ] || [ -z "$closed" ] || [ -z "$en
 fi
 stop
 
-# Cancelar taken by INPUT (an xdotool command line run once it is offered).
-cancel_case() { # NAME INPUT...
-    local name=$1
-    shift
-    start "$name"
-    local offered
-    offered=$(seen '^[0-9.]+ cancelar ' 10) || { echo "$name: FAIL Cancelar never offered"; failures=$((failures + 1)); stop; return; }
-    read -r _ _ x y <<<"$offered"
-    sleep 0.5
-    xdotool windowfocus --sync "$win"
-    local sent
-    sent=$(now)
-    INPUT_X=$x INPUT_Y=$y WIN=$win bash -c "$*"
-    if seen ' cancelled$' 3 >/dev/null; then
-        echo "$name: taken within $(after "$sent") s (in the program: $(grep -E ' (input|clicked)$' "$log" | cut -d' ' -f1-2 | paste -sd' '))"
-    else
-        echo "$name: FAIL not taken"
-        failures=$((failures + 1))
-    fi
-    stop
-}
-cancel_case Escape 'xdotool key Escape'
-cancel_case Tab+Space 'xdotool key Tab space'
-cancel_case Tab+Return 'xdotool key Tab Return'
-cancel_case click 'xdotool mousemove $INPUT_X $INPUT_Y click 1'
-cancel_case 300ms-click 'xdotool mousemove $INPUT_X $INPUT_Y mousedown 1 sleep 0.3 mouseup 1'
+# Cancelar, by keys and clicks.
+cancelar_place() { read -r _ _ x y _ <<<"$1"; echo "$x $y"; }
+input_ready() { xdotool windowfocus --sync "$win"; }
+cancel_cases
 
 # Another program's window over Cancelar: its click is that program's.
 start other
 offered=$(seen '^[0-9.]+ cancelar ' 10)
-read -r _ _ x y <<<"$offered"
+read -r _ _ x y _ <<<"$offered"
 /usr/bin/python3 - "$x" "$y" >"$dir/other.out" <<'EOF' &
 import sys, time
 from Xlib import X, display

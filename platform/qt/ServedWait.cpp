@@ -126,6 +126,10 @@ void ServedWait::release(Input input) {
     allow(nullptr);
     if (input == Input::Dropped) serve();
     waitOn = false;
+    // What was kept is read at the loop's next pass: under X11 Qt keeps it
+    // aside (a window manager's close among it) and reads it again only
+    // once woken, which the X server's next event would do, maybe never.
+    if (input == Input::Kept) QAbstractEventDispatcher::instance()->wakeUp();
     postHeldCalls();
 }
 

@@ -193,6 +193,15 @@ private:
     bool open = false;
 };
 
+// A call on `folder` that the server holds up until `call` is let go, made
+// from the window's thread, which waits on it meanwhile.
+void makeHeldUp(const std::filesystem::path& folder, const std::shared_ptr<HeldUpCall>& call) {
+    platform::heldCalls::make(folder / "STUDIES", [call] {
+        call->pass();
+        return 0;
+    });
+}
+
 // A window whose picture changes on its own (asks to be painted again at
 // each paint, as an animation does) and that ends the wait (`seen`: lets
 // the held-up call end, the other program let go of its lock) once it has
@@ -239,6 +248,59 @@ TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
         EXPECT_GE(window.paintedWithTheNotice, 2);
         EXPECT_EQ(noticeShown(folder), nullptr);
     }
+    platform::heldFolders::remove(folder);
+}
+
+// A part of a window whose picture changes on its own (an animation): at
+// each paint it asks to be painted again while `paintedAgain` says so.
+class AnimatedPart : public QWidget {
+public:
+    AnimatedPart(QWidget* parent, std::function<bool()> paintedAgain)
+        : QWidget(parent), paintedAgain(std::move(paintedAgain)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (paintedAgain()) update();
+    }
+
+private:
+    std::function<bool()> paintedAgain;
+};
+
+// While a wait is served, what changed is painted and nothing more: a part
+// of the window that changes at every paint is painted again and again
+// with the notice up, while a still part, away from the notice, is not
+// painted once the notice is up, however many slices pass.
+TEST(HoldAnswerWait, AWaitPaintsWhatChangedAndNothingElse) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    const auto call = std::make_shared<HeldUpCall>();
+    const std::string notice = platform::folderLossText::notAnswering(folder);
+    constexpr int kPaintsWithTheNotice = 8;
+    QWidget window;
+    PaintedWindow still(&window);
+    still.setGeometry(0, 0, 60, 30);
+    int paintedWithTheNotice = 0;
+    int stillWhenTheNoticeShowed = -1;
+    int stillAtTheLast = -1;
+    AnimatedPart moving(&window, [&] {
+        if (noticeShown(notice) == nullptr) return true;
+        if (stillWhenTheNoticeShowed < 0) stillWhenTheNoticeShowed = still.paintings;
+        if (++paintedWithTheNotice < kPaintsWithTheNotice) return true;
+        stillAtTheLast = still.paintings;
+        call->letGo();
+        return false;
+    });
+    moving.setGeometry(0, 270, 60, 30);
+    ASSERT_TRUE(shownOnScreen(window));
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    {
+        const THoldAnswerWait answerWait(false);
+        makeHeldUp(folder, call);
+    }
+    EXPECT_EQ(paintedWithTheNotice, kPaintsWithTheNotice);
+    EXPECT_GE(stillWhenTheNoticeShowed, 1);
+    EXPECT_EQ(stillAtTheLast, stillWhenTheNoticeShowed) << "a still part painted during the wait";
     platform::heldFolders::remove(folder);
 }
 
@@ -298,10 +360,7 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
-        platform::heldCalls::make(folder / "STUDIES", [call] {
-            call->pass();
-            return 0;
-        });
+        makeHeldUp(folder, call);
         EXPECT_EQ(window.noticeWords,
                   QString::fromStdString(notAnswering + "\n\n" +
                                          platform::folderLossText::inputNotTaken()));
@@ -586,10 +645,7 @@ TEST(HoldAnswerWait, AWaitServesTheWindowSystemFromItsFirstSlice) {
         window.update();
         closeAsTheWindowManagerDoes(window);
         window.waiting = true;
-        platform::heldCalls::make(folder / "STUDIES", [call] {
-            call->pass();
-            return 0;
-        });
+        makeHeldUp(folder, call);
         window.waiting = false;
         EXPECT_GE(window.paintedInTheWait, 1);
         EXPECT_TRUE(window.isVisible());

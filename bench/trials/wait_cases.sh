@@ -1,0 +1,55 @@
+# What the trials of bench/wait_served_trial share (wait_served.sh under an
+# X server, wait_served_wayland.sh under weston): sourced after each defines
+#   start NAME            starts the tool, setting $program and $log;
+#   cancelar_place LINE   prints Cancelar's centre on the X server's screen
+#                         ("X Y") from the tool's "cancelar" line;
+#   input_ready           readies the window for the input (focus, pointer).
+# Counts the failed cases in $failures.
+
+now() { date +%s.%N; }
+after() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.2f", b - a}'; }
+# Waits for a line matching PATTERN in the log, up to SECONDS; prints it.
+seen() { # PATTERN SECONDS
+    for _ in $(seq 1 $(($2 * 20))); do
+        grep -m1 -E "$1" "$log" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+stop() { kill "$program" 2>/dev/null; wait "$program" 2>/dev/null; }
+
+# Cancelar taken by INPUT (an xdotool command line, with $X and $Y
+# Cancelar's centre), run once Cancelar is offered: prints how long after
+# the input's end (a button's release) the tool told the cancel, and when
+# the input and the click came in the tool.
+cancel_case() { # NAME INPUT...
+    local name=$1 offered place sent
+    shift
+    start "$name"
+    offered=$(seen '^[0-9.]+ cancelar ' 20) || {
+        echo "$name: FAIL Cancelar never offered"
+        failures=$((failures + 1))
+        stop
+        return
+    }
+    place=$(cancelar_place "$offered")
+    sleep 0.5
+    input_ready
+    X=${place% *} Y=${place#* } bash -c "$*"
+    sent=$(now)
+    if seen ' cancelled$' 3 >/dev/null; then
+        echo "$name: taken within $(after "$sent") s (in the program: $(grep -E ' (input|clicked)$' "$log" | cut -d' ' -f1-2 | paste -sd' '))"
+    else
+        echo "$name: FAIL not taken"
+        failures=$((failures + 1))
+    fi
+    stop
+}
+
+cancel_cases() {
+    cancel_case Escape 'xdotool key Escape'
+    cancel_case Tab+Space 'xdotool key Tab space'
+    cancel_case Tab+Return 'xdotool key Tab Return'
+    cancel_case click 'xdotool mousemove $X $Y click 1'
+    cancel_case 300ms-click 'xdotool mousemove $X $Y mousedown 1 sleep 0.3 mouseup 1'
+}
