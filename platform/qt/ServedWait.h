@@ -26,8 +26,9 @@ namespace platform {
 //   and no modal dialog up), never lost;
 // - a drop;
 // - the program's timers, which Qt's loop leaves due until the wait is over,
-//   and its socket notifiers (but a Wayland display's, which is the window
-//   system itself);
+//   and its socket notifiers but under Wayland, whose display is read
+//   through one: Qt cannot tell it from others, so there every notifier runs
+//   (the program keeps none of its own);
 // - the program's queued calls, all made through afterWaits (a worker
 //   thread's through WorkerHandOff), run once the wait is over in the order
 //   they came due. The program makes no queued call through Qt alone
