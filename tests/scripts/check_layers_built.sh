@@ -219,15 +219,20 @@ for ((i = 0; i < ${#planted[@]}; i += 3)); do plant "${planted[i]}" "${planted[i
 for ((i = 0; i < ${#ordinary[@]}; i += 2)); do plant "${ordinary[i]}" "${ordinary[i + 1]}"; done
 
 read -r -a qt_flags <<<"$(pkg-config --cflags Qt6Widgets)"
-# Under clang the storage and engine batches are built with AddressSanitizer,
-# as the test command's build is: its registration of every variable is no
-# use of a table.
+# Under clang the storage and engine batches are built with the sanitizers,
+# as the test command's build is: AddressSanitizer's registration of every
+# variable is no use of a table, and the code after one of its reports or a
+# check of UndefinedBehaviorSanitizer's that stops the program is not the
+# variable's that comes next.
 sanitized=()
-"$compiler" --version | grep -q clang && sanitized=(-fsanitize=address)
+"$compiler" --version | grep -q clang &&
+  sanitized=(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+# At most four compiles at a time: the machine is shared.
 compile() { # source object option..., into the build_batches under way
   local source="$1" object="$2"
   shift 2
   entries+=("{\"directory\": \"$into\", \"command\": \"$compiler $* -o $object -c $source\", \"file\": \"$source\"}")
+  [ "${#compiles[@]}" -lt 4 ] || { wait "${compiles[0]}"; compiles=("${compiles[@]:1}"); }
   "$compiler" "$@" -o "$object" -c "$source" &
   compiles+=($!)
 }
