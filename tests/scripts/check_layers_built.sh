@@ -57,6 +57,7 @@ cat >"$tree/prelude/QtWriters.h" <<'HEADERS'
 #include <QFileSystemModel>
 #include <QImage>
 #include <QImageWriter>
+#include <QMetaProperty>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSaveFile>
@@ -121,6 +122,9 @@ planted=(
   # however spelled, is named where the model is made writable by anything
   # but a constant true.
   app/FileSystemModelEdit.cpp $'bool f(QFileSystemModel& m, const QModelIndex& i, bool editable) {\n    m.setReadOnly(!editable);\n    return m.setData(i, "b.txt");\n}' 4
+  # Its property "readOnly" set by its name makes it writable all the same.
+  app/FileSystemModelProperty.cpp $'bool f(QFileSystemModel& m, const QModelIndex& i) {\n    m.setProperty("readOnly", false);\n    return m.setData(i, "b.txt");\n}' 4
+  report/PropertyIndex.cpp 'bool f(QObject& o) { const QMetaObject* meta = o.metaObject(); return meta->property(meta->indexOfProperty("readOnly")).write(&o, false); }' 3
   app/FileSystemModelMkdir.cpp 'QModelIndex f(QFileSystemModel& model, const QModelIndex& parent) { return model.mkdir(parent, "x"); }' 3
   # Libraries whose headers need not be installed, by their symbols: SQLite,
   # libc++'s file system and file streams.
@@ -210,6 +214,8 @@ ordinary=(
   # A model left read-only renames and moves nothing (the call that makes
   # it so the last of its function too).
   app/FileSystemModelReadOnly.cpp $'bool f(QFileSystemModel& m, const QModelIndex& i, const QMimeData* dropped) {\n    m.setReadOnly(true);\n    return m.setData(i, "b.txt") || m.dropMimeData(dropped, Qt::MoveAction, 0, 0, i);\n}\nvoid g(QFileSystemModel& m) { m.setReadOnly(true); }'
+  # Its other properties change no file.
+  app/FileSystemModelOption.cpp $'void f(QFileSystemModel& m, bool follow) {\n    m.setProperty("resolveSymlinks", follow);\n}'
   engine/Trend.cpp $'static const std::vector<std::string> hours{"1", "2"};\nstd::size_t f() {\n    return hours.back().size();\n}'
   tests/storage/Zip_test.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_RDONLY, &error); }'
   # A table of writers no code of its object uses: named by its symbol.
