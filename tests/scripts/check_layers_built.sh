@@ -57,6 +57,7 @@ cat >"$tree/prelude/QtWriters.h" <<'HEADERS'
 #include <QFileSystemModel>
 #include <QImage>
 #include <QImageWriter>
+#include <QMetaProperty>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSaveFile>
@@ -121,6 +122,9 @@ planted=(
   # however spelled, is named where the model is made writable by anything
   # but a constant true.
   app/FileSystemModelEdit.cpp $'bool f(QFileSystemModel& m, const QModelIndex& i, bool editable) {\n    m.setReadOnly(!editable);\n    return m.setData(i, "b.txt");\n}' 4
+  # Its property "readOnly" set by its name makes it writable all the same.
+  app/FileSystemModelProperty.cpp $'bool f(QFileSystemModel& m, const QModelIndex& i) {\n    m.setProperty("readOnly", false);\n    return m.setData(i, "b.txt");\n}' 4
+  report/PropertyIndex.cpp 'bool f(QObject& o) { const QMetaObject* meta = o.metaObject(); return meta->property(meta->indexOfProperty("readOnly")).write(&o, false); }' 3
   app/FileSystemModelMkdir.cpp 'QModelIndex f(QFileSystemModel& model, const QModelIndex& parent) { return model.mkdir(parent, "x"); }' 3
   # Libraries whose headers need not be installed, by their symbols: SQLite,
   # libc++'s file system and file streams.
@@ -210,6 +214,8 @@ ordinary=(
   # A model left read-only renames and moves nothing (the call that makes
   # it so the last of its function too).
   app/FileSystemModelReadOnly.cpp $'bool f(QFileSystemModel& m, const QModelIndex& i, const QMimeData* dropped) {\n    m.setReadOnly(true);\n    return m.setData(i, "b.txt") || m.dropMimeData(dropped, Qt::MoveAction, 0, 0, i);\n}\nvoid g(QFileSystemModel& m) { m.setReadOnly(true); }'
+  # Its other properties change no file.
+  app/FileSystemModelOption.cpp $'void f(QFileSystemModel& m, bool follow) {\n    m.setProperty("resolveSymlinks", follow);\n}'
   engine/Trend.cpp $'static const std::vector<std::string> hours{"1", "2"};\nstd::size_t f() {\n    return hours.back().size();\n}'
   tests/storage/Zip_test.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_RDONLY, &error); }'
   # A table of writers no code of its object uses: named by its symbol.
@@ -219,15 +225,20 @@ for ((i = 0; i < ${#planted[@]}; i += 3)); do plant "${planted[i]}" "${planted[i
 for ((i = 0; i < ${#ordinary[@]}; i += 2)); do plant "${ordinary[i]}" "${ordinary[i + 1]}"; done
 
 read -r -a qt_flags <<<"$(pkg-config --cflags Qt6Widgets)"
-# Under clang the storage and engine batches are built with AddressSanitizer,
-# as the test command's build is: its registration of every variable is no
-# use of a table.
+# Under clang the storage and engine batches are built with the sanitizers,
+# as the test command's build is: AddressSanitizer's registration of every
+# variable is no use of a table, and the code after one of its reports or a
+# check of UndefinedBehaviorSanitizer's that stops the program is not the
+# variable's that comes next.
 sanitized=()
-"$compiler" --version | grep -q clang && sanitized=(-fsanitize=address)
+"$compiler" --version | grep -q clang &&
+  sanitized=(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+# At most four compiles at a time: the machine is shared.
 compile() { # source object option..., into the build_batches under way
   local source="$1" object="$2"
   shift 2
   entries+=("{\"directory\": \"$into\", \"command\": \"$compiler $* -o $object -c $source\", \"file\": \"$source\"}")
+  [ "${#compiles[@]}" -lt 4 ] || { wait "${compiles[0]}"; compiles=("${compiles[@]:1}"); }
   "$compiler" "$@" -o "$object" -c "$source" &
   compiles+=($!)
 }
