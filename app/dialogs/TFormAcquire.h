@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/ModalDialogs.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalDialogs.h"
+#include "platform/qt/windows/ModalResult.h"
 
 class QLabel;
 class QProgressBar;

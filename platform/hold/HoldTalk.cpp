@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "platform/Errors.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/HoldPace.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 

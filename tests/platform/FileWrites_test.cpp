@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
+#include "platform/BusyWindow.h"
 #include "platform/Errors.h"
-#include "platform/door/BusyWindow.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "tests/support/FileSystemRules.h"
