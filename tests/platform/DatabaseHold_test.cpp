@@ -41,6 +41,7 @@
 #include "platform/hold/RemovalTurn.h"
 #include "platform/refusals/FolderLossText.h"
 #include "platform/text/Translation.h"
+#include "tests/support/ActingComputer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/HoldOwners.h"
@@ -277,8 +278,7 @@ private:
             (void)!::read(startSignal, &byte, 1);
         }
         const ScopedFileSystemRules disk(options.disk.rules);
-        if (!options.computer.empty())
-            HoldOwner::actAsComputer(options.computer, std::string(32, 'c'));
+        if (!options.computer.empty()) actAsComputer(options.computer, std::string(32, 'c'));
         std::size_t stops = 0;
         int visits = 0;
         const auto reach = [&options, &stops, &visits](std::string_view step) {
