@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "components/WheelDelta.h"
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
 
 TBeatGridDisplay::TBeatGridDisplay(QWidget* parent) : TScrolledPicture(Qt::Vertical, parent) {
     connect(scrollBar(), &QScrollBar::valueChanged, this,

@@ -13,7 +13,7 @@
 #include "model/TBeatList.h"
 #include "model/TSignal.h"
 #include "platform/numbers/NumberText.h"
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
 
 using platform::truncToInt;
 

@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/refusals/FolderLossText.h"
 
 TScrolledPicture::TScrolledPicture(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent),

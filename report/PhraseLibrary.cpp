@@ -15,7 +15,7 @@
 #include "platform/files/UnreadableFileText.h"
 #include "platform/files/Xml.h"
 #include "platform/numbers/NumberText.h"
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 

@@ -7,7 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/files/FileWrites.h"
 #include "platform/files/Folders.h"
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 #include "platform/qtcore/DetachedProgram.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/text/PrintfTemplate.h"

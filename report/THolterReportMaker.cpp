@@ -1,6 +1,6 @@
 #include "report/THolterReportMaker.h"
 
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 #include "platform/text/Translation.h"
 #include "report/TFormHolterReport.h"
 

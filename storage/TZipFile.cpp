@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/BusyWindow.h"
 #include "platform/Errors.h"
-#include "platform/door/BusyWindow.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/FileWrites.h"
 #include "platform/files/Folders.h"

@@ -35,7 +35,7 @@ public:
     // The archive comment; at most 65535 bytes.
     void setComment(const std::string& comment);
     // Writes the archive, keeping the windows painted while it compresses
-    // (platform/door/BusyWindow.h). `compressed`, when given, is told often on
+    // (platform/BusyWindow.h). `compressed`, when given, is told often on
     // this thread meanwhile the share of the added files' bytes read into
     // the archive so far (0 to 1, growing); what it throws ends the write,
     // as a failure of it would, and is thrown here. Throws "error writing

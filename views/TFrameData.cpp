@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "model/THolterStudy.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
 #include "views/BeatDataTree.h"
 #include "views/StudyObserving.h"

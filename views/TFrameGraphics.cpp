@@ -9,7 +9,7 @@
 
 #include "components/THistogramGraphic.h"
 #include "components/TTrendGraphic.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/text/Translation.h"
 #include "views/ResultTrends.h"
 #include "views/TGraphRows.h"

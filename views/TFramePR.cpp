@@ -5,7 +5,7 @@
 
 #include "components/THistogramGraphic.h"
 #include "components/TTrendGraphic.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "views/ResultTrends.h"
 #include "views/TGraphRows.h"
 #include "views/TranslatedPattern.h"

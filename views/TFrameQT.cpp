@@ -8,7 +8,7 @@
 
 #include "components/TPlotGraphic.h"
 #include "components/TTrendGraphic.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "views/ResultTrends.h"
 #include "views/TGraphRows.h"
 #include "views/TQTvsRRPlotGraphicValues.h"

@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/windows/IUserPrompt.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/text/Translation.h"
 #include "views/JumpToTime.h"

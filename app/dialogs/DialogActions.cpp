@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <utility>
 
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
 
 namespace dialogActions {
 

@@ -1,6 +1,6 @@
 #include "app/dialogs/ModalForm.h"
 
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
 ModalForm::ModalForm(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }

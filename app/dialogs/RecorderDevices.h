@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 
 class QWidget;
 class THolterDatabase;

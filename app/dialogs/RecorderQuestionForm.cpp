@@ -7,8 +7,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "platform/qt/SlotGuard.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 
 RecorderQuestionForm::RecorderQuestionForm(THolterDatabase& database, RecorderDevices devices,
                                            const char* title, const char* question, QWidget* parent)

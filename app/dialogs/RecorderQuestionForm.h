@@ -2,7 +2,7 @@
 
 #include "app/dialogs/ModalForm.h"
 #include "app/dialogs/RecorderDevices.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
 
 class QLabel;
 class QPushButton;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/WorkerHandOff.h"
+#include "platform/qt/wait/WorkerHandOff.h"
 
 class TSource;
 

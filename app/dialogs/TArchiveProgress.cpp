@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/qt/KeptInSight.h"
+#include "platform/qt/wait/KeptInSight.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {

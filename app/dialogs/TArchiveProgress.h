@@ -13,12 +13,12 @@ class QWidget;
 // front (the study organizer) for the object's life: a raised panel over its
 // middle with what is being done and the percent done. The work runs on the
 // window's thread without an event loop (the windows are kept painted
-// meanwhile, platform/door/BusyWindow.h), and a new window would stay blank until
+// meanwhile, platform/BusyWindow.h), and a new window would stay blank until
 // events are processed, so the panel is a child of a window on the screen
 // already, painted once shown; every change of the percent asks for a
 // paint, made when the windows are next painted. The panel stays in sight
 // while a notice of a wait for a folder is shown in the same window
-// (platform/qt/KeptInSight.h). UI thread only.
+// (platform/qt/wait/KeptInSight.h). UI thread only.
 class TArchiveProgress : public IArchiveProgress {
 public:
     // `doing`, translated: "Guardando estudio en archivo...".

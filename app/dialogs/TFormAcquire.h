@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/ModalDialogs.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/WorkerHandOff.h"
+#include "platform/qt/wait/WorkerHandOff.h"
+#include "platform/qt/windows/ModalDialogs.h"
+#include "platform/qt/windows/ModalResult.h"
 
 class QLabel;
 class QProgressBar;

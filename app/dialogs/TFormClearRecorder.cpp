@@ -2,8 +2,8 @@
 
 #include "devices/TMemoryCardHolterDevice.h"
 #include "devices/TUSBHolterDevice.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/WaitCursor.h"
+#include "platform/qt/wait/WaitCursor.h"
+#include "platform/qt/windows/IUserPrompt.h"
 #include "platform/text/Translation.h"
 
 TFormClearRecorder::TFormClearRecorder(THolterDatabase& database, RecorderDevices devices,

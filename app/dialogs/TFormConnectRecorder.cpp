@@ -7,8 +7,8 @@
 
 #include "app/dialogs/RecorderDevices.h"
 #include "app/settings/DialogParts.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/ModalResult.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 
 TFormConnectRecorder::TFormConnectRecorder(THolterDatabase& database, QWidget* parent)
     : ModalForm(parent), database(database) {

@@ -9,9 +9,9 @@
 
 #include "app/settings/DialogParts.h"
 #include "model/TBeatClassification.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/SlotGuard.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/windows/ModalResult.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
 
 TFormCreateBeatSubclass::TFormCreateBeatSubclass(QWidget* parent) : ModalForm(parent) {

@@ -9,8 +9,8 @@
 #include "model/THolterEventList.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/WaitCursor.h"
+#include "platform/qt/wait/WaitCursor.h"
+#include "platform/qt/windows/IUserPrompt.h"
 #include "platform/text/Translation.h"
 
 namespace {

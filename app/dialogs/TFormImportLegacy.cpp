@@ -3,7 +3,7 @@
 #include <QTreeWidget>
 
 #include "app/roads/TImportRoad.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
 #include "storage/TLegacyRecordingHeader.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
 
 class QLineEdit;
 class QPushButton;

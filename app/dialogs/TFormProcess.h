@@ -11,7 +11,7 @@
 #include "engine/detection/IBeatClassificatorObserver.h"
 #include "engine/detection/IProcessingRunObserver.h"
 #include "model/ProcessingRange.h"
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/windows/ModalDialogs.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -10,8 +10,8 @@
 #include "app/settings/DialogParts.h"
 #include "model/THolterReportData.h"
 #include "platform/Errors.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/windows/ModalResult.h"
 #include "platform/qtcore/QtText.h"
 #include "report/ReportKeys.h"
 

@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
 
 TFormReportProgress::TFormReportProgress(QWidget* parent) : QDialog(parent) {

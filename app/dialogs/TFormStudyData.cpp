@@ -21,10 +21,10 @@
 #include "app/dialogs/RecordDates.h"
 #include "app/dialogs/RecordText.h"
 #include "platform/numbers/Formatting.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/SlotGuard.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/qt/windows/ModalResult.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
 
 using qtText::toQString;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/detection/TManualSTMeasure.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
 
 class QLabel;
 class QPainter;

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/door/HeldFolders.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/SlotGuard.h"
-#include "platform/qt/WaitCursor.h"
-#include "platform/qt/WidgetTranslation.h"
-#include "platform/qt/WindowOptions.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/wait/WaitCursor.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/qt/windows/ModalResult.h"
+#include "platform/qt/windows/WidgetTranslation.h"
+#include "platform/qt/windows/WindowOptions.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/text/Translation.h"
 

@@ -4,8 +4,8 @@
 #include "app/dialogs/TFormReportDataEditor.h"
 #include "app/dialogs/TFormReportOptions.h"
 #include "app/dialogs/TFormReportProgress.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/ModalResult.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 
 TReportDialogs::TReportDialogs(THolterDatabase& database, QWidget* parent)
     : formReportDataEditor(std::make_unique<TFormReportDataEditor>(parent)),

@@ -2,8 +2,8 @@
 
 #include "app/dialogs/TFormCreateBeatSubclass.h"
 #include "app/dialogs/TFormEventEditor.h"
-#include "platform/qt/ModalDialogs.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalDialogs.h"
+#include "platform/qt/windows/ModalResult.h"
 
 TReviewDialogs::TReviewDialogs(QWidget* parent) : parent(parent) {}
 

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "model/THolterDatabase.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/DriveFull.h"
 #include "platform/files/Folders.h"
 #include "platform/numbers/NumberText.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
 
 class THolterDatabase;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
 
 class THolterStudy;
 class TSignal;

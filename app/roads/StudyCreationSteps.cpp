@@ -4,8 +4,8 @@
 
 #include "app/dialogs/TFormAcquire.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/qt/windows/ModalDialogs.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/text/Translation.h"
 #include "storage/TCreatedStudy.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/dialogs/WriteFailureText.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
 
 class QWidget;
 class TCreatedStudy;

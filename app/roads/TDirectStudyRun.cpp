@@ -3,8 +3,8 @@
 #include "engine/detection/TProcessingRun.h"
 #include "model/ProcessingRange.h"
 #include "model/THolterStudy.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/WaitCursor.h"
+#include "platform/qt/wait/WaitCursor.h"
+#include "platform/qt/windows/ModalResult.h"
 #include "storage/RewriteGathering.h"
 
 platform::ModalResult TDirectStudyRun::preProcess(THolterStudy&, TSignal&) {

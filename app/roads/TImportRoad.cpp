@@ -10,7 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/numbers/NumberText.h"
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 #include "storage/TCreatedStudy.h"

@@ -15,8 +15,8 @@
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/end/UnsavedWork.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/qt/windows/ModalResult.h"
 #include "platform/text/Translation.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "app/dialogs/TFormPreProcess.h"
 #include "app/dialogs/TFormProcess.h"
 #include "app/dialogs/TFormUserSTMeasure.h"
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/windows/ModalDialogs.h"
 
 platform::ModalResult TStudyRunDialogs::preProcess(THolterStudy& study, TSignal& output) {
     TFormPreProcess form(database, mainWindow);

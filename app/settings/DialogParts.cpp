@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/qt/windows/ModalResult.h"
 #include "platform/text/Translation.h"
 
 namespace dialogParts {

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "app/settings/DialogParts.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/SlotGuard.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/windows/ModalResult.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
 
 TFormAuxConfig::TFormAuxConfig(QWidget* parent) : ModalForm(parent) {

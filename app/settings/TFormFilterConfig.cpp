@@ -12,10 +12,10 @@
 #include "app/settings/DialogParts.h"
 #include "model/SettingKeys.h"
 #include "model/THolterDatabase.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/SlotGuard.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/qt/windows/ModalResult.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/text/Translation.h"
 
 TFormFilterConfig::TFormFilterConfig(THolterDatabase& database, QWidget* parent)

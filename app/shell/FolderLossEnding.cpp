@@ -1,8 +1,8 @@
 #include "app/shell/FolderLossEnding.h"
 
 #include "platform/door/HeldFolders.h"
-#include "platform/qt/FolderLossTeller.h"
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/loss/FolderLossTeller.h"
+#include "platform/qt/windows/ModalDialogs.h"
 
 namespace folderLossEnding {
 namespace {

@@ -17,8 +17,8 @@
 #include "model/THolterDatabase.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/qt/ModalDialogs.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalDialogs.h"
+#include "platform/qt/windows/ModalResult.h"
 
 namespace settingsCommands {
 

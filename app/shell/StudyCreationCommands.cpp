@@ -8,7 +8,7 @@
 #include "app/roads/TNewStudyRoad.h"
 #include "app/shell/TFrameHome.h"
 #include "app/shell/TMainForm.h"
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/windows/ModalDialogs.h"
 
 namespace studyCreationCommands {
 

@@ -8,8 +8,8 @@
 #include "app/dialogs/WriteFailureText.h"
 #include "devices/MemoryCardFormat.h"
 #include "model/THolterStudy.h"
-#include "platform/qt/ModalDialogs.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalDialogs.h"
+#include "platform/qt/windows/ModalResult.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/text/Translation.h"
 

@@ -6,10 +6,10 @@
 #include <QUrl>
 #include <functional>
 
-#include "platform/qt/DesktopOpen.h"
-#include "platform/qt/ModalResult.h"
-#include "platform/qt/WaitCursor.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/wait/WaitCursor.h"
+#include "platform/qt/windows/DesktopOpen.h"
+#include "platform/qt/windows/ModalResult.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/text/Translation.h"
 

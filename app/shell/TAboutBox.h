@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
 
 class QLabel;
 

@@ -4,13 +4,13 @@
 #include <exception>
 
 #include "model/THolterDatabase.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/end/UnsavedWork.h"
-#include "platform/qt/FolderLossTeller.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/loss/FolderLossTeller.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/Translation.h"
 
 namespace {

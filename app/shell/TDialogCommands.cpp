@@ -19,8 +19,8 @@
 #include "app/shell/StudyDataCommand.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TMainForm.h"
-#include "platform/qt/ModalDialogs.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalDialogs.h"
+#include "platform/qt/windows/ModalResult.h"
 #include "platform/qtcore/QtText.h"
 #include "storage/TRawFileHolterDatabase.h"
 

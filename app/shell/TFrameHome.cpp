@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {

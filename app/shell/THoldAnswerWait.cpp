@@ -5,10 +5,10 @@
 #include <QThread>
 #include <filesystem>
 
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
+#include "platform/refusals/FolderLossText.h"
 
 THoldAnswerWait::THoldAnswerWait(bool unattended) : notice(unattended) {
     platform::heldCalls::routeThisThread();

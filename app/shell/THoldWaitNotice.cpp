@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/door/FolderLossText.h"
-#include "platform/qt/KeptInSight.h"
+#include "platform/qt/wait/KeptInSight.h"
 #include "platform/qtcore/QtText.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/Translation.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/qt/ServedWait.h"
-#include "platform/qt/WaitCursor.h"
+#include "platform/qt/wait/ServedWait.h"
+#include "platform/qt/wait/WaitCursor.h"
 
 // What a person sees while the program waits on the database folder's hold:
 // at start, for another program that is taking the hold back or for the

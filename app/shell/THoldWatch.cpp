@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <utility>
 
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
 
 THoldWatch::THoldWatch(std::function<bool()> stillHeld, Reactions reactions,
                        std::chrono::milliseconds interval, QObject* parent)

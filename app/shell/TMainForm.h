@@ -15,7 +15,7 @@
 #include "app/shell/TClosingSave.h"
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TViewRing.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
 #include "report/HolterReportHost.h"
 
 class QAction;

@@ -6,8 +6,8 @@
 #include "app/shell/TMainForm.h"
 #include "app/shell/TSingleInstance.h"
 #include "platform/door/WriteOperation.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ServedWait.h"
+#include "platform/qt/wait/ServedWait.h"
+#include "platform/qt/windows/IUserPrompt.h"
 
 TProgramEnding::TProgramEnding(TMainForm& window, TSingleInstance& instance)
     : window(window), instance(instance), saveFirst([this] { askedBySignal(); }) {}

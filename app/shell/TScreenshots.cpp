@@ -21,7 +21,7 @@
 #include "platform/Errors.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileWrites.h"
-#include "platform/qt/ServedWait.h"
+#include "platform/qt/wait/ServedWait.h"
 #include "platform/qtcore/QtText.h"
 
 namespace {

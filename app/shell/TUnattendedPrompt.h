@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 
 // The message service of a run without a person in front of it (the
 // screenshot tool, the single-instance test; RERIDAVO_UNATTENDED set): every

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/end/UnsavedWork.h"
-#include "platform/qt/FolderLossTeller.h"
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/loss/FolderLossTeller.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/Translation.h"
 
 namespace unsavedWorkNotice {

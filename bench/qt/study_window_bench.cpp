@@ -56,7 +56,7 @@
 #include "model/TSignal.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/hold/HoldTalk.h"
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/TempFolder.h"
 #include "tools/demo_study/TDemoStudy.h"

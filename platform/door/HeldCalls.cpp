@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/door/BusyWindow.h"
+#include "platform/BusyWindow.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/ThreadAnswers.h"
 

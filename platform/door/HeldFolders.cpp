@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/PathNames.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/SlicedWait.h"
 #include "platform/door/ThreadAnswers.h"
@@ -155,23 +154,6 @@ void refuseIfMoved(const HeldFolder& entry) {
 }
 
 }  // namespace
-
-EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss)
-    : EFolderNotHeld(folder, loss, true) {}
-
-EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss, bool written)
-    : EFolderRefused(written ? folderLossText::whileWriting(folder, loss)
-                             : folderLossText::beforeWriting(folder, loss),
-                     folder),
-      why(loss) {}
-
-EFolderUnreachable::EFolderUnreachable(const fs::path& folder, const fs::path& inFlight,
-                                       bool cancelled)
-    : EFolderRefused(cancelled ? folderLossText::cancelled(folder, inFlight)
-                               : folderLossText::unreachable(folder, inFlight),
-                     folder),
-      changing(inFlight),
-      byUser(cancelled) {}
 
 namespace heldFolders {
 

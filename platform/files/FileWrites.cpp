@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/BusyWindow.h"
 #include "platform/Errors.h"
-#include "platform/door/BusyWindow.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"

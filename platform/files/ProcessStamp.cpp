@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <sstream>
-#include <utility>
 
 #include "platform/files/Folders.h"
 #include "platform/numbers/NumberText.h"
@@ -44,6 +43,9 @@ std::string systemHostName() {
     return name;
 }
 
+// A variable handed out as a constant: the program never changes it, and a
+// test process counts as another computer by writing it
+// (tests/support/ActingComputer.h).
 Computer& ownComputer() {
     static Computer computer{systemHostName(), firstLineOf("/etc/machine-id")};
     return computer;
@@ -57,10 +59,6 @@ bool isThisComputer(const Computer& computer) {
     const Computer& own = ownComputer();
     if (computer.host.empty() || computer.host != own.host) return false;
     return computer.machine.empty() || own.machine.empty() || computer.machine == own.machine;
-}
-
-void actAsComputer(std::string host, std::string machine) {
-    ownComputer() = Computer{std::move(host), std::move(machine)};
 }
 
 std::string currentProcessStamp() { return stampOf(::getpid()); }

@@ -33,9 +33,4 @@ const Computer& thisComputer();
 // machine ids where both are known. Computers cloned from one image share
 // the machine id, not the name.
 bool isThisComputer(const Computer& computer);
-// Makes the calling process count as the computer named from now on, for
-// the files it writes and those it judges: tests run programs of several
-// computers on one folder with it. Not thread-safe.
-void actAsComputer(std::string host, std::string machine);
-
 }  // namespace platform

@@ -7,11 +7,11 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/PathNames.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/files/FolderLock.h"
 #include "platform/files/Folders.h"
 #include "platform/hold/StartCalls.h"
 #include "platform/numbers/NumberText.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 

@@ -105,10 +105,6 @@ HoldOwner HoldOwner::ofThisProcess() {
     return owner;
 }
 
-void HoldOwner::actAsComputer(std::string host, std::string machine) {
-    platform::actAsComputer(std::move(host), std::move(machine));
-}
-
 bool HoldOwner::onThisMachine() const { return isThisComputer({host, machine}); }
 
 bool HoldOwner::endedHere() const { return onThisMachine() && !isRunningProcessStamp(stamp); }

@@ -53,11 +53,6 @@ struct HoldOwner {
     bool endedHere() const;
     // `since` as a local date-time value (DateTime.h).
     double sinceLocal() const;
-
-    // Makes the calling process count as the computer named from now on,
-    // for the files it writes and those it judges: tests run programs of
-    // several computers on one folder with it. Not thread-safe.
-    static void actAsComputer(std::string host, std::string machine);
 };
 
 }  // namespace platform

@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "platform/Errors.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/StartDriveWatch.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 

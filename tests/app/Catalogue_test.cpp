@@ -9,7 +9,7 @@
 #include "app/shell/TMDIChild.h"
 #include "app/shell/TMainForm.h"
 #include "app/support/AppFixtures.h"
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 #include "platform/text/MoCatalogue.h"
 #include "platform/text/Translation.h"
 

@@ -6,10 +6,10 @@
 
 #include "app/shell/FolderLossEnding.h"
 #include "app/shell/THoldWatch.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/hold/HoldPace.h"
-#include "platform/qt/ScopedOpenStudies.h"
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
+#include "platform/qt/loss/ScopedOpenStudies.h"
+#include "platform/refusals/FolderLossText.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/TempFolder.h"

@@ -11,9 +11,9 @@
 #include "engine/analyses/TAnalysisSet.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
+#include "platform/refusals/FolderLossText.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/LosableFolder.h"
 

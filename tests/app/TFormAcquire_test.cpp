@@ -14,7 +14,7 @@
 #include "app/support/ScriptedSource.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
-#include "platform/qt/ServedWait.h"
+#include "platform/qt/wait/ServedWait.h"
 #include "tests/support/InertDatabase.h"
 #include "tests/support/MemorySignal.h"
 

@@ -12,7 +12,7 @@
 #include "app/support/SettingsDatabase.h"
 #include "model/THolterStudy.h"
 #include "platform/Errors.h"
-#include "platform/qt/WindowOptions.h"
+#include "platform/qt/windows/WindowOptions.h"
 #include "tests/support/MemorySignal.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

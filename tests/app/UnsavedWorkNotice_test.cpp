@@ -10,7 +10,7 @@
 #include "model/THolterStudy.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/end/UnsavedWork.h"
-#include "platform/qt/FolderLossTeller.h"
+#include "platform/qt/loss/FolderLossTeller.h"
 #include "support/qt/ScriptedUserPrompt.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedFileSizeLimit.h"

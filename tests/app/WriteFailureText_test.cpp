@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/refusals/FolderLossText.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

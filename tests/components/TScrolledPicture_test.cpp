@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/PathNames.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldCalls.h"
+#include "platform/refusals/FolderLossText.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/door/BusyWindow.h"
+#include "platform/BusyWindow.h"
 
 #include <gtest/gtest.h>
 

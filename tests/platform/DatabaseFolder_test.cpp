@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/files/Folders.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/HoldTalk.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/Translation.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/ScopedEnv.h"

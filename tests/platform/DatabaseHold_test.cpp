@@ -28,7 +28,6 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/PathNames.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
@@ -41,7 +40,9 @@
 #include "platform/hold/HoldTalk.h"
 #include "platform/hold/OwnHold.h"
 #include "platform/hold/RemovalTurn.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/Translation.h"
+#include "tests/support/ActingComputer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/HoldOwners.h"
@@ -278,8 +279,7 @@ private:
             (void)!::read(startSignal, &byte, 1);
         }
         const ScopedFileSystemRules disk(options.disk.rules);
-        if (!options.computer.empty())
-            HoldOwner::actAsComputer(options.computer, std::string(32, 'c'));
+        if (!options.computer.empty()) actAsComputer(options.computer, std::string(32, 'c'));
         std::size_t stops = 0;
         int visits = 0;
         const auto reach = [&options, &stops, &visits](std::string_view step) {

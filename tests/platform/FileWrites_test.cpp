@@ -11,8 +11,8 @@
 #include <map>
 #include <string>
 
+#include "platform/BusyWindow.h"
 #include "platform/Errors.h"
-#include "platform/door/BusyWindow.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "tests/support/FileSystemRules.h"
@@ -260,6 +260,8 @@ TEST(FileWrites, AFlushStepThatFailsFailsTheWriting) {
         const ScopedFileSystemRules disk(rules);
         EXPECT_EQ(c.write(temp.path()), c.failing.error);
         EXPECT_GE(failingFlushCalls(), c.failing.nth) << "the failing step was reached";
-        if (c.changesNothing) EXPECT_EQ(folderContents(temp.path()), before);
+        if (c.changesNothing) {
+            EXPECT_EQ(folderContents(temp.path()), before);
+        }
     }
 }

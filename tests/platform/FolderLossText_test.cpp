@@ -1,4 +1,4 @@
-#include "platform/door/FolderLossText.h"
+#include "platform/refusals/FolderLossText.h"
 
 #include <gtest/gtest.h>
 

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "platform/Errors.h"
-#include "platform/door/FolderLossText.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileReads.h"
 #include "platform/files/FileWrites.h"
 #include "platform/files/Folders.h"
+#include "platform/refusals/FolderLossText.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/Gate.h"
 #include "tests/support/RoutedHolding.h"

@@ -26,6 +26,7 @@
 #include "platform/hold/HoldOwner.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/text/Translation.h"
+#include "tests/support/ActingComputer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/HoldOwners.h"
@@ -488,7 +489,7 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
 [[noreturn]] void holdAndWork(const fs::path& folder, const FileSystemRules& rules, StopAt stop,
                               int report) {
     const ScopedFileSystemRules disk(rules);
-    HoldOwner::actAsComputer("puesto-1", std::string(32, 'a'));
+    actAsComputer("puesto-1", std::string(32, 'a'));
     platform::HoldPace::set(kOwnHoldTestPace);
     // The renewals begin while the start is still under way: a renewal
     // stops the holder only once it has told that it holds the folder.
@@ -515,7 +516,7 @@ void work(const fs::path& folder, StopAt stop, std::atomic<bool>& resumed) {
 [[noreturn]] void takeOverAndWrite(const fs::path& folder, const FileSystemRules& rules,
                                    int report) {
     const ScopedFileSystemRules disk(rules);
-    HoldOwner::actAsComputer("puesto-2", std::string(32, 'b'));
+    actAsComputer("puesto-2", std::string(32, 'b'));
     platform::HoldPace::set(kOwnHoldTestPace);
     DatabaseHold hold(folder);
     if (hold.state() == DatabaseHold::State::HeldOnAnotherMachine) hold.takeOver();
@@ -640,7 +641,7 @@ constexpr char kUnconfirmed = 'U';
 // seen to fail: it reports that, and once told to go on, writes again.
 [[noreturn]] void holdWithFailingRenewals(const fs::path& folder, const FileSystemRules& rules,
                                           int report, int go) {
-    HoldOwner::actAsComputer("puesto-1", std::string(32, 'a'));
+    actAsComputer("puesto-1", std::string(32, 'a'));
     platform::HoldPace::set(kOwnHoldTestPace);
     const ScopedFileSystemRules disk(rules);
     endAfter([&] {

@@ -272,8 +272,9 @@ done
 # a folder into one after it (against the order, closing a cycle with the
 # includes the other way) is named, one into a folder before it passes. One
 # tree holds a file of each pair, named after the folder it includes from.
-platform_order=(platform platform/text platform/numbers platform/door platform/files platform/end
-  platform/hold platform/qtcore platform/qt)
+platform_order=(platform platform/text platform/numbers platform/refusals platform/door
+  platform/files platform/end platform/hold platform/qtcore platform/qt/wait platform/qt/windows
+  platform/qt/loss platform/qt/guard)
 against=()
 along=()
 for ((low = 0; low < ${#platform_order[@]}; low++)); do
@@ -301,6 +302,33 @@ if ! output="$("$tree/scripts/check_layers" 2>&1)"; then
   echo "an include along the platform's order failed: $output"
   failures=$((failures + 1))
 fi
+# An include that closes a cycle between the platform's folders, however
+# many folders the cycle passes, is named, and the includes along the order
+# that it closes are not: the door's header that a file's header includes
+# (the door knowing of files), a cycle through three folders, one between
+# two of qt's own folders.
+cycles=(
+  'platform/files/Reads.h #include "platform/door/Calls.h"
+   platform/door/Calls.h #include "platform/files/Reads.h"'
+  'platform/door/Calls.h #include "platform/refusals/Refusals.h"
+   platform/refusals/Refusals.h #include "platform/text/Words.h"
+   platform/text/Words.h #include "platform/door/Calls.h"'
+  'platform/qt/guard/Guard.h #include "platform/qt/loss/Teller.h"
+   platform/qt/loss/Teller.h #include "platform/qt/windows/Prompt.h"
+   platform/qt/windows/Prompt.h #include "platform/qt/guard/Guard.h"'
+)
+for cycle in "${cycles[@]}"; do
+  pairs=()
+  while read -r file include; do pairs+=("$file" "$include"); done <<<"$cycle"
+  tree="$(make_tree "${pairs[@]}")"
+  closing="${pairs[${#pairs[@]} - 2]}"
+  expect_named_alone "$tree" "$closing" 3 "the include closing the cycle ${pairs[*]}"
+  output="$("$tree/scripts/check_layers" 2>&1)" || true
+  if [ "$(grep -c 'above or beside' <<<"$output")" != 1 ]; then
+    echo "an include along the order of the cycle ${pairs[*]} is told: $output"
+    failures=$((failures + 1))
+  fi
+done
 # No file of the program includes from the tests, benchmarks or fuzz
 # targets (exempt, they may write as they like); they include one another.
 for kind in tests/support bench fuzz/support; do

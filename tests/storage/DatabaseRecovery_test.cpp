@@ -38,6 +38,7 @@
 #include "storage/TPendingStudies.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/storage/support/KilledRoads.h"
+#include "tests/support/ActingComputer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"
@@ -838,7 +839,7 @@ TEST_F(DatabaseRecoveryTest, AnotherComputersMarkIsLeftToThatComputer) {
     const int number = storeTwoStudies([](TRawFileHolterDatabase&, int) {});
     const auto files = filesOfStudy(number);
     const platform::Computer here = platform::thisComputer();
-    const auto actAsTheOther = [] { platform::actAsComputer("puesto-2", std::string(32, 'b')); };
+    const auto actAsTheOther = [] { actAsComputer("puesto-2", std::string(32, 'b')); };
     const pid_t child = ::fork();
     if (child == 0) {
         actAsTheOther();
@@ -889,7 +890,7 @@ TEST_F(DatabaseRecoveryTest, AnotherComputersMarkIsLeftToThatComputer) {
         EXPECT_FALSE(fs::exists(mark));
         EXPECT_FALSE(listedRecord(there, number).has_value()) << "a change never noted stored";
     }
-    platform::actAsComputer(here.host, here.machine);
+    actAsComputer(here.host, here.machine);
     expectConsistent("another computer's change taken back there");
 }
 

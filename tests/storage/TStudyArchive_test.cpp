@@ -21,8 +21,8 @@
 
 #include "model/IArchiveProgress.h"
 #include "model/THolterStudy.h"
+#include "platform/BusyWindow.h"
 #include "platform/Errors.h"
-#include "platform/door/BusyWindow.h"
 #include "platform/door/HeldFolders.h"
 #include "storage/EArchiveEntryError.h"
 #include "storage/IStudyArchiveStore.h"
@@ -271,7 +271,7 @@ public:
 // A save and a restore say how far they have got, in percents that grow to
 // 100 by the recording's bytes (libzip's own share counts entries, and the
 // recording is nearly the whole archive), and keep the windows painted
-// while libzip compresses and extracts (platform/door/BusyWindow.h), whatever
+// while libzip compresses and extracts (platform/BusyWindow.h), whatever
 // folders the files are in. What the progress throws ends the save as a
 // failure would: no archive, no temporary file left.
 TEST_F(StudyArchiveTest, SaveAndRestoreTellTheirProgressAndKeepTheWindowsPainted) {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 #include "tests/support/MemoryEventList.h"
 #include "tests/support/qt/ScriptedUserPrompt.h"
 #include "views/IReviewDialogs.h"

@@ -11,7 +11,7 @@
 #include "components/TCompressedEcgDisplay.h"
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
-#include "platform/door/FolderLossText.h"
+#include "platform/refusals/FolderLossText.h"
 #include "storage/RawFile.h"
 #include "storage/TRawFileSignal.h"
 #include "tests/support/BeatSequence.h"

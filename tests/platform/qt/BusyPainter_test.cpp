@@ -1,4 +1,4 @@
-#include "platform/qt/BusyPainter.h"
+#include "platform/qt/wait/BusyPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/door/BusyWindow.h"
+#include "platform/BusyWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/FolderLossTeller.h"
+#include "platform/qt/loss/FolderLossTeller.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/door/FolderLossText.h"
-#include "platform/qt/EFolderLostWhileWaiting.h"
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/windows/EFolderLostWhileWaiting.h"
+#include "platform/qt/windows/ModalDialogs.h"
+#include "platform/refusals/FolderLossText.h"
 #include "support/qt/ScriptedUserPrompt.h"
 
 namespace {

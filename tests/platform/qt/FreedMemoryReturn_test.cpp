@@ -1,4 +1,4 @@
-#include "platform/qt/FreedMemoryReturn.h"
+#include "platform/qt/wait/FreedMemoryReturn.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/windows/ModalDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/door/FolderLossText.h"
-#include "platform/qt/QtUserPrompt.h"
+#include "platform/qt/windows/QtUserPrompt.h"
+#include "platform/refusals/FolderLossText.h"
 #include "support/qt/ScriptedModalRunner.h"
 
 namespace {

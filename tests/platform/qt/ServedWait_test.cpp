@@ -1,4 +1,4 @@
-#include "platform/qt/ServedWait.h"
+#include "platform/qt/wait/ServedWait.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "platform/Errors.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/qt/GuardedApplication.h"
-#include "platform/qt/WaitCursor.h"
+#include "platform/qt/guard/GuardedApplication.h"
+#include "platform/qt/wait/WaitCursor.h"
 #include "support/qt/ScriptedUserPrompt.h"
 
 TEST(SlotBoundary, ShowsEachKindOfFailureBehindItsTexts) {

@@ -9,9 +9,9 @@
 #include <QTimer>
 
 #include "platform/Log.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ModalDialogs.h"
-#include "platform/qt/QtUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/qt/windows/ModalDialogs.h"
+#include "platform/qt/windows/QtUserPrompt.h"
 #include "support/qt/ScriptedUserPrompt.h"
 
 using platform::PromptAnswer;

@@ -1,4 +1,4 @@
-#include "platform/qt/WidgetTranslation.h"
+#include "platform/qt/windows/WidgetTranslation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/WindowOptions.h"
+#include "platform/qt/windows/WindowOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/WorkerHandOff.h"
+#include "platform/qt/wait/WorkerHandOff.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/qt/ServedWait.h"
+#include "platform/qt/wait/ServedWait.h"
 #include "support/qt/DueHandOffs.h"
 #include "support/qt/IdleLoop.h"
 

@@ -4,8 +4,8 @@
 #include <QEvent>
 #include <chrono>
 
-#include "platform/qt/ServedWait.h"
-#include "platform/qt/WorkerHandOff.h"
+#include "platform/qt/wait/ServedWait.h"
+#include "platform/qt/wait/WorkerHandOff.h"
 
 DueHandOffs::DueHandOffs() { QCoreApplication::instance()->installEventFilter(this); }
 

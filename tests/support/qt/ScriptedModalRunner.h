@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/windows/ModalDialogs.h"
 
 // The modal-dialog runner of the widget tests: every dialog shown through
 // platform::showModal is recorded by class name and answered by the script of

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 
 // The message service of the widget tests: records every box, question and
 // file dialog as (kind, text, look) and answers from queues the test fills. A

@@ -1,4 +1,4 @@
-#include "platform/qt/QtUserPrompt.h"
+#include "platform/qt/windows/QtUserPrompt.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 #include "platform/Log.h"
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/windows/ModalDialogs.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/text/Translation.h"
 

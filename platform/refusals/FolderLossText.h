@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/door/HeldFolders.h"
+#include "platform/refusals/FolderRefusals.h"
 
 // The user's texts, translated, about a study database folder this program
 // holds no more: the folder, why as far as the hold knows (the drive gone,

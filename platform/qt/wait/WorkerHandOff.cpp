@@ -1,4 +1,4 @@
-#include "platform/qt/WorkerHandOff.h"
+#include "platform/qt/wait/WorkerHandOff.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/qt/ServedWait.h"
+#include "platform/qt/wait/ServedWait.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/ScopedOpenStudies.h"
+#include "platform/qt/loss/ScopedOpenStudies.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/DesktopOpen.h"
+#include "platform/qt/windows/DesktopOpen.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "platform/qt/WaitCursor.h"
+#include "platform/qt/wait/WaitCursor.h"
 
 #include <QApplication>
 

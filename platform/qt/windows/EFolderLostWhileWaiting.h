@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/door/FolderLossText.h"
-#include "platform/door/HeldFolders.h"
+#include "platform/refusals/FolderLossText.h"
+#include "platform/refusals/FolderRefusals.h"
 
 // The loss of a held folder met by work that waited on a dialog or a question
 // (closeModalsForLoss, ModalDialogs.h): the work stops as at a refused write,

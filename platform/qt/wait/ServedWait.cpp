@@ -1,4 +1,4 @@
-#include "platform/qt/ServedWait.h"
+#include "platform/qt/wait/ServedWait.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -11,7 +11,7 @@
 #include <deque>
 #include <utility>
 
-#include "platform/qt/BusyPainter.h"
+#include "platform/qt/wait/BusyPainter.h"
 
 namespace platform {
 

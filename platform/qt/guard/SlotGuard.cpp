@@ -1,12 +1,12 @@
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
 
 #include <exception>
 
 #include "platform/door/HeldFolders.h"
 #include "platform/files/DriveFull.h"
-#include "platform/qt/EFolderLostWhileWaiting.h"
-#include "platform/qt/FolderLossTeller.h"
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/loss/FolderLossTeller.h"
+#include "platform/qt/windows/EFolderLostWhileWaiting.h"
+#include "platform/qt/windows/IUserPrompt.h"
 
 namespace platform {
 

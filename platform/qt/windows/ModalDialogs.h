@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/door/HeldFolders.h"
-#include "platform/qt/ModalResult.h"
+#include "platform/qt/windows/ModalResult.h"
 
 class QDialog;
 

@@ -1,11 +1,11 @@
-#include "platform/qt/FreedMemoryReturn.h"
+#include "platform/qt/wait/FreedMemoryReturn.h"
 
 #include <malloc.h>
 
 #include <system_error>
 #include <utility>
 
-#include "platform/qt/ServedWait.h"
+#include "platform/qt/wait/ServedWait.h"
 
 namespace platform {
 

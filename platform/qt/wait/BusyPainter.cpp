@@ -1,4 +1,4 @@
-#include "platform/qt/BusyPainter.h"
+#include "platform/qt/wait/BusyPainter.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/door/BusyWindow.h"
+#include "platform/BusyWindow.h"
 
 namespace platform {
 

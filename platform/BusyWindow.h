@@ -6,7 +6,7 @@
 // for a while (an archive compressed or extracted, a study read in many
 // short calls of a folder that answers each at once) keeps the program's
 // windows painted: it calls keepPainted between its steps, and the painter
-// the program installed (platform/qt/BusyPainter.h) paints the windows
+// the program installed (platform/qt/wait/BusyPainter.h) paints the windows
 // again when they were last painted long enough ago. Nothing is told about
 // any folder: this is the program at work, not a wait for a folder
 // (HeldFolders.h tells those). The door calls it after every call it makes

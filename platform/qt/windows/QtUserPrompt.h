@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 
 // The production message service over QMessageBox and QFileDialog. Boxes are
 // parented to the active window (or none) and titled as asked, else

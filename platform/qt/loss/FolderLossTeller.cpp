@@ -1,13 +1,13 @@
-#include "platform/qt/FolderLossTeller.h"
+#include "platform/qt/loss/FolderLossTeller.h"
 
 #include <set>
 
 #include "platform/Log.h"
-#include "platform/door/FolderLossText.h"
-#include "platform/qt/EFolderLostWhileWaiting.h"
-#include "platform/qt/IUserPrompt.h"
-#include "platform/qt/ModalDialogs.h"
-#include "platform/qt/ScopedOpenStudies.h"
+#include "platform/qt/loss/ScopedOpenStudies.h"
+#include "platform/qt/windows/EFolderLostWhileWaiting.h"
+#include "platform/qt/windows/IUserPrompt.h"
+#include "platform/qt/windows/ModalDialogs.h"
+#include "platform/refusals/FolderLossText.h"
 
 namespace platform::folderLossTeller {
 

@@ -1,6 +1,6 @@
-#include "platform/qt/GuardedApplication.h"
+#include "platform/qt/guard/GuardedApplication.h"
 
-#include "platform/qt/SlotGuard.h"
+#include "platform/qt/guard/SlotGuard.h"
 #include "platform/text/Translation.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
-#include "platform/qt/IUserPrompt.h"
+#include "platform/qt/windows/IUserPrompt.h"
 
 #include <atomic>
 
-#include "platform/qt/QtUserPrompt.h"
+#include "platform/qt/windows/QtUserPrompt.h"
 #include "platform/text/Translation.h"
 
 namespace platform {

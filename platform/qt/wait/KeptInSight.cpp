@@ -1,4 +1,4 @@
-#include "platform/qt/KeptInSight.h"
+#include "platform/qt/wait/KeptInSight.h"
 
 #include <QVariant>
 

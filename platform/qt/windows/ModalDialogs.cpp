@@ -1,4 +1,4 @@
-#include "platform/qt/ModalDialogs.h"
+#include "platform/qt/windows/ModalDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/qt/EFolderLostWhileWaiting.h"
+#include "platform/qt/windows/EFolderLostWhileWaiting.h"
 
 namespace platform {
 

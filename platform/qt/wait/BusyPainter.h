@@ -7,7 +7,7 @@
 namespace platform {
 
 // The program's painter of windows that long work on the window's thread
-// keeps from its event loop (platform/door/BusyWindow.h), installed for its
+// keeps from its event loop (platform/BusyWindow.h), installed for its
 // life. Asked on the window's thread once the event loop last ran, and the
 // windows were last painted, kPace ago or more, it paints what is due in
 // every window of the program: the widgets whose contents changed (asked

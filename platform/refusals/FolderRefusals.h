@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/Errors.h"
+
+// What a write into a study database folder meets in place of its call when
+// the folder's hold does not confirm it (platform/door/HeldFolders.h): the
+// folder held no more and why, or out of reach right now. Each refusal
+// carries the user's words of it (FolderLossText.h), made as it is thrown,
+// so that whoever shows it names the folder and says what happened.
+namespace platform {
+
+// Why a folder is held no more, as the hold found it.
+enum class FolderLoss {
+    // The folder, or its hold file, is not there (the drive pulled out, the
+    // folder removed).
+    Gone,
+    // Its hold file is another file that names no program (the folder
+    // replaced, the file put there by hand).
+    Replaced,
+    // Another program's hold is in its place: it took the folder over.
+    TakenOver,
+    // This process let go of it (it is ending).
+    LetGo
+};
+
+// Thrown instead of a write into a held folder that the hold does not
+// confirm: nothing was written. what() is the user's text, translated,
+// naming the folder. Code that turns errors into its own lets it through.
+class EFolderRefused : public EHolterError {
+public:
+    EFolderRefused(const std::string& text, const std::filesystem::path& folder)
+        : EHolterError(text), where(folder) {}
+    const std::filesystem::path& folder() const { return where; }
+
+private:
+    std::filesystem::path where;
+};
+
+// A folder no longer held: the text says why as far as the hold knows, and
+// that nothing more was written there, so that what was being saved may be
+// left unfinished there (FolderLossText.h). Callers add what their own work
+// keeps elsewhere.
+class EFolderNotHeld : public EFolderRefused {
+public:
+    EFolderNotHeld(const std::filesystem::path& folder, FolderLoss loss);
+    // The same for a refusal whose work had `written` there or not: one
+    // that had not says that nothing of it was written, not that it may be
+    // unfinished.
+    EFolderNotHeld(const std::filesystem::path& folder, FolderLoss loss, bool written);
+    FolderLoss loss() const { return why; }
+
+private:
+    FolderLoss why;
+};
+
+// A folder still held that cannot be reached right now (its hold cannot be
+// read, or its renewal cannot be written, a network folder reconnecting):
+// nothing was lost and nothing was written; the work may be done again
+// once the folder answers. A call that changes a name there (a rename, a
+// link, a removal) given up on its way is `inFlight`: it may still be made
+// once the folder answers, and the text says so, naming it. A wait the
+// user `cancelled` (the notice's Cancelar) is refused so too, and its text
+// says that the user cancelled it.
+class EFolderUnreachable : public EFolderRefused {
+public:
+    explicit EFolderUnreachable(const std::filesystem::path& folder,
+                                const std::filesystem::path& inFlight = {}, bool cancelled = false);
+    // The name a change given up on its way may still change; empty when
+    // there is none.
+    const std::filesystem::path& inFlight() const { return changing; }
+    // Whether the user gave the wait up.
+    bool cancelled() const { return byUser; }
+
+private:
+    std::filesystem::path changing;
+    bool byUser;
+};
+
+}  // namespace platform
