@@ -176,6 +176,12 @@ void checkBeforeCreating(const std::filesystem::path& target);
 // confirmation, so that a write that failed because its folder vanished is
 // told as the loss; then as checkBeforeWriting.
 void checkAfterFailure(const std::filesystem::path& target);
+// For a read under a held folder that failed: the folder judged by the same
+// look at the disk now, so that a read that failed because its drive was
+// pulled out is told as the loss (EFolderNotHeld, FolderLoss::Gone, recorded
+// at once), not as the read's error; nothing is thrown while the folder is
+// still there, and nothing waits for the hold.
+void checkAfterReadFailure(const std::filesystem::path& target);
 // The same as a question, for a cleanup that is left undone under a folder
 // held no more, or refused as out of reach in this operation (answered at
 // once, without a question).
