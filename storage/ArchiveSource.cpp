@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/files/FileWrites.h"
 
 namespace fs = std::filesystem;
@@ -153,6 +154,9 @@ void ArchiveSource::close() noexcept {
     ahead = {};
 }
 
+// A study file that cannot be opened or read because its drive was pulled
+// out is told as the loss of the database folder, not as the file's error.
 void ArchiveSource::fail(const char* call, int system) const {
+    platform::heldFolders::checkAfterReadFailure(file);
     throw EFileUnreadable("error reading file: " + file.string(), call, system, file.string());
 }

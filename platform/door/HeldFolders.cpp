@@ -139,8 +139,9 @@ using heldFolders::WriteOperation;
 // The folder's name leads to nothing now, or to another file system than
 // the one it was on when held: lost, and recorded so at once. A name that
 // cannot be looked at for another reason (a network folder reconnecting)
-// tells nothing here.
-void refuseIfMoved(const HeldFolder& entry) {
+// tells nothing here. The refusal says that what was being saved may be
+// unfinished where `written`.
+void refuseIfMoved(const HeldFolder& entry, bool written = true) {
     if (!entry.disk) return;
     const auto [there, device] = heldCalls::make(entry.folder, [folder = entry.folder] {
         struct stat info {};
@@ -150,7 +151,7 @@ void refuseIfMoved(const HeldFolder& entry) {
     const bool gone = there ? device != entry.disk->device : errno == ENOENT || errno == ENOTDIR;
     if (!gone) return;
     entry.holder->lose(FolderLoss::Gone);
-    throw EFolderNotHeld(entry.folder, FolderLoss::Gone);
+    throw EFolderNotHeld(entry.folder, FolderLoss::Gone, written);
 }
 
 }  // namespace
@@ -365,6 +366,11 @@ bool writesEnded() noexcept { return ended.load(); }
 void refuseOnceEnded(const fs::path& folder) {
     if (writesEnded())
         throw EFolderNotHeld(folder, FolderLoss::LetGo, WriteOperation::wroteIn(folder));
+}
+
+void checkAfterReadFailure(const fs::path& target) {
+    for (const HeldFolder& entry : holding(target))
+        refuseIfMoved(entry, WriteOperation::wroteIn(entry.folder));
 }
 
 bool allows(const fs::path& target) {

@@ -109,6 +109,12 @@ void checkBeforeCreating(const std::filesystem::path& target);
 // confirmation, so that a write that failed because its folder vanished is
 // told as the loss; then as checkBeforeWriting.
 void checkAfterFailure(const std::filesystem::path& target);
+// For a read under a held folder that failed: the folder judged by the same
+// look at the disk now, so that a read that failed because its drive was
+// pulled out is told as the loss (EFolderNotHeld, FolderLoss::Gone, recorded
+// at once), not as the read's error; nothing is thrown while the folder is
+// still there, and nothing waits for the hold.
+void checkAfterReadFailure(const std::filesystem::path& target);
 // The same as a question, for a cleanup that is left undone under a folder
 // held no more, or refused as out of reach in this operation (answered at
 // once, without a question).
@@ -129,6 +135,15 @@ bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
 // whose waits add up past it tells the watcher, Unanswered once a request
 // has gone unanswered past it (SlicedWait.h).
 std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait);
+// One call of the file system may wait for a few of the folder's answers in
+// a row without its thread waking in between (a file made over sshfs:
+// opened, then looked at; a write held until the writes sent before it are
+// answered, as many bytes as the link carries meanwhile): a call silent for
+// up to this many lateAnswers, then answered, is a folder that answers
+// (ThreadAnswers.h). A wait is told Unanswered once its silence passes
+// them, and an answered wait counts only its silence past them against the
+// bound (SlicedWait.h).
+inline constexpr int kLateAnswersInACall = 3;
 
 // A pause of `pause` before `target`'s folder is tried again, while it
 // refuses for now what it is asked (a lock another program keeps,

@@ -51,7 +51,7 @@ bool SlicedWait::goesOn(Clock::time_point now, std::optional<Clock::duration> si
     heard(now, silence);
     if (now >= last() || cutShort()) return false;
     tellSlice(false);
-    tell(now - start, false);
+    tell(now - start, false, false);
     return true;
 }
 
@@ -67,14 +67,18 @@ void SlicedWait::end(bool answered, std::optional<Clock::duration> answeredIn,
     if (answeredIn) silence = std::min(silence.value_or(*answeredIn), *answeredIn);
     heard(now, silence);
     if (answeredIn.value_or(waited) > late / kPromptAnswersInALateAnswer) {
-        tell(waited, !answered);
+        tell(waited, !answered, answered);
         WriteOperation::waitEnded(waited, kind == Kind::Turn);
     }
     tellSlice(true);
-    // A start's call, as any other, counts only the silence past
-    // lateAnswer: the start's calls are one operation, and those a share
-    // answers, each within that second, use none of its bound.
-    const Clock::duration counted = kind == Kind::Turn ? waited : longest - late;
+    // An answered wait's silence within a call's few answers in a row was
+    // the folder answering; one left unanswered counts all of it past
+    // lateAnswer, its bound used up. A start's call counts as any other: the
+    // start's calls are one operation, and those a share answers use none of
+    // its bound.
+    const Clock::duration counted = kind == Kind::Turn ? waited
+                                    : answered         ? longest - kLateAnswersInACall * late
+                                                       : longest - late;
     if (counted > Clock::duration::zero()) WriteOperation::waited(counted);
 }
 
@@ -88,16 +92,23 @@ void SlicedWait::heard(Clock::time_point now, std::optional<Clock::duration> sil
 
 // Tells, at its pace unless `due` (a wait that ends unanswered), once this
 // wait `elapsed` so far and the operation's earlier ones add up past
-// lateAnswer.
-void SlicedWait::tell(Clock::duration elapsed, bool due) {
+// lateAnswer; `answered` at the end of a wait that got its answer.
+void SlicedWait::tell(Clock::duration elapsed, bool due, bool answered) {
     const Clock::duration inAll = before + elapsed;
     const std::optional<Clock::duration> told = WriteOperation::lastTold();
     if (inAll < late || (!due && told && inAll - *told < kSlice)) return;
     const std::optional<Clock::duration> unansweredAt = WriteOperation::toldUnansweredAt();
     const bool unansweredBefore =
         unansweredAt && inAll - *unansweredAt < kLateAnswersToAnswerAgain * late;
-    // This wait's own silence, as against the words kept from an earlier one.
-    const bool silent = kind != Kind::Turn && start + elapsed - silentSince >= late;
+    // This wait's own silence, as against the words kept from an earlier one:
+    // past a call's few answers in a row, or past lateAnswer for a wait that
+    // ends unanswered. A silence between the two, of a wait still going on,
+    // tells nothing yet where nothing was told: the folder may be answering,
+    // or not; once it answered, it answers slowly.
+    const Clock::duration silence =
+        kind == Kind::Turn ? Clock::duration::zero() : start + elapsed - silentSince;
+    const bool silent = silence >= (due ? late : kLateAnswersInACall * late);
+    if (!answered && !silent && silence >= late && !told) return;
     FolderWait wait = FolderWait::Slow;
     if (kind == Kind::Turn)
         wait = FolderWait::InUse;

@@ -27,7 +27,9 @@ namespace platform::heldFolders {
 // folder whose requests are all answered is waited for as long as they are:
 // no limit counts the time its answers take, and the user leaves such work
 // by giving the operation up (WriteOperation::cancel). Only the part of the
-// wait's longest silence past lateAnswer counts against the bound. A start's
+// wait's longest silence past lateAnswer counts against the bound, and of an
+// answered wait only the part past a call's few answers in a row
+// (kLateAnswersInACall lateAnswers, HeldFolders.h). A start's
 // call (Kind::Start), whose bound is the start's in all, ends once its
 // silence reaches what the bound leaves, and counts as any other. A pause
 // (Kind::Turn) ends at the bound, and counts whole.
@@ -36,9 +38,11 @@ namespace platform::heldFolders {
 // wait answered at once, its call done within a hundredth of lateAnswer
 // however long the handing over took, left out: a local disk), and then
 // about once in every slice of waiting more, during a wait and at its end:
-// Unanswered while the silence of this wait is past lateAnswer, and from
+// Unanswered while the silence of this wait is past a call's few answers
+// in a row (past lateAnswer for a wait that ends unanswered), and from
 // then on until the operation's waits since add up to three lateAnswers
-// answered; Slow while the folder answers; InUse for a pause. Told to the door's watcher of
+// answered; Slow while the folder answers (nothing while a first silence
+// is between the two); InUse for a pause. Told to the door's watcher of
 // `folder` (tellWatcher, told Over once the operation ends), or, given one, to `teller` alone,
 // by the same rule: the words a start's waits are told (one operation, its calls' waits in
 // turn) are kept from one call to the next as a road's are.
@@ -79,7 +83,7 @@ public:
 private:
     void heard(Clock::time_point now, std::optional<Clock::duration> silence);
     Clock::time_point last() const;
-    void tell(Clock::duration elapsed, bool due);
+    void tell(Clock::duration elapsed, bool due, bool answered);
 
     // The operation the wait belongs to, made before anything is asked of it.
     const WriteOperation operation;

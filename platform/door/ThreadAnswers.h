@@ -19,9 +19,10 @@ namespace platform {
 // always an answer: a call that waits for its server in turns of its own
 // (a hard CIFS mount's call sleeps 10 s at a time, an NFS call until its
 // next retry) wakes its thread at the end of each turn, answered or not.
-// So a wake that ends a sleep longer than twice lateAnswer (a folder that
-// answers takes at most lateAnswer for each request) is no answer: a call
-// whose thread wakes only so is unanswered for as long as it lasts. Made
+// So a wake that ends a sleep longer than a call of a folder that answers
+// may take without a wake (kLateAnswersInACall lateAnswers, HeldFolders.h:
+// a few requests in a row, each answered within lateAnswer) is no answer:
+// a call whose thread wakes only so is unanswered for as long as it lasts. Made
 // by the waiting thread as the call is handed over; `thread`, the call
 // thread's id (gettid), is read at each look, since a thread just started
 // may not have told it yet (0 until then: the call counts as unanswered

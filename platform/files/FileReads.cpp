@@ -49,10 +49,13 @@ Got readAll(int fd, long long offset, void* into, std::size_t count) {
 }
 
 // The bytes read, or the read's failure thrown.
+// A read that failed because its drive was pulled out is told as the loss.
 std::size_t bytesOf(const Got& got, const std::filesystem::path& path) {
-    if (got.error != 0)
+    if (got.error != 0) {
+        heldFolders::checkAfterReadFailure(path);
         throw EFileUnreadable("error reading file: " + path.string(), "pread", got.error,
                               path.string());
+    }
     return got.bytes;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/door/HeldFolders.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include "platform/PathNames.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DamagedFileAside.h"
+#include "platform/files/FileReads.h"
 #include "platform/files/FileWrites.h"
 #include "platform/files/Folders.h"
 #include "platform/files/IniFile.h"
@@ -114,6 +116,45 @@ TEST(HeldFolders, NothingIsMadeWhereTheFolderNameLeadsToAnotherFileSystem) {
         ASSERT_TRUE(lost) << "the loss found by the write is recorded at once";
         EXPECT_EQ(lost->folder, platform::comparablePath(temp / "database"));
         EXPECT_EQ(lost->loss, platform::FolderLoss::Gone);
+        fs::remove_all(elsewhere);
+    }
+}
+
+// A read that fails under a held folder whose name now leads to another
+// file system (a drive pulled out during an archive save, its empty mount
+// point left) is told as the loss, recorded at once; where the name still
+// leads to the drive, the read's own error is told. The failing read is
+// one of a folder's descriptor (EISDIR).
+TEST(HeldFolders, AReadThatFailsWhereTheDriveWasPulledOutIsToldAsTheLoss) {
+    const fs::path elsewhere =
+        fs::path("/dev/shm") / ("held-folders-read-" + std::to_string(::getpid()));
+    for (const bool pulled : {false, true}) {
+        SCOPED_TRACE(pulled ? "the drive pulled out" : "the drive still there");
+        const TempFolder temp;
+        fs::create_directory(temp / "drive");
+        fs::create_directory_symlink(temp / "drive", temp / "database");
+        LosableFolder held(temp / "database");
+        const int fd = ::open((temp / "drive").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        if (pulled) {
+            fs::create_directory(elsewhere);
+            fs::remove(temp / "database");
+            fs::create_directory_symlink(elsewhere, temp / "database");
+        }
+        char bytes[16];
+        try {
+            platform::readAt(fd, temp / "database" / "00000001.beats", 0, bytes, sizeof bytes);
+            ADD_FAILURE() << "read";
+        } catch (const platform::EFolderNotHeld& lost) {
+            EXPECT_TRUE(pulled) << lost.what();
+            EXPECT_EQ(lost.loss(), platform::FolderLoss::Gone);
+            const auto recorded = platform::heldFolders::firstLost();
+            ASSERT_TRUE(recorded);
+            EXPECT_EQ(recorded->loss, platform::FolderLoss::Gone);
+        } catch (const EFileUnreadable& unread) {
+            EXPECT_FALSE(pulled) << unread.what();
+        }
+        ::close(fd);
         fs::remove_all(elsewhere);
     }
 }

@@ -273,6 +273,8 @@ struct LateCalls {
     // Whether the calls are slow enough to be told (past a hundredth of a
     // second each).
     bool told;
+    // The holder's bound (a shorter one makes lateAnswer shorter too).
+    std::chrono::milliseconds answerWait = 15s;
 };
 
 // An operation of the window's thread over a share that answers every call
@@ -283,7 +285,13 @@ struct LateCalls {
 // call), calls that each outlast a slice, up to near a second, and
 // operations whose waits already add up past four bounds (a minute of
 // calls answered in 20 ms) that go on with 100 calls more of 20 ms, or
-// 5,000 of a millisecond.
+// 5,000 of a millisecond. One call of the file system may wait for a few
+// of the folder's answers in a row without a wake of its thread (a file
+// made over sshfs: opened, then looked at; a write held until the writes
+// sent before it are answered): calls of two lateAnswers, near a second
+// each of them, and, with a bound of three seconds (lateAnswer a fifth of
+// one), 30 calls of 2.25 lateAnswers, whose silences past lateAnswer add up
+// past the bound.
 TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
     const LateCalls rows[] = {
         {"60 ms a call", 60ms, 100, {}, true},
@@ -292,12 +300,14 @@ TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
         {"0.9 s a call, near lateAnswer", 900ms, 2, {}, true},
         {"20 ms a call, past four bounds already", 20ms, 100, 4 * 15s, true},
         {"5,000 calls of 1 ms, past four bounds already", 1ms, 5000, 4 * 15s, false},
+        {"2 s a call, two answers of 1 s in a row", 2s, 2, {}, true},
+        {"2.25 lateAnswers a call, past the bound in all", 450ms, 30, {}, true, 3s},
     };
     for (const LateCalls& row : rows) {
         SCOPED_TRACE(row.name);
         const TempFolder temp;
         const fs::path folder = madeFolder(temp / "database");
-        const RoutedHolding held(folder, 15s);
+        const RoutedHolding held(folder, row.answerWait);
         std::vector<FolderWait> told;
         platform::heldFolders::setWaitWatcher(
             [&](const fs::path&, FolderWait wait) { told.push_back(wait); });
@@ -470,34 +480,44 @@ TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilTheFolderAnswe
 // A call of the door made of many requests, each answered however slowly (a
 // long read over a share that answers every request late), is told as a
 // folder that answers slowly for as long as it lasts, never as one that
-// does not answer.
+// does not answer: whether each answer wakes the door's thread, or only
+// every few of them (its thread asleep 2.5 lateAnswers at a time: a call
+// of the file system that waits for a few answers in a row), with a bound
+// of three seconds, lateAnswer a fifth of one.
 TEST(WriteOperation, ADoorCallWhoseRequestsAreAnsweredIsToldAsSlow) {
-    const TempFolder temp;
-    const fs::path folder = madeFolder(temp / "database");
-    const RoutedHolding held(folder, 15s);
-    std::vector<FolderWait> told;
-    const auto enough = std::make_shared<std::atomic<bool>>(false);
-    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
-        if (wait == FolderWait::Over) return;
-        told.push_back(wait);
-        if (told.size() >= 3) enough->store(true);
-    });
-    {
-        const WriteOperation reading;
-        EXPECT_EQ(platform::heldCalls::make(folder / "00000001.ecg",
-                                            [enough] {
-                                                // Each request answered wakes
-                                                // the door's thread.
-                                                while (!enough->load())
-                                                    std::this_thread::sleep_for(50ms);
-                                                return 1;
-                                            }),
-                  1);
+    struct Wakes {
+        const char* name;
+        std::chrono::milliseconds every;
+    };
+    const Wakes rows[] = {{"every request answered wakes it", 50ms},
+                          {"a wake every few answers", 500ms}};
+    for (const Wakes& row : rows) {
+        SCOPED_TRACE(row.name);
+        const TempFolder temp;
+        const fs::path folder = madeFolder(temp / "database");
+        const RoutedHolding held(folder, 3s);
+        std::vector<FolderWait> told;
+        const auto enough = std::make_shared<std::atomic<bool>>(false);
+        platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+            if (wait == FolderWait::Over) return;
+            told.push_back(wait);
+            if (told.size() >= 3) enough->store(true);
+        });
+        {
+            const WriteOperation reading;
+            EXPECT_EQ(platform::heldCalls::make(folder / "00000001.ecg",
+                                                [enough, every = row.every] {
+                                                    while (!enough->load())
+                                                        std::this_thread::sleep_for(every);
+                                                    return 1;
+                                                }),
+                      1);
+        }
+        platform::heldFolders::setWaitWatcher({});
+        ASSERT_GE(told.size(), 3U);
+        EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
+            << ::testing::PrintToString(told);
     }
-    platform::heldFolders::setWaitWatcher({});
-    ASSERT_GE(told.size(), 3U);
-    EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
-        << ::testing::PrintToString(told);
 }
 
 // A call of the door whose thread wakes now and then without an answer (a
