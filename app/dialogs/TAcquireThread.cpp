@@ -38,10 +38,8 @@ void TAcquireThread::run() {
     }
     // An abandoned run leaves the source as it is, without ending it.
     if (abandoned) errorText.clear();
-    // Told whether the dialog takes it or has closed its hand-off; deleted
-    // only after.
-    handOff.call(calls.ended);
-    deleteLater();
+    // Its end taken, the worker is its taker's to delete.
+    if (!handOff.call(calls.ended)) deleteLater();
 }
 
 bool TAcquireThread::keepsReading() { return !isInterruptionRequested() && source->hasMoreData(); }

@@ -16,10 +16,12 @@ class TSource;
 // `block` there while the worker waits, so the study's signal is touched
 // only on the UI thread, and never inside a wait of it. One call per block:
 // the progress of a source counts what it delivered, so it is read before
-// the call. The run's end is handed over the same way (`ended`), and only
-// then does the worker let itself be deleted (deleteLater): the dialog
-// always learns of the end from a worker still there. Started once; it
-// deletes itself at its end.
+// the call. The run's end is handed over the same way (`ended`), from a
+// worker still there. Started once. The end taken, the worker belongs to
+// whoever took it, who deletes it (waiting for the few steps of its run
+// left), so that the worker and its share of the source are gone when the
+// dialog is; an end dropped (the hand-off closed), the worker deletes itself
+// (deleteLater).
 //
 // Stopping: requestInterruption() ends the loop before the next read (a read
 // under way finishes first). abandon() is Abort: it cancels a pending source

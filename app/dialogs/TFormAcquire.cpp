@@ -121,7 +121,8 @@ void TFormAcquire::btStartClick() {
 
 // Each run hands its blocks and its end over through a hand-off of its
 // own, which Abort closes: the calls of an abandoned worker run no more.
-// The worker deletes itself once its end was handed over.
+// A worker whose end the dialog took is the dialog's (endedRun); one whose
+// end was dropped deletes itself.
 void TFormAcquire::startThread() {
     TAcquireThread::ErrorTexts texts{platform::translate("error de lectura"),
                                      platform::translate("error no especificado")};
@@ -179,6 +180,7 @@ void TFormAcquire::btCancelClick() {
 }
 
 void TFormAcquire::acquireThreadTerminate() {
+    endedRun.reset(thread.data());
     if (thread == nullptr) return;
     const bool finished = thread->isFinished() && appendError.empty();
     const std::string errorText = appendError.empty() ? thread->getErrorText() : appendError;

@@ -93,6 +93,9 @@ private:
     // The run's worker and its hand-off, which Abort closes.
     QPointer<TAcquireThread> thread;
     std::unique_ptr<platform::WorkerHandOff> handOff;
+    // The worker whose end was taken, deleted with the dialog or at the next
+    // run: its source goes with the dialog, never later.
+    std::unique_ptr<TAcquireThread> endedRun;
     bool acquisitionEnded = false;
     int progress = 0;
     // An append that failed on the UI thread, and whether it was refused.
