@@ -22,8 +22,10 @@
 #include "platform/Errors.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/files/DoorReads.h"
 #include "platform/files/FilePieces.h"
 #include "platform/files/FileWrites.h"
+#include "platform/files/MemoryReads.h"
 #include "platform/files/ReadAhead.h"
 #include "platform/files/Xml.h"
 #include "tests/support/AllocatedBytes.h"
@@ -702,8 +704,8 @@ TEST(FileReads, AStepWhoseBytesWereReadOnTakesThemWithoutCrossing) {
     const auto doorDone = [&file] { heldCalls::make(file.path, [] { return 0; }); };
     const auto expectStep = [&](std::size_t at, std::size_t got, unsigned long long crossings) {
         const unsigned long long before = heldCalls::callsHandedOver();
-        ASSERT_EQ(readInto(file.fd, file.path, static_cast<long long>(at), kPiece, bytes, 0, ahead,
-                           kPiece),
+        ASSERT_EQ(readThroughDoor(file.fd, file.path, static_cast<long long>(at), kPiece, bytes, 0,
+                                  ahead, kPiece),
                   got)
             << "at " << at;
         EXPECT_EQ(std::string(bytes->data(), got), file.bytes.substr(at, got)) << "at " << at;
