@@ -108,6 +108,12 @@ std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path) {
     return std::make_unique<HeldFileStream>(path);
 }
 
+bool readFailed(const std::istream& in) {
+    if (const auto* held = dynamic_cast<const HeldFileStream*>(&in); held && in.bad())
+        held->throwRefusal();
+    return in.bad();
+}
+
 std::optional<std::string> readEntireFile(const std::filesystem::path& path,
                                           std::uintmax_t maxBytes) {
     return heldCalls::make(path, [path, maxBytes] { return readWhole(path, maxBytes); });

@@ -23,8 +23,16 @@ namespace platform {
 // reads nothing. A read that fails (any error but the file's end) sets its
 // badbit, as a std::ifstream's. Under a held folder, the window's thread's
 // stream reads the file in pieces through the door as they are read
-// (HeldFileStream.h), and a read the door refuses throws its refusal.
+// (HeldFileStream.h), and a read the door refuses sets its badbit too: its
+// reader asks readFailed, which throws the refusal.
 std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path);
+// Whether a read or seek of `in`, a stream of openInputFile's, failed: its
+// bad state, errno the read's error. Where the door refused it (its folder
+// does not answer: nothing is known of the file), the refusal
+// (EFolderRefused) is thrown instead, so that it reaches the work that read
+// as the door's other refusals do. Readers ask it where they would ask
+// in.bad(), once a read stopped.
+bool readFailed(const std::istream& in);
 
 // Every byte of `path`; nullopt only when no file has that name (ENOENT;
 // ENOTDIR: a file where a folder of the path should be). A

@@ -406,8 +406,9 @@ TEST(FileReads, ARoutedReadOfABigFilesStartReadsAboutWhatIsAsked) {
 }
 
 // A read the door refuses (its folder does not answer) is no end of the
-// file: the stream's call throws the refusal, the C stream's read fails;
-// once the folder answers, the stream reads the file's bytes again.
+// file: the stream is bad and its reader is thrown the refusal, the C
+// stream's read fails; once the folder answers, the stream reads the file's
+// bytes again.
 TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
     const TempFolder temp;
     const std::filesystem::path folder = madeFolder(temp / "database");
@@ -422,7 +423,12 @@ TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
 
     SilentFolderCalls silent(folder);
     in->seekg(static_cast<std::streamoff>(kPiece));
-    EXPECT_THROW(in->read(&byte, 1), EFolderUnreachable);
+    EXPECT_FALSE(in->read(&byte, 1));
+    EXPECT_TRUE(in->bad());
+    EXPECT_THROW(readFailed(*in), EFolderUnreachable);
+    in->clear();
+    in->seekg(0, std::ios_base::end);
+    EXPECT_THROW(readFailed(*in), EFolderUnreachable) << "a seek from the end looks at the file";
     ASSERT_EQ(fseeko(stream.get(), static_cast<off_t>(kPiece), SEEK_SET), 0);
     EXPECT_EQ(std::fread(&byte, 1, 1, stream.get()), 0U);
     EXPECT_NE(std::ferror(stream.get()), 0);
@@ -433,6 +439,45 @@ TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
     in->seekg(static_cast<std::streamoff>(kPiece));
     ASSERT_TRUE(in->read(&byte, 1));
     EXPECT_EQ(byte, numberedBytes(kPiece + 1).back());
+    EXPECT_FALSE(readFailed(*in));
+}
+
+// The stream's exceptions are its reader's: a routed stream's buffer never
+// changes them. A reader that asks for badbit's is thrown a read's failure,
+// one that does not finds the stream bad; either way the exceptions are
+// those it set, and a read after the failure cleared reads the file.
+TEST(FileReads, ARoutedStreamsExceptionsAreItsReaders) {
+    const RoutedFile file("00000001.pending", 2 * kPiece);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    constexpr std::size_t kRead = 1000;
+    for (const std::ios_base::iostate asked : {std::ios_base::goodbit, std::ios_base::badbit}) {
+        SCOPED_TRACE(asked);
+        const auto in = openInputFile(path);
+        in->exceptions(asked);
+        std::string read(kRead, '\0');
+        {
+            FileSystemRules rules;
+            rules.failingReads = {path.filename().string(), EIO, 0};
+            const ScopedFileSystemRules failing(rules);
+            if (asked == std::ios_base::badbit) {
+                EXPECT_THROW(in->read(read.data(), kRead), ESystemCallError);
+            } else {
+                errno = 0;
+                EXPECT_FALSE(in->read(read.data(), kRead));
+                EXPECT_EQ(errno, EIO);
+                EXPECT_TRUE(readFailed(*in));
+            }
+            EXPECT_TRUE(in->bad());
+            EXPECT_EQ(in->exceptions(), asked);
+        }
+        in->clear();
+        in->seekg(0);
+        ASSERT_TRUE(in->read(read.data(), kRead));
+        EXPECT_EQ(read, bytes.substr(0, kRead));
+        EXPECT_EQ(in->exceptions(), asked);
+        EXPECT_FALSE(readFailed(*in));
+    }
 }
 
 // How a file is read: where it is asked (outside held folders), through
