@@ -22,7 +22,8 @@ bool readAt(const std::string& path, std::uint64_t offset, std::span<std::uint8_
     const auto file = platform::openInputFile(path);
     file->seekg(static_cast<std::streamoff>(offset));
     file->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return *file && file->gcount() == static_cast<std::streamsize>(bytes.size());
+    return !platform::readFailed(*file) && *file &&
+           file->gcount() == static_cast<std::streamsize>(bytes.size());
 }
 
 std::uint64_t fileSize(const std::string& path) {

@@ -113,6 +113,7 @@ std::unique_ptr<TSimulatedRecorder> TSimulatedRecorder::fromFolder(const std::st
     recorder->setRecording(size, [file](std::uint64_t offset, std::span<std::uint8_t> out) {
         file->seekg(static_cast<std::streamoff>(offset));
         file->read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        platform::readFailed(*file);
     });
     return recorder;
 }

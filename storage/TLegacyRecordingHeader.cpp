@@ -44,7 +44,7 @@ std::optional<TLegacyRecordingHeader> TLegacyRecordingHeader::read(
     if (!*in) return std::nullopt;
     std::array<std::uint8_t, kSize> raw{};
     in->read(reinterpret_cast<char*>(raw.data()), static_cast<std::streamsize>(kSize));
-    if (in->bad()) return std::nullopt;
+    if (platform::readFailed(*in)) return std::nullopt;
     return TLegacyRecordingHeader(raw);
 }
 

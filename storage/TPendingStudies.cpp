@@ -50,7 +50,7 @@ std::optional<std::string> textOf(const fs::path& mark) {
     char piece[256];
     while (in->read(piece, sizeof piece) || in->gcount() > 0)
         text.append(piece, static_cast<std::size_t>(in->gcount()));
-    if (in->bad()) return std::nullopt;
+    if (platform::readFailed(*in)) return std::nullopt;
     return text;
 }
 

@@ -69,7 +69,7 @@ int TRawFileBeatList::getFileVersion(const char* path) {
     std::array<char, 5> start{};
     file->read(start.data(), static_cast<std::streamsize>(start.size()));
     // A read that failed is no file too short for a version.
-    if (file->bad()) throw cannotBeRead();
+    if (platform::readFailed(*file)) throw cannotBeRead();
     const auto* bytes = reinterpret_cast<const unsigned char*>(start.data());
     if (file->gcount() < 3 || !startsWithMagic(bytes)) return 0;
     return versionFrom(bytes + 3);

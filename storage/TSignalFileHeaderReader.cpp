@@ -93,8 +93,12 @@ void readStudyTexts(pugi::xml_node root, THolterDatabase::StudyData& study) {
 std::optional<std::string> TSignalFileHeaderReader::readText(const std::filesystem::path& path) {
     const auto file = platform::openInputFile(path);
     std::string area(kHeaderSize, '\0');
-    if (!*file || !file->read(area.data(), static_cast<std::streamsize>(area.size())))
+    if (!*file) return std::nullopt;
+    if (!file->read(area.data(), static_cast<std::streamsize>(area.size()))) {
+        // A read the door refused is thrown, never taken for no header.
+        platform::readFailed(*file);
         return std::nullopt;
+    }
     const std::size_t end = area.find('\0');
     if (end == std::string::npos) return std::nullopt;
     area.resize(end);

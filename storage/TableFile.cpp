@@ -41,6 +41,8 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
             !std::equal(left.begin(), left.begin() + first.gcount(), right.begin()))
             return false;
     }
+    // A read that failed is no other content; one the door refused is thrown.
+    if (platform::readFailed(first) || platform::readFailed(second)) return false;
     return first.eof() && second.eof();
 }
 
@@ -52,7 +54,7 @@ bool readInChunks(std::istream& in, Use use) {
     while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0)
         if (!use(std::string_view(chunk.data(), static_cast<std::size_t>(in.gcount()))))
             return false;
-    return !in.bad();
+    return !platform::readFailed(in);
 }
 
 // A copy beside `path` under a damaged name holding the same bytes; empty
@@ -157,7 +159,7 @@ std::string tableFileVersion(const fs::path& path) {
         digest.add(bytes);
         return digest.size() <= platform::kMaxXmlFileBytes;
     });
-    if (in->bad())
+    if (platform::readFailed(*in))
         throw EFileUnreadable("error reading file: " + path.string(), "read",
                               errno != 0 ? errno : EIO, path.string());
     return platform::formatInt(static_cast<long long>(digest.size())) + " " +

@@ -28,7 +28,7 @@
 // name it changes is named in the refusal as a change that may still be made
 // (Effect::Change). Calls of other threads, and calls outside held folders,
 // are made where they are asked; so are reads of bytes the system holds in
-// memory under a folder on a local disk's file system (FileReads.h:
+// memory under a folder on a local disk's file system (MemoryReads.h:
 // readFromMemory), which wait for nothing. Once a call of the window's
 // thread is answered, the windows are painted again if they are due
 // (BusyWindow.h): work made of many calls, each answered at once, keeps them

@@ -63,7 +63,7 @@ struct FolderDisk {
     dev_t device = 0;
     // One of a disk of this computer (ext2/3/4, XFS, Btrfs, F2FS), whose
     // reads of bytes the system holds in memory ask no server and wait for
-    // no disk (readFromMemory, FileReads.h), where a network file system's
+    // no disk (readFromMemory, MemoryReads.h), where a network file system's
     // reads may ask its server however much it holds in memory.
     bool local = false;
 };

@@ -4,9 +4,11 @@
 
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/files/FileReads.h"
+#include "platform/files/DoorReads.h"
 #include "platform/files/FileWrites.h"
+#include "platform/files/MemoryReads.h"
 #include "platform/files/ReadAhead.h"
+#include "platform/files/SystemReads.h"
 
 namespace platform {
 
@@ -15,8 +17,9 @@ static_assert(2 * FilePieces::kLongestPiece <= FilePieces::kKeptBytes);
 
 std::size_t FilePieces::read(int fd, const std::filesystem::path& path, long long offset, void* out,
                              std::size_t size) {
-    if (size >= kOwnReadBytes || offset < 0 || !routed(path))
-        return readAt(fd, path, offset, out, size);
+    if (!routed(path)) return bytesReadOrThrown(readFromFile(fd, offset, out, size), path);
+    if (size >= kOwnReadBytes || offset < 0)
+        return readRouted(fd, path, offset, out, size, routing.fromMemory);
     if (routing.fromMemory)
         if (const std::optional<std::size_t> got = readFromMemory(fd, offset, out, size))
             return *got;
@@ -160,8 +163,8 @@ void FilePieces::load(Piece& piece, int fd, const std::filesystem::path& path, l
     // This walk's own: a read made during the wait may end the walk, or
     // begin another.
     const Walk going = walkingOn ? walk : Walk{};
-    piece.held = kept + readInto(fd, path, start + static_cast<long long>(kept), length - kept,
-                                 piece.bytes, kept, going.ahead, next);
+    piece.held = kept + readThroughDoor(fd, path, start + static_cast<long long>(kept),
+                                        length - kept, piece.bytes, kept, going.ahead, next);
     piece.endsFile = piece.held < length;
     // A read elsewhere ends the walk, and so does the file's end: nothing
     // read on is kept for it.

@@ -31,7 +31,7 @@ class ReadAhead;
 // made while another one waits for the door (a window painted meanwhile) may read through the same
 // pieces: each gives its own bytes. Under a folder on a local disk's file system, bytes the system
 // holds in memory are read where they are asked, straight into the caller's bytes or into a piece,
-// and nothing is read on (readFromMemory, FileReads.h): only those it would read from the disk
+// and nothing is read on (readFromMemory, MemoryReads.h): only those it would read from the disk
 // cross. For one thread; movable.
 class FilePieces {
 public:
@@ -62,7 +62,7 @@ public:
 
 private:
     // Bytes of the file from `at` on, `held` of them read, shared with the
-    // read through the door that fills them (FileReads.h: readInto).
+    // read through the door that fills them (DoorReads.h: readThroughDoor).
     struct Piece {
         std::shared_ptr<ReadBytes> bytes;
         std::size_t held = 0;

@@ -2,62 +2,24 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fstream>
-#include <functional>
 #include <utility>
 
 #include "platform/Errors.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/files/DoorReads.h"
 #include "platform/files/HeldFileBuffer.h"
 #include "platform/files/HeldFileStream.h"
-#include "platform/files/ReadAhead.h"
+#include "platform/files/SystemReads.h"
 
 namespace platform {
 
 namespace {
-
-// What a read of many calls gave: the bytes read, and the error of a call
-// that failed on the way (0 for none: a read cut short by the file's end).
-struct Got {
-    std::size_t bytes = 0;
-    int error = 0;
-};
-
-// Up to `count` bytes at `offset` (pread, again after an interruption, until
-// the end of the file). A call that fails ends the read with its error: a
-// file system that answers an error (EIO, a share's ENOTCONN or ESTALE)
-// holds bytes there all the same, so what was read is no file's end.
-Got readAll(int fd, long long offset, void* into, std::size_t count) {
-    auto* bytes = static_cast<unsigned char*>(into);
-    Got got;
-    while (fd >= 0 && offset >= 0 && got.bytes < count) {
-        const ssize_t read = ::pread(fd, bytes + got.bytes, count - got.bytes,
-                                     static_cast<off_t>(offset) + static_cast<off_t>(got.bytes));
-        if (read < 0 && errno == EINTR) continue;
-        if (read < 0) got.error = errno != 0 ? errno : EIO;
-        if (read <= 0) break;
-        got.bytes += static_cast<std::size_t>(read);
-    }
-    return got;
-}
-
-// The bytes read, or the read's failure thrown.
-// A read that failed because its drive was pulled out is told as the loss.
-std::size_t bytesOf(const Got& got, const std::filesystem::path& path) {
-    if (got.error != 0) {
-        heldFolders::checkAfterReadFailure(path);
-        throw EFileUnreadable("error reading file: " + path.string(), "pread", got.error,
-                              path.string());
-    }
-    return got.bytes;
-}
 
 // The calls of a C stream over a HeldFileBuffer (fopencookie). A C stream
 // throws nothing: what the buffer throws (a refusal) is the stream's error.
@@ -139,17 +101,17 @@ std::optional<std::string> readWhole(const std::filesystem::path& path, std::uin
     }
 }
 
-// The door's thread reads on `size` bytes from `offset` into `ahead`.
-std::function<void()> readingOn(int fd, const std::filesystem::path& path, long long offset,
-                                const std::shared_ptr<ReadAhead>& ahead, std::size_t size) {
-    return [fd, path, offset, ahead, size] { ahead->readOn(fd, path, offset, size); };
-}
-
 }  // namespace
 
 std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path) {
     if (!heldCalls::routed(path)) return std::make_unique<std::ifstream>(path, std::ios::binary);
     return std::make_unique<HeldFileStream>(path);
+}
+
+bool readFailed(const std::istream& in) {
+    if (const auto* held = dynamic_cast<const HeldFileStream*>(&in); held && in.bad())
+        held->throwRefusal();
+    return in.bad();
 }
 
 std::optional<std::string> readEntireFile(const std::filesystem::path& path,
@@ -179,70 +141,9 @@ int openForReading(const std::filesystem::path& path) {
 
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size) {
-    if (!heldCalls::routed(path)) return bytesOf(readAll(fd, offset, out, size), path);
-    if (heldFolders::readsFromMemory(path))
-        if (const std::optional<std::size_t> got = readFromMemory(fd, offset, out, size))
-            return *got;
-    const auto bytes = std::make_shared<ReadBytes>();
-    const std::size_t done = readInto(fd, path, offset, size, bytes, 0);
-    std::copy_n(bytes->begin(), done, static_cast<char*>(out));
-    return done;
-}
-
-std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
-                     const std::shared_ptr<ReadBytes>& bytes, std::size_t at,
-                     const std::shared_ptr<ReadAhead>& ahead, std::size_t readOn) {
-    if (bytes->size() < at + size) bytes->resize(at + size);
-    // What was read on is taken here: a step given all its bytes does not
-    // cross, and the next stretch is read on while the caller works (a wake
-    // of the door's thread and one back cost more than the read itself).
-    // The rest of one cut short by the file's end is read there; a read on
-    // still in progress is taken there once it is done.
-    const std::size_t taken = ahead ? ahead->take(offset, *bytes, at, size) : 0;
-    if (taken == size && size > 0) {
-        if (readOn > 0)
-            heldCalls::goOn(
-                path, readingOn(fd, path, offset + static_cast<long long>(size), ahead, readOn));
-        return size;
-    }
-    const auto read = [fd, offset, size, bytes, at, ahead, taken] {
-        const std::size_t first =
-            taken > 0 ? taken : (ahead ? ahead->take(offset, *bytes, at, size) : 0);
-        Got got = readAll(fd, offset + static_cast<long long>(first), bytes->data() + at + first,
-                          size - first);
-        got.bytes += first;
-        return got;
-    };
-    if (!ahead || readOn == 0) return bytesOf(heldCalls::make(path, read), path);
-    return bytesOf(
-        heldCalls::makeAndGoOn(
-            path, read, readingOn(fd, path, offset + static_cast<long long>(size), ahead, readOn)),
-        path);
-}
-
-// A read cut short by a byte that is not in memory gives some bytes; the
-// next one then answers EAGAIN, where one at the file's end gives none.
-// Kernels 5.9 and 5.10 answer none before the end too where a byte is not
-// in memory: none before the size the file has is taken so (a look at an
-// open file's size waits for no disk), once a read meets what seems its
-// end.
-std::optional<std::size_t> readFromMemory(int fd, long long offset, void* out, std::size_t size) {
-    auto* bytes = static_cast<char*>(out);
-    std::size_t done = 0;
-    while (fd >= 0 && offset >= 0 && done < size) {
-        iovec into{bytes + done, size - done};
-        const auto from = static_cast<off_t>(offset) + static_cast<off_t>(done);
-        const ssize_t got = ::preadv2(fd, &into, 1, from, RWF_NOWAIT);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) {
-            struct stat info {};
-            if (::fstat(fd, &info) != 0 || from < info.st_size) return std::nullopt;
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    if (!heldCalls::routed(path))
+        return bytesReadOrThrown(readFromFile(fd, offset, out, size), path);
+    return readRouted(fd, path, offset, out, size, heldFolders::readsFromMemory(path));
 }
 
 std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path) {

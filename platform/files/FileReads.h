@@ -11,8 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/files/UnfilledAllocator.h"
-
 // The one door of every open of a file for reading outside the recorder's
 // memory card, the tests and the tools' own files: code above the platform
 // layer reads files through these and never opens one itself, so that a
@@ -20,15 +18,21 @@
 // held folder, the window's thread has them made elsewhere (HeldCalls.h).
 namespace platform {
 
-class ReadAhead;
-
 // `path` opened to read its bytes as they are (binary). Never null: the
 // stream's state tells whether the file opened, and a stream that did not
 // reads nothing. A read that fails (any error but the file's end) sets its
 // badbit, as a std::ifstream's. Under a held folder, the window's thread's
 // stream reads the file in pieces through the door as they are read
-// (HeldFileStream.h), and a read the door refuses throws its refusal.
+// (HeldFileStream.h), and a read the door refuses sets its badbit too: its
+// reader asks readFailed, which throws the refusal.
 std::unique_ptr<std::istream> openInputFile(const std::filesystem::path& path);
+// Whether a read or seek of `in`, a stream of openInputFile's, failed: its
+// bad state, errno the read's error. Where the door refused it (its folder
+// does not answer: nothing is known of the file), the refusal
+// (EFolderRefused) is thrown instead, so that it reaches the work that read
+// as the door's other refusals do. Readers ask it where they would ask
+// in.bad(), once a read stopped.
+bool readFailed(const std::istream& in);
 
 // Every byte of `path`; nullopt only when no file has that name (ENOENT;
 // ENOTDIR: a file where a folder of the path should be). A
@@ -65,34 +69,11 @@ int openForReading(const std::filesystem::path& path);
 // throws EFileUnreadable("error reading file: <path>", "pread", errno),
 // what it read before given to no one. Under a held folder
 // on a local disk's file system (heldFolders::readsFromMemory), bytes the
-// system holds in memory are read on the calling thread (readFromMemory),
-// as fast as outside held folders; the others cross.
+// system holds in memory are read on the calling thread (readFromMemory,
+// MemoryReads.h), as fast as outside held folders; the others cross
+// (DoorReads.h).
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size);
-// The same read into `bytes` from their place `at` on, which the call through
-// the door shares, since it may outlive its caller: how many were read, or
-// the same failure thrown. `bytes` holds at least `at + size` after, and its
-// bytes before `at` are kept, so a buffer read into again costs no allocation
-// and keeps what it held before `at`; the room made is not zeroed first (the
-// count read tells how much of it holds the file's bytes). A caller whose
-// read was refused leaves `bytes` to the call, which may still be writing
-// them. With `ahead`, the bytes it read on from `offset` are taken first, and
-// the rest read; with `readOn` too, the door's thread then reads on the
-// `readOn` bytes after these into `ahead` while the caller works on them (a
-// walk forward: ReadAhead.h). Bytes read on in full are taken on the calling
-// thread, and the read on handed without a wait (heldCalls::goOn).
-std::size_t readInto(int fd, const std::filesystem::path& path, long long offset, std::size_t size,
-                     const std::shared_ptr<ReadBytes>& bytes, std::size_t at,
-                     const std::shared_ptr<ReadAhead>& ahead = nullptr, std::size_t readOn = 0);
-// Up to `size` bytes at `offset` of the file open as `fd`, read only where
-// the system gives them at once from memory (its page cache: preadv2,
-// RWF_NOWAIT): how many the file held there, all of them or up to its end.
-// None, with nothing in `out` to rely on, where a byte would have to be
-// waited for (read from the disk), the file system does not read so, or a
-// read fails (the read through the door then tells its error).
-// Such a read waits for no disk; only a local disk's file system keeps that
-// promise, since a network file system may ask its server first.
-std::optional<std::size_t> readFromMemory(int fd, long long offset, void* out, std::size_t size);
 // What a look at the file open as `fd` under `path` tells (fstat); none,
 // with errno set, when it cannot be asked.
 struct OpenFileLook {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Errors.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/files/FileReads.h"
 #include "platform/files/FileWrites.h"
 
@@ -18,25 +19,27 @@ HeldFileBuffer::~HeldFileBuffer() {
     if (fd >= 0) closeFile(fd, path);
 }
 
-// A stream's call catches what its buffer throws, sets badbit, and throws
-// it again when its exceptions name badbit. A read's failure is no
-// refusal: the exceptions are set aside until the call has ended, and
-// named again at the stream's next read once it is cleared.
+// A stream's call catches what its buffer throws and is bad from then on;
+// a std::istream throws it again only where its exceptions name badbit,
+// which a HeldFileStream's do not: its reader asks for the refusal.
 template <class Read>
-auto HeldFileBuffer::failingAsAStream(Read read) -> decltype(read()) {
-    if (exceptionsSetAside != std::ios_base::goodbit &&
-        (reader->rdstate() & exceptionsSetAside) == 0)
-        reader->exceptions(std::exchange(exceptionsSetAside, std::ios_base::goodbit));
+auto HeldFileBuffer::keepingRefusal(Read read) -> decltype(read()) {
     try {
-        return read();
+        auto result = read();
+        refusal = nullptr;
+        return result;
+    } catch (const EFolderRefused&) {
+        refusal = std::current_exception();
+        throw;
     } catch (const ESystemCallError& failure) {
+        refusal = nullptr;
         errno = failure.error();
-        if (reader != nullptr && exceptionsSetAside == std::ios_base::goodbit) {
-            exceptionsSetAside = reader->exceptions();
-            reader->exceptions(std::ios_base::goodbit);
-        }
         throw;
     }
+}
+
+void HeldFileBuffer::throwRefusal() const {
+    if (refusal) std::rethrow_exception(refusal);
 }
 
 // The bytes at hand are the first of those a piece holds from the reading
@@ -46,7 +49,7 @@ auto HeldFileBuffer::failingAsAStream(Read read) -> decltype(read()) {
 HeldFileBuffer::int_type HeldFileBuffer::underflow() {
     const long long at = position();
     const unsigned long long writes = fileWritesMade();
-    const std::span<char> piece = failingAsAStream([&] { return pieces.from(fd, path, at); });
+    const std::span<char> piece = keepingRefusal([&] { return pieces.from(fd, path, at); });
     const std::span<char> bytes = piece.first(std::min(piece.size(), kAreaBytes));
     areaAt = at;
     areaWrites = writes;
@@ -66,7 +69,7 @@ std::streamsize HeldFileBuffer::xsgetn(char* out, std::streamsize count) {
     const std::streamsize rest = count - held;
     if (rest == 0) return held;
     const long long at = position();
-    const std::size_t got = failingAsAStream(
+    const std::size_t got = keepingRefusal(
         [&] { return pieces.read(fd, path, at, out + held, static_cast<std::size_t>(rest)); });
     letGoOfArea(at + static_cast<long long>(got));
     return held + static_cast<std::streamsize>(got);
@@ -79,7 +82,8 @@ HeldFileBuffer::pos_type HeldFileBuffer::seekoff(off_type offset, std::ios_base:
     long long base = 0;
     if (from == std::ios_base::cur) base = position();
     if (from == std::ios_base::end) {
-        const std::optional<OpenFileLook> look = lookAtOpenFile(fd, path);
+        const std::optional<OpenFileLook> look =
+            keepingRefusal([&] { return lookAtOpenFile(fd, path); });
         if (!look) return failed;
         base = look->size;
     }

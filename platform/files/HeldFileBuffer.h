@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <ios>
 #include <streambuf>
@@ -17,10 +18,13 @@ namespace platform {
 // std::ifstream reads it: the bytes at hand are no more than such a
 // stream's, and a seek or a read of many bytes after a write reads the file
 // again. A read made during the wait of another (a window painted
-// meanwhile) may read the same buffer. A call the door refuses throws its
-// refusal (EFolderRefused) out of the buffer's calls; a read that fails (an
-// error of the file system, no end of the file) throws its failure
-// (ESystemCallError, as platform::readAt; errno its error).
+// meanwhile) may read the same buffer. A read that fails (an error of the
+// file system, no end of the file) throws its failure out of the buffer's
+// calls (ESystemCallError, as platform::readAt; errno its error), as a
+// std::filebuf throws its own: the stream reading it is bad. A call the door
+// refuses throws its refusal (EFolderRefused) so too, and the buffer keeps
+// it for the stream's reader to throw (platform::readFailed, FileReads.h):
+// the buffer never touches the state or the exceptions of its stream.
 class HeldFileBuffer : public std::streambuf {
 public:
     // Opens `path`; a file that cannot be opened gives a buffer that reads
@@ -31,12 +35,9 @@ public:
     HeldFileBuffer& operator=(const HeldFileBuffer&) = delete;
 
     bool isOpen() const { return fd >= 0; }
-    // The stream that reads through this buffer: a read that fails sets its
-    // badbit and throws nothing, as a std::ifstream's read does, whatever
-    // its exceptions (a stream that throws the door's refusals:
-    // HeldFileStream). What they name is set aside until the stream is
-    // read again, cleared of what failed.
-    void readFor(std::ios& stream) { reader = &stream; }
+    // The refusal of the door that failed the last call, thrown again; none
+    // once a call after it was answered.
+    void throwRefusal() const;
 
 protected:
     int_type underflow() override;
@@ -54,9 +55,9 @@ private:
     void moveTo(long long offset);
     // No bytes at hand; the next read is made at `offset`.
     void letGoOfArea(long long offset);
-    // `read()` made for the reader, whose exceptions a failure sets aside.
+    // `read()` made, the door's refusal that fails it kept.
     template <class Read>
-    auto failingAsAStream(Read read) -> decltype(read());
+    auto keepingRefusal(Read read) -> decltype(read());
 
     std::filesystem::path path;
     int fd = -1;
@@ -65,8 +66,7 @@ private:
     // How many writes the program had made when the bytes at hand were
     // read (FileWrites.h: fileWritesMade).
     unsigned long long areaWrites = 0;
-    std::ios* reader = nullptr;
-    std::ios_base::iostate exceptionsSetAside = std::ios_base::goodbit;
+    std::exception_ptr refusal;
 };
 
 }  // namespace platform

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/files/FileReads.h"
-
 namespace platform {
 
 ReadAhead::ReadAhead(std::size_t room, std::size_t capacity) : room(room) {
@@ -17,15 +15,15 @@ ReadAhead::ReadAhead(std::size_t room, std::size_t capacity) : room(room) {
 // the buffer cannot hold is not read on (the step reads it): a read on
 // asked for by a walk that began elsewhere finds the buffer of the walk
 // before, and a buffer grown here would take more than its reader counted.
-void ReadAhead::readOn(int fd, const std::filesystem::path& path, long long offset,
-                       std::size_t size) {
+void ReadAhead::readOn(int fd, long long offset, std::size_t size) {
     const std::lock_guard lock(guard);
     at = -1;
     size = std::min(size, buffer.capacity() - std::min(buffer.capacity(), room));
     buffer.resize(room + size);
-    buffer.resize(room + readAt(fd, path, offset, buffer.data() + room, size));
+    const ReadGot got = readFromFile(fd, offset, buffer.data() + room, size);
+    buffer.resize(room + got.bytes);
     taken = buffer.capacity();
-    at = offset;
+    if (got.error == 0) at = offset;
 }
 
 std::size_t ReadAhead::take(long long offset, ReadBytes& bytes, std::size_t into,
@@ -44,6 +42,14 @@ std::size_t ReadAhead::take(long long offset, ReadBytes& bytes, std::size_t into
     }
     if (bytes.size() < into + size) bytes.resize(into + size);
     return count;
+}
+
+ReadGot ReadAhead::Step::operator()() const {
+    const std::size_t first = taken > 0 ? taken : ahead->take(offset, *bytes, at, size);
+    ReadGot got = readFromFile(fd, offset + static_cast<long long>(first),
+                               bytes->data() + at + first, size - first);
+    got.bytes += first;
+    return got;
 }
 
 }  // namespace platform

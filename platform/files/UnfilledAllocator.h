@@ -32,7 +32,7 @@ public:
     }
 };
 
-// Bytes read from a file (FileReads.h: readInto), shared with the read.
+// Bytes read from a file (DoorReads.h: readThroughDoor), shared with the read.
 using ReadBytes = std::vector<char, UnfilledAllocator<char>>;
 
 }  // namespace platform

@@ -22,8 +22,10 @@
 #include "platform/Errors.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/files/DoorReads.h"
 #include "platform/files/FilePieces.h"
 #include "platform/files/FileWrites.h"
+#include "platform/files/MemoryReads.h"
 #include "platform/files/ReadAhead.h"
 #include "platform/files/Xml.h"
 #include "tests/support/AllocatedBytes.h"
@@ -404,8 +406,9 @@ TEST(FileReads, ARoutedReadOfABigFilesStartReadsAboutWhatIsAsked) {
 }
 
 // A read the door refuses (its folder does not answer) is no end of the
-// file: the stream's call throws the refusal, the C stream's read fails;
-// once the folder answers, the stream reads the file's bytes again.
+// file: the stream is bad and its reader is thrown the refusal, the C
+// stream's read fails; once the folder answers, the stream reads the file's
+// bytes again.
 TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
     const TempFolder temp;
     const std::filesystem::path folder = madeFolder(temp / "database");
@@ -420,7 +423,12 @@ TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
 
     SilentFolderCalls silent(folder);
     in->seekg(static_cast<std::streamoff>(kPiece));
-    EXPECT_THROW(in->read(&byte, 1), EFolderUnreachable);
+    EXPECT_FALSE(in->read(&byte, 1));
+    EXPECT_TRUE(in->bad());
+    EXPECT_THROW(readFailed(*in), EFolderUnreachable);
+    in->clear();
+    in->seekg(0, std::ios_base::end);
+    EXPECT_THROW(readFailed(*in), EFolderUnreachable) << "a seek from the end looks at the file";
     ASSERT_EQ(fseeko(stream.get(), static_cast<off_t>(kPiece), SEEK_SET), 0);
     EXPECT_EQ(std::fread(&byte, 1, 1, stream.get()), 0U);
     EXPECT_NE(std::ferror(stream.get()), 0);
@@ -431,6 +439,45 @@ TEST(FileReads, ARoutedReadTheFolderDoesNotAnswerIsAnError) {
     in->seekg(static_cast<std::streamoff>(kPiece));
     ASSERT_TRUE(in->read(&byte, 1));
     EXPECT_EQ(byte, numberedBytes(kPiece + 1).back());
+    EXPECT_FALSE(readFailed(*in));
+}
+
+// The stream's exceptions are its reader's: a routed stream's buffer never
+// changes them. A reader that asks for badbit's is thrown a read's failure,
+// one that does not finds the stream bad; either way the exceptions are
+// those it set, and a read after the failure cleared reads the file.
+TEST(FileReads, ARoutedStreamsExceptionsAreItsReaders) {
+    const RoutedFile file("00000001.pending", 2 * kPiece);
+    const std::filesystem::path& path = file.path;
+    const std::string& bytes = file.bytes;
+    constexpr std::size_t kRead = 1000;
+    for (const std::ios_base::iostate asked : {std::ios_base::goodbit, std::ios_base::badbit}) {
+        SCOPED_TRACE(asked);
+        const auto in = openInputFile(path);
+        in->exceptions(asked);
+        std::string read(kRead, '\0');
+        {
+            FileSystemRules rules;
+            rules.failingReads = {path.filename().string(), EIO, 0};
+            const ScopedFileSystemRules failing(rules);
+            if (asked == std::ios_base::badbit) {
+                EXPECT_THROW(in->read(read.data(), kRead), ESystemCallError);
+            } else {
+                errno = 0;
+                EXPECT_FALSE(in->read(read.data(), kRead));
+                EXPECT_EQ(errno, EIO);
+                EXPECT_TRUE(readFailed(*in));
+            }
+            EXPECT_TRUE(in->bad());
+            EXPECT_EQ(in->exceptions(), asked);
+        }
+        in->clear();
+        in->seekg(0);
+        ASSERT_TRUE(in->read(read.data(), kRead));
+        EXPECT_EQ(read, bytes.substr(0, kRead));
+        EXPECT_EQ(in->exceptions(), asked);
+        EXPECT_FALSE(readFailed(*in));
+    }
 }
 
 // How a file is read: where it is asked (outside held folders), through
@@ -702,8 +749,8 @@ TEST(FileReads, AStepWhoseBytesWereReadOnTakesThemWithoutCrossing) {
     const auto doorDone = [&file] { heldCalls::make(file.path, [] { return 0; }); };
     const auto expectStep = [&](std::size_t at, std::size_t got, unsigned long long crossings) {
         const unsigned long long before = heldCalls::callsHandedOver();
-        ASSERT_EQ(readInto(file.fd, file.path, static_cast<long long>(at), kPiece, bytes, 0, ahead,
-                           kPiece),
+        ASSERT_EQ(readThroughDoor(file.fd, file.path, static_cast<long long>(at), kPiece, bytes, 0,
+                                  ahead, kPiece),
                   got)
             << "at " << at;
         EXPECT_EQ(std::string(bytes->data(), got), file.bytes.substr(at, got)) << "at " << at;

@@ -43,7 +43,7 @@ TEST(ReadAhead, ATakerGetsTheBytesReadOnAfterThoseItKeeps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::ReadAhead ahead(kRoom, kRoom + c.readOn);
-        ahead.readOn(fd, path, c.readOnAt, c.readOn);
+        ahead.readOn(fd, c.readOnAt, c.readOn);
         platform::ReadBytes buffer(c.into + c.size, 'k');
         ASSERT_EQ(ahead.take(c.takenAt, buffer, c.into, c.size), c.taken);
         ASSERT_GE(buffer.size(), c.into + c.size);
