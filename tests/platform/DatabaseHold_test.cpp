@@ -1393,7 +1393,9 @@ TEST_F(DatabaseHoldTest, AStartItsUserGivesUpEndsAtOnceChangingNothing) {
             };
             EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
             ended = std::chrono::steady_clock::now();
-            if (hung) EXPECT_GT(hung->callsHeld(), 0) << "the folder held the call waited for";
+            if (hung) {
+                EXPECT_GT(hung->callsHeld(), 0) << "the folder held the call waited for";
+            }
         }
         ASSERT_TRUE(cancelledAt) << "the start waited";
         EXPECT_LT(ended - *cancelledAt, 10s) << "ended by the cancel, not by its bound";
@@ -1401,7 +1403,9 @@ TEST_F(DatabaseHoldTest, AStartItsUserGivesUpEndsAtOnceChangingNothing) {
         EXPECT_FALSE(platform::heldFolders::firstLost()) << "nothing left held";
         EXPECT_TRUE(noDescriptorLeftIn(folder));
         EXPECT_EQ(namesIn(folder), before);
-        if (c.hold) EXPECT_EQ(readWholeFile(holdFile()), *c.hold);
+        if (c.hold) {
+            EXPECT_EQ(readWholeFile(holdFile()), *c.hold);
+        }
         EXPECT_FALSE(platform::heldFolders::WriteOperation::cancelled()) << "the start's own";
     }
 }
