@@ -65,13 +65,8 @@ if [[ " ${roads[*]} " == *" save48x2 "* ]] && [ ! -s "$work48/base2/STUDIES" ]; 
         "$bin/bench/archive_roads_trial" restore "$work48/two.zip" >/dev/null
 fi
 
-cat >"$dir/sftp-server" <<END
-#!/bin/sh
-exec python3 $here/sftp_delay.py $delay "\$@"
-END
-chmod +x "$dir/sftp-server"
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-SFTP_SERVER=$dir/sftp-server "$here/sshfs_pair.sh" up "$dir" "${PORT:-2430}" >/dev/null ||
+SFTP_DELAY=$delay "$here/sshfs_pair.sh" up "$dir" "${PORT:-2430}" >/dev/null ||
     { echo "share delay: FAIL no sshfs pair"; exit 1; }
 . "$dir/pair.env"
 cleanup() {

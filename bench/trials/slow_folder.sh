@@ -36,13 +36,8 @@ verdict() { # PASS|FAIL TEXT
 
 display_up "$dir"
 day_study "$dir/work" >/dev/null 2>&1 || verdict FAIL "no day study"
-cat >"$dir/sftp-server" <<END
-#!/bin/sh
-exec python3 $here/sftp_delay.py $delay "\$@"
-END
-chmod +x "$dir/sftp-server"
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-SFTP_SERVER=$dir/sftp-server "$here/sshfs_pair.sh" up "$dir" "${PORT:-2420}" >/dev/null ||
+SFTP_DELAY=$delay "$here/sshfs_pair.sh" up "$dir" "${PORT:-2420}" >/dev/null ||
     verdict FAIL "no sshfs pair"
 program_on_pair
 rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/* && cp -a "$dir/work/base"/. "$REAL"/

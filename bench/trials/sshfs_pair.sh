@@ -7,7 +7,9 @@
 #                                and sftp-server serving m1)
 #   sshfs_pair.sh down DIR       unmounts both and stops that sshd
 # SFTP_SERVER, when set, is the command that serves the files (a wrapper of
-# /usr/lib/openssh/sftp-server that injects faults).
+# /usr/lib/openssh/sftp-server that injects faults); SFTP_DELAY=SECONDS, in
+# its place, serves them through sftp_delay.py, every request answered that
+# late.
 set -eu
 what=$1 dir=$2
 if [ "$what" = down ]; then
@@ -18,6 +20,13 @@ if [ "$what" = down ]; then
     exit 0
 fi
 port=$3
+if [ -n "${SFTP_DELAY:-}" ]; then
+    here=$(cd "$(dirname "$0")" && pwd)
+    mkdir -p "$dir"
+    printf '#!/bin/sh\nexec python3 %s/sftp_delay.py %s "$@"\n' "$here" "$SFTP_DELAY" >"$dir/sftp-server"
+    chmod +x "$dir/sftp-server"
+    SFTP_SERVER=$dir/sftp-server
+fi
 mkdir -p "$dir"/{real,m1,m2,ssh} /run/sshd
 ssh=$dir/ssh
 [ -e "$ssh/hostkey" ] || ssh-keygen -q -t ed25519 -N '' -f "$ssh/hostkey"
