@@ -45,11 +45,7 @@ if [ ! -s "$dir/base/STUDIES" ]; then
 fi
 
 display_up "$dir"
-if [ "$delay" -gt 0 ]; then
-    printf '#!/bin/sh\nexec python3 %s %s "$@"\n' "$here/sftp_delay.py" "$delay" >"$dir/sftp-server"
-    chmod +x "$dir/sftp-server"
-    export SFTP_SERVER=$dir/sftp-server
-fi
+if [ "$delay" -gt 0 ]; then export SFTP_DELAY_MS=$delay; fi
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
 "$here/sshfs_pair.sh" up "$dir" "${PORT:-2533}" >/dev/null ||
     { echo "archive_notice_pair: FAIL no sshfs pair"; exit 1; }

@@ -66,7 +66,7 @@ if [[ " ${roads[*]} " == *" save48x2 "* ]] && [ ! -s "$work48/base2/STUDIES" ]; 
 fi
 
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-SFTP_DELAY=$delay "$here/sshfs_pair.sh" up "$dir" "${PORT:-2430}" >/dev/null ||
+SFTP_DELAY_MS=$delay "$here/sshfs_pair.sh" up "$dir" "${PORT:-2430}" >/dev/null ||
     { echo "share delay: FAIL no sshfs pair"; exit 1; }
 . "$dir/pair.env"
 cleanup() {

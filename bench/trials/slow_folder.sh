@@ -37,7 +37,7 @@ verdict() { # PASS|FAIL TEXT
 display_up "$dir"
 day_study "$dir/work" >/dev/null 2>&1 || verdict FAIL "no day study"
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-SFTP_DELAY=$delay "$here/sshfs_pair.sh" up "$dir" "${PORT:-2420}" >/dev/null ||
+SFTP_DELAY_MS=$delay "$here/sshfs_pair.sh" up "$dir" "${PORT:-2420}" >/dev/null ||
     verdict FAIL "no sshfs pair"
 program_on_pair
 rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/* && cp -a "$dir/work/base"/. "$REAL"/

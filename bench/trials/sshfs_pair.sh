@@ -7,9 +7,9 @@
 #                                and sftp-server serving m1)
 #   sshfs_pair.sh down DIR       unmounts both and stops that sshd
 # SFTP_SERVER, when set, is the command that serves the files (a wrapper of
-# /usr/lib/openssh/sftp-server that injects faults); SFTP_DELAY=SECONDS, in
-# its place, serves them through sftp_delay.py, every request answered that
-# late.
+# /usr/lib/openssh/sftp-server that injects faults); SFTP_DELAY_MS, in its
+# place, serves them through sftp_delay.py, every request answered that many
+# milliseconds late.
 set -eu
 what=$1 dir=$2
 if [ "$what" = down ]; then
@@ -20,10 +20,10 @@ if [ "$what" = down ]; then
     exit 0
 fi
 port=$3
-if [ -n "${SFTP_DELAY:-}" ]; then
+if [ -n "${SFTP_DELAY_MS:-}" ]; then
     here=$(cd "$(dirname "$0")" && pwd)
     mkdir -p "$dir"
-    printf '#!/bin/sh\nexec python3 %s/sftp_delay.py %s "$@"\n' "$here" "$SFTP_DELAY" >"$dir/sftp-server"
+    printf '#!/bin/sh\nexec python3 %s/sftp_delay.py %s "$@"\n' "$here" "$SFTP_DELAY_MS" >"$dir/sftp-server"
     chmod +x "$dir/sftp-server"
     SFTP_SERVER=$dir/sftp-server
 fi
