@@ -2,7 +2,9 @@
 # Pairs two build folders (as scripts/run makes them, e.g. an older commit's
 # and this one's) on the same work, taking turns (old, new, old, new ...),
 # each process pinned with taskset, and prints the median of each step, the
-# ratio new/old and the peak memory:
+# ratio new/old, the spread of the rounds' own ratios (the middle half of
+# them, new/old of each round's two turns: how far one run of the pair may
+# stray) and the peak memory:
 #
 #   bench/trials/pair_builds.sh OLD_BUILD NEW_BUILD [ROUNDS] [PART...]
 #
@@ -18,8 +20,10 @@
 #                 disk, under Xvfb :$DISPLAY_NUMBER (default 76), cores
 #                 $PAIR_APP_CORES (default 2,3): --screenshots main, study, every
 #                 page of the study window, every page again, the ECG page and
-#                 "end" (the strip's last screen of the recording). Each screen
-#                 is saved 700 ms after it is shown; the time of each step is
+#                 "end" (the strip's last screen of the recording); with
+#                 $PAIR_PAGES (page names, spaces between) those pages alone,
+#                 for more rounds in the same time. Each screen is saved
+#                 700 ms after it is shown; the time of each step is
 #                 taken from the rename that saves its picture (inotify), less
 #                 those 700 ms (500 ms more before the first): start, open, the
 #                 first visit of every page, the second, the strip's jump.
@@ -172,8 +176,9 @@ def run_process(side, counted):
                 note("process", "process_recording " + (m.group(2) or "total"), side,
                      float(m.group(3)) * 1000, "ms")
 
-PAGES = ["ecg", "data", "compressedEcg", "classification", "arrhythmia", "average", "graphics",
-         "tables", "events", "conclusion", "pr", "hrv", "qt", "report", "dataView"]
+PAGES = os.environ.get("PAIR_PAGES", "").split() or [
+    "ecg", "data", "compressedEcg", "classification", "arrhythmia", "average", "graphics",
+    "tables", "events", "conclusion", "pr", "hrv", "qt", "report", "dataView"]
 SCREENS = ["main", "study"] + PAGES + PAGES + ["ecg", "end"]
 
 libc = ctypes.CDLL("libc.so.6", use_errno=True)
@@ -337,7 +342,7 @@ for part in parts:
 
 json.dump({p: {s: v for s, v in steps.items()} for p, steps in figures.items()},
           open(os.path.join(work, "times.json"), "w"), indent=1)
-print(f"{'part':12} {'step':62} {'old':>10} {'new':>10} {'new/old':>8} {'n':>3}")
+print(f"{'part':12} {'step':62} {'old':>10} {'new':>10} {'new/old':>8} {'rounds':>13} {'n':>3}")
 # A case the new build runs in variants (".../routed:1" of a load into a held
 # folder) is paired with the old build's one case of that name.
 def pairs(steps):
@@ -352,7 +357,10 @@ for part, steps in figures.items():
     for step, olds, news in pairs(steps):
         a, b = statistics.median(olds), statistics.median(news)
         ratio = f"{b / a:8.3f}" if a > 0 else "       -"
+        rounds = [n / o for o, n in zip(olds, news) if o > 0]
+        spread = (statistics.quantiles(rounds, n=4) if len(rounds) >= 2 else [])[::2]
+        spread = f"{spread[0]:6.3f}-{spread[1]:6.3f}" if spread else f"{'-':>13}"
         unit = units.get((part, step), "MB" if "MB]" in step or "RSS" in step else "ms")
-        print(f"{part:12} {step:62} {a:10.2f} {b:10.2f} {ratio} {len(olds):3} {unit}")
+        print(f"{part:12} {step:62} {a:10.2f} {b:10.2f} {ratio} {spread} {len(olds):3} {unit}")
 print(f"work folder: {work}")
 EOF
