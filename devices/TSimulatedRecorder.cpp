@@ -110,10 +110,10 @@ std::unique_ptr<TSimulatedRecorder> TSimulatedRecorder::fromFolder(const std::st
     const std::shared_ptr<std::istream> file = platform::openInputFile(data);
     const std::uintmax_t size = fs::file_size(data, error);
     if (!*file || error) throw EHolterError("error reading file: " + data.string());
-    recorder->setRecording(size, [file](std::uint64_t offset, std::span<std::uint8_t> out) {
+    recorder->setRecording(size, [file, data](std::uint64_t offset, std::span<std::uint8_t> out) {
         file->seekg(static_cast<std::streamoff>(offset));
         file->read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        platform::readFailed(*file);
+        if (platform::readFailed(*file)) throw EHolterError("error reading file: " + data.string());
     });
     return recorder;
 }

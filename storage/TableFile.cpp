@@ -37,12 +37,13 @@ bool sameBytes(const fs::path& a, const fs::path& b) {
     while (first && second) {
         first.read(left.data(), kChunk);
         second.read(right.data(), kChunk);
+        // A read that failed is no other content; one the door refused is
+        // thrown, before a count cut short by it is taken for a difference.
+        if (platform::readFailed(first) || platform::readFailed(second)) return false;
         if (first.gcount() != second.gcount() ||
             !std::equal(left.begin(), left.begin() + first.gcount(), right.begin()))
             return false;
     }
-    // A read that failed is no other content; one the door refused is thrown.
-    if (platform::readFailed(first) || platform::readFailed(second)) return false;
     return first.eof() && second.eof();
 }
 

@@ -67,7 +67,9 @@ int openForReading(const std::filesystem::path& path);
 // how many were read, fewer than `size` only at the file's end. A read that
 // fails (any error but the file's end: EIO, a share's ENOTCONN or ESTALE)
 // throws EFileUnreadable("error reading file: <path>", "pread", errno),
-// what it read before given to no one. Under a held folder
+// what it read before given to no one; under a held folder whose drive was
+// pulled out, the loss instead (EFolderNotHeld: bytesReadOrThrown,
+// SystemReads.h), and one the door refuses its refusal. Under a held folder
 // on a local disk's file system (heldFolders::readsFromMemory), bytes the
 // system holds in memory are read on the calling thread (readFromMemory,
 // MemoryReads.h), as fast as outside held folders; the others cross

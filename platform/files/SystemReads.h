@@ -8,11 +8,12 @@
 
 // The system's reads of a file open to read, made on the thread that calls
 // them, waiting for the disk or the share as long as it takes: the bottom of
-// every read (FileReads.h), which crosses no door: of held folders it only
-// asks, once a read failed, whether the folder's drive was pulled out, so
-// that the loss is told as such (bytesReadOrThrown). A read through the door is one of these handed
-// to the door's thread (DoorReads.h), which runs it and gives back what it got; a read that must
-// not wait reads from memory (MemoryReads.h).
+// every read (FileReads.h), which crosses no door. A read through the door
+// is one of these handed to the door's thread (DoorReads.h), which runs it
+// and gives back what it got; a read that must not wait reads from memory
+// (MemoryReads.h). Only once a read failed, on the thread it came back to,
+// are the held folders asked (through the door) whether the folder's drive
+// was pulled out, so that the loss is told as such (bytesReadOrThrown).
 namespace platform {
 
 // What a read of many calls gave: the bytes read, and the error of a call
