@@ -17,8 +17,9 @@
 # ROUNDS: 3 by default (each a save of each build). DIR: a scratch folder
 # (made; default /tmp/archive-notice-pair); the 24-hour study is made there
 # once with the old build's tools. DISPLAY_NUMBER (default 77), PORT (the
-# sshd's, default 2533), DELAY_MS (default 0), CORES (default 4,5),
-# LANG_OF_TRIAL (es_AR.UTF-8).
+# sshd's, default 2533), DELAY_MS (default 0), CORES (default 4,5), ROW_Y
+# (the height in the organizer, in pixels from its top, where the study's
+# row is right-clicked; default 68), LANG_OF_TRIAL (es_AR.UTF-8).
 set -u
 old=$(realpath "${1:?usage: archive_notice_pair.sh OLD_BUILD NEW_BUILD [ROUNDS] [DIR]}")
 new=$(realpath "${2:?usage: archive_notice_pair.sh OLD_BUILD NEW_BUILD [ROUNDS] [DIR]}")
@@ -34,15 +35,13 @@ export LANG=${LANG_OF_TRIAL:-es_AR.UTF-8} XDG_RUNTIME_DIR=$dir/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 log() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/log"; }
 
-# The processed 24-hour 2-channel study, made once.
-if [ ! -s "$dir/base/STUDIES" ]; then
-    rm -rf "$dir/base" "$dir/cfg0"
-    "$old/bench/process_recording" --make-synthetic 24 2 "$dir/day.raw" >/dev/null 2>&1
-    RERIDAVO_CONFIG_DIR=$dir/cfg0 RERIDAVO_DATA_DIR=$dir/base \
-        "$old/tools/make-demo-study" "$dir/day.raw" 2 250 Jornada Entera 20261214080000 \
-        >"$dir/make.log" 2>&1 || { echo "archive_notice_pair: FAIL no study"; exit 1; }
-    rm -f "$dir/day.raw"
-fi
+# The processed 24-hour 2-channel study (day_study.sh), made once: what a
+# making left unfinished is made again from the start.
+. "$here/day_study.sh"
+[ -e "$dir/day.zip" ] || rm -rf "$dir/base" "$dir/cfg0"
+bin=$old day_study "$dir" >"$dir/make.log" 2>&1
+rm -f "$dir/day.raw"
+[ -s "$dir/base/STUDIES" ] || { echo "archive_notice_pair: FAIL no study"; exit 1; }
 
 display_up "$dir"
 if [ "$delay" -gt 0 ]; then export SFTP_DELAY_MS=$delay; fi
@@ -50,9 +49,11 @@ if [ "$delay" -gt 0 ]; then export SFTP_DELAY_MS=$delay; fi
 "$here/sshfs_pair.sh" up "$dir" "${PORT:-2533}" >/dev/null ||
     { echo "archive_notice_pair: FAIL no sshfs pair"; exit 1; }
 . "$dir/pair.env"
-# The program of a save left by a failure goes at the exit.
+# The program of a save left by a failure, and its archive's watcher, go at
+# the exit (save_once runs in a subshell: their ids are kept in files).
 cleanup() {
     [ -s "$out/program.pid" ] && kill -KILL "$(cat "$out/program.pid")" 2>/dev/null
+    [ -s "$out/watcher.pid" ] && kill -KILL "$(cat "$out/watcher.pid")" 2>/dev/null
     "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
 }
 trap cleanup EXIT
@@ -86,7 +87,6 @@ save_once() { # BIN TAG
     xdotool mousemove --window "$organizer" 150 "${ROW_Y:-68}" click 3
     sleep 0.7
     xdotool key Down Down Return
-    seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ')
     chooser=""
     for _ in $(seq 1 100); do
         for w in $(xdotool search --onlyvisible --name "." 2>/dev/null | tac); do
@@ -120,6 +120,7 @@ while True:
         at += 16 + length
 EOF
     watcher=$!
+    echo "$watcher" >"$out/watcher.pid"
     for _ in $(seq 1 50); do [ -e "$stamp.ready" ] && break; sleep 0.1; done
     seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ')
     cpu0=$(cpu "$program")
@@ -142,7 +143,11 @@ EOF
         done
         sleep 0.05
     done
+    # The watcher has ended where the archive came (the box is looked for
+    # only then); where it never came, it would wait on for ever.
+    kill -KILL "$watcher" 2>/dev/null
     wait "$watcher" 2>/dev/null
+    : >"$out/watcher.pid"
     renamed=$(awk -v a="$began" '{printf "%.2f", $1 - a}' "$stamp" 2>/dev/null)
     kill -KILL "$program" 2>/dev/null
     wait "$program" 2>/dev/null
@@ -157,7 +162,7 @@ for round in $(seq 1 "$rounds"); do
     for side in old new; do
         bin=$old
         [ $side = new ] && bin=$new
-        got=$(save_once "$bin" "$side-$round") || { kill -KILL "$(cat "$out/program.pid")" 2>/dev/null; echo "archive_notice_pair: FAIL $side round $round (see $out/log)"; exit 1; }
+        got=$(save_once "$bin" "$side-$round") || { echo "archive_notice_pair: FAIL $side round $round (see $out/log)"; exit 1; }
         echo "$side $got" >>"$out/times"
         echo "round $round $side: renamed $(cut -d' ' -f1 <<<"$got") s after Return, box $(cut -d' ' -f2 <<<"$got") s, CPU $(cut -d' ' -f3 <<<"$got") s"
     done

@@ -18,8 +18,7 @@ dir=$(cd "$dir" && pwd)
 db=$dir/db image=$dir/drive.img
 export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$db
 . "$here/day_study.sh"
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="$(now)" 'BEGIN {printf "%.1f", b - a}'; }
+. "$here/gui.sh"
 day_study "$dir/work" >/dev/null 2>&1 || { echo "exFAT archive pull: FAIL no day study"; exit 1; }
 mkdir -p "$db"
 mountpoint -q "$db" && fusermount3 -u -z "$db"

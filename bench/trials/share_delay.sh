@@ -41,13 +41,12 @@ dir=$(cd "$dir" && pwd)
 out=$dir/out-$delay
 mkdir -p "$out"
 . "$here/day_study.sh"
-now() { date +%s.%N; }
-since() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.1f", b - a}'; }
+. "$here/gui.sh"
 log() { echo "$(date +%T) $*" | tee -a "$out/log"; }
 
 day_study "$dir/work" >/dev/null 2>&1 || { echo "share delay: FAIL no day study"; exit 1; }
 work48=${WORK48:-$dir/work48}
-if [[ " ${roads[*]} " == *" "*48" "* ]] && [ ! -s "$work48/base/STUDIES" ]; then
+if [[ " ${roads[*]} " == *" "*48*" "* ]] && [ ! -s "$work48/base/STUDIES" ]; then
     mkdir -p "$work48"
     "$bin/bench/process_recording" --make-synthetic 48 4 "$work48/two.raw" >/dev/null
     RERIDAVO_CONFIG_DIR=$work48/cfg0 RERIDAVO_DATA_DIR=$work48/base \

@@ -6,7 +6,8 @@
 #   input_ready           readies the window for the input (focus, pointer).
 # Counts the failed cases in $failures.
 
-now() { date +%s.%N; }
+. "$(dirname "${BASH_SOURCE[0]}")/gui.sh"
+# The seconds from A to B (now), two decimals.
 after() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.2f", b - a}'; }
 # Waits for a line matching PATTERN in the log, up to SECONDS; prints it.
 seen() { # PATTERN SECONDS

@@ -44,7 +44,8 @@ say() { echo "$*" | tee -a "$out/log"; }
 fail() { failures=$((failures + 1)); }
 
 Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-xvfb=$!
+xvfb=$! wm=""
+trap 'kill $wm $xvfb 2>/dev/null' EXIT
 sleep 1
 metacity --replace >"$dir/metacity.log" 2>&1 &
 wm=$!
@@ -290,7 +291,9 @@ if want close; then
         awk -v f="$first" -v r="$refused" 'BEGIN {exit !(f < r)}'; then
         fail
     fi
-    program=""
+    # Once ended, the program is not killed at the exit (its id may be
+    # another's by then); still running, it is.
+    [ -z "$gone" ] || program=""
 fi
 
 [ "$failures" -eq 0 ] && { echo "wait_served_program: PASS"; exit 0; }

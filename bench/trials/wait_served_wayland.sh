@@ -10,9 +10,10 @@
 # decoration (QT_WAYLAND_DISABLE_WINDOWDECORATION) and the output's size,
 # so the shell places it at the output's corner. Each case prints one line:
 #   pings: how many came during the wait, the longest until its pong
-#   (wanted: every one answered, within a second);
+#   (wanted: the wait ended, every ping answered, within a second);
 #   Escape, Tab+Space, Tab+Return, a click (press and release at once), a
-#   300-ms click: Cancelar taken within a second.
+#   300-ms click: Cancelar taken, and how long after the input's end (a
+#   button's release) the tool told it (wanted: within 3 s).
 #   wait_served_wayland.sh DIR [DISPLAY]
 # BIN names the build folder (build/ of this tree). Prints the verdict last.
 set -u
@@ -56,31 +57,45 @@ start() { # NAME
     program=$!
 }
 
-# Pings: the window clicked every 300 ms through the wait, near its corner.
-start pings
-seen waiting 15 >/dev/null
-from=$(wc -l <"$dir/weston.log")
-while ! grep -q -E ' (refused|cancelled|answered)$' "$log"; do
-    xdotool mousemove $((ox + 10)) $((oy + 590)) click 1 sleep 0.3
-done
-sleep 1
-stop
-# Weston's side: "[1234.567]  -> xdg_wm_base@9.ping(41)" sent, then
-# "[1234.600] xdg_wm_base@9.pong(41)" received (times in milliseconds).
-tail -n +"$from" "$dir/weston.log" >"$dir/pings.wayland"
-# The time is padded: "[ 880339.615]".
-answers=$(awk '
-    function stamp() { match($0, /\[ *[0-9.]+\]/); return substr($0, RSTART + 1, RLENGTH - 2) + 0 }
-    function serial() { match($0, /\(([0-9]+)\)/); return substr($0, RSTART + 1, RLENGTH - 2) }
-    /xdg_wm_base@[0-9]+\.ping\(/ { sent[serial()] = stamp(); n++ }
-    /xdg_wm_base@[0-9]+\.pong\(/ { s = serial(); if (s in sent) { d = stamp() - sent[s]; if (d > longest) longest = d; delete sent[s]; answered++ } }
-    END { left = 0; for (s in sent) left++; printf "%d %d %.1f %d", n, answered, longest, left }' "$dir/pings.wayland")
-read -r pinged answered longest left <<<"$answers"
-waited=$(grep -m1 -E ' (refused|cancelled|answered)$' "$log")
-echo "pings: $pinged sent, $answered answered, the longest in $longest ms, $left never; the wait: ${waited:-no end}"
-if [ "$pinged" -eq 0 ] || [ "$left" -gt 0 ] || awk -v l="$longest" 'BEGIN {exit !(l > 1000)}'; then
-    failures=$((failures + 1))
-fi
+# Pings: the window clicked every 300 ms through the wait, near its corner,
+# until the wait ends, the tool ends or 40 s have gone by (the wait's bound
+# is some 16 s).
+pings_case() {
+    local from until answers pinged answered longest left waited
+    start pings
+    seen waiting 15 >/dev/null || {
+        echo "pings: FAIL the wait never began"
+        failures=$((failures + 1))
+        stop
+        return
+    }
+    from=$(wc -l <"$dir/weston.log")
+    until=$(($(date +%s) + 40))
+    while ! grep -q -E ' (refused|cancelled|answered)$' "$log" && kill -0 "$program" 2>/dev/null &&
+        [ "$(date +%s)" -lt "$until" ]; do
+        xdotool mousemove $((ox + 10)) $((oy + 590)) click 1 sleep 0.3
+    done
+    sleep 1
+    stop
+    # Weston's side: "[1234.567]  -> xdg_wm_base@9.ping(41)" sent, then
+    # "[1234.600] xdg_wm_base@9.pong(41)" received (times in milliseconds).
+    tail -n +"$from" "$dir/weston.log" >"$dir/pings.wayland"
+    # The time is padded: "[ 880339.615]".
+    answers=$(awk '
+        function stamp() { match($0, /\[ *[0-9.]+\]/); return substr($0, RSTART + 1, RLENGTH - 2) + 0 }
+        function serial() { match($0, /\(([0-9]+)\)/); return substr($0, RSTART + 1, RLENGTH - 2) }
+        /xdg_wm_base@[0-9]+\.ping\(/ { sent[serial()] = stamp(); n++ }
+        /xdg_wm_base@[0-9]+\.pong\(/ { s = serial(); if (s in sent) { d = stamp() - sent[s]; if (d > longest) longest = d; delete sent[s]; answered++ } }
+        END { left = 0; for (s in sent) left++; printf "%d %d %.1f %d", n, answered, longest, left }' "$dir/pings.wayland")
+    read -r pinged answered longest left <<<"$answers"
+    waited=$(grep -m1 -E ' (refused|cancelled|answered)$' "$log")
+    echo "pings: $pinged sent, $answered answered, the longest in $longest ms, $left never; the wait: ${waited:-no end}"
+    if [ -z "$waited" ] || [ "$pinged" -eq 0 ] || [ "$left" -gt 0 ] ||
+        awk -v l="$longest" 'BEGIN {exit !(l > 1000)}'; then
+        failures=$((failures + 1))
+    fi
+}
+pings_case
 
 # Cancelar, by keys and clicks: its place in the window, which sits at the
 # output's corner.
