@@ -133,17 +133,9 @@ bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
 // holder's shorter `answerWait`. Only the part of a wait's silence past it
 // counts against the operation's bound (WriteOperation.h); an operation
 // whose waits add up past it tells the watcher, Unanswered once a request
-// has gone unanswered past it (SlicedWait.h).
+// has gone unanswered past kLateAnswersInACall of them (ThreadAnswers.h:
+// 3 s), or past it in a wait that ends unanswered (SlicedWait.h).
 std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait);
-// One call of the file system may wait for a few of the folder's answers in
-// a row without its thread waking in between (a file made over sshfs:
-// opened, then looked at; a write held until the writes sent before it are
-// answered, as many bytes as the link carries meanwhile): a call silent for
-// up to this many lateAnswers, then answered, is a folder that answers
-// (ThreadAnswers.h). A wait is told Unanswered once its silence passes
-// them, and an answered wait counts only its silence past them against the
-// bound (SlicedWait.h).
-inline constexpr int kLateAnswersInACall = 3;
 
 // A pause of `pause` before `target`'s folder is tried again, while it
 // refuses for now what it is asked (a lock another program keeps,

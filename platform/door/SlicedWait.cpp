@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/door/ThreadAnswers.h"
+
 namespace platform::heldFolders {
 namespace {
 
@@ -73,9 +75,12 @@ void SlicedWait::end(bool answered, std::optional<Clock::duration> answeredIn,
     tellSlice(true);
     // An answered wait's silence within a call's few answers in a row was
     // the folder answering; one left unanswered counts all of it past
-    // lateAnswer, its bound used up. A start's call counts as any other: the
-    // start's calls are one operation, and those a share answers use none of
-    // its bound.
+    // lateAnswer: a wait whose silence ran to its end (lateAnswer and what
+    // the bound left) uses the bound up; a start's call, given up once its
+    // silence reaches what the bound left, leaves up to a lateAnswer of it, and a
+    // wait cut short leaves what it did not wait. A start's call counts as
+    // any other: the start's calls are one operation, and those a share
+    // answers use none of its bound.
     const Clock::duration counted = kind == Kind::Turn ? waited
                                     : answered         ? longest - kLateAnswersInACall * late
                                                        : longest - late;

@@ -29,7 +29,7 @@ namespace platform::heldFolders {
 // by giving the operation up (WriteOperation::cancel). Only the part of the
 // wait's longest silence past lateAnswer counts against the bound, and of an
 // answered wait only the part past a call's few answers in a row
-// (kLateAnswersInACall lateAnswers, HeldFolders.h). A start's
+// (kLateAnswersInACall lateAnswers, ThreadAnswers.h). A start's
 // call (Kind::Start), whose bound is the start's in all, ends once its
 // silence reaches what the bound leaves, and counts as any other. A pause
 // (Kind::Turn) ends at the bound, and counts whole.

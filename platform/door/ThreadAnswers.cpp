@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/door/HeldFolders.h"
-
 namespace platform {
 
 // Nothing is read before the first look: most calls are answered before it,
@@ -33,7 +31,7 @@ ThreadAnswers::Clock::duration ThreadAnswers::unansweredFor(Clock::duration late
     if (!lastWakes || id != lastThread) {
         lastWake = now;
     } else if (seen != *lastWakes) {
-        if (lastLook - lastWake <= heldFolders::kLateAnswersInACall * lateAnswer) lastAnswer = now;
+        if (lastLook - lastWake <= kLateAnswersInACall * lateAnswer) lastAnswer = now;
         lastWake = now;
     }
     lastWakes = seen;

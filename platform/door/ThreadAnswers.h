@@ -8,6 +8,16 @@
 
 namespace platform {
 
+// One call of the file system may wait for a few of the folder's answers in
+// a row without its thread waking in between (a file made over sshfs:
+// opened, then looked at; a write held until the writes sent before it are
+// answered, as many bytes as the link carries meanwhile): a call silent for
+// up to this many lateAnswers (heldFolders::lateAnswer), then answered, is
+// a folder that answers (below). A wait is told Unanswered once its silence
+// passes them, and an answered wait counts only its silence past them
+// against the bound (heldFolders::SlicedWait).
+inline constexpr int kLateAnswersInACall = 3;
+
 // How long a thread inside a call on a network folder has gone without an
 // answer, as another thread that waits for it sees it. Each answer a
 // network file system gives (an NFS reply, a FUSE daemon's) wakes the
@@ -20,8 +30,8 @@ namespace platform {
 // (a hard CIFS mount's call sleeps 10 s at a time, an NFS call until its
 // next retry) wakes its thread at the end of each turn, answered or not.
 // So a wake that ends a sleep longer than a call of a folder that answers
-// may take without a wake (kLateAnswersInACall lateAnswers, HeldFolders.h:
-// a few requests in a row, each answered within lateAnswer) is no answer:
+// may take without a wake (kLateAnswersInACall lateAnswers, above: a few
+// requests in a row, each answered within lateAnswer) is no answer:
 // a call whose thread wakes only so is unanswered for as long as it lasts. Made
 // by the waiting thread as the call is handed over; `thread`, the call
 // thread's id (gettid), is read at each look, since a thread just started

@@ -55,11 +55,14 @@ DatabaseFolder::Record DatabaseFolder::remembered() const {
 
 bool DatabaseFolder::usedBefore() const { return remembered().used; }
 
-// Written only when it changes, so that a start writes no settings.
+// Written only when it changes, so that a start writes no settings. A
+// start its user gives up at the look's notice (even one told as the look
+// ended) remembers nothing, and has no folder that does not answer to log.
 void DatabaseFolder::rememberHeld(const HoldTalk& talk) {
     try {
         const std::optional<std::optional<fs::path>> lookedUp = startCalls::make(
             [mounts = mounts, folder = folder] { return mounts.driveOf(folder); }, forAnswer(talk));
+        if (DatabaseHold::stopped()) return;
         if (!lookedUp) {
             logWarning("platform", "the study database folder " + folder.string() +
                                        " is not remembered as used: it does not answer");

@@ -60,7 +60,8 @@ public:
     // answer to the walk up to its drive within the start's bound (made on
     // the thread of the start's calls, `talk.waiting` told meanwhile), are logged and do
     // not keep the folder from being used: its next call says whether it
-    // answers.
+    // answers. A start stopped meanwhile (DatabaseHold::stopped) remembers
+    // nothing.
     void rememberHeld(const HoldTalk& talk = {});
     bool usedBefore() const;
 

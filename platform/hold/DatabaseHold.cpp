@@ -229,23 +229,22 @@ startCalls::Waiting DatabaseHold::forAnswer() const {
 
 DatabaseHold::Look DatabaseHold::unanswered() {
     verdict = {};
-    verdict.state = State::Unreachable;
-    if (const std::optional<fs::path> drive = StartDriveWatch::goneDrive()) {
-        verdict.state = State::DriveGone;
-        verdict.drive = *drive;
-    }
-    if (cancelled()) verdict.state = State::Cancelled;
+    verdict.state = stopped().value_or(State::Unreachable);
+    if (verdict.state == State::DriveGone) verdict.drive = *StartDriveWatch::goneDrive();
     return {Look::Next::Done};
 }
 
 bool DatabaseHold::cancelled() { return heldFolders::WriteOperation::cancelled(); }
 
-void DatabaseHold::giveUp() {
-    if (own)
-        letGoHeld();
-    else
-        unanswered();
+// A cancel comes first: the user who gave the start up is told so, even
+// where the drive went meanwhile.
+std::optional<DatabaseHold::State> DatabaseHold::stopped() {
+    if (cancelled()) return State::Cancelled;
+    if (StartDriveWatch::goneDrive()) return State::DriveGone;
+    return std::nullopt;
 }
+
+void DatabaseHold::giveUp() { letGoHeld(); }
 
 void DatabaseHold::take() {
     try {
@@ -822,9 +821,9 @@ std::string DatabaseHold::driveGoneText(const fs::path& folder, const fs::path& 
 }
 
 std::string DatabaseHold::givenUpText(const fs::path& folder) {
-    if (cancelled()) return cancelledText(folder);
-    if (const std::optional<fs::path> drive = StartDriveWatch::goneDrive())
-        return driveGoneText(folder, *drive);
+    const std::optional<State> why = stopped();
+    if (why == State::Cancelled) return cancelledText(folder);
+    if (why == State::DriveGone) return driveGoneText(folder, *StartDriveWatch::goneDrive());
     return unreachableText(folder);
 }
 

@@ -120,13 +120,15 @@ public:
     // of its hold and the look at the file system it is on, its reads of the
     // hold file and of removal marks, its turn, moves and removals, the
     // folder's clock, the leftovers once held) is made on a thread of its
-    // own (StartCalls.h), `waiting` told Waiting::ForAnswer while one lasts
-    // past a second without any answer of the folder, ForSlowAnswer while
-    // one lasts past a second whose requests are answered: one the folder
-    // does not answer within HoldPace::answerWait ends the start as
-    // State::Unreachable, a hold taken let go of. A start given up by its
-    // user ends within a slice of its wait, a call's or a pause's, as
-    // State::Cancelled.
+    // own (StartCalls.h), `waiting` told Waiting::ForAnswer while one has
+    // gone without any answer of the folder for kLateAnswersInACall
+    // lateAnswers (ThreadAnswers.h: 3 s), ForSlowAnswer once the start's
+    // calls add up past a lateAnswer (a second) while the folder answers
+    // their requests: one the folder does not answer within
+    // HoldPace::answerWait ends the start as State::Unreachable, a hold
+    // taken let go of. A start given up by its user ends within a slice of
+    // its wait, a call's or a pause's, or at its next call where it was
+    // given up between two, as State::Cancelled.
     explicit DatabaseHold(std::filesystem::path folder,
                           std::chrono::milliseconds waitLimit = kWaitLimit,
                           std::function<void(Waiting)> waiting = {});
@@ -157,11 +159,19 @@ public:
     // (State::Unreachable). Throws EHolterError when the file cannot be set
     // aside.
     bool takeOver();
-    // The start cannot go on once the hold was taken: its user gave it up,
-    // or the folder's drive was taken away, during the look at the drive it
-    // is on. The hold is let go of as a hold just made that gives no answer
-    // is, and the state says why (State::Cancelled, State::DriveGone).
+    // The start cannot go on once the hold was taken (called only then):
+    // its user gave it up, or the folder's drive was taken away, during the
+    // look at the drive it is on. The hold is let go of as a hold just made
+    // that gives no answer is, and the state says why (stopped()).
     void giveUp();
+    // Whether the start in force on the calling thread was stopped, and
+    // how: its user gave it up (State::Cancelled, which comes first), or
+    // the folder's drive was seen taken away while it waited for a call
+    // there (State::DriveGone); none while neither. A call of the start
+    // given up otherwise is a folder that gave no answer within the bound
+    // (State::Unreachable). Once stopped, the start's later calls are
+    // refused (StartCalls.h) and nothing more is made in the folder.
+    static std::optional<State> stopped();
 
     // The user's texts, translated, the time in the user's formats: why this
     // program may not use the folder, and (another computer's hold or mark,

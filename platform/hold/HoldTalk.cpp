@@ -130,9 +130,11 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
     } catch (const EHolterError& error) {
         throw EHolterError(DatabaseHold::failureText(error.what(), 0));
     }
+    // A start stopped (given up by its user, its drive gone) once its hold
+    // was taken remembers nothing of the folder, and lets go of the hold.
     if (hold->taken()) {
-        place.rememberHeld(talk);
-        if (!heldFolders::WriteOperation::cancelled() && !StartDriveWatch::goneDrive()) return hold;
+        if (!DatabaseHold::stopped()) place.rememberHeld(talk);
+        if (!DatabaseHold::stopped()) return hold;
         hold->giveUp();
     }
     talk.tell(hold->refusalText());

@@ -15,6 +15,7 @@
 
 #include "platform/door/SlicedWait.h"
 #include "platform/door/ThreadAnswers.h"
+#include "platform/door/WriteOperation.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/StartDriveWatch.h"
 
@@ -171,7 +172,13 @@ bool waitUntilFinished(Progress& progress, heldFolders::SlicedWait& wait, Thread
 
 }  // namespace
 
+// A start given up sends its folder nothing more: the door's rule for the
+// later calls of an operation its user gave up. Asked before each call, not
+// only within a wait: a cancel told at the end of a call (its notice) comes
+// between two calls, and a folder that answers each call within a slice has
+// no wait that would notice it.
 bool runWithin(std::shared_ptr<Task> task, const Waiting& waiting, std::function<void()> late) {
+    if (heldFolders::WriteOperation::cancelled() || StartDriveWatch::goneDrive()) return false;
     auto progress = std::make_shared<Progress>();
     const std::shared_ptr<Caller> caller = hand(
         [progress, task = std::move(task), late = std::move(late)] {

@@ -21,20 +21,24 @@
 // never the start, which is told through `waiting` once the operation's
 // waits add up past lateAnswer (a call slowed by a busy disk's flush is no
 // folder that does not answer), FolderWait::Unanswered once the call has
-// gone that long without any answer of the folder, Slow while its requests
-// are answered, however slowly (ThreadAnswers.h), and gives the call up
-// once the folder has been silent past the bound, to tell its user that
-// the folder cannot be reached right now, or at once once the folder's
-// drive is taken away (StartDriveWatch.h). A call given up keeps its
-// thread, which ends once the folder lets it return; the next call gets a
-// new one. Called from the start's thread.
+// gone without any answer of the folder for kLateAnswersInACall
+// lateAnswers (ThreadAnswers.h), Slow while its requests are answered,
+// however slowly, and gives the call up once the folder has been silent
+// past the bound, to tell its user that the folder cannot be reached right
+// now, at once once the folder's drive is taken away (StartDriveWatch.h),
+// or within a slice once the user gives the start up
+// (heldFolders::WriteOperation::cancel). A call given up keeps its thread,
+// which ends once the folder lets it return; the next call gets a new one.
+// Once the start was given up (cancelled, its drive seen gone), every later
+// call is refused at once, never sent. Called from the start's thread.
 namespace platform::startCalls {
 
 using Task = heldCalls::detail::Task;
 using Waiting = std::function<void(heldFolders::FolderWait)>;
 
 // Runs `task` (which owns all it touches) on the calls' thread and waits
-// for it; false when it has not finished within the bound. `late`, when
+// for it; false when it has not finished within the bound, or was not made
+// at all, the start given up before it was asked. `late`, when
 // given, is called on that thread once a call given up has finished (to
 // undo what it made); otherwise its result is thrown away. A call asked for
 // while another is waited for (from `waiting`) gets a thread of its own.
@@ -49,7 +53,8 @@ bool runWithin(std::shared_ptr<Task> task, const Waiting& waiting, std::function
 void close(int fd) noexcept;
 
 // `call()` made as runWithin makes it: its result, errno and exception given
-// back as if it had been made here; none when it was given up. `call` must
+// back as if it had been made here; none when it was given up or refused
+// (above). `call` must
 // own (capture by value) everything it touches.
 template <class Function>
 auto make(Function call, const Waiting& waiting) -> std::optional<decltype(call())> {

@@ -1410,6 +1410,80 @@ TEST_F(DatabaseHoldTest, AStartItsUserGivesUpEndsAtOnceChangingNothing) {
     }
 }
 
+// A start its user gives up between two of its calls, as at a notice told
+// once a call ended (a folder that answers each call within a slice gives no
+// wait to end): here the watch of another computer's hold, told before its
+// first read, while that hold changes so that the start, going on, would make
+// one of its own: let go of by its program, or replaced by the hold of an
+// ended program of this computer, which a start takes back. The start's next
+// call is refused, never sent: it sends the folder nothing more, takes
+// nothing back, makes no hold, does not remember the folder as used, and says
+// that its user cancelled it.
+TEST_F(DatabaseHoldTest, AStartGivenUpBetweenTwoCallsSendsTheFolderNothingMore) {
+    platform::HoldPace pace = kTestPace;
+    pace.watch = kPatientWait;
+    platform::HoldPace::set(pace);
+    const struct {
+        const char* asCancelled;
+        std::optional<std::string> hold;  // HOLD once the user cancelled: none, let go of
+    } cases[] = {
+        {"another computer's hold let go of", std::nullopt},
+        {"an ended program's hold in its place", endedProgramHere().text()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asCancelled);
+        for (const std::string& name : namesIn(folder)) fs::remove(folder / name);
+        writeWholeFile(holdFile(), renewingOtherMachine().text());
+        // The calls that reach the folder once the user cancelled, but the
+        // closes of what was read before.
+        struct Sent {
+            std::mutex guard;
+            bool cancelled = false;
+            std::vector<std::string> calls;
+        };
+        const auto sent = std::make_shared<Sent>();
+        std::vector<std::string> told;
+        std::optional<std::vector<std::string>> left;  // the folder as cancelled
+        {
+            const HungFolder seen(folder, [sent](std::string_view call, const fs::path& path) {
+                const std::lock_guard lock(sent->guard);
+                if (sent->cancelled && call != "close")
+                    sent->calls.push_back(std::string(call) + " " + path.string());
+                return false;
+            });
+            platform::HoldTalk talk;
+            talk.confirm = [](const std::string& question) {
+                ADD_FAILURE() << question;
+                return false;
+            };
+            talk.tell = [&told](const std::string& text) { told.push_back(text); };
+            talk.waiting = [&](const std::string& notice) {
+                if (notice.find("otro equipo") == std::string::npos || left) return;
+                platform::heldFolders::WriteOperation::cancel();
+                if (c.hold)
+                    writeWholeFile(holdFile(), *c.hold);
+                else
+                    fs::remove(holdFile());
+                left = namesIn(folder);
+                const std::lock_guard lock(sent->guard);
+                sent->cancelled = true;
+            };
+            EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
+        }
+        ASSERT_TRUE(left) << "the start watched the hold";
+        EXPECT_TRUE(sent->calls.empty()) << ::testing::PrintToString(sent->calls);
+        EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::cancelledText(folder)});
+        EXPECT_EQ(namesIn(folder), *left);
+        if (c.hold) {
+            EXPECT_EQ(readWholeFile(holdFile()), *c.hold) << "not taken back";
+        }
+        EXPECT_FALSE(platform::DatabaseFolder(folder, kTables).usedBefore()) << "not remembered";
+        EXPECT_FALSE(platform::heldFolders::firstLost()) << "nothing left held";
+        EXPECT_TRUE(noDescriptorLeftIn(folder));
+        EXPECT_FALSE(platform::heldFolders::WriteOperation::cancelled()) << "the start's own";
+    }
+}
+
 // A start whose folder's drive is taken away while it waits for a call
 // there (a drive pulled out, its call held in the kernel by the device's
 // timeouts) is told so as soon as the system takes the drive down, not

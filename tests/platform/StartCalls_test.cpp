@@ -15,8 +15,10 @@
 
 #include "platform/door/WriteOperation.h"
 #include "platform/hold/HoldPace.h"
+#include "platform/hold/StartDriveWatch.h"
 #include "tests/support/Gate.h"
 #include "tests/support/RetryingCall.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -269,6 +271,56 @@ TEST(StartCalls, ACallWhoseThreadWakesOnlyUnansweredIsGivenUpWithinTheBound) {
         EXPECT_FALSE(made) << "waited for to its end";
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
+    }
+}
+
+// A start given up, by its user (the notice's Cancelar, told between two
+// calls) or as its folder's drive was seen taken away (a call given up
+// there), sends its folder nothing more: a call asked for afterwards is
+// refused at once, never made, however soon the folder would answer it.
+TEST(StartCalls, ACallAskedForOnceTheStartWasGivenUpIsNeverMade) {
+    const StartPaceBound bound(kCallsPatience);
+    const TempFolder temp;
+    const fs::path folder = fs::absolute(temp / "db").lexically_normal();
+    fs::create_directories(folder);
+    const fs::path mounts = temp / "system" / "proc" / "self" / "mounts";
+    fs::create_directories(mounts.parent_path());
+    const std::string system = "/dev/sda1 / ext4 rw 0 0\n";
+    writeWholeFile(mounts, system + "/dev/sdb1 " + folder.string() + " exfat rw 0 0\n");
+    const ScopedEnv root("RERIDAVO_SYSTEM_ROOT", (temp / "system").string());
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "drive taken away");
+        const platform::heldFolders::WriteOperation start;
+        const platform::StartDriveWatch drive(folder);
+        if (cancelled) {
+            EXPECT_EQ(startCalls::make([] { return 1; }, {}), 1) << "made before the cancel";
+            platform::heldFolders::WriteOperation::cancel();
+        } else {
+            // The drive goes while a call there is held in the kernel.
+            writeWholeFile(mounts, system);
+            const auto gate = std::make_shared<Gate>();
+            const std::optional<bool> held = startCalls::make(
+                [gate] {
+                    gate->pass();
+                    return true;
+                },
+                {});
+            EXPECT_FALSE(held) << "given up as the drive went";
+            EXPECT_TRUE(gate->enteredSoonAndLetGo());
+            ASSERT_TRUE(platform::StartDriveWatch::goneDrive());
+        }
+        const auto made = std::make_shared<std::atomic<bool>>(false);
+        bool told = false;
+        const std::optional<bool> refused = startCalls::make(
+            [made] {
+                made->store(true);
+                return true;
+            },
+            [&told](platform::heldFolders::FolderWait) { told = true; });
+        EXPECT_FALSE(refused);
+        // A call sent is waited for until it is made: it would be by now.
+        EXPECT_FALSE(made->load()) << "never sent";
+        EXPECT_FALSE(told) << "refused at once, with no wait to tell";
     }
 }
 
