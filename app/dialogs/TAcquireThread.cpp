@@ -36,8 +36,6 @@ void TAcquireThread::run() {
         errorText = texts.unspecified;
         finished = false;
     }
-    // An abandoned run leaves the source as it is, without ending it.
-    if (abandoned) errorText.clear();
     // Its end taken, the worker is its taker's to delete.
     if (!handOff.call(calls.ended)) deleteLater();
 }

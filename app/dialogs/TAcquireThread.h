@@ -56,7 +56,6 @@ public:
     ~TAcquireThread() override;
 
     void abandon();
-    bool isAbandoned() const { return abandoned; }
 
     // The run ended because the source had no more data.
     bool isFinished() const { return finished; }

@@ -136,7 +136,6 @@ void TFormAcquire::startThread() {
 // The gauge, status line and strip follow at most every 100 ms, so a block
 // costs its append alone.
 void TFormAcquire::appendBlock(const signed char* bytes, int count, int blockProgress) {
-    if (thread == nullptr) return;
     try {
         study->signal->appendSamples(bytes, count);
     } catch (const std::exception& error) {
@@ -181,7 +180,6 @@ void TFormAcquire::btCancelClick() {
 
 void TFormAcquire::acquireThreadTerminate() {
     endedRun.reset(thread.data());
-    if (thread == nullptr) return;
     const bool finished = thread->isFinished() && appendError.empty();
     const std::string errorText = appendError.empty() ? thread->getErrorText() : appendError;
     thread = nullptr;

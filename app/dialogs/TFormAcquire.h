@@ -93,8 +93,9 @@ private:
     // The run's worker and its hand-off, which Abort closes.
     QPointer<TAcquireThread> thread;
     std::unique_ptr<platform::WorkerHandOff> handOff;
-    // The worker whose end was taken, deleted with the dialog or at the next
-    // run: its source goes with the dialog, never later.
+    // The worker whose end was taken, deleted with the dialog (waiting for
+    // the few steps of its run left): its source goes with the dialog, never
+    // later.
     std::unique_ptr<TAcquireThread> endedRun;
     bool acquisitionEnded = false;
     int progress = 0;

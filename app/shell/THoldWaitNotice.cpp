@@ -113,10 +113,7 @@ void THoldWaitNotice::paint(const std::string& notice) {
 // front, up as long as it was.
 void THoldWaitNotice::reopenIfLost() {
     if (!shown || unattended || label() != nullptr) return;
-    const auto since = openedAt;
-    shown = false;
-    open(told, windowOnScreen());
-    openedAt = since;
+    putUp(told, windowOnScreen());
 }
 
 void THoldWaitNotice::serveUntold(bool over) {
@@ -186,18 +183,22 @@ bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
         std::fprintf(stderr, "information: %s\n", notice.c_str());
         return false;
     }
-    if (host != nullptr) {
-        openInside(*host, notice);
-    } else {
-        window = std::make_unique<QLabel>(qtText::toQString(notice));
-        window->setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
-        dressNotice(*window, kMaximumWidth);
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
-        window->show();
-    }
+    putUp(notice, host);
     cursor = std::make_unique<platform::WaitCursor>();
     return true;
+}
+
+void THoldWaitNotice::putUp(const std::string& notice, QWidget* host) {
+    if (host != nullptr) {
+        openInside(*host, notice);
+        return;
+    }
+    window = std::make_unique<QLabel>(qtText::toQString(notice));
+    window->setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
+    dressNotice(*window, kMaximumWidth);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    window->show();
 }
 
 // A wait told first as slow, then as one that gets no answer, says so.

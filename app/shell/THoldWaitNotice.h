@@ -72,6 +72,9 @@ private:
     bool open(const std::string& notice, QWidget* host);
     // Opens the notice open again when the window it sat in is gone.
     void reopenIfLost();
+    // The notice's label, inside `host` or, with none, in a window of its
+    // own.
+    void putUp(const std::string& notice, QWidget* host);
     // The notice inside `host`, centred over what it shows.
     void openInside(QWidget& host, const std::string& notice);
     // The notice open, with other words.

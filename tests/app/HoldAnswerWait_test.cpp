@@ -37,6 +37,7 @@
 #include "platform/qt/wait/ServedWait.h"
 #include "platform/refusals/FolderLossText.h"
 #include "support/qt/IdleLoop.h"
+#include "support/qt/InputOnceOffered.h"
 #include "tests/support/NetworkFolder.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
@@ -656,38 +657,6 @@ TEST(HoldAnswerWait, AWaitServesTheWindowSystemFromItsFirstSlice) {
     platform::heldFolders::remove(folder);
 }
 
-// Runs `send` once the notice offers Cancelar, while the wait is served:
-// what it sends comes as the window system's input comes then.
-class InputOnceOffered : public QObject {
-public:
-    explicit InputOnceOffered(std::function<void()> send) : send(std::move(send)) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~InputOnceOffered() override { QCoreApplication::instance()->removeEventFilter(this); }
-    InputOnceOffered(const InputOnceOffered&) = delete;
-    InputOnceOffered& operator=(const InputOnceOffered&) = delete;
-    bool sent = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto* button = qobject_cast<QPushButton*>(watched);
-        if (!posted && event->type() == QEvent::Show && button != nullptr &&
-            button->text() == "Cancelar") {
-            posted = true;
-            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        }
-        return false;
-    }
-    void customEvent(QEvent*) override {
-        send();
-        sent = true;
-    }
-
-private:
-    std::function<void()> send;
-    bool posted = false;
-};
-
 // A window of the study with a field that has the focus.
 class WindowWithAField : public QWidget {
 public:
@@ -726,21 +695,22 @@ TEST(HoldAnswerWait, CancelarIsTakenByKeysAndClicksThroughQtsInputPathAndNothing
         WindowWithAField window;
         ASSERT_TRUE(shownOnScreen(window));
         bool cancelledByTyping = true;
-        InputOnceOffered input([&window, &cancelledByTyping, &cancelling = cancelling] {
-            QTest::keyClick(window.windowHandle(), 'x');
-            QTest::keyClick(window.windowHandle(), Qt::Key_Space);
-            QTest::keyClick(window.windowHandle(), Qt::Key_Return);
-            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
-                              window.field.geometry().center());
-            cancelledByTyping = platform::heldFolders::WriteOperation::cancelled();
-            cancelling(window);
-        });
+        InputOnceOffered input(
+            [&window, &cancelledByTyping, &cancelling = cancelling](QPushButton&) {
+                QTest::keyClick(window.windowHandle(), 'x');
+                QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+                QTest::keyClick(window.windowHandle(), Qt::Key_Return);
+                QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                                  window.field.geometry().center());
+                cancelledByTyping = platform::heldFolders::WriteOperation::cancelled();
+                cancelling(window);
+            });
         const auto held = std::make_shared<HeldUpCall>();
         {
             const THoldAnswerWait answerWait(false);
             expectCancelledByTheUser(folder, held);
         }
-        EXPECT_TRUE(input.sent);
+        EXPECT_TRUE(input.sent());
         EXPECT_FALSE(cancelledByTyping);
         EXPECT_EQ(window.field.text(), QString()) << "typed during the wait";
         held->letGo();

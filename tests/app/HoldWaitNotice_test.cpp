@@ -14,6 +14,7 @@
 
 #include "app/dialogs/TArchiveProgress.h"
 #include "app/shell/THoldWaitNotice.h"
+#include "support/qt/InputOnceOffered.h"
 
 namespace {
 
@@ -33,31 +34,6 @@ QStringList noticesInside(const QWidget& window) {
         if (label->isVisible()) shown << label->text();
     return shown;
 }
-
-// The start notice's Cancelar shown now, none before it is offered.
-QPushButton* cancelShown() {
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* button = qobject_cast<QPushButton*>(widget);
-            button && button->isVisible() && button->text() == "Cancelar")
-            return button;
-    return nullptr;
-}
-
-// Runs `send` inside the notice's next serve once Cancelar is shown, as the
-// window system's input comes during a start's wait.
-class InputOnceOffered : public QObject {
-public:
-    explicit InputOnceOffered(std::function<void(QPushButton&)> send) : send(std::move(send)) {}
-    void post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-
-protected:
-    void customEvent(QEvent*) override {
-        if (QPushButton* button = cancelShown()) send(*button);
-    }
-
-private:
-    std::function<void(QPushButton&)> send;
-};
 
 }  // namespace
 
@@ -89,7 +65,6 @@ TEST(HoldWaitNotice, AStartsNoticeOffersCancelarTakenByKeysAndClicks) {
         // the user gives the start up.
         const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (!cancelled && std::chrono::steady_clock::now() < limit) {
-            if (cancelShown() != nullptr) input.post();
             notice.show(words);
             QTest::qSleep(20);
         }

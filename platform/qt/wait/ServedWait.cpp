@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
 #include <algorithm>
@@ -63,17 +62,17 @@ bool runPosted = false;
 
 void postHeldCalls();
 
-// Runs the calls held, first come first; a call that waits in its turn
-// holds the rest again, and that wait's end runs them. One that throws
-// leaves the rest to a run of their own.
+// Runs the calls held, first come first. The run of the rest is posted
+// before each call, so that a call that opens an event loop of its own (a
+// message box, a modal dialog) has the rest run inside it, in their order,
+// and one that throws leaves them to that run; a call that waits in its
+// turn holds the rest again, and that wait's end runs them.
 void runHeldCalls() {
     runPosted = false;
-    const auto rest = qScopeGuard([] {
-        if (!waitOn) postHeldCalls();
-    });
     while (!waitOn && !heldCalls().empty()) {
         HeldCall held = std::move(heldCalls().front());
         heldCalls().pop_front();
+        postHeldCalls();
         if (!held.context.isNull()) held.call();
     }
 }

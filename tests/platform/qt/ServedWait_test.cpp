@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -142,4 +143,41 @@ TEST(ServedWait, HeldCallsRunAfterTheWaitInTheOrderTheyCameDue) {
     platform::ServedWait::afterWaits(context, record(4));
     ASSERT_TRUE(loopedUntil([&] { return ran.size() == 6; }));
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// A held call that opens an event loop of its own (a message box) has the
+// calls held behind it run inside that loop, in their order, and a call it
+// makes runs after them.
+TEST(ServedWait, CallsHeldBehindACallThatOpensAnEventLoopRunInsideIt) {
+    QObject context;
+    std::vector<int> ran;
+    bool nested = false;
+    bool secondRanNested = false;
+    QEventLoop* loop = nullptr;
+    platform::ServedWait served;
+    served.serve();
+    platform::ServedWait::afterWaits(context, [&] {
+        ran.push_back(1);
+        platform::ServedWait::afterWaits(context, [&ran] { ran.push_back(3); });
+        QEventLoop box;
+        loop = &box;
+        // Ends the loop should the second call not run in it.
+        QMetaObject::invokeMethod(
+            &box, [&box] { box.quit(); }, Qt::QueuedConnection);
+        nested = true;
+        box.exec();
+        nested = false;
+        loop = nullptr;
+    });
+    platform::ServedWait::afterWaits(context, [&] {
+        ran.push_back(2);
+        secondRanNested = nested;
+        if (loop != nullptr) loop->quit();
+    });
+    served.serve();
+    EXPECT_TRUE(ran.empty());
+    served.release();
+    ASSERT_TRUE(loopedUntil([&] { return ran.size() == 3; }));
+    EXPECT_TRUE(secondRanNested) << "the second call ran only once the loop had ended";
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <functional>
+
+// Runs `send` once, with the notice's Cancelar, once that button is shown,
+// at the event loop's next pass (the wait's next serve): what it sends comes
+// as the window system's input comes while the wait lasts.
+class InputOnceOffered : public QObject {
+public:
+    explicit InputOnceOffered(std::function<void(QPushButton& cancel)> send);
+    ~InputOnceOffered() override;
+    InputOnceOffered(const InputOnceOffered&) = delete;
+    InputOnceOffered& operator=(const InputOnceOffered&) = delete;
+
+    // Whether `send` has run.
+    bool sent() const { return hasSent; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    std::function<void(QPushButton&)> send;
+    QPointer<QPushButton> offered;
+    bool hasSent = false;
+};
