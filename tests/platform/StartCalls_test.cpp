@@ -61,6 +61,14 @@ bool closedOnceFree(int fd, const fs::path& file) {
 
 std::thread::id callingThread() { return std::this_thread::get_id(); }
 
+// A call held in the kernel until `gate` lets it go, then answered.
+auto heldAt(const std::shared_ptr<Gate>& gate) {
+    return [gate] {
+        gate->pass();
+        return true;
+    };
+}
+
 // The start's calls, one after another, share one thread, never the
 // start's own; a close asked for there is made at once.
 TEST(StartCalls, TheStartsCallsShareOneThreadOfTheirOwn) {
@@ -188,14 +196,9 @@ TEST(StartCalls, AFolderToldUnansweredIsToldSlowOnceItHasAnsweredAWhile) {
     const StartPaceBound bound(kCallsPatience);
     const platform::heldFolders::WriteOperation start;
     const auto gate = std::make_shared<Gate>();
-    const std::optional<bool> silent = startCalls::make(
-        [gate] {
-            gate->pass();
-            return true;
-        },
-        [gate](FolderWait wait) {
-            if (wait == FolderWait::Unanswered) gate->enteredAndLetGo();
-        });
+    const std::optional<bool> silent = startCalls::make(heldAt(gate), [gate](FolderWait wait) {
+        if (wait == FolderWait::Unanswered) gate->enteredAndLetGo();
+    });
     ASSERT_TRUE(silent);
     const auto slowTold = std::make_shared<std::atomic<bool>>(false);
     std::vector<FolderWait> told;
@@ -239,12 +242,7 @@ TEST(StartCalls, AFolderThatStopsAnsweringMidStartIsGivenUpWithinTheBound) {
     EXPECT_EQ(platform::heldFolders::WriteOperation::waitLeft(kBound),
               std::chrono::steady_clock::duration(kBound));
     const auto gate = std::make_shared<Gate>();
-    const std::optional<bool> silent = startCalls::make(
-        [gate] {
-            gate->pass();
-            return true;
-        },
-        {});
+    const std::optional<bool> silent = startCalls::make(heldAt(gate), {});
     EXPECT_FALSE(silent) << "waited for to its end";
     EXPECT_LT(platform::heldFolders::WriteOperation::waitLeft(kBound),
               std::chrono::steady_clock::duration(kBound));
@@ -299,12 +297,7 @@ TEST(StartCalls, ACallAskedForOnceTheStartWasGivenUpIsNeverMade) {
             // The drive goes while a call there is held in the kernel.
             writeWholeFile(mounts, system);
             const auto gate = std::make_shared<Gate>();
-            const std::optional<bool> held = startCalls::make(
-                [gate] {
-                    gate->pass();
-                    return true;
-                },
-                {});
+            const std::optional<bool> held = startCalls::make(heldAt(gate), {});
             EXPECT_FALSE(held) << "given up as the drive went";
             EXPECT_TRUE(gate->enteredSoonAndLetGo());
             ASSERT_TRUE(platform::StartDriveWatch::goneDrive());
