@@ -125,6 +125,12 @@ void ArchiveTarget::commit() {
         platform::failWriting("error writing file: " + target.string(), "rename", renamed.value(),
                               target);
     temporary.clear();
+    // The new name survives a crash only once its folder is flushed: an
+    // archive is told saved only then (nothing above keeps what it saved, as
+    // a table's reader does, and takes a failure for the older file).
+    if (const std::error_code flushed = platform::flushFolder(target.parent_path()))
+        platform::failWriting("error writing file: " + target.string(), "fsync", flushed.value(),
+                              target);
 }
 
 // Under a folder held no more the temporary file is left for the folder's

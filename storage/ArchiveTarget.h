@@ -11,7 +11,8 @@
 // Where libzip writes a new archive: a temporary file beside the target
 // ("<target>.tmp-<pid>-<n>", as platform/files/AtomicFile.h names its own), written
 // through the platform's door (platform/files/FileWrites.h) and renamed over the
-// target when the archive is complete, so that an archive saved into a
+// target when the archive is complete and flushed, its folder flushed after
+// the rename, so that an archive saved into a
 // folder this process holds no more writes nothing there from the loss on.
 // A failure (a refusal of the door, a full drive) cannot cross libzip: it is
 // kept (platform/files/KeptFailure.h), libzip is told of a write error, and

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -29,7 +30,9 @@ RawFile::~RawFile() { close(); }
 RawFile::RawFile(RawFile&& other) noexcept
     : fd(std::exchange(other.fd, -1)),
       path(std::move(other.path)),
-      pieces(std::move(other.pieces)) {}
+      pieces(std::move(other.pieces)),
+      changed(std::exchange(other.changed, false)),
+      writtenTo(std::exchange(other.writtenTo, 0)) {}
 
 RawFile& RawFile::operator=(RawFile&& other) noexcept {
     if (this != &other) {
@@ -37,6 +40,8 @@ RawFile& RawFile::operator=(RawFile&& other) noexcept {
         fd = std::exchange(other.fd, -1);
         path = std::move(other.path);
         pieces = std::move(other.pieces);
+        changed = std::exchange(other.changed, false);
+        writtenTo = std::exchange(other.writtenTo, 0);
     }
     return *this;
 }
@@ -70,11 +75,24 @@ void RawFile::writeAt(long long offset, const void* data, std::size_t n) {
     // Chunk by chunk, each only while the folder is still held: a program
     // stopped in the middle of a long write writes nothing more on resuming
     // once another has taken its folder.
+    changed = true;
+    writtenTo = std::max(writtenTo, offset + static_cast<long long>(n));
     platform::writeAt(fd, path, offset, data, n);
 }
 
 bool RawFile::resize(long long length) {
-    return fd >= 0 && !platform::truncateOpenFile(fd, path, length);
+    if (fd < 0) return false;
+    changed = true;
+    return !platform::truncateOpenFile(fd, path, length);
+}
+
+void RawFile::flush() {
+    if (!changed) return;
+    if (const std::error_code flushed =
+            platform::flushFile(fd, path, static_cast<unsigned long long>(writtenTo)))
+        platform::failWriting("error writing file: " + path, "fsync", flushed.value(), path);
+    changed = false;
+    writtenTo = 0;
 }
 
 }  // namespace storage

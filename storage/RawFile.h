@@ -58,6 +58,11 @@ public:
     void writeAt(long long offset, const void* data, std::size_t n);
     // Cuts or extends the file to `length` bytes; false when that failed.
     bool resize(long long length);
+    // Flushes to the disk what this object wrote or cut since its last
+    // flush, written out piece by piece up to the end of the last write
+    // (platform::flushFile); nothing when it changed nothing. Throws "error
+    // writing file: <path>" when a step of the flush fails.
+    void flush();
 
 private:
     void close() noexcept;
@@ -65,6 +70,10 @@ private:
     int fd = -1;
     std::string path;
     mutable platform::FilePieces pieces;
+    // Whether the file changed since the last flush, and the end of the
+    // furthest write since.
+    bool changed = false;
+    long long writtenTo = 0;
 };
 
 }  // namespace storage

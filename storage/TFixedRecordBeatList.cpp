@@ -63,7 +63,11 @@ void TFixedRecordBeatList::writeKeptRewrites() const {
 
 bool TFixedRecordBeatList::hasChanges() { return appended > 0 || keptTo > keptFrom; }
 
-void TFixedRecordBeatList::saveChanges() { flush(); }
+// Told saved once on the disk.
+void TFixedRecordBeatList::saveChanges() {
+    flush();
+    file.flush();
+}
 
 // The records held back go, and the window is read again from the file.
 void TFixedRecordBeatList::dropChanges() {

@@ -749,7 +749,11 @@ bool TRawFileHolterDatabase::deleteSignalFile(int number) {
 bool TRawFileHolterDatabase::renameSignalFile(int from, int to) {
     const fs::path source = studyFilePath(from, "ecg");
     if (!platform::fileExists(source)) return false;
-    const std::error_code error = platform::renameFile(source, studyFilePath(to, "ecg"));
+    // The study's recording is replaced only by one on the disk: a failed
+    // flush keeps the recording it had.
+    std::error_code error = platform::flushWrittenFile(source);
+    if (!error) error = platform::renameFile(source, studyFilePath(to, "ecg"));
+    if (!error) platform::flushFolderOfReplaced(rootFolder);
     if (error)
         platform::logError("storage",
                            "rename of " + source.string() + " failed: " + error.message());

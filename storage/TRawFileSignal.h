@@ -48,6 +48,9 @@ public:
     // Rewrites the whole header area: min(length, headerSize) bytes, then
     // zero bytes up to headerSize. Throws "error writing file: <path>".
     void writeHeader(const void* bytes, int length);
+    // Flushes to the disk what was written to the file since its last flush
+    // (samples, header; storage::RawFile::flush).
+    void flush() { file.flush(); }
 
     const std::string& getPath() const { return path; }
     int getHeaderSize() const { return headerSize; }

@@ -345,8 +345,11 @@ void TStudyArchive::checkStagedDocuments(const Staged& staged, const std::string
 }
 
 // Nothing moves until every target name is known to be free, so a refused
-// study leaves the database folder as it was.
-void TStudyArchive::moveIntoPlace(Staged& staged) {
+// study leaves the database folder as it was. The files were flushed when
+// staged; their new names reach the disk with the folder's flush, before
+// the tables list the study: a folder that cannot be flushed takes them out
+// again.
+void TStudyArchive::moveIntoPlace(Staged& staged) const {
     for (const StagedFile& file : staged)
         if (platform::lookAt(file.target).found())
             throw EHolterError("file exists: " + file.target.string());
@@ -354,6 +357,12 @@ void TStudyArchive::moveIntoPlace(Staged& staged) {
         if (!platform::renameFile(staged[i].staged, staged[i].target)) continue;
         removeTargets(Staged(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i)));
         throw EHolterError("error moving file: " + staged[i].target.string());
+    }
+    const fs::path folder = store.databaseFolder();
+    if (const std::error_code flushed = platform::flushFolder(folder)) {
+        removeTargets(staged);
+        platform::failWriting("error writing folder: " + folder.string(), "fsync", flushed.value(),
+                              folder);
     }
 }
 

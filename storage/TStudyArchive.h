@@ -27,13 +27,14 @@ class TZipFile;
 // "../x" is simply never looked up. A restore is whole or nothing: the
 // comment and every entry's declared size, kind and the free space are
 // checked before anything is written; each study is staged in the database's
-// "temp" folder and its documents parsed before anything is moved into
-// place; when a later step fails, every study of the archive registered so
-// far is taken out of the tables again and its files removed, so the
-// numbers are free for the next restore. A restore cut short by the end of
-// its process keeps the studies it had stored whole (see loadArchive).
-// Files stream through fixed buffers, so memory stays small whatever the
-// recording's size.
+// "temp" folder, every file flushed to the disk, and its documents parsed
+// before anything is moved into place; the database folder is flushed after
+// the moves, before the tables list the study; when a later step fails,
+// every study of the archive registered so far is taken out of the tables
+// again and its files removed, so the numbers are free for the next
+// restore. A restore cut short by the end of its process keeps the studies
+// it had stored whole (see loadArchive). Files stream through fixed
+// buffers, so memory stays small whatever the recording's size.
 //
 // Errors are EHolterError with the exact text the caller shows behind its
 // prefix. UI thread only; the store outlives the archive object.
@@ -142,7 +143,7 @@ private:
     std::optional<THolterDatabase::PatientData> readStagedPatient(const Staged& staged,
                                                                   const std::string& source);
     static void checkStagedDocuments(const Staged& staged, const std::string& source);
-    static void moveIntoPlace(Staged& staged);
+    void moveIntoPlace(Staged& staged) const;
     static void removeStaged(const Staged& staged);
     static void removeTargets(const Staged& staged);
     void removeStagingFolder() const;

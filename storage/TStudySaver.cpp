@@ -69,6 +69,8 @@ void TStudySaver::save(THolterStudy& study, const std::function<void()>& beforeT
 
     database.writeStudyFile(database.studyFilePath(study.id, "study"), record);
     signal.writeHeader(header.c_str(), static_cast<int>(header.size()) + 1);
+    // The table lists a study whose recording is on the disk.
+    signal.flush();
     if (beforeTheTable) beforeTheTable();
     studies.store(record);
 

@@ -20,8 +20,9 @@ public:
 
     TStudySaver(TRawFileHolterDatabase& database, TStudyTable& studies, TPatientTable& patients);
 
-    // Writes, in this order, the ".study" document, the signal file's header,
-    // the study table and the patient table; `beforeTheTable`, when given,
+    // Writes, in this order, the ".study" document, the signal file's header
+    // (the signal file then flushed to the disk, with the samples written
+    // since its last flush), the study table and the patient table; `beforeTheTable`, when given,
     // runs between the header and the study table. The header is built and checked
     // first: a header too long for its area refuses the save before anything
     // is written. A record the study or patient table lacks is appended.

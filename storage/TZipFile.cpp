@@ -86,8 +86,9 @@ int closeCancelled(zip_t*, void* state) {
     return static_cast<const Closing*>(state)->failure.kept() ? 1 : 0;
 }
 
-// Closes the descriptor; a close that fails fails the write (a network
-// folder may report a lost write only then).
+// Flushes and closes the descriptor; a flush step or a close that fails
+// fails the write (a disk tells a lost writeback once, at the first step
+// that waits for it; a network folder may tell it only at the close).
 class ExtractedFile {
 public:
     explicit ExtractedFile(const std::filesystem::path& target)
@@ -102,7 +103,10 @@ public:
     ExtractedFile& operator=(const ExtractedFile&) = delete;
 
     int descriptor() const { return fd; }
-    void close() {
+    void close(std::uint64_t written) {
+        if (const std::error_code flushed = platform::flushFile(fd, target, written))
+            platform::failWriting("error writing file: " + target.string(), "fsync",
+                                  flushed.value(), target);
         const int closing = std::exchange(fd, -1);
         if (platform::closeFile(closing, target) != 0)
             platform::failWriting("error writing file: " + target.string(), "write", errno, target);
@@ -251,7 +255,7 @@ bool TZipFile::extract(const std::string& entryName, const std::filesystem::path
     ExtractedFile out(target);
     try {
         if (copyEntry(entry.get(), info->size, out.descriptor(), target, extracted)) {
-            out.close();
+            out.close(info->size);
             return true;
         }
     } catch (const platform::EFolderRefused&) {

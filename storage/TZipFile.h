@@ -54,10 +54,10 @@ public:
     // The raw archive comment; empty when there is none.
     std::string comment() const;
     // Extracts the entry of exactly that name into `target` (created or
-    // replaced). False when the archive has no such entry. Throws
-    // EArchiveEntryError "corrupt archive entry: <name>" when the entry cannot be read whole (bad
-    // CRC, truncated or unsupported data, more bytes than its declared size; the partial file is
-    // removed), "error writing file: <target>" when the target cannot be written, and the
+    // replaced), flushed to the disk before it returns. False when the archive has no such entry.
+    // Throws EArchiveEntryError "corrupt archive entry: <name>" when the entry cannot be read whole
+    // (bad CRC, truncated or unsupported data, more bytes than its declared size; the partial file
+    // is removed), "error writing file: <target>" when the target cannot be written, and the
     // archive's read error as the class says (the partial file removed too). At most the
     // declared size is ever written. `extracted`, when given, is told the bytes of each
     // piece as it is written; what it throws ends the extraction (the partial file

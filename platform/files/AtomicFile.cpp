@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "platform/Errors.h"
-#include "platform/Log.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
@@ -69,33 +67,12 @@ mode_t modeForTarget(const std::filesystem::path& path) {
     });
 }
 
-// A flush or close of a file under a held folder, made where a folder that
-// stops answering cannot hold the window's thread (HeldCalls.h).
-int flushUnder(const std::filesystem::path& path, int fd) {
-    return heldCalls::make(path, [fd] { return ::fsync(fd); });
-}
+// A close of a file under a held folder, made where a folder that stops
+// answering cannot hold the window's thread (HeldCalls.h).
 int closeUnder(const std::filesystem::path& path, int fd) { return heldCalls::close(path, fd); }
 int unlinkUnder(const std::filesystem::path& path) {
     return heldCalls::make(
         path, [path] { return ::unlink(path.c_str()); }, heldCalls::Effect::Change);
-}
-
-// Rename is atomic, but the new name only survives a crash once the folder
-// itself is synced. A sync that fails is logged, not thrown: the file is in
-// place for every reader by then, and a save told failed would have its
-// caller take the old file for the one there.
-void syncFolder(const std::filesystem::path& folder) {
-    const int error = heldCalls::make(folder, [folder] {
-        const int fd =
-            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return errno;
-        const int synced = ::fsync(fd) == 0 ? 0 : errno;
-        ::close(fd);
-        return synced;
-    });
-    if (error != 0)
-        logWarning("platform", "the folder " + folder.string() +
-                                   " was not synced after a save: " + std::strerror(error));
 }
 
 // FAT and exFAT refuse link() with EPERM, some FUSE and network mounts with
@@ -137,12 +114,15 @@ int createExclusively(const std::filesystem::path& target, std::string_view cont
             return -1;
         }
         writeAt(fd, target, 0, content.data(), content.size());
-        if (flushUnder(target, fd) != 0) failWriting(target, "fsync");
+        if (const std::error_code flushed = flushFile(fd, target, content.size())) {
+            errno = flushed.value();
+            failWriting(target, "fsync");
+        }
     } catch (...) {
         removeIfStillNamed(target, fd);
         throw;
     }
-    syncFolder(target.parent_path());
+    flushFolderOfReplaced(target.parent_path());
     if (namesOpenFile(target, fd)) return fd;
     closeUnder(target, fd);
     return -1;
@@ -198,6 +178,9 @@ public:
         return ::fopencookie(this, "wb", calls);
     }
     void throwIfFailed() const { failure.throwIfKept(); }
+    // The bytes put on the file so far, which its flush writes out piece by
+    // piece (flushFile).
+    unsigned long long written() const { return bytes; }
     // The file is being thrown away: what is left in the C library's buffer
     // is let go without a write, or a question to the hold.
     void drop() { dropped = true; }
@@ -211,6 +194,7 @@ private:
             return 0;
         }
         if (!stream.failure.run([&] { writeOn(stream.fd, stream.target, data, size); })) return 0;
+        stream.bytes += size;
         return static_cast<ssize_t>(size);
     }
     static int close(void* cookie) {
@@ -221,6 +205,7 @@ private:
     std::filesystem::path target;
     int fd;
     KeptFailure failure;
+    unsigned long long bytes = 0;
     bool dropped = false;
 };
 
@@ -273,7 +258,7 @@ public:
             failWriting(target, "rename");
         }
         tempName.clear();
-        syncFolder(target.parent_path());
+        flushFolderOfReplaced(target.parent_path());
     }
 
     // A link, unlike a rename, fails when the name is taken: the file
@@ -297,7 +282,7 @@ public:
             const std::error_code linked = linkFile(tempName, target);
             if (!linked) {
                 discard();
-                syncFolder(target.parent_path());
+                flushFolderOfReplaced(target.parent_path());
                 return kept;
             }
             errno = linked.value();
@@ -335,7 +320,11 @@ private:
             errno = error.value();
             if (!refusedByTheFileSystem(errno)) return "fchmod";
         }
-        return flushUnder(target, fd) == 0 ? nullptr : "fsync";
+        if (const std::error_code flushed = flushFile(fd, target, stream->written())) {
+            errno = flushed.value();
+            return "fsync";
+        }
+        return nullptr;
     }
 
     void discard() {

@@ -13,6 +13,7 @@
 
 #include "platform/BusyWindow.h"
 #include "platform/Errors.h"
+#include "platform/Log.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
@@ -216,6 +217,9 @@ void copyFile(const fs::path& from, const fs::path& to) {
             writeAt(target.get(), to, copied, buffer.data(), static_cast<std::size_t>(got));
             copied += got;
         }
+        if (const std::error_code flushed =
+                flushFile(target.get(), to, static_cast<unsigned long long>(copied)))
+            failWriting(text, "copy", flushed.value(), to);
         // A network folder may tell a write it could not make only here.
         if (closeFile(target.release(), to) != 0) failWriting(text, "copy", errno, to);
     } catch (const ESystemCallError& error) {
@@ -253,6 +257,33 @@ std::error_code flushFile(int fd, const fs::path& path, unsigned long long writt
         busyWindow::keepPainted();
     }
     return succeeded(heldCalls::make(path, [fd] { return ::fsync(fd); }) == 0);
+}
+
+std::error_code flushWrittenFile(const fs::path& path) {
+    const Descriptor file(
+        heldCalls::makeOpening(path, [path] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }),
+        path);
+    struct stat info {};
+    if (file.get() < 0 || !statOpen(path, file.get(), info)) return lastError();
+    return flushFile(file.get(), path, static_cast<unsigned long long>(info.st_size));
+}
+
+std::error_code flushFolder(const fs::path& folder) {
+    const int error = heldCalls::make(folder, [folder] {
+        const int fd =
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return errno;
+        const int synced = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        return synced;
+    });
+    return {error, std::generic_category()};
+}
+
+void flushFolderOfReplaced(const fs::path& folder) {
+    if (const std::error_code error = flushFolder(folder))
+        logWarning("platform", "the folder " + folder.string() +
+                                   " was not synced after a save: " + error.message());
 }
 
 int closeFile(int fd, const fs::path& path) noexcept { return heldCalls::close(path, fd); }

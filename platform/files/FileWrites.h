@@ -59,9 +59,12 @@ std::error_code truncateFile(const std::filesystem::path& path, long long length
 std::error_code changeMode(int fd, const std::filesystem::path& path, mode_t mode);
 
 // Copies `from` into `to`, made anew or emptied, with `from`'s permission
-// bits for a new file; chunk by chunk, each confirmed. A copy that fails
-// removes what it wrote and throws "error copying file: <from>" (call
-// "copy", path `to`), through failWriting.
+// bits for a new file; chunk by chunk, each confirmed, then flushed to the
+// disk (flushFile) and closed: a copy returns only once its bytes are on the
+// disk. A copy that fails (a flush step too) removes what it wrote and
+// throws "error copying file: <from>" (call "copy", path `to`), through
+// failWriting. The name `to` reaches the disk with its folder's flush
+// (flushFolder), the caller's once its names are in place.
 void copyFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // How many writes and cuts of files this process has made through the
@@ -79,6 +82,17 @@ unsigned long long fileWritesMade();
 // file whose bytes did not all reach the disk is never told flushed.
 std::error_code flushFile(int fd, const std::filesystem::path& path,
                           unsigned long long written = 0);
+// The same for the file named `path`, all its bytes: a file written
+// through a descriptor closed since.
+std::error_code flushWrittenFile(const std::filesystem::path& path);
+// Flushes the folder's entries to the disk (fsync of the folder): a name
+// made, renamed or removed there survives a crash only then. The error, none
+// when it was flushed.
+std::error_code flushFolder(const std::filesystem::path& folder);
+// The same after a rename or a link that put a file in place: it is there
+// for every reader by then, and a change told failed would have its caller
+// take the old file for the one there. A flush that fails is logged.
+void flushFolderOfReplaced(const std::filesystem::path& folder);
 // Closes `fd`, a file open under `path`; never throws (a close on every way
 // out). Under a held folder, the window's thread has it made elsewhere
 // (HeldCalls.h): one that does not return within the bound is left there,

@@ -234,6 +234,12 @@ TEST(FileWrites, AFlushStepThatFailsFailsTheWriting) {
     const auto whole = [](const fs::path& f) {
         return errorOf([&f] { platform::writeFileAtomically(f / "kept", kLarge); });
     };
+    // Three flush pieces.
+    const auto wholeLarge = [](const fs::path& f) {
+        return errorOf([&f] {
+            platform::writeFileAtomically(f / "kept", std::string(std::size_t{9} << 20, 'k'));
+        });
+    };
     const auto wholeNew = [](const fs::path& f) {
         return errorOf([&f] { platform::writeNewFileAtomically(f / "new", kLarge); });
     };
@@ -244,10 +250,12 @@ TEST(FileWrites, AFlushStepThatFailsFailsTheWriting) {
         {"second piece", {"written", "sync_file_range", ENOSPC, 2}, writeAndFlushPieces, false},
         {"last piece", {"written", "sync_file_range", EIO, 4}, writeAndFlushPieces, false},
         {"fsync after the pieces", {"written", "fsync", EIO, 1}, writeAndFlushPieces, false},
+        {"whole file's piece", {"kept", "sync_file_range", ENOSPC, 2}, wholeLarge, true},
         {"whole file's fsync", {"kept", "fsync", ENOSPC, 1}, whole, true},
         {"whole file's close", {"kept", "close", EIO, 1}, whole, true},
         {"new file's fsync", {"new", "fsync", ENOSPC, 1}, wholeNew, true},
         {"new file's close", {"new", "close", EIO, 1}, wholeNew, true},
+        {"copy's fsync", {"copied", "fsync", EIO, 1}, copy, true},
         {"copy's close", {"copied", "close", ENOSPC, 1}, copy, true},
     };
     for (const Case& c : cases) {

@@ -716,6 +716,72 @@ TEST_F(StudyArchiveTest, AnArchiveWhoseFlushFailsIsNotSaved) {
     }
 }
 
+// A disk that failed to write a study's file at writeback tells it once, at
+// one step of the flush of the file's copy or extraction (a piece's
+// writeback, the fsync after the pieces); a database folder may fail its own
+// flush once the files are moved into it. The import or restore fails
+// naming what failed, the database keeps what it held and lists nothing:
+// a study whose files did not reach the disk is never told imported.
+TEST_F(StudyArchiveTest, AStudyWhoseFilesAreNotOnTheDiskIsNeitherImportedNorRestored) {
+    makeStudy(5, "Ana");
+    appendNoise(5, 9 << 20);  // a recording of three flush pieces
+    TStudyArchive(origin).saveArchive({"5"}, zipPath.string());
+    const fs::path kept = restored(20, "ecg");
+    writeFileBytes(kept.string(), bytesOf("recording of study 20"));
+    const fs::path staged = targetFolder / TStudyArchive::kStagingFolder;
+    const auto import = [&] {
+        TStudyArchive(target).importStudyFiles((sourceFolder / "00000005.*").string());
+    };
+    const auto restore = [&] { TStudyArchive(target).loadArchive(zipPath.string()); };
+    const struct {
+        const char* name;
+        std::function<void()> road;
+        FileSystemRules::FailingFlush failing;
+        std::string thrown;
+    } cases[] = {
+        {"import, a piece of the recording",
+         import,
+         {"00000021.ecg", "sync_file_range", EIO, 2},
+         "error copying file: " + source(5, "ecg").string()},
+        {"import, the recording's fsync",
+         import,
+         {"00000021.ecg", "fsync", ENOSPC, 1},
+         "error copying file: " + source(5, "ecg").string()},
+        {"import, a document's fsync",
+         import,
+         {"00000021.report", "fsync", EIO, 1},
+         "error copying file: " + source(5, "report").string()},
+        {"import, the database folder",
+         import,
+         {"b", "fsync", EIO, 1},
+         "error writing folder: " + targetFolder.string()},
+        {"restore, a piece of the recording",
+         restore,
+         {"00000021.ecg", "sync_file_range", EIO, 2},
+         "error writing file: " + (staged / "00000021.ecg").string()},
+        {"restore, a document's fsync",
+         restore,
+         {"00000021.events", "fsync", ENOSPC, 1},
+         "error writing file: " + (staged / "00000021.events").string()},
+        {"restore, the database folder",
+         restore,
+         {"b", "fsync", EIO, 1},
+         "error writing folder: " + targetFolder.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileSystemRules rules;
+        rules.failingFlush = c.failing;
+        const ScopedFileSystemRules disk(rules);
+        EXPECT_EQ(expectThrows(c.road), c.thrown);
+        EXPECT_EQ(failingFlushCalls(), c.failing.nth) << "the step failed once";
+        EXPECT_EQ(filesIn(targetFolder), (std::vector<std::string>{kept.filename().string()}));
+        EXPECT_EQ(content(kept), "recording of study 20");
+        EXPECT_EQ(target.studies.size(), 1u) << "nothing listed";
+        EXPECT_TRUE(target.patients.empty());
+    }
+}
+
 TEST(HolterArchiveComment, ReadsTheStudyLinesAsIniText) {
     EXPECT_EQ(
         THolterArchiveComment::studyLines("x=1\n[a]\ny=2\n[holterArchive]\n\n; c\n"

@@ -291,10 +291,15 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     holdIfHung("rename", to);
     if (failsToChange(to, rulesInForce().failingChanges.replaced)) return -1;
     const int result = static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0));
-    if (result != 0 || !rulesInForce().nodeNumbersByName) return result;
     const auto key = [](const char* path) {
         return std::filesystem::absolute(path).lexically_normal().string();
     };
+    if (result == 0 && rulesInForce().onDiskOrder) {
+        const int error = errno;
+        rulesInForce().onDiskOrder("rename", key(to), key(from));
+        errno = error;
+    }
+    if (result != 0 || !rulesInForce().nodeNumbersByName) return result;
     const std::lock_guard lock(cacheMutex());
     auto& nodes = nodesByName();
     const auto moved = nodes.find(key(from));
@@ -547,6 +552,20 @@ bool failsToFlush(const char* call, int fd) {
 
 int failingFlushCalls() { return flushCallsMade.load(); }
 
+namespace {
+
+// A flush that succeeded, told to the rules in force.
+int toldFlushed(const char* call, int fd, int result) {
+    const auto& told = rulesInForce().onDiskOrder;
+    if (result != 0 || !told) return result;
+    const int error = errno;
+    told(call, nameOfOpenFile(fd), {});
+    errno = error;
+    return result;
+}
+
+}  // namespace
+
 extern "C" int fsync(int fd) {
     holdIfHung("fsync", fd);
     if (failsToFlush("fsync", fd)) return -1;
@@ -554,13 +573,14 @@ extern "C" int fsync(int fd) {
         errno = rulesInForce().fsyncError;
         return -1;
     }
-    return static_cast<int>(::syscall(SYS_fsync, fd));
+    return toldFlushed("fsync", fd, static_cast<int>(::syscall(SYS_fsync, fd)));
 }
 
 extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned int flags) {
     holdIfHung("sync_file_range", fd);
     if (failsToFlush("sync_file_range", fd)) return -1;
-    return static_cast<int>(::syscall(SYS_sync_file_range, fd, offset, count, flags));
+    return toldFlushed("sync_file_range", fd,
+                       static_cast<int>(::syscall(SYS_sync_file_range, fd, offset, count, flags)));
 }
 
 namespace {
@@ -631,7 +651,7 @@ extern "C" int fdatasync(int fd) {
         errno = rulesInForce().fsyncError;
         return -1;
     }
-    return static_cast<int>(::syscall(SYS_fdatasync, fd));
+    return toldFlushed("fdatasync", fd, static_cast<int>(::syscall(SYS_fdatasync, fd)));
 }
 
 extern "C" int link(const char* from, const char* to) noexcept {

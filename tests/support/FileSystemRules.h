@@ -134,6 +134,13 @@ struct FileSystemRules {
         std::vector<std::string> replaced;
         int error = 0;
     } failingChanges = {};
+    // Called after each flush and each rename that succeeded, with the call
+    // ("sync_file_range", "fsync", "fdatasync" or "rename"), the absolute
+    // name of the file or folder flushed or of the new name, and a rename's
+    // old name (empty for a flush): a test sees in what order files and
+    // their names reach the disk. It must make none of the calls above.
+    std::function<void(std::string_view call, const std::string& path, const std::string& from)>
+        onDiskOrder = {};
 };
 
 // How many calls of the failing flush of the rules in force were made so far.
