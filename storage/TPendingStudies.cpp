@@ -37,6 +37,8 @@ constexpr std::string_view kStoredNote = "stored ";
 // The lines after the stamp that say what the change is, and where.
 constexpr std::string_view kClaimLine = "claim ";
 constexpr std::string_view kRemovalLine = "removal";
+// Last, after "removal": the removal of the study's record not confirmed.
+constexpr std::string_view kUnconfirmedLine = "unconfirmed";
 constexpr std::string_view kHostLine = "host ";
 constexpr std::string_view kMachineLine = "machine ";
 
@@ -92,6 +94,7 @@ struct Meaning {
     // The computer of the process that wrote it; none in marks of earlier
     // versions and in empty ones.
     std::optional<platform::Computer> computer;
+    bool unconfirmed = false;
 };
 
 Meaning meaningOf(std::string_view text) {
@@ -103,6 +106,7 @@ Meaning meaningOf(std::string_view text) {
     platform::Computer computer;
     for (const std::string_view line : lines) {
         if (line == kRemovalLine) meaning.removal = true;
+        if (line == kUnconfirmedLine) meaning.unconfirmed = true;
         if (line.starts_with(kHostLine)) computer.host = line.substr(kHostLine.size());
         if (line.starts_with(kMachineLine)) computer.machine = line.substr(kMachineLine.size());
     }
@@ -120,7 +124,15 @@ std::string markText(const Meaning& meaning, const std::string& nonce) {
     text += "\n" + std::string(kHostLine) + computer.host;
     text += "\n" + std::string(kMachineLine) + computer.machine;
     if (meaning.removal) text += "\n" + std::string(kRemovalLine);
+    if (meaning.unconfirmed) text += "\n" + std::string(kUnconfirmedLine);
     return text;
+}
+
+// The text of that mark once the removal of its study's record is
+// confirmed.
+std::string confirmedText(Meaning meaning, const std::string& nonce) {
+    meaning.unconfirmed = false;
+    return markText(meaning, nonce);
 }
 
 // Whether the mark's text names a process of another computer, whose end
@@ -215,12 +227,14 @@ bool TPendingStudies::claim(int number) { return claimMarked(number, false); }
 // left, of this process too (an earlier database object's), is not.
 bool TPendingStudies::claimMarked(int number, bool removal) {
     const std::string nonce = newNonce();
-    const std::string text = markText({std::nullopt, removal, std::nullopt}, nonce);
+    const Meaning meaning{std::nullopt, removal, std::nullopt, removal};
+    const std::string text = markText(meaning, nonce);
     const bool claimed = writeMark([&] {
         return platform::writeNewFileAtomically(markOf(number), text) ||
                textOf(markOf(number)) == text;
     });
     if (claimed) hold(number, nonce, removal);
+    if (claimed && removal) unconfirmed[number] = confirmedText(meaning, nonce);
     return claimed;
 }
 
@@ -257,11 +271,25 @@ bool TPendingStudies::marksRemoval(int number) const {
     return text && meaningOf(*text).removal;
 }
 
+bool TPendingStudies::marksUnconfirmedRemoval(int number) const {
+    const std::optional<std::string> text = textOf(markOf(number));
+    return text && meaningOf(*text).unconfirmed;
+}
+
+void TPendingStudies::confirmRemoval(int number) {
+    const auto confirmed = unconfirmed.find(number);
+    if (confirmed == unconfirmed.end()) return;
+    platform::writeFileAtomically(markOf(number), confirmed->second);
+    unconfirmed.erase(confirmed);
+}
+
 // A mark no running process holds is a change cut short, or a study a start
 // kept in doubt: the removal makes it its own. One whose record goes first
 // keeps what the mark says (its note of a stored study, that it is a
-// removal), so that, refused before the record went, it leaves the study to
-// be judged as it was; one whose files go first says nothing of it, so that,
+// removal) and says its record's removal unconfirmed, so that, refused
+// before the record went, it leaves the study to be judged as it was, even
+// when the refused rewrite is made late; one whose files go first says
+// nothing of it, so that,
 // cut short, it is finished by the next open. Where the stamp cannot be
 // written for a removal whose files go first (a full drive) the mark is
 // made empty, which needs no space and names no owner, as claimEmpty does.
@@ -288,7 +316,8 @@ void TPendingStudies::takeOver(int number, bool filesFirst) {
             number, platform::translate("El estudio %s no se puede borrar ahora: otro programa "
                                         "lo está cambiando. Vuelva a intentarlo cuando ese "
                                         "programa termine."));
-    const Meaning meaning = filesFirst ? Meaning{} : meaningOf(*text);
+    Meaning meaning = filesFirst ? Meaning{} : meaningOf(*text);
+    meaning.unconfirmed = !filesFirst;
     const std::string nonce = newNonce();
     try {
         platform::writeFileAtomically(mark, markText(meaning, nonce));
@@ -302,6 +331,7 @@ void TPendingStudies::takeOver(int number, bool filesFirst) {
     }
     hold(number, nonce, meaning.removal);
     if (meaning.note) noted.insert(number);
+    if (meaning.unconfirmed) unconfirmed[number] = confirmedText(meaning, nonce);
 }
 
 bool TPendingStudies::claimEmpty(int number) {
@@ -369,7 +399,8 @@ TPendingStudies::StoredNote TPendingStudies::storedNote(int number) const {
 // study half removed that the next open would keep: the mark is cut to its
 // stamp first.
 void TPendingStudies::cutToStamp(int number) {
-    if (!noted.contains(number) && !removals.contains(number)) return;
+    if (!noted.contains(number) && !removals.contains(number) && !unconfirmed.contains(number))
+        return;
     const std::error_code cut = platform::truncateFile(
         markOf(number), static_cast<long long>(platform::currentProcessStamp().size()));
     if (cut)
@@ -377,6 +408,7 @@ void TPendingStudies::cutToStamp(int number) {
                               cut.value(), markOf(number));
     noted.erase(number);
     removals.erase(number);
+    unconfirmed.erase(number);
 }
 
 void TPendingStudies::end(int number) {
@@ -385,6 +417,7 @@ void TPendingStudies::end(int number) {
         held.erase(number);
         noted.erase(number);
         removals.erase(number);
+        unconfirmed.erase(number);
     }
     removeEmptyStaging();
 }

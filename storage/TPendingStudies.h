@@ -16,7 +16,9 @@
 // boot), the lines after it what the change is ("stored <bytes>", always the
 // second line when there, see noteStored; "claim <nonce>", drawn by the
 // claim that wrote the mark, which alone tells it its own; "removal", a
-// deletion of a study that no change held, see beginRemoval; "host <name>"
+// deletion of a study that no change held, see beginRemoval; "unconfirmed",
+// always last, a deletion whose removal of the study's record is not
+// confirmed, see confirmRemoval; "host <name>"
 // and "machine <id>", its computer, platform::thisComputer). A mark is only
 // ever made where none is, so of two programs on one folder only one changes
 // a number, and neither writes over nor removes the other's mark; only a
@@ -32,7 +34,9 @@
 // (noteStored) and whose files prove it whole (TStoredStudyCheck), one whose
 // mark says it was being deleted and that is still listed (the deletion never
 // got past the record, which goes first: it was refused, and the study is
-// whole), and one whose mark or files cannot be read, which stays marked for
+// whole), or listed no more while the mark says that removal unconfirmed
+// (listed again: its refused rewrite was made late), and one whose mark or
+// files cannot be read, which stays marked for
 // a later open to judge: a study is either registered with its files, or
 // gone, and a doubt deletes nothing: such a study goes only when its user
 // deletes it. Marks of earlier versions (a bare stamp, a stamp and its note,
@@ -52,9 +56,11 @@ public:
     // claim leaves no staging folder of its own behind.
     bool claim(int number);
     // The mark of a removal. One whose study's record goes first says so
-    // ("removal"): a start that finds it with the record still listed keeps
-    // the study, since the deletion then removed nothing, and one that
-    // finds the record gone finishes the removal. One whose files go first
+    // ("removal"), and that the record's removal is not confirmed
+    // ("unconfirmed", see confirmRemoval): a start that finds it with the
+    // record still listed keeps the study, since the deletion then removed
+    // nothing, and one that finds the record gone finishes the removal
+    // once it is confirmed. One whose files go first
     // (`filesFirst`: a drive too full for the table rewrites) says nothing of
     // it and is finished by the next open whatever it finds, and it must go
     // through on a full disk: when the stamp cannot be written the mark is
@@ -67,8 +73,9 @@ public:
     // its note of a stored study taken off first (a cut, which needs no
     // space either). A mark no running process holds (a change cut short, a
     // study a start kept in doubt) is taken over the same way, with what it
-    // says kept for a removal whose record goes first: that removal refused,
-    // the study is judged as before. Throws EHolterError, translated and
+    // says kept, and its record's removal unconfirmed, for a removal whose
+    // record goes first: that removal refused, the study is judged as
+    // before. Throws EHolterError, translated and
     // naming the study by its number, when a running process holds the
     // number's mark (another program changes the study), a process of
     // another computer does (named by its host), or that mark cannot be
@@ -79,6 +86,19 @@ public:
     // Whether the mark of `number` says a removal whose record goes first
     // (beginRemoval); false too when it cannot be read.
     bool marksRemoval(int number) const;
+    // The removal whose record goes first has seen its record's rewrite
+    // done: its mark no longer says "unconfirmed". Until then a start that
+    // finds the record gone lists the study again: its rewrite was refused
+    // and made late all the same (a network folder that performs a rename
+    // after the program gave it up), or the process died as it was done,
+    // and no one was told the study deleted. Written whole before the
+    // removal goes on (nothing of the study is removed before the mark says
+    // so); does nothing for a mark that does not say it. Throws
+    // EHolterError("error writing file: <mark>") with the mark as it was.
+    void confirmRemoval(int number);
+    // Whether the mark of `number` says its record's removal unconfirmed;
+    // false too when it cannot be read.
+    bool marksUnconfirmedRemoval(int number) const;
     // Notes in this object's mark of `number` that the study's recording is
     // whole at `recordingBytes` bytes: written before the records that make
     // the study stored, so that a process dying after them leaves a study
@@ -151,4 +171,7 @@ private:
                                       // the nonce of the claim of each
     std::set<int> noted;              // held marks that note a stored study
     std::set<int> removals;           // held marks of removals whose record goes first
+    // Held marks that say their record's removal unconfirmed, and their
+    // text once it is.
+    std::map<int, std::string> unconfirmed;
 };

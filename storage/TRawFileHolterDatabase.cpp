@@ -238,6 +238,9 @@ void TRawFileHolterDatabase::loadTables() {
 void TRawFileHolterDatabase::takeBackInterruptedChanges() {
     const TStoredStudyCheck stored(rootFolder, studyTable, pending);
     for (const int number : pending.abandoned()) {
+        if (pending.marksUnconfirmedRemoval(number) && !isListed(number) &&
+            !relistUndeletedStudy(number))
+            continue;
         if (pending.marksRemoval(number)) {
             if (isListed(number))
                 keepUndeletedStudy(number);
@@ -296,6 +299,30 @@ void TRawFileHolterDatabase::keepUndeletedStudy(int number) {
                                         "record and is kept");
 }
 
+// A deletion whose record's removal was never confirmed told no one the
+// study deleted: its table rewrite was refused and made late all the same
+// (a network folder that performs a rename after the program gave it up),
+// or its process died as the rewrite was done. Nothing else of the study
+// was removed: it is listed again from its document, with its patient, and
+// judged then as a study listed. A document that cannot be read, or names
+// another study, keeps the study as it is, unlisted and marked, for a later
+// start: false.
+bool TRawFileHolterDatabase::relistUndeletedStudy(int number) {
+    const fs::path document = studyFilePath(number, "study");
+    StudyData record;
+    if (!::readStudyFile(document, record) || record.id != number) {
+        leaveInDoubt(number, "its record is gone from STUDIES and its document " +
+                                 document.string() + " cannot be read as its own");
+        return false;
+    }
+    studyTable.store(record);
+    keepPatientOf(number);
+    platform::logWarning("storage", "study " + platform::formatInt(number) +
+                                        " was left unlisted by a deletion never confirmed and "
+                                        "is listed again");
+    return true;
+}
+
 bool TRawFileHolterDatabase::isListed(int number) const {
     const auto& records = studyTable.records();
     return std::any_of(records.begin(), records.end(),
@@ -305,16 +332,20 @@ bool TRawFileHolterDatabase::isListed(int number) const {
 // The save stores the patient after the study: a process that died between
 // the two leaves the patient its recording's header names.
 void TRawFileHolterDatabase::keepStoredStudy(int number) {
+    keepPatientOf(number);
+    pending.end(number);
+    platform::logWarning("storage", "study " + platform::formatInt(number) +
+                                        " was stored whole before its change was cut short and "
+                                        "is kept");
+}
+
+void TRawFileHolterDatabase::keepPatientOf(int number) {
     PatientData patient;
     if (!patientTable.findPatient(number, patient) &&
         TSignalFileHeaderReader::readPatient(studyFilePath(number, "ecg"), patient)) {
         patient.id = number;
         patientTable.appendPatient(patient);
     }
-    pending.end(number);
-    platform::logWarning("storage", "study " + platform::formatInt(number) +
-                                        " was stored whole before its change was cut short and "
-                                        "is kept");
 }
 
 fs::path TRawFileHolterDatabase::studyFilePath(int number, std::string_view extension) const {
@@ -525,7 +556,7 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
     // registered study without its files; only a disk too full for the two
     // table rewrites has the study's files go first to make the room. Under
     // the mark, which needs no space, a deletion cut short either way is
-    // finished by the next open.
+    // finished by the next open, once its record's removal is confirmed.
     const bool freeFirst = freeSpace() < tableRewriteRoom();
     beginRemovalOnAnyDisk(number, freeFirst);
     deletionRemovedAny = freeFirst;
@@ -535,15 +566,20 @@ void TRawFileHolterDatabase::deleteStudy(int number) {
         stored.erase(number);
         pending.removeFiles(number);
     }
+    bool recordGone = false;
     try {
         studyTable.remove(number);
+        recordGone = true;
+        stored.erase(number);
+        deletionRemovedAny = true;
+        // Until its mark says the record's removal is confirmed, the next
+        // open lists the study again: a rewrite refused may still be made.
+        pending.confirmRemoval(number);
     } catch (...) {
-        if (!freeFirst) endRefusedRemoval(number);
+        if (!freeFirst && !recordGone) endRefusedRemoval(number);
         if (!changedHere && pending.holds(number)) toldDeletions.insert(number);
         throw;
     }
-    stored.erase(number);
-    deletionRemovedAny = true;
     tidyDeletedStudy(number);
     if (!changedHere && pending.holds(number)) toldDeletions.insert(number);
 }

@@ -127,14 +127,21 @@ public:
     // Unless the study is open: deletes its study record, its files
     // (missing ones passed over) and its patient record, rewriting both
     // tables, all under a removal mark (TPendingStudies) that a full disk
-    // does not stop: a deletion cut short is finished by the next open. On a
-    // disk too full for the table rewrites the files go first. A deletion
-    // whose record goes first and that fails before the record is gone
-    // throws and has removed nothing, and nothing removes the study later
-    // for it: a mark it cannot remove tells the next open to keep the study.
-    // Once the record is gone the deletion is done and throws nothing: what
-    // it could not tidy (files, the patient record) stays under its mark for
-    // the next open to finish, and lastDeletionLeftText says so.
+    // does not stop: a deletion cut short once its record's removal is
+    // confirmed (below) is finished by the next open. On a disk too full
+    // for the table rewrites the files go first. A deletion whose record
+    // goes first and that fails before the record is gone throws and has
+    // removed nothing, and nothing removes the study later for it: a mark
+    // it cannot remove tells the next open to keep the study, listed again
+    // should the refused rewrite of the table be made late (a network
+    // folder that performs it after the program gave it up). Its mark says
+    // so until the record's removal is confirmed there
+    // (TPendingStudies::confirmRemoval): a confirmation that fails throws
+    // with the record gone and the study whole, for the next open to list
+    // again. Once the record is gone and confirmed the deletion is done and
+    // throws nothing: what it could not tidy (files, the patient record)
+    // stays under its mark for the next open to finish, and
+    // lastDeletionLeftText says so.
     void deleteStudy(int number) override;
     bool lastDeletionRemovedAny() const override { return deletionRemovedAny; }
     std::string lastDeletionLeftText() const override;
@@ -326,6 +333,8 @@ private:
     bool isListed(int number) const;
     void tidyDeletedStudy(int number);
     void endRefusedRemoval(int number);
+    bool relistUndeletedStudy(int number);
+    void keepPatientOf(int number);
     void refuseLeftStudy(int number);
     bool leftUnfinished(int number);
     void noteIfStored(int number);

@@ -34,9 +34,11 @@
 #include "platform/Log.h"
 #include "platform/files/DriveFull.h"
 #include "platform/files/ProcessStamp.h"
+#include "platform/refusals/FolderRefusals.h"
 #include "platform/text/Translation.h"
 #include "storage/TPendingStudies.h"
 #include "storage/TRawFileHolterDatabase.h"
+#include "storage/TStudyTable.h"
 #include "tests/storage/support/KilledRoads.h"
 #include "tests/support/ActingComputer.h"
 #include "tests/support/ChildProcess.h"
@@ -747,6 +749,95 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedDeletion{"StudyInDoubtMarkRemovalFails", true, EIO},
                       RefusedDeletion{"StudyInDoubtOnAFolderReconnecting", true, ENOTCONN}),
     [](const ::testing::TestParamInfo<RefusedDeletion>& info) {
+        return std::string(info.param.name);
+    });
+
+// A deletion told refused whose record is gone all the same: its table's
+// rewrite left unanswered past the bound and then made by the folder (a
+// network folder performing the rename after the program gave it up), or
+// made while the mark could not say so (the mark's rewrite failing). Its
+// mark still says its record's removal unconfirmed: the next start lists
+// the study again, whole, with its patient and its files as they were; also
+// a study a start had kept in doubt, whose mark the deletion took over.
+struct UnconfirmedDeletion {
+    const char* name;
+    bool inDoubt;
+    bool madeLate;  // else the mark's confirmation fails
+};
+
+void PrintTo(const UnconfirmedDeletion& row, std::ostream* out) { *out << row.name; }
+
+class UnconfirmedDeletionTest : public DatabaseRecoveryTest,
+                                public ::testing::WithParamInterface<UnconfirmedDeletion> {
+protected:
+    // The deletion with the rename onto STUDIES held by the folder until
+    // the deletion was refused, and made then.
+    void refuseAndMakeLate(TRawFileHolterDatabase& db, int number) {
+        const RoutedHolding held(folder);
+        HungFolder hung(folder, [](std::string_view call, const fs::path& path) {
+            return call == "rename" && path.filename() == "STUDIES";
+        });
+        try {
+            const BoundLeaving bound;
+            db.deleteStudy(number);
+            ADD_FAILURE() << "deleted";
+        } catch (const platform::EFolderUnreachable& refusal) {
+            EXPECT_EQ(refusal.inFlight().filename(), "STUDIES");
+        }
+        EXPECT_EQ(hung.callsHeld(), 1);
+        EXPECT_FALSE(db.lastDeletionRemovedAny());
+        EXPECT_TRUE(listedRecord(db, number).has_value());
+        hung.answer();
+        EXPECT_TRUE(abandonedCallsReturned());
+    }
+    void failTheConfirmation(TRawFileHolterDatabase& db, int number) {
+        const ScopedFileSystemRules rules(failingChangesOf({}, {"00000002.pending"}, EIO));
+        EXPECT_THROW(db.deleteStudy(number), EHolterError);
+        EXPECT_TRUE(db.lastDeletionRemovedAny());
+    }
+};
+
+TEST_P(UnconfirmedDeletionTest, IsListedAgainWholeByTheNextStart) {
+    const int number = storeTwoStudiesMarkedIf(folder, GetParam().inDoubt);
+    const auto files = filesOfStudy(number);
+    {
+        std::optional<TRawFileHolterDatabase> db;
+        {
+            FileSystemRules unread;
+            if (GetParam().inDoubt) unread = failingOpensOf("00000002.study", EIO);
+            const ScopedFileSystemRules rules(unread);
+            db.emplace();
+        }
+        if (GetParam().madeLate)
+            refuseAndMakeLate(*db, number);
+        else
+            failTheConfirmation(*db, number);
+        EXPECT_TRUE(db->takeStudiesLeftForNextStart().empty());
+        EXPECT_TRUE(filesOfStudy(number) == files);
+    }
+    TStudyTable written(folder);
+    written.loadStudyTable();
+    ASSERT_FALSE(std::any_of(written.records().begin(), written.records().end(),
+                             [number](const StudyData& record) { return record.id == number; }))
+        << "the record is gone from the table";
+    endThisProcessesMarks(folder / "temp");
+
+    TRawFileHolterDatabase next;
+    EXPECT_FALSE(fs::exists(folder / "temp"));
+    EXPECT_TRUE(listedRecord(next, number).has_value());
+    EXPECT_TRUE(filesOfStudy(number) == files);
+    PatientData patient;
+    EXPECT_TRUE(next.findPatient(number, patient));
+    expectStoredWhole(next, number);
+    expectConsistent(GetParam().name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deletions, UnconfirmedDeletionTest,
+    ::testing::Values(UnconfirmedDeletion{"RewriteRefusedAndMadeLate", false, true},
+                      UnconfirmedDeletion{"StudyInDoubtRewriteRefusedAndMadeLate", true, true},
+                      UnconfirmedDeletion{"ConfirmationFails", false, false}),
+    [](const ::testing::TestParamInfo<UnconfirmedDeletion>& info) {
         return std::string(info.param.name);
     });
 
