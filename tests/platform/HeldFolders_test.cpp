@@ -28,8 +28,10 @@
 #include "platform/files/FileWrites.h"
 #include "platform/files/Folders.h"
 #include "platform/files/IniFile.h"
+#include "tests/support/AnsweringFolder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
+#include "tests/support/FolderPaces.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/NetworkFolder.h"
 #include "tests/support/RetryingCall.h"
@@ -304,12 +306,12 @@ TEST(HeldFolders, AWriteThatWaitsForTheHoldsAnswerTellsTheWatcher) {
 
 // A holder whose look is made on a thread of its own, whose requests the
 // folder answers every 50 ms (a share answering slowly) or leaves
-// unanswered, until the test lets the look end.
+// unanswered, until the test ends the look.
 class LookingHolder : public HangingHolder {
 public:
     explicit LookingHolder(bool answering) : answering(answering) {}
     ~LookingHolder() override {
-        release();
+        endLook();
         if (looker.joinable()) looker.join();
     }
     Answer answer(std::chrono::steady_clock::time_point until) override {
@@ -317,24 +319,24 @@ public:
         return HangingHolder::answer(until);
     }
     const std::atomic<pid_t>* lookingThread() const override { return &thread; }
+    void endLook() {
+        requests.stop();
+        release();
+    }
 
 private:
-    // Each request answered wakes the looking thread.
     void look() {
         thread.store(::gettid());
-        std::unique_lock lock(guard);
-        while (!released) {
-            if (!answering) {
-                ended.wait(lock, [this] { return released; });
-                break;
-            }
-            lock.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            lock.lock();
+        if (answering) {
+            requests();
+            return;
         }
+        std::unique_lock lock(guard);
+        ended.wait(lock, [this] { return released; });
     }
 
     const bool answering;
+    const AnsweringFolder requests{std::chrono::milliseconds(50), 4};
     std::atomic<pid_t> thread{0};
     std::thread looker;
 };
@@ -356,7 +358,7 @@ TEST(HeldFolders, AWaitForALookIsToldUnansweredOnlyWhileItsRequestsAre) {
             if (wait == FolderWait::Over) return;
             told.push_back(wait);
             if (told.size() >= 3 && (answering || wait == FolderWait::Unanswered))
-                holder->release();
+                holder->endLook();
         });
         platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
         platform::heldFolders::setWaitWatcher({});
@@ -371,8 +373,8 @@ TEST(HeldFolders, AWaitForALookIsToldUnansweredOnlyWhileItsRequestsAre) {
 }
 
 // A holder whose look is made on a thread of its own that wakes now and then
-// without an answer (a hard mount's call retrying on its own timeout; here
-// every ten lateAnswers), and tells once `retrying` ends.
+// without an answer (a hard mount's call retrying on its own timeout), and
+// tells once `retrying` ends.
 class RetryingHolder : public HangingHolder {
 public:
     explicit RetryingHolder(RetryingCall retrying) : retrying(std::move(retrying)) {}
@@ -389,10 +391,7 @@ public:
             });
         return HangingHolder::answer(until);
     }
-    // lateAnswer is a tenth of a second.
-    std::chrono::milliseconds answerWait() const override {
-        return std::chrono::milliseconds(1500);
-    }
+    std::chrono::milliseconds answerWait() const override { return kWakingBound; }
     const std::atomic<pid_t>* lookingThread() const override { return &thread; }
 
 private:
@@ -401,26 +400,27 @@ private:
     std::thread looker;
 };
 
-// A write waiting for a look whose thread wakes only unanswered is a folder
-// that does not answer: told so, and refused once the look's silence has
-// used lateAnswer and the bound, whatever the wakes.
+// A write waiting for a look whose thread wakes, however often, without an
+// answer is a folder that does not answer: told so, and refused once the
+// look's silence has used lateAnswer and the bound, whatever the wakes.
 TEST(HeldFolders, AWaitForALookWhoseThreadWakesOnlyUnansweredIsRefusedWithinTheBound) {
     using platform::heldFolders::FolderWait;
-    const TempFolder temp;
-    const fs::path folder = temp / "database";
-    // Twenty turns: a wait that never ends is a failure, not a hang.
-    addNetworkFolder(folder,
-                     std::make_shared<RetryingHolder>(RetryingCall(std::chrono::seconds(1), 20)));
-    std::vector<FolderWait> told;
-    platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
-        if (wait != FolderWait::Over) told.push_back(wait);
-    });
-    EXPECT_THROW(platform::heldFolders::checkBeforeWriting(folder / "STUDIES"),
-                 platform::EFolderUnreachable);
-    platform::heldFolders::setWaitWatcher({});
-    platform::heldFolders::remove(folder);
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
+    for (const FolderPace& pace : wakingUnanswered()) {
+        SCOPED_TRACE(pace.name);
+        const TempFolder temp;
+        const fs::path folder = temp / "database";
+        addNetworkFolder(folder, std::make_shared<RetryingHolder>(retryingAt(pace)));
+        std::vector<FolderWait> told;
+        platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+            if (wait != FolderWait::Over) told.push_back(wait);
+        });
+        EXPECT_THROW(platform::heldFolders::checkBeforeWriting(folder / "STUDIES"),
+                     platform::EFolderUnreachable);
+        platform::heldFolders::setWaitWatcher({});
+        platform::heldFolders::remove(folder);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
+    }
 }
 
 // A signal that comes while a write waits for a hold that does not answer

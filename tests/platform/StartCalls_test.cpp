@@ -16,6 +16,8 @@
 #include "platform/door/WriteOperation.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/StartDriveWatch.h"
+#include "tests/support/AnsweringFolder.h"
+#include "tests/support/FolderPaces.h"
 #include "tests/support/Gate.h"
 #include "tests/support/RetryingCall.h"
 #include "tests/support/ScopedEnv.h"
@@ -162,19 +164,17 @@ TEST(StartCalls, ACallWhoseRequestsAreAnsweredIsToldAsSlowNotAsUnanswered) {
                           Case{"a request unanswered", false, FolderWait::Unanswered}}) {
         SCOPED_TRACE(c.name);
         const auto gate = std::make_shared<Gate>();
-        const auto enough = std::make_shared<std::atomic<bool>>(false);
+        const AnsweringFolder answering(50ms, 4);
         std::vector<FolderWait> told;
         const std::optional<bool> made = startCalls::make(
-            [gate, enough, answered = c.answered] {
+            [gate, answering, answered = c.answered] {
                 if (!answered) gate->pass();
-                // Each request answered wakes the thread that waits for it.
-                while (answered && !enough->load()) std::this_thread::sleep_for(50ms);
-                return true;
+                return !answered || answering();
             },
-            [&told, gate, enough](FolderWait wait) {
+            [&told, gate, answering](FolderWait wait) {
                 told.push_back(wait);
                 if (told.size() < 3) return;
-                enough->store(true);
+                answering.stop();
                 gate->enteredAndLetGo();
             });
         ASSERT_TRUE(made);
@@ -200,17 +200,12 @@ TEST(StartCalls, AFolderToldUnansweredIsToldSlowOnceItHasAnsweredAWhile) {
         if (wait == FolderWait::Unanswered) gate->enteredAndLetGo();
     });
     ASSERT_TRUE(silent);
-    const auto slowTold = std::make_shared<std::atomic<bool>>(false);
+    const AnsweringFolder answering(50ms, 4);
     std::vector<FolderWait> told;
-    const std::optional<bool> answered = startCalls::make(
-        [slowTold] {
-            // Each request answered wakes the thread that waits for it.
-            while (!slowTold->load()) std::this_thread::sleep_for(50ms);
-            return true;
-        },
-        [&told, slowTold](FolderWait wait) {
+    const std::optional<bool> answered =
+        startCalls::make(answering, [&told, answering](FolderWait wait) {
             told.push_back(wait);
-            if (wait == FolderWait::Slow) slowTold->store(true);
+            if (wait == FolderWait::Slow) answering.stop();
         });
     ASSERT_TRUE(answered);
     ASSERT_FALSE(told.empty());
@@ -249,24 +244,53 @@ TEST(StartCalls, AFolderThatStopsAnsweringMidStartIsGivenUpWithinTheBound) {
     EXPECT_TRUE(gate->enteredSoonAndLetGo());
 }
 
-// A start's call whose thread wakes now and then without an answer (a
-// hard mount's call retrying on its own timeout: a CIFS call sleeps 5 or
-// 10 s at a time, here five or ten lateAnswers) is a folder that does not
-// answer: told so, and given up once its silence reaches the bound,
-// whatever the wakes.
+// A start's call whose folder answers its requests, however slowly (a
+// hold made over a share that answers every request late, each answer
+// waking the call's thread inside its system call, or only at its end), is
+// told as a folder that answers slowly for as long as it lasts, and uses
+// none of the start's bound.
+TEST(StartCalls, ACallWhoseRequestsAreAnsweredGoesOnPastTheBound) {
+    using platform::heldFolders::FolderWait;
+    const StartPaceBound bound(kAnsweringBound);
+    for (const FolderPace& pace : answeringFolders()) {
+        SCOPED_TRACE(pace.name);
+        const platform::heldFolders::WriteOperation start;
+        const AnsweringFolder answering(pace.every, pace.requestsInACall);
+        std::vector<FolderWait> told;
+        // Told at most once a slice from lateAnswer on: 35 times is past
+        // the bound, were its waits counted.
+        const std::optional<bool> made =
+            startCalls::make(answering, [&told, answering](FolderWait wait) {
+                told.push_back(wait);
+                if (told.size() >= 35) answering.stop();
+            });
+        EXPECT_EQ(made, std::optional(true));
+        EXPECT_EQ(platform::heldFolders::WriteOperation::waitLeft(kAnsweringBound),
+                  std::chrono::steady_clock::duration(kAnsweringBound));
+        ASSERT_GE(told.size(), 35U);
+        EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
+            << ::testing::PrintToString(told);
+    }
+}
+
+// A start's call whose thread wakes, however often, without an answer is a
+// folder that does not answer: told so, and given up once its silence
+// reaches the bound, whatever the wakes.
 TEST(StartCalls, ACallWhoseThreadWakesOnlyUnansweredIsGivenUpWithinTheBound) {
     using platform::heldFolders::FolderWait;
-    // lateAnswer is a tenth of a second, the bound a second and a half.
-    const StartPaceBound bound(1500ms);
-    for (const std::chrono::milliseconds turn : {1000ms, 500ms}) {
-        SCOPED_TRACE(turn.count());
-        // Twenty turns: a wait that never ends is a failure, not a hang.
-        const RetryingCall retrying(turn, 20);
+    const StartPaceBound bound(kWakingBound);
+    for (const FolderPace& pace : wakingUnanswered()) {
+        SCOPED_TRACE(pace.name);
+        const platform::heldFolders::WriteOperation start;
+        const RetryingCall retrying = retryingAt(pace);
         std::vector<FolderWait> told;
         const std::optional<bool> made =
             startCalls::make(retrying, [&told](FolderWait wait) { told.push_back(wait); });
         retrying.stop();
         EXPECT_FALSE(made) << "waited for to its end";
+        // Given up once its silence reached the bound: all but a lateAnswer
+        // of it counted.
+        EXPECT_LE(platform::heldFolders::WriteOperation::waitLeft(kWakingBound), kWakingBound / 15);
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(told.back(), FolderWait::Unanswered) << ::testing::PrintToString(told);
     }

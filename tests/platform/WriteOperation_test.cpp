@@ -20,6 +20,8 @@
 #include "platform/door/HeldFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/Folders.h"
+#include "tests/support/AnsweringFolder.h"
+#include "tests/support/FolderPaces.h"
 #include "tests/support/Gate.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/NetworkFolder.h"
@@ -477,71 +479,56 @@ TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilTheFolderAnswe
     EXPECT_EQ(wordChanges(told), 2) << ::testing::PrintToString(told);
 }
 
-// A call of the door made of many requests, each answered however slowly (a
-// long read over a share that answers every request late), is told as a
-// folder that answers slowly for as long as it lasts, never as one that
-// does not answer: whether each answer wakes the door's thread, or only
-// every few of them (its thread asleep 2.5 lateAnswers at a time: a call
-// of the file system that waits for a few answers in a row), with a bound
-// of three seconds, lateAnswer a fifth of one.
+// A call of the door whose folder answers its requests, however slowly (a
+// long read over a share that answers every request late, each answer
+// waking the door's thread inside its system call, or only at its end), is
+// told as a folder that answers slowly for as long as it lasts, never as
+// one that does not answer, and uses none of the bound.
 TEST(WriteOperation, ADoorCallWhoseRequestsAreAnsweredIsToldAsSlow) {
-    struct Wakes {
-        const char* name;
-        std::chrono::milliseconds every;
-    };
-    const Wakes rows[] = {{"every request answered wakes it", 50ms},
-                          {"a wake every few answers", 500ms}};
-    for (const Wakes& row : rows) {
-        SCOPED_TRACE(row.name);
+    for (const FolderPace& pace : answeringFolders()) {
+        SCOPED_TRACE(pace.name);
         const TempFolder temp;
         const fs::path folder = madeFolder(temp / "database");
-        const RoutedHolding held(folder, 3s);
+        const RoutedHolding held(folder, kAnsweringBound);
+        const AnsweringFolder answering(pace.every, pace.requestsInACall);
         std::vector<FolderWait> told;
-        const auto enough = std::make_shared<std::atomic<bool>>(false);
         platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
             if (wait == FolderWait::Over) return;
             told.push_back(wait);
-            if (told.size() >= 3) enough->store(true);
+            // Told at most once a slice from lateAnswer on: 35 times is past
+            // the bound, were its waits counted.
+            if (told.size() >= 35) answering.stop();
         });
         {
             const WriteOperation reading;
-            EXPECT_EQ(platform::heldCalls::make(folder / "00000001.ecg",
-                                                [enough, every = row.every] {
-                                                    while (!enough->load())
-                                                        std::this_thread::sleep_for(every);
-                                                    return 1;
-                                                }),
-                      1);
+            EXPECT_NO_THROW(
+                EXPECT_TRUE(platform::heldCalls::make(folder / "00000001.ecg", answering)));
+            EXPECT_EQ(WriteOperation::waitLeft(kAnsweringBound), Clock::duration(kAnsweringBound));
         }
         platform::heldFolders::setWaitWatcher({});
-        ASSERT_GE(told.size(), 3U);
+        ASSERT_GE(told.size(), 35U);
         EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
             << ::testing::PrintToString(told);
     }
 }
 
-// A call of the door whose thread wakes now and then without an answer (a
-// hard mount's call retrying on its own timeout: a CIFS call sleeps 5 or
-// 10 s at a time, here five or ten lateAnswers) is a folder that does not
-// answer: told so, and refused once its silence has used lateAnswer and the
-// bound, whatever the wakes.
+// A call of the door whose thread wakes, however often, without an answer
+// is a folder that does not answer: told so, and refused once its silence
+// has used lateAnswer and the bound, whatever the wakes.
 TEST(WriteOperation, ACallWhoseThreadWakesOnlyUnansweredIsRefusedWithinTheBound) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
-    // lateAnswer is a tenth of a second, the bound a second and a half.
-    constexpr auto kBound = 1500ms;
-    const RoutedHolding held(folder, kBound);
-    for (const std::chrono::milliseconds turn : {1000ms, 500ms}) {
-        SCOPED_TRACE(turn.count());
+    const RoutedHolding held(folder, kWakingBound);
+    for (const FolderPace& pace : wakingUnanswered()) {
+        SCOPED_TRACE(pace.name);
         std::vector<FolderWait> told;
         recordWaits(told);
-        // Twenty turns: a wait that never ends is a failure, not a hang.
-        const RetryingCall retrying(turn, 20);
+        const RetryingCall retrying = retryingAt(pace);
         {
             const WriteOperation saving;
             EXPECT_THROW(platform::heldCalls::make(folder / "00000001.ecg", retrying),
                          platform::EFolderUnreachable);
-            EXPECT_EQ(WriteOperation::waitLeft(kBound), Clock::duration::zero());
+            EXPECT_EQ(WriteOperation::waitLeft(kWakingBound), Clock::duration::zero());
         }
         platform::heldFolders::setWaitWatcher({});
         retrying.stop();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+// A call to a folder that answers each of its requests `every` late, as the
+// call's thread lives it: made by calling the object, it sends requests in
+// system calls of `requestsInACall` each, one after another, until stopped
+// (then true; false where it could not begin). Each answer wakes the thread
+// inside its system call, which returns with its last request's answer, as
+// a long read over a slow share does. Copies share one call, so that it may
+// own itself on the thread that makes it.
+class AnsweringFolder {
+public:
+    AnsweringFolder(std::chrono::milliseconds every, int requestsInACall);
+
+    bool operator()() const;
+    void stop() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> state;
+};

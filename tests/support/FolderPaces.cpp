@@ -1,0 +1,30 @@
+#include "tests/support/FolderPaces.h"
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+std::span<const FolderPace> answeringFolders() {
+    static constexpr FolderPace rows[] = {
+        {"answered every 0.15 lateAnswers", 30ms, 8},
+        {"answered every 0.4 lateAnswers", 80ms, 4},
+        {"answered every 0.99 lateAnswers", 198ms, 3},
+        {"two lateAnswers a system call, its thread woken at its end", 400ms, 1},
+    };
+    return rows;
+}
+
+std::span<const FolderPace> wakingUnanswered() {
+    static constexpr FolderPace rows[] = {
+        {"woken every 0.2 lateAnswers", 20ms, 0},
+        {"woken every 2.5 lateAnswers", 250ms, 0},
+        {"woken every 3.5 lateAnswers", 350ms, 0},
+        {"woken every 10 lateAnswers", 1000ms, 0},
+    };
+    return rows;
+}
+
+RetryingCall retryingAt(const FolderPace& pace) {
+    return RetryingCall(pace.every,
+                        static_cast<int>(std::max<long long>(20, 20 * kWakingBound / pace.every)));
+}
