@@ -119,6 +119,8 @@ TEST(MountWatch, TheKernelsListTellsEachChange) {
     const fs::path other = temp / "other";
     fs::create_directories(drive);
     fs::create_directories(other);
+    // A container may refuse a mount namespace even to root.
+    constexpr int kNoNamespace = 99;
     enum class Change { None, Mount, TakeDown, MountOther };
     const struct {
         Change change;
@@ -136,7 +138,7 @@ TEST(MountWatch, TheKernelsListTellsEachChange) {
         // went otherwise, or 100 + the step whose change failed.
         if (::unshare(CLONE_NEWNS) != 0 ||
             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-            ::_exit(99);
+            ::_exit(kNoNamespace);
         MountWatch watch(MountTable("/"), drive);
         for (int step = 0; step < static_cast<int>(std::size(steps)); ++step) {
             const Change change = steps[step].change;
@@ -155,6 +157,7 @@ TEST(MountWatch, TheKernelsListTellsEachChange) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no mount namespace of its own here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
