@@ -83,6 +83,16 @@ void DatabaseFolder::rememberHeld(const HoldTalk& talk) {
     }
 }
 
+std::optional<fs::path> DatabaseFolder::realName(const HoldTalk& talk) const {
+    return startCalls::make(
+        [folder = folder] {
+            std::error_code error;
+            fs::path real = fs::weakly_canonical(folder, error);
+            return error ? folder : real;
+        },
+        forAnswer(talk));
+}
+
 // A table that cannot be looked at counts as there: the hold says why the
 // folder cannot be used.
 bool DatabaseFolder::holdsDatabase(const fs::path& folder, const std::vector<std::string>& files) {

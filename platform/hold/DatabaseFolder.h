@@ -64,6 +64,13 @@ public:
     // nothing.
     void rememberHeld(const HoldTalk& talk = {});
     bool usedBefore() const;
+    // The folder's name with its symbolic links resolved, as far as it is
+    // there (the rest kept as named; a name that cannot be resolved kept
+    // whole): the name the system's mounts know it by (StartDriveWatch).
+    // Looked up on the thread of the start's calls, `talk.waiting` told
+    // meanwhile; none when the folder gave no answer within the start's
+    // bound, or the start was given up.
+    std::optional<std::filesystem::path> realName(const HoldTalk& talk) const;
 
     const std::filesystem::path& path() const { return folder; }
 

@@ -532,7 +532,8 @@ DatabaseHold::Creation DatabaseHold::create() {
     if (!created) return Creation::Unanswered;
     const int fd = *created;
     if (fd < 0) return Creation::Again;
-    auto made = std::make_shared<OwnHold>(file(), fd, std::move(ownText));
+    // Its drive watched as the start watched it (the folder's real mount).
+    auto made = std::make_shared<OwnHold>(file(), fd, std::move(ownText), StartDriveWatch::drive());
     if (!made->confirm()) {
         if (made->loss()) return Creation::Again;
         letGoUnanswered(std::move(made), {});

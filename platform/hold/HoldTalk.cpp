@@ -107,7 +107,8 @@ HoldPace paceFromEnvironment() {
 // one bound in all and keep their words from one call to the next, and the
 // user gives it up as any other (heldFolders::WriteOperation::cancel). A
 // drive taken away while it waits for a call is told at once
-// (StartDriveWatch).
+// (StartDriveWatch): the drive the folder really lies on, its symbolic links
+// resolved by the start's first call.
 std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& folder,
                                                std::span<const std::string_view> files,
                                                const HoldTalk& talk) {
@@ -118,6 +119,8 @@ std::unique_ptr<DatabaseHold> takeDatabaseHold(const std::filesystem::path& fold
     HoldPace::set(paceFromEnvironment());
     DatabaseFolder place(folder, files);
     try {
+        if (const std::optional<std::filesystem::path> real = place.realName(talk))
+            StartDriveWatch::follow(*real);
         if (!place.readyToHold(talk)) return nullptr;
         hold = std::make_unique<DatabaseHold>(folder, DatabaseHold::kWaitLimit, std::ref(notices));
         while (hold->state() == DatabaseHold::State::HeldOnAnotherMachine ||

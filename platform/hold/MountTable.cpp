@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -16,9 +17,20 @@ namespace fs = std::filesystem;
 namespace platform {
 namespace {
 
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// The next field of `line` from `at` on, blanks before it skipped; empty at
+// the line's end.
+std::string_view nextField(std::string_view line, std::size_t& at) {
+    while (at < line.size() && blank(line[at])) ++at;
+    const std::size_t begin = at;
+    while (at < line.size() && !blank(line[at])) ++at;
+    return line.substr(begin, at - begin);
+}
+
 // Octal escapes ("\040" a space) as fstab and the kernel write blanks and
 // backslashes inside a field.
-std::string unescapeField(const std::string& field) {
+std::string unescapeField(std::string_view field) {
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
         const bool octal = field[i] == '\\' && i + 3 < field.size() &&
@@ -36,22 +48,40 @@ std::string unescapeField(const std::string& field) {
     return out;
 }
 
-// The mount points of a file in the format of fstab and /proc/self/mounts
-// ("what where type options ..."); nullopt when it cannot be read. Swap and
+// Calls `found` with each mount point of a text in the format of fstab and
+// /proc/self/mounts ("what where type options ..."), as written there
+// (escapes and all), until it answers true; whether one did. Swap and
 // entries mounted nowhere ("none", no absolute path) are no mount points.
-std::optional<std::vector<fs::path>> mountPoints(const fs::path& file) {
-    std::ifstream in(file);
-    if (!in) return std::nullopt;
-    std::vector<fs::path> points;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string what, where, type;
-        if (!(fields >> what) || what.front() == '#' || !(fields >> where)) continue;
-        fields >> type;
-        where = unescapeField(where);
-        if (type == "swap" || where.empty() || where.front() != '/') continue;
-        points.push_back(comparablePath(where));
+// One pass over the text, nothing copied: the kernel's list may hold
+// thousands of mounts, and a watch reads it again at each change.
+template <class Found>
+bool anyMountPoint(std::string_view text, const Found& found) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        std::size_t at = 0;
+        const std::string_view what = nextField(line, at);
+        if (what.empty() || what.front() == '#') continue;
+        const std::string_view where = nextField(line, at);
+        if (where.empty() || where.front() != '/' || nextField(line, at) == "swap") continue;
+        if (found(where)) return true;
     }
+    return false;
+}
+
+// The mount points of such a file, made comparable; nullopt when it cannot
+// be read.
+std::optional<std::vector<fs::path>> mountPoints(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    std::vector<fs::path> points;
+    anyMountPoint(text, [&points](std::string_view where) {
+        points.push_back(comparablePath(unescapeField(where)));
+        return false;
+    });
     return points;
 }
 
@@ -109,8 +139,19 @@ bool MountTable::mountedNow(const fs::path& point) const {
            std::find(mounted->begin(), mounted->end(), comparablePath(point)) != mounted->end();
 }
 
+fs::path MountTable::mountsFile() const { return root / "proc" / "self" / "mounts"; }
+
+// The point's name compared as it is written, unescaped only where it holds
+// an escape: most hold none.
+bool MountTable::lists(std::string_view text, const std::string& point) {
+    return anyMountPoint(text, [&point](std::string_view where) {
+        return where.find('\\') == std::string_view::npos ? where == point
+                                                          : unescapeField(where) == point;
+    });
+}
+
 std::optional<std::vector<fs::path>> MountTable::mountedPoints() const {
-    return mountPoints(root / "proc" / "self" / "mounts");
+    return mountPoints(mountsFile());
 }
 
 bool MountTable::unmountedListed(const fs::path& place,

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // What the system says about its drives, for a database folder about to be
@@ -35,6 +37,13 @@ public:
     std::optional<std::filesystem::path> mountedAbove(const std::filesystem::path& folder) const;
     // Whether `point` is mounted now; true when the mounts cannot be read.
     bool mountedNow(const std::filesystem::path& point) const;
+
+    // The file that lists the mounts now (`<root>/proc/self/mounts`).
+    std::filesystem::path mountsFile() const;
+    // Whether `text`, a list of mounts in the format of that file and of
+    // fstab, names `point` (absolute and normal, as the kernel writes a
+    // mount point) as a mount point. One pass, copying nothing.
+    static bool lists(std::string_view text, const std::string& point);
 
 private:
     std::optional<std::vector<std::filesystem::path>> mountedPoints() const;

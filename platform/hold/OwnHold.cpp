@@ -17,6 +17,7 @@
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/HoldSteps.h"
+#include "platform/hold/MountTable.h"
 
 namespace platform {
 namespace {
@@ -50,8 +51,12 @@ private:
 
 }  // namespace
 
-OwnHold::OwnHold(std::filesystem::path file, int fd, HoldOwner own)
-    : file(std::move(file)), fd(fd), own(std::move(own)) {}
+OwnHold::OwnHold(std::filesystem::path file, int fd, HoldOwner own,
+                 const std::optional<std::filesystem::path>& drive)
+    : file(std::move(file)),
+      fd(fd),
+      own(std::move(own)),
+      drive(drive ? std::make_unique<MountWatch>(MountTable::ofThisSystem(), *drive) : nullptr) {}
 
 // The looker may be held up inside a look at a hung mount: the end waits
 // for it, as the renewal's does.
@@ -66,6 +71,7 @@ OwnHold::~OwnHold() {
 }
 
 OwnHold::Answer OwnHold::answer(std::chrono::steady_clock::time_point until) {
+    lookAtDrive();
     if (confirmedRecently()) return Answer::Held;
     const auto lost = [this] { return lostAs.load(std::memory_order_acquire) >= 0; };
     std::unique_lock lock(asking);
@@ -124,8 +130,22 @@ std::optional<FolderLoss> OwnHold::loss() const {
     return static_cast<FolderLoss>(found);
 }
 
+// A question asked while a drive's flush holds the renewal up (a long save
+// onto a slow drive) is answered by the list of mounts at once: the looks
+// at the hold wait for that flush.
+void OwnHold::lookAtDrive() {
+    if (!drive || lostAs.load(std::memory_order_acquire) >= 0) return;
+    const MountWatch::Seen seen = drive->look(HoldPace::current().lossSpan);
+    driveMissing.store(seen != MountWatch::Seen::Mounted, std::memory_order_release);
+    if (seen != MountWatch::Seen::Gone) return;
+    logWarning("platform", "the drive " + drive->point().string() + " of the hold " +
+                               file.string() + " is no longer mounted");
+    lose(FolderLoss::Gone);
+}
+
 bool OwnHold::confirmedRecently() const {
     if (lostAs.load(std::memory_order_acquire) >= 0) return false;
+    if (driveMissing.load(std::memory_order_acquire)) return false;
     const std::int64_t until = confirmedUntil.load(std::memory_order_acquire);
     return until != 0 && bootClockNow() < until;
 }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "platform/door/HeldFolders.h"
 #include "platform/hold/HoldOwner.h"
+#include "platform/hold/MountWatch.h"
 
 namespace platform {
 
@@ -41,8 +43,15 @@ namespace platform {
 class OwnHold : public FolderHolder {
 public:
     // `file` the hold's name, `fd` the file created there (kept open and
-    // locked by this object, closed when it ends), `own` the text written.
-    OwnHold(std::filesystem::path file, int fd, HoldOwner own);
+    // locked by this object, closed when it ends), `own` the text written,
+    // `drive` the mount point of the drive the folder lies on (none on the
+    // system's own disk), watched in the system's list of mounts: a
+    // confirmation counts only while the drive is listed, and a drive missing
+    // from the list for HoldPace::lossSpan is the folder lost (Gone). So a
+    // drive taken down is found at the next answer asked, however recent the
+    // last confirmation and however long a renewal's flush takes.
+    OwnHold(std::filesystem::path file, int fd, HoldOwner own,
+            const std::optional<std::filesystem::path>& drive = std::nullopt);
     ~OwnHold() override;
     OwnHold(const OwnHold&) = delete;
     OwnHold& operator=(const OwnHold&) = delete;
@@ -82,6 +91,7 @@ private:
     };
 
     bool confirmedRecently() const;
+    void lookAtDrive();
     void lookWhileWanted();
     void tellWaiters();
     Answer lookAndRenew(bool renewing);
@@ -108,6 +118,10 @@ private:
     int waiting = 0;
     bool stopping = false;
     std::thread looker;
+    // The drive's mount point in the list of mounts, and whether the last
+    // look at it missed it.
+    const std::unique_ptr<MountWatch> drive;
+    std::atomic<bool> driveMissing{false};
     // Until when the hold counts as confirmed, the last look having found it
     // this program's own (CLOCK_BOOTTIME, ns; 0 never: lookAndRenew), and
     // why it is held no more (-1 while held; LetGo once let go, which

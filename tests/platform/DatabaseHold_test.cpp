@@ -1486,52 +1486,87 @@ TEST_F(DatabaseHoldTest, AStartGivenUpBetweenTwoCallsSendsTheFolderNothingMore) 
 
 // A start whose folder's drive is taken away while it waits for a call
 // there (a drive pulled out, its call held in the kernel by the device's
-// timeouts) is told so as soon as the system takes the drive down, not
-// once the folder's bound is used: at its first look at the folder, or at
-// the look at the drive once held (the hold let go of). It holds nothing
-// and leaves nothing.
+// timeouts) is told so as soon as the system has taken the drive down for
+// a while (lossSpan), not once the folder's bound is used: at its first
+// look at the folder, or at the look at the drive once held (the hold let
+// go of); the drive its folder really lies on, where the start is given a
+// symbolic link to it. It holds nothing and leaves nothing. A drive the
+// list of mounts misses only for a moment (an automounter mounting it
+// again) ends nothing: the start holds once the folder answers.
 TEST_F(DatabaseHoldTest, AStartWhoseDriveIsTakenAwayIsToldAtOnce) {
     using Clock = std::chrono::steady_clock;
-    platform::HoldPace pace = kTestPace;
-    pace.answerWait = 60s;
-    platform::HoldPace::set(pace);
     const fs::path place = fs::absolute(folder).lexically_normal();
+    const fs::path link = place.parent_path() / "link";
+    fs::create_directory_symlink(place, link);
     const fs::path mounts = temp.path() / "system" / "proc" / "self" / "mounts";
     fs::create_directories(mounts.parent_path());
     const std::string system = "/dev/sda1 / ext4 rw 0 0\n";
+    const std::string listing = system + "/dev/sdb1 " + place.string() + " exfat rw 0 0\n";
+    // The start's look through the link at where it leads, and nothing
+    // else of the folder's, is answered.
+    const HeldCalls throughTheLink = [link](std::string_view call, const fs::path& path) {
+        return !(call == "stat" && path == link);
+    };
     const struct {
         const char* waitingFor;
+        fs::path given;  // the folder the start is given
         HeldCalls held;
+        bool remounted;  // the drive listed again at the next look
     } cases[] = {
-        {"the first look", kEveryCall},
-        {"the look at the drive once held", lookAtTheDriveOnceHeld(place)},
+        {"the first look", place, kEveryCall, false},
+        {"the look at the drive once held", place, lookAtTheDriveOnceHeld(place), false},
+        {"the first look, through a symbolic link", link, throughTheLink, false},
+        {"the first look, the drive mounted again", place, kEveryCall, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.waitingFor);
-        writeWholeFile(mounts, system + "/dev/sdb1 " + place.string() + " exfat rw 0 0\n");
+        platform::HoldPace pace = kTestPace;
+        pace.answerWait = 60s;
+        // A drive mounted again is never missed for so long.
+        if (c.remounted) pace.lossSpan = 60s;
+        platform::HoldPace::set(pace);
+        writeWholeFile(mounts, listing);
         std::vector<std::string> told;
         std::optional<Clock::time_point> pulledAt;
         Clock::time_point ended;
+        std::unique_ptr<DatabaseHold> held;
         {
-            const HungFolder hung(folder, c.held);
+            HungFolder hung(c.given, c.held);
             platform::HoldTalk talk;
             talk.confirm = [](const std::string& question) {
                 ADD_FAILURE() << question;
                 return false;
             };
             talk.tell = [&told](const std::string& text) { told.push_back(text); };
+            // Each notice comes at a slice of the wait, before its look at
+            // the mounts: a drive mounted again is missed by one look.
+            int notices = 0;
             talk.waiting = [&](const std::string&) {
-                if (pulledAt) return;
-                writeWholeFile(mounts, system);
-                pulledAt = Clock::now();
+                ++notices;
+                if (!pulledAt) {
+                    writeWholeFile(mounts, system);
+                    pulledAt = Clock::now();
+                } else if (c.remounted && notices == 2) {
+                    writeWholeFile(mounts, listing);
+                } else if (c.remounted && notices == 3) {
+                    hung.answer();
+                }
             };
-            EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
+            held = platform::takeDatabaseHold(c.given, kTables, talk);
             ended = Clock::now();
             EXPECT_GT(hung.callsHeld(), 0) << "the folder held the call waited for";
         }
         ASSERT_TRUE(pulledAt) << "the start waited";
+        if (c.remounted) {
+            EXPECT_TRUE(held) << "held once the folder answered";
+            EXPECT_TRUE(told.empty()) << ::testing::PrintToString(told);
+            held.reset();
+            EXPECT_EQ(namesIn(folder), std::vector<std::string>{}) << "let go of";
+            continue;
+        }
+        EXPECT_FALSE(held);
         EXPECT_LT(ended - *pulledAt, 5s) << "told as the drive went, not at the bound";
-        EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::driveGoneText(place, place)});
+        EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::driveGoneText(c.given, place)});
         EXPECT_TRUE(namesIn(folder).empty()) << "nothing left";
         EXPECT_FALSE(platform::heldFolders::firstLost()) << "nothing left held";
     }

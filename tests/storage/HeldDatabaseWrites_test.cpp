@@ -7,14 +7,18 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/IArchiveProgress.h"
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/end/UnsavedWork.h"
+#include "platform/hold/HoldPace.h"
+#include "platform/hold/HoldTalk.h"
 #include "storage/TCreatedStudy.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TStudyArchive.h"
@@ -341,6 +345,80 @@ TEST(HeldDatabaseWrites, WhatARefusedRoadLeftIsTakenOutByTheNextOpen) {
             EXPECT_FALSE(next.findPatient(scene.done.closed + 1, patient));
             EXPECT_EQ(folderContentsBut(database, {"temp"}), folderContentsBut(before, {"temp"}));
         }
+    }
+}
+
+// The drive of a held folder taken down during an archive save into it (a
+// USB drive pulled out, which the system takes down) is told as the folder
+// lost at the save's next write past lossSpan, however recent the hold's
+// last confirmation: a renewal whose flush a long save holds up keeps it
+// recent for seconds, and the files open there may go on answering (a FUSE
+// drive taken down lazily). Nothing more is written, the archive is not put
+// in place. A drive the list of mounts misses for a moment (mounted again)
+// ends nothing: the archive is saved.
+TEST(HeldDatabaseWrites, ADriveTakenDownDuringAnArchiveSaveIsToldAtItsNextWrite) {
+    useTestTypeLabels();
+    using namespace std::chrono_literals;
+    for (const bool remounted : {false, true}) {
+        SCOPED_TRACE(remounted ? "mounted again" : "taken down");
+        const TempFolder temp;
+        const fs::path database = temp / "database";
+        const ScopedEnv dataDir("RERIDAVO_DATA_DIR", database.string());
+        const ScopedEnv configDir("RERIDAVO_CONFIG_DIR", (temp / "config").string());
+        const ScopedEnv systemRoot("RERIDAVO_SYSTEM_ROOT", (temp / "system").string());
+        const fs::path mounts = temp / "system" / "proc" / "self" / "mounts";
+        fs::create_directories(mounts.parent_path());
+        const std::string system = "/dev/sda1 / ext4 rw 0 0\n";
+        const std::string listing = system + "/dev/sdb1 " + database.string() + " exfat rw 0 0\n";
+        writeWholeFile(mounts, listing);
+        // No renewal during the test: the confirmation stays recent. A
+        // drive taken down is missed by two looks, however close; one
+        // mounted again is never missed for so long.
+        platform::HoldPace pace;
+        pace.renewal = 10min;
+        pace.lossSpan = remounted ? 10min : 0ms;
+        platform::HoldPace::set(pace);
+        std::unique_ptr<platform::DatabaseHold> hold =
+            platform::takeDatabaseHold(database, TRawFileHolterDatabase::kDatabaseFiles,
+                                       platform::HoldTalk::onStandardError());
+        ASSERT_TRUE(hold);
+        {
+            TRawFileHolterDatabase db;
+            const int study = makeClosedStudy(db, "Hecha");
+            struct : IArchiveProgress {
+                void archiveProgress(int percent) override {
+                    if (percent == 0) writeWholeFile(mounts, system);
+                    if (percent == 1 && remounted) writeWholeFile(mounts, listing);
+                }
+                fs::path mounts;
+                std::string system;
+                std::string listing;
+                bool remounted = false;
+            } pulling;
+            pulling.mounts = mounts;
+            pulling.system = system;
+            pulling.listing = listing;
+            pulling.remounted = remounted;
+            const fs::path archive = database / "copia.zip";
+            std::optional<platform::FolderLoss> refusedAs;
+            try {
+                db.saveArchive({std::to_string(study)}, archive.string(), &pulling);
+            } catch (const platform::EFolderNotHeld& refused) {
+                refusedAs = refused.loss();
+            }
+            const auto lost = platform::heldFolders::firstLost();
+            EXPECT_EQ(fs::exists(archive), remounted);
+            if (remounted) {
+                EXPECT_FALSE(refusedAs);
+                EXPECT_FALSE(lost);
+            } else {
+                EXPECT_EQ(refusedAs, platform::FolderLoss::Gone);
+                ASSERT_TRUE(lost);
+                EXPECT_EQ(lost->loss, platform::FolderLoss::Gone);
+            }
+        }
+        hold.reset();
+        platform::HoldPace::set({});
     }
 }
 
