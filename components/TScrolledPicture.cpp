@@ -1,6 +1,7 @@
 #include "components/TScrolledPicture.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
@@ -29,9 +30,15 @@ QSize TScrolledPicture::pictureSize() const {
     return orientation == Qt::Horizontal ? QSize(w, h - 20) : QSize(w - 20, h);
 }
 
+// Not while the picture is being drawn: it is resized once that drawing
+// is over, and drawn again.
 bool TScrolledPicture::syncBitmapSize() {
     const QSize wanted = pictureSize();
     if (bitmap.size() == wanted) return false;
+    if (drawing) {
+        redrawDue = true;
+        return false;
+    }
     if (orientation == Qt::Horizontal) {
         scroll->setGeometry(0, height() - 20, width(), 20);
     } else {
@@ -46,10 +53,26 @@ const QImage& TScrolledPicture::image() {
     return bitmap;
 }
 
+// A drawing asked for while one is under way (its reads wait on the
+// folder) begins none inside it: the picture is drawn again once that one
+// is over.
 void TScrolledPicture::updateGraphic() {
-    syncBitmapSize();
+    if (drawing) {
+        redrawDue = true;
+        return;
+    }
+    do {
+        redrawDue = false;
+        syncBitmapSize();
+        drawOnce();
+    } while (redrawDue);
+    update();
+}
+
+void TScrolledPicture::drawOnce() {
+    const QScopedValueRollback nested(drawing, true);
     try {
-        const platform::heldFolders::WriteOperation drawing;
+        const platform::heldFolders::WriteOperation operation;
         QPainter painter(&bitmap);
         drawPicture(painter, bitmap.rect());
         shownNotice.clear();
@@ -58,7 +81,6 @@ void TScrolledPicture::updateGraphic() {
         drawNotice();
         retry->start();
     }
-    update();
 }
 
 // Over whatever the drawing left before its read was refused.
@@ -70,7 +92,10 @@ void TScrolledPicture::drawNotice() {
                      qtText::toQString(shownNotice));
 }
 
+// A picture half drawn is not shown: the drawing asks for a paint once it
+// is over.
 void TScrolledPicture::paintEvent(QPaintEvent*) {
+    if (drawing) return;
     QPainter painter(this);
     painter.drawImage(0, 0, bitmap);
 }

@@ -20,7 +20,8 @@ class QTimer;
 // every second until its data can be read. Each drawing (a change, a
 // scroll, a retry) is one operation on the folder
 // (platform/door/WriteOperation.h): its reads share one bound, and the notice of
-// a folder that answers slowly is told by their waits together.
+// a folder that answers slowly is told by their waits together. No drawing
+// begins inside another: one asked for meanwhile is made after it.
 class TScrolledPicture : public QWidget {
 public:
     TScrolledPicture(Qt::Orientation orientation, QWidget* parent);
@@ -52,6 +53,8 @@ protected:
 
 private:
     bool syncBitmapSize();
+    // One drawing of the picture, or of the notice in its place.
+    void drawOnce();
     void drawNotice();
 
     Qt::Orientation orientation;
@@ -59,4 +62,8 @@ private:
     QScrollBar* scroll;
     QTimer* retry;
     std::string shownNotice;
+    // Whether the picture is being drawn now, and whether it is to be drawn
+    // again once that drawing is over.
+    bool drawing = false;
+    bool redrawDue = false;
 };

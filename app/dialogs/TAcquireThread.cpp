@@ -7,6 +7,7 @@
 
 #include "devices/TSource.h"
 #include "platform/Errors.h"
+#include "platform/qt/wait/ServedWait.h"
 
 TAcquireThread::TAcquireThread(std::shared_ptr<TSource> source, ErrorTexts texts,
                                platform::WorkerHandOff::Door handOff, Calls calls)
@@ -36,8 +37,11 @@ void TAcquireThread::run() {
         errorText = texts.unspecified;
         finished = false;
     }
-    // Its end taken, the worker is its taker's to delete.
-    if (!handOff.call(calls.ended)) deleteLater();
+    // Its end taken, the worker is its taker's to delete; dropped, the
+    // worker is deleted on the window's thread, never inside a wait there
+    // (its deletion waits for the last steps of this run).
+    if (!handOff.call(calls.ended))
+        platform::ServedWait::afterWaits(*this, [this] { delete this; });
 }
 
 bool TAcquireThread::keepsReading() { return !isInterruptionRequested() && source->hasMoreData(); }

@@ -20,8 +20,8 @@ class TSource;
 // worker still there. Started once. The end taken, the worker belongs to
 // whoever took it, who deletes it (waiting for the few steps of its run
 // left), so that the worker and its share of the source are gone when the
-// dialog is; an end dropped (the hand-off closed), the worker deletes itself
-// (deleteLater).
+// dialog is; an end dropped (the hand-off closed), the worker is deleted on
+// the window's thread once no wait is on there (ServedWait::afterWaits).
 //
 // Stopping: requestInterruption() ends the loop before the next read (a read
 // under way finishes first). abandon() is Abort: it cancels a pending source

@@ -188,9 +188,11 @@ bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
     return true;
 }
 
+// The notice is what the wait paints (platform::ServedWait).
 void THoldWaitNotice::putUp(const std::string& notice, QWidget* host) {
     if (host != nullptr) {
         openInside(*host, notice);
+        served.paint(inside);
         return;
     }
     window = std::make_unique<QLabel>(qtText::toQString(notice));
@@ -198,6 +200,7 @@ void THoldWaitNotice::putUp(const std::string& notice, QWidget* host) {
     dressNotice(*window, kMaximumWidth);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window->move(screen->availableGeometry().center() - window->rect().center());
+    served.paint(window.get());
     window->show();
 }
 

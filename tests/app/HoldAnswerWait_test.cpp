@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <chrono>
@@ -83,10 +84,38 @@ const QLabel* noticeShown(const std::filesystem::path& folder) {
     return noticeShown(platform::folderLossText::notAnswering(folder));
 }
 
+// Runs `painted` with the count so far at each paint, during a wait, of
+// the notice that says `notice`: the notice is all the wait paints, at
+// each of its slices.
+class NoticeWatcher : public QObject {
+public:
+    NoticeWatcher(std::string notice, std::function<void(int paints, const QLabel&)> painted)
+        : notice(QString::fromStdString(notice)), painted(std::move(painted)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~NoticeWatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
+    NoticeWatcher(const NoticeWatcher&) = delete;
+    NoticeWatcher& operator=(const NoticeWatcher&) = delete;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (event->type() == QEvent::Paint && label != nullptr && platform::ServedWait::waiting() &&
+            label->text().startsWith(notice))
+            painted(++paints, *label);
+        return false;
+    }
+
+private:
+    QString notice;
+    std::function<void(int, const QLabel&)> painted;
+};
+
 // A hold whose looks tell nothing (a network folder that does not answer)
-// until the write that waits on it has been seen to keep the window and
-// each of its parts painted as the window is resized meanwhile (by the
-// user, a window manager), the notice up, and nothing else run meanwhile.
+// until the write that waits on it has been seen, with the notice up for a
+// few slices, to keep its window as it was, unpainted, as the window system
+// resizes it meanwhile (the user, a window manager), and nothing else run.
 class SilentHolder : public platform::FolderHolder {
 public:
     SilentHolder(std::filesystem::path folder, QWidget& resized,
@@ -98,19 +127,21 @@ public:
             for (const PaintedWindow* part : painted) paintingsAtStart.push_back(part->paintings);
         if (const QLabel* notice = noticeShown(folder)) {
             noticeWindow = notice->window();
-            resized.resize(resized.width() + 1, resized.height());
+            resized.windowHandle()->resize(resized.width() + 1 + slicesWithTheNotice,
+                                           resized.height());
+            ++slicesWithTheNotice;
         }
         ranMeanwhile = ranMeanwhile || ran;
-        if (noticeWindow != nullptr && paintedTwice()) {
-            waiting = false;
-            return Answer::Held;
-        }
-        return Answer::Waiting;
+        paintedMeanwhile = paintedMeanwhile || paintedSinceStart();
+        sizeMeanwhile = resized.size();
+        if (slicesWithTheNotice < 4) return Answer::Waiting;
+        waiting = false;
+        return Answer::Held;
     }
-    bool paintedTwice() const {
+    bool paintedSinceStart() const {
         for (std::size_t i = 0; i < painted.size(); ++i)
-            if (painted[i]->paintings < paintingsAtStart[i] + 2) return false;
-        return true;
+            if (painted[i]->paintings != paintingsAtStart[i]) return true;
+        return false;
     }
     // Only a broken test waits this long.
     std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
@@ -125,15 +156,19 @@ public:
     bool waiting = false;
     std::vector<int> paintingsAtStart;
     const QWidget* noticeWindow = nullptr;
+    int slicesWithTheNotice = 0;
     bool ranMeanwhile = false;
+    bool paintedMeanwhile = false;
+    QSize sizeMeanwhile;
 };
 
 // A save on the user-interface thread whose folder does not answer: while
-// it waits, the notice says so and a window resized meanwhile is painted
-// again, its parts that fill their own background too, but none of the
-// program's work runs (its queued calls); once answered, the notice goes
-// and the save is made.
-TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
+// it waits, the notice says so and the window, resized by the window
+// system meanwhile, keeps what it showed: neither it nor its parts are
+// painted or resized, and none of the program's work runs (its queued
+// calls); once answered, the notice goes, the save is made, and the window
+// takes its new size and is painted.
+TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsWhatTheWindowsShowAndSaysSo) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
     PaintedWindow window;
@@ -152,13 +187,20 @@ TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsTheWindowsPaintedAndSaysSo) {
         QObject queued;
         platform::ServedWait::afterWaits(queued, [&ran] { ran = true; });
         holder->waiting = true;
+        const int paintedBefore = window.paintings;
         platform::writeFileAtomically(folder / "study.txt", "saved");
-        // A window of its own would stay blank until events are processed.
         EXPECT_EQ(holder->noticeWindow, &window) << "said inside the window on the screen";
         EXPECT_FALSE(holder->ranMeanwhile);
-        EXPECT_FALSE(holder->waiting) << "answered once painted";
+        EXPECT_FALSE(holder->paintedMeanwhile) << "a paint of the program inside the wait";
+        EXPECT_EQ(holder->sizeMeanwhile, QSize(400, 300)) << "resized inside the wait";
+        EXPECT_FALSE(holder->waiting) << "answered";
         EXPECT_EQ(noticeShown(folder), nullptr);
         EXPECT_TRUE(std::filesystem::exists(folder / "study.txt"));
+        ASSERT_TRUE(loopedUntil([&] {
+            return ran && window.size() == window.windowHandle()->size() &&
+                   window.paintings > paintedBefore;
+        }));
+        EXPECT_GT(window.width(), 400);
     }
     platform::heldFolders::remove(folder);
 }
@@ -203,40 +245,30 @@ void makeHeldUp(const std::filesystem::path& folder, const std::shared_ptr<HeldU
     });
 }
 
-// A window whose picture changes on its own (asks to be painted again at
-// each paint, as an animation does) and that ends the wait (`seen`: lets
-// the held-up call end, the other program let go of its lock) once it has
-// been painted twice with the notice up: the call is not made on the
-// window's thread, which paints what changed meanwhile.
-class WindowWatchingTheNotice : public QWidget {
+// Lets `seen` run (the held-up call end, the other program let go of its
+// lock) once the notice that says `notice` has been painted twice: the
+// call is not made on the window's thread, which paints the notice
+// meanwhile.
+class NoticeSeenTwice : public NoticeWatcher {
 public:
-    WindowWatchingTheNotice(std::string notice, std::function<void()> seen)
-        : notice(std::move(notice)), seen(std::move(seen)) {}
-    WindowWatchingTheNotice(std::string notice, std::shared_ptr<HeldUpCall> call)
-        : WindowWatchingTheNotice(std::move(notice), [call] { call->letGo(); }) {}
-    int paintedWithTheNotice = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (paintedWithTheNotice < 2) update();
-        if (noticeShown(notice) == nullptr || ++paintedWithTheNotice < 2) return;
-        seen();
-    }
-
-private:
-    std::string notice;
-    std::function<void()> seen;
+    NoticeSeenTwice(std::string notice, std::function<void()> seen)
+        : NoticeWatcher(std::move(notice), [seen = std::move(seen)](int paints, const QLabel&) {
+              if (paints == 2) seen();
+          }) {}
+    NoticeSeenTwice(std::string notice, const std::shared_ptr<HeldUpCall>& call)
+        : NoticeSeenTwice(std::move(notice), [call] { call->letGo(); }) {}
 };
 
 // A call on the held folder that the window's thread asks for while the
-// folder does not answer is made elsewhere: the window is painted and the
-// notice shown inside it until the call returns, its result then given back.
-TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
+// folder does not answer is made elsewhere: the notice is shown inside the
+// window and painted until the call returns, its result then given back.
+TEST(HoldAnswerWait, ACallOnTheFolderThatHangsIsMadeElsewhereAndSaysSo) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
     const auto call = std::make_shared<HeldUpCall>();
-    WindowWatchingTheNotice window(platform::folderLossText::notAnswering(folder), call);
+    QWidget window;
     ASSERT_TRUE(shownOnScreen(window));
+    const NoticeSeenTwice watcher(platform::folderLossText::notAnswering(folder), call);
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
@@ -246,73 +278,70 @@ TEST(HoldAnswerWait, ACallOnTheFolderThatHangsKeepsTheWindowPaintedAndSaysSo) {
             return std::this_thread::get_id();
         });
         EXPECT_NE(madeOn, windows);
-        EXPECT_GE(window.paintedWithTheNotice, 2);
+        EXPECT_GE(watcher.paints, 2);
         EXPECT_EQ(noticeShown(folder), nullptr);
     }
     platform::heldFolders::remove(folder);
 }
 
-// A part of a window whose picture changes on its own (an animation): at
-// each paint it asks to be painted again while `paintedAgain` says so.
-class AnimatedPart : public QWidget {
+// A part of a window that counts its paints, during a wait and after.
+class PartCountingPaints : public QWidget {
 public:
-    AnimatedPart(QWidget* parent, std::function<bool()> paintedAgain)
-        : QWidget(parent), paintedAgain(std::move(paintedAgain)) {}
+    explicit PartCountingPaints(QWidget* parent) : QWidget(parent) {}
+    int paintedInTheWait = 0;
+    int paintedAfter = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (paintedAgain()) update();
+        ++(platform::ServedWait::waiting() ? paintedInTheWait : paintedAfter);
     }
-
-private:
-    std::function<bool()> paintedAgain;
 };
 
-// While a wait is served, what changed is painted and nothing more: a part
-// of the window that changes at every paint is painted again and again
-// with the notice up, while a still part, away from the notice, is not
-// painted once the notice is up, however many slices pass.
-TEST(HoldAnswerWait, AWaitPaintsWhatChangedAndNothingElse) {
+// While a wait is served, only its notice is painted, at each slice: a
+// part of the window asked to be painted again meanwhile (its picture
+// changed) is painted once the wait is over, never inside it.
+TEST(HoldAnswerWait, AWaitPaintsItsNoticeAndNothingElse) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
     const auto call = std::make_shared<HeldUpCall>();
-    const std::string notice = platform::folderLossText::notAnswering(folder);
-    constexpr int kPaintsWithTheNotice = 8;
+    constexpr int kPaintsOfTheNotice = 8;
     QWidget window;
-    PaintedWindow still(&window);
-    still.setGeometry(0, 0, 60, 30);
-    int paintedWithTheNotice = 0;
-    int stillWhenTheNoticeShowed = -1;
-    int stillAtTheLast = -1;
-    AnimatedPart moving(&window, [&] {
-        if (noticeShown(notice) == nullptr) return true;
-        if (stillWhenTheNoticeShowed < 0) stillWhenTheNoticeShowed = still.paintings;
-        if (++paintedWithTheNotice < kPaintsWithTheNotice) return true;
-        stillAtTheLast = still.paintings;
-        call->letGo();
-        return false;
-    });
-    moving.setGeometry(0, 270, 60, 30);
+    PartCountingPaints part(&window);
+    part.setGeometry(0, 270, 60, 30);
     ASSERT_TRUE(shownOnScreen(window));
+    const NoticeWatcher watcher(platform::folderLossText::notAnswering(folder),
+                                [&call, &part](int paints, const QLabel&) {
+                                    part.update();
+                                    if (paints == kPaintsOfTheNotice) call->letGo();
+                                });
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
+        part.paintedAfter = 0;
         makeHeldUp(folder, call);
     }
-    EXPECT_EQ(paintedWithTheNotice, kPaintsWithTheNotice);
-    EXPECT_GE(stillWhenTheNoticeShowed, 1);
-    EXPECT_EQ(stillAtTheLast, stillWhenTheNoticeShowed) << "a still part painted during the wait";
+    EXPECT_GE(watcher.paints, kPaintsOfTheNotice);
+    EXPECT_EQ(part.paintedInTheWait, 0) << "a part of the window painted during the wait";
+    ASSERT_TRUE(loopedUntil([&part] { return part.paintedAfter >= 1; }));
     platform::heldFolders::remove(folder);
 }
 
 // The window of the ECG strip's "Ir a horario" field, the focus in it, into
 // which "0825" is typed while the window's thread waits on a call that
-// hangs. Painted again at each paint (its picture changes on its own), once
-// painted twice with the notice up (its words noted), it lets the call end.
+// hangs, once the notice is painted (its words noted); painted once more,
+// the notice lets the call end.
 class FieldTypedIntoDuringTheWait : public QWidget {
 public:
-    FieldTypedIntoDuringTheWait(std::string notice, std::shared_ptr<HeldUpCall> call)
-        : field(this), probe(this), notice(std::move(notice)), call(std::move(call)) {
+    FieldTypedIntoDuringTheWait(const std::string& notice, std::shared_ptr<HeldUpCall> call)
+        : field(this),
+          probe(this),
+          watcher(notice, [this, call = std::move(call)](int paints, const QLabel& shown) {
+              noticeWords = shown.text();
+              if (paints == 1)
+                  typeDuringTheWait();
+              else if (paints == 2)
+                  call->letGo();
+          }) {
         field.setInputMask(QStringLiteral("09:99;_"));
         field.setFocus();
         probe.move(0, 40);
@@ -322,30 +351,18 @@ public:
     QLineEdit probe;
     QString noticeWords;
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (paintedWithTheNotice < 2) update();
-        const QLabel* shown = noticeShown(notice);
-        if (shown == nullptr) return;
-        noticeWords = shown->text();
-        if (++paintedWithTheNotice == 1) {
-            for (const char digit : std::string("0825")) {
-                const int key = Qt::Key_0 + (digit - '0');
-                const QString text(QChar::fromLatin1(digit));
-                QCoreApplication::postEvent(
-                    &field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-                QCoreApplication::postEvent(
-                    &field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-            }
-        } else {
-            call->letGo();
+private:
+    void typeDuringTheWait() {
+        for (const char digit : std::string("0825")) {
+            const int key = Qt::Key_0 + (digit - '0');
+            const QString text(QChar::fromLatin1(digit));
+            QCoreApplication::postEvent(&field,
+                                        new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+            QCoreApplication::postEvent(
+                &field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
         }
     }
-
-private:
-    std::string notice;
-    std::shared_ptr<HeldUpCall> call;
-    int paintedWithTheNotice = 0;
+    NoticeWatcher watcher;
 };
 
 // Keys typed during a wait are not taken, none of them, even once the wait
@@ -384,83 +401,78 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
 
 // One operation of calls on the held folder that each answer, but 80 ms
 // late (a share over a slow network): once their waits add up past a
-// second the window is painted with the notice that the folder answers
-// slowly, and the work goes on; the notice goes once the operation ends.
-TEST(HoldAnswerWait, AnOperationOfSlowCallsKeepsTheWindowPaintedAndSaysTheFolderIsSlow) {
+// second the notice that the folder answers slowly is painted, and the work
+// goes on; the notice goes once the operation ends.
+TEST(HoldAnswerWait, AnOperationOfSlowCallsSaysTheFolderIsSlow) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
     const std::string slowly = platform::folderLossText::answeringSlowly(folder);
-    WindowWatchingTheNotice window(slowly, std::make_shared<HeldUpCall>());
+    QWidget window;
     ASSERT_TRUE(shownOnScreen(window));
+    const NoticeSeenTwice watcher(slowly, std::make_shared<HeldUpCall>());
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
         {
             const platform::heldFolders::WriteOperation opening;
             // 200 calls are 16 s: only a broken test makes them all.
-            for (int call = 0; call < 200 && window.paintedWithTheNotice < 2; ++call)
+            for (int call = 0; call < 200 && watcher.paints < 2; ++call)
                 platform::heldCalls::make(folder / "STUDIES", [] {
                     std::this_thread::sleep_for(std::chrono::milliseconds(80));
                     return 0;
                 });
-            EXPECT_GE(window.paintedWithTheNotice, 2);
+            EXPECT_GE(watcher.paints, 2);
         }
         EXPECT_EQ(noticeShown(slowly), nullptr);
     }
     platform::heldFolders::remove(folder);
 }
 
-// The lock of the held folder, kept by another program until the window
-// has been painted twice with the notice that the folder is in use (never
-// that it does not answer): the window's thread waits for its turn, told,
-// and locks the folder once the other program lets go; the notice goes.
-TEST(HoldAnswerWait, AWaitForTheFolderLockKeepsTheWindowPaintedAndSaysTheFolderIsInUse) {
+// The lock of the held folder, kept by another program until the notice
+// that the folder is in use (never that it does not answer) has been
+// painted twice: the window's thread waits for its turn, told, and locks
+// the folder once the other program lets go; the notice goes.
+TEST(HoldAnswerWait, AWaitForTheFolderLockSaysTheFolderIsInUse) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
     int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
     const std::string inUse = platform::folderLossText::inUse(folder);
-    WindowWatchingTheNotice window(inUse, [&other] {
+    QWidget window;
+    ASSERT_TRUE(shownOnScreen(window));
+    const NoticeSeenTwice watcher(inUse, [&other] {
         if (other >= 0) ::close(std::exchange(other, -1));
     });
-    ASSERT_TRUE(shownOnScreen(window));
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
         EXPECT_NO_THROW(const platform::FolderLock lock(folder, std::chrono::minutes(10)));
-        EXPECT_GE(window.paintedWithTheNotice, 2);
+        EXPECT_GE(watcher.paints, 2);
         EXPECT_EQ(noticeShown(inUse), nullptr);
     }
     if (other >= 0) ::close(other);
     platform::heldFolders::remove(folder);
 }
 
-// A window, painted again at each paint until then, that clicks the
-// notice's Cancelar once it is offered, the click queued as the window
-// system queues it; `offered` is run first.
+// A window that clicks the notice's Cancelar once it is offered, the click
+// queued as the window system queues it; `offered` is run first.
 class WindowClickingCancel : public QWidget {
 public:
     bool clicked = false;
     std::function<void()> offered = [] {};
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (clicked) return;
-        update();
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* button = qobject_cast<QPushButton*>(widget);
-            if (button == nullptr || !button->isVisible() || button->text() != "Cancelar") continue;
-            clicked = true;
-            offered();
-            const QPoint centre = button->rect().center();
-            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                QCoreApplication::postEvent(
-                    button, new QMouseEvent(
-                                type, centre, button->mapToGlobal(centre), Qt::LeftButton,
+private:
+    InputOnceOffered clicking{[this](QPushButton& button) {
+        clicked = true;
+        offered();
+        const QPoint centre = button.rect().center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+            QCoreApplication::postEvent(
+                &button,
+                new QMouseEvent(type, centre, button.mapToGlobal(centre), Qt::LeftButton,
                                 type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                                 Qt::NoModifier));
-        }
-    }
+    }};
 };
 
 // A call that the folder holds up past a few seconds: the notice offers
@@ -604,53 +616,66 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
     platform::heldFolders::remove(folder);
 }
 
-// A window that lets the held-up call end once painted while `waiting`,
-// and counts its closes, and those made while `waiting`.
-class WindowEndingTheWait : public QWidget {
+// A window that counts its paints and closes, and those made while a wait
+// is on.
+class WindowCountingPaints : public QWidget {
 public:
-    explicit WindowEndingTheWait(std::shared_ptr<HeldUpCall> call) : call(std::move(call)) {}
-    bool waiting = false;
     int paintedInTheWait = 0;
+    int paintedAfter = 0;
     int closes = 0;
     int closesInTheWait = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!waiting) return;
-        ++paintedInTheWait;
-        call->letGo();
+        ++(platform::ServedWait::waiting() ? paintedInTheWait : paintedAfter);
     }
     void closeEvent(QCloseEvent* event) override {
         ++closes;
-        closesInTheWait += waiting ? 1 : 0;
+        closesInTheWait += platform::ServedWait::waiting() ? 1 : 0;
         event->accept();
+    }
+};
+
+// Lets a held-up call end at the event loop's next pass.
+class CallEndedAtTheNextPass : public QObject {
+public:
+    explicit CallEndedAtTheNextPass(std::shared_ptr<HeldUpCall> call) : call(std::move(call)) {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    bool ended = false;
+
+protected:
+    void customEvent(QEvent*) override {
+        ended = true;
+        call->letGo();
     }
 
 private:
     std::shared_ptr<HeldUpCall> call;
 };
 
-// From its first slice, before any notice, a wait serves the window system:
-// a window whose picture changed is painted meanwhile (which ends the wait
-// here), and a close the window manager asked then is held until the road
-// is over, then taken.
+// From its first slice, before any notice, a wait serves the window system
+// (which ends the wait here), and a window whose picture changed is not
+// painted meanwhile but after it; a close the window manager asked then is
+// held until the road is over, then taken.
 TEST(HoldAnswerWait, AWaitServesTheWindowSystemFromItsFirstSlice) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
     const auto call = std::make_shared<HeldUpCall>();
-    WindowEndingTheWait window(call);
+    WindowCountingPaints window;
     ASSERT_TRUE(shownOnScreen(window));
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     {
         const THoldAnswerWait answerWait(false);
         window.update();
         closeAsTheWindowManagerDoes(window);
-        window.waiting = true;
+        const CallEndedAtTheNextPass ending(call);
         makeHeldUp(folder, call);
-        window.waiting = false;
-        EXPECT_GE(window.paintedInTheWait, 1);
+        EXPECT_TRUE(ending.ended);
+        EXPECT_EQ(window.paintedInTheWait, 0);
         EXPECT_TRUE(window.isVisible());
         ASSERT_TRUE(loopedUntil([&window] { return window.closes == 1; }));
+        EXPECT_GE(window.paintedAfter, 1) << "painted once the wait was over";
         EXPECT_EQ(window.closesInTheWait, 0);
         EXPECT_FALSE(window.isVisible()) << "closed as asked";
     }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
@@ -31,6 +32,7 @@
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
 #include "platform/qt/guard/GuardedApplication.h"
+#include "platform/qt/wait/ServedWait.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/refusals/FolderLossText.h"
 #include "support/AppFixtures.h"
@@ -53,31 +55,31 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kHungBound = 1s;
 constexpr std::chrono::milliseconds kAnswering = std::chrono::minutes(10);
 
-// A part of the window in front whose picture changes on its own (it asks
-// to be painted again at each paint, as an animation does), and that notes
-// whether the notice of the wait was up inside its window each time it was
-// painted: a wait paints what changed.
-class NoticeWitness : public QWidget {
+// Counts the paints, during a wait, of the wait's notice inside `window`:
+// the notice is all a wait paints, at each of its slices.
+class NoticeWitness : public QObject {
 public:
     NoticeWitness(QWidget& window, const fs::path& folder)
-        : QWidget(&window),
+        : window(&window),
           notice(qtText::toQString(platform::folderLossText::notAnswering(folder))) {
-        setGeometry(0, 0, 40, 40);
-        show();
+        QCoreApplication::instance()->installEventFilter(this);
     }
+    ~NoticeWitness() override { QCoreApplication::instance()->removeEventFilter(this); }
+    NoticeWitness(const NoticeWitness&) = delete;
+    NoticeWitness& operator=(const NoticeWitness&) = delete;
     int paintedWithTheNotice = 0;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        update();
-        for (const QLabel* label : window()->findChildren<QLabel*>())
-            if (label->isVisible() && label->text().startsWith(notice)) {
-                ++paintedWithTheNotice;
-                return;
-            }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto* label = qobject_cast<QLabel*>(watched);
+        if (event->type() == QEvent::Paint && label != nullptr && label->window() == window &&
+            platform::ServedWait::waiting() && label->text().startsWith(notice))
+            ++paintedWithTheNotice;
+        return false;
     }
 
 private:
+    QPointer<QWidget> window;
     QString notice;
 };
 

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "platform/PathNames.h"
 #include "platform/door/HeldCalls.h"
+#include "platform/qt/wait/ServedWait.h"
 #include "platform/refusals/FolderLossText.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
@@ -72,4 +78,101 @@ TEST(TScrolledPicture, TheCallsOfOneDrawingShareOneBound) {
     EXPECT_EQ(picture.image().pixel(0, 0), QColor(Qt::black).rgb());
 }
 
+// A picture whose signal's read waits, the window system served meanwhile
+// (as the door's wait serves it), and that draws again on its pointer's
+// moves and its focus changes, as the ECG strip does.
+class WaitingPicture : public TScrolledPicture {
+public:
+    explicit WaitingPicture(QWidget* parent) : TScrolledPicture(Qt::Horizontal, parent) {
+        setMouseTracking(true);
+    }
+
+    void drawPicture(QPainter& painter, QRect target) override {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        ++drawings;
+        if (read) std::exchange(read, {})();
+        painter.fillRect(target, Qt::black);
+        --depth;
+    }
+
+    std::function<void()> read;
+    int depth = 0;
+    int deepest = 0;
+    int drawings = 0;
+
+protected:
+    void changed() override { updateGraphic(); }
+    void mouseMoveEvent(QMouseEvent*) override { updateGraphic(); }
+};
+
+// Painter warnings told while it lives.
+class PainterWarnings {
+public:
+    PainterWarnings() { previous = qInstallMessageHandler(&PainterWarnings::tell); }
+    ~PainterWarnings() { qInstallMessageHandler(previous); }
+    PainterWarnings(const PainterWarnings&) = delete;
+    PainterWarnings& operator=(const PainterWarnings&) = delete;
+    static inline int told = 0;
+
+private:
+    static void tell(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg && message.contains(QLatin1String("QPainter"))) ++told;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
 }  // namespace
+
+// While a drawing's read waits, its window resized twice by the window
+// system, the pointer moved over it, its focus moved to another control,
+// and the picture asked to draw and resized by the program itself: no
+// drawing begins inside another, no painter complains; once the wait is
+// over the picture is drawn again at the window's new size.
+TEST(TScrolledPicture, NoDrawingBeginsInsideOneWhoseReadWaits) {
+    const PainterWarnings warnings;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* picture = new WaitingPicture(&window);
+    auto* other = new QPushButton(QStringLiteral("other"), &window);
+    layout->addWidget(picture);
+    layout->addWidget(other);
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    picture->setFocus();
+    picture->read = [&] {
+        platform::ServedWait wait;
+        wait.serve();
+        window.windowHandle()->resize(340, 220);
+        wait.serve();
+        window.windowHandle()->resize(380, 260);
+        // The window system's pointer and click, read at the wait's next
+        // pass.
+        QMetaObject::invokeMethod(
+            other,
+            [picture, other] {
+                QTest::mouseMove(picture, QPoint(10, 10));
+                QTest::mouseMove(picture, QPoint(20, 10));
+                QTest::mouseClick(other, Qt::LeftButton);
+            },
+            Qt::QueuedConnection);
+        for (int pass = 0; pass < 3; ++pass) wait.serve();
+        wait.release();
+        // What a paint or a handler of the program would do meanwhile.
+        picture->updateGraphic();
+        picture->resize(picture->width() + 10, picture->height());
+        picture->image();
+    };
+    picture->updateGraphic();
+    EXPECT_EQ(picture->deepest, 1);
+    EXPECT_GE(picture->drawings, 2) << "drawn again after the drawing";
+    EXPECT_TRUE(other->hasFocus()) << "the click reached the other control";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(380, 260); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return picture->image().height() == picture->height() - 20 && picture->depth == 0;
+    }));
+    EXPECT_EQ(picture->image().width(), std::max(picture->width(), 40));
+    EXPECT_EQ(picture->deepest, 1);
+    EXPECT_EQ(PainterWarnings::told, 0);
+}

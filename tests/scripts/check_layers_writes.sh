@@ -170,6 +170,11 @@ planted=(
   app/pages/Planted.cpp 'QTimer::singleShot(std::chrono::milliseconds::zero(), &window, next);' 3
   app/roads/Planted.cpp $'QTimer::singleShot(\n    0, this, [] {});' 3
   app/Planted.cpp $'using enum Qt::ConnectionType;\nvoid f() { connect(a, &A::b, this, &C::d, QueuedConnection); }' 4
+  views/Planted.cpp 'void f(QObject* o) { QCoreApplication::postEvent(o, new QEvent(QEvent::User)); }' 3
+  app/Planted.cpp 'QFutureWatcher<int> watcher;' 3
+  app/Planted.cpp 'auto done = QtConcurrent::run([] { return 1; });' 3
+  app/dialogs/Planted.cpp $'class Reader : public QThread {\n    void run() override { deleteLater(); }\n};' 4
+  app/dialogs/Planted.cpp $'class Reader : public QThread {\n    void run() override { emit done(); }\n};' 4
 )
 for ((i = 0; i < ${#planted[@]}; i += 3)); do
   file="${planted[i]}" code="${planted[i + 1]}" line="${planted[i + 2]}"
@@ -224,6 +229,7 @@ ordinary=(
   app/Ordinary.cpp 'void f() { connect(button, &QPushButton::clicked, this, &F::go); timer.setSingleShot(true); }'
   app/Ordinary.cpp 'const char* hint = "Qt::QueuedConnection QMetaObject::invokeMethod";'
   app/Ordinary.cpp 'void f() { platform::ServedWait::afterWaits(window, next); }'
+  app/Ordinary.cpp 'void f(QObject* tray) { tray->deleteLater(); emit changed(); }'
   platform/qt/Ordinary.cpp 'QMetaObject::invokeMethod(owner, run, Qt::QueuedConnection);'
   tests/app/Ordinary_test.cpp 'QTimer::singleShot(0, [] {});'
 )

@@ -2,12 +2,18 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QBackingStore>
 #include <QEvent>
+#include <QExposeEvent>
 #include <QKeyEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <utility>
 
 #include "platform/qt/wait/BusyPainter.h"
@@ -43,10 +49,50 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
+// What tells the program of the pointer, or of a change it needs not hear
+// of while nothing of it runs: dropped.
+bool isDropped(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::HoverMove:
+        case QEvent::DragLeave:
+        case QEvent::ToolTip:
+        case QEvent::StatusTip:
+        case QEvent::WhatsThis:
+        case QEvent::FocusAboutToChange:
+        case QEvent::ActivationChange:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A queued call that came due during a wait, to be run after it.
 struct HeldCall {
     QPointer<QObject> context;
     std::function<void()> call;
+};
+
+// An event held during a wait, delivered after it once for its object and
+// kind however many came: what the first said of the state before.
+struct HeldEvent {
+    QPointer<QObject> object;
+    QEvent::Type type;
+    QSize oldSize;
+    QPoint oldPlace;
+    Qt::WindowStates oldStates;
+    Qt::FocusReason reason = Qt::OtherFocusReason;
+};
+
+// A window's close held, and the modal dialog up when it came: another one
+// up before it is asked was the user's answer, which settles it.
+struct HeldClose {
+    QPointer<QWidget> window;
+    QPointer<QWidget> modalThen;
 };
 
 // The state of the window's thread: one wait at a time.
@@ -58,9 +104,38 @@ std::deque<HeldCall>& heldCalls() {
     static std::deque<HeldCall> held;
     return held;
 }
+// The events held and not delivered yet.
+std::vector<std::shared_ptr<HeldEvent>>& heldEvents() {
+    static std::vector<std::shared_ptr<HeldEvent>> held;
+    return held;
+}
+std::vector<HeldClose>& heldCloses() {
+    static std::vector<HeldClose> held;
+    return held;
+}
 bool runPosted = false;
 
 void postHeldCalls();
+
+// Asks the closes held once the road is over: no wait, no call held, no
+// modal dialog or popup up; one held before a modal dialog the user
+// answered since came up is settled by that answer.
+void askHeldCloses() {
+    if (heldCloses().empty() || waitOn || !heldCalls().empty() ||
+        QApplication::activePopupWidget() != nullptr)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    std::vector<HeldClose> asked;
+    for (HeldClose& close : std::exchange(heldCloses(), {})) {
+        if (close.window.isNull()) continue;
+        if (modal == nullptr)
+            asked.push_back(std::move(close));
+        else if (modal == close.modalThen)
+            heldCloses().push_back(std::move(close));
+    }
+    for (const HeldClose& close : asked)
+        if (!close.window.isNull() && close.window->isVisible()) close.window->close();
+}
 
 // Runs the calls held, first come first. The run of the rest is posted
 // before each call, so that a call that opens an event loop of its own (a
@@ -75,30 +150,127 @@ void runHeldCalls() {
         postHeldCalls();
         if (!held.context.isNull()) held.call();
     }
+    askHeldCloses();
 }
 
 void postHeldCalls() {
-    if (runPosted || heldCalls().empty()) return;
+    if (runPosted || (heldCalls().empty() && heldCloses().empty())) return;
     runPosted = true;
     QMetaObject::invokeMethod(QCoreApplication::instance(), &runHeldCalls, Qt::QueuedConnection);
 }
 
+// The closes held are asked whenever the event loop is about to wait: once
+// a dialog up when they came is gone.
+void askClosesWhenIdle() {
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (watched == dispatcher) return;
+    watched = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                     QCoreApplication::instance(), &askHeldCloses);
+}
+
+// Sends `event` to `object` as Qt would have.
+void deliver(QObject& object, QEvent&& event) { QCoreApplication::sendEvent(&object, &event); }
+
+// What a held event of `object` comes to once the wait is over: the
+// window's new size, place and state taken by its widget (which reads them
+// from its window), a paint and a layout made, a focus or an activation
+// told where it stayed changed.
+void deliverHeld(QObject& object, const HeldEvent& held) {
+    auto* widget = object.isWidgetType() ? static_cast<QWidget*>(&object) : nullptr;
+    auto* window = object.isWindowType() ? static_cast<QWindow*>(&object) : nullptr;
+    switch (held.type) {
+        case QEvent::Resize:
+            if (window != nullptr)
+                deliver(object, QResizeEvent(window->size(), held.oldSize));
+            else if (widget != nullptr)
+                deliver(object, QResizeEvent(widget->size(), held.oldSize));
+            return;
+        case QEvent::Move:
+            if (window != nullptr)
+                deliver(object, QMoveEvent(window->position(), held.oldPlace));
+            else if (widget != nullptr)
+                deliver(object, QMoveEvent(widget->pos(), held.oldPlace));
+            return;
+        case QEvent::WindowStateChange:
+            deliver(object, QWindowStateChangeEvent(held.oldStates));
+            return;
+        case QEvent::Expose:
+            if (window != nullptr && window->isExposed())
+                deliver(object, QExposeEvent(QRegion(QRect(QPoint(0, 0), window->size()))));
+            return;
+        case QEvent::Paint:
+            if (widget != nullptr) widget->update();
+            return;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            if (widget != nullptr && widget->hasFocus() == (held.type == QEvent::FocusIn))
+                deliver(object, QFocusEvent(held.type, held.reason));
+            return;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            if (widget != nullptr &&
+                widget->isActiveWindow() == (held.type == QEvent::WindowActivate)) {
+                deliver(object, QEvent(held.type));
+                deliver(object, QEvent(QEvent::ActivationChange));
+            }
+            return;
+        default:
+            deliver(object, QEvent(held.type));
+    }
+}
+
+// Holds `event` of `object` for after the wait, with what it said of the
+// state before, the first of its kind for the object only.
+void hold(QObject& object, const QEvent& event) {
+    auto& held = heldEvents();
+    std::erase_if(held, [](const std::shared_ptr<HeldEvent>& one) { return one->object.isNull(); });
+    if (std::any_of(held.begin(), held.end(), [&](const std::shared_ptr<HeldEvent>& one) {
+            return one->object == &object && one->type == event.type();
+        }))
+        return;
+    auto kept = std::make_shared<HeldEvent>();
+    kept->object = &object;
+    kept->type = event.type();
+    if (event.type() == QEvent::Resize)
+        kept->oldSize = static_cast<const QResizeEvent&>(event).oldSize();
+    else if (event.type() == QEvent::Move)
+        kept->oldPlace = static_cast<const QMoveEvent&>(event).oldPos();
+    else if (event.type() == QEvent::WindowStateChange)
+        kept->oldStates = static_cast<const QWindowStateChangeEvent&>(event).oldState();
+    else if (event.type() == QEvent::FocusIn || event.type() == QEvent::FocusOut)
+        kept->reason = static_cast<const QFocusEvent&>(event).reason();
+    held.push_back(kept);
+    heldCalls().push_back({&object, [kept] {
+                               std::erase(heldEvents(), kept);
+                               if (!kept->object.isNull()) deliverHeld(*kept->object, *kept);
+                           }});
+}
+
+// The widget a window of the program shows, if it is one.
+QWidget* widgetOf(const QWindow& window) {
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->windowHandle() == &window) return shown;
+    return nullptr;
+}
+
 // Under Wayland the window system is read through a socket notifier of its
 // own: the program's are held only elsewhere.
+bool readsDisplayThroughNotifier() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QEventLoop::ProcessEventsFlags passFlags(ServedWait::Input input) {
     QEventLoop::ProcessEventsFlags flags = QEventLoop::X11ExcludeTimers;
     if (input == ServedWait::Input::Kept) flags |= QEventLoop::ExcludeUserInputEvents;
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        flags |= QEventLoop::ExcludeSocketNotifiers;
+    if (!readsDisplayThroughNotifier()) flags |= QEventLoop::ExcludeSocketNotifiers;
     return flags;
 }
 
 }  // namespace
 
-ServedWait::ServedWait() {
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            [this] { askHeldCloses(); });
-}
+ServedWait::ServedWait() { askClosesWhenIdle(); }
 
 ServedWait::~ServedWait() {
     if (waitOn) release();
@@ -109,6 +281,8 @@ void ServedWait::allow(QWidget* part, Keys taken) {
     keys = std::move(taken);
 }
 
+void ServedWait::paint(QWidget* part) { painted = part; }
+
 bool ServedWait::waiting() { return waitOn; }
 
 void ServedWait::serve(Input input) {
@@ -117,6 +291,7 @@ void ServedWait::serve(Input input) {
     const QScopedValueRollback nested(serving, true);
     QCoreApplication::instance()->installEventFilter(this);
     QCoreApplication::processEvents(passFlags(input));
+    showParts();
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
@@ -124,6 +299,7 @@ void ServedWait::release(Input input) {
     if (!waitOn) return;
     allow(nullptr);
     if (input == Input::Dropped) serve();
+    paint(nullptr);
     waitOn = false;
     // What was kept is read at the loop's next pass: under X11 Qt keeps it
     // aside (a window manager's close among it) and reads it again only
@@ -145,33 +321,138 @@ void ServedWait::afterWaits(QObject& context, std::function<void()> call) {
         Qt::QueuedConnection);
 }
 
-bool ServedWait::isAllowed(const QObject* watched) const {
-    const QWidget* part = allowed.data();
+namespace {
+
+bool isInside(const QWidget* part, const QObject* watched) {
     if (part == nullptr || !watched->isWidgetType()) return false;
     const auto* widget = static_cast<const QWidget*>(watched);
     return widget == part || part->isAncestorOf(widget);
+}
+
+}  // namespace
+
+bool ServedWait::isAllowed(const QObject* watched) const {
+    return isInside(allowed.data(), watched);
+}
+
+bool ServedWait::isPainted(const QObject* watched) const {
+    return isAllowed(watched) || isInside(painted.data(), watched);
 }
 
 // A window of the program asked to close (by the window manager, or its
 // own X) keeps open until the road is over; the notice's own window too,
 // which goes with the wait.
 bool ServedWait::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Close && watched->isWidgetType() &&
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Close && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow()) {
         event->ignore();
         auto* window = static_cast<QWidget*>(watched);
-        if (!isAllowed(window) && std::find(closes.begin(), closes.end(), window) == closes.end())
-            closes.emplace_back(window);
+        auto& closes = heldCloses();
+        if (!isAllowed(window) &&
+            std::none_of(closes.begin(), closes.end(),
+                         [window](const HeldClose& held) { return held.window == window; }))
+            closes.push_back({window, QApplication::activeModalWidget()});
         return true;
     }
-    if (event->type() == QEvent::ShortcutOverride && !isAllowed(watched)) {
+    if (type == QEvent::ShortcutOverride && !isAllowed(watched)) {
         // No shortcut of the program: the key goes to the widget, which
         // drops it.
         event->accept();
         return true;
     }
-    if (!isUserInput(event->type())) return false;
-    return holdsInput(watched, event);
+    if (type == QEvent::SockAct || type == QEvent::SockClose) return !readsDisplayThroughNotifier();
+    if (isUserInput(type)) return holdsInput(watched, event);
+    if (isPainted(watched)) return false;
+    if (watched->isWindowType()) return holdsWindow(*static_cast<QWindow*>(watched), event);
+    if (watched->isWidgetType()) return holdsWidget(*static_cast<QWidget*>(watched), event);
+    return false;
+}
+
+// A window's new size, place or state is taken by its widget after the
+// wait; meanwhile what it shows is what it last drew.
+bool ServedWait::holdsWindow(QWindow& window, QEvent* event) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr || isPainted(widget)) return false;
+    switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::WindowStateChange:
+            hold(window, *event);
+            return true;
+        case QEvent::Expose:
+        case QEvent::UpdateRequest:
+            if (window.isExposed()) showAsDrawn(*widget);
+            hold(window, QEvent(QEvent::Expose));
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ServedWait::holdsWidget(QWidget& widget, QEvent* event) {
+    if (isDropped(event->type())) return true;
+    switch (event->type()) {
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+            hold(widget, QEvent(QEvent::UpdateRequest));
+            return true;
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // Told to a window's widgets by the window.
+            if (widget.isWindow()) hold(widget, *event);
+            return true;
+        case QEvent::Paint:
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            hold(widget, *event);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The parts painted during the wait are drawn over the window's picture,
+// kept whole in its backing store; what is put on the screen is taken from
+// there: no other widget paints. Returns where they were drawn.
+QRegion ServedWait::drawParts(QWidget& window) {
+    QBackingStore* store = window.backingStore();
+    QRegion drawn;
+    if (store == nullptr || store->size().isEmpty()) return drawn;
+    for (QWidget* part : {painted.data(), allowed.data()}) {
+        if (part == nullptr || part == &window || part->window() != &window || !part->isVisible() ||
+            (part == allowed && isInside(painted, part)))
+            continue;
+        const QRect place(part->mapTo(&window, QPoint(0, 0)), part->size());
+        store->beginPaint(place);
+        part->render(store->paintDevice(), place.topLeft());
+        store->endPaint();
+        drawn += place;
+    }
+    return drawn;
+}
+
+void ServedWait::showAsDrawn(QWidget& window) {
+    drawParts(window);
+    if (QBackingStore* store = window.backingStore(); store != nullptr && !store->size().isEmpty())
+        store->flush(QRegion(QRect(QPoint(0, 0), store->size())), window.windowHandle());
+}
+
+// Whatever changed in them, the painted parts inside a window of the
+// program are painted at each pass: their window's own paints wait.
+void ServedWait::showParts() {
+    for (QWidget* part : {painted.data(), allowed.data()}) {
+        if (part == nullptr || part->isWindow() || isPainted(part->window())) continue;
+        QWidget* window = part->window();
+        const QRegion drawn = drawParts(*window);
+        if (!drawn.isEmpty() && window->windowHandle() != nullptr &&
+            window->windowHandle()->isExposed())
+            window->backingStore()->flush(drawn, window->windowHandle());
+        return;
+    }
 }
 
 // Input comes to a window first, which hands it to the widget it is for:
@@ -186,14 +467,6 @@ bool ServedWait::holdsInput(QObject* watched, QEvent* event) {
                         event->type() == QEvent::Drop;
     event->setAccepted(!isDrop);
     return true;
-}
-
-void ServedWait::askHeldCloses() {
-    if (closes.empty() || waitOn || QApplication::activeModalWidget() != nullptr ||
-        QApplication::activePopupWidget() != nullptr)
-        return;
-    for (const QPointer<QWidget>& window : std::exchange(closes, {}))
-        if (!window.isNull() && window->isVisible()) window->close();
 }
 
 }  // namespace platform

@@ -4,40 +4,47 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
-#include <vector>
 
 class QKeyEvent;
+class QWindow;
 
 namespace platform {
 
 // The window's thread while it waits on a folder (app/shell/THoldWaitNotice):
-// the window system is served, the program's own work is held. Each serve()
+// the window system is served, nothing of the program runs. Each serve()
 // runs one pass of Qt's event loop, so that the window system's events are
-// read as they come (a window manager's ping answered, windows moved,
-// uncovered or resized painted, what changed painted, nothing piling up),
-// while one event filter holds, for as long as the wait lasts:
+// read as they come (a window manager's ping answered, nothing piling up),
+// while one event filter keeps, for as long as the wait lasts, every
+// handler of the program from running:
+// - the windows keep what they show: a window moved, uncovered, resized or
+//   maximized is put on the screen from what it last drew (what it never
+//   drew stays blank), and only the part given to paint() or allow() (the
+//   notice) is painted; no widget paints, lays out, is resized or moved;
 // - what the user types or clicks, in every window of the program, but for
 //   the part given to allow() (a notice and its button), which takes it
 //   through Qt's own input path as any control does; the keys given to
-//   allow()'s `keys` first (Escape, Tab), and a shortcut never;
+//   allow()'s `keys` first (Escape, Tab), and a shortcut never; the
+//   pointer's moves, its entering and leaving, a drop;
+// - focus and activation: a widget the focus left or came to is told only
+//   if it is so once the wait is over (a field whose focus Cancelar took
+//   and gave back is told nothing);
 // - a close of a program window (a window manager's, its title bar's X):
 //   refused now as a modal dialog refuses its parent's, and asked again,
-//   as it came, once the road is over (the event loop idle again, no wait
-//   and no modal dialog up), never lost;
-// - a drop;
-// - the program's timers, which Qt's loop leaves due until the wait is over,
-//   and its socket notifiers but under Wayland, whose display is read
-//   through one: Qt cannot tell it from others, so there every notifier runs
-//   (the program keeps none of its own);
+//   as it came, once the road is over (no wait and no modal dialog up),
+//   unless a dialog the user answered since came up meanwhile;
+// - the program's timers, which Qt's loop leaves due, and every socket
+//   notifier (a file watcher's too), which fires again once the wait is
+//   over; but under Wayland, whose display is read through one: there
+//   notifiers run;
 // - the program's queued calls, all made through afterWaits (a worker
-//   thread's through WorkerHandOff), run once the wait is over in the order
-//   they came due. The program makes no queued call through Qt alone
-//   (QMetaObject::invokeMethod, a queued or blocking-queued connection, a
-//   QTimer::singleShot of no delay): an event filter cannot hold one
-//   without losing it, so it would run when its pass comes, inside the
-//   wait; scripts/check_layers refuses them outside platform/qt/.
-// Qt's own posted work (layouts, paints) runs as ever. The window's thread
-// only, with the application object alive; one at a time.
+//   thread's through WorkerHandOff). The program queues no call through Qt
+//   alone (QMetaObject::invokeMethod, a queued connection, postEvent,
+//   deleteLater from a worker): an event filter cannot hold one without
+//   losing it; scripts/check_layers refuses them outside platform/qt/.
+// What was held is delivered once the wait is over, in the order it came,
+// with the calls held: a window's new size, place and state, a paint, a
+// layout, a focus that stayed changed. The window's thread only, with the
+// application object alive; one at a time.
 class ServedWait : public QObject {
 public:
     // Whether a key the allowed part did not get was taken.
@@ -55,14 +62,17 @@ public:
     // elsewhere is offered to `keys`, and dropped unless taken. With none
     // (as at first), nothing is taken.
     void allow(QWidget* part, Keys keys = {});
+    // What `part` and its children paint is painted during the wait (a
+    // notice, before it takes input); a part given to allow() is too.
+    void paint(QWidget* part);
     // One pass of the event loop, holding what the program would do: the
     // wait is on from the first until release(). Nothing while a widget
     // paints (a paint that waits on the folder), nor inside another serve.
     void serve(Input input = Input::Dropped);
     // The wait is over: what the user did until now is dropped (a last
-    // pass) or kept, then the program's queued calls held are run, in one
-    // queued call, first come first, and the closes held are asked once the
-    // road is over.
+    // pass) or kept, then what was held is delivered and the program's
+    // queued calls held are run, in one queued call, first come first, and
+    // the closes held are asked once the road is over.
     void release(Input input = Input::Dropped);
     // Whether a wait of the window's thread is on now.
     static bool waiting();
@@ -79,14 +89,21 @@ protected:
 private:
     // Whether `watched` is the allowed part or one of its children.
     bool isAllowed(const QObject* watched) const;
+    // Whether `watched` is a part painted during the wait, or inside one.
+    bool isPainted(const QObject* watched) const;
     bool holdsInput(QObject* watched, QEvent* event);
-    // Asks the closes held, once no wait and no modal dialog is on.
-    void askHeldCloses();
+    bool holdsWindow(QWindow& window, QEvent* event);
+    bool holdsWidget(QWidget& widget, QEvent* event);
+    // Puts `window` on the screen from what it last drew, the painted
+    // parts inside it painted first.
+    void showAsDrawn(QWidget& window);
+    QRegion drawParts(QWidget& window);
+    void showParts();
 
     bool serving = false;
     QPointer<QWidget> allowed;
+    QPointer<QWidget> painted;
     Keys keys;
-    std::vector<QPointer<QWidget>> closes;
 };
 
 }  // namespace platform

@@ -1,21 +1,34 @@
 #include "platform/qt/wait/ServedWait.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QEnterEvent>
 #include <QEventLoop>
+#include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/QTest>
+#include <array>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "support/qt/IdleLoop.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -180,4 +193,194 @@ TEST(ServedWait, CallsHeldBehindACallThatOpensAnEventLoopRunInsideIt) {
     ASSERT_TRUE(loopedUntil([&] { return ran.size() == 3; }));
     EXPECT_TRUE(secondRanNested) << "the second call ran only once the loop had ended";
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+}
+
+namespace {
+
+// What ran of the program, and how much of it inside a wait.
+struct Runs {
+    std::map<std::string, int> after;
+    std::map<std::string, int> inside;
+    void ran(const std::string& what) {
+        ++(platform::ServedWait::waiting() ? inside : after)[what];
+    }
+};
+
+// A part of a window of the program that tells each of its handlers' runs.
+class Probe : public QWidget {
+public:
+    Probe(QWidget* parent, Runs& runs) : QWidget(parent), runs(runs) {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { runs.ran("paint"); }
+    void resizeEvent(QResizeEvent*) override { runs.ran("resize"); }
+    void mouseMoveEvent(QMouseEvent*) override { runs.ran("pointer"); }
+    void enterEvent(QEnterEvent*) override { runs.ran("enter"); }
+    void leaveEvent(QEvent*) override { runs.ran("leave"); }
+    void focusInEvent(QFocusEvent*) override { runs.ran("focus"); }
+    void focusOutEvent(QFocusEvent*) override { runs.ran("focus"); }
+
+private:
+    Runs& runs;
+};
+
+// A window of the program laid out, a probe filling it, a field with the
+// focus, and a notice with its button, the part a wait allows.
+class ProbedWindow : public QWidget {
+public:
+    explicit ProbedWindow(Runs& runs)
+        : probe(this, runs), field(this), notice(this), cancel(&notice) {
+        probe.setGeometry(0, 0, 200, 100);
+        field.move(0, 110);
+        notice.setGeometry(0, 150, 120, 40);
+        cancel.setGeometry(0, 0, 100, 30);
+        QObject::connect(&field, &QLineEdit::editingFinished,
+                         [&runs] { runs.ran("editingFinished"); });
+        resize(300, 200);
+    }
+    Probe probe;
+    QLineEdit field;
+    QWidget notice;
+    QPushButton cancel;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { probe.resize(width() - 100, height() - 100); }
+};
+
+void post(QObject& receiver, QEvent* event) { QCoreApplication::postEvent(&receiver, event); }
+
+}  // namespace
+
+// Whatever comes while a wait is served, under either event dispatcher
+// (the suite runs with QT_NO_GLIB too), no handler of the program runs
+// inside it: a second window resized and maximized by the window system,
+// painted, the pointer moved over it, entering and leaving, its field's
+// focus taken by a click on the notice's button, a socket notifier, a file
+// watcher, a call of another thread. Timers, the calls and the close come
+// after the wait, in order, none lost; the window then takes its new size
+// and state, and the field whose focus came back is told nothing.
+TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
+    Runs runs;
+    ProbedWindow window(runs);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.field.setFocus();
+    window.activateWindow();
+    ASSERT_TRUE(loopedUntil([&] { return window.field.hasFocus(); }));
+    const TempFolder temp;
+    const auto watchedFile = (temp / "watched.txt").string();
+    std::ofstream(watchedFile) << "first";
+    QFileSystemWatcher watcher({QString::fromStdString(watchedFile)});
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, [&runs] { runs.ran("watcher"); });
+    std::array<int, 2> pipe{};
+    ASSERT_EQ(::pipe(pipe.data()), 0);
+    QSocketNotifier notifier(pipe[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&runs, &pipe] {
+        char byte = 0;
+        if (::read(pipe[0], &byte, 1) == 1) runs.ran("notifier");
+    });
+    std::vector<std::string> order;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&runs] { runs.ran("timer"); });
+    const QSize sizeBefore = window.size();
+    runs = {};
+
+    platform::ServedWait served;
+    served.allow(&window.notice);
+    served.serve();
+    platform::ServedWait::afterWaits(window, [&] {
+        runs.ran("call");
+        order.push_back("call");
+    });
+    std::thread([&] {
+        platform::ServedWait::afterWaits(window, [&] {
+            runs.ran("worker's call");
+            order.push_back("worker's call");
+        });
+    }).join();
+    post(*window.windowHandle(), new QCloseEvent);
+    window.windowHandle()->resize(340, 220);
+    served.serve();
+    window.windowHandle()->resize(360, 240);
+    window.windowHandle()->showMaximized();
+    window.probe.update();
+    // The window system's pointer and click, read at the wait's next pass.
+    QMetaObject::invokeMethod(
+        &window,
+        [&window] {
+            QTest::mouseMove(&window.probe, QPoint(4, 4));
+            QTest::mouseMove(&window.probe, QPoint(8, 8));
+            QTest::mouseMove(&window.field, QPoint(4, 4));
+            QTest::mouseClick(&window.cancel, Qt::LeftButton);
+        },
+        Qt::QueuedConnection);
+    // (QTest's delivery runs the event loop whole: the timer is started
+    // after it.)
+    served.serve();
+    timer.start(0);
+    ASSERT_EQ(::write(pipe[1], "x", 1), 1);
+    std::ofstream(watchedFile) << "second";
+    // Served until the window system has told the window its new size.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int pass = 0; pass < 5 || window.windowHandle()->size() == sizeBefore; ++pass) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never resized";
+        served.serve();
+    }
+    EXPECT_EQ(window.size(), sizeBefore) << "resized inside the wait";
+    EXPECT_TRUE(window.cancel.hasFocus()) << "the click reached the notice";
+    window.field.setFocus();  // given back, as a notice's end does
+    served.release();
+
+    ASSERT_TRUE(loopedUntil([&] {
+        return runs.after["call"] == 1 && runs.after["worker's call"] == 1 &&
+               runs.after["timer"] == 1 && runs.after["notifier"] == 1 &&
+               runs.after["watcher"] >= 1 && runs.after["resize"] >= 1 &&
+               runs.after["paint"] >= 1 && !window.isVisible();
+    }));
+    EXPECT_TRUE(runs.inside.empty()) << "ran inside: " << runs.inside.begin()->first;
+    EXPECT_EQ(runs.after["editingFinished"], 0) << "the field's focus came back";
+    EXPECT_EQ(order, (std::vector<std::string>{"call", "worker's call"}));
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+}
+
+// A close held by a wait is kept whatever becomes of the guard and however
+// the event loop runs (one that never waits, as a test's): it is asked once
+// the road is over; but a dialog that comes up after it and that the user
+// answers settles it: it is not asked then.
+TEST(ServedWait, AHeldCloseIsAskedOnceTheRoadIsOverUnlessADialogAnsweredSinceSettledIt) {
+    for (const bool answeredSince : {false, true}) {
+        Window window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        {
+            platform::ServedWait served;
+            served.serve();
+            post(*window.windowHandle(), new QCloseEvent);
+            served.serve();
+            served.release();
+        }
+        // The road goes on past its wait, and may ask the user.
+        if (answeredSince) {
+            QDialog box(&window);
+            box.setModal(true);
+            QMetaObject::invokeMethod(&box, &QDialog::reject, Qt::QueuedConnection);
+            box.exec();
+        }
+        if (!answeredSince) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window.closes == 1; }));
+            EXPECT_FALSE(window.isVisible());
+        } else {
+            bool passed = false;
+            platform::ServedWait::afterWaits(window, [&passed] { passed = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return passed; }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(window.closes, 0) << "asked after the user's answer";
+            EXPECT_TRUE(window.isVisible());
+        }
+    }
 }
