@@ -206,7 +206,12 @@ enum FolderWait {
     Slow,
     // Another program keeps the folder locked (FolderLock.h): the folder
     // answers, and the work waits for its turn (pauseBeforeTrying).
-    InUse
+    InUse,
+    // A first request has gone unanswered past lateAnswer, not yet past a
+    // call's few answers in a row (kLateAnswersInACall): whether the folder
+    // answers slowly or does not answer is not known yet, only that it is
+    // waited for. Told until it is known (SlicedWait.h).
+    Pending
 };
 
 // Called on the thread that waits (never from inside a system call) once
