@@ -132,9 +132,10 @@ bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
 // count as a folder that answers: about a second, or a fifteenth of a
 // holder's shorter `answerWait`. Only the part of a wait's silence past it
 // counts against the operation's bound (WriteOperation.h); an operation
-// whose waits add up past it tells the watcher, Unanswered once a request
-// has gone unanswered past kLateAnswersInACall of them (ThreadAnswers.h:
-// 3 s), or past it in a wait that ends unanswered (SlicedWait.h).
+// whose waits add up past it tells the watcher, Pending once a request has
+// gone unanswered past it, Unanswered once past kLateAnswersInACall of them
+// (ThreadAnswers.h: 3 s), or past it in a wait that ends unanswered
+// (SlicedWait.h).
 std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait);
 
 // A pause of `pause` before `target`'s folder is tried again, while it

@@ -448,6 +448,8 @@ TEST(HoldAnswerWait, AWaitForTheFolderLockKeepsTheWindowPaintedAndSaysTheFolderI
 class WindowClickingCancel : public QWidget {
 public:
     bool clicked = false;
+    // The words of the notice that offered it.
+    QString noticeWords;
     std::function<void()> offered = [] {};
 
 protected:
@@ -458,6 +460,8 @@ protected:
             auto* button = qobject_cast<QPushButton*>(widget);
             if (button == nullptr || !button->isVisible() || button->text() != "Cancelar") continue;
             clicked = true;
+            if (const auto* notice = qobject_cast<const QLabel*>(button->parentWidget()))
+                noticeWords = notice->text();
             offered();
             const QPoint centre = button->rect().center();
             for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
@@ -583,11 +587,7 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
         ++called;
         calledInTheWait += window.waiting ? 1 : 0;
     };
-    QString words;
-    window.offered = [&window, &call, &words, &folder] {
-        for (const std::string& notice : {platform::folderLossText::waitedFor(folder),
-                                          platform::folderLossText::notAnswering(folder)})
-            if (const QLabel* shown = noticeShown(notice)) words = shown->text();
+    window.offered = [&window, &call] {
         closeAsTheWindowManagerDoes(window);
         platform::ServedWait::afterWaits(window, call);
         QTimer::singleShot(std::chrono::milliseconds(1), &window, call);
@@ -602,6 +602,7 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
         EXPECT_TRUE(window.clicked);
         // Offered while the folder is still waited for, or once it is known
         // not to answer.
+        const QString& words = window.noticeWords;
         const std::string only = "\n\n" + platform::folderLossText::onlyCancelTaken();
         EXPECT_TRUE(
             words == QString::fromStdString(platform::folderLossText::waitedFor(folder) + only) ||

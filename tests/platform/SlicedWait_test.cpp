@@ -129,8 +129,11 @@ TEST(SlicedWait, AFolderThatAnswersIsToldSlowNeverNotAnswering) {
         EXPECT_EQ(firstTold(told, FolderWait::Slow), c.firstSlow);
         EXPECT_EQ(firstTold(told, FolderWait::Unanswered), -1);
         EXPECT_EQ(told.back().slice, 40) << "told to the end";
-        for (const Told& each : told)
-            if (each.slice >= c.firstSlow) EXPECT_EQ(each.wait, FolderWait::Slow) << each.slice;
+        for (const Told& each : told) {
+            if (each.slice >= c.firstSlow) {
+                EXPECT_EQ(each.wait, FolderWait::Slow) << each.slice;
+            }
+        }
     }
 }
 
