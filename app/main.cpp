@@ -34,10 +34,12 @@
 #include "app/shell/TProgramEnding.h"
 #include "app/shell/TScreenshots.h"
 #include "app/shell/TSingleInstance.h"
+#include "app/shell/TStartWindow.h"
 #include "app/shell/TStartup.h"
 #include "app/shell/TUnattendedPrompt.h"
 #include "app/shell/UnsavedWorkNotice.h"
 #include "platform/Errors.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/end/BoundedEnd.h"
 #include "platform/end/EndSignals.h"
@@ -61,9 +63,10 @@ namespace {
 
 // The hold of the database folder is asked about and told through message
 // boxes; a question whose Yes may lose studies answers No to Enter. Its
-// waits show a notice that offers Cancelar after a few seconds, which gives
-// the start up: told, and the program ends as after a refusal.
-platform::HoldTalk promptedHoldTalk(THoldWaitNotice& waitNotice) {
+// waits show a notice inside the start's window that offers Cancelar after
+// a few seconds, which gives the start up: told, and the program ends as
+// after a refusal.
+platform::HoldTalk promptedHoldTalk(THoldWaitNotice& waitNotice, TStartWindow& startWindow) {
     platform::HoldTalk talk;
     talk.confirm = [&waitNotice](const std::string& question) {
         waitNotice.end();
@@ -75,11 +78,30 @@ platform::HoldTalk promptedHoldTalk(THoldWaitNotice& waitNotice) {
         waitNotice.end();
         platform::userPrompt().warning(refusal);
     };
-    talk.waiting = [&waitNotice](const std::string& notice) { waitNotice.show(notice); };
+    talk.waiting = [&waitNotice, &startWindow](const std::string& notice) {
+        startWindow.passed();
+        waitNotice.show(notice, startWindow.shown());
+    };
     // The start is an operation of this thread, given up as any other.
     waitNotice.offerCancel([] { platform::heldFolders::WriteOperation::cancel(); });
     return talk;
 }
+
+// While the hold is taken, each slice of its waits and the end of each
+// shows the start's window once it is due, and serves the window system
+// with the wait cursor up, as the program's waits do (THoldAnswerWait).
+class StartSlices {
+public:
+    StartSlices(THoldWaitNotice& waitNotice, TStartWindow& startWindow) {
+        platform::heldFolders::setSliceWatcher([&waitNotice, &startWindow](bool over) {
+            startWindow.passed();
+            waitNotice.serveUntold(over);
+        });
+    }
+    ~StartSlices() { platform::heldFolders::setSliceWatcher({}); }
+    StartSlices(const StartSlices&) = delete;
+    StartSlices& operator=(const StartSlices&) = delete;
+};
 
 // Every few seconds; tests that run the program set a shorter look.
 std::chrono::milliseconds holdCheckInterval() {
@@ -89,7 +111,8 @@ std::chrono::milliseconds holdCheckInterval() {
 }
 
 int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
-                  const std::filesystem::path& folder, TSingleInstance& instance) {
+                  const std::filesystem::path& folder, TSingleInstance& instance,
+                  TStartWindow& startWindow) {
     auto database = std::make_unique<TRawFileHolterDatabase>();
     TRawFileHolterDatabase& ownDatabase = *database;
     TStartup::chooseLanguage(ownDatabase, qtText::toStdString(QLocale().name()));
@@ -106,6 +129,7 @@ int runMainWindow(QApplication& application, const platform::DatabaseHold& hold,
     TReviewDialogs reviewDialogs(&window);
     const ScopedReviewDialogs reviewDialogsInUse(reviewDialogs);
     window.showMaximized();
+    startWindow.closeOnceShown(window);
     // Told once the window is up, before any study is opened.
     const std::string tables = studyFileNoticeText::databaseMessage(ownDatabase.takeTableNotices());
     if (!tables.empty()) platform::userPrompt().warning(tables);
@@ -154,10 +178,14 @@ int main(int argc, char** argv) {
     platform::applyLocaleLanguage();
     std::unique_ptr<platform::DatabaseHold> hold;
     const std::filesystem::path folder = platform::databaseFolder();
+    // Up from the start's first second until the main window is shown.
+    TStartWindow startWindow(scope != nullptr);
     try {
         THoldWaitNotice waitNotice(scope != nullptr);
+        const StartSlices slices(waitNotice, startWindow);
         hold = platform::takeDatabaseHold(folder, TRawFileHolterDatabase::kDatabaseFiles,
-                                          promptedHoldTalk(waitNotice));
+                                          promptedHoldTalk(waitNotice, startWindow));
+        waitNotice.end();
     } catch (const EHolterError& error) {
         platform::userPrompt().error(error.what());
         return 1;
@@ -167,15 +195,17 @@ int main(int argc, char** argv) {
     const platform::folderLossTeller::ScopedRun run([] { QApplication::exit(1); });
     const platform::unsavedWork::Keeping unsaved;
     // A write that waits for the hold's answer keeps the windows painted.
-    const THoldAnswerWait answerWait(scope != nullptr);
+    const THoldAnswerWait answerWait(scope != nullptr, [&startWindow] { startWindow.passed(); });
     // What long work freed is the system's again once it ends.
     platform::FreedMemoryReturn freedMemoryReturn;
     // Long work of the window's thread (an archive, a study read in many
     // calls) keeps the windows painted too, and is told to the return.
-    const platform::BusyPainter busyPainter(
-        [&freedMemoryReturn] { freedMemoryReturn.workedLong(); });
+    const platform::BusyPainter busyPainter([&freedMemoryReturn, &startWindow] {
+        freedMemoryReturn.workedLong();
+        startWindow.passed();
+    });
     try {
-        const int code = runMainWindow(application, *hold, folder, instance);
+        const int code = runMainWindow(application, *hold, folder, instance, startWindow);
         // What the saves of the windows as they went could not save.
         unsavedWorkNotice::tell();
         return code;

@@ -103,18 +103,22 @@ public:
         platform::heldFolders::setWaitWatcher({});
         platform::heldCalls::routeNoThread();
         using platform::heldFolders::FolderWait;
-        std::fprintf(stderr, "waits told: slow %d, not answering %d, in use %d; door calls %llu\n",
-                     counts[FolderWait::Slow], counts[FolderWait::Unanswered],
-                     counts[FolderWait::InUse], platform::heldCalls::callsHandedOver());
+        std::fprintf(stderr,
+                     "waits told: waiting %d, slow %d, not answering %d, in use %d; door calls "
+                     "%llu\n",
+                     counts[FolderWait::Pending], counts[FolderWait::Slow],
+                     counts[FolderWait::Unanswered], counts[FolderWait::InUse],
+                     platform::heldCalls::callsHandedOver());
     }
     WaitPrinter(const WaitPrinter&) = delete;
     WaitPrinter& operator=(const WaitPrinter&) = delete;
 
 private:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::array<const char*, 4> kWords{"over", "not answering", "slow", "in use"};
+    static constexpr std::array<const char*, 5> kWords{"over", "not answering", "slow", "in use",
+                                                       "waiting"};
     const Clock::time_point began = Clock::now();
-    std::array<int, 4> counts{};
+    std::array<int, 5> counts{};
     platform::heldFolders::FolderWait last = platform::heldFolders::FolderWait::Over;
 };
 

@@ -3,11 +3,12 @@
 // of a start that waits for another program's hold, the one box of a road
 // that met the loss at a write or at a dialog, the one box of a program that
 // found it idle, as each case tells them; the notice of a write that waits
-// for a folder that does not answer, answers slowly or is in use by
-// another program (and, inside a window, offering Cancelar once it has been
-// up a few seconds, and beside the percent of an archive's save), the box
-// of a save whose wait the user cancelled, and the warning of what a study
-// closed could not save. Run under Xvfb.
+// for a folder not yet known to answer, that does not answer, answers
+// slowly or is in use by another program (and, inside a window, offering
+// Cancelar once the wait has lasted a few seconds, and beside the percent
+// of an archive's save), the start's window with a wait's notice inside,
+// the box of a save whose wait the user cancelled, and the warning of what
+// a study closed could not save. Run under Xvfb.
 // Usage: lost_folder_screens <out folder>
 #include <QApplication>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "app/dialogs/TArchiveProgress.h"
 #include "app/dialogs/WriteFailureText.h"
 #include "app/shell/THoldWaitNotice.h"
+#include "app/shell/TStartWindow.h"
 #include "app/shell/UnsavedWorkNotice.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/end/UnsavedWork.h"
@@ -94,6 +96,19 @@ void waitNoticeOfferingCancel(const ScreenTool& tool, const std::string& text,
     notice.end();
 }
 
+// The start's window, up since the start's first second, with the notice
+// of a wait for the folder inside.
+void startWindow(const ScreenTool& tool, const std::string& text, const std::string& name) {
+    TStartWindow start(false, std::chrono::milliseconds(0));
+    start.passed();
+    QApplication::processEvents();
+    THoldWaitNotice notice(false);
+    notice.show(text, start.shown());
+    QApplication::processEvents();
+    if (QWidget* window = start.shown()) tool.save(*window, name + ".png");
+    notice.end();
+}
+
 // What a study closed while its folder did not answer could not save.
 void unsavedOnClosing(const ScreenTool& tool) {
     const platform::unsavedWork::Keeping keeping;
@@ -145,6 +160,8 @@ int main(int argc, char** argv) {
                     "6-dialog-closed-gone");
     waitNotice(tool, text::notAnswering(kFolder) + "\n\n" + text::inputNotTaken(),
                "7-not-answering");
+    waitNotice(tool, text::waitedFor(kFolder) + "\n\n" + text::inputNotTaken(), "15-waited-for");
+    waitNoticeOfferingCancel(tool, text::waitedFor(kFolder), "16-waited-for-cancel");
     waitNotice(tool, text::answeringSlowly(kFolder) + "\n\n" + text::inputNotTaken(),
                "9-answering-slowly");
     waitNotice(tool, text::inUse(kFolder) + "\n\n" + text::inputNotTaken(), "10-in-use");
@@ -155,6 +172,7 @@ int main(int argc, char** argv) {
                     "12-cancelled");
     waitNoticeOfferingCancel(tool, text::answeringSlowly(kFolder), "13-archive-percent-notice",
                              true);
+    startWindow(tool, text::waitedFor(kFolder), "14-start-window");
     unsavedOnClosing(tool);
     return 0;
 }

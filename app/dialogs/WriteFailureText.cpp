@@ -62,16 +62,35 @@ std::string keptOutside(Road road) {
     }
 }
 
-// The studies a road left under their marks, taken out once the folder
-// answers again (or by the next start); empty when none.
-std::string leftText(const std::vector<int>& left) {
+// Whether `error` is the user's Cancelar of a wait for a folder that
+// answers now (slowly): what the road left there is taken out at the next
+// look (TLeftStudySweep), not once the folder answers again.
+bool cancelledWhileAnswering(const std::exception& error) {
+    const auto* refused = dynamic_cast<const platform::EFolderUnreachable*>(&error);
+    return refused != nullptr && refused->cancelled() &&
+           platform::heldFolders::answersNow(refused->folder());
+}
+
+// The studies a road left under their marks after `error`, taken out once
+// the folder answers again, in a moment where it answers now, or by the
+// next start; empty when none.
+std::string leftText(const std::exception& error, const std::vector<int>& left) {
     if (left.empty()) return {};
     std::string numbers;
     for (const int number : left)
         numbers += (numbers.empty() ? "" : ", ") + platform::formatInt(number);
+    const bool one = left.size() == 1;
+    if (cancelledWhileAnswering(error))
+        return fillPrintfTemplate(
+            platform::translate(one ? "El estudio %s quedó a medias en la base de estudios: se "
+                                      "quitará en un momento, o si no la próxima vez que se "
+                                      "inicie el programa."
+                                    : "Los estudios %s quedaron a medias en la base de "
+                                      "estudios: se quitarán en un momento, o si no la próxima "
+                                      "vez que se inicie el programa."),
+            {numbers});
     return fillPrintfTemplate(
-        platform::translate(left.size() == 1
-                                ? "El estudio %s quedó a medias en la base de estudios: se "
+        platform::translate(one ? "El estudio %s quedó a medias en la base de estudios: se "
                                   "quitará en cuanto la carpeta vuelva a responder, o si no la "
                                   "próxima vez que se inicie el programa."
                                 : "Los estudios %s quedaron a medias en la base de estudios: se "
@@ -139,7 +158,7 @@ void checkHeldNow() {
 std::string text(const std::exception& error, Road road, const platform::ErrorTexts& texts,
                  const std::vector<int>& left) {
     return asTheLoss(error, [&](const std::exception& told) {
-        const platform::ErrorTexts shown = roadTexts(told, road, texts, leftText(left));
+        const platform::ErrorTexts shown = roadTexts(told, road, texts, leftText(told, left));
         return refusedInRoadsWords(told, road, shown.kept)
             .value_or(platform::errorText(told, shown));
     });
@@ -148,7 +167,7 @@ std::string text(const std::exception& error, Road road, const platform::ErrorTe
 void show(const std::exception& error, Road road, const platform::ErrorTexts& texts,
           const std::vector<int>& left) {
     asTheLoss(error, [&](const std::exception& told) {
-        const platform::ErrorTexts shown = roadTexts(told, road, texts, leftText(left));
+        const platform::ErrorTexts shown = roadTexts(told, road, texts, leftText(told, left));
         if (const std::optional<std::string> refused = refusedInRoadsWords(told, road, shown.kept))
             platform::tellRefusal(dynamic_cast<const platform::EFolderUnreachable&>(told),
                                   *refused);

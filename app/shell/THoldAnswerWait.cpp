@@ -4,17 +4,23 @@
 #include <QScopedValueRollback>
 #include <QThread>
 #include <filesystem>
+#include <utility>
 
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/refusals/FolderLossText.h"
 
-THoldAnswerWait::THoldAnswerWait(bool unattended) : notice(unattended) {
+THoldAnswerWait::THoldAnswerWait(bool unattended, std::function<void()> sliced)
+    : notice(unattended), sliced(std::move(sliced)) {
     platform::heldCalls::routeThisThread();
     notice.offerCancel([] { platform::heldFolders::WriteOperation::cancel(); });
-    platform::heldFolders::setSliceWatcher(
-        [this](bool over) { onWindowsThread([this, over] { notice.serveUntold(over); }); });
+    platform::heldFolders::setSliceWatcher([this](bool over) {
+        onWindowsThread([this, over] {
+            if (this->sliced) this->sliced();
+            notice.serveUntold(over);
+        });
+    });
     platform::heldFolders::setWaitWatcher(
         [this](const std::filesystem::path& folder, platform::heldFolders::FolderWait wait) {
             onWindowsThread([this, &folder, wait] { tell(folder, wait); });
@@ -30,7 +36,9 @@ void THoldAnswerWait::onWindowsThread(const std::function<void()>& call) {
 void THoldAnswerWait::tell(const std::filesystem::path& folder,
                            platform::heldFolders::FolderWait wait) {
     using platform::heldFolders::FolderWait;
-    if (wait == FolderWait::Unanswered)
+    if (wait == FolderWait::Pending)
+        notice.paint(platform::folderLossText::waitedFor(folder));
+    else if (wait == FolderWait::Unanswered)
         notice.paint(platform::folderLossText::notAnswering(folder));
     else if (wait == FolderWait::Slow)
         notice.paint(platform::folderLossText::answeringSlowly(folder));

@@ -10,11 +10,13 @@
 // folder's hold (a network folder that does not answer), or for a call on
 // that folder, which is made on a thread of the platform's for it
 // (platform/door/HeldCalls.h, routed for its life), the window system is
-// served at every slice of the wait, and a notice says that the folder does
-// not answer, or, while every call is answered within a second or so, that
-// it answers slowly (THoldWaitNotice::paint); it goes once the answer came,
-// or the slow work ended. Nothing of the program's own work runs meanwhile
-// (platform::ServedWait). A notice up for a few seconds offers Cancelar,
+// served at every slice of the wait, the wait cursor shown from the first,
+// and from a second on a notice says that the folder is waited for, then
+// that it does not answer, or, while every call is answered within a second
+// or so, that it answers slowly (THoldWaitNotice::paint); it goes once the
+// answer came, or the slow work ended. Nothing of the program's own work
+// runs meanwhile (platform::ServedWait). The notice of a road that has
+// waited a few seconds offers Cancelar,
 // which gives the operation up (heldFolders::WriteOperation::cancel):
 // refused as a folder that did not answer, told as the user's cancel,
 // nothing more written in it, so that the user may leave a folder that
@@ -25,7 +27,10 @@
 // (heldFolders::setWaitWatcher) for its life. UI thread only.
 class THoldAnswerWait {
 public:
-    explicit THoldAnswerWait(bool unattended);
+    // `sliced`, if given, is called at every slice of a wait and at its end,
+    // before the window system is served there (the start's window shown
+    // once the start has lasted a second, TStartWindow).
+    explicit THoldAnswerWait(bool unattended, std::function<void()> sliced = {});
     ~THoldAnswerWait();
     THoldAnswerWait(const THoldAnswerWait&) = delete;
     THoldAnswerWait& operator=(const THoldAnswerWait&) = delete;
@@ -40,4 +45,5 @@ private:
 
     bool inWatcher = false;
     THoldWaitNotice notice;
+    std::function<void()> sliced;
 };

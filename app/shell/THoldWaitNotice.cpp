@@ -1,5 +1,6 @@
 #include "app/shell/THoldWaitNotice.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -77,15 +78,26 @@ void placeInside(QLabel& notice) {
 
 }  // namespace
 
+// The wait cursor and what was noted of the road's waits go once the event
+// loop is idle again, no wait on, no notice up: a road of waits, each untold
+// or each an operation of its own, keeps them from one wait to the next,
+// and its notice offers Cancelar counting from the first.
+THoldWaitNotice::THoldWaitNotice(bool unattended) : unattended(unattended) {
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &served, [this] {
+                         if (!shown && !platform::ServedWait::waiting()) waitsOver();
+                     });
+}
+
 // The window is painted at once, before the first look at the hold, and
 // the window system served at every call while the wait lasts. A start
 // that waits first for another computer's program and then for a folder
 // that stopped answering says so: the notice takes the new words. No other
-// window is up yet: Cancelar is all there is to heed.
-void THoldWaitNotice::show(const std::string& notice) {
-    if (open(notice, nullptr)) {
+// window is up yet but the start's: Cancelar is all there is to heed.
+void THoldWaitNotice::show(const std::string& notice, QWidget* host) {
+    if (open(notice, host)) {
         served.serve();
-        window->repaint();
+        if (QLabel* words = label()) words->repaint();
     } else {
         reword(notice);
     }
@@ -117,6 +129,7 @@ void THoldWaitNotice::reopenIfLost() {
 }
 
 void THoldWaitNotice::serveUntold(bool over) {
+    if (!over) waitBegins();
     if (shown) return;
     if (over)
         served.release(platform::ServedWait::Input::Kept);
@@ -138,7 +151,19 @@ bool THoldWaitNotice::takeKey(const QKeyEvent& key) {
 }
 
 bool THoldWaitNotice::offersCancel() const {
-    return shown && cancelled && std::chrono::steady_clock::now() - openedAt >= kOfferCancelAfter;
+    return shown && cancelled && waitingSince &&
+           std::chrono::steady_clock::now() - *waitingSince >= kOfferCancelAfter;
+}
+
+// Unattended, no pointer to show it to.
+void THoldWaitNotice::waitBegins() {
+    if (!waitingSince) waitingSince = std::chrono::steady_clock::now();
+    if (!cursor && !unattended) cursor = std::make_unique<platform::WaitCursor>();
+}
+
+void THoldWaitNotice::waitsOver() {
+    cursor.reset();
+    waitingSince.reset();
 }
 
 QLabel* THoldWaitNotice::label() const { return window ? window.get() : inside.data(); }
@@ -178,13 +203,12 @@ bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
     shown = true;
     if (!first) return false;
     told = notice;
-    openedAt = std::chrono::steady_clock::now();
+    waitBegins();
     if (unattended) {
         std::fprintf(stderr, "information: %s\n", notice.c_str());
         return false;
     }
     putUp(notice, host);
-    cursor = std::make_unique<platform::WaitCursor>();
     return true;
 }
 
@@ -236,7 +260,6 @@ void THoldWaitNotice::end() {
     const bool focused = !cancel.isNull() && cancel->hasFocus();
     delete inside;
     shown = false;
-    cursor.reset();
     window.reset();
     if (focused && !focusBefore.isNull()) focusBefore->setFocus(Qt::OtherFocusReason);
     focusBefore.clear();

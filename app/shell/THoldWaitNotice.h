@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,24 +16,25 @@
 // What a person sees while the program waits on the database folder's hold:
 // at start, for another program that is taking the hold back or for the
 // folder's answer; later, while a
-// write waits for the hold's answer (at most some seconds). A small window
-// with the notice, wrapped and centred, and the wait cursor, painted from its
-// first show and kept painted while the wait lasts; unattended, the notice
-// once on stderr.
+// write waits for the hold's answer (at most some seconds). The wait cursor
+// from the wait's first slice, then a small window with the notice, wrapped
+// and centred, painted from its first show and kept painted while the wait
+// lasts; unattended, the notice once on stderr.
 class THoldWaitNotice {
 public:
-    // How long the notice of a wait is up before it offers Cancelar: a wait
-    // past a few seconds, which a slow share that answers every request may
-    // make last as long as the work has calls to make.
-    static constexpr std::chrono::seconds kOfferCancelAfter{3};
+    // How long after the first slice of a road's waits (about a tenth of a
+    // second after the act that began it) the notice offers Cancelar: the
+    // user may leave any wait within 3 s, which a slow share that answers
+    // every request may make last as long as the work has calls to make.
+    static constexpr std::chrono::milliseconds kOfferCancelAfter{2500};
 
-    explicit THoldWaitNotice(bool unattended) : unattended(unattended) {}
+    explicit THoldWaitNotice(bool unattended);
 
-    // Called again and again while the wait at start lasts, in a window of
-    // its own, the window system served as paint serves it. A notice open
-    // that said other words says these. Up for a few seconds, it offers
-    // Cancelar as paint's does.
-    void show(const std::string& notice);
+    // Called again and again while the wait at start lasts, inside `host`
+    // (the start's window) when given, else in a window of its own, the
+    // window system served as paint serves it. A notice open that said
+    // other words says these. It offers Cancelar as paint's does.
+    void show(const std::string& notice, QWidget* host = nullptr);
     // The same while a write waits, called at every slice of the wait: the
     // window system is served and the program's own work held
     // (platform::ServedWait): windows moved, uncovered or resized are
@@ -47,8 +49,9 @@ public:
     // field that had the focus, or a message box the wait's end opened).
     // With none of the program's windows shown (all hidden for its end,
     // TProgramEnding) nothing is shown. A notice up for a few seconds
-    // (kOfferCancelAfter) offers Cancelar, once `cancel` is given
-    // (offerCancel), and says that only it is heeded: an ordinary button,
+    // (kOfferCancelAfter since the road's waits began) offers Cancelar, once
+    // `cancel` is given (offerCancel), and says that only it is heeded: an
+    // ordinary button,
     // taken as any is through Qt's input path (a click, a touch, Space or
     // Return once it has the focus), with Escape, and Tab giving it the
     // focus, wherever the focus was; every other key or click is dropped.
@@ -56,14 +59,16 @@ public:
     // A slice of a wait not told yet (under a second) passed, or, `over`,
     // that wait ended: the window system is served as paint serves it,
     // but what the user does is kept for after the wait, which shows
-    // nothing. Nothing once the notice is open: paint serves then.
+    // only the wait cursor, from its first slice until the road is over
+    // (the event loop idle again). Nothing more once the notice is open:
+    // paint serves then.
     void serveUntold(bool over);
     // What a click on the Cancelar of paint's notice does (ends the wait);
     // UI thread.
     void offerCancel(std::function<void()> cancel) { cancelled = std::move(cancel); }
     // The wait is over: what the user did until now is dropped, the window
     // goes (before any question or message), and the focus goes back where
-    // Cancelar took it from.
+    // Cancelar took it from. The wait cursor stays until the road is over.
     void end();
 
 private:
@@ -85,8 +90,14 @@ private:
     // A key aimed elsewhere that Cancelar takes: Escape clicks it, Tab gives
     // it the focus.
     bool takeKey(const QKeyEvent& key);
-    // Whether the notice has been up long enough to offer Cancelar.
+    // Whether the road's waits have lasted long enough to offer Cancelar.
     bool offersCancel() const;
+    // The wait cursor, and when the road's waits began, from now on if not
+    // yet.
+    void waitBegins();
+    // The road is over (the event loop idle, its notice gone): the next
+    // wait begins anew.
+    void waitsOver();
     // The label that shows the notice, none while none is open.
     QLabel* label() const;
 
@@ -100,7 +111,9 @@ private:
     std::unique_ptr<platform::WaitCursor> cursor;
     platform::ServedWait served;
     std::function<void()> cancelled;
-    std::chrono::steady_clock::time_point openedAt;
+    // When the first slice of the road's waits passed, or its notice
+    // opened; none before.
+    std::optional<std::chrono::steady_clock::time_point> waitingSince;
     // Owned by the notice's label.
     QPointer<QPushButton> cancel;
     // Where the focus was before Tab gave it to Cancelar.

@@ -132,9 +132,10 @@ bool awaitAnswer(const std::filesystem::path& folder, FolderHolder& holder);
 // count as a folder that answers: about a second, or a fifteenth of a
 // holder's shorter `answerWait`. Only the part of a wait's silence past it
 // counts against the operation's bound (WriteOperation.h); an operation
-// whose waits add up past it tells the watcher, Unanswered once a request
-// has gone unanswered past kLateAnswersInACall of them (ThreadAnswers.h:
-// 3 s), or past it in a wait that ends unanswered (SlicedWait.h).
+// whose waits add up past it tells the watcher, Pending once a request has
+// gone unanswered past it, Unanswered once past kLateAnswersInACall of them
+// (ThreadAnswers.h: 3 s), or past it in a wait that ends unanswered
+// (SlicedWait.h).
 std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait);
 
 // A pause of `pause` before `target`'s folder is tried again, while it
@@ -206,7 +207,12 @@ enum FolderWait {
     Slow,
     // Another program keeps the folder locked (FolderLock.h): the folder
     // answers, and the work waits for its turn (pauseBeforeTrying).
-    InUse
+    InUse,
+    // A first request has gone unanswered past lateAnswer, not yet past a
+    // call's few answers in a row (kLateAnswersInACall): whether the folder
+    // answers slowly or does not answer is not known yet, only that it is
+    // waited for. Told until it is known (SlicedWait.h).
+    Pending
 };
 
 // Called on the thread that waits (never from inside a system call) once

@@ -108,24 +108,28 @@ void SlicedWait::tell(Clock::duration elapsed, bool due, bool answered) {
     // This wait's own silence, as against the words kept from an earlier one:
     // past a call's few answers in a row, or past lateAnswer for a wait that
     // ends unanswered. A silence between the two, of a wait still going on,
-    // tells nothing yet where nothing was told: the folder may be answering,
-    // or not; once it answered, it answers slowly.
+    // is told as a folder waited for (Pending) where nothing else was told:
+    // the folder may be answering, or not; once it answered, it answers
+    // slowly.
     const Clock::duration silence =
         kind == Kind::Turn ? Clock::duration::zero() : start + elapsed - silentSince;
     const bool silent = silence >= (due ? late : kLateAnswersInACall * late);
-    if (!answered && !silent && silence >= late && !told) return;
+    const bool unknown = !answered && !silent && silence >= late;
     FolderWait wait = FolderWait::Slow;
     if (kind == Kind::Turn)
         wait = FolderWait::InUse;
     else if (silent || unansweredBefore)
         wait = FolderWait::Unanswered;
+    else if (unknown &&
+             WriteOperation::lastToldWait().value_or(FolderWait::Pending) == FolderWait::Pending)
+        wait = FolderWait::Pending;
     else if (inAll - turnsBefore < late)
         return;  // the pauses for a turn are what adds up: they tell it
     if (teller)
         teller(wait);
     else
         tellWatcher(folder, wait);
-    WriteOperation::told(teller ? std::filesystem::path() : folder, inAll, silent);
+    WriteOperation::told(teller ? std::filesystem::path() : folder, inAll, wait, silent);
 }
 
 }  // namespace platform::heldFolders

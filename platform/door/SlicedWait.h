@@ -41,8 +41,9 @@ namespace platform::heldFolders {
 // Unanswered while the silence of this wait is past a call's few answers
 // in a row (past lateAnswer for a wait that ends unanswered), and from
 // then on until the operation's waits since add up to three lateAnswers
-// answered; Slow while the folder answers (nothing while a first silence
-// is between the two); InUse for a pause. Told to the door's watcher of
+// answered; Slow while the folder answers; Pending while a silence is
+// between the two where nothing else was told (once told Slow, Slow); InUse
+// for a pause. Told to the door's watcher of
 // `folder` (tellWatcher, told Over once the operation ends), or, given one, to `teller` alone,
 // by the same rule: the words a start's waits are told (one operation, its calls' waits in
 // turn) are kept from one call to the next as a road's are.

@@ -24,6 +24,7 @@ struct Operation {
     Clock::duration waitedInAll{};
     Clock::duration turnsInAll{};
     std::optional<Clock::duration> lastTold;
+    std::optional<FolderWait> lastToldWait;
     // Its waits in all when the watcher was last told of a wait silent past
     // lateAnswer.
     std::optional<Clock::duration> toldUnansweredAt;
@@ -103,13 +104,17 @@ void WriteOperation::waitEnded(Clock::duration spent, bool turn) {
 
 std::optional<Clock::duration> WriteOperation::lastTold() { return threadsOperation.lastTold; }
 
+std::optional<FolderWait> WriteOperation::lastToldWait() { return threadsOperation.lastToldWait; }
+
 std::optional<Clock::duration> WriteOperation::toldUnansweredAt() {
     return threadsOperation.toldUnansweredAt;
 }
 
-void WriteOperation::told(const fs::path& folder, Clock::duration inAll, bool silent) {
+void WriteOperation::told(const fs::path& folder, Clock::duration inAll, FolderWait wait,
+                          bool silent) {
     if (threadsOperation.scopes == 0) return;
     threadsOperation.lastTold = inAll;
+    threadsOperation.lastToldWait = wait;
     // A wait with a teller of its own (a start's) has no watcher to tell.
     if (!folder.empty()) threadsOperation.toldOf = folder;
     if (silent) threadsOperation.toldUnansweredAt = inAll;

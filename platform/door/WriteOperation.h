@@ -65,18 +65,19 @@ public:
     // answered at once, and those of them that were pauses for the folder's
     // turn (pauseBeforeTrying); a wait of `spent` that ended, `turn` when
     // such a pause; the operation's waits in all when the watcher was last
-    // told, none before it was; and when it was last told of a wait silent
-    // past lateAnswer, none before it was; that it was told of a wait of
-    // `folder` now, `silent` for such a wait: `folder` is told Over once
-    // the operation ends (an empty one, a wait told to a teller of its
-    // own, never).
+    // told, none before it was, and what it was told then; and when it was
+    // last told of a wait silent past lateAnswer, none before it was; that
+    // it was told `wait` of a wait of `folder` now, `silent` for such a
+    // wait: `folder` is told Over once the operation ends (an empty one, a
+    // wait told to a teller of its own, never).
     static std::chrono::steady_clock::duration waitedInAll();
     static std::chrono::steady_clock::duration turnsInAll();
     static void waitEnded(std::chrono::steady_clock::duration spent, bool turn);
     static std::optional<std::chrono::steady_clock::duration> lastTold();
+    static std::optional<FolderWait> lastToldWait();
     static std::optional<std::chrono::steady_clock::duration> toldUnansweredAt();
     static void told(const std::filesystem::path& folder, std::chrono::steady_clock::duration inAll,
-                     bool silent);
+                     FolderWait wait, bool silent);
     // For the watcher: the user gave the operation in force up (the
     // notice's Cancelar). Its wait in progress ends within a slice, and
     // every later one at once, refused as a wait left unanswered

@@ -118,7 +118,9 @@ startCalls::Waiting DatabaseFolder::forAnswer(const HoldTalk& talk) const {
     return [&talk, folder = folder](heldFolders::FolderWait wait) {
         if (!talk.waiting) return;
         talk.waiting(wait == heldFolders::FolderWait::Slow ? folderLossText::answeringSlowly(folder)
-                                                           : folderLossText::notAnswering(folder));
+                     : wait == heldFolders::FolderWait::Pending
+                         ? folderLossText::waitedFor(folder)
+                         : folderLossText::notAnswering(folder));
     };
 }
 

@@ -222,8 +222,9 @@ void DatabaseHold::onStep(std::function<void(std::string_view step)> hook) {
 startCalls::Waiting DatabaseHold::forAnswer() const {
     return [this](heldFolders::FolderWait wait) {
         if (waiting)
-            waiting(wait == heldFolders::FolderWait::Slow ? Waiting::ForSlowAnswer
-                                                          : Waiting::ForAnswer);
+            waiting(wait == heldFolders::FolderWait::Slow      ? Waiting::ForSlowAnswer
+                    : wait == heldFolders::FolderWait::Pending ? Waiting::ForPendingAnswer
+                                                               : Waiting::ForAnswer);
     };
 }
 

@@ -105,8 +105,16 @@ public:
     // it back, writing it), a process that keeps the hold file locked and
     // is no program at work on it, a renewal of another computer's hold
     // (whether the program there is at work), or the folder's answer as its
-    // own hold is made (a folder that stops answering).
-    enum class Waiting { ForProgram, ForLock, ForRenewal, ForAnswer, ForSlowAnswer };
+    // own hold is made (a folder that stops answering, one that answers
+    // slowly, or one not yet known to do either).
+    enum class Waiting {
+        ForProgram,
+        ForLock,
+        ForRenewal,
+        ForAnswer,
+        ForSlowAnswer,
+        ForPendingAnswer
+    };
 
     // Tries to take the hold of the folder, waiting up to `waitLimit` for
     // another program at work on it; `waiting` is called at every pause of
@@ -120,7 +128,8 @@ public:
     // of its hold and the look at the file system it is on, its reads of the
     // hold file and of removal marks, its turn, moves and removals, the
     // folder's clock, the leftovers once held) is made on a thread of its
-    // own (StartCalls.h), `waiting` told Waiting::ForAnswer while one has
+    // own (StartCalls.h), `waiting` told Waiting::ForPendingAnswer once one
+    // has gone unanswered past a lateAnswer, ForAnswer while one has
     // gone without any answer of the folder for kLateAnswersInACall
     // lateAnswers (ThreadAnswers.h: 3 s), ForSlowAnswer once the start's
     // calls add up past a lateAnswer (a second) while the folder answers
@@ -254,7 +263,8 @@ private:
 
     std::filesystem::path file() const { return root / kFileName; }
     // Tells the start's user that the folder does not answer
-    // (Waiting::ForAnswer) or answers slowly (ForSlowAnswer).
+    // (Waiting::ForAnswer), answers slowly (ForSlowAnswer), or is waited for
+    // (ForPendingAnswer).
     startCalls::Waiting forAnswer() const;
     // A look that gave no answer within the bound: the folder is out of
     // reach, or the user gave the start up.

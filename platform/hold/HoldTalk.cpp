@@ -27,9 +27,11 @@ HoldTalk HoldTalk::onStandardError() {
         return false;
     };
     talk.tell = [](const std::string& refusal) { std::fprintf(stderr, "%s\n", refusal.c_str()); };
-    talk.waiting = [told = false](const std::string& notice) mutable {
-        if (!told) std::fprintf(stderr, "%s\n", notice.c_str());
-        told = true;
+    // Each change of words once: a folder first waited for, then known not
+    // to answer, says both.
+    talk.waiting = [told = std::string()](const std::string& notice) mutable {
+        if (notice != told) std::fprintf(stderr, "%s\n", notice.c_str());
+        told = notice;
     };
     return talk;
 }
@@ -64,6 +66,8 @@ private:
         if (what == DatabaseHold::Waiting::ForAnswer) return folderLossText::notAnswering(folder);
         if (what == DatabaseHold::Waiting::ForSlowAnswer)
             return folderLossText::answeringSlowly(folder);
+        if (what == DatabaseHold::Waiting::ForPendingAnswer)
+            return folderLossText::waitedFor(folder);
         if (what == DatabaseHold::Waiting::ForLock)
             return fillPrintfTemplate(
                 translate("Otro proceso mantiene bloqueado el archivo\n%s\ncon el que un "
@@ -77,7 +81,7 @@ private:
 
     const HoldTalk& talk;
     const std::filesystem::path& folder;
-    std::string notices[5];
+    std::string notices[6];
 };
 
 // A program started by a test reads the hold's pace from its environment:

@@ -140,6 +140,13 @@ std::string notAnswering(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
+std::string waitedFor(const std::filesystem::path& folder) {
+    return fillPrintfTemplate(
+        translate("La carpeta de la base de estudios\n%s\ntarda en responder: esperando a la "
+                  "carpeta…"),
+        {folder.string()});
+}
+
 std::string answeringSlowly(const std::filesystem::path& folder) {
     return fillPrintfTemplate(
         translate("La carpeta de la base de estudios\n%s\nresponde con lentitud: el trabajo "

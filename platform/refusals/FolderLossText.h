@@ -69,6 +69,11 @@ std::string stillInFlight(const std::filesystem::path& inFlight);
 // folder does not answer, and is waited for some seconds.
 std::string notAnswering(const std::filesystem::path& folder);
 
+// Shown once a request to the folder has gone unanswered past a second or
+// so, before it is known whether the folder answers slowly or not at all:
+// the folder is waited for, and nothing more is claimed.
+std::string waitedFor(const std::filesystem::path& folder);
+
 // Shown while the calls of one piece of work on the folder, each answered
 // within a second or so, add up to more: the folder answers slowly, and the
 // work goes on.

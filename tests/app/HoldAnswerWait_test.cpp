@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -379,9 +381,14 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
     {
         const THoldAnswerWait answerWait(false);
         makeHeldUp(folder, call);
-        EXPECT_EQ(window.noticeWords,
-                  QString::fromStdString(notAnswering + "\n\n" +
-                                         platform::folderLossText::inputNotTaken()));
+        // Once the wait has lasted a few seconds, that only Cancelar is
+        // heeded.
+        const QString words = window.noticeWords;
+        EXPECT_TRUE(words == QString::fromStdString(notAnswering + "\n\n" +
+                                                    platform::folderLossText::inputNotTaken()) ||
+                    words == QString::fromStdString(notAnswering + "\n\n" +
+                                                    platform::folderLossText::onlyCancelTaken()))
+            << words.toStdString();
         // The event loop runs on until a key typed now is taken; whatever
         // was queued during the wait and is left comes then.
         ASSERT_TRUE(QTest::qWaitFor(
@@ -459,11 +466,15 @@ TEST(HoldAnswerWait, AWaitForTheFolderLockSaysTheFolderIsInUse) {
 class WindowClickingCancel : public QWidget {
 public:
     bool clicked = false;
+    // The words of the notice that offered it.
+    QString noticeWords;
     std::function<void()> offered = [] {};
 
 private:
     InputOnceOffered clicking{[this](QPushButton& button) {
         clicked = true;
+        if (const auto* notice = qobject_cast<const QLabel*>(button.parentWidget()))
+            noticeWords = notice->text();
         offered();
         const QPoint centre = button.rect().center();
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
@@ -588,9 +599,7 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
         ++called;
         calledInTheWait += window.waiting ? 1 : 0;
     };
-    QString words;
-    window.offered = [&window, &call, &words, &folder] {
-        if (const QLabel* shown = noticeShown(folder)) words = shown->text();
+    window.offered = [&window, &call] {
         closeAsTheWindowManagerDoes(window);
         platform::ServedWait::afterWaits(window, call);
         QTimer::singleShot(std::chrono::milliseconds(1), &window, call);
@@ -603,9 +612,14 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
         expectCancelledByTheUser(folder, held);
         window.waiting = false;
         EXPECT_TRUE(window.clicked);
-        EXPECT_EQ(words,
-                  QString::fromStdString(platform::folderLossText::notAnswering(folder) + "\n\n" +
-                                         platform::folderLossText::onlyCancelTaken()));
+        // Offered while the folder is still waited for, or once it is known
+        // not to answer.
+        const QString& words = window.noticeWords;
+        const std::string only = "\n\n" + platform::folderLossText::onlyCancelTaken();
+        EXPECT_TRUE(
+            words == QString::fromStdString(platform::folderLossText::waitedFor(folder) + only) ||
+            words == QString::fromStdString(platform::folderLossText::notAnswering(folder) + only))
+            << words.toStdString();
         ASSERT_TRUE(loopedUntil([&] { return window.closes == 1 && called == 2; }));
         EXPECT_EQ(window.closesInTheWait, 0);
         EXPECT_EQ(calledInTheWait, 0);
@@ -742,6 +756,114 @@ TEST(HoldAnswerWait, CancelarIsTakenByKeysAndClicksThroughQtsInputPathAndNothing
         ASSERT_TRUE(abandonedCallsReturned());
     }
     platform::heldFolders::remove(folder);
+}
+
+// A hold whose looks never answer (a network folder that stopped): a
+// write's wait for it runs, a slice at a time, to its bound or to the
+// user's Cancelar.
+class UnansweringHolder : public platform::FolderHolder {
+public:
+    Answer answer(std::chrono::steady_clock::time_point until) override {
+        std::this_thread::sleep_until(until);
+        return Answer::Waiting;
+    }
+    // Only a broken test waits this long.
+    std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
+    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
+    void letGo() override {}
+    void lose(platform::FolderLoss) override {}
+};
+
+// What a slice of a wait shows, as the wait's hook sees it, before the
+// slice is served.
+struct SliceSeen {
+    bool waitCursor = false;
+    // The notice's words up, empty when none.
+    QString notice;
+    bool cancelOffered = false;
+};
+
+SliceSeen seenNow() {
+    SliceSeen seen;
+    const QCursor* cursor = QApplication::overrideCursor();
+    seen.waitCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (auto* label = qobject_cast<QLabel*>(widget); label && label->text().contains('\n'))
+            seen.notice = label->text();
+        if (auto* button = qobject_cast<QPushButton*>(widget);
+            button && button->text() == "Cancelar")
+            seen.cancelOffered = true;
+    }
+    return seen;
+}
+
+// The first slice (counted from 1) at which `shows` held, 0 when none.
+int firstSlice(const std::vector<SliceSeen>& seen,
+               const std::function<bool(const SliceSeen&)>& shows) {
+    const auto found = std::find_if(seen.begin(), seen.end(), shows);
+    return found == seen.end() ? 0 : static_cast<int>(found - seen.begin()) + 1;
+}
+
+// Every wait on a folder that does not answer, a save's wait for its hold's
+// answer or a read's call, is seen at once and can be left within three
+// seconds: the wait cursor from its first slice on, before any notice; the
+// notice from its first second, saying that the folder is waited for (not
+// yet known not to answer: never the words of a folder that does not
+// answer before them); Cancelar offered within the first thirty slices
+// (three seconds of waiting, however slowly a loaded machine makes them),
+// its click (Escape) ending the wait as the user's cancel; the wait cursor
+// gone once the road is over.
+TEST(HoldAnswerWait, EveryWaitIsSeenAtOnceAndCanBeLeftWithinThreeSeconds) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    const auto held = std::make_shared<HeldUpCall>();
+    const std::vector<
+        std::tuple<std::string, std::shared_ptr<platform::FolderHolder>, std::function<void()>>>
+        waits = {{"a save waiting for the hold's answer", std::make_shared<UnansweringHolder>(),
+                  [&folder] { platform::writeFileAtomically(folder / "study.txt", "saved"); }},
+                 {"a read's call the folder holds up", std::make_shared<AnsweringHolder>(),
+                  [&folder, &held] { makeHeldUp(folder, held); }}};
+    const QString waitedFor = QString::fromStdString(platform::folderLossText::waitedFor(folder));
+    const QString notAnswering =
+        QString::fromStdString(platform::folderLossText::notAnswering(folder));
+    for (const auto& [name, holder, wait] : waits) {
+        SCOPED_TRACE(name);
+        WindowWithAField window;
+        ASSERT_TRUE(shownOnScreen(window));
+        addNetworkFolder(folder, holder);
+        InputOnceOffered input(
+            [&window](QPushButton&) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
+        std::vector<SliceSeen> seen;
+        {
+            const THoldAnswerWait answerWait(false, [&seen] { seen.push_back(seenNow()); });
+            EXPECT_THROW(wait(), platform::EFolderUnreachable);
+        }
+        EXPECT_TRUE(input.sent());
+        ASSERT_GE(seen.size(), 2u);
+        const auto cursorFrom = firstSlice(seen, [](const SliceSeen& s) { return s.waitCursor; });
+        const auto noticeFrom =
+            firstSlice(seen, [](const SliceSeen& s) { return !s.notice.isEmpty(); });
+        const auto cancelFrom =
+            firstSlice(seen, [](const SliceSeen& s) { return s.cancelOffered; });
+        EXPECT_EQ(cursorFrom, 2) << "set at the first slice";
+        EXPECT_TRUE(std::all_of(seen.begin() + 1, seen.end(),
+                                [](const SliceSeen& s) { return s.waitCursor; }));
+        ASSERT_GT(noticeFrom, cursorFrom);
+        EXPECT_LE(noticeFrom, 12) << "told from the first second";
+        EXPECT_TRUE(seen[noticeFrom - 1].notice.startsWith(waitedFor))
+            << seen[noticeFrom - 1].notice.toStdString();
+        for (const SliceSeen& slice : seen)
+            EXPECT_TRUE(slice.notice.isEmpty() || slice.notice.startsWith(waitedFor) ||
+                        slice.notice.startsWith(notAnswering))
+                << slice.notice.toStdString();
+        ASSERT_GT(cancelFrom, noticeFrom);
+        EXPECT_LE(cancelFrom, 31) << "offered within three seconds of waiting";
+        EXPECT_TRUE(loopedUntil([] { return QApplication::overrideCursor() == nullptr; }));
+        platform::heldFolders::remove(folder);
+    }
+    held->letGo();
+    ASSERT_TRUE(abandonedCallsReturned());
 }
 
 // Once the program's windows are hidden for its end, a wait on the folder

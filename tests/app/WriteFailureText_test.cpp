@@ -82,4 +82,40 @@ TEST(WriteFailureText, ARefusalIsToldWithWhatIsSoOfTheRoad) {
     }
 }
 
+// What a road that made a study left there is told to go when it truly
+// goes: after the user's Cancelar while the folder answers (an import over
+// a share that answers slowly), in a moment; once the folder answers
+// again where it does not, after Cancelar or refused as not answering.
+TEST(WriteFailureText, WhatARoadLeftIsToldToGoWhenItTrulyGoes) {
+    const TempFolder temp;
+    const std::filesystem::path folder = temp / "database";
+    LosableFolder held(folder);
+    const std::string inAMoment =
+        "El estudio 3 quedó a medias en la base de estudios: se quitará en un momento, o si no "
+        "la próxima vez que se inicie el programa.";
+    const std::string onceAnsweringAgain =
+        "Los estudios 3, 4 quedaron a medias en la base de estudios: se quitarán en cuanto la "
+        "carpeta vuelva a responder, o si no la próxima vez que se inicie el programa.";
+    struct Case {
+        const char* name;
+        bool cancelled;
+        std::vector<int> left;
+        std::string told;
+    };
+    const std::vector<Case> answering = {
+        {"Cancelar while the folder answers", true, {3}, inAMoment}};
+    const std::vector<Case> silent = {
+        {"Cancelar while the folder does not answer", true, {3, 4}, onceAnsweringAgain},
+        {"refused as not answering", false, {3, 4}, onceAnsweringAgain}};
+    for (const std::vector<Case>* cases : {&answering, &silent}) {
+        if (cases == &silent) held.fallSilentAfter(0);
+        for (const Case& c : *cases) {
+            SCOPED_TRACE(c.name);
+            const std::string told = writeFailure::text(
+                platform::EFolderUnreachable(folder, {}, c.cancelled), Road::Import, {}, c.left);
+            EXPECT_TRUE(told.ends_with("\n\n" + c.told)) << told;
+        }
+    }
+}
+
 }  // namespace

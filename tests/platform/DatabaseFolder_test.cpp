@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <optional>
@@ -453,7 +454,12 @@ TEST_F(DatabaseFolderTest, AFolderThatStopsAnsweringOnceHeldHoldsUpNoStart) {
     EXPECT_LT(std::chrono::steady_clock::now() - began, pace.answerWait + std::chrono::seconds(5));
     EXPECT_TRUE(windowsCalls.empty()) << ::testing::PrintToString(windowsCalls);
     ASSERT_FALSE(notices.empty()) << "the start shows that it waits";
-    EXPECT_EQ(notices.front(), platform::folderLossText::notAnswering(fs::absolute(folder)));
+    EXPECT_EQ(notices.front(), platform::folderLossText::waitedFor(fs::absolute(folder)))
+        << "before it is known not to answer";
+    EXPECT_NE(std::find(notices.begin(), notices.end(),
+                        platform::folderLossText::notAnswering(fs::absolute(folder))),
+              notices.end())
+        << "then that it does not answer";
     EXPECT_FALSE(DatabaseFolder(folder, kFolderTables).usedBefore());
     EXPECT_TRUE(asked.empty() && told.empty());
     used(folder);

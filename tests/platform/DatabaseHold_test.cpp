@@ -95,7 +95,9 @@ void backdate(const fs::path& path) {
 std::function<void(DatabaseHold::Waiting)> forOthers(
     std::function<void(DatabaseHold::Waiting)> told) {
     return [told = std::move(told)](DatabaseHold::Waiting what) {
-        if (what != DatabaseHold::Waiting::ForAnswer) told(what);
+        if (what != DatabaseHold::Waiting::ForAnswer &&
+            what != DatabaseHold::Waiting::ForPendingAnswer)
+            told(what);
     };
 }
 
@@ -548,7 +550,9 @@ TEST_F(DatabaseHoldTest, AStartWhoseHoldIsStillBeingMadeAtTheBoundEndsAndTheLate
         EXPECT_NE(hold.refusalText().find(folder.string()), std::string::npos);
     }
     ASSERT_FALSE(waits.empty()) << "the start is told that it waits";
-    EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForAnswer);
+    EXPECT_EQ(waits.front(), DatabaseHold::Waiting::ForPendingAnswer);
+    EXPECT_NE(std::find(waits.begin(), waits.end(), DatabaseHold::Waiting::ForAnswer), waits.end())
+        << "then that the folder does not answer";
     {
         const std::lock_guard lock(gate->guard);
         EXPECT_TRUE(gate->entered) << "the creation was under way at the bound";
@@ -1298,6 +1302,7 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
     pace.answerWait = 2s;  // its first second past, the start is told
     platform::HoldPace::set(pace);
     const std::string notice = platform::folderLossText::notAnswering(folder);
+    const std::string waitedFor = platform::folderLossText::waitedFor(folder);
     for (const bool throughTheTaker : {true, false}) {
         SCOPED_TRACE(throughTheTaker ? "the taker" : "the hold");
         std::vector<std::string> notices;
@@ -1317,7 +1322,9 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
                 EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
             } else {
                 const DatabaseHold hold(folder, kShortWait, [&](DatabaseHold::Waiting what) {
-                    notices.push_back(what == DatabaseHold::Waiting::ForAnswer ? notice : "");
+                    notices.push_back(what == DatabaseHold::Waiting::ForAnswer          ? notice
+                                      : what == DatabaseHold::Waiting::ForPendingAnswer ? waitedFor
+                                                                                        : "");
                 });
                 EXPECT_EQ(hold.state(), State::Unreachable);
                 told.push_back(hold.refusalText());
@@ -1328,7 +1335,9 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
         EXPECT_TRUE(windowsCalls.empty()) << ::testing::PrintToString(windowsCalls);
         EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::unreachableText(folder)});
         ASSERT_FALSE(notices.empty()) << "the start shows that it waits";
-        EXPECT_EQ(notices.front(), notice);
+        EXPECT_EQ(notices.front(), waitedFor) << "before it is known not to answer";
+        EXPECT_NE(std::find(notices.begin(), notices.end(), notice), notices.end())
+            << "then that it does not answer";
         EXPECT_TRUE(namesIn(folder).empty()) << "nothing made";
     }
 }

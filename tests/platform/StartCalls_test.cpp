@@ -171,15 +171,18 @@ TEST(StartCalls, ACallWhoseRequestsAreAnsweredIsToldAsSlowNotAsUnanswered) {
                 if (!answered) gate->pass();
                 return !answered || answering();
             },
-            [&told, gate, answering](FolderWait wait) {
+            [&told, gate, answering, wanted = c.wanted](FolderWait wait) {
                 told.push_back(wait);
-                if (told.size() < 3) return;
+                if (std::count(told.begin(), told.end(), wanted) < 3) return;
                 answering.stop();
                 gate->enteredAndLetGo();
             });
         ASSERT_TRUE(made);
-        ASSERT_GE(told.size(), 3U);
-        EXPECT_EQ(std::count(told.begin(), told.end(), c.wanted), std::ssize(told))
+        // Before it is known, the folder is told as waited for, no more.
+        const auto known = std::find(told.begin(), told.end(), c.wanted);
+        EXPECT_EQ(std::count(told.begin(), known, FolderWait::Pending), known - told.begin())
+            << ::testing::PrintToString(told);
+        EXPECT_EQ(std::count(known, told.end(), c.wanted), told.end() - known)
             << ::testing::PrintToString(told);
     }
 }

@@ -279,10 +279,22 @@ struct LateCalls {
     std::chrono::milliseconds answerWait = 15s;
 };
 
+// What a folder that answers is told, `told`: never that it does not
+// answer; waited for, at most, until it answered first (a silence of a call
+// past lateAnswer before its first answer), and slow from then on.
+void expectToldSlowOnceAnswered(const std::vector<FolderWait>& told) {
+    const auto answered = std::find(told.begin(), told.end(), FolderWait::Slow);
+    EXPECT_EQ(std::count(told.begin(), answered, FolderWait::Pending), answered - told.begin())
+        << ::testing::PrintToString(told);
+    EXPECT_EQ(std::count(answered, told.end(), FolderWait::Slow), told.end() - answered)
+        << ::testing::PrintToString(told);
+}
+
 // An operation of the window's thread over a share that answers every call
 // within lateAnswer (the program's second), however long its waits add up
-// to, goes on to its end, told only that the folder answers slowly, and
-// over at its end: the user leaves such work with Cancelar, never a limit
+// to, goes on to its end, told that the folder answers slowly (waited for,
+// at most, before the first call's answer), never that it does not
+// answer, and over at its end: the user leaves such work with Cancelar, never a limit
 // on the time its answers take. Here a study opened over a VPN (60 ms a
 // call), calls that each outlast a slice, up to near a second, and
 // operations whose waits already add up past four bounds (a minute of
@@ -326,8 +338,8 @@ TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
         if (told.empty()) continue;
         EXPECT_EQ(told.back(), FolderWait::Over);
         told.pop_back();
-        EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
-            << ::testing::PrintToString(told);
+        expectToldSlowOnceAnswered(told);
+        EXPECT_EQ(told.back(), FolderWait::Slow) << ::testing::PrintToString(told);
     }
 }
 
@@ -368,8 +380,12 @@ TEST(WriteOperation, ACallUnansweredPastLateAnswerIsToldSoAndRefusedWithinTheBou
     platform::heldFolders::setWaitWatcher({});
     EXPECT_TRUE(silent->enteredAndLetGo());
     ASSERT_TRUE(abandonedCallsReturned());
-    ASSERT_FALSE(told.empty());
-    EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Unanswered), std::ssize(told))
+    // Waited for from its first second, then not answering from its third.
+    const auto known = std::find(told.begin(), told.end(), FolderWait::Unanswered);
+    ASSERT_NE(known, told.end()) << ::testing::PrintToString(told);
+    EXPECT_EQ(std::count(told.begin(), known, FolderWait::Pending), known - told.begin())
+        << ::testing::PrintToString(told);
+    EXPECT_EQ(std::count(known, told.end(), FolderWait::Unanswered), told.end() - known)
         << ::testing::PrintToString(told);
 }
 
@@ -507,8 +523,7 @@ TEST(WriteOperation, ADoorCallWhoseRequestsAreAnsweredIsToldAsSlow) {
         }
         platform::heldFolders::setWaitWatcher({});
         ASSERT_GE(told.size(), 35U);
-        EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
-            << ::testing::PrintToString(told);
+        expectToldSlowOnceAnswered(told);
     }
 }
 

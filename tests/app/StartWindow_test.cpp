@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "app/shell/THoldAnswerWait.h"
+#include "app/shell/TStartWindow.h"
+#include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
+#include "platform/refusals/FolderLossText.h"
+#include "tests/support/NetworkFolder.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A holder that confirms at once: the folder's calls are what is slow.
+class AnsweringHolder : public platform::FolderHolder {
+public:
+    Answer answer(std::chrono::steady_clock::time_point) override { return Answer::Held; }
+    // Only a broken test waits this long.
+    std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
+    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
+    void letGo() override {}
+    void lose(platform::FolderLoss) override {}
+};
+
+// Whether the start's window is up now.
+bool startWindowUp(const TStartWindow& start) {
+    return start.shown() != nullptr && start.shown()->isVisible();
+}
+
+// A start whose calls a share answers each a little late (each its own short
+// wait, answered: no notice tells them) shows the start's window from the
+// moment the start has lasted its first second (here, as a test sets it, at
+// once) at every slice and end of its waits until the main window is on
+// the screen, and then goes; a wait's notice meanwhile is shown inside it.
+TEST(StartWindow, AStartOverASlowShareShowsAWindowOfTheProgramUntilTheMainWindow) {
+    const TempFolder temp;
+    const std::filesystem::path folder = temp / "database";
+    std::filesystem::create_directories(folder);
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    TStartWindow start(false, 0ms);
+    std::vector<bool> upAtEachSlice;
+    {
+        const THoldAnswerWait answerWait(false, [&start, &upAtEachSlice] {
+            start.passed();
+            upAtEachSlice.push_back(startWindowUp(start));
+        });
+        for (int call = 0; call < 4; ++call)
+            platform::heldCalls::make(folder / "STUDIES", [] {
+                std::this_thread::sleep_for(250ms);
+                return 0;
+            });
+        ASSERT_TRUE(startWindowUp(start));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(start.shown()));
+        using platform::heldFolders::FolderWait;
+        platform::heldFolders::tellWatcher(folder, FolderWait::Pending);
+        const QString waitedFor =
+            QString::fromStdString(platform::folderLossText::waitedFor(folder));
+        const QList<QLabel*> labels = start.shown()->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&waitedFor](const QLabel* label) {
+            return label->isVisible() && label->text().startsWith(waitedFor);
+        })) << "the notice inside the start's window";
+        platform::heldFolders::tellWatcher(folder, FolderWait::Over);
+    }
+    EXPECT_GE(upAtEachSlice.size(), 4u) << "the end of each call, and its slices";
+    EXPECT_TRUE(
+        std::all_of(upAtEachSlice.begin(), upAtEachSlice.end(), [](bool up) { return up; }));
+    QWidget mainWindow;
+    mainWindow.resize(400, 300);
+    mainWindow.show();
+    start.closeOnceShown(mainWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    EXPECT_FALSE(startWindowUp(start)) << "gone once the main window is on the screen";
+    start.passed();
+    EXPECT_FALSE(startWindowUp(start)) << "not shown again";
+    platform::heldFolders::remove(folder);
+}
+
+// A start over before its window is due (here, as a test sets it, within a
+// day) shows nothing of its own.
+TEST(StartWindow, AStartOverBeforeItsWindowIsDueShowsNone) {
+    TStartWindow start(false, std::chrono::hours(24));
+    start.passed();
+    QWidget mainWindow;
+    mainWindow.show();
+    start.closeOnceShown(mainWindow);
+    EXPECT_FALSE(startWindowUp(start));
+}
+
+}  // namespace
