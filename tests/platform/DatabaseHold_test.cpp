@@ -95,7 +95,9 @@ void backdate(const fs::path& path) {
 std::function<void(DatabaseHold::Waiting)> forOthers(
     std::function<void(DatabaseHold::Waiting)> told) {
     return [told = std::move(told)](DatabaseHold::Waiting what) {
-        if (what != DatabaseHold::Waiting::ForAnswer) told(what);
+        if (what != DatabaseHold::Waiting::ForAnswer &&
+            what != DatabaseHold::Waiting::ForSlowAnswer)
+            told(what);
     };
 }
 
@@ -2083,6 +2085,11 @@ TEST_F(DatabaseHoldTest, AFolderThatCannotBeHeldIsToldByWhatFailed) {
 // its whole wait, and takes the free folder. The watch is told before its
 // first read.
 TEST_F(DatabaseHoldTest, AHoldLetGoDuringTheWatchLeavesTheFolderFreeToTake) {
+    // The watch lasts until the hold is let go, however few of its notices
+    // a loaded machine tells in the tests' short watch.
+    platform::HoldPace pace = kTestPace;
+    pace.watch = kPatientWait;
+    platform::HoldPace::set(pace);
     for (const int letGoAt : {1, 3}) {
         SCOPED_TRACE("let go at the watch's notice " + std::to_string(letGoAt));
         writeWholeFile(holdFile(), renewingOtherMachine().text());
