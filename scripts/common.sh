@@ -130,7 +130,8 @@ build_fuzz() {
 # again of them run beside the others.
 run_tests() {
   local dir="$1" costs="$1/Testing/Temporary/CTestCostData.txt" cases="$1/Testing/cases.xml"
-  local cores="$1/Testing/cores.json"
+  local cores
+  cores="$(cd "$1" && pwd)/Testing/cores.json"
   shift
   if [ ! -f "$costs" ]; then
     mkdir -p "$(dirname "$costs")"
