@@ -103,14 +103,25 @@ function(precompile_library_headers name kind)
   endif()
 endfunction()
 
+# A test at work takes one of the cores that scripts/common.sh run_tests
+# hands out (a CTest resource; a run without its resource file, a plain
+# `ctest -j`, ignores it), so that no more of them run at once than there
+# are cores; a suite that mostly waits for the bounds it tests takes none
+# and runs beside them (WAITING in add_project_tests).
+set(PROJECT_TEST_AT_WORK "cores:1")
+function(test_takes_a_core)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "${PROJECT_TEST_AT_WORK}")
+endfunction()
+
 # All *_test.cpp of a test folder make one executable (each suite runs as its
 # own CTest case); the folder's support/ files are built once as a library.
 # LABEL tags every test of the folder for `ctest -L` (CI runs the "numeric"
 # ones, golden beat lists and filters, in the optimised build as well).
+# WAITING names the suites that take no core (above).
 # Test code is compiled with ${PROJECT_TEST_CODE_OPTIONS} whatever the build
 # type: the code under test keeps the build's own flags.
 function(add_project_tests folder)
-  cmake_parse_arguments(ARG "QT" "LABEL" "LIBS;ISOLATED" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "LABEL" "LIBS;ISOLATED;WAITING" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   # Files whose tests need a process of their own (state set once per process)
   # become programs of their own.
@@ -144,10 +155,12 @@ function(add_project_tests folder)
   else()
     list(APPEND libs GTest::gtest_main)
   endif()
-  add_test_program(${target} "${test_sources}" "${libs}" ${ARG_QT} "${ARG_LABEL}")
+  add_test_program(${target} "${test_sources}" "${libs}" ${ARG_QT} "${ARG_LABEL}"
+                   "${ARG_WAITING}")
   foreach(src ${isolated_sources})
     get_filename_component(base ${src} NAME_WE)
-    add_test_program(${target}_${base} "${src}" "${libs}" ${ARG_QT} "${ARG_LABEL}")
+    add_test_program(${target}_${base} "${src}" "${libs}" ${ARG_QT} "${ARG_LABEL}"
+                     "${ARG_WAITING}")
   endforeach()
 endfunction()
 
@@ -215,8 +228,9 @@ function(add_header_holder name source libs options)
 endfunction()
 
 # One test program from `sources`, linked with `libs`; `qt` is true for widget
-# tests; `label` (may be empty) tags its tests.
-function(add_test_program target sources libs qt label)
+# tests; `label` (may be empty) tags its tests; the suites named in `waiting`
+# take no core.
+function(add_test_program target sources libs qt label waiting)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${libs} GTest::gmock GTest::gtest)
@@ -234,7 +248,8 @@ function(add_test_program target sources libs qt label)
   file(GENERATE OUTPUT "${suites_file}" CONTENT
        "include([==[${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake]==])
 add_suite_tests([==[$<TARGET_FILE:${target}>]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]
-                [==[${label}]==] [==[${environment}]==])
+                [==[${label}]==] [==[${environment}]==] [==[${waiting}]==]
+                [==[${PROJECT_TEST_AT_WORK}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${suites_file}")
 endfunction()

@@ -2,7 +2,9 @@
 # adds one CTest case per suite, which runs that suite's tests in one process.
 # A process per test spent more time starting sanitized programs (and their
 # QApplication) than running the tests.
-function(add_suite_tests program working_dir label environment)
+# Every suite but those named in `waiting` takes `at_work`, a core (see
+# PROJECT_TEST_AT_WORK).
+function(add_suite_tests program working_dir label environment waiting at_work)
   get_filename_component(name "${program}" NAME)
   if(NOT EXISTS "${program}")
     add_test("${name}_not_built" "${program}")
@@ -28,6 +30,11 @@ function(add_suite_tests program working_dir label environment)
                                                  ENVIRONMENT "${environment}")
       if(label)
         set_tests_properties("${suite}" PROPERTIES LABELS "${label}")
+      endif()
+      # CTest reads this file under the old policies: no IN_LIST.
+      list(FIND waiting "${suite}" waits)
+      if(waits EQUAL -1)
+        set_tests_properties("${suite}" PROPERTIES RESOURCE_GROUPS "${at_work}")
       endif()
     endif()
   endforeach()

@@ -125,15 +125,21 @@ build_fuzz() {
 # all cores, the slowest first, then how many test cases ran. A new folder
 # starts from the times kept in tests/CTestCostData.txt (the slow suites of a
 # sanitized run), so that no long suite starts last; CTest keeps each folder's
-# own times from then on.
+# own times from then on. Each test at work takes one of the cores; the
+# suites that mostly wait take none (cmake/ProjectTargets.cmake), and as many
+# again of them run beside the others.
 run_tests() {
   local dir="$1" costs="$1/Testing/Temporary/CTestCostData.txt" cases="$1/Testing/cases.xml"
+  local cores
+  cores="$(cd "$1" && pwd)/Testing/cores.json"
   shift
   if [ ! -f "$costs" ]; then
     mkdir -p "$(dirname "$costs")"
     cp "$ROOT/tests/CTestCostData.txt" "$costs"
   fi
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" \
-    --test-output-size-passed 16777216 --output-junit "$cases" "$@")
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
+    "$(nproc)" > "$cores"
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$((2 * $(nproc)))" \
+    --resource-spec-file "$cores" --test-output-size-passed 16777216 --output-junit "$cases" "$@")
   echo "Test cases run: $(grep -o '\[ RUN      \]' "$cases" | wc -l)"
 }

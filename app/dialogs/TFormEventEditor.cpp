@@ -100,10 +100,17 @@ void TFormEventEditor::FormShow() {
         case EventDescriptionHistory::Loaded::Read:
             showHistory();
             break;
-        case EventDescriptionHistory::Loaded::Unreadable:
+        case EventDescriptionHistory::Loaded::Unreadable: {
+            // Told as the editor opens: the box's loop runs before the
+            // editor's window is mapped, and an X server without a window
+            // manager hands back that window's first, unsized geometry
+            // meanwhile. The editor opens at the size it was given.
+            const QSize sized = size();
             platform::userPrompt().warning(
                 platform::unreadableFileText::whileWorking(historyPath()));
+            if (size() != sized) resize(sized);
             break;
+        }
         case EventDescriptionHistory::Loaded::Absent:
             break;
     }

@@ -31,6 +31,7 @@
 #include "platform/hold/DatabaseFolder.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldOwner.h"
+#include "platform/refusals/FolderLossText.h"
 #include "platform/text/Translation.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/ChildProcess.h"
@@ -299,6 +300,19 @@ std::vector<std::pair<QString, QString>> aUsersSession(const std::filesystem::pa
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     return {{"XDG_RUNTIME_DIR", QString::fromStdString(runtime.string())}};
+}
+
+// What a tool printed on `database`, but the notice that the folder answers
+// slowly, in `language`: a loaded machine may make a tool's calls there
+// slow, and the tool says so in the user's language.
+std::string withoutSlowNotice(std::string told, const std::filesystem::path& database,
+                              const char* language) {
+    platform::setLanguage(language);
+    const std::string notice = platform::folderLossText::answeringSlowly(database) + "\n";
+    platform::setLanguage("");
+    for (std::size_t at = told.find(notice); at != std::string::npos; at = told.find(notice))
+        told.erase(at, notice.size());
+    return told;
 }
 
 void backdate(const std::filesystem::path& path) {
@@ -596,15 +610,16 @@ TEST(DatabaseHold, TheToolsPrintEveryLineInTheUsersLanguage) {
     const std::vector<std::pair<QString, QString>> session = aUsersSession(temp.path());
     const struct {
         const char* locale;
+        const char* language;
         const char* demoUsage;
         const char* made;
         const char* reportUsage;
         const char* missing;
     } languages[] = {
-        {"en_US.UTF-8", "make-demo-study: usage: make-demo-study <recording> <channels>",
+        {"en_US.UTF-8", "en", "make-demo-study: usage: make-demo-study <recording> <channels>",
          "study 1: ", "make-report-pdf: usage: make-report-pdf <study> <out.pdf>",
          "make-report-pdf: There is no study 7.\n"},
-        {"es_AR.UTF-8", "make-demo-study: uso: make-demo-study <grabación> <canales>",
+        {"es_AR.UTF-8", "es", "make-demo-study: uso: make-demo-study <grabación> <canales>",
          "estudio 1: ", "make-report-pdf: uso: make-report-pdf <estudio> <salida.pdf>",
          "make-report-pdf: No existe el estudio 7.\n"},
     };
@@ -626,7 +641,7 @@ TEST(DatabaseHold, TheToolsPrintEveryLineInTheUsersLanguage) {
             0)
             << told;
         EXPECT_EQ(printed.rfind(language.made, 0), 0u) << printed;
-        EXPECT_EQ(told, "");
+        EXPECT_EQ(withoutSlowNotice(told, database, language.language), "");
         EXPECT_EQ(toolRun({RERIDAVO_REPORT_PDF_EXE}, database, temp.path() / "config",
                           language.locale, told, session),
                   2);
@@ -635,7 +650,7 @@ TEST(DatabaseHold, TheToolsPrintEveryLineInTheUsersLanguage) {
                            QString::fromStdString((temp.path() / "out.pdf").string())},
                           database, temp.path() / "config", language.locale, told, session),
                   1);
-        EXPECT_EQ(told, language.missing);
+        EXPECT_EQ(withoutSlowNotice(told, database, language.language), language.missing);
     }
 }
 

@@ -2,14 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <cerrno>
+#include <optional>
 
 #include "ScriptedUserPrompt.h"
 #include "platform/numbers/DateTime.h"
 #include "platform/numbers/DateTimeText.h"
 #include "platform/numbers/Formatting.h"
+#include "platform/qt/windows/ModalDialogs.h"
 #include "platform/text/Translation.h"
 #include "tests/support/FileSystemRules.h"
 #include "tests/support/TempFolder.h"
@@ -190,6 +196,48 @@ TEST_F(EventEditorTest, CancelAfterRefusalGivesTwoAndWritesNothing) {
     form.reject();
     EXPECT_EQ(form.result(), 2);
     EXPECT_FALSE(std::filesystem::exists(historyFile()));
+}
+
+// The editor opens over the main window at the size its parts need, the
+// same after the box saying that the history cannot be read (a real box,
+// closed as soon as it shows): under an X server without a window manager,
+// the box's loop ran before the editor's window was mapped.
+TEST(EventEditorOpening, TheEditorOpensAtItsSizeAfterTheBox) {
+    const TempFolder folder;
+    writeWholeFile(folder / "EVENTDESCRIPTIONS.AC", "Dolor\r\n");
+    QWidget main;
+    main.resize(800, 600);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    std::optional<QSize> opened[2];
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable ? "after the box" : "no box");
+        TFormEventEditor form(&main);
+        form.historyFolder = folder.path();
+        int boxes = 0;
+        // Closes the box once it is up, then the editor once it is.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* up = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(up)) {
+                ++boxes;
+                box->accept();
+            } else if (up == &form && form.isVisible()) {
+                opened[unreadable] = form.size();
+                form.reject();
+            }
+        });
+        closer.start(10);
+        std::optional<ScopedFileSystemRules> history;
+        if (unreadable)
+            history.emplace(FileSystemRules{.failingOpens = {"EVENTDESCRIPTIONS.AC", EIO, 1000}});
+        platform::showModal(form);
+        EXPECT_EQ(boxes, unreadable ? 1 : 0);
+        ASSERT_TRUE(opened[unreadable]);
+    }
+    EXPECT_EQ(*opened[true], *opened[false]);
+    EXPECT_GE(opened[true]->width(), 320) << "its description alone is this wide";
 }
 
 TEST(DateTimeTextTest, ReadsTheUserPattern) {

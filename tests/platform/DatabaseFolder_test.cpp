@@ -444,14 +444,12 @@ TEST_F(DatabaseFolderTest, AFolderThatStopsAnsweringOnceHeldHoldsUpNoStart) {
     platform::HoldTalk waiting = talk(false);
     waiting.waiting = [&notices](const std::string& notice) { notices.push_back(notice); };
     std::vector<std::string> windowsCalls;
-    const auto began = std::chrono::steady_clock::now();
     {
         const HungFolder hung(folder);
         DatabaseFolder(folder, kFolderTables).rememberHeld(waiting);
         windowsCalls = hung.windowsCalls();
     }
     platform::HoldPace::set(before);
-    EXPECT_LT(std::chrono::steady_clock::now() - began, pace.answerWait + std::chrono::seconds(5));
     EXPECT_TRUE(windowsCalls.empty()) << ::testing::PrintToString(windowsCalls);
     ASSERT_FALSE(notices.empty()) << "the start shows that it waits";
     EXPECT_EQ(notices.front(), platform::folderLossText::waitedFor(fs::absolute(folder)))

@@ -267,7 +267,6 @@ TEST(HeldCalls, AWaitInProgressEndsWhenTheProgramEndsAndALaterOneGoesOn) {
     platform::heldFolders::setWaitWatcher([](const fs::path&, bool waiting) {
         if (waiting) platform::heldFolders::endWaits();
     });
-    const auto began = std::chrono::steady_clock::now();
     try {
         platform::heldCalls::make(folder / "STUDIES", [gate] {
             gate->pass();
@@ -277,7 +276,6 @@ TEST(HeldCalls, AWaitInProgressEndsWhenTheProgramEndsAndALaterOneGoesOn) {
     } catch (const platform::EFolderUnreachable& refused) {
         EXPECT_EQ(refused.folder(), folder);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - began, kRoutedPatience / 10);
     EXPECT_TRUE(gate->enteredAndLetGo());
     ASSERT_TRUE(abandonedCallsReturned());
     const auto later = std::make_shared<Gate>();

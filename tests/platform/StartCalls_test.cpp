@@ -32,6 +32,9 @@ namespace startCalls = platform::startCalls;
 
 // A wait that ends by what the test brings about, never by its limit.
 constexpr auto kCallsPatience = 5min;
+// The bound of the cases that wait for a notice: lateAnswer is a fifth of a
+// second, so that a notice comes soon; the cases end long before the bound.
+constexpr auto kToldSoon = 3s;
 
 // The start's bound, for the life of the object.
 class StartPaceBound {
@@ -128,7 +131,7 @@ TEST(StartCalls, ACloseHandedWhileACallIsHeldIsMadeOnceItReturns) {
 // meanwhile) is made on a thread of its own: behind the one waited for it
 // would wait as long.
 TEST(StartCalls, ACallAskedForDuringAnothersWaitIsMadeOnAThreadOfItsOwn) {
-    const StartPaceBound bound(kCallsPatience);
+    const StartPaceBound bound(kToldSoon);
     const auto gate = std::make_shared<Gate>();
     bool asked = false;
     std::optional<std::thread::id> inner;
@@ -150,19 +153,23 @@ TEST(StartCalls, ACallAskedForDuringAnothersWaitIsMadeOnAThreadOfItsOwn) {
 
 // A call of many requests, each answered however slowly (a hold made over a
 // share that answers every request late), is told as a folder that answers
-// slowly, for as long as it lasts; one whose request goes unanswered past a
-// second, as a folder that does not answer.
+// slowly, for as long as it lasts; one whose request goes unanswered past
+// a few lateAnswers, as a folder that does not answer.
 TEST(StartCalls, ACallWhoseRequestsAreAnsweredIsToldAsSlowNotAsUnanswered) {
     using platform::heldFolders::FolderWait;
-    const StartPaceBound bound(kCallsPatience);
     struct Case {
         const char* name;
         bool answered;
         FolderWait wanted;
+        // A call unanswered is waited for until told three times: never at
+        // its bound.
+        std::chrono::milliseconds bound;
     };
-    for (const Case& c : {Case{"requests answered every 50 ms", true, FolderWait::Slow},
-                          Case{"a request unanswered", false, FolderWait::Unanswered}}) {
+    for (const Case& c :
+         {Case{"requests answered every 50 ms", true, FolderWait::Slow, kToldSoon},
+          Case{"a request unanswered", false, FolderWait::Unanswered, kCallsPatience}}) {
         SCOPED_TRACE(c.name);
+        const StartPaceBound bound(c.bound);
         const auto gate = std::make_shared<Gate>();
         const AnsweringFolder answering(50ms, 4);
         std::vector<FolderWait> told;
@@ -196,7 +203,7 @@ TEST(StartCalls, ACallWhoseRequestsAreAnsweredIsToldAsSlowNotAsUnanswered) {
 // again.
 TEST(StartCalls, AFolderToldUnansweredIsToldSlowOnceItHasAnsweredAWhile) {
     using platform::heldFolders::FolderWait;
-    const StartPaceBound bound(kCallsPatience);
+    const StartPaceBound bound(kToldSoon);
     const platform::heldFolders::WriteOperation start;
     const auto gate = std::make_shared<Gate>();
     const std::optional<bool> silent = startCalls::make(heldAt(gate), [gate](FolderWait wait) {

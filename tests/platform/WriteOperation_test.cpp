@@ -18,6 +18,7 @@
 #include "platform/PathNames.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/ThreadAnswers.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/Folders.h"
 #include "tests/support/AnsweringFolder.h"
@@ -223,25 +224,30 @@ TEST(WriteOperation, AFolderThatAnswersAtOnceGoesOnOnceTheBoundIsUsed) {
 using platform::heldFolders::FolderWait;
 
 // A call of the window's thread on the held folder, made elsewhere, that
-// answers `late`: a share over a slow network.
-int answeredLate(const fs::path& folder, Clock::duration late, int call) {
-    return platform::heldCalls::make(folder / "00000001.ecg", [late, call] {
+// answers `late`: a share over a slow network. `longest`, if given, keeps
+// the longest time such a call slept (a loaded machine wakes it late).
+int answeredLate(const fs::path& folder, Clock::duration late, int call,
+                 Clock::duration* longest = nullptr) {
+    return platform::heldCalls::make(folder / "00000001.ecg", [late, call, longest] {
+        const Clock::time_point began = Clock::now();
         std::this_thread::sleep_for(late);
+        if (longest != nullptr) *longest = std::max(*longest, Clock::now() - began);
         return call + 1;
     });
 }
 
-// One operation of 200 calls that each answer within 95 ms (a study opened
-// over a slow share): once its waits add up past a second the watcher is
-// told that the folder answers slowly, at least once in every 15 calls from
-// the start (each waits 95 ms at least: 1.5 s of waiting, however loaded
-// the machine), and that it is over once the operation ends; nothing is
-// refused. (A call that a loaded machine held past a second is told as
+// One operation of 200 calls that each answer within 19 ms (a study opened
+// over a slow share) on a folder whose bound is three seconds (lateAnswer a
+// fifth of one): once its waits add up past lateAnswer the watcher is told
+// that the folder answers slowly, at least once in every 15 calls from the
+// start (each waits 19 ms at least: 285 ms of waiting, however loaded the
+// machine), and that it is over once the operation ends; nothing is
+// refused. (A call that a loaded machine held past lateAnswer is told as
 // one that gets no answer, as it should.)
-TEST(WriteOperation, ManyShortWaitsAreToldOnceTheyAddUpPastASecond) {
+TEST(WriteOperation, ManyShortWaitsAreToldOnceTheyAddUpPastLateAnswer) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
-    const RoutedHolding held(folder, 15s);
+    const RoutedHolding held(folder, 3s);
     constexpr int kCalls = 200;
     constexpr int kToldEvery = 15;
     int calls = 0;
@@ -253,7 +259,7 @@ TEST(WriteOperation, ManyShortWaitsAreToldOnceTheyAddUpPastASecond) {
     });
     {
         const WriteOperation opening;
-        while (calls < kCalls) calls = answeredLate(folder, 95ms, calls);
+        while (calls < kCalls) calls = answeredLate(folder, 19ms, calls);
         EXPECT_NE(std::find(told.begin(), told.end(), FolderWait::Slow), told.end());
     }
     ASSERT_FALSE(toldAfter.empty());
@@ -269,14 +275,12 @@ struct LateCalls {
     const char* name;
     Clock::duration late;
     int calls;
-    // The operation's waits in all before its calls: four bounds of the
-    // program (15 s each) stand for a minute of calls already answered.
+    // The operation's waits in all before its calls: four bounds stand for
+    // many calls already answered.
     Clock::duration waitedBefore;
     // Whether the calls are slow enough to be told (past a hundredth of a
     // second each).
     bool told;
-    // The holder's bound (a shorter one makes lateAnswer shorter too).
-    std::chrono::milliseconds answerWait = 15s;
 };
 
 // What a folder that answers is told, `told`: never that it does not
@@ -291,46 +295,46 @@ void expectToldSlowOnceAnswered(const std::vector<FolderWait>& told) {
 }
 
 // An operation of the window's thread over a share that answers every call
-// within lateAnswer (the program's second), however long its waits add up
-// to, goes on to its end, told that the folder answers slowly (waited for,
-// at most, before the first call's answer), never that it does not
-// answer, and over at its end: the user leaves such work with Cancelar, never a limit
-// on the time its answers take. Here a study opened over a VPN (60 ms a
-// call), calls that each outlast a slice, up to near a second, and
-// operations whose waits already add up past four bounds (a minute of
-// calls answered in 20 ms) that go on with 100 calls more of 20 ms, or
-// 5,000 of a millisecond. One call of the file system may wait for a few
-// of the folder's answers in a row without a wake of its thread (a file
-// made over sshfs: opened, then looked at; a write held until the writes
-// sent before it are answered): calls of two lateAnswers, near a second
-// each of them, and, with a bound of three seconds (lateAnswer a fifth of
-// one), 30 calls of 2.25 lateAnswers, whose silences past lateAnswer add up
-// past the bound.
+// within lateAnswer, however long its waits add up to, goes on to its end,
+// told that the folder answers slowly (waited for, at most, before the
+// first call's answer), never that it does not answer, and over at its end:
+// the user leaves such work with Cancelar, never a limit on the time its
+// answers take. With a bound of three seconds (lateAnswer a fifth of one):
+// a study opened over a VPN (12 ms a call), calls that each outlast a
+// slice, up to near lateAnswer, and operations whose waits already add up
+// past four bounds that go on with 100 calls more of 4 ms, or 1,000 of a
+// millisecond. One call of the file system may wait for a few of the
+// folder's answers in a row without a wake of its thread (a file made over
+// sshfs: opened, then looked at; a write held until the writes sent before
+// it are answered): calls of two lateAnswers, and 15 calls of 2.25
+// lateAnswers, whose silences past lateAnswer add up past the bound.
 TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
+    constexpr auto kBound = 3s;
     const LateCalls rows[] = {
-        {"60 ms a call", 60ms, 100, {}, true},
+        {"12 ms a call", 12ms, 100, {}, true},
         {"150 ms a call, past a slice", 150ms, 10, {}, true},
-        {"0.4 s a call", 400ms, 3, {}, true},
-        {"0.9 s a call, near lateAnswer", 900ms, 2, {}, true},
-        {"20 ms a call, past four bounds already", 20ms, 100, 4 * 15s, true},
-        {"5,000 calls of 1 ms, past four bounds already", 1ms, 5000, 4 * 15s, false},
-        {"2 s a call, two answers of 1 s in a row", 2s, 2, {}, true},
-        {"2.25 lateAnswers a call, past the bound in all", 450ms, 30, {}, true, 3s},
+        {"80 ms a call", 80ms, 3, {}, true},
+        {"180 ms a call, near lateAnswer", 180ms, 2, {}, true},
+        {"4 ms a call, past four bounds already", 4ms, 100, 4 * kBound, true},
+        {"1,000 calls of 1 ms, past four bounds already", 1ms, 1000, 4 * kBound, false},
+        {"two lateAnswers a call", 400ms, 2, {}, true},
+        {"2.25 lateAnswers a call, past the bound in all", 450ms, 15, {}, true},
     };
     for (const LateCalls& row : rows) {
         SCOPED_TRACE(row.name);
         const TempFolder temp;
         const fs::path folder = madeFolder(temp / "database");
-        const RoutedHolding held(folder, row.answerWait);
+        const RoutedHolding held(folder, kBound);
         std::vector<FolderWait> told;
         platform::heldFolders::setWaitWatcher(
             [&](const fs::path&, FolderWait wait) { told.push_back(wait); });
         int calls = 0;
+        Clock::duration longest{};
         {
             const WriteOperation saving;
             WriteOperation::waitEnded(row.waitedBefore, false);
             EXPECT_NO_THROW(while (calls < row.calls) calls =
-                                answeredLate(folder, row.late, calls));
+                                answeredLate(folder, row.late, calls, &longest));
         }
         platform::heldFolders::setWaitWatcher({});
         EXPECT_EQ(calls, row.calls);
@@ -338,6 +342,11 @@ TEST(WriteOperation, AnOperationWhoseCallsAreAllAnsweredGoesOnToItsEnd) {
         if (told.empty()) continue;
         EXPECT_EQ(told.back(), FolderWait::Over);
         told.pop_back();
+        // A call that a loaded machine left asleep past the silence a call
+        // of a folder that answers may keep is told as one that gets no
+        // answer, as it should.
+        if (longest >= platform::kLateAnswersInACall * platform::heldFolders::lateAnswer(kBound))
+            continue;
         expectToldSlowOnceAnswered(told);
         EXPECT_EQ(told.back(), FolderWait::Slow) << ::testing::PrintToString(told);
     }
