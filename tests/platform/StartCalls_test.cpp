@@ -278,8 +278,7 @@ TEST(StartCalls, ACallWhoseRequestsAreAnsweredGoesOnPastTheBound) {
         EXPECT_EQ(platform::heldFolders::WriteOperation::waitLeft(kAnsweringBound),
                   std::chrono::steady_clock::duration(kAnsweringBound));
         ASSERT_GE(told.size(), 35U);
-        EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
-            << ::testing::PrintToString(told);
+        expectToldSlowOnceAnswered(told);
     }
 }
 

@@ -283,17 +283,6 @@ struct LateCalls {
     bool told;
 };
 
-// What a folder that answers is told, `told`: never that it does not
-// answer; waited for, at most, until it answered first (a silence of a call
-// past lateAnswer before its first answer), and slow from then on.
-void expectToldSlowOnceAnswered(const std::vector<FolderWait>& told) {
-    const auto answered = std::find(told.begin(), told.end(), FolderWait::Slow);
-    EXPECT_EQ(std::count(told.begin(), answered, FolderWait::Pending), answered - told.begin())
-        << ::testing::PrintToString(told);
-    EXPECT_EQ(std::count(answered, told.end(), FolderWait::Slow), told.end() - answered)
-        << ::testing::PrintToString(told);
-}
-
 // An operation of the window's thread over a share that answers every call
 // within lateAnswer, however long its waits add up to, goes on to its end,
 // told that the folder answers slowly (waited for, at most, before the

@@ -1,5 +1,7 @@
 #include "tests/support/FolderPaces.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 using namespace std::chrono_literals;
@@ -27,4 +29,13 @@ std::span<const FolderPace> wakingUnanswered() {
 RetryingCall retryingAt(const FolderPace& pace) {
     return RetryingCall(pace.every,
                         static_cast<int>(std::max<long long>(20, 20 * kWakingBound / pace.every)));
+}
+
+void expectToldSlowOnceAnswered(const std::vector<platform::heldFolders::FolderWait>& told) {
+    using platform::heldFolders::FolderWait;
+    const auto answered = std::find(told.begin(), told.end(), FolderWait::Slow);
+    EXPECT_EQ(std::count(told.begin(), answered, FolderWait::Pending), answered - told.begin())
+        << ::testing::PrintToString(told);
+    EXPECT_EQ(std::count(answered, told.end(), FolderWait::Slow), told.end() - answered)
+        << ::testing::PrintToString(told);
 }

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <span>
+#include <vector>
 
+#include "platform/door/HeldFolders.h"
 #include "tests/support/RetryingCall.h"
 
 // What a folder does with a call's requests while the call's thread waits:
@@ -32,3 +34,8 @@ std::span<const FolderPace> wakingUnanswered();
 // The call of a row of wakingUnanswered: turns enough to outlast the bound
 // many times, so that a wait that never ends is a failure, not a hang.
 RetryingCall retryingAt(const FolderPace& pace);
+
+// What a folder that answers is told, `told`: never that it does not
+// answer; waited for, at most, until it answered first (a silence of a call
+// past lateAnswer before its first answer), and slow from then on.
+void expectToldSlowOnceAnswered(const std::vector<platform::heldFolders::FolderWait>& told);
