@@ -187,6 +187,18 @@ planted=(
   # An address the compiler loads once for two variables, in the first's
   # code (StaticPair's): told at each.
   engine/StaticPick.cpp $'extern int flagPick;\nstatic int (*const picked)(const char*) = flagPick ? &::unlink : nullptr;\nint f(const char* p) { return picked(p); }' 4
+  # A batch of its own, laid out as clang lays it out: an address chosen
+  # between two is left in an argument register after its store, where the
+  # next variable's code calls a constructor. That call is no use of it.
+  model/StaticChosen.cpp $'static int (*const chosen)(const char*) = std::getenv("A") ? &::unlink : &::rmdir;\nint f(const char* p) { return chosen(p); }' 3
+  model/DropPair.cpp $'static const std::pair<const char*, int (*)(const char*)> drop{std::getenv("A"), &::unlink};\nint f(const char* p) { return drop.second(p); }' 3
+  # Another: clang loads the address the map and the pairs take once, into
+  # an ordinary batch mate's code (a vector's), with no line of its own. The
+  # static's unlink before them is named at its own line, no batch mate.
+  engine/detection/StaticGone.cpp $'static const bool gone = !::unlink(std::getenv("A"));\nbool f() { return gone; }' 3
+  engine/detection/StaticMapDrops.cpp $'static const std::map<std::string, int (*)(const char*)> drops = {{"unlink", &::unlink}};\nint f(const char* p) { return drops.at("unlink")(p); }' 3
+  engine/detection/StaticPairDrop.cpp $'static const std::pair<const char*, int (*)(const char*)> drop{std::getenv("A"), &::unlink};\nint f(const char* p) { return drop.second(p); }' 3
+  engine/detection/StaticZoneDrop.cpp $'static const std::pair<const char*, int (*)(const char*)> drop{std::getenv("Z"), &::unlink};\nint f(const char* p) { return drop.second(p); }' 3
   storage/Piece.inc $'void dropPiece(const char* p) {\n    ::unlink(p);\n}' 4
   # A header of the tests included by the program: its code is the caller's.
   app/UsesFixture.cpp $'#include "tests/support/Fixture.h"\nvoid f(const char* p) { dropFixture(p); }' 4
@@ -216,6 +228,14 @@ ordinary=(
   app/FileSystemModelReadOnly.cpp $'bool f(QFileSystemModel& m, const QModelIndex& i, const QMimeData* dropped) {\n    m.setReadOnly(true);\n    return m.setData(i, "b.txt") || m.dropMimeData(dropped, Qt::MoveAction, 0, 0, i);\n}\nvoid g(QFileSystemModel& m) { m.setReadOnly(true); }'
   # Its other properties change no file.
   app/FileSystemModelOption.cpp $'void f(QFileSystemModel& m, bool follow) {\n    m.setProperty("resolveSymlinks", follow);\n}'
+  model/HoursEmpty.cpp $'static std::vector<int> hoursEmpty;\nstd::size_t f() { return hoursEmpty.size(); }'
+  model/HoursOpen.cpp $'static std::vector<int> hoursOpen{1, 2};\nstd::size_t f() { return hoursOpen.size(); }'
+  model/Title.cpp $'static const std::string title = "N";\nstd::size_t f() { return title.size(); }'
+  engine/detection/Bands.cpp $'static const std::vector<std::string> bands{"1", "2"};\nstd::size_t f() {\n    return bands.back().size();\n}'
+  engine/detection/Enabled.cpp $'static const bool on = std::getenv("ON") != nullptr;\nbool f() { return on; }'
+  engine/detection/Label.cpp $'static const std::string label = "N";\nstd::size_t f() { return label.size(); }'
+  engine/detection/StaticOpenHours.cpp $'static std::vector<int> hoursOpen{1, 2};\nstd::size_t f() { return hoursOpen.size(); }'
+  engine/detection/StaticTrend.cpp $'static const std::vector<std::string> hours{"1", "2"};\nstd::size_t f() {\n    return hours.back().size();\n}'
   engine/Trend.cpp $'static const std::vector<std::string> hours{"1", "2"};\nstd::size_t f() {\n    return hours.back().size();\n}'
   tests/storage/Zip_test.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_RDONLY, &error); }'
   # A table of writers no code of its object uses: named by its symbol.
@@ -255,7 +275,7 @@ build_batches() { # build debug_option folder...
       [ "$source" = "$tree/storage/FunctionPointer.cpp" ] || printf '#include "%s"\n\n' "$source"
     done >"$batch"
     local extra=()
-    [[ "$folder" == storage || "$folder" == engine ]] && extra=("${sanitized[@]}")
+    [[ "$folder" == storage || "$folder" == engine* || "$folder" == model ]] && extra=("${sanitized[@]}")
     compile "$batch" "$batch.o" "${flags[@]}" "${extra[@]}"
   done
   mkdir -p "$into/storage/CMakeFiles/storage.dir"
@@ -264,7 +284,8 @@ build_batches() { # build debug_option folder...
   for compiled in "${compiles[@]}"; do wait "$compiled"; done
   (IFS=,; echo "[${entries[*]}]") >"$into/compile_commands.json"
 }
-build_batches "$build" "$line_tables" storage app report devices engine platform tests/storage
+build_batches "$build" "$line_tables" storage app report devices engine engine/detection model \
+  platform tests/storage
 
 output="$("$tree/scripts/check_layers" --built "$build" 2>&1)" && {
   echo "the built check passed a tree with planted writers: $output"
