@@ -45,7 +45,7 @@
 #include "platform/end/EndSignals.h"
 #include "platform/end/UnsavedWork.h"
 #include "platform/files/Folders.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/qt/guard/GuardedApplication.h"
 #include "platform/qt/loss/FolderLossTeller.h"

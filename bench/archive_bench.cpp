@@ -22,7 +22,7 @@
 #include "model/THolterStudy.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "storage/IStudyArchiveStore.h"
 #include "storage/StudyFile.h"
 #include "storage/TRawFileHolterDatabase.h"

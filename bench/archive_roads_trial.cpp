@@ -45,7 +45,7 @@
 #include "platform/door/WriteOperation.h"
 #include "platform/end/EndSignals.h"
 #include "platform/files/Folders.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "platform/numbers/NumberText.h"
 #include "storage/TRawFileHolterDatabase.h"
 

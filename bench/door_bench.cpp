@@ -21,7 +21,7 @@
 #include "platform/door/HeldFolders.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileWrites.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "storage/TRawFileHolterDatabase.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "platform/numbers/NumberText.h"
 #include "storage/TRawFileHolterDatabase.h"
 

@@ -37,7 +37,7 @@
 #include "model/TBeatList.h"
 #include "model/THolterStudy.h"
 #include "platform/files/Folders.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "platform/qt/windows/IUserPrompt.h"
 #include "platform/qt/windows/ModalDialogs.h"
 #include "platform/qtcore/LocaleFormat.h"

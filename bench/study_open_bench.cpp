@@ -28,7 +28,7 @@
 #include "model/TSignal.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestTypeLabels.h"

@@ -7,12 +7,12 @@
 
 #include "fuzz/support/FuzzFolder.h"
 #include "fuzz/support/InputThreads.h"
-#include "platform/files/ProcessStamp.h"
 #include "platform/hold/DatabaseHold.h"
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldOwner.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/StartCalls.h"
+#include "platform/sharing/ProcessStamp.h"
 #include "tests/support/HoldOwners.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "platform/failures/UnreadableFileText.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DamagedFileAside.h"
 #include "platform/files/FileReads.h"
 #include "platform/files/Folders.h"
-#include "platform/files/UnreadableFileText.h"
 #include "platform/files/Xml.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/qt/windows/IUserPrompt.h"

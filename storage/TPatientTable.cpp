@@ -5,8 +5,8 @@
 
 #include "platform/Log.h"
 #include "platform/files/DamagedFileAside.h"
-#include "platform/files/FolderLock.h"
 #include "platform/files/Folders.h"
+#include "platform/sharing/FolderLock.h"
 #include "storage/RecordElements.h"
 #include "storage/TableFile.h"
 #include "storage/TableRecords.h"

@@ -19,10 +19,10 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileReads.h"
 #include "platform/files/FileWrites.h"
-#include "platform/files/FolderLock.h"
 #include "platform/files/Folders.h"
-#include "platform/files/ProcessStamp.h"
 #include "platform/numbers/NumberText.h"
+#include "platform/sharing/FolderLock.h"
+#include "platform/sharing/ProcessStamp.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 

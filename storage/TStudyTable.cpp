@@ -5,9 +5,9 @@
 
 #include "platform/Log.h"
 #include "platform/files/DamagedFileAside.h"
-#include "platform/files/FolderLock.h"
 #include "platform/files/Folders.h"
 #include "platform/numbers/NumberText.h"
+#include "platform/sharing/FolderLock.h"
 #include "storage/RecordElements.h"
 #include "storage/StudyFile.h"
 #include "storage/TableFile.h"

@@ -14,7 +14,7 @@
 #include "model/TSignal.h"
 #include "platform/Errors.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/files/DriveFull.h"
+#include "platform/failures/DriveFull.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/qt/guard/SlotGuard.h"
 #include "platform/qt/windows/IUserPrompt.h"

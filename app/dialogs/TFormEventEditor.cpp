@@ -12,8 +12,8 @@
 #include <cmath>
 
 #include "app/settings/DialogParts.h"
+#include "platform/failures/UnreadableFileText.h"
 #include "platform/files/Folders.h"
-#include "platform/files/UnreadableFileText.h"
 #include "platform/numbers/DateTimeText.h"
 #include "platform/numbers/Formatting.h"
 #include "platform/numbers/NumberText.h"

@@ -4,10 +4,10 @@
 
 #include "model/THolterDatabase.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/files/DriveFull.h"
+#include "platform/failures/DriveFull.h"
 #include "platform/files/Folders.h"
 #include "platform/numbers/NumberText.h"
-#include "platform/refusals/FolderLossText.h"
+#include "platform/refusals/UnreachableText.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 

@@ -6,7 +6,7 @@
 #include "model/TBeatClassification.h"
 #include "model/THolterDatabase.h"
 #include "platform/Errors.h"
-#include "platform/files/UnreadableFileText.h"
+#include "platform/failures/UnreadableFileText.h"
 #include "platform/qtcore/LocaleLanguage.h"
 #include "platform/text/Translation.h"
 

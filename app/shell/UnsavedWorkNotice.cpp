@@ -8,7 +8,7 @@
 #include "platform/end/UnsavedWork.h"
 #include "platform/qt/loss/FolderLossTeller.h"
 #include "platform/qt/windows/IUserPrompt.h"
-#include "platform/refusals/FolderLossText.h"
+#include "platform/refusals/UnreachableText.h"
 #include "platform/text/Translation.h"
 
 namespace unsavedWorkNotice {

@@ -13,7 +13,7 @@
 #include "components/TLinearEcgDisplay.h"
 #include "model/THolterStudy.h"
 #include "platform/files/Folders.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "views/TFrameAverage.h"
 #include "views/TFrameECG.h"

@@ -55,7 +55,7 @@
 #include "model/THolterStudy.h"
 #include "model/TSignal.h"
 #include "platform/door/HeldCalls.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "platform/qt/windows/IUserPrompt.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "tests/support/TempFolder.h"

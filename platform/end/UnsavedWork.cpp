@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/Log.h"
-#include "platform/refusals/FolderLossText.h"
+#include "platform/refusals/UnreachableText.h"
 #include "platform/text/PrintfTemplate.h"
 
 namespace platform::unsavedWork {

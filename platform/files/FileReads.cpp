@@ -134,24 +134,11 @@ InputStream openInputStream(const std::filesystem::path& path) {
     return InputStream(stream);
 }
 
-int openForReading(const std::filesystem::path& path) {
-    return heldCalls::makeOpening(path,
-                                  [path] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-}
-
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size) {
     if (!heldCalls::routed(path))
         return bytesReadOrThrown(readFromFile(fd, offset, out, size), path);
     return readRouted(fd, path, offset, out, size, heldFolders::readsFromMemory(path));
-}
-
-std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path) {
-    return heldCalls::make(path, [fd]() -> std::optional<OpenFileLook> {
-        struct stat info {};
-        if (fd < 0 || ::fstat(fd, &info) != 0) return std::nullopt;
-        return OpenFileLook{static_cast<long long>(info.st_size), info.st_mode, info.st_mtime};
-    });
 }
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <istream>
 #include <limits>
@@ -11,11 +10,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/files/OpenFiles.h"
+
 // The one door of every open of a file for reading outside the recorder's
 // memory card, the tests and the tools' own files: code above the platform
 // layer reads files through these and never opens one itself, so that a
 // look at the platform layer shows every file the program opens. Under a
 // held folder, the window's thread has them made elsewhere (HeldCalls.h).
+// A descriptor's open and the look at it are OpenFiles.h's, which the
+// reads below these use too.
 namespace platform {
 
 // `path` opened to read its bytes as they are (binary). Never null: the
@@ -58,10 +61,6 @@ using InputStream = std::unique_ptr<std::FILE, InputStreamCloser>;
 // there is the stream's error too (errno EIO): C streams throw nothing.
 InputStream openInputStream(const std::filesystem::path& path);
 
-// A descriptor open to read `path` only (close-on-exec), owned by the caller;
-// -1 with errno set when it cannot be opened.
-int openForReading(const std::filesystem::path& path);
-
 // Reads up to `size` bytes at `offset` of the file open as `fd` under
 // `path` (pread, again after an interruption, until the end of the file):
 // how many were read, fewer than `size` only at the file's end. A read that
@@ -76,13 +75,5 @@ int openForReading(const std::filesystem::path& path);
 // (DoorReads.h).
 std::size_t readAt(int fd, const std::filesystem::path& path, long long offset, void* out,
                    std::size_t size);
-// What a look at the file open as `fd` under `path` tells (fstat); none,
-// with errno set, when it cannot be asked.
-struct OpenFileLook {
-    long long size = 0;        // bytes
-    unsigned mode = 0;         // its type and permission bits, as st_mode
-    std::time_t modified = 0;  // its last change, in seconds since 1970 UTC
-};
-std::optional<OpenFileLook> lookAtOpenFile(int fd, const std::filesystem::path& path);
 
 }  // namespace platform

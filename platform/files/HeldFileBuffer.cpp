@@ -7,8 +7,8 @@
 
 #include "platform/Errors.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/files/FileReads.h"
 #include "platform/files/FileWrites.h"
+#include "platform/files/OpenFiles.h"
 
 namespace platform {
 

@@ -7,11 +7,12 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/PathNames.h"
-#include "platform/files/FolderLock.h"
 #include "platform/files/Folders.h"
+#include "platform/hold/DatabaseHold.h"
 #include "platform/hold/StartCalls.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/refusals/FolderLossText.h"
+#include "platform/sharing/FolderLock.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"
 

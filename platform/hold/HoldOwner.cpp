@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/files/ProcessStamp.h"
 #include "platform/numbers/DateTime.h"
+#include "platform/sharing/ProcessStamp.h"
 
 namespace platform {
 namespace {

@@ -63,15 +63,14 @@ std::string notAnsweringNow(const std::filesystem::path& folder) {
         {folder.string()});
 }
 
-namespace {
-
-// The user cancelled the wait for the folder: its first sentence.
 std::string cancelledNow(const std::filesystem::path& folder) {
     return fillPrintfTemplate(
         translate("Ha cancelado la operación mientras se esperaba a la carpeta de la base de "
                   "estudios\n%s"),
         {folder.string()});
 }
+
+namespace {
 
 // `opening`, then, after `between`, that `nothing` was written there or,
 // with a change given up on its way, that change and that `nothingElse`
@@ -83,30 +82,7 @@ std::string withWhatWasWritten(const std::string& opening, const char* between,
     return opening + "\n\n" + stillInFlight(inFlight) + "\n\n" + nothingElse;
 }
 
-// `text`, and the change the refusal gave up on its way, if any.
-std::string withInFlight(const EFolderUnreachable& refused, std::string text) {
-    if (!refused.inFlight().empty()) text += "\n\n" + stillInFlight(refused.inFlight());
-    return text;
-}
-
 }  // namespace
-
-std::string notAnsweringNow(const EFolderUnreachable& refused) {
-    return withInFlight(refused, refused.cancelled() ? cancelledNow(refused.folder())
-                                                     : notAnsweringNow(refused.folder()));
-}
-
-std::string unansweredOnTheWayOut(const EFolderUnreachable& refused) {
-    if (refused.cancelled())
-        return withInFlight(refused, cancelledNow(refused.folder()) + "\n\n" +
-                                         translate("Esos cambios no se escribieron allí y se "
-                                                   "perdieron."));
-    return withInFlight(
-        refused,
-        fillPrintfTemplate(translate("La carpeta de la base de estudios\n%s\nno respondió a "
-                                     "tiempo: esos cambios no se escribieron allí y se perdieron."),
-                           {refused.folder().string()}));
-}
 
 std::string cancelled(const std::filesystem::path& folder, const std::filesystem::path& inFlight) {
     return withWhatWasWritten(

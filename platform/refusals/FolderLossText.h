@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/refusals/FolderRefusals.h"
+#include "platform/refusals/FolderLoss.h"
 
 // The user's texts, translated, about a study database folder this program
 // holds no more: the folder, why as far as the hold knows (the drive gone,
@@ -33,6 +33,9 @@ std::string ending(FolderLoss loss, const std::vector<std::string>& unsaved);
 
 // The folder does not answer right now (the first sentence of unreachable).
 std::string notAnsweringNow(const std::filesystem::path& folder);
+// The user cancelled the wait for the folder (the first sentence of
+// cancelled).
+std::string cancelledNow(const std::filesystem::path& folder);
 
 // Told when a write was refused because the folder, still held, cannot be
 // reached right now: nothing lost, nothing written there but, when a call
@@ -47,19 +50,6 @@ std::string unreachable(const std::filesystem::path& folder,
 // given up on its way, and the changes are still in the windows, unsaved.
 std::string cancelled(const std::filesystem::path& folder,
                       const std::filesystem::path& inFlight = {});
-
-// The folder does not answer right now, or the user cancelled the wait for
-// it, and the change the refusal gave up on its way, if any
-// (stillInFlight): for the texts that say in their own words what the
-// refusal means for the work at hand.
-std::string notAnsweringNow(const EFolderUnreachable& refused);
-
-// Told of changes made on the way out (a study closed, the program ending)
-// that the folder did not answer in time, or whose wait the user
-// cancelled: they were not written there and are gone with what closed,
-// and the change the refusal gave up on its way, if any (stillInFlight),
-// may still be made there.
-std::string unansweredOnTheWayOut(const EFolderUnreachable& refused);
 
 // A change given up on its way that may still be made there once the
 // folder answers, naming `inFlight`.

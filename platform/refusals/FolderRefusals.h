@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Errors.h"
+#include "platform/refusals/FolderLoss.h"
 
 // What a write into a study database folder meets in place of its call when
 // the folder's hold does not confirm it (platform/door/HeldFolders.h): the
@@ -11,20 +12,6 @@
 // carries the user's words of it (FolderLossText.h), made as it is thrown,
 // so that whoever shows it names the folder and says what happened.
 namespace platform {
-
-// Why a folder is held no more, as the hold found it.
-enum class FolderLoss {
-    // The folder, or its hold file, is not there (the drive pulled out, the
-    // folder removed).
-    Gone,
-    // Its hold file is another file that names no program (the folder
-    // replaced, the file put there by hand).
-    Replaced,
-    // Another program's hold is in its place: it took the folder over.
-    TakenOver,
-    // This process let go of it (it is ending).
-    LetGo
-};
 
 // Thrown instead of a write into a held folder that the hold does not
 // confirm: nothing was written. what() is the user's text, translated,

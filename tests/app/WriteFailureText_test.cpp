@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/refusals/FolderLossText.h"
+#include "platform/refusals/UnreachableText.h"
 #include "tests/support/LosableFolder.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"

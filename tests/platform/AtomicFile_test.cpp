@@ -18,7 +18,7 @@
 
 #include "platform/Errors.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/files/DriveFull.h"
+#include "platform/failures/DriveFull.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EndedProcess.h"
 #include "tests/support/FileSystemRules.h"

@@ -15,7 +15,7 @@
 #include "platform/Errors.h"
 #include "platform/files/Folders.h"
 #include "platform/hold/HoldPace.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "platform/refusals/FolderLossText.h"
 #include "platform/text/Translation.h"
 #include "tests/support/FileSystemRules.h"

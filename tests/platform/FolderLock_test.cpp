@@ -1,4 +1,4 @@
-#include "platform/files/FolderLock.h"
+#include "platform/sharing/FolderLock.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/refusals/UnreachableText.h"
 #include "platform/text/Translation.h"
 
 namespace {

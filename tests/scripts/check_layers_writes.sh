@@ -279,8 +279,8 @@ done
 # includes the other way) is named, one into a folder before it passes. One
 # tree holds a file of each pair, named after the folder it includes from.
 platform_order=(platform platform/text platform/numbers platform/refusals platform/door
-  platform/files platform/end platform/hold platform/qtcore platform/qt/wait platform/qt/windows
-  platform/qt/loss platform/qt/guard)
+  platform/files platform/failures platform/sharing platform/end platform/hold platform/qtcore
+  platform/qt/wait platform/qt/windows platform/qt/loss platform/qt/guard)
 against=()
 along=()
 for ((low = 0; low < ${#platform_order[@]}; low++)); do
@@ -335,6 +335,20 @@ for cycle in "${cycles[@]}"; do
     failures=$((failures + 1))
   fi
 done
+# Two files of one platform folder that include each other (a header and
+# its source counted as one file) are named once, at the first include; an
+# include one way passes, and so do the pairs left to part.
+tree="$(make_tree platform/files/Top.h '' platform/files/Top.cpp '#include "platform/files/Low.h"' \
+  platform/files/Low.h '' platform/files/Low.cpp '#include "platform/files/Top.h"' \
+  platform/files/Under.h '#include "platform/files/Low.h"' \
+  platform/door/HeldCalls.h '' platform/door/HeldCalls.cpp '#include "platform/door/HeldFolders.h"' \
+  platform/door/HeldFolders.h '' platform/door/HeldFolders.cpp '#include "platform/door/HeldCalls.h"')"
+expect_named_alone "$tree" platform/files/Low.cpp 3 "two files of one folder that include each other"
+output="$("$tree/scripts/check_layers" 2>&1)" || true
+if [ "$(grep -c 'check_layers: 1 include(s) break' <<<"$output")" != 1 ] || grep -q 'door\|Under' <<<"$output"; then
+  echo "a pair left to part, or an include one way, is told: $output"
+  failures=$((failures + 1))
+fi
 # No file of the program includes from the tests, benchmarks or fuzz
 # targets (exempt, they may write as they like); they include one another.
 for kind in tests/support bench fuzz/support; do

@@ -18,7 +18,7 @@
 #include "platform/door/HeldFolders.h"
 #include "platform/end/UnsavedWork.h"
 #include "platform/hold/HoldPace.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "storage/TCreatedStudy.h"
 #include "storage/TRawFileHolterDatabase.h"
 #include "storage/TStudyArchive.h"

@@ -21,7 +21,7 @@
 #include "model/THolterStudy.h"
 #include "model/TStudyFileNotice.h"
 #include "platform/Errors.h"
-#include "platform/files/DriveFull.h"
+#include "platform/failures/DriveFull.h"
 #include "platform/files/Xml.h"
 #include "platform/hold/DatabaseHold.h"
 #include "storage/EcgColorData.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/files/ProcessStamp.h"
+#include "platform/sharing/ProcessStamp.h"
 
 void actAsComputer(std::string host, std::string machine) {
     // The computer the program read once is a variable it hands out as a

@@ -35,7 +35,7 @@
 #include "platform/door/HeldFolders.h"
 #include "platform/end/EndSignals.h"
 #include "platform/files/Folders.h"
-#include "platform/hold/HoldTalk.h"
+#include "platform/hold/TakeDatabaseHold.h"
 #include "platform/numbers/Formatting.h"
 #include "platform/numbers/NumberText.h"
 #include "platform/qtcore/LocaleFormat.h"

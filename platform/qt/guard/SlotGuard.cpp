@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/door/HeldFolders.h"
-#include "platform/files/DriveFull.h"
+#include "platform/failures/DriveFull.h"
 #include "platform/qt/loss/FolderLossTeller.h"
 #include "platform/qt/windows/EFolderLostWhileWaiting.h"
 #include "platform/qt/windows/IUserPrompt.h"

@@ -25,7 +25,7 @@
 // (platform::EFolderUnreachable) is told with its own text and `kept`, which
 // say that nothing was lost, and the program goes on. A write that the full
 // drive of the database refused is told as such, with `kept`
-// (platform/files/DriveFull.h).
+// (platform/failures/DriveFull.h).
 namespace platform {
 
 struct ErrorTexts {

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "platform/qt/windows/QtUserPrompt.h"
 #include "platform/text/Translation.h"
 
 namespace platform {
@@ -30,8 +29,7 @@ void endPrompts() noexcept { ended = true; }
 bool promptsEnded() noexcept { return ended; }
 
 IUserPrompt& userPrompt() {
-    static QtUserPrompt production;
-    return promptReplacement != nullptr ? *promptReplacement : production;
+    return promptReplacement != nullptr ? *promptReplacement : productionUserPrompt();
 }
 
 ScopedUserPrompt::ScopedUserPrompt(IUserPrompt& prompt) : previous(promptReplacement) {

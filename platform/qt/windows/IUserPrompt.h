@@ -91,6 +91,9 @@ bool promptsEnded() noexcept;
 // The service in use: the Qt one (QtUserPrompt) unless a ScopedUserPrompt
 // replaced it. Never null.
 IUserPrompt& userPrompt();
+// The Qt service, which QtUserPrompt.cpp makes: what userPrompt() gives when
+// nothing replaced it.
+IUserPrompt& productionUserPrompt();
 
 // Puts `prompt` (not owned; it must outlive the scope) in place of the current
 // service for the scope's life. Scopes nest and must end in reverse order.

@@ -178,4 +178,9 @@ std::optional<std::string> QtUserPrompt::chooseFolder(const std::string& title,
     return chosen(folder);
 }
 
+IUserPrompt& productionUserPrompt() {
+    static QtUserPrompt production;
+    return production;
+}
+
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/files/DriveFull.h"
+#include "platform/failures/DriveFull.h"
 
 #include <sys/statvfs.h>
 

@@ -1,4 +1,4 @@
-#include "platform/files/UnreadableFileText.h"
+#include "platform/failures/UnreadableFileText.h"
 
 #include "platform/files/Folders.h"
 #include "platform/text/PrintfTemplate.h"

@@ -1,4 +1,4 @@
-#include "platform/files/ProcessStamp.h"
+#include "platform/sharing/ProcessStamp.h"
 
 #include <unistd.h>
 
