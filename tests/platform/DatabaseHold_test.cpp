@@ -572,8 +572,7 @@ TEST_F(DatabaseHoldTest, AStartWhoseHoldIsStillBeingMadeAtTheBoundEndsAndTheLate
     }
     ASSERT_FALSE(waits.empty()) << "the start is told that it waits";
     // Waited for, at most, until the folder is known not to answer.
-    const auto unanswered =
-        std::find(waits.begin(), waits.end(), DatabaseHold::Waiting::ForAnswer);
+    const auto unanswered = std::find(waits.begin(), waits.end(), DatabaseHold::Waiting::ForAnswer);
     ASSERT_NE(unanswered, waits.end()) << ::testing::PrintToString(waits);
     EXPECT_EQ(std::count(waits.begin(), unanswered, DatabaseHold::Waiting::ForPendingAnswer),
               unanswered - waits.begin())
