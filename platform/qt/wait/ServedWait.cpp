@@ -422,9 +422,12 @@ QRegion ServedWait::drawParts(QWidget& window) {
     QBackingStore* store = window.backingStore();
     QRegion drawn;
     if (store == nullptr || store->size().isEmpty()) return drawn;
-    for (QWidget* part : {painted.data(), allowed.data()}) {
-        if (part == nullptr || part == &window || part->window() != &window || !part->isVisible() ||
-            (part == allowed && isInside(painted, part)))
+    // An allowed part that is the painted one or inside it (the notice, once
+    // it offers Cancelar) is drawn with it, once.
+    QWidget* const allowedApart =
+        allowed && !isInside(painted.data(), allowed.data()) ? allowed.data() : nullptr;
+    for (QWidget* part : {painted.data(), allowedApart}) {
+        if (part == nullptr || part == &window || part->window() != &window || !part->isVisible())
             continue;
         const QRect place(part->mapTo(&window, QPoint(0, 0)), part->size());
         store->beginPaint(place);

@@ -384,3 +384,48 @@ TEST(ServedWait, AHeldCloseIsAskedOnceTheRoadIsOverUnlessADialogAnsweredSinceSet
         }
     }
 }
+
+namespace {
+
+// A notice with its button, inside a window of the program, counting the
+// notice's paints inside a wait.
+class NoticeCountingPaints : public QWidget {
+public:
+    explicit NoticeCountingPaints(QWidget* parent) : QWidget(parent), button(this) {
+        setGeometry(0, 0, 120, 40);
+        button.setGeometry(0, 0, 100, 30);
+    }
+    QPushButton button;
+    int paintedInTheWait = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (platform::ServedWait::waiting()) ++paintedInTheWait;
+    }
+};
+
+}  // namespace
+
+// The notice is painted at every pass of a wait, whatever of it is given to
+// allow() too: nothing, its button, or the notice itself (once it offers
+// its button), or given to allow() alone.
+TEST(ServedWait, TheNoticeIsPaintedAtEveryPassWhateverOfItTakesInput) {
+    enum class Given { Painted, PaintedButtonAllowed, PaintedAndAllowed, Allowed };
+    for (const Given given :
+         {Given::Painted, Given::PaintedButtonAllowed, Given::PaintedAndAllowed, Given::Allowed}) {
+        SCOPED_TRACE(static_cast<int>(given));
+        QWidget window;
+        NoticeCountingPaints notice(&window);
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        platform::ServedWait served;
+        if (given != Given::Allowed) served.paint(&notice);
+        if (given == Given::PaintedButtonAllowed) served.allow(&notice.button);
+        if (given == Given::PaintedAndAllowed || given == Given::Allowed) served.allow(&notice);
+        constexpr int kPasses = 4;
+        for (int pass = 0; pass < kPasses; ++pass) served.serve();
+        served.release();
+        EXPECT_GE(notice.paintedInTheWait, kPasses);
+    }
+}
