@@ -41,6 +41,7 @@
 #include "platform/sharing/FolderLock.h"
 #include "support/qt/IdleLoop.h"
 #include "support/qt/InputOnceOffered.h"
+#include "tests/support/AnsweringHolder.h"
 #include "tests/support/NetworkFolder.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
@@ -206,17 +207,6 @@ TEST(HoldAnswerWait, AWriteWaitingForTheHoldKeepsWhatTheWindowsShowAndSaysSo) {
     }
     platform::heldFolders::remove(folder);
 }
-
-// A holder that confirms at once: only a call on the folder hangs.
-class AnsweringHolder : public platform::FolderHolder {
-public:
-    Answer answer(std::chrono::steady_clock::time_point) override { return Answer::Held; }
-    // Only a broken test waits this long.
-    std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
-    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
-    void letGo() override {}
-    void lose(platform::FolderLoss) override {}
-};
 
 // A call the server holds up until the test lets it end. Shared with the
 // call, which is made on another thread.

@@ -17,23 +17,13 @@
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/refusals/FolderLossText.h"
+#include "tests/support/AnsweringHolder.h"
 #include "tests/support/NetworkFolder.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A holder that confirms at once: the folder's calls are what is slow.
-class AnsweringHolder : public platform::FolderHolder {
-public:
-    Answer answer(std::chrono::steady_clock::time_point) override { return Answer::Held; }
-    // Only a broken test waits this long.
-    std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
-    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
-    void letGo() override {}
-    void lose(platform::FolderLoss) override {}
-};
 
 // Whether the start's window is up now.
 bool startWindowUp(const TStartWindow& start) {

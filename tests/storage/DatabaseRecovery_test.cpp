@@ -186,6 +186,12 @@ protected:
         return files;
     }
 
+    // The next start, once this process's marks are ended, lists study
+    // `number` whole, with its patient and `files` as they were.
+    void expectListedWholeByTheNextStart(
+        int number, const std::vector<std::pair<std::string, std::string>>& files,
+        const std::string& context);
+
     TempFolder temp;
     fs::path folder = madeFolder(temp.path() / "db");
     ScopedEnv dataDir{"RERIDAVO_DATA_DIR", folder.string()};
@@ -408,6 +414,20 @@ void expectStoredWhole(TRawFileHolterDatabase& db, int number) {
     EXPECT_EQ(study->status, THolterStudy::ACQUIRED_STUDY);
     EXPECT_EQ(study->signal->getSampleCount(), kStoredFrames);
     db.closeStudy(study);
+}
+
+void DatabaseRecoveryTest::expectListedWholeByTheNextStart(
+    int number, const std::vector<std::pair<std::string, std::string>>& files,
+    const std::string& context) {
+    endThisProcessesMarks(folder / "temp");
+    TRawFileHolterDatabase next;
+    EXPECT_FALSE(fs::exists(folder / "temp"));
+    EXPECT_TRUE(listedRecord(next, number).has_value());
+    EXPECT_TRUE(filesOfStudy(number) == files);
+    PatientData patient;
+    EXPECT_TRUE(next.findPatient(number, patient));
+    expectStoredWhole(next, number);
+    expectConsistent(context);
 }
 
 class StoredThenKilledTest : public DatabaseRecoveryTest,
@@ -730,16 +750,7 @@ TEST_P(RefusedDeletionTest, IsDoneByNoLaterStart) {
         EXPECT_TRUE(listedRecord(*db, number).has_value());
         EXPECT_TRUE(filesOfStudy(number) == files);
     }
-    endThisProcessesMarks(folder / "temp");
-
-    TRawFileHolterDatabase next;
-    EXPECT_FALSE(fs::exists(folder / "temp"));
-    EXPECT_TRUE(listedRecord(next, number).has_value());
-    EXPECT_TRUE(filesOfStudy(number) == files);
-    PatientData patient;
-    EXPECT_TRUE(next.findPatient(number, patient));
-    expectStoredWhole(next, number);
-    expectConsistent(GetParam().name);
+    expectListedWholeByTheNextStart(number, files, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -820,16 +831,7 @@ TEST_P(UnconfirmedDeletionTest, IsListedAgainWholeByTheNextStart) {
     ASSERT_FALSE(std::any_of(written.records().begin(), written.records().end(),
                              [number](const StudyData& record) { return record.id == number; }))
         << "the record is gone from the table";
-    endThisProcessesMarks(folder / "temp");
-
-    TRawFileHolterDatabase next;
-    EXPECT_FALSE(fs::exists(folder / "temp"));
-    EXPECT_TRUE(listedRecord(next, number).has_value());
-    EXPECT_TRUE(filesOfStudy(number) == files);
-    PatientData patient;
-    EXPECT_TRUE(next.findPatient(number, patient));
-    expectStoredWhole(next, number);
-    expectConsistent(GetParam().name);
+    expectListedWholeByTheNextStart(number, files, GetParam().name);
 }
 
 INSTANTIATE_TEST_SUITE_P(

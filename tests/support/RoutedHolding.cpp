@@ -6,29 +6,13 @@
 
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
+#include "tests/support/AnsweringHolder.h"
 #include "tests/support/NetworkFolder.h"
-
-namespace {
-
-class Answering : public platform::FolderHolder {
-public:
-    explicit Answering(std::chrono::milliseconds wait) : wait(wait) {}
-    Answer answer(std::chrono::steady_clock::time_point) override { return Answer::Held; }
-    std::chrono::milliseconds answerWait() const override { return wait; }
-    std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
-    void letGo() override {}
-    void lose(platform::FolderLoss) override {}
-
-private:
-    std::chrono::milliseconds wait;
-};
-
-}  // namespace
 
 RoutedHolding::RoutedHolding(const std::filesystem::path& folder,
                              std::chrono::milliseconds answerWait, bool readsFromMemory)
     : folder(folder) {
-    const auto holder = std::make_shared<Answering>(answerWait);
+    const auto holder = std::make_shared<AnsweringHolder>(answerWait);
     if (readsFromMemory)
         platform::heldFolders::add(folder, holder, platform::heldFolders::diskOf(folder));
     else
