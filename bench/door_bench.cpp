@@ -1,5 +1,5 @@
 // Cost of the check every write into a held study database folder makes
-// (platform/door/HeldFolders.h): a scratch folder under the system's temporary
+// (platform/door/WriteChecks.h): a scratch folder under the system's temporary
 // folder is held as the program holds its database (takeDatabaseHold), and
 // each case writes there through the platform's door: the check alone, a
 // 200-byte chunk at the start of an open file (pwrite), and a 200-byte file
@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileWrites.h"
 #include "platform/hold/TakeDatabaseHold.h"

@@ -9,7 +9,7 @@
 // the program installed (platform/qt/wait/BusyPainter.h) paints the windows
 // again when they were last painted long enough ago. Nothing is told about
 // any folder: this is the program at work, not a wait for a folder
-// (HeldFolders.h tells those). The door calls it after every call it makes
+// (SlicedWait.h tells those). The door calls it after every call it makes
 // for the window's thread (HeldCalls.h), so that work made of such calls
 // needs nothing of its own. Without a painter (the tools, most tests)
 // keepPainted does nothing. Thread-safe: the painter says on which thread

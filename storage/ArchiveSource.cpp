@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/Errors.h"
-#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/files/FileWrites.h"
 
 namespace fs = std::filesystem;

@@ -18,7 +18,7 @@ namespace storage {
 // "error reading file: <path>".
 // An open, a creation, a write or a cut under a folder this process held and
 // holds no more touches nothing and throws platform::EFolderNotHeld
-// (HeldFolders.h).
+// (WriteChecks.h).
 class RawFile {
 public:
     // Open mode of the file classes.

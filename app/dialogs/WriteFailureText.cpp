@@ -4,6 +4,7 @@
 
 #include "model/THolterDatabase.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/failures/DriveFull.h"
 #include "platform/files/Folders.h"
 #include "platform/numbers/NumberText.h"

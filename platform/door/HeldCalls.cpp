@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/BusyWindow.h"
+#include "platform/door/FolderWaits.h"
 #include "platform/door/HeldFolders.h"
 #include "platform/door/ThreadAnswers.h"
 

@@ -9,30 +9,22 @@
 #include <type_traits>
 #include <utility>
 
-// The window's thread never waits on a held database folder (HeldFolders.h)
-// that stops answering: a network mount whose server went silent keeps a
-// thread inside its system call, for as long as the server is silent. Every
-// call the door makes there for that thread (an open, a read or write, a
-// look at a name, a listing, a rename or removal, a flush, a close) is made
-// on a thread of the door's own, and the window's thread waits for it as a
-// write waits for the hold's answer (SlicedWait.h): the watcher told (the
-// windows painted, a notice shown), for as long as the folder answers the
-// call's requests, and once it leaves one unanswered, for at most lateAnswer
-// and what the operation's bound leaves (WriteOperation.h), at least a
-// slice. A call not done by then is abandoned: its result, when it comes, is
-// thrown away, the folder is refused for the rest of the operation
-// (EFolderUnreachable: nothing after it is written) and the next call gets a
-// new thread; the one held stays in the kernel until the server answers or
-// the mount is taken down. What it does when it returns is what the user was
-// told: a descriptor it opened is closed there at once (makeOpening), and a
-// name it changes is named in the refusal as a change that may still be made
-// (Effect::Change). Calls of other threads, and calls outside held folders,
-// are made where they are asked; so are reads of bytes the system holds in
-// memory under a folder on a local disk's file system (MemoryReads.h:
-// readFromMemory), which wait for nothing. Once a call of the window's
-// thread is answered, the windows are painted again if they are due
-// (BusyWindow.h): work made of many calls, each answered at once, keeps them
-// painted however long it runs.
+// The routed thread (the window's) never waits inside a system call on a
+// held folder (HeldFolders.h) that stops answering, as a network mount whose
+// server went silent would keep it: every call the door makes there for it
+// (an open, a read or write, a look at a name, a listing, a rename or
+// removal, a flush, a close) is made on a thread of the door's own and
+// waited for as FolderWaits.h's awaitCall waits. A call not done within
+// that wait is abandoned: the folder is refused for the rest of the
+// operation, the next call gets a new thread, and what the held call does
+// once it returns is what the user was told: its result is thrown away, a
+// descriptor it opened closed there (makeOpening), a name it changes named
+// in the refusal (Effect::Change). Calls of other threads, calls outside
+// held folders and reads of bytes the system holds in memory under a folder
+// on a local disk (MemoryReads.h: readFromMemory), which wait for nothing,
+// are made where they are asked. After each answered call of the routed
+// thread the windows are painted if due (BusyWindow.h): work of many calls
+// keeps them painted however long it runs.
 namespace platform::heldCalls {
 
 // What a call does to the folder, should it return after it was abandoned.

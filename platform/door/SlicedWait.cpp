@@ -1,12 +1,19 @@
 #include "platform/door/SlicedWait.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "platform/door/ThreadAnswers.h"
 
 namespace platform::heldFolders {
 namespace {
+
+// How late a folder may answer and still count as one that answers.
+constexpr std::chrono::milliseconds kLateAnswer{1000};
+// The bound is this many times lateAnswer, where the holder's is shorter
+// than the program's (tests).
+constexpr int kLateAnswersInABound = 15;
 
 // A wait answered within this share of lateAnswer (10 ms of a second), or
 // whose call the folder answered within it, however long the handing over
@@ -23,6 +30,10 @@ constexpr int kPromptAnswersInALateAnswer = 100;
 constexpr int kLateAnswersToAnswerAgain = 3;
 
 }  // namespace
+
+std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait) {
+    return std::min(kLateAnswer, answerWait / kLateAnswersInABound);
+}
 
 SlicedWait::SlicedWait(std::filesystem::path folder, std::chrono::milliseconds answerWait,
                        Kind kind, Teller teller)

@@ -10,43 +10,38 @@
 
 namespace platform::heldFolders {
 
-// One wait of a thread on a folder, within the operation in force or one of
-// its own (WriteOperation.h): for a held folder's answer (awaitAnswer), for
-// a call made on another thread (awaitCall, HeldCalls.h; a start's calls,
-// platform/hold/StartCalls.h), or a pause for the folder's turn
-// (pauseBeforeTrying). The waiting thread waits a slice at a time (until
-// sliceEnd), asks goesOn after each slice that passed unanswered, and calls
-// end once, answered or not. Used on that thread only.
+// How long a folder may leave a request unanswered and still count as one
+// that answers: a second (a share over a slow network or a VPN answers
+// within it), or a fifteenth of a holder's shorter `answerWait` (tests).
+std::chrono::steady_clock::duration lateAnswer(std::chrono::milliseconds answerWait);
+
+// One wait of a thread on a folder, within its operation (WriteOperation.h).
+// The thread waits a slice at a time (until sliceEnd), asks goesOn after
+// each slice that passed unanswered, and calls end once. Used on that
+// thread only; FolderWaits.h and platform/hold/StartCalls.h make them.
 //
-// How long the folder has gone without answering is what a wait is judged
-// by: the caller says it at each slice (ThreadAnswers.h: the requests of a
-// call each answered, however slowly, are answers), the whole wait where it
-// cannot. A wait ends unanswered once that silence reaches lateAnswer and
-// what the operation's bound leaves (at least a slice after it began), so
-// that a call held past lateAnswer is refused within the bound, while a
-// folder whose requests are all answered is waited for as long as they are:
-// no limit counts the time its answers take, and the user leaves such work
-// by giving the operation up (WriteOperation::cancel). Only the part of the
-// wait's longest silence past lateAnswer counts against the bound, and of an
-// answered wait only the part past a call's few answers in a row
-// (kLateAnswersInACall lateAnswers, ThreadAnswers.h). A start's
-// call (Kind::Start), whose bound is the start's in all, ends once its
-// silence reaches what the bound leaves, and counts as any other. A pause
-// (Kind::Turn) ends at the bound, and counts whole.
+// A wait is judged by how long the folder has left its requests unanswered
+// (its silence: ThreadAnswers.h, where the caller can tell it; the whole
+// wait where it cannot), never by how long its answers take: a folder that
+// answers every request, however slowly, is waited for until the work is
+// done or the user gives it up (WriteOperation::cancel). A wait ends
+// unanswered once its silence reaches lateAnswer and what the operation's
+// bound leaves, at least a slice after it began (a start's call,
+// Kind::Start, without the lateAnswer), or within a slice once cut short; a
+// pause for the folder's turn (Kind::Turn) ends at the bound. Against the
+// bound counts the longest silence past lateAnswer of a wait left
+// unanswered, past kLateAnswersInACall lateAnswers of an answered one, and
+// the whole of a pause.
 //
-// The waits of an operation are told once they add up past lateAnswer (a
-// wait answered at once, its call done within a hundredth of lateAnswer
-// however long the handing over took, left out: a local disk), and then
-// about once in every slice of waiting more, during a wait and at its end:
-// Unanswered while the silence of this wait is past a call's few answers
-// in a row (past lateAnswer for a wait that ends unanswered), and from
-// then on until the operation's waits since add up to three lateAnswers
-// answered; Slow while the folder answers; Pending while a silence is
-// between the two where nothing else was told (once told Slow, Slow); InUse
-// for a pause. Told to the door's watcher of
-// `folder` (tellWatcher, told Over once the operation ends), or, given one, to `teller` alone,
-// by the same rule: the words a start's waits are told (one operation, its calls' waits in
-// turn) are kept from one call to the next as a road's are.
+// The operation's waits are told once they add up past lateAnswer (a wait
+// whose folder answered within a hundredth of lateAnswer left out: a local
+// disk), then once a slice, during a wait and at its end: Unanswered while
+// this wait's silence is past kLateAnswersInACall lateAnswers (past one for
+// a wait that ended unanswered), and from then on until the operation's
+// waits since add up to three lateAnswers; Pending while the silence is
+// between the two and nothing else was told; InUse for a pause; Slow
+// otherwise, once the waits but the pauses add up past lateAnswer. Told to the watcher of `folder`
+// (Over once the operation ends), or to `teller` alone where one is given (a start's).
 class SlicedWait {
 public:
     using Clock = std::chrono::steady_clock;

@@ -7,45 +7,24 @@
 
 #include "platform/door/HeldFolders.h"
 
-// One piece of work that writes into held folders (HeldFolders.h) and gets
-// one answer while a hold cannot be read or a call there does not return: a
-// save, a road's step with its cleanup and the saves made on the way out, a
-// picture's drawing. The time its folder was seen not answering (the part
-// of each wait's silence past lateAnswer, about a second: a hold's answer,
-// or a call made elsewhere, HeldCalls.h, whose requests went unanswered)
-// adds up to one bound in all, that holder's answerWait: each wait ends
-// once its folder has been silent for lateAnswer and what is left of the
-// bound, so that a folder that answers now and then does not stretch it,
-// while a folder that answers every request, however slowly, lets a step
-// of many calls (a study read or an archive saved over a slow network) go
-// on to its end: no limit counts the time its answers take, and the user
-// leaves such work with cancel (the notice's Cancelar). Its waits in all
-// are what the watcher is told by (SlicedWait.h): once they add up past
-// lateAnswer, a wait answered at once (its call done there within a
-// hundredth of lateAnswer: a local disk) left out of them; once a request
-// went unanswered past lateAnswer the watcher is told so until the folder
-// has answered again for a while (SlicedWait.h), so that the notice does not
-// change its words at every call of a folder whose calls straddle a second,
-// nor says that a folder does not answer for the rest of a long operation
-// that one request held up for a moment. A folder refused as out of reach (EFolderUnreachable)
-// is refused again at once, without asking, until the operation ends, and
-// a cleanup under it (allows) is left undone without asking. So the
-// operation is told within one bound of its folder's silence, in all,
-// however many writes it makes on its way out.
+// One piece of work that writes into held folders (a save, a road's step
+// with its cleanup and the saves on its way out, a picture's drawing), so
+// that it gets one answer within one bound when its folder stops answering:
+// the silence its waits count (SlicedWait.h) adds up to the holder's
+// answerWait in all, and a folder refused as out of reach
+// (EFolderUnreachable) is refused again at once, and a cleanup there left
+// undone (WriteChecks.h: allows), until the operation ends. The user gives
+// it up with cancel (the notice's Cancelar).
 //
-// Made on the thread that does the work, as a scope: scopes made on that
-// thread while one is in force join it, and the last to end ends the
-// operation (telling the watcher that a wait told of is over). A wait
-// of the door outside every scope is an operation of its own; every save
-// of AtomicFile.h and FileWrites.h is one. Writes of other threads are
-// operations of their own.
-//
-// A signal that has the program save first (EndSignals.h, endWaits) stops
-// every operation in force when it comes (a restore, an import, an
-// archive's save): its next write or call there is refused as at the end
-// of writes (EFolderNotHeld, FolderLoss::LetGo), so that the thread it
-// holds is soon free to make the saves the end asks for, in an operation
-// begun after the signal (SeparateWriteOperation where one is in force).
+// A scope, made on the thread that does the work: scopes made there while
+// one is in force join it, and the last to end ends it, telling the watcher
+// Over where it was told of a wait. A wait outside every scope is an
+// operation of its own, as is every save of AtomicFile.h and FileWrites.h;
+// other threads' writes are theirs. A signal that has the program save
+// first (endWaits) stops every operation in force: its next write or call
+// is refused as at the end of writes (EFolderNotHeld, FolderLoss::LetGo),
+// and the saves the end asks for are made in one of their own
+// (SeparateWriteOperation).
 namespace platform::heldFolders {
 
 class WriteOperation {
@@ -55,21 +34,17 @@ public:
     WriteOperation(const WriteOperation&) = delete;
     WriteOperation& operator=(const WriteOperation&) = delete;
 
-    // For the door, about the operation in force on the calling thread:
-    // how much of the bound `wait` its waits have left (all of it outside
-    // every scope), and time its folder was seen not answering, counted
-    // against its bound.
+    // For SlicedWait, about the operation in force on the calling thread:
+    // what is left of the bound `wait` (all of it outside every scope), and
+    // the silence counted against it.
     static std::chrono::steady_clock::duration waitLeft(std::chrono::milliseconds wait);
     static void waited(std::chrono::steady_clock::duration spent);
-    // For the door's watcher: every wait of the operation so far not
-    // answered at once, and those of them that were pauses for the folder's
-    // turn (pauseBeforeTrying); a wait of `spent` that ended, `turn` when
-    // such a pause; the operation's waits in all when the watcher was last
-    // told, none before it was, and what it was told then; and when it was
-    // last told of a wait silent past lateAnswer, none before it was; that
-    // it was told `wait` of a wait of `folder` now, `silent` for such a
-    // wait: `folder` is told Over once the operation ends (an empty one, a
-    // wait told to a teller of its own, never).
+    // For SlicedWait's telling: the waits so far that were not answered at
+    // once, and the pauses for a turn among them; a wait of `spent` ended;
+    // the waits in all when the watcher was last told, and what it was
+    // told; when it was last told of a wait silent past lateAnswer; that it
+    // was told `wait` of `folder` now (an empty one, a teller's own, is
+    // never told Over).
     static std::chrono::steady_clock::duration waitedInAll();
     static std::chrono::steady_clock::duration turnsInAll();
     static void waitEnded(std::chrono::steady_clock::duration spent, bool turn);

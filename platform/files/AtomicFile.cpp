@@ -13,10 +13,11 @@
 
 #include "platform/Errors.h"
 #include "platform/door/HeldCalls.h"
-#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/FileWrites.h"
 #include "platform/files/KeptFailure.h"
+#include "platform/refusals/FolderRefusals.h"
 
 namespace platform {
 namespace {

@@ -18,7 +18,7 @@
 // 0644, where the file system has permission bits (some FUSE mounts refuse
 // fchmod: the file is written without). The folder must exist. Under a
 // folder this process held and holds no more, nothing is written and
-// EFolderNotHeld is thrown (HeldFolders.h); every system call that writes
+// EFolderNotHeld is thrown (WriteChecks.h); every system call that writes
 // passes the door of FileWrites.h, and a failure under a held folder whose
 // hold turns out lost is told as that loss, EFolderNotHeld too. A
 // target this user may not write (read-only, another owner's; for root, one

@@ -4,7 +4,7 @@
 
 #include "platform/Errors.h"
 #include "platform/door/HeldCalls.h"
-#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/files/FileWrites.h"
 #include "platform/numbers/DateTime.h"
 #include "platform/numbers/NumberText.h"

@@ -16,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/door/WriteOperation.h"
 
 namespace fs = std::filesystem;
@@ -49,16 +50,13 @@ const fs::path& whereMade(const fs::path& from, const fs::path& to) {
     return heldFolders::holds(to) ? to : from;
 }
 
-// A descriptor closed where a folder that stops answering cannot hold the
-// window's thread (HeldCalls.h).
-void closeUnder(const fs::path& path, int fd) { heldCalls::close(path, fd); }
-
-// A descriptor closed on every way out.
+// A descriptor closed on every way out, where a folder that stops answering
+// cannot hold the window's thread (HeldCalls.h).
 class Descriptor {
 public:
     Descriptor(int fd, fs::path path) : fd(fd), path(std::move(path)) {}
     ~Descriptor() {
-        if (fd >= 0) closeUnder(path, fd);
+        if (fd >= 0) heldCalls::close(path, fd);
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;

@@ -9,7 +9,7 @@
 
 // The one door of every write into a file or folder: each system call below
 // that writes is preceded by heldFolders::checkBeforeWriting of what it
-// writes (HeldFolders.h), so that nothing lands in a folder this process held
+// writes (WriteChecks.h), so that nothing lands in a folder this process held
 // and holds no more, not even on resuming from a stop in the middle. Outside
 // every held folder the check costs a comparison of names. Whole files are
 // saved by AtomicFile.h, which passes the same door.

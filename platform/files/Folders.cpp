@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "platform/door/HeldCalls.h"
-#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/text/Text.h"
 
 namespace platform {

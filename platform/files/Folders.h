@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> findFileIgnoringCase(const std::filesystem:
                                                           std::string_view name);
 
 // Both throw EFolderNotHeld, touching nothing, under a folder this process
-// held and holds no more (HeldFolders.h).
+// held and holds no more (WriteChecks.h).
 // Removes a file; true when it is gone afterwards (also when it never existed).
 bool deleteFile(const std::filesystem::path& path);
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileWrites.h"

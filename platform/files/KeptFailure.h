@@ -3,7 +3,7 @@
 #include <exception>
 
 // What a write made inside a C library's callback threw (a refusal of the
-// door of HeldFolders.h, a system call's error such as a full drive):
+// door, WriteChecks.h, a system call's error such as a full drive):
 // nothing may cross the C library, so the failure is kept, the callback
 // fails as its library expects (stdio's cookie write: 0 bytes, errno set;
 // libzip's source: -1), and the caller throws it once the library returns,

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "platform/Errors.h"
-#include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 
 namespace platform {
 

@@ -15,6 +15,7 @@
 #include "platform/Errors.h"
 #include "platform/Log.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/end/BoundedEnd.h"
 #include "platform/failures/DriveFull.h"

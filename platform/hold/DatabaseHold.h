@@ -153,7 +153,7 @@ public:
     // looks at its hold (the renewal's, the writers') found: once found lost
     // it is never held again. Makes no call to the file system, and is safe
     // from any thread. While taken, every write under the folder confirms
-    // the hold first (HeldFolders.h, OwnHold.h).
+    // the hold first (WriteChecks.h, OwnHold.h).
     bool stillHeld() const;
     // The program that holds the folder when it is held by another.
     const HoldOwner& owner() const { return verdict.holder; }

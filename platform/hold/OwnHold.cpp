@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/door/FolderWaits.h"
 #include "platform/hold/HoldFile.h"
 #include "platform/hold/HoldMoves.h"
 #include "platform/hold/HoldNames.h"

@@ -18,7 +18,7 @@
 namespace platform {
 
 // The hold this program took, from the moment it was created until it is
-// let go: what every write into the folder asks (HeldFolders.h), and what
+// let go: what every write into the folder asks (WriteChecks.h), and what
 // the renewal (HoldRenewal) renews.
 //
 // The hold is this program's own when "HOLD", read by its name, names the

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/door/HeldFolders.h"
+#include "platform/door/WriteChecks.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/hold/HoldNames.h"
 #include "platform/hold/HoldPace.h"

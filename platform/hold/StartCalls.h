@@ -14,23 +14,17 @@
 // the door (HeldCalls.h) does not take them: the first looks at the folder,
 // the making of its own hold and its reads of another program's. Each is
 // made here on a thread the start's calls share, one after another, and
-// the start waits for it as the door waits for its calls
-// (heldFolders::SlicedWait, within HoldPace::answerWait; one bound in all
-// within a heldFolders::WriteOperation): a folder that stops answering (a
-// network mount whose server went silent) holds that thread in the kernel,
-// never the start, which is told through `waiting` once the operation's
-// waits add up past lateAnswer (a call slowed by a busy disk's flush is no
-// folder that does not answer), FolderWait::Unanswered once the call has
-// gone without any answer of the folder for kLateAnswersInACall
-// lateAnswers (ThreadAnswers.h), Slow while its requests are answered,
-// however slowly, and gives the call up once the folder has been silent
-// past the bound, to tell its user that the folder cannot be reached right
-// now, at once once the folder's drive is taken away (StartDriveWatch.h),
+// the start waits for it as the door waits for its calls: a
+// heldFolders::SlicedWait of Kind::Start within HoldPace::answerWait, the
+// start's calls one heldFolders::WriteOperation, told through `waiting`.
+// A folder that stops answering holds that thread in the kernel, never the
+// start, which gives the call up once the folder has been silent past the
+// bound, at once once the folder's drive is taken away (StartDriveWatch.h),
 // or within a slice once the user gives the start up
-// (heldFolders::WriteOperation::cancel). A call given up keeps its thread,
-// which ends once the folder lets it return; the next call gets a new one.
-// Once the start was given up (cancelled, its drive seen gone), every later
-// call is refused at once, never sent. Called from the start's thread.
+// (WriteOperation::cancel). A call given up keeps its thread, which ends
+// once the folder lets it return; the next call gets a new one. Once the
+// start was given up (cancelled, its drive seen gone), every later call is
+// refused at once, never sent. Called from the start's thread.
 namespace platform::startCalls {
 
 using Task = heldCalls::detail::Task;

@@ -7,7 +7,7 @@
 #include "platform/refusals/FolderLoss.h"
 
 // What a write into a study database folder meets in place of its call when
-// the folder's hold does not confirm it (platform/door/HeldFolders.h): the
+// the folder's hold does not confirm it (platform/door/WriteChecks.h): the
 // folder held no more and why, or out of reach right now. Each refusal
 // carries the user's words of it (FolderLossText.h), made as it is thrown,
 // so that whoever shows it names the folder and says what happened.

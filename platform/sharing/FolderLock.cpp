@@ -14,8 +14,8 @@
 
 #include "platform/Errors.h"
 #include "platform/Log.h"
+#include "platform/door/FolderWaits.h"
 #include "platform/door/HeldCalls.h"
-#include "platform/door/HeldFolders.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/text/PrintfTemplate.h"
 #include "platform/text/Translation.h"

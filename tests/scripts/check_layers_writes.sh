@@ -336,17 +336,19 @@ for cycle in "${cycles[@]}"; do
   fi
 done
 # Two files of one platform folder that include each other (a header and
-# its source counted as one file) are named once, at the first include; an
-# include one way passes, and so do the pairs left to part.
+# its source counted as one file) are named once, at the first include,
+# whatever the folder (the door's too: none is let through); an include one
+# way passes.
 tree="$(make_tree platform/files/Top.h '' platform/files/Top.cpp '#include "platform/files/Low.h"' \
   platform/files/Low.h '' platform/files/Low.cpp '#include "platform/files/Top.h"' \
   platform/files/Under.h '#include "platform/files/Low.h"' \
   platform/door/HeldCalls.h '' platform/door/HeldCalls.cpp '#include "platform/door/HeldFolders.h"' \
   platform/door/HeldFolders.h '' platform/door/HeldFolders.cpp '#include "platform/door/HeldCalls.h"')"
 expect_named_alone "$tree" platform/files/Low.cpp 3 "two files of one folder that include each other"
+expect_named_alone "$tree" platform/door/HeldCalls.cpp 3 "two files of the door that include each other"
 output="$("$tree/scripts/check_layers" 2>&1)" || true
-if [ "$(grep -c 'check_layers: 1 include(s) break' <<<"$output")" != 1 ] || grep -q 'door\|Under' <<<"$output"; then
-  echo "a pair left to part, or an include one way, is told: $output"
+if [ "$(grep -c 'check_layers: 2 include(s) break' <<<"$output")" != 1 ] || grep -q 'Under' <<<"$output"; then
+  echo "an include one way is told, or a pair is told other than once: $output"
   failures=$((failures + 1))
 fi
 # No file of the program includes from the tests, benchmarks or fuzz
