@@ -117,13 +117,36 @@ bool runPosted = false;
 
 void postHeldCalls();
 
+// Has the closes held asked again once the popup or modal dialog it watches
+// is hidden, however the event loop runs then (one that never blocks too).
+class AskedOnceHidden : public QObject {
+public:
+    using QObject::QObject;
+    static void watch(QWidget& shown) {
+        static QPointer<AskedOnceHidden> asker;
+        if (asker.isNull()) asker = new AskedOnceHidden(QCoreApplication::instance());
+        shown.installEventFilter(asker);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            watched->removeEventFilter(this);
+            postHeldCalls();
+        }
+        return false;
+    }
+};
+
 // Asks the closes held once the road is over: no wait, no call held, no
 // modal dialog or popup up; one held before a modal dialog the user
 // answered since came up is settled by that answer.
 void askHeldCloses() {
-    if (heldCloses().empty() || waitOn || !heldCalls().empty() ||
-        QApplication::activePopupWidget() != nullptr)
+    if (heldCloses().empty() || waitOn || !heldCalls().empty()) return;
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        AskedOnceHidden::watch(*popup);
         return;
+    }
     QWidget* modal = QApplication::activeModalWidget();
     std::vector<HeldClose> asked;
     for (HeldClose& close : std::exchange(heldCloses(), {})) {
@@ -133,6 +156,7 @@ void askHeldCloses() {
         else if (modal == close.modalThen)
             heldCloses().push_back(std::move(close));
     }
+    if (!heldCloses().empty()) AskedOnceHidden::watch(*modal);
     for (const HeldClose& close : asked)
         if (!close.window.isNull() && close.window->isVisible()) close.window->close();
 }
@@ -157,17 +181,6 @@ void postHeldCalls() {
     if (runPosted || (heldCalls().empty() && heldCloses().empty())) return;
     runPosted = true;
     QMetaObject::invokeMethod(QCoreApplication::instance(), &runHeldCalls, Qt::QueuedConnection);
-}
-
-// The closes held are asked whenever the event loop is about to wait: once
-// a dialog up when they came is gone.
-void askClosesWhenIdle() {
-    static QPointer<QAbstractEventDispatcher> watched;
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (watched == dispatcher) return;
-    watched = dispatcher;
-    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                     QCoreApplication::instance(), &askHeldCloses);
 }
 
 // Sends `event` to `object` as Qt would have.
@@ -270,7 +283,7 @@ QEventLoop::ProcessEventsFlags passFlags(ServedWait::Input input) {
 
 }  // namespace
 
-ServedWait::ServedWait() { askClosesWhenIdle(); }
+ServedWait::ServedWait() = default;
 
 ServedWait::~ServedWait() {
     if (waitOn) release();

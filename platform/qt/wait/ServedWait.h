@@ -10,41 +10,37 @@ class QWindow;
 
 namespace platform {
 
-// The window's thread while it waits on a folder (app/shell/THoldWaitNotice):
-// the window system is served, nothing of the program runs. Each serve()
-// runs one pass of Qt's event loop, so that the window system's events are
-// read as they come (a window manager's ping answered, nothing piling up),
-// while one event filter keeps, for as long as the wait lasts, every
-// handler of the program from running:
-// - the windows keep what they show: a window moved, uncovered, resized or
-//   maximized is put on the screen from what it last drew (what it never
-//   drew stays blank), and only the part given to paint() or allow() (the
-//   notice) is painted; no widget paints, lays out, is resized or moved;
-// - what the user types or clicks, in every window of the program, but for
-//   the part given to allow() (a notice and its button), which takes it
-//   through Qt's own input path as any control does; the keys given to
-//   allow()'s `keys` first (Escape, Tab), and a shortcut never; the
+// The window's thread while it waits on a folder (served at every slice of
+// a wait, platform/door/SlicedWait.h; the notice is app/shell's
+// THoldWaitNotice): the window system is served, nothing of the program
+// runs. Each serve() runs one pass of Qt's event loop, so that the window
+// system's events are read as they come (a window manager's ping answered,
+// nothing piling up), while one event filter holds every handler of the
+// program:
+// - paints, layouts, resizes and moves: a window moved, uncovered, resized
+//   or maximized is put on the screen from what it last drew (what it never
+//   drew stays blank); only the parts given to paint() or allow() (the
+//   notice) are painted;
+// - input, in every window, but to the part given to allow() (a notice and
+//   its button), which takes it through Qt's own input path; the keys given
+//   to allow()'s `keys` first (Escape, Tab), a shortcut never; the
 //   pointer's moves, its entering and leaving, a drop;
-// - focus and activation: a widget the focus left or came to is told only
-//   if it is so once the wait is over (a field whose focus Cancelar took
-//   and gave back is told nothing);
-// - a close of a program window (a window manager's, its title bar's X):
-//   refused now as a modal dialog refuses its parent's, and asked again,
-//   as it came, once the road is over (no wait and no modal dialog up),
-//   unless a dialog the user answered since came up meanwhile;
+// - focus and activation, told only where they stayed changed once the
+//   wait is over (a field whose focus Cancelar took and gave back is told
+//   nothing);
+// - a close of a program window, refused now as a modal dialog refuses its
+//   parent's, and asked again once the road is over (no wait and no modal
+//   dialog up), unless a dialog the user answered since settled it;
 // - the program's timers, which Qt's loop leaves due, and every socket
-//   notifier (a file watcher's too), which fires again once the wait is
-//   over; but under Wayland, whose display is read through one: there
-//   notifiers run;
+//   notifier (a file watcher's too), which fires again after the wait; but
+//   under Wayland, whose display is read through one;
 // - the program's queued calls, all made through afterWaits (a worker
-//   thread's through WorkerHandOff). The program queues no call through Qt
-//   alone (QMetaObject::invokeMethod, a queued connection, postEvent,
-//   deleteLater from a worker): an event filter cannot hold one without
-//   losing it; scripts/check_layers refuses them outside platform/qt/.
-// What was held is delivered once the wait is over, in the order it came,
-// with the calls held: a window's new size, place and state, a paint, a
-// layout, a focus that stayed changed. The window's thread only, with the
-// application object alive; one at a time.
+//   thread's through WorkerHandOff): an event filter cannot hold a call
+//   queued through Qt alone without losing it, and scripts/check_layers
+//   refuses them outside platform/qt/.
+// What was held is delivered once the wait is over, in the order it came.
+// The window's thread only, with the application object alive; one at a
+// time.
 class ServedWait : public QObject {
 public:
     // Whether a key the allowed part did not get was taken.

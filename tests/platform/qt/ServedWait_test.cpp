@@ -348,30 +348,47 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
     ::close(pipe[1]);
 }
 
-// A close held by a wait is kept whatever becomes of the guard and however
-// the event loop runs (one that never waits, as a test's): it is asked once
-// the road is over; but a dialog that comes up after it and that the user
-// answers settles it: it is not asked then.
+// A close held by a wait is kept whatever becomes of the guard (destroyed
+// without a release) and however the event loop runs after it (one that
+// never waits, as a test's): it is asked once the road is over, where a
+// dialog was up when it came once that dialog is answered; but a dialog
+// that comes up after it and that the user answers settles it: it is not
+// asked then.
 TEST(ServedWait, AHeldCloseIsAskedOnceTheRoadIsOverUnlessADialogAnsweredSinceSettledIt) {
-    for (const bool answeredSince : {false, true}) {
+    enum class Dialog { None, UpDuringTheWait, AnsweredSince };
+    for (const Dialog dialog : {Dialog::None, Dialog::UpDuringTheWait, Dialog::AnsweredSince}) {
         Window window;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        {
+        const auto waitHoldingAClose = [&window] {
             platform::ServedWait served;
             served.serve();
             post(*window.windowHandle(), new QCloseEvent);
             served.serve();
-            served.release();
+        };
+        QDialog box(&window);
+        box.setModal(true);
+        if (dialog == Dialog::UpDuringTheWait) {
+            // Answered once the run after the wait has found it up.
+            QMetaObject::invokeMethod(
+                &box,
+                [&] {
+                    waitHoldingAClose();
+                    platform::ServedWait::afterWaits(box, [&box] {
+                        QMetaObject::invokeMethod(&box, &QDialog::reject, Qt::QueuedConnection);
+                    });
+                },
+                Qt::QueuedConnection);
+            box.exec();
+        } else {
+            waitHoldingAClose();
         }
         // The road goes on past its wait, and may ask the user.
-        if (answeredSince) {
-            QDialog box(&window);
-            box.setModal(true);
+        if (dialog == Dialog::AnsweredSince) {
             QMetaObject::invokeMethod(&box, &QDialog::reject, Qt::QueuedConnection);
             box.exec();
         }
-        if (!answeredSince) {
+        if (dialog != Dialog::AnsweredSince) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return window.closes == 1; }));
             EXPECT_FALSE(window.isVisible());
         } else {
