@@ -199,6 +199,11 @@ planted=(
   engine/detection/StaticMapDrops.cpp $'static const std::map<std::string, int (*)(const char*)> drops = {{"unlink", &::unlink}};\nint f(const char* p) { return drops.at("unlink")(p); }' 3
   engine/detection/StaticPairDrop.cpp $'static const std::pair<const char*, int (*)(const char*)> drop{std::getenv("A"), &::unlink};\nint f(const char* p) { return drop.second(p); }' 3
   engine/detection/StaticZoneDrop.cpp $'static const std::pair<const char*, int (*)(const char*)> drop{std::getenv("Z"), &::unlink};\nint f(const char* p) { return drop.second(p); }' 3
+  # Batches of two: a static's unlink of a constant name, then a batch
+  # mate's vector made at static initialisation (from a call, from a list),
+  # under the sanitizers and without: named at its own line, no mate.
+  engine/analyses/Gone.cpp $'static const bool gone = ::unlink("gone.tmp") == 0;\nbool f() { return gone; }' 3
+  components/Gone.cpp $'static const bool gone = ::unlink("gone.tmp") == 0;\nbool f() { return gone; }' 3
   storage/Piece.inc $'void dropPiece(const char* p) {\n    ::unlink(p);\n}' 4
   # A header of the tests included by the program: its code is the caller's.
   app/UsesFixture.cpp $'#include "tests/support/Fixture.h"\nvoid f(const char* p) { dropFixture(p); }' 4
@@ -237,6 +242,8 @@ ordinary=(
   engine/detection/StaticOpenHours.cpp $'static std::vector<int> hoursOpen{1, 2};\nstd::size_t f() { return hoursOpen.size(); }'
   engine/detection/StaticTrend.cpp $'static const std::vector<std::string> hours{"1", "2"};\nstd::size_t f() {\n    return hours.back().size();\n}'
   engine/Trend.cpp $'static const std::vector<std::string> hours{"1", "2"};\nstd::size_t f() {\n    return hours.back().size();\n}'
+  engine/analyses/Taps.cpp $'std::vector<double> mirrored(std::size_t count) {\n    std::vector<double> taps(count);\n    for (std::size_t k = 0; k < count; ++k) taps[k] = static_cast<double>(std::min(k, count - 1 - k));\n    return taps;\n}\nstatic const std::vector<double> taps = mirrored(20);\nstd::size_t f() { return taps.size(); }'
+  components/Hours.cpp $'static std::vector<int> hours{1, 2, 3};\nstd::size_t f() { return hours.size(); }'
   tests/storage/Zip_test.cpp 'zip_t* f(const char* p) { int error = 0; return zip_open(p, ZIP_RDONLY, &error); }'
   # A table of writers no code of its object uses: named by its symbol.
   storage/ExportedTable.cpp $'extern int (*const exportedDrops[])(const char*);\nint (*const exportedDrops[])(const char*) = {&::unlink};'
@@ -284,8 +291,8 @@ build_batches() { # build debug_option folder...
   for compiled in "${compiles[@]}"; do wait "$compiled"; done
   (IFS=,; echo "[${entries[*]}]") >"$into/compile_commands.json"
 }
-build_batches "$build" "$line_tables" storage app report devices engine engine/detection model \
-  platform tests/storage
+build_batches "$build" "$line_tables" storage app report devices components engine engine/analyses \
+  engine/detection model platform tests/storage
 
 output="$("$tree/scripts/check_layers" --built "$build" 2>&1)" && {
   echo "the built check passed a tree with planted writers: $output"
