@@ -12,6 +12,7 @@
 
 #include "platform/BusyWindow.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/PaintUnderWay.h"
 #include "platform/door/ThreadAnswers.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +256,7 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
 }  // namespace
 
 void runElsewhere(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect) {
+    if (PaintUnderWay::now()) heldFolders::refuseUnwaited(path);
     heldFolders::refuseIfRefused(path);
     if (heldInKernel.load() > 0) heldFolders::refuseUnanswered(path);
     hand(path, task, effect, false);

@@ -258,6 +258,10 @@ void refuseUnanswered(const fs::path& target) {
     for (const HeldFolder& entry : holding(target)) refuse(entry);
 }
 
+void refuseUnwaited(const fs::path& target) {
+    for (const HeldFolder& entry : holding(target)) throw EFolderUnreachable(entry.folder);
+}
+
 void awaitCall(const fs::path& target,
                const std::function<bool(std::chrono::steady_clock::time_point)>& finishedBy,
                const fs::path& inFlight,

@@ -168,6 +168,10 @@ void refuseIfRefused(const std::filesystem::path& target);
 // bound, at once (a call there is held in the kernel already); nothing
 // outside held folders.
 void refuseUnanswered(const std::filesystem::path& target);
+// Throws, for a call that may not wait (one asked while a paint is under
+// way, PaintUnderWay.h), EFolderUnreachable for the held folder `target`
+// lies in, kept for no operation; nothing outside held folders.
+void refuseUnwaited(const std::filesystem::path& target);
 // For a call under a held folder made on another thread for this one
 // (HeldCalls.h): waits, as awaitAnswer waits, until `finishedBy(until)`
 // says it finished (it waits up to `until` itself); when it does not within
