@@ -32,8 +32,9 @@ QSize TScrolledPicture::pictureSize() const {
     return orientation == Qt::Horizontal ? QSize(w, h - 20) : QSize(w - 20, h);
 }
 
-// Whether the picture shown is of another size than the control's: a
-// drawing made meanwhile keeps it as it is, and the next makes it anew.
+// Places the scroll bar for the control's size; whether the picture shown
+// is of another size, which the next drawing, made at the control's size,
+// mends (one under way keeps showing the last).
 bool TScrolledPicture::placeScrollBar() {
     if (orientation == Qt::Horizontal) {
         scroll->setGeometry(0, height() - 20, width(), 20);
