@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/door/PaintUnderWay.h"
 #include "platform/qtcore/QtText.h"
 
 class TGraphPanel::PaintBox : public QWidget {
@@ -13,6 +14,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        const platform::heldCalls::PaintUnderWay painting;
         QPainter painter(this);
         painter.drawImage(0, 0, panel->bitmap);
     }
@@ -88,6 +90,7 @@ void TGraphPanel::updateGraphic() {
 }
 
 void TGraphPanel::paintEvent(QPaintEvent* event) {
+    const platform::heldCalls::PaintUnderWay painting;
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.drawText(QPoint(5, 2 + painter.fontMetrics().ascent()), qtText::toQString(title));

@@ -5,8 +5,10 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "platform/door/HeldFolders.h"
+#include "platform/door/PaintUnderWay.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/refusals/FolderLossText.h"
@@ -30,26 +32,20 @@ QSize TScrolledPicture::pictureSize() const {
     return orientation == Qt::Horizontal ? QSize(w, h - 20) : QSize(w - 20, h);
 }
 
-// Not while the picture is being drawn: it is resized once that drawing
-// is over, and drawn again.
-bool TScrolledPicture::syncBitmapSize() {
-    const QSize wanted = pictureSize();
-    if (bitmap.size() == wanted) return false;
-    if (drawing) {
-        redrawDue = true;
-        return false;
-    }
+// Places the scroll bar for the control's size; whether the picture shown
+// is of another size, which the next drawing, made at the control's size,
+// mends (one under way keeps showing the last).
+bool TScrolledPicture::placeScrollBar() {
     if (orientation == Qt::Horizontal) {
         scroll->setGeometry(0, height() - 20, width(), 20);
     } else {
         scroll->setGeometry(width() - 20, 0, 20, height());
     }
-    bitmap = QImage(wanted, QImage::Format_RGB32);
-    return true;
+    return bitmap.size() != pictureSize();
 }
 
 const QImage& TScrolledPicture::image() {
-    if (syncBitmapSize()) updateGraphic();
+    if (placeScrollBar()) updateGraphic();
     return bitmap;
 }
 
@@ -63,45 +59,48 @@ void TScrolledPicture::updateGraphic() {
     }
     do {
         redrawDue = false;
-        syncBitmapSize();
+        placeScrollBar();
         drawOnce();
     } while (redrawDue);
     update();
 }
 
+// Drawn apart from the picture shown, which takes its place once it is
+// whole: while its reads wait, the control shows what it drew last.
 void TScrolledPicture::drawOnce() {
     const QScopedValueRollback nested(drawing, true);
+    if (next.size() != pictureSize()) next = QImage(pictureSize(), QImage::Format_RGB32);
     try {
         const platform::heldFolders::WriteOperation operation;
-        QPainter painter(&bitmap);
-        drawPicture(painter, bitmap.rect());
+        QPainter painter(&next);
+        drawPicture(painter, next.rect());
         shownNotice.clear();
     } catch (const platform::EFolderUnreachable& refused) {
         shownNotice = platform::folderLossText::notAnsweringNow(refused.folder());
         drawNotice();
         retry->start();
     }
+    std::swap(bitmap, next);
 }
 
 // Over whatever the drawing left before its read was refused.
 void TScrolledPicture::drawNotice() {
-    QPainter painter(&bitmap);
-    painter.fillRect(bitmap.rect(), palette().color(QPalette::Base));
+    QPainter painter(&next);
+    painter.fillRect(next.rect(), palette().color(QPalette::Base));
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(bitmap.rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+    painter.drawText(next.rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
                      qtText::toQString(shownNotice));
 }
 
-// A picture half drawn is not shown: the drawing asks for a paint once it
-// is over.
+// The picture drawn last, whole; its data were read before.
 void TScrolledPicture::paintEvent(QPaintEvent*) {
-    if (drawing) return;
+    const platform::heldCalls::PaintUnderWay painting;
     QPainter painter(this);
     painter.drawImage(0, 0, bitmap);
 }
 
 void TScrolledPicture::resizeEvent(QResizeEvent*) {
-    syncBitmapSize();
+    placeScrollBar();
     resized();
     updateGraphic();
 }

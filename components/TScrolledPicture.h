@@ -20,8 +20,12 @@ class QTimer;
 // every second until its data can be read. Each drawing (a change, a
 // scroll, a retry) is one operation on the folder
 // (platform/door/WriteOperation.h): its reads share one bound, and the notice of
-// a folder that answers slowly is told by their waits together. No drawing
-// begins inside another: one asked for meanwhile is made after it.
+// a folder that answers slowly is told by their waits together. A drawing
+// is made apart from the picture shown, on the road that asked for it
+// (where its reads' wait is told and can be given up), never in a paint:
+// the control paints the picture drawn last, whole, and the new one once
+// its data are read and it is drawn. No drawing begins inside another: one
+// asked for meanwhile is made after it.
 class TScrolledPicture : public QWidget {
 public:
     TScrolledPicture(Qt::Orientation orientation, QWidget* parent);
@@ -29,7 +33,8 @@ public:
     // Redraws the whole picture at once.
     void updateGraphic();
     // The picture at the control's current size (redrawn first when the
-    // control was resized while hidden).
+    // control was resized while hidden), the one drawn last while a drawing
+    // is under way.
     const QImage& image();
     QScrollBar* scrollBar() const { return scroll; }
     // What the picture shows in place of its drawing (translated); empty
@@ -52,13 +57,15 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool syncBitmapSize();
+    bool placeScrollBar();
     // One drawing of the picture, or of the notice in its place.
     void drawOnce();
     void drawNotice();
 
     Qt::Orientation orientation;
+    // The picture shown, and the one being drawn.
     QImage bitmap;
+    QImage next;
     QScrollBar* scroll;
     QTimer* retry;
     std::string shownNotice;

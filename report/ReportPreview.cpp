@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/door/PaintUnderWay.h"
 #include "report/SheetRenderer.h"
 
 namespace report {
@@ -116,7 +117,9 @@ void ReportPreview::resizeEvent(QResizeEvent* event) {
     updateScrollBars();
 }
 
+// The sheets hold what they draw: a paint reads nothing.
 void ReportPreview::paintEvent(QPaintEvent* event) {
+    const platform::heldCalls::PaintUnderWay painting;
     QPainter painter(viewport());
     QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QSizeF size = sheetSize() * pixelsPerUnit();

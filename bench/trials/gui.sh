@@ -135,6 +135,57 @@ painted_after_move() { # WINDOW BEFORE SHOT
     if cmp -s <(band "$2") <(band "$3"); then echo painted; else echo "not painted"; fi
 }
 
+# WINDOW's absolute place and size ("X Y WIDTH HEIGHT"), as the X server
+# has it (xdotool's counts the window manager's frame twice).
+placed() { # WINDOW
+    LC_ALL=C xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width/ {w = $NF} /^ *Height/ {h = $NF} END {print x, y, w, h}'
+}
+
+# Cancelar's centre on the screen ("X Y") in the program's WINDOW: the window
+# shot once the notice is up ($out/notice.png) and again once Cancelar is
+# ($out/cancelar.png), the lowest row that changed is the notice's frame,
+# grown by Cancelar and its foot (12 pixels).
+cancelar_at() { # WINDOW
+    local X Y
+    read -r X Y _ <<<"$(placed "$1")"
+    shot "$1" "$out/notice.png"
+    sleep 3.7
+    shot "$1" "$out/cancelar.png"
+    /usr/bin/python3 - "$out/notice.png" "$out/cancelar.png" "$X" "$Y" <<'EOF'
+import subprocess, sys
+def pixels(path):
+    raw = subprocess.run(["pngtopnm", path], capture_output=True, check=True).stdout
+    fields, rest = [], raw
+    while len(fields) < 4:
+        rest = rest.lstrip()
+        if rest.startswith(b"#"):
+            rest = rest.split(b"\n", 1)[1]
+            continue
+        field, rest = rest.split(None, 1) if len(fields) < 3 else (rest.split(b"\n", 1)[0], b"")
+        fields.append(field)
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, raw[len(raw) - width * height * 3:]
+w, h, before = pixels(sys.argv[1])
+_, _, after = pixels(sys.argv[2])
+rows = [y for y in range(h) if before[y * w * 3:(y + 1) * w * 3] != after[y * w * 3:(y + 1) * w * 3]]
+cols = [x for x in range(w) if any(before[(y * w + x) * 3:(y * w + x) * 3 + 3] != after[(y * w + x) * 3:(y * w + x) * 3 + 3] for y in rows[-40:])]
+bottom = rows[-1]
+print(int(sys.argv[3]) + (cols[0] + cols[-1]) // 2, int(sys.argv[4]) + bottom - 2 - 12 - 14)
+EOF
+}
+
+# The study window's strip in the main window ($main): "Ir a horario" and
+# its button on the strip's toolbar, a jump to HHMM; a band of the strip
+# clear of a notice's text in the window's shot FILE, and how many colours
+# it holds (one: no trace or grid drawn).
+strip_go_to() { # HHMM
+    xdotool mousemove --window "$main" 290 78 click 1 key Home type "$1"
+    xdotool mousemove --window "$main" 342 78 click 1
+}
+strip_band() { pngtopnm "$1" | pamcut -left 10 -top 110 -width 290 -height 90; }
+strip_colours() { strip_band "$1" | ppmhist -noheader | wc -l; }
+
 # Writes to FILE the time (seconds since the epoch) and id of every visible
 # window that shows after it starts, once each, looking every 0.1 s: when a
 # box showed, apart from the trial's slower loop (its shots, its answers).

@@ -51,15 +51,10 @@ xdotool mousemove --window "$chooser" 100 85 click --repeat 2 1
 sleep 6
 shot "$main" "$out/1-open.png"
 
-# "Ir a horario" and its button, on the strip's toolbar.
-go_to() { # HHMM
-    xdotool mousemove --window "$main" 290 78 click 1 key Home type "$1"
-    xdotool mousemove --window "$main" 342 78 click 1
-}
-# A band of the strip clear of the notice's text, and the whole strip.
-band() { pngtopnm "$1" | pamcut -left 10 -top 110 -width 290 -height 90; }
+go_to() { strip_go_to "$@"; }
+colours() { strip_colours "$@"; }
+# The whole strip.
 strip() { pngtopnm "$1" | pamcut -left 0 -top 95 -width 900 -height 340; }
-colours() { band "$1" | ppmhist -noheader | wc -l; }
 
 sync && echo 1 >/proc/sys/vm/drop_caches
 kill -STOP "$SSHD_M1" "$SFTP_M1"

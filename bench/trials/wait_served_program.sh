@@ -74,12 +74,6 @@ xdotool mousemove --window "$chooser" 100 85 click --repeat 2 1
 window "$(caption 'Estudio: ')" 30 >/dev/null || { echo "wait_served_program: FAIL the study did not open"; exit 1; }
 sleep 2
 rss() { awk '/^VmRSS/ {print $2}' /proc/"$program"/status; }
-# WINDOW's absolute place and size ("X Y WIDTH HEIGHT"), as the X server
-# has it (xdotool's counts the window manager's frame twice).
-placed() { # WINDOW
-    LC_ALL=C xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /^ *Width/ {w = $NF} /^ *Height/ {h = $NF} END {print x, y, w, h}'
-}
 seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ')
 
 # The study data dialog, edited; the mount stopped; Aceptar clicked 2.5 s
@@ -126,38 +120,6 @@ answer_again() {
         sleep 0.1
     done
 }
-# Cancelar's centre on the screen ("X Y"): the window shot once the notice
-# is up and again once Cancelar is, the lowest row that changed is the
-# notice's frame, grown by Cancelar and its foot (12 pixels).
-cancelar_at() {
-    local X Y
-    read -r X Y _ <<<"$(placed "$main")"
-    shot "$main" "$out/notice.png"
-    sleep 3.7
-    shot "$main" "$out/cancelar.png"
-    /usr/bin/python3 - "$out/notice.png" "$out/cancelar.png" "$X" "$Y" <<'EOF'
-import subprocess, sys
-def pixels(path):
-    raw = subprocess.run(["pngtopnm", path], capture_output=True, check=True).stdout
-    fields, rest = [], raw
-    while len(fields) < 4:
-        rest = rest.lstrip()
-        if rest.startswith(b"#"):
-            rest = rest.split(b"\n", 1)[1]
-            continue
-        field, rest = rest.split(None, 1) if len(fields) < 3 else (rest.split(b"\n", 1)[0], b"")
-        fields.append(field)
-    width, height = int(fields[1]), int(fields[2])
-    return width, height, raw[len(raw) - width * height * 3:]
-w, h, before = pixels(sys.argv[1])
-_, _, after = pixels(sys.argv[2])
-rows = [y for y in range(h) if before[y * w * 3:(y + 1) * w * 3] != after[y * w * 3:(y + 1) * w * 3]]
-cols = [x for x in range(w) if any(before[(y * w + x) * 3:(y * w + x) * 3 + 3] != after[(y * w + x) * 3:(y * w + x) * 3 + 3] for y in rows[-40:])]
-bottom = rows[-1]
-print(int(sys.argv[3]) + (cols[0] + cols[-1]) // 2, int(sys.argv[4]) + bottom - 2 - 12 - 14)
-EOF
-}
-
 # Cancelar taken by INPUT (an xdotool command line, $X and $Y Cancelar's
 # centre): the box within a second.
 cancel_case() { # NAME INPUT...
@@ -165,7 +127,7 @@ cancel_case() { # NAME INPUT...
     shift
     hang_save || { say "$name: FAIL no save started"; fail; return; }
     sleep 1.8
-    at=$(cancelar_at) || { say "$name: FAIL Cancelar not found"; fail; answer_again; return; }
+    at=$(cancelar_at "$main") || { say "$name: FAIL Cancelar not found"; fail; answer_again; return; }
     read -r X Y <<<"$at"
     log "$name: Cancelar at $X $Y"
     X=$X Y=$Y bash -c "$*"
@@ -194,7 +156,7 @@ fi
 if want other; then
     hang_save
     sleep 1.5
-    read -r X Y <<<"$(cancelar_at)"
+    read -r X Y <<<"$(cancelar_at "$main")"
     xmessage -geometry "+$((X - 60))+$((Y - 30))" "otro programa" &
     other=$!
     seen="$seen $(window '^xmessage$' 5)"

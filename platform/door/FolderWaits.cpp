@@ -35,6 +35,10 @@ void refuseUnanswered(const fs::path& target) {
     for (const HeldFolder& held : holding(target)) refuseUnanswered(held);
 }
 
+void refuseUnwaited(const fs::path& target) {
+    for (const HeldFolder& held : holding(target)) throw EFolderUnreachable(held.folder);
+}
+
 void refuseIfRefused(const fs::path& target) {
     for (const HeldFolder& held : holding(target))
         if (const std::exception_ptr kept = WriteOperation::refusalOf(held.folder))

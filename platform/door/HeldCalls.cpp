@@ -13,6 +13,7 @@
 #include "platform/BusyWindow.h"
 #include "platform/door/FolderWaits.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/PaintUnderWay.h"
 #include "platform/door/ThreadAnswers.h"
 
 namespace fs = std::filesystem;
@@ -132,10 +133,10 @@ void serve(const std::shared_ptr<Worker>& worker) {
 }
 
 // One worker for each call in progress on the routed thread: a call asked
-// for while another waits (a window painted meanwhile reads its data) gets
-// a worker of its own, one level deeper. Used by the routed thread only. A
-// level is kept by its number, never by a reference into the list, which a
-// deeper call may grow meanwhile.
+// for while another waits (by what the wait runs meanwhile; never by a
+// paint, PaintUnderWay.h) gets a worker of its own, one level deeper. Used
+// by the routed thread only. A level is kept by its number, never by a
+// reference into the list, which a deeper call may grow meanwhile.
 class Workers {
 public:
     // The worker of the call in progress, started if there is none.
@@ -248,14 +249,15 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
         worker->task.reset();
     }
     // Work of many calls, each answered at once, keeps the windows painted;
-    // a window painted meanwhile makes its calls a level deeper, which ask
-    // for no painting.
+    // a call made while another waits, a level deeper, asks for no
+    // painting.
     if (level == 0) busyWindow::keepPainted();
 }
 
 }  // namespace
 
 void runElsewhere(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect) {
+    if (PaintUnderWay::now()) heldFolders::refuseUnwaited(path);
     heldFolders::refuseIfRefused(path);
     if (heldInKernel.load() > 0) heldFolders::refuseUnanswered(path);
     hand(path, task, effect, false);

@@ -28,7 +28,7 @@ class ReadAhead;
 // ends. A read that runs on past the file's end is no walk: it asks the file again, which may have
 // grown, and nothing is read on. A piece is read again once any file was written or cut through the
 // platform (FileWrites.h), so a read never gives bytes older than the program's last write. A read
-// made while another one waits for the door (a window painted meanwhile) may read through the same
+// made while another one waits for the door (by what the wait runs then) may read through the same
 // pieces: each gives its own bytes. Under a folder on a local disk's file system, bytes the system
 // holds in memory are read where they are asked, straight into the caller's bytes or into a piece,
 // and nothing is read on (readFromMemory, MemoryReads.h): only those it would read from the disk

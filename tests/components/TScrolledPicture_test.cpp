@@ -11,12 +11,18 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <thread>
+#include <vector>
 
+#include "components/TLinearEcgDisplay.h"
 #include "platform/PathNames.h"
 #include "platform/door/HeldCalls.h"
+#include "platform/door/HeldFolders.h"
 #include "platform/qt/wait/ServedWait.h"
 #include "platform/refusals/FolderLossText.h"
+#include "tests/support/Gate.h"
+#include "tests/support/MemorySignal.h"
 #include "tests/support/RoutedHolding.h"
 #include "tests/support/TempFolder.h"
 
@@ -175,4 +181,89 @@ TEST(TScrolledPicture, NoDrawingBeginsInsideOneWhoseReadWaits) {
     EXPECT_EQ(picture->image().width(), std::max(picture->width(), 40));
     EXPECT_EQ(picture->deepest, 1);
     EXPECT_EQ(PainterWarnings::told, 0);
+}
+
+namespace {
+
+// A recording whose blocks are read through the door from the held folder,
+// each read held at `gate` while one is set, as a folder that stopped
+// answering holds it.
+class DoorSignal : public MemorySignal {
+public:
+    DoorSignal(fs::path folder, const std::vector<std::vector<int>>& samples)
+        : MemorySignal(250, samples), folder(std::move(folder)) {}
+
+    std::shared_ptr<Gate> gate;
+
+protected:
+    void* loadBlock(int channel, int block) override {
+        platform::heldCalls::make(folder / "00000001.ecg", [held = gate] {
+            if (held) held->pass();
+            return 0;
+        });
+        return MemorySignal::loadBlock(channel, block);
+    }
+
+private:
+    fs::path folder;
+};
+
+// What the waits tell at each slice, for the life of the object.
+class SliceWatch {
+public:
+    explicit SliceWatch(platform::heldFolders::SliceWatcher watcher) {
+        platform::heldFolders::setSliceWatcher(std::move(watcher));
+    }
+    ~SliceWatch() { platform::heldFolders::setSliceWatcher({}); }
+    SliceWatch(const SliceWatch&) = delete;
+    SliceWatch& operator=(const SliceWatch&) = delete;
+};
+
+}  // namespace
+
+// The strip asked for a stretch whose bytes are not in memory: its read
+// waits on the folder, and a paint made meanwhile (at the wait's first
+// slice) shows the picture drawn last, whole, reading nothing; once the
+// bytes come the strip is finished, as one drawn with the folder answering.
+TEST(TScrolledPicture, WhileTheStripsReadWaitsItsPaintShowsWhatItDrewLast) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder);
+    std::vector<int> samples(250 * 200);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = i < 250 * 100 ? 0 : 60;
+    DoorSignal signal(folder, {samples});
+    TLinearEcgDisplay strip;
+    strip.resize(600, 220);
+    strip.setSignal(&signal);
+    const QImage before = strip.image().copy();
+    MemorySignal inMemory(250, {samples});
+    TLinearEcgDisplay answered;
+    answered.resize(600, 220);
+    answered.setSignal(&inMemory);
+    answered.setStartTime(150);
+
+    const auto gate = std::make_shared<Gate>();
+    signal.gate = gate;
+    int paints = 0;
+    QImage painted;
+    unsigned long long crossedInPaint = 0;
+    {
+        const SliceWatch watch([&](bool over) {
+            if (over || paints > 0) return;
+            ++paints;
+            const auto handed = platform::heldCalls::callsHandedOver();
+            painted = strip.grab(QRect(QPoint(0, 0), before.size()))
+                          .toImage()
+                          .convertToFormat(before.format());
+            crossedInPaint = platform::heldCalls::callsHandedOver() - handed;
+            gate->enteredAndLetGo();
+        });
+        strip.setStartTime(150);
+    }
+    EXPECT_EQ(paints, 1) << "the read waited";
+    EXPECT_TRUE(painted == before) << "the paint showed the picture drawn last";
+    EXPECT_EQ(crossedInPaint, 0U);
+    EXPECT_TRUE(strip.notice().empty());
+    EXPECT_TRUE(strip.image() == answered.image()) << "finished once the bytes came";
+    EXPECT_FALSE(strip.image() == before);
 }

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "platform/Errors.h"
+#include "platform/PathNames.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/PaintUnderWay.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileReads.h"
@@ -250,6 +252,39 @@ TEST(HeldCalls, ACallThatDoesNotReturnIsAbandonedAndNothingAfterItIsWritten) {
     EXPECT_TRUE(platform::listFiles(folder, "*").empty()) << "nothing written after it";
     platform::writeFileAtomically(folder / "PATIENTS", "next");
     EXPECT_EQ(readWholeFile(folder / "PATIENTS"), "next");
+}
+
+// No paint waits on a folder: a call asked for while one is under way is
+// refused at once, as a folder that does not answer now, handed to no
+// thread; a call outside held folders is made as ever. The refusal is kept
+// for no operation: the work the paint came in goes on, its next call made.
+TEST(HeldCalls, ACallAskedForWhileAPaintIsUnderWayIsRefusedAtOnceAndTheWorkGoesOn) {
+    const TempFolder temp;
+    const fs::path folder = madeFolder(temp / "database");
+    const RoutedHolding held(folder);
+    const WriteOperation operation;
+    const auto handed = platform::heldCalls::callsHandedOver();
+    bool made = false;
+    {
+        const platform::heldCalls::PaintUnderWay painting;
+        const platform::heldCalls::PaintUnderWay nested;
+        try {
+            platform::heldCalls::make(folder / "00000001.ecg", [&made] {
+                made = true;
+                return 0;
+            });
+            ADD_FAILURE() << "made during a paint";
+        } catch (const platform::EFolderUnreachable& refused) {
+            EXPECT_EQ(refused.folder(), platform::comparablePath(folder));
+            EXPECT_FALSE(refused.cancelled());
+        }
+        EXPECT_EQ(platform::heldCalls::make(temp / "elsewhere", [] { return 7; }), 7);
+    }
+    EXPECT_FALSE(made);
+    EXPECT_EQ(platform::heldCalls::callsHandedOver(), handed);
+    EXPECT_EQ(held.waits, 0) << "no wait told";
+    EXPECT_EQ(platform::heldCalls::make(folder / "00000001.ecg", [] { return 1; }), 1);
+    EXPECT_EQ(platform::heldCalls::callsHandedOver(), handed + 1);
 }
 
 // A signal that has the program save first (platform/end/EndSignals.h) ends
