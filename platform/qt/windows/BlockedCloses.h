@@ -14,9 +14,11 @@ namespace platform {
 // gone and the road that ran it is over, neither lost nor taken under the
 // dialog. Under X11 Qt drops it before any event filter could see it: it is
 // taken from the window system's own message (WM_DELETE_WINDOW). Under
-// Wayland Qt hands it to the window as if nothing blocked it (the
-// compositor's close becomes QWindow::close()): it is taken there. The
-// window's thread only.
+// Wayland Qt hands the compositor's close to the window as if nothing
+// blocked it (it becomes QWindow::close()): it is taken there; the close
+// button of the title bar Qt draws itself under Wayland is dropped inside
+// Qt, out of the program's reach. The program's own close of a window a
+// dialog blocks is held too. The window's thread only.
 class BlockedCloses : public QObject, public QAbstractNativeEventFilter {
 public:
     // From now on the window system's closes are looked at, once per
