@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,8 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,6 +38,7 @@
 #include "platform/sharing/FolderLock.h"
 #include "support/qt/IdleLoop.h"
 #include "support/qt/InputOnceOffered.h"
+#include "support/qt/WindowManagerClose.h"
 #include "tests/support/AnsweringHolder.h"
 #include "tests/support/NetworkFolder.h"
 #include "tests/support/RoutedHolding.h"
@@ -523,38 +521,6 @@ void expectCancelledByTheUser(const std::filesystem::path& folder,
     } catch (const platform::EFolderUnreachable& refused) {
         EXPECT_EQ(refused.what(), platform::folderLossText::cancelled(folder));
     }
-}
-
-// What a window manager sends a window whose close button was clicked: the
-// WM_DELETE_WINDOW message under an X server; offscreen, the close the
-// window system hands the window.
-void closeAsTheWindowManagerDoes(QWidget& window) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
-        QCoreApplication::postEvent(window.windowHandle(), new QCloseEvent);
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
-    const auto atom = [connection](const std::string& name) {
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(
-                connection,
-                xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()),
-                                name.c_str()),
-                nullptr),
-            &std::free);
-        return reply->atom;
-    };
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window.winId());
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
 }
 
 // A window that counts its closes, and those made while `waiting`.

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/qt/wait/BusyPainter.h"
 
@@ -88,11 +89,12 @@ struct HeldEvent {
     Qt::FocusReason reason = Qt::OtherFocusReason;
 };
 
-// A window's close held, and the modal dialog up when it came: another one
-// up before it is asked was the user's answer, which settles it.
+// A window's close held, and the modal dialogs up when it came, the top one
+// first: another one up before it is asked, not one opened over those, was
+// the user's answer, which settles it.
 struct HeldClose {
     QPointer<QWidget> window;
-    QPointer<QWidget> modalThen;
+    std::vector<QPointer<QWidget>> dialogsThen;
 };
 
 // The state of the window's thread: one wait at a time.
@@ -138,9 +140,27 @@ protected:
     }
 };
 
+// The modal dialogs up now, the top one first, each over the next.
+std::vector<QPointer<QWidget>> modalDialogs() {
+    std::vector<QPointer<QWidget>> up;
+    for (QWidget* dialog = QApplication::activeModalWidget(); dialog != nullptr;
+         dialog = dialog->parentWidget())
+        if (dialog->isWindow() && dialog->isModal()) up.emplace_back(dialog);
+    return up;
+}
+
+// Whether `modal` is one of `dialogs` or lies over one (a box it opened).
+bool isOver(const std::vector<QPointer<QWidget>>& dialogs, const QWidget* modal) {
+    for (; modal != nullptr; modal = modal->parentWidget())
+        if (std::find(dialogs.begin(), dialogs.end(), modal) != dialogs.end()) return true;
+    return false;
+}
+
 // Asks the closes held once the road is over: no wait, no call held, no
-// modal dialog or popup up; one held before a modal dialog the user
-// answered since came up is settled by that answer.
+// modal dialog or popup up, and no event loop of one left (a dialog's loop
+// may pass once more after the dialog is gone, before the road that ran it
+// goes on); one held before a modal dialog the user answered since came up
+// is settled by that answer.
 void askHeldCloses() {
     if (heldCloses().empty() || waitOn || !heldCalls().empty()) return;
     if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -148,15 +168,16 @@ void askHeldCloses() {
         return;
     }
     QWidget* modal = QApplication::activeModalWidget();
+    const bool roadOver = modal == nullptr && QThread::currentThread()->loopLevel() <= 1;
     std::vector<HeldClose> asked;
     for (HeldClose& close : std::exchange(heldCloses(), {})) {
         if (close.window.isNull()) continue;
-        if (modal == nullptr)
+        if (roadOver)
             asked.push_back(std::move(close));
-        else if (modal == close.modalThen)
+        else if (modal == nullptr || isOver(close.dialogsThen, modal))
             heldCloses().push_back(std::move(close));
     }
-    if (!heldCloses().empty()) AskedOnceHidden::watch(*modal);
+    if (!heldCloses().empty() && modal != nullptr) AskedOnceHidden::watch(*modal);
     for (const HeldClose& close : asked)
         if (!close.window.isNull() && close.window->isVisible()) close.window->close();
 }
@@ -181,6 +202,17 @@ void postHeldCalls() {
     if (runPosted || (heldCalls().empty() && heldCloses().empty())) return;
     runPosted = true;
     QMetaObject::invokeMethod(QCoreApplication::instance(), &runHeldCalls, Qt::QueuedConnection);
+}
+
+// The closes held are asked whenever the event loop is about to wait: once
+// a dialog up when they came is gone and its loop left.
+void askClosesWhenIdle() {
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (watched == dispatcher) return;
+    watched = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                     QCoreApplication::instance(), &askHeldCloses);
 }
 
 // Sends `event` to `object` as Qt would have.
@@ -283,7 +315,7 @@ QEventLoop::ProcessEventsFlags passFlags(ServedWait::Input input) {
 
 }  // namespace
 
-ServedWait::ServedWait() = default;
+ServedWait::ServedWait() { askClosesWhenIdle(); }
 
 ServedWait::~ServedWait() {
     if (waitOn) release();
@@ -297,6 +329,14 @@ void ServedWait::allow(QWidget* part, Keys taken) {
 void ServedWait::paint(QWidget* part) { painted = part; }
 
 bool ServedWait::waiting() { return waitOn; }
+
+void ServedWait::holdClose(QWidget& window) {
+    auto& closes = heldCloses();
+    if (std::none_of(closes.begin(), closes.end(),
+                     [&window](const HeldClose& held) { return held.window == &window; }))
+        closes.push_back({&window, modalDialogs()});
+    askClosesWhenIdle();
+}
 
 void ServedWait::serve(Input input) {
     if (serving || BusyPainter::widgetPaints()) return;
@@ -361,11 +401,7 @@ bool ServedWait::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QWidget*>(watched)->isWindow()) {
         event->ignore();
         auto* window = static_cast<QWidget*>(watched);
-        auto& closes = heldCloses();
-        if (!isAllowed(window) &&
-            std::none_of(closes.begin(), closes.end(),
-                         [window](const HeldClose& held) { return held.window == window; }))
-            closes.push_back({window, QApplication::activeModalWidget()});
+        if (!isAllowed(window)) holdClose(*window);
         return true;
     }
     if (type == QEvent::ShortcutOverride && !isAllowed(watched)) {

@@ -28,9 +28,10 @@ namespace platform {
 // - focus and activation, told only where they stayed changed once the
 //   wait is over (a field whose focus Cancelar took and gave back is told
 //   nothing);
-// - a close of a program window, refused now as a modal dialog refuses its
-//   parent's, and asked again once the road is over (no wait and no modal
-//   dialog up), unless a dialog the user answered since settled it;
+// - a close of a program window (a window manager's, its title bar's X),
+//   refused now as a modal dialog refuses its parent's, and asked again once
+//   the road is over (no wait and no modal dialog up), unless a dialog the
+//   user answered since settled it (holdClose);
 // - the program's timers, which Qt's loop leaves due, and every socket
 //   notifier (a file watcher's too), which fires again after the wait; but
 //   under Wayland, whose display is read through one;
@@ -72,6 +73,13 @@ public:
     void release(Input input = Input::Dropped);
     // Whether a wait of the window's thread is on now.
     static bool waiting();
+    // A close of the program's window `window` that cannot be taken now (a
+    // wait is on, or a modal dialog is up, for which Qt refuses it): asked
+    // again, as it came, once the road is over and no modal dialog is up;
+    // but not if a modal dialog the user answered came up since, other than
+    // one over a dialog up when it came (a box of the study organizer's).
+    // Asked once, however often it came meanwhile.
+    static void holdClose(QWidget& window);
     // `call` run on the event loop of `context`'s thread, as a queued call,
     // but never inside a wait: one that comes due during a wait waits for
     // its end, and so does every later one until those held have run, in

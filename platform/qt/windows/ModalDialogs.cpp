@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qt/windows/BlockedCloses.h"
 #include "platform/qt/windows/EFolderLostWhileWaiting.h"
 
 namespace platform {
@@ -59,7 +60,9 @@ void closeModalsForLoss(const heldFolders::Lost& lost) {
     }
 }
 
-ModalDepthGuard::ModalDepthGuard() : level(++modalDepth) {}
+// A window manager's close of a window the loop's dialog blocks is not
+// lost.
+ModalDepthGuard::ModalDepthGuard() : level(++modalDepth) { BlockedCloses::watch(); }
 
 ModalDepthGuard::~ModalDepthGuard() {
     --modalDepth;
