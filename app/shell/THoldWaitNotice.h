@@ -22,11 +22,13 @@
 // lasts; unattended, the notice once on stderr.
 class THoldWaitNotice {
 public:
-    // How long after the first slice of a road's waits (about a tenth of a
-    // second after the act that began it) the notice offers Cancelar: the
-    // user may leave any wait within 3 s, which a slow share that answers
-    // every request may make last as long as the work has calls to make.
-    static constexpr std::chrono::milliseconds kOfferCancelAfter{2500};
+    // How long after the first slice of a road's waits the notice offers
+    // Cancelar: the user may leave any wait within 3 s of the act that began
+    // it, which a slow share that answers every request may make last as
+    // long as the work has calls to make. That slice passes a few tenths of
+    // a second after the act on a busy machine (the act's own work first,
+    // a dialog closed and its window painted, then a slice of the wait).
+    static constexpr std::chrono::milliseconds kOfferCancelAfter{2000};
 
     explicit THoldWaitNotice(bool unattended);
 
