@@ -69,9 +69,13 @@ if [ ! -e "$dir/base/00000001.ecg" ]; then
 fi
 
 # The folder stops answering, what the kernel cached of it dropped first.
+# For a start, the program's own files are read again first: a start after
+# another, not the first after the machine's.
 stop_folder() {
     sync
     echo 3 >/proc/sys/vm/drop_caches
+    [ "$act" = start ] && ldd "$bin/app/reridavo-zuvoru" | awk '/=> \// {print $3}' |
+        xargs cat "$bin/app/reridavo-zuvoru" >/dev/null
     kill -STOP "$SSHD_M1" "$SFTP_M1"
 }
 # The main window up, 1100x750, the study opened through the chooser.
