@@ -35,7 +35,11 @@ public:
     // Called again and again while the wait at start lasts, inside `host`
     // (the start's window) when given, else in a window of its own, the
     // window system served as paint serves it. A notice open that said
-    // other words says these. It offers Cancelar as paint's does.
+    // other words says these. It offers Cancelar from its first showing
+    // (once `cancel` is given): nothing else of the program is up to be
+    // clicked, and the start's first second went on loading the program,
+    // so that the few seconds a road's notice waits would leave Cancelar
+    // past the start's third.
     void show(const std::string& notice, QWidget* host = nullptr);
     // The same while a write waits, called at every slice of the wait: the
     // window system is served and the program's own work held
