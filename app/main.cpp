@@ -87,14 +87,14 @@ platform::HoldTalk promptedHoldTalk(THoldWaitNotice& waitNotice, TStartWindow& s
     return talk;
 }
 
-// While the hold is taken, each slice of its waits and the end of each
-// shows the start's window once it is due, and serves the window system
+// While the hold is taken, each slice of its waits shows the start's
+// window, the end of each once it is due, and serves the window system
 // with the wait cursor up, as the program's waits do (THoldAnswerWait).
 class StartSlices {
 public:
     StartSlices(THoldWaitNotice& waitNotice, TStartWindow& startWindow) {
         platform::heldFolders::setSliceWatcher([&waitNotice, &startWindow](bool over) {
-            startWindow.passed();
+            startWindow.passed(!over);
             waitNotice.serveUntold(over);
         });
     }

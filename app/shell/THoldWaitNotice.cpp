@@ -101,7 +101,7 @@ void THoldWaitNotice::show(const std::string& notice, QWidget* host) {
     } else {
         reword(notice);
     }
-    if (offersCancel() && cancel.isNull()) addCancel();
+    if (shown && cancelled && cancel.isNull()) addCancel();
     served.serve();
 }
 

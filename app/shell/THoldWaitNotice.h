@@ -22,18 +22,24 @@
 // lasts; unattended, the notice once on stderr.
 class THoldWaitNotice {
 public:
-    // How long after the first slice of a road's waits (about a tenth of a
-    // second after the act that began it) the notice offers Cancelar: the
-    // user may leave any wait within 3 s, which a slow share that answers
-    // every request may make last as long as the work has calls to make.
-    static constexpr std::chrono::milliseconds kOfferCancelAfter{2500};
+    // How long after the first slice of a road's waits the notice offers
+    // Cancelar: the user may leave any wait within 3 s of the act that began
+    // it, which a slow share that answers every request may make last as
+    // long as the work has calls to make. That slice passes a few tenths of
+    // a second after the act on a busy machine (the act's own work first,
+    // a dialog closed and its window painted, then a slice of the wait).
+    static constexpr std::chrono::milliseconds kOfferCancelAfter{2000};
 
     explicit THoldWaitNotice(bool unattended);
 
     // Called again and again while the wait at start lasts, inside `host`
     // (the start's window) when given, else in a window of its own, the
     // window system served as paint serves it. A notice open that said
-    // other words says these. It offers Cancelar as paint's does.
+    // other words says these. It offers Cancelar from its first showing
+    // (once `cancel` is given): nothing else of the program is up to be
+    // clicked, and the start's first second went on loading the program,
+    // so that the few seconds a road's notice waits would leave Cancelar
+    // past the start's third.
     void show(const std::string& notice, QWidget* host = nullptr);
     // The same while a write waits, called at every slice of the wait: the
     // window system is served and the program's own work held

@@ -1,5 +1,6 @@
 #include "app/shell/TStartWindow.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -18,10 +19,10 @@ TStartWindow::TStartWindow(bool unattended, std::chrono::milliseconds shownAfter
 
 TStartWindow::~TStartWindow() { close(); }
 
-void TStartWindow::passed() {
+void TStartWindow::passed(bool waitSlice) {
     if (over || unattended) return;
     if (!window) {
-        if (std::chrono::steady_clock::now() - began < shownAfter) return;
+        if (!waitSlice && std::chrono::steady_clock::now() - began < shownAfter) return;
         window = std::make_unique<QLabel>(
             qtText::toQString(platform::translate("Reridavo Zuvoru se está iniciando…")));
         window->setWindowTitle(QStringLiteral("Reridavo Zuvoru"));
@@ -32,6 +33,7 @@ void TStartWindow::passed() {
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());
         window->show();
+        drawOnce();
     }
     // A wait in progress serves it at its own pass; outside one (long work,
     // a call's end) it is served here until the window system shows it.
@@ -40,6 +42,20 @@ void TStartWindow::passed() {
         served.serve(platform::ServedWait::Input::Kept);
         served.release(platform::ServedWait::Input::Kept);
     }
+}
+
+// Shown inside a wait, the window would stay blank: a wait puts the windows
+// on the screen from what they last drew (platform::ServedWait), and this
+// one drew nothing yet. Its picture is drawn at once where the window system
+// takes it from once it shows the window, and where a wait's notice is
+// drawn over it.
+void TStartWindow::drawOnce() {
+    QBackingStore* store = window->backingStore();
+    if (store == nullptr) return;
+    store->resize(window->size());
+    store->beginPaint(QRect(QPoint(0, 0), window->size()));
+    window->render(store->paintDevice());
+    store->endPaint();
 }
 
 void TStartWindow::closeOnceShown(QWidget& mainWindow) {

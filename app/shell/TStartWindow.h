@@ -31,9 +31,11 @@ public:
     TStartWindow& operator=(const TStartWindow&) = delete;
 
     // A moment of the start passed: the window is shown once the start has
-    // lasted kShownAfter, and served here until it is on the screen where
-    // no wait serves it. Nothing once the start is over.
-    void passed();
+    // lasted kShownAfter, or at once at a slice of a wait on the folder
+    // (`waitSlice`: a call the folder left unanswered for a slice, which
+    // may keep the start for long), and served here until it is on the
+    // screen where no wait serves it. Nothing once the start is over.
+    void passed(bool waitSlice = false);
     // The start is over: the window goes once `mainWindow` is on the
     // screen, at once when it is.
     void closeOnceShown(QWidget& mainWindow);
@@ -44,6 +46,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void drawOnce();
     void close();
 
     const bool unattended;

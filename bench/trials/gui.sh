@@ -30,20 +30,37 @@ window() { # PATTERN [SECONDS] [SKIP]
     return 1
 }
 
+# The program's main window within SECONDS (default 60): a window of its
+# name at least 600 pixels wide, not the start's window (TStartWindow, of the
+# same name, smaller), which a slow start shows first.
+main_window() { # [SECONDS]
+    local id width
+    for _ in $(seq 1 $(( ${1:-60} * 2 ))); do
+        id=$(window "^$(caption 'Reridavo Zuvoru')\$" "${1:-60}") || return 1
+        width=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+        [ "${width:-0}" -ge 600 ] && { echo "$id"; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+
 # The window as PNG (a whole-screen picture leaves popups black).
 shot() { # WINDOW FILE
     xwd -id "$1" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$2"
 }
 
-# Clicks at X, Y counted from the window's bottom right corner (where the
-# dialogs keep their buttons, whatever their size), or with "left" from its
-# bottom left corner.
-click_from_corner() { # WINDOW X Y [left]
+# Moves the pointer to X, Y counted from the window's bottom right corner
+# (where the dialogs keep their buttons, whatever their size), or with
+# "left" from its bottom left corner; click_from_corner clicks there too.
+point_from_corner() { # WINDOW X Y [left]
     local WIDTH HEIGHT x
     eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(WIDTH|HEIGHT)=')"
     x=$((WIDTH - $2))
     [ "${4:-}" = left ] && x=$2
-    xdotool mousemove --window "$1" "$x" $((HEIGHT - $3)) click 1
+    xdotool mousemove --window "$1" "$x" $((HEIGHT - $3))
+}
+click_from_corner() { # WINDOW X Y [left]
+    point_from_corner "$@" && xdotool click 1
 }
 
 # The program's text MSGID (a window title, a menu caption) in the language
@@ -91,9 +108,11 @@ windows() {
 }
 
 # Starts Xvfb on DISPLAY unless a server answers there; its log in DIR.
+# NICE, when set, is its niceness (a trial that times what the screen shows
+# keeps the server ahead of a loaded machine's other work).
 display_up() { # DIR
     xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-    Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    nice -n "${NICE:-0}" Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
     for _ in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 }
 

@@ -49,15 +49,8 @@ log "one look at a name on the mount: $(awk -v a="$began" -v b="$(now)" 'BEGIN {
 began=$(now)
 "$bin/app/reridavo-zuvoru" >"$out/program.out" 2>&1 &
 program=$!
-# The main window, not the start's notice (a small window of the same name).
-main=""
-for _ in $(seq 1 120); do
-    main=$(window "^$(caption 'Reridavo Zuvoru')\$" 60) || verdict FAIL "no main window"
-    [ "$(xdotool getwindowgeometry "$main" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" -ge 600 ] 2>/dev/null && break
-    main=""
-    sleep 0.5
-done
-[ -n "$main" ] || verdict FAIL "no main window"
+# The main window, not the start's window (a small window of the same name).
+main=$(main_window) || verdict FAIL "no main window"
 log "main window shown $(since "$began") s after the start"
 started_up=$(now)
 xdotool windowsize "$main" 1200 800

@@ -6,6 +6,12 @@
 #                                listener, SSHD_M1 and SFTP_M1: the sshd session
 #                                and sftp-server serving m1)
 #   sshfs_pair.sh down DIR       unmounts both and stops that sshd
+#   sshfs_pair.sh disk DIR       after up: a local disk to the program (ext4)
+#                                at DIR/disk, on a loop device whose image
+#                                lies on m1: stopping m1's server stops it as
+#                                a disk that stops answering (once the kernel
+#                                let go of what it cached); adds DISK and
+#                                LOOP to pair.env, taken down with the pair
 # SFTP_SERVER, when set, is the command that serves the files (a wrapper of
 # /usr/lib/openssh/sftp-server that injects faults); SFTP_DELAY_MS, in its
 # place, serves them through sftp_delay.py, every request answered that many
@@ -14,9 +20,23 @@ set -eu
 what=$1 dir=$2
 if [ "$what" = down ]; then
     . "$dir/pair.env"
+    if [ -n "${LOOP:-}" ]; then
+        umount -l "$DISK" || true
+        losetup -d "$LOOP" || true
+    fi
     fusermount3 -u -z "$M1" || true
     fusermount3 -u -z "$M2" || true
     kill "$SSHD" || true
+    exit 0
+fi
+if [ "$what" = disk ]; then
+    . "$dir/pair.env"
+    truncate -s 400M "$REAL/disk.img"
+    mkfs.ext4 -q -F "$REAL/disk.img"
+    loop=$(losetup -f --show "$M1/disk.img")
+    mkdir -p "$dir/disk"
+    mount -t ext4 "$loop" "$dir/disk"
+    printf 'DISK=%s\nLOOP=%s\n' "$dir/disk" "$loop" >>"$dir/pair.env"
     exit 0
 fi
 port=$3

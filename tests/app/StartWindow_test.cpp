@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -30,11 +33,24 @@ bool startWindowUp(const TStartWindow& start) {
     return start.shown() != nullptr && start.shown()->isVisible();
 }
 
+// Whether the start's window, up and shown by the window system, shows a
+// picture there (not one colour, or nothing).
+bool startWindowDrawn(const TStartWindow& start) {
+    const QImage shown =
+        QGuiApplication::primaryScreen()->grabWindow(start.shown()->winId()).toImage();
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != shown.pixel(0, 0)) return true;
+    return false;
+}
+
 // A start whose calls a share answers each a little late (each its own short
 // wait, answered: no notice tells them) shows the start's window from the
 // moment the start has lasted its first second (here, as a test sets it, at
 // once) at every slice and end of its waits until the main window is on
-// the screen, and then goes; a wait's notice meanwhile is shown inside it.
+// the screen, and then goes; it is drawn on the screen at every slice once
+// the window system shows it, though a wait serves it; a wait's notice
+// meanwhile is shown inside it.
 TEST(StartWindow, AStartOverASlowShareShowsAWindowOfTheProgramUntilTheMainWindow) {
     const TempFolder temp;
     const std::filesystem::path folder = temp / "database";
@@ -42,10 +58,13 @@ TEST(StartWindow, AStartOverASlowShareShowsAWindowOfTheProgramUntilTheMainWindow
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     TStartWindow start(false, 0ms);
     std::vector<bool> upAtEachSlice;
+    std::vector<bool> drawnAtEachSlice;
     {
-        const THoldAnswerWait answerWait(false, [&start, &upAtEachSlice] {
+        const THoldAnswerWait answerWait(false, [&start, &upAtEachSlice, &drawnAtEachSlice] {
             start.passed();
             upAtEachSlice.push_back(startWindowUp(start));
+            if (startWindowUp(start) && start.shown()->windowHandle()->isExposed())
+                drawnAtEachSlice.push_back(startWindowDrawn(start));
         });
         for (int call = 0; call < 4; ++call)
             platform::heldCalls::make(folder / "STUDIES", [] {
@@ -67,6 +86,10 @@ TEST(StartWindow, AStartOverASlowShareShowsAWindowOfTheProgramUntilTheMainWindow
     EXPECT_GE(upAtEachSlice.size(), 4u) << "the end of each call, and its slices";
     EXPECT_TRUE(
         std::all_of(upAtEachSlice.begin(), upAtEachSlice.end(), [](bool up) { return up; }));
+    ASSERT_FALSE(drawnAtEachSlice.empty()) << "shown by the window system during the waits";
+    EXPECT_TRUE(std::all_of(drawnAtEachSlice.begin(), drawnAtEachSlice.end(), [](bool drawn) {
+        return drawn;
+    })) << "drawn on the screen, not left blank";
     QWidget mainWindow;
     mainWindow.resize(400, 300);
     mainWindow.show();
@@ -86,6 +109,19 @@ TEST(StartWindow, AStartOverBeforeItsWindowIsDueShowsNone) {
     QWidget mainWindow;
     mainWindow.show();
     start.closeOnceShown(mainWindow);
+    EXPECT_FALSE(startWindowUp(start));
+}
+
+// A slice of a wait on the folder shows the start's window at once, however
+// short the start so far (here, as a test sets it, due after a day).
+TEST(StartWindow, ASliceOfAWaitShowsTheWindowAtOnce) {
+    TStartWindow start(false, std::chrono::hours(24));
+    start.passed(true);
+    EXPECT_TRUE(startWindowUp(start));
+    QWidget mainWindow;
+    mainWindow.show();
+    start.closeOnceShown(mainWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
     EXPECT_FALSE(startWindowUp(start));
 }
 
