@@ -11,8 +11,9 @@
 #include "platform/door/WriteOperation.h"
 #include "platform/refusals/FolderLossText.h"
 
-THoldAnswerWait::THoldAnswerWait(bool unattended, std::function<void()> sliced)
-    : notice(unattended), sliced(std::move(sliced)) {
+THoldAnswerWait::THoldAnswerWait(bool unattended, std::function<void()> sliced,
+                                 std::chrono::milliseconds offerCancelAfter)
+    : notice(unattended, offerCancelAfter), sliced(std::move(sliced)) {
     platform::heldCalls::routeThisThread();
     notice.offerCancel([] { platform::heldFolders::WriteOperation::cancel(); });
     platform::heldFolders::setSliceWatcher([this](bool over) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -29,8 +30,12 @@ class THoldAnswerWait {
 public:
     // `sliced`, if given, is called at every slice of a wait and at its end,
     // before the window system is served there (the start's window shown
-    // once the start has lasted a second, TStartWindow).
-    explicit THoldAnswerWait(bool unattended, std::function<void()> sliced = {});
+    // once the start has lasted a second, TStartWindow). The notice offers
+    // Cancelar `offerCancelAfter` into the road's waits (made short by
+    // tests).
+    explicit THoldAnswerWait(
+        bool unattended, std::function<void()> sliced = {},
+        std::chrono::milliseconds offerCancelAfter = THoldWaitNotice::kOfferCancelAfter);
     ~THoldAnswerWait();
     THoldAnswerWait(const THoldAnswerWait&) = delete;
     THoldAnswerWait& operator=(const THoldAnswerWait&) = delete;

@@ -82,7 +82,8 @@ void placeInside(QLabel& notice) {
 // loop is idle again, no wait on, no notice up: a road of waits, each untold
 // or each an operation of its own, keeps them from one wait to the next,
 // and its notice offers Cancelar counting from the first.
-THoldWaitNotice::THoldWaitNotice(bool unattended) : unattended(unattended) {
+THoldWaitNotice::THoldWaitNotice(bool unattended, std::chrono::milliseconds offerCancelAfter)
+    : unattended(unattended), offerCancelAfter(offerCancelAfter) {
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &served, [this] {
                          if (!shown && !platform::ServedWait::waiting()) waitsOver();
@@ -152,7 +153,7 @@ bool THoldWaitNotice::takeKey(const QKeyEvent& key) {
 
 bool THoldWaitNotice::offersCancel() const {
     return shown && cancelled && waitingSince &&
-           std::chrono::steady_clock::now() - *waitingSince >= kOfferCancelAfter;
+           std::chrono::steady_clock::now() - *waitingSince >= offerCancelAfter;
 }
 
 // Unattended, no pointer to show it to.

@@ -30,7 +30,10 @@ public:
     // a dialog closed and its window painted, then a slice of the wait).
     static constexpr std::chrono::milliseconds kOfferCancelAfter{2000};
 
-    explicit THoldWaitNotice(bool unattended);
+    // `offerCancelAfter` is kOfferCancelAfter but in tests, which make it
+    // short so as not to wait for it.
+    explicit THoldWaitNotice(bool unattended,
+                             std::chrono::milliseconds offerCancelAfter = kOfferCancelAfter);
 
     // Called again and again while the wait at start lasts, inside `host`
     // (the start's window) when given, else in a window of its own, the
@@ -55,7 +58,7 @@ public:
     // field that had the focus, or a message box the wait's end opened).
     // With none of the program's windows shown (all hidden for its end,
     // TProgramEnding) nothing is shown. A notice up for a few seconds
-    // (kOfferCancelAfter since the road's waits began) offers Cancelar, once
+    // (offerCancelAfter since the road's waits began) offers Cancelar, once
     // `cancel` is given (offerCancel), and says that only it is heeded: an
     // ordinary button,
     // taken as any is through Qt's input path (a click, a touch, Space or
@@ -108,6 +111,7 @@ private:
     QLabel* label() const;
 
     bool unattended;
+    std::chrono::milliseconds offerCancelAfter;
     bool shown = false;
     // What the notice open says.
     std::string told;

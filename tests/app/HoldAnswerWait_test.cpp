@@ -28,9 +28,11 @@
 #include <vector>
 
 #include "app/shell/THoldAnswerWait.h"
+#include "app/shell/THoldWaitNotice.h"
 #include "app/shell/TProgramEnding.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/SlicedWait.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/qt/wait/ServedWait.h"
@@ -45,6 +47,16 @@
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+// The bounds of the waits here, made short: the holder's bound, whose
+// fifteenth (lateAnswer, half a second) a wait lasts before its notice, and
+// the time into a road's waits at which the notice offers Cancelar: at
+// once, with the notice, for the tests of what Cancelar does; past the
+// notice for the test of when it comes. The waits end at the test's word
+// (a call let go, Cancelar clicked) long before the bound.
+constexpr std::chrono::milliseconds kBound{7500};
+constexpr std::chrono::milliseconds kOfferCancelAtOnce{0};
+constexpr std::chrono::milliseconds kOfferCancelAfter{1200};
 
 // A window of the program, or a part of one, that counts its paintings.
 class PaintedWindow : public QWidget {
@@ -144,8 +156,7 @@ public:
             if (painted[i]->paintings != paintingsAtStart[i]) return true;
         return false;
     }
-    // Only a broken test waits this long.
-    std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
+    std::chrono::milliseconds answerWait() const override { return kBound; }
     std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
     void letGo() override {}
     void lose(platform::FolderLoss) override {}
@@ -259,7 +270,7 @@ TEST(HoldAnswerWait, ACallOnTheFolderThatHangsIsMadeElsewhereAndSaysSo) {
     QWidget window;
     ASSERT_TRUE(shownOnScreen(window));
     const NoticeSeenTwice watcher(platform::folderLossText::notAnswering(folder), call);
-    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
     {
         const THoldAnswerWait answerWait(false);
         const std::thread::id windows = std::this_thread::get_id();
@@ -304,7 +315,7 @@ TEST(HoldAnswerWait, AWaitPaintsItsNoticeAndNothingElse) {
                                     part.update();
                                     if (paints == kPaintsOfTheNotice) call->letGo();
                                 });
-    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
     {
         const THoldAnswerWait answerWait(false);
         part.paintedAfter = 0;
@@ -365,7 +376,7 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
     const std::string notAnswering = platform::folderLossText::notAnswering(folder);
     FieldTypedIntoDuringTheWait window(notAnswering, call);
     ASSERT_TRUE(shownOnScreen(window));
-    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
     {
         const THoldAnswerWait answerWait(false);
         makeHeldUp(folder, call);
@@ -395,8 +406,8 @@ TEST(HoldAnswerWait, KeysTypedDuringAWaitAreDroppedWholeAndTheNoticeSaysSo) {
 }
 
 // One operation of calls on the held folder that each answer, but 80 ms
-// late (a share over a slow network): once their waits add up past a
-// second the notice that the folder answers slowly is painted, and the work
+// late (a share over a slow network): once their waits add up past
+// lateAnswer the notice that the folder answers slowly is painted, and the work
 // goes on; the notice goes once the operation ends.
 TEST(HoldAnswerWait, AnOperationOfSlowCallsSaysTheFolderIsSlow) {
     const TempFolder temp;
@@ -405,7 +416,7 @@ TEST(HoldAnswerWait, AnOperationOfSlowCallsSaysTheFolderIsSlow) {
     QWidget window;
     ASSERT_TRUE(shownOnScreen(window));
     const NoticeSeenTwice watcher(slowly, std::make_shared<HeldUpCall>());
-    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
     {
         const THoldAnswerWait answerWait(false);
         {
@@ -438,7 +449,7 @@ TEST(HoldAnswerWait, AWaitForTheFolderLockSaysTheFolderIsInUse) {
     const NoticeSeenTwice watcher(inUse, [&other] {
         if (other >= 0) ::close(std::exchange(other, -1));
     });
-    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
     {
         const THoldAnswerWait answerWait(false);
         EXPECT_NO_THROW(const platform::FolderLock lock(folder, std::chrono::minutes(10)));
@@ -474,19 +485,19 @@ private:
     }};
 };
 
-// A call that the folder holds up past a few seconds: the notice offers
-// Cancelar, whose click ends the operation at once as a refusal (the
-// folder out of reach, nothing more made in it), the notice gone with it;
-// the next operation goes on once the folder answers.
+// A call that the folder holds up past the notice's time for Cancelar (a
+// few seconds in the program, at once here): the notice offers Cancelar, whose click ends the
+// operation at once as a refusal (the folder out of reach, nothing more made in it), the notice
+// gone with it; the next operation goes on once the folder answers.
 TEST(HoldAnswerWait, CancelarOfAWaitPastAFewSecondsEndsTheOperationAsARefusal) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
     WindowClickingCancel window;
     ASSERT_TRUE(shownOnScreen(window));
-    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
     const auto call = std::make_shared<HeldUpCall>();
     {
-        const THoldAnswerWait answerWait(false);
+        const THoldAnswerWait answerWait(false, {}, kOfferCancelAtOnce);
         {
             const platform::heldFolders::WriteOperation opening;
             EXPECT_THROW(platform::heldCalls::make(folder / "STUDIES",
@@ -560,10 +571,10 @@ TEST(HoldAnswerWait, NothingButCancelarRunsInsideAWaitThatOffersIt) {
         platform::ServedWait::afterWaits(window, call);
         QTimer::singleShot(std::chrono::milliseconds(1), &window, call);
     };
-    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
     const auto held = std::make_shared<HeldUpCall>();
     {
-        const THoldAnswerWait answerWait(false);
+        const THoldAnswerWait answerWait(false, {}, kOfferCancelAtOnce);
         window.waiting = true;
         expectCancelledByTheUser(folder, held);
         window.waiting = false;
@@ -634,7 +645,7 @@ TEST(HoldAnswerWait, AWaitServesTheWindowSystemFromItsFirstSlice) {
     const auto call = std::make_shared<HeldUpCall>();
     WindowCountingPaints window;
     ASSERT_TRUE(shownOnScreen(window));
-    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
     {
         const THoldAnswerWait answerWait(false);
         window.update();
@@ -669,7 +680,7 @@ public:
 TEST(HoldAnswerWait, CancelarIsTakenByKeysAndClicksThroughQtsInputPathAndNothingElse) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
-    addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
     const auto keys = [](std::vector<Qt::Key> pressed) {
         return [pressed](QWidget& window) {
             for (const Qt::Key key : pressed) QTest::keyClick(window.windowHandle(), key);
@@ -702,7 +713,7 @@ TEST(HoldAnswerWait, CancelarIsTakenByKeysAndClicksThroughQtsInputPathAndNothing
             });
         const auto held = std::make_shared<HeldUpCall>();
         {
-            const THoldAnswerWait answerWait(false);
+            const THoldAnswerWait answerWait(false, {}, kOfferCancelAtOnce);
             expectCancelledByTheUser(folder, held);
         }
         EXPECT_TRUE(input.sent());
@@ -723,8 +734,7 @@ public:
         std::this_thread::sleep_until(until);
         return Answer::Waiting;
     }
-    // Only a broken test waits this long.
-    std::chrono::milliseconds answerWait() const override { return std::chrono::seconds(60); }
+    std::chrono::milliseconds answerWait() const override { return kBound; }
     std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
     void letGo() override {}
     void lose(platform::FolderLoss) override {}
@@ -761,15 +771,28 @@ int firstSlice(const std::vector<SliceSeen>& seen,
     return found == seen.end() ? 0 : static_cast<int>(found - seen.begin()) + 1;
 }
 
+// The slices a wait passes in `time`, unloaded (a loaded machine passes
+// fewer).
+int slicesIn(std::chrono::steady_clock::duration time) {
+    return static_cast<int>(time / platform::heldFolders::SlicedWait::kSlice);
+}
+
+// Cancelar is offered within three seconds of the program's waits, a few
+// slices after its time.
+constexpr int kSlicesAfterTheOffer = 5;
+static_assert(THoldWaitNotice::kOfferCancelAfter +
+                  kSlicesAfterTheOffer * platform::heldFolders::SlicedWait::kSlice <=
+              std::chrono::seconds(3));
+
 // Every wait on a folder that does not answer, a save's wait for its hold's
 // answer or a read's call, is seen at once and can be left within three
 // seconds: the wait cursor from its first slice on, before any notice; the
-// notice from its first second, saying that the folder is waited for (not
-// yet known not to answer: never the words of a folder that does not
-// answer before them); Cancelar offered within the first thirty slices
-// (three seconds of waiting, however slowly a loaded machine makes them),
-// its click (Escape) ending the wait as the user's cancel; the wait cursor
-// gone once the road is over.
+// notice from lateAnswer on (the program's first second), saying that the
+// folder is waited for (not yet known not to answer: never the words of a
+// folder that does not answer before them); Cancelar offered within a few
+// slices of its time (three seconds of waiting in the program, however
+// slowly a loaded machine makes the slices), its click (Escape) ending the
+// wait as the user's cancel; the wait cursor gone once the road is over.
 TEST(HoldAnswerWait, EveryWaitIsSeenAtOnceAndCanBeLeftWithinThreeSeconds) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
@@ -778,7 +801,7 @@ TEST(HoldAnswerWait, EveryWaitIsSeenAtOnceAndCanBeLeftWithinThreeSeconds) {
         std::tuple<std::string, std::shared_ptr<platform::FolderHolder>, std::function<void()>>>
         waits = {{"a save waiting for the hold's answer", std::make_shared<UnansweringHolder>(),
                   [&folder] { platform::writeFileAtomically(folder / "study.txt", "saved"); }},
-                 {"a read's call the folder holds up", std::make_shared<AnsweringHolder>(),
+                 {"a read's call the folder holds up", std::make_shared<AnsweringHolder>(kBound),
                   [&folder, &held] { makeHeldUp(folder, held); }}};
     const QString waitedFor = QString::fromStdString(platform::folderLossText::waitedFor(folder));
     const QString notAnswering =
@@ -792,7 +815,8 @@ TEST(HoldAnswerWait, EveryWaitIsSeenAtOnceAndCanBeLeftWithinThreeSeconds) {
             [&window](QPushButton&) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
         std::vector<SliceSeen> seen;
         {
-            const THoldAnswerWait answerWait(false, [&seen] { seen.push_back(seenNow()); });
+            const THoldAnswerWait answerWait(
+                false, [&seen] { seen.push_back(seenNow()); }, kOfferCancelAfter);
             EXPECT_THROW(wait(), platform::EFolderUnreachable);
         }
         EXPECT_TRUE(input.sent());
@@ -806,7 +830,8 @@ TEST(HoldAnswerWait, EveryWaitIsSeenAtOnceAndCanBeLeftWithinThreeSeconds) {
         EXPECT_TRUE(std::all_of(seen.begin() + 1, seen.end(),
                                 [](const SliceSeen& s) { return s.waitCursor; }));
         ASSERT_GT(noticeFrom, cursorFrom);
-        EXPECT_LE(noticeFrom, 12) << "told from the first second";
+        EXPECT_LE(noticeFrom, slicesIn(platform::heldFolders::lateAnswer(kBound)) + 2)
+            << "told from lateAnswer on";
         EXPECT_TRUE(seen[noticeFrom - 1].notice.startsWith(waitedFor))
             << seen[noticeFrom - 1].notice.toStdString();
         for (const SliceSeen& slice : seen)
@@ -814,7 +839,8 @@ TEST(HoldAnswerWait, EveryWaitIsSeenAtOnceAndCanBeLeftWithinThreeSeconds) {
                         slice.notice.startsWith(notAnswering))
                 << slice.notice.toStdString();
         ASSERT_GT(cancelFrom, noticeFrom);
-        EXPECT_LE(cancelFrom, 31) << "offered within three seconds of waiting";
+        EXPECT_LE(cancelFrom, slicesIn(kOfferCancelAfter) + kSlicesAfterTheOffer + 1)
+            << "offered within a few slices of its time";
         EXPECT_TRUE(loopedUntil([] { return QApplication::overrideCursor() == nullptr; }));
         platform::heldFolders::remove(folder);
     }

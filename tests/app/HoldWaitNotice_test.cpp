@@ -57,7 +57,8 @@ TEST(HoldWaitNotice, AStartsNoticeOffersCancelarTakenByKeysAndClicks) {
     for (const auto& [name, cancelling] : ways) {
         SCOPED_TRACE(name);
         const std::string words = "La carpeta no responde.";
-        THoldWaitNotice notice(false);
+        // Offered soon: the program's few seconds made short.
+        THoldWaitNotice notice(false, std::chrono::milliseconds(300));
         bool cancelled = false;
         notice.offerCancel([&cancelled] { cancelled = true; });
         InputOnceOffered input(cancelling);

@@ -29,6 +29,7 @@
 #include "platform/Log.h"
 #include "platform/PathNames.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/ThreadAnswers.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/Folders.h"
@@ -1319,6 +1320,13 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
         std::vector<std::string> notices;
         std::vector<std::string> told;
         std::vector<std::string> windowsCalls;
+        // How far into the start the first notice came.
+        std::chrono::steady_clock::duration firstNoticeAt{};
+        const auto began = std::chrono::steady_clock::now();
+        const auto noted = [&notices, &firstNoticeAt, began](const std::string& text) {
+            if (notices.empty()) firstNoticeAt = std::chrono::steady_clock::now() - began;
+            notices.push_back(text);
+        };
         {
             const HungFolder hung(folder);
             if (throughTheTaker) {
@@ -1328,13 +1336,13 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
                     return false;
                 };
                 talk.tell = [&told](const std::string& text) { told.push_back(text); };
-                talk.waiting = [&notices](const std::string& text) { notices.push_back(text); };
+                talk.waiting = noted;
                 EXPECT_EQ(platform::takeDatabaseHold(folder, kTables, talk), nullptr);
             } else {
                 const DatabaseHold hold(folder, kShortWait, [&](DatabaseHold::Waiting what) {
-                    notices.push_back(what == DatabaseHold::Waiting::ForAnswer          ? notice
-                                      : what == DatabaseHold::Waiting::ForPendingAnswer ? waitedFor
-                                                                                        : "");
+                    noted(what == DatabaseHold::Waiting::ForAnswer          ? notice
+                          : what == DatabaseHold::Waiting::ForPendingAnswer ? waitedFor
+                                                                            : "");
                 });
                 EXPECT_EQ(hold.state(), State::Unreachable);
                 told.push_back(hold.refusalText());
@@ -1344,7 +1352,13 @@ TEST_F(DatabaseHoldTest, AStartOnAFolderThatDoesNotAnswerIsToldWithinTheBound) {
         EXPECT_TRUE(windowsCalls.empty()) << ::testing::PrintToString(windowsCalls);
         EXPECT_EQ(told, std::vector<std::string>{DatabaseHold::unreachableText(folder)});
         ASSERT_FALSE(notices.empty()) << "the start shows that it waits";
-        EXPECT_EQ(notices.front(), waitedFor) << "before it is known not to answer";
+        // A start that a loaded machine first woke once the folder's silence
+        // had passed a call's few answers is told at once that it does not
+        // answer, as it should.
+        if (firstNoticeAt <
+            platform::kLateAnswersInACall * platform::heldFolders::lateAnswer(pace.answerWait)) {
+            EXPECT_EQ(notices.front(), waitedFor) << "before it is known not to answer";
+        }
         EXPECT_NE(std::find(notices.begin(), notices.end(), notice), notices.end())
             << "then that it does not answer";
         EXPECT_TRUE(namesIn(folder).empty()) << "nothing made";

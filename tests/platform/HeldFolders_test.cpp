@@ -454,16 +454,18 @@ TEST(HeldFolders, ASignalEndsAWaitForTheHoldAndTellsTheFolderDidNotAnswer) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-// A holder whose look answers only past lateAnswer (a second here),
-// whatever the wait asked for: as a thread that a loaded machine wakes late.
+// A holder whose look answers only past lateAnswer (half a second here, its
+// bound made short), whatever the wait asked for: as a thread that a loaded
+// machine wakes late.
 class LateHolder : public platform::FolderHolder {
 public:
+    static constexpr std::chrono::milliseconds kBound{7500};
     Answer answer(std::chrono::steady_clock::time_point until) override {
         if (until == std::chrono::steady_clock::time_point()) return Answer::Waiting;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1250));
+        std::this_thread::sleep_for(platform::heldFolders::lateAnswer(kBound) * 5 / 4);
         return Answer::Held;
     }
-    std::chrono::milliseconds answerWait() const override { return std::chrono::minutes(10); }
+    std::chrono::milliseconds answerWait() const override { return kBound; }
     std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
     void letGo() override {}
     void lose(platform::FolderLoss) override {}

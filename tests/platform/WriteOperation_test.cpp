@@ -452,19 +452,20 @@ int wordChanges(const std::vector<FolderWait>& told) {
     return changes;
 }
 
-// One operation over a share whose calls straddle lateAnswer: short calls
-// (30 ms of the program's second) that add up past it, one call that goes
+// One operation over a share whose calls straddle lateAnswer, on a folder
+// whose bound is six seconds (lateAnswer 0.4 s): short calls (12 ms, as 30
+// of the program's second) that add up past it, one call that goes
 // unanswered past it, then short calls again. The watcher is told first
 // that the folder answers slowly, then that it does not answer, and so
 // while the short calls since add up to less than a few lateAnswers (the
 // notice does not change its words at every call of a folder whose calls
-// straddle a second), then again that it answers slowly (not that it does
+// straddle lateAnswer), then again that it answers slowly (not that it does
 // not answer for the rest of the operation), told over once at its end:
 // the notice's words change twice.
 TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilTheFolderAnswersAgainAWhile) {
     const TempFolder temp;
     const fs::path folder = madeFolder(temp / "database");
-    const RoutedHolding held(folder, 15s);
+    const RoutedHolding held(folder, 6s);
     HeldUntilTold hanging(FolderWait::Unanswered);
     std::vector<FolderWait> told;
     platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
@@ -475,16 +476,16 @@ TEST(WriteOperation, AnOperationToldOfACallUnansweredIsToldSoUntilTheFolderAnswe
     constexpr int kCalls = 1000;
     {
         const WriteOperation opening;
-        for (int call = 0; call < kCalls && told.empty(); ++call) answeredLate(folder, 30ms, call);
+        for (int call = 0; call < kCalls && told.empty(); ++call) answeredLate(folder, 12ms, call);
         ASSERT_FALSE(told.empty());
         hanging.call(folder);
         const std::size_t afterTheHang = told.size();
         for (int call = 0; call < kCalls && told.size() < afterTheHang + 3; ++call)
-            answeredLate(folder, 30ms, call);
+            answeredLate(folder, 12ms, call);
         ASSERT_GE(told.size(), afterTheHang + 3);
         EXPECT_EQ(wordChanges(told), 1) << "kept a while: " << ::testing::PrintToString(told);
         for (int call = 0; call < kCalls && told.back() != FolderWait::Slow; ++call)
-            answeredLate(folder, 30ms, call);
+            answeredLate(folder, 12ms, call);
         EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Over), 0)
             << "over before the operation ended";
     }

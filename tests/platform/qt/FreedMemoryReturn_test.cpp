@@ -89,7 +89,9 @@ TEST(FreedMemoryReturn, LongWorkDuringAGiveBackHasOneMoreAfterIt) {
             returning.workedLong();
             QCoreApplication::processEvents();
         }
-        ASSERT_TRUE(gate.enteredAndLetGo());
+        // Counted inside before it comes to the gate: a loaded machine may
+        // not have let it reach the gate yet.
+        ASSERT_TRUE(gate.enteredSoonAndLetGo());
     }
     EXPECT_EQ(givenBack, 2);
     EXPECT_FALSE(overlapped);
