@@ -46,8 +46,8 @@ public:
     void show(const std::string& notice, QWidget* host = nullptr);
     // The same while a write waits, called at every slice of the wait: the
     // window system is served and the program's own work held
-    // (platform::ServedWait): windows moved, uncovered or resized are
-    // painted, and what changed, a close of a program window asked by the
+    // (platform::ServedWait): windows moved, uncovered or resized keep what
+    // they last drew until the wait is over, a close of a program window asked by the
     // window manager is taken once the road is over, and nothing else runs
     // meanwhile: no key, click, shortcut or drop, no timer, none of the
     // program's queued calls. The notice is shown inside the window in
