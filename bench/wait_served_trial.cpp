@@ -8,23 +8,44 @@
 // ("refused", "cancelled", "answered"), and "closed" once the window is.
 // Cancelar's centre is told on the screen and in its window (X Y WX WY): a
 // Wayland client does not know where its window is.
+// What runs of the program is watched meanwhile: a second window's resize,
+// paint, pointer, enter and leave (its window, "Segunda", for the script to
+// resize and point at), the main window's field's editingFinished (the field
+// has the focus a click on Cancelar takes), and what a worker thread makes
+// come a second into the wait: a socket notifier's pipe written, a watched
+// file changed, a timer started, an afterWaits call, an event posted, a
+// deleteLater, a QFutureWatcher's end, a signal of its own through Qt alone,
+// and a WorkerHandOff call. Each run inside the wait is told at once
+// ("inside WHAT"), and those after it in order ("after WHAT, WHAT...") once
+// the window is closed.
 // Usage: wait_served_trial <folder> <seconds the call hangs>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileSystemWatcher>
+#include <QFutureWatcher>
 #include <QLineEdit>
+#include <QPromise>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/shell/THoldAnswerWait.h"
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/qt/wait/ServedWait.h"
+#include "platform/qt/wait/WorkerHandOff.h"
 #include "tests/support/NetworkFolder.h"
 
 namespace {
@@ -36,6 +57,17 @@ void say(const std::string& what) {
     const std::chrono::duration<double> since = Clock::now() - began;
     std::printf("%.2f %s\n", since.count(), what.c_str());
     std::fflush(stdout);
+}
+
+// What of the program ran after the wait, in order.
+std::vector<std::string> ranAfter;
+
+// A handler of the program ran: told at once inside a wait, kept after it.
+void ran(const std::string& what) {
+    if (platform::ServedWait::waiting())
+        say("inside " + what);
+    else
+        ranAfter.push_back(what);
 }
 
 // A hold that confirms at once: only the call hangs, refused once the bound
@@ -60,10 +92,106 @@ public:
     QLineEdit field;
 
 protected:
+    // What ran after the wait is told a second after the close, with what
+    // came due in the wait and runs at the loop's passes after the close.
     void closeEvent(QCloseEvent* event) override {
-        say("closed");
+        ran("close");
+        QTimer::singleShot(std::chrono::seconds(1), [] {
+            std::string after;
+            for (const std::string& what : ranAfter) after += (after.empty() ? "" : ", ") + what;
+            say("after " + after);
+            say("closed");
+        });
         event->accept();
     }
+};
+
+// The second window, which tells its handlers' runs.
+class Probe : public QWidget {
+public:
+    Probe() {
+        setWindowTitle(QStringLiteral("Segunda"));
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { ran("paint"); }
+    void resizeEvent(QResizeEvent*) override { ran("resize"); }
+    void mouseMoveEvent(QMouseEvent*) override { ran("pointer"); }
+    void enterEvent(QEnterEvent*) override { ran("enter"); }
+    void leaveEvent(QEvent*) override { ran("leave"); }
+};
+
+// What another thread posts to the window's thread, told as it runs.
+class Posted : public QObject {
+public:
+    explicit Posted(std::string name) : name(std::move(name)) {}
+    ~Posted() override { ran(name + " deleted"); }
+    Posted(const Posted&) = delete;
+    Posted& operator=(const Posted&) = delete;
+
+protected:
+    void customEvent(QEvent*) override { ran(name + " event"); }
+
+private:
+    std::string name;
+};
+
+// The worker's part: what it makes come during the wait, a second in.
+struct WorkerProbe {
+    explicit WorkerProbe(const std::filesystem::path& folder)
+        : watchedFile(folder / "watched"), posted("posted"), doomed(new Posted("a worker's")) {
+        std::ofstream(watchedFile) << "first";
+        watcher.addPath(QString::fromStdString(watchedFile.string()));
+        QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, [] { ran("file watcher"); });
+        if (::pipe(pipe.data()) != 0) std::perror("pipe");
+        notifier = std::make_unique<QSocketNotifier>(pipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
+            char byte = 0;
+            if (::read(pipe[0], &byte, 1) == 1) ran("socket notifier");
+        });
+        QObject::connect(&future, &QFutureWatcher<int>::finished, [] { ran("QFutureWatcher"); });
+        future.setFuture(promise.future());
+        QObject::connect(&signaller, &QObject::objectNameChanged, &posted,
+                         [] { ran("worker's signal"); });
+    }
+    ~WorkerProbe() {
+        handOff.close();
+        if (worker.joinable()) worker.join();
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+    }
+    WorkerProbe(const WorkerProbe&) = delete;
+    WorkerProbe& operator=(const WorkerProbe&) = delete;
+
+    void start(QObject& context) {
+        QTimer::singleShot(std::chrono::milliseconds(500), &context, [] { ran("timer"); });
+        worker = std::thread([this, &context, door = handOff.door()] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            platform::ServedWait::afterWaits(context, [] { ran("afterWaits"); });
+            if (::write(pipe[1], "x", 1) != 1) std::perror("write");
+            std::ofstream(watchedFile) << "second";
+            QCoreApplication::postEvent(&posted, new QEvent(QEvent::User));
+            doomed->deleteLater();
+            promise.start();
+            promise.finish();
+            signaller.setObjectName(QStringLiteral("changed"));
+            door.call([] { ran("hand-off"); });
+        });
+    }
+
+    std::filesystem::path watchedFile;
+    QFileSystemWatcher watcher;
+    std::array<int, 2> pipe{-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier;
+    Posted posted;
+    Posted* doomed;
+    QPromise<int> promise;
+    QFutureWatcher<int> future;
+    // Its signal, emitted on the worker, reaches `posted` as a queued call.
+    QObject signaller;
+    platform::WorkerHandOff handOff;
+    std::thread worker;
 };
 
 // Tells where Cancelar is once it is shown, when the first key or click
@@ -103,17 +231,26 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::absolute(argv[1]);
     const auto hang = std::chrono::seconds(std::stoi(argv[2]));
     std::filesystem::create_directories(folder);
+    // The second window first: the main one, shown over it (a Wayland
+    // client does not place its windows), has the focus.
+    Probe second;
+    second.setGeometry(820, 40, 300, 200);
+    second.show();
     Window window;
     window.resize(800, 600);
     window.show();
+    QObject::connect(&window.field, &QLineEdit::editingFinished, [] { ran("editingFinished"); });
+    WorkerProbe workerProbe(folder);
     addNetworkFolder(folder, std::make_shared<AnsweringHolder>());
     CancelarWatch watch;
     application.installEventFilter(&watch);
     const THoldAnswerWait answerWait(false);
     // Once the window manager has shown the window.
-    QTimer::singleShot(std::chrono::seconds(2), &window, [&folder, hang] {
+    QTimer::singleShot(std::chrono::seconds(2), &window, [&folder, hang, &workerProbe, &window] {
         began = Clock::now();
         say("waiting");
+        ranAfter.clear();
+        workerProbe.start(window);
         try {
             platform::heldCalls::make(folder / "STUDIES", [hang] {
                 std::this_thread::sleep_for(hang);
