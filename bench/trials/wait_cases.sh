@@ -45,6 +45,7 @@ cancel_case() { # NAME INPUT...
         failures=$((failures + 1))
     fi
     stop
+    held_check "$name"
 }
 
 cancel_cases() {
@@ -53,4 +54,44 @@ cancel_cases() {
     cancel_case Tab+Return 'xdotool key Tab Return'
     cancel_case click 'xdotool mousemove $X $Y click 1'
     cancel_case 300ms-click 'xdotool mousemove $X $Y mousedown 1 sleep 0.3 mouseup 1'
+}
+
+# What of the program the tool told run inside the wait (none wanted; a
+# worker's signal through Qt alone, a queued call that no filter can hold,
+# told apart), and with an "after" line, whether all that was held came
+# after it, none lost, the held calls in the order they came due and the
+# close after them (what comes due at the loop's passes, a timer, a
+# notifier, may come after the close).
+held_check() { # NAME
+    local inside after
+    inside=$(grep -E '^[0-9.]+ inside ' "$log" | grep -v " inside worker's signal$" | cut -d' ' -f3- |
+        sort | uniq -c | sed 's/^ *//' | paste -sd',')
+    if [ -n "$inside" ]; then
+        echo "$1: FAIL ran inside the wait: $inside"
+        failures=$((failures + 1))
+    else
+        echo "$1: nothing of the program ran inside the wait"
+    fi
+    grep -q " inside worker's signal$" "$log" &&
+        echo "$1: a worker's signal through Qt alone (a queued call) ran inside the wait"
+    after=$(grep -m1 -E '^[0-9.]+ after ' "$log" | cut -d' ' -f3-)
+    [ -n "$after" ] || return 0
+    echo "$1: after the wait: $after"
+    local what
+    for what in timer afterWaits 'socket notifier' 'file watcher' 'posted event' "a worker's deleted" \
+        QFutureWatcher hand-off close; do
+        case ", $after," in *", $what,"*) ;; *)
+            echo "$1: FAIL $what lost"
+            failures=$((failures + 1))
+            ;;
+        esac
+    done
+    # The calls held keep the order they came due, the close asked after them.
+    if ! awk -v line="$after" 'BEGIN {
+            n = split(line, ran, ", "); for (i = 1; i <= n; i++) at[ran[i]] = i
+            exit !(at["afterWaits"] < at["posted event"] && at["posted event"] < at["QFutureWatcher"] &&
+                   at["QFutureWatcher"] < at["hand-off"] && at["hand-off"] < at["close"]) }'; then
+        echo "$1: FAIL out of order"
+        failures=$((failures + 1))
+    fi
 }

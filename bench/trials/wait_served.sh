@@ -10,7 +10,10 @@
 #   Escape, Tab+Space, Tab+Return, xdotool click (press and release at
 #   once), a 300-ms click: Cancelar taken, and how long after the input;
 #   a click on another program's window lying over Cancelar: not taken (the
-#   wait goes on to its refusal).
+#   wait goes on to its refusal);
+#   after each: what of the program ran inside the wait, and after the
+#   ping+close case (its second window resized and pointed at meanwhile)
+#   what came after it, in order (wait_cases.sh's held_check).
 #   wait_served.sh DIR [DISPLAY]
 # BIN names the build folder (build/ of this tree). Prints the verdict last.
 set -u
@@ -43,9 +46,18 @@ start() { # NAME
     done
 }
 
-# The wait, pinged throughout, asked to close 5 s in.
+# The wait, pinged throughout, asked to close 5 s in; its second window
+# resized and pointed at, entered and left, 2 s in.
 start ping
 seen waiting 10 >/dev/null
+(
+    sleep 2
+    second=$(xdotool search --onlyvisible --name '^Segunda$' | head -1)
+    xdotool windowsize "$second" 420 320
+    eval "$(xdotool getwindowgeometry --shell "$second" | grep -E '^(X|Y)=')"
+    xdotool mousemove $((X + 50)) $((Y + 50)) sleep 0.2 mousemove $((X + 80)) $((Y + 90)) sleep 0.2 \
+        mousemove 10 10
+) &
 /usr/bin/python3 "$here/wm_ping.py" "$win" 17 --close-at 5 >"$dir/ping.out"
 seen closed 10 >/dev/null
 ended=$(grep -m1 -E ' (refused|cancelled|answered)$' "$log" | cut -d' ' -f1)
@@ -57,6 +69,7 @@ if [ -z "$longest" ] || [ "$longest" -gt 1000 ] || [ -z "$closed" ] || [ -z "$en
     failures=$((failures + 1))
 fi
 stop
+held_check ping+close
 
 # Cancelar, by keys and clicks.
 cancelar_place() { read -r _ _ x y _ <<<"$1"; echo "$x $y"; }

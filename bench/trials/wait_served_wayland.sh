@@ -96,6 +96,7 @@ pings_case() {
     fi
 }
 pings_case
+held_check pings
 
 # Cancelar, by keys and clicks: its place in the window, which sits at the
 # output's corner.

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -617,21 +618,21 @@ protected:
     }
 };
 
-// Lets a held-up call end at the event loop's next pass.
+// Lets a held-up call end as the event loop's next pass begins.
 class CallEndedAtTheNextPass : public QObject {
 public:
     explicit CallEndedAtTheNextPass(std::shared_ptr<HeldUpCall> call) : call(std::move(call)) {
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+                &CallEndedAtTheNextPass::end, Qt::SingleShotConnection);
     }
     bool ended = false;
 
-protected:
-    void customEvent(QEvent*) override {
+private:
+    void end() {
         ended = true;
         call->letGo();
     }
 
-private:
     std::shared_ptr<HeldUpCall> call;
 };
 

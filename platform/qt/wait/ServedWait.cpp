@@ -300,17 +300,32 @@ QWidget* widgetOf(const QWindow& window) {
     return nullptr;
 }
 
-// Under Wayland the window system is read through a socket notifier of its
-// own: the program's are held only elsewhere.
-bool readsDisplayThroughNotifier() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+// No socket notifier of the window's thread serves the window system: X11's
+// connection is read by a thread of Qt's own, and so is a Wayland display,
+// whose events are dispatched at every pass of the loop as it wakes (the
+// dispatcher's awake()), not through a notifier.
+QEventLoop::ProcessEventsFlags passFlags(ServedWait::Input input) {
+    QEventLoop::ProcessEventsFlags flags =
+        QEventLoop::X11ExcludeTimers | QEventLoop::ExcludeSocketNotifiers;
+    if (input == ServedWait::Input::Kept) flags |= QEventLoop::ExcludeUserInputEvents;
+    return flags;
 }
 
-QEventLoop::ProcessEventsFlags passFlags(ServedWait::Input input) {
-    QEventLoop::ProcessEventsFlags flags = QEventLoop::X11ExcludeTimers;
-    if (input == ServedWait::Input::Kept) flags |= QEventLoop::ExcludeUserInputEvents;
-    if (!readsDisplayThroughNotifier()) flags |= QEventLoop::ExcludeSocketNotifiers;
-    return flags;
+// Work posted to an object through Qt alone that a copy of its event holds
+// whole: a deletion (a deleteLater, another thread's too), a QFutureWatcher's
+// news, an event of the program's own kind. A queued call (QEvent::MetaCall)
+// has no copy: it is not among them.
+bool isPostedWork(QEvent::Type type) {
+    return type == QEvent::DeferredDelete || type == QEvent::FutureCallOut ||
+           (type >= QEvent::User && type <= QEvent::MaxUser);
+}
+
+// Holds a copy of `event` of `object`, sent to it once the wait is over, in
+// its turn among the calls held.
+void holdPosted(QObject& object, const QEvent& event) {
+    const std::shared_ptr<QEvent> copy(event.clone());
+    heldCalls().push_back(
+        {&object, [&object, copy] { QCoreApplication::sendEvent(&object, copy.get()); }});
 }
 
 }  // namespace
@@ -410,7 +425,13 @@ bool ServedWait::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         return true;
     }
-    if (type == QEvent::SockAct || type == QEvent::SockClose) return !readsDisplayThroughNotifier();
+    // Under the glib dispatcher, which ignores ExcludeSocketNotifiers; the
+    // notifier's socket stays ready, and it fires again after the wait.
+    if (type == QEvent::SockAct || type == QEvent::SockClose) return true;
+    if (isPostedWork(type)) {
+        holdPosted(*watched, *event);
+        return true;
+    }
     if (isUserInput(type)) return holdsInput(watched, event);
     if (isPainted(watched)) return false;
     if (watched->isWindowType()) return holdsWindow(*static_cast<QWindow*>(watched), event);

@@ -33,15 +33,23 @@ namespace platform {
 //   the road is over (no wait and no modal dialog up), unless a dialog the
 //   user answered since settled it (holdClose);
 // - the program's timers, which Qt's loop leaves due, and every socket
-//   notifier (a file watcher's too), which fires again after the wait; but
-//   under Wayland, whose display is read through one;
+//   notifier of the window's thread (a file watcher's, Qt's own), which
+//   fires again once the wait is over: none serves the window system, read
+//   by Qt's own threads under X11 and Wayland;
+// - what is posted to an object, from any thread, that a copy of its event
+//   holds: a deletion (deleteLater), a QFutureWatcher's news, an event of
+//   the program's own kind (postEvent; a QEvent, or a class of its own with
+//   clone()), delivered after the wait in its turn;
 // - the program's queued calls, all made through afterWaits (a worker
-//   thread's through WorkerHandOff): an event filter cannot hold a call
-//   queued through Qt alone without losing it, and scripts/check_layers
-//   refuses them outside platform/qt/.
-// What was held is delivered once the wait is over, in the order it came.
-// The window's thread only, with the application object alive; one at a
-// time.
+//   thread's through WorkerHandOff). A call queued through Qt alone
+//   (QMetaObject::invokeMethod, a queued connection, a worker's signal)
+//   comes as an event that no filter can hold without losing it, and runs
+//   inside the wait: the program makes none outside platform/qt/
+//   (scripts/check_layers refuses them).
+// What was held is delivered once the wait is over, in the order it came,
+// with the calls held: a window's new size, place and state, a paint, a
+// layout, a focus that stayed changed. The window's thread only, with the
+// application object alive; one at a time.
 class ServedWait : public QObject {
 public:
     // Whether a key the allowed part did not get was taken.

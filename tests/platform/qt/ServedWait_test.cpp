@@ -9,9 +9,11 @@
 #include <QEnterEvent>
 #include <QEventLoop>
 #include <QFileSystemWatcher>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPromise>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -252,6 +254,27 @@ protected:
 
 void post(QObject& receiver, QEvent* event) { QCoreApplication::postEvent(&receiver, event); }
 
+// An object of the window's thread that tells the events of the program's
+// own kind posted to it, in order, and its deletion (which Qt itself puts
+// off until the event loop that runs the test is left, or not).
+class PostedTo : public QObject {
+public:
+    PostedTo(Runs& runs, std::vector<std::string>& order) : runs(runs), order(order) {}
+    ~PostedTo() override { runs.ran("deleted"); }
+    PostedTo(const PostedTo&) = delete;
+    PostedTo& operator=(const PostedTo&) = delete;
+
+protected:
+    void customEvent(QEvent*) override {
+        runs.ran("posted");
+        order.push_back("posted");
+    }
+
+private:
+    Runs& runs;
+    std::vector<std::string>& order;
+};
+
 }  // namespace
 
 // Whatever comes while a wait is served, under either event dispatcher
@@ -259,9 +282,11 @@ void post(QObject& receiver, QEvent* event) { QCoreApplication::postEvent(&recei
 // inside it: a second window resized and maximized by the window system,
 // painted, the pointer moved over it, entering and leaving, its field's
 // focus taken by a click on the notice's button, a socket notifier, a file
-// watcher, a call of another thread. Timers, the calls and the close come
-// after the wait, in order, none lost; the window then takes its new size
-// and state, and the field whose focus came back is told nothing.
+// watcher, what another thread posts (a call through afterWaits, an event, a
+// deleteLater, a QFutureWatcher's news). Timers, the calls, what was posted
+// and the close come after the wait, in order, none lost; the window then
+// takes its new size and state, and the field whose focus came back is told
+// nothing.
 TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
     Runs runs;
     ProbedWindow window(runs);
@@ -283,6 +308,15 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
         if (::read(pipe[0], &byte, 1) == 1) runs.ran("notifier");
     });
     std::vector<std::string> order;
+    PostedTo postedTo(runs, order);
+    auto* doomed = new PostedTo(runs, order);
+    QFutureWatcher<int> futureWatcher;
+    QObject::connect(&futureWatcher, &QFutureWatcher<int>::finished, [&] {
+        runs.ran("future");
+        order.push_back("future");
+    });
+    QPromise<int> promise;
+    futureWatcher.setFuture(promise.future());
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&runs] { runs.ran("timer"); });
@@ -301,12 +335,18 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
             runs.ran("worker's call");
             order.push_back("worker's call");
         });
+        QCoreApplication::postEvent(&postedTo, new QEvent(QEvent::User));
+        doomed->deleteLater();
+        promise.start();
+        promise.addResult(1);
+        promise.finish();
     }).join();
     post(*window.windowHandle(), new QCloseEvent);
     window.windowHandle()->resize(340, 220);
     served.serve();
     window.windowHandle()->resize(360, 240);
-    window.windowHandle()->showMaximized();
+    // As the window system maximizes it: through its window, not its widget.
+    window.windowHandle()->setWindowStates(Qt::WindowMaximized);
     window.probe.update();
     // The window system's pointer and click, read at the wait's next pass.
     QMetaObject::invokeMethod(
@@ -337,13 +377,14 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
 
     ASSERT_TRUE(loopedUntil([&] {
         return runs.after["call"] == 1 && runs.after["worker's call"] == 1 &&
-               runs.after["timer"] == 1 && runs.after["notifier"] == 1 &&
-               runs.after["watcher"] >= 1 && runs.after["resize"] >= 1 &&
-               runs.after["paint"] >= 1 && !window.isVisible();
+               runs.after["posted"] == 1 && runs.after["deleted"] == 1 &&
+               runs.after["future"] == 1 && runs.after["timer"] == 1 &&
+               runs.after["notifier"] == 1 && runs.after["watcher"] >= 1 &&
+               runs.after["resize"] >= 1 && runs.after["paint"] >= 1 && !window.isVisible();
     }));
     EXPECT_TRUE(runs.inside.empty()) << "ran inside: " << runs.inside.begin()->first;
     EXPECT_EQ(runs.after["editingFinished"], 0) << "the field's focus came back";
-    EXPECT_EQ(order, (std::vector<std::string>{"call", "worker's call"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"call", "worker's call", "posted", "future"}));
     ::close(pipe[0]);
     ::close(pipe[1]);
 }

@@ -1,5 +1,6 @@
 #include "InputOnceOffered.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <utility>
@@ -16,12 +17,13 @@ bool InputOnceOffered::eventFilter(QObject* watched, QEvent* event) {
     if (offered.isNull() && !hasSent && event->type() == QEvent::Show && button != nullptr &&
         button->text() == "Cancelar") {
         offered = button;
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, this,
+                &InputOnceOffered::sendOffered, Qt::SingleShotConnection);
     }
     return false;
 }
 
-void InputOnceOffered::customEvent(QEvent*) {
+void InputOnceOffered::sendOffered() {
     if (offered.isNull()) return;
     send(*offered);
     hasSent = true;

@@ -6,8 +6,9 @@
 #include <functional>
 
 // Runs `send` once, with the notice's Cancelar, once that button is shown,
-// at the event loop's next pass (the wait's next serve): what it sends comes
-// as the window system's input comes while the wait lasts.
+// as the event loop's next pass begins (the wait's next serve, which holds
+// what is posted): what it sends comes as the window system's input comes
+// while the wait lasts.
 class InputOnceOffered : public QObject {
 public:
     explicit InputOnceOffered(std::function<void(QPushButton& cancel)> send);
@@ -20,9 +21,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void customEvent(QEvent* event) override;
 
 private:
+    void sendOffered();
+
     std::function<void(QPushButton&)> send;
     QPointer<QPushButton> offered;
     bool hasSent = false;
