@@ -29,6 +29,7 @@
 #include "platform/Log.h"
 #include "platform/PathNames.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/SlicedWait.h"
 #include "platform/door/ThreadAnswers.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/PathNames.h"
+#include "platform/door/SlicedWait.h"
 #include "platform/door/WriteChecks.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DamagedFileAside.h"
