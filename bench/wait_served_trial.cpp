@@ -168,157 +168,157 @@ public:
     }
     int depth = 0;
     bool cancelled = false;
-    // The second window, which tells its handlers' runs.
-    class Probe : public QWidget {
-    public:
-        Probe() {
-            setWindowTitle(QStringLiteral("Segunda"));
-            setMouseTracking(true);
-        }
+};
 
-    protected:
-        void paintEvent(QPaintEvent*) override { ran("paint"); }
-        void resizeEvent(QResizeEvent*) override { ran("resize"); }
-        void mouseMoveEvent(QMouseEvent*) override { ran("pointer"); }
-        void enterEvent(QEnterEvent*) override { ran("enter"); }
-        void leaveEvent(QEvent*) override { ran("leave"); }
-    };
+// The second window, which tells its handlers' runs.
+class Probe : public QWidget {
+public:
+    Probe() {
+        setWindowTitle(QStringLiteral("Segunda"));
+        setMouseTracking(true);
+    }
 
-    // What another thread posts to the window's thread, told as it runs.
-    class Posted : public QObject {
-    public:
-        explicit Posted(std::string name) : name(std::move(name)) {}
-        ~Posted() override { ran(name + " deleted"); }
-        Posted(const Posted&) = delete;
-        Posted& operator=(const Posted&) = delete;
+protected:
+    void paintEvent(QPaintEvent*) override { ran("paint"); }
+    void resizeEvent(QResizeEvent*) override { ran("resize"); }
+    void mouseMoveEvent(QMouseEvent*) override { ran("pointer"); }
+    void enterEvent(QEnterEvent*) override { ran("enter"); }
+    void leaveEvent(QEvent*) override { ran("leave"); }
+};
 
-    protected:
-        void customEvent(QEvent*) override { ran(name + " event"); }
+// What another thread posts to the window's thread, told as it runs.
+class Posted : public QObject {
+public:
+    explicit Posted(std::string name) : name(std::move(name)) {}
+    ~Posted() override { ran(name + " deleted"); }
+    Posted(const Posted&) = delete;
+    Posted& operator=(const Posted&) = delete;
 
-    private:
-        std::string name;
-    };
+protected:
+    void customEvent(QEvent*) override { ran(name + " event"); }
 
-    // The worker's part: what it makes come during the wait, a second in.
-    struct WorkerProbe {
-        explicit WorkerProbe(const std::filesystem::path& folder)
-            : watchedFile(folder / "watched"), posted("posted"), doomed(new Posted("a worker's")) {
-            std::ofstream(watchedFile) << "first";
-            watcher.addPath(QString::fromStdString(watchedFile.string()));
-            QObject::connect(&watcher, &QFileSystemWatcher::fileChanged,
-                             [] { ran("file watcher"); });
-            if (::pipe(pipe.data()) != 0) std::perror("pipe");
-            notifier = std::make_unique<QSocketNotifier>(pipe[0], QSocketNotifier::Read);
-            QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
-                char byte = 0;
-                if (::read(pipe[0], &byte, 1) == 1) ran("socket notifier");
-            });
-            QObject::connect(&future, &QFutureWatcher<int>::finished,
-                             [] { ran("QFutureWatcher"); });
-            future.setFuture(promise.future());
-            QObject::connect(&signaller, &QObject::objectNameChanged, &posted,
-                             [] { ran("worker's signal"); });
-        }
-        ~WorkerProbe() {
-            handOff.close();
-            if (worker.joinable()) worker.join();
-            ::close(pipe[0]);
-            ::close(pipe[1]);
-        }
-        WorkerProbe(const WorkerProbe&) = delete;
-        WorkerProbe& operator=(const WorkerProbe&) = delete;
+private:
+    std::string name;
+};
 
-        void start(QObject& context) {
-            QTimer::singleShot(std::chrono::milliseconds(500), &context, [] { ran("timer"); });
-            worker = std::thread([this, &context, door = handOff.door()] {
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-                platform::ServedWait::afterWaits(context, [] { ran("afterWaits"); });
-                if (::write(pipe[1], "x", 1) != 1) std::perror("write");
-                std::ofstream(watchedFile) << "second";
-                QCoreApplication::postEvent(&posted, new QEvent(QEvent::User));
-                doomed->deleteLater();
-                promise.start();
-                promise.finish();
-                signaller.setObjectName(QStringLiteral("changed"));
-                door.call([] { ran("hand-off"); });
-            });
-        }
+// The worker's part: what it makes come during the wait, a second in.
+struct WorkerProbe {
+    explicit WorkerProbe(const std::filesystem::path& folder)
+        : watchedFile(folder / "watched"), posted("posted"), doomed(new Posted("a worker's")) {
+        std::ofstream(watchedFile) << "first";
+        watcher.addPath(QString::fromStdString(watchedFile.string()));
+        QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, [] { ran("file watcher"); });
+        if (::pipe(pipe.data()) != 0) std::perror("pipe");
+        notifier = std::make_unique<QSocketNotifier>(pipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
+            char byte = 0;
+            if (::read(pipe[0], &byte, 1) == 1) ran("socket notifier");
+        });
+        QObject::connect(&future, &QFutureWatcher<int>::finished, [] { ran("QFutureWatcher"); });
+        future.setFuture(promise.future());
+        QObject::connect(&signaller, &QObject::objectNameChanged, &posted,
+                         [] { ran("worker's signal"); });
+    }
+    ~WorkerProbe() {
+        handOff.close();
+        if (worker.joinable()) worker.join();
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+    }
+    WorkerProbe(const WorkerProbe&) = delete;
+    WorkerProbe& operator=(const WorkerProbe&) = delete;
 
-        std::filesystem::path watchedFile;
-        QFileSystemWatcher watcher;
-        std::array<int, 2> pipe{-1, -1};
-        std::unique_ptr<QSocketNotifier> notifier;
-        Posted posted;
-        Posted* doomed;
-        QPromise<int> promise;
-        QFutureWatcher<int> future;
-        // Its signal, emitted on the worker, reaches `posted` as a queued call.
-        QObject signaller;
-        platform::WorkerHandOff handOff;
-        std::thread worker;
-    };
-
-    // Tells where Cancelar is once it is shown, when the first key or click
-    // comes to a window, and when Cancelar is clicked.
-    class CancelarWatch : public QObject {
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            auto* button = qobject_cast<QPushButton*>(watched);
-            if (event->type() == QEvent::Show && button != nullptr) {
-                const QPoint centre = button->mapToGlobal(button->rect().center());
-                const QPoint inWindow = button->mapTo(button->window(), button->rect().center());
-                say("cancelar " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) +
-                    " " + std::to_string(inWindow.x()) + " " + std::to_string(inWindow.y()));
-                connect(button, &QPushButton::clicked, [] { say("clicked"); });
-            }
-            const bool input =
-                event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress;
-            if (input && watched->isWindowType() && !inputSeen) {
-                inputSeen = true;
-                say("input");
-            }
-            return false;
-        }
-
-    private:
-        bool inputSeen = false;
-    };
-
-    // The strip asked for a stretch it never read, an hour in.
-    void readStrip(Strip& strip, DoorSignal& signal) {
-        began = Clock::now();
-        say("waiting");
-        signal.hangs = true;
-        strip.setStartTime(3600);
-        if (strip.notice().empty())
-            say("answered");
-        else
-            say(strip.cancelled ? "cancelled" : "refused");
-        // The size its picture is drawn at now.
-        QTimer::singleShot(std::chrono::seconds(1), &strip, [&strip] {
-            say("settled " + std::to_string(std::max(strip.width(), 40)) + " " +
-                std::to_string(std::max(strip.height(), 40) - 20));
+    void start(QObject& context) {
+        QTimer::singleShot(std::chrono::milliseconds(500), &context, [] { ran("timer"); });
+        worker = std::thread([this, &context, door = handOff.door()] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            platform::ServedWait::afterWaits(context, [] { ran("afterWaits"); });
+            if (::write(pipe[1], "x", 1) != 1) std::perror("write");
+            std::ofstream(watchedFile) << "second";
+            QCoreApplication::postEvent(&posted, new QEvent(QEvent::User));
+            doomed->deleteLater();
+            promise.start();
+            promise.finish();
+            signaller.setObjectName(QStringLiteral("changed"));
+            door.call([] { ran("hand-off"); });
         });
     }
 
-    // A call on the folder left unanswered for `hang`, the worker's probe
-    // started as it begins.
-    void waitOnCall(const std::filesystem::path& folder, std::chrono::seconds hang,
-                    WorkerProbe& workerProbe, QObject& window) {
-        began = Clock::now();
-        say("waiting");
-        ranAfter.clear();
-        workerProbe.start(window);
-        try {
-            platform::heldCalls::make(folder / "STUDIES", [hang] {
-                std::this_thread::sleep_for(hang);
-                return 0;
-            });
-            say("answered");
-        } catch (const platform::EFolderUnreachable& refused) {
-            say(refused.cancelled() ? "cancelled" : "refused");
+    std::filesystem::path watchedFile;
+    QFileSystemWatcher watcher;
+    std::array<int, 2> pipe{-1, -1};
+    std::unique_ptr<QSocketNotifier> notifier;
+    Posted posted;
+    Posted* doomed;
+    QPromise<int> promise;
+    QFutureWatcher<int> future;
+    // Its signal, emitted on the worker, reaches `posted` as a queued call.
+    QObject signaller;
+    platform::WorkerHandOff handOff;
+    std::thread worker;
+};
+
+// Tells where Cancelar is once it is shown, when the first key or click
+// comes to a window, and when Cancelar is clicked.
+class CancelarWatch : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (event->type() == QEvent::Show && button != nullptr) {
+            const QPoint centre = button->mapToGlobal(button->rect().center());
+            const QPoint inWindow = button->mapTo(button->window(), button->rect().center());
+            say("cancelar " + std::to_string(centre.x()) + " " + std::to_string(centre.y()) + " " +
+                std::to_string(inWindow.x()) + " " + std::to_string(inWindow.y()));
+            connect(button, &QPushButton::clicked, [] { say("clicked"); });
         }
+        const bool input =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress;
+        if (input && watched->isWindowType() && !inputSeen) {
+            inputSeen = true;
+            say("input");
+        }
+        return false;
     }
+
+private:
+    bool inputSeen = false;
+};
+
+// The strip asked for a stretch it never read, an hour in.
+void readStrip(Strip& strip, DoorSignal& signal) {
+    began = Clock::now();
+    say("waiting");
+    signal.hangs = true;
+    strip.setStartTime(3600);
+    if (strip.notice().empty())
+        say("answered");
+    else
+        say(strip.cancelled ? "cancelled" : "refused");
+    // The size its picture is drawn at now.
+    QTimer::singleShot(std::chrono::seconds(1), &strip, [&strip] {
+        say("settled " + std::to_string(std::max(strip.width(), 40)) + " " +
+            std::to_string(std::max(strip.height(), 40) - 20));
+    });
+}
+
+// A call on the folder left unanswered for `hang`, the worker's probe
+// started as it begins.
+void waitOnCall(const std::filesystem::path& folder, std::chrono::seconds hang,
+                WorkerProbe& workerProbe, QObject& window) {
+    began = Clock::now();
+    say("waiting");
+    ranAfter.clear();
+    workerProbe.start(window);
+    try {
+        platform::heldCalls::make(folder / "STUDIES", [hang] {
+            std::this_thread::sleep_for(hang);
+            return 0;
+        });
+        say("answered");
+    } catch (const platform::EFolderUnreachable& refused) {
+        say(refused.cancelled() ? "cancelled" : "refused");
+    }
+}
 
 }  // namespace
 
