@@ -31,24 +31,13 @@ esac
 trial_folders
 say() { echo "$*" | tee -a "$out/log"; }
 
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-xvfb=$! wm="" program=""
+program=""
 cleanup() {
     [ -n "$program" ] && kill -KILL "$program" 2>/dev/null
     [ "$where" = share ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-    kill $wm $xvfb 2>/dev/null
 }
-trap cleanup EXIT
-sleep 1
-metacity --replace >"$dir/metacity.log" 2>&1 &
-wm=$!
-sleep 1
-if [ ! -e "$dir/base/00000001.ecg" ]; then
-    rm -rf "$dir/base"
-    "$bin/bench/process_recording" --make-synthetic 0.5 2 "$dir/half.raw" 2>/dev/null
-    RERIDAVO_DATA_DIR=$dir/base RERIDAVO_CONFIG_DIR=$dir/cfg0 \
-        "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Prueba Uno 20261214080000 >>"$out/log" 2>&1
-fi
+start_x_with_wm "$dir" 1280x900 cleanup
+demo_study_once half.raw 0.5 "$out/log" Prueba Uno
 if [ "$where" = share ]; then
     [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
     SFTP_DELAY_MS=${DELAY_MS:-400} "$here/sshfs_pair.sh" up "$dir" "${PORT:-2441}" >/dev/null ||
@@ -58,16 +47,8 @@ if [ "$where" = share ]; then
 else
     database=$dir/db served=$dir/db
 fi
-export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$database
-export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
-export XDG_RUNTIME_DIR=$dir/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+program_env "$database"
 
-# WINDOW's client area ("X Y WIDTH HEIGHT"), as the X server has it.
-placed() { # WINDOW
-    LC_ALL=C xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /^ *Width/ {w = $NF} /^ *Height/ {h = $NF} END {print x, y, w, h}'
-}
 # The main window, once on the screen within SECONDS: a window of the
 # program's name wider than the start's own window (560 pixels), which
 # bears the same name.

@@ -116,6 +116,45 @@ display_up() { # DIR
     for _ in $(seq 1 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 }
 
+# Starts Xvfb on DISPLAY with a screen of SIZE (WIDTHxHEIGHT) and metacity
+# on it, their logs in DIR; sets $xvfb and $wm and the exit trap that kills
+# them (wm_trap, with CLEANUP).
+start_x_with_wm() { # DIR SIZE [CLEANUP]
+    Xvfb "$DISPLAY" -screen 0 "$2x24" -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    xvfb=$! wm=""
+    wm_trap "${3:-}"
+    sleep 1
+    metacity --replace >"$1/metacity.log" 2>&1 &
+    wm=$!
+    sleep 1
+}
+# The exit trap: the shell command CLEANUP, then metacity and Xvfb killed.
+# Set again by a trial whose later steps need more undone at the exit.
+wm_trap() { # [CLEANUP]
+    # shellcheck disable=SC2016 # expanded at the exit
+    trap "${1:+$1; }"'kill $wm $xvfb 2>/dev/null' EXIT
+}
+
+# The program's environment: its settings in $dir/cfg, its database in DATA,
+# its catalogues from $bin and its language (LANG_OF_TRIAL, es_AR.UTF-8).
+program_env() { # DATA
+    export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$1
+    export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
+    export XDG_RUNTIME_DIR=$dir/run
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+# A database of one study, made once and kept in $dir/base for every run to
+# copy: a synthetic recording of HOURS ($dir/RAW), study 1 of the patient
+# NAME SURNAME; the tools' messages appended to LOG.
+demo_study_once() { # RAW HOURS LOG NAME SURNAME
+    [ -e "$dir/base/00000001.ecg" ] && return 0
+    rm -rf "$dir/base"
+    "$bin/bench/process_recording" --make-synthetic "$2" 2 "$dir/$1" >>"$3" 2>&1
+    RERIDAVO_DATA_DIR=$dir/base RERIDAVO_CONFIG_DIR=$dir/cfg0 \
+        "$bin/tools/make-demo-study" "$dir/$1" 2 250 "$4" "$5" 20261214080000 >>"$3" 2>&1
+}
+
 # Every visible window whose id is not in `seen` (ids, space-separated) is
 # added to it, counted in `boxes` (the time of the first in `first_box`),
 # shot as PREFIX-N.png, written in LOG with the seconds since SINCE, and
@@ -246,6 +285,15 @@ next_start() { # DIR [VIEW...]
     RERIDAVO_UNATTENDED=1 "$bin/app/reridavo-zuvoru" --screenshots "$1" main study "${@:2}" >"$1.out" 2>&1
 }
 
+# A fresh sshfs pair in $dir (one left from an earlier run taken down first),
+# its sshd on PORT, and the program on it (program_on_pair); without it the
+# trial ends, "NAME: FAIL no sshfs pair".
+pair_up() { # PORT NAME
+    [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
+    "$here/sshfs_pair.sh" up "$dir" "$1" >/dev/null || { echo "$2: FAIL no sshfs pair"; exit 1; }
+    program_on_pair
+}
+
 # After "sshfs_pair.sh up DIR": the pair's names (pair.env), the program's
 # settings in DIR/cfg, its database on mount m1, its catalogues from BIN and
 # its language, and a cleanup at the exit that lets m1 answer again, kills
@@ -254,10 +302,7 @@ program_on_pair() {
     . "$dir/pair.env"
     program=""
     trap program_on_pair_cleanup EXIT
-    export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$M1
-    export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
-    export XDG_RUNTIME_DIR=$dir/run
-    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    program_env "$M1"
 }
 program_on_pair_cleanup() {
     kill -CONT "$SSHD_M1" "$SFTP_M1" 2>/dev/null

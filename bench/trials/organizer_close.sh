@@ -22,29 +22,11 @@ bin=${BIN:-$here/../../build}
 trial_folders
 say() { echo "$*" | tee -a "$out/log"; }
 
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-xvfb=$! wm="" program=""
-trap 'kill $wm $xvfb 2>/dev/null; [ -n "$program" ] && kill -KILL "$program" 2>/dev/null' EXIT
-sleep 1
-metacity --replace >"$dir/metacity.log" 2>&1 &
-wm=$!
-sleep 1
-export RERIDAVO_CONFIG_DIR=$dir/cfg RERIDAVO_DATA_DIR=$dir/db
-export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
-export XDG_RUNTIME_DIR=$dir/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-if [ ! -e "$dir/base/00000001.ecg" ]; then
-    rm -rf "$dir/base"
-    "$bin/bench/process_recording" --make-synthetic 0.5 2 "$dir/half.raw" 2>/dev/null
-    RERIDAVO_DATA_DIR=$dir/base RERIDAVO_CONFIG_DIR=$dir/cfg0 \
-        "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Prueba Uno 20261214080000 >>"$out/log" 2>&1
-fi
-# WINDOW's absolute place and size ("X Y WIDTH HEIGHT"), as the X server
-# has it (xdotool's counts the window manager's frame twice).
-placed() { # WINDOW
-    LC_ALL=C xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /^ *Width/ {w = $NF} /^ *Height/ {h = $NF} END {print x, y, w, h}'
-}
+program=""
+# shellcheck disable=SC2016 # expanded at the exit
+start_x_with_wm "$dir" 1280x900 '[ -n "$program" ] && kill -KILL "$program" 2>/dev/null'
+program_env "$dir/db"
+demo_study_once half.raw 0.5 "$out/log" Prueba Uno
 visible() { xdotool search --onlyvisible --name "." 2>/dev/null | grep -qx "$1"; }
 
 passed=0

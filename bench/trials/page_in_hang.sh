@@ -31,16 +31,8 @@ fail=""
 failed() { fail="$fail; $*"; echo "  FAIL: $*"; }
 
 display_up "$dir"
-[ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-"$here/sshfs_pair.sh" up "$dir" "${PORT:-2390}" >/dev/null ||
-    { echo "page in a hang: FAIL no sshfs pair"; exit 1; }
-program_on_pair
-if [ ! -e "$dir/base/00000001.ecg" ]; then
-    rm -rf "$dir/base"
-    "$bin/bench/process_recording" --make-synthetic 2 2 "$dir/long.raw" >/dev/null 2>&1
-    RERIDAVO_DATA_DIR=$dir/base RERIDAVO_CONFIG_DIR=$dir/cfg0 \
-        "$bin/tools/make-demo-study" "$dir/long.raw" 2 250 Prueba Largo 20261214080000 >/dev/null 2>&1
-fi
+pair_up "${PORT:-2390}" "page in a hang"
+demo_study_once long.raw 2 /dev/null Prueba Largo
 rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/* && cp -a "$dir/base"/. "$REAL"/
 "$bin/app/reridavo-zuvoru" >"$out/program.out" 2>&1 &
 program=$!

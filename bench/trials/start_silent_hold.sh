@@ -39,16 +39,8 @@ display_up "$dir"
 hold_fault_up "$dir" "${PORT:-2370}" || { echo "start silent hold: FAIL no sshfs pair"; exit 1; }
 program=""
 trap '[ -n "$program" ] && kill -KILL "$program" 2>/dev/null; hold_fault_down "$dir"' EXIT
-export RERIDAVO_DATA_DIR=$M1 RERIDAVO_CONFIG_DIR=$dir/cfg
-export RERIDAVO_LOCALE_DIR=$bin/locale LANG=${LANG_OF_TRIAL:-es_AR.UTF-8}
-export XDG_RUNTIME_DIR=$dir/run
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-if [ ! -e "$dir/base/00000001.ecg" ]; then
-    rm -rf "$dir/base"
-    "$bin/bench/process_recording" --make-synthetic 0.5 2 "$dir/half.raw" 2>/dev/null
-    RERIDAVO_DATA_DIR=$dir/base RERIDAVO_CONFIG_DIR=$dir/cfg0 \
-        "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Prueba Uno 20261214080000 >>"$out/log" 2>&1
-fi
+program_env "$M1"
+demo_study_once half.raw 0.5 "$out/log" Prueba Uno
 unreadable=$(caption "El archivo")  # the question's first words
 holds() { (cd "$REAL" && ls -a | grep '^HOLD' | paste -sd' '); }
 

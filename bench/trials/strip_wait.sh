@@ -20,15 +20,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-xvfb=$!
-sleep 1
-metacity --replace >"$dir/metacity.log" 2>&1 &
-wm=$!
-trap 'kill $wm $xvfb 2>/dev/null' EXIT
-sleep 1
-failures=0
 . "$here/wait_cases.sh"
+start_x_with_wm "$dir" 1280x1024
+failures=0
 
 late=6
 # Starts the trial's window; sets $program, $log and $win.
@@ -47,7 +41,7 @@ start() { # NAME
 # Another program's window, to take the focus from the strip's.
 xmessage -name other -geometry 200x80+900+700 "other" &
 other=$!
-trap 'kill $other $wm $xvfb 2>/dev/null' EXIT
+wm_trap "kill $other 2>/dev/null"
 other_win=$(window '^other$' 10)
 
 for run in $(seq 1 "${RUNS:-10}"); do

@@ -30,23 +30,10 @@ failures=0
 say() { echo "$*" | tee -a "$out/log"; }
 failed() { failures=$((failures + 1)); say "  FAIL: $*"; }
 
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-xvfb=$! wm=""
-trap 'kill $wm $xvfb 2>/dev/null' EXIT
-sleep 1
-metacity --replace >"$dir/metacity.log" 2>&1 &
-wm=$!
-sleep 1
-[ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-"$here/sshfs_pair.sh" up "$dir" "${PORT:-2393}" >/dev/null || { echo "strip_wait_program: FAIL no sshfs pair"; exit 1; }
-program_on_pair
-trap 'program_on_pair_cleanup; kill $wm $xvfb 2>/dev/null' EXIT
-if [ ! -e "$dir/base/00000001.ecg" ]; then
-    rm -rf "$dir/base"
-    "$bin/bench/process_recording" --make-synthetic 2 2 "$dir/long.raw" >/dev/null 2>&1
-    RERIDAVO_DATA_DIR=$dir/base RERIDAVO_CONFIG_DIR=$dir/cfg0 \
-        "$bin/tools/make-demo-study" "$dir/long.raw" 2 250 Prueba Largo 20261214080000 >/dev/null 2>&1
-fi
+start_x_with_wm "$dir" 1280x900
+pair_up "${PORT:-2393}" strip_wait_program
+wm_trap program_on_pair_cleanup
+demo_study_once long.raw 2 /dev/null Prueba Largo
 rm -rf "$RERIDAVO_CONFIG_DIR" "${REAL:?}"/* && cp -a "$dir/base"/. "$REAL"/
 "$bin/app/reridavo-zuvoru" >"$out/program.out" 2>&1 &
 program=$!

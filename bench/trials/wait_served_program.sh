@@ -43,17 +43,9 @@ log() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/log"; }
 say() { echo "$*" | tee -a "$out/log"; }
 fail() { failures=$((failures + 1)); }
 
-Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-xvfb=$! wm=""
-trap 'kill $wm $xvfb 2>/dev/null' EXIT
-sleep 1
-metacity --replace >"$dir/metacity.log" 2>&1 &
-wm=$!
-sleep 1
-[ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-"$here/sshfs_pair.sh" up "$dir" "${PORT:-2351}" >/dev/null || { echo "wait_served_program: FAIL no sshfs pair"; exit 1; }
-program_on_pair
-trap 'program_on_pair_cleanup; kill $wm $xvfb 2>/dev/null' EXIT
+start_x_with_wm "$dir" 1280x900
+pair_up "${PORT:-2351}" wait_served_program
+wm_trap program_on_pair_cleanup
 if [ ! -e "$dir/base/00000001.ecg" ]; then
     rm -rf "$dir/base" "${REAL:?}"/*
     "$bin/bench/process_recording" --make-synthetic 0.5 2 "$dir/half.raw" 2>/dev/null

@@ -61,12 +61,7 @@ trap 'program_on_pair_cleanup; kill $wm 2>/dev/null' EXIT
 database=$M1 filled=$REAL
 [ "$kind" = disk ] && database=$DISK/db filled=$DISK/db
 export RERIDAVO_DATA_DIR=$database
-if [ ! -e "$dir/base/00000001.ecg" ]; then
-    rm -rf "$dir/base"
-    "$bin/bench/process_recording" --make-synthetic 2 2 "$dir/long.raw" >/dev/null 2>&1
-    RERIDAVO_DATA_DIR=$dir/base RERIDAVO_CONFIG_DIR=$dir/cfg0 \
-        "$bin/tools/make-demo-study" "$dir/long.raw" 2 250 Prueba Largo 20261214080000 >/dev/null 2>&1
-fi
+demo_study_once long.raw 2 /dev/null Prueba Largo
 
 # The folder stops answering, what the kernel cached of it dropped first.
 # For a start, the program's own files are read again first: a start after
