@@ -1,11 +1,14 @@
 # Helpers of the trials that drive the program under Xvfb with xdotool
 # (sourced). Needs DISPLAY set to the Xvfb display.
 
-# The trial's folders: DIR ($dir) made and made absolute, and a fresh
-# DIR/out ($out) for its shots and log.
-trial_folders() {
+# The trial's folder, DIR ($dir), made and made absolute; trial_folders
+# adds a fresh DIR/out ($out) for its shots and log.
+trial_dir() {
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
+}
+trial_folders() {
+    trial_dir
     out=$dir/out
     rm -rf "$out" && mkdir -p "$out"
 }

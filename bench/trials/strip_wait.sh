@@ -18,25 +18,13 @@ dir=$1
 export DISPLAY=${2:-:94}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
-mkdir -p "$dir"
-dir=$(cd "$dir" && pwd)
 . "$here/wait_cases.sh"
+trial_dir
 start_x_with_wm "$dir" 1280x1024
-failures=0
 
 late=6
 # Starts the trial's window; sets $program, $log and $win.
-start() { # NAME
-    log=$dir/$1.log
-    QT_QPA_PLATFORM=xcb "$bin/bench/wait_served_trial" "$dir/folder-$1" "$late" strip >"$log" 2>&1 &
-    program=$!
-    win=""
-    for _ in $(seq 1 100); do
-        win=$(xdotool search --onlyvisible --name '^Reridavo Zuvoru$' 2>/dev/null | head -1)
-        [ -n "$win" ] && break
-        sleep 0.1
-    done
-}
+start() { start_on_x "$1" "$late" strip; }
 
 # Another program's window, to take the focus from the strip's.
 xmessage -name other -geometry 200x80+900+700 "other" &

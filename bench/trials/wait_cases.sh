@@ -7,6 +7,23 @@
 # Counts the failed cases in $failures.
 
 . "$(dirname "${BASH_SOURCE[0]}")/gui.sh"
+failures=0
+
+# Starts the tool under the X server with the ARGs after its folder
+# ($dir/folder-NAME), its log $dir/NAME.log; sets $program, $log and $win
+# (its window, once shown within 10 s).
+start_on_x() { # NAME ARG...
+    log=$dir/$1.log
+    QT_QPA_PLATFORM=xcb "$bin/bench/wait_served_trial" "$dir/folder-$1" "${@:2}" >"$log" 2>&1 &
+    program=$!
+    win=""
+    for _ in $(seq 1 100); do
+        win=$(xdotool search --onlyvisible --name '^Reridavo Zuvoru$' 2>/dev/null | head -1)
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+}
+
 # The seconds from A to B (now), two decimals.
 after() { awk -v a="$1" -v b="${2:-$(now)}" 'BEGIN {printf "%.2f", b - a}'; }
 # Waits for a line matching PATTERN in the log, up to SECONDS; prints it.

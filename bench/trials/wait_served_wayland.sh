@@ -47,7 +47,6 @@ done
 sleep 2
 eval "$(xdotool getwindowgeometry --shell "$output" | grep -E '^(X|Y)=')"
 ox=$X oy=$Y
-failures=0
 . "$here/wait_cases.sh"
 
 start() { # NAME
