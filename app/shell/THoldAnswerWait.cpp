@@ -8,6 +8,7 @@
 
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
+#include "platform/door/PaintUnderWay.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/refusals/FolderLossText.h"
 
@@ -31,6 +32,9 @@ THoldAnswerWait::THoldAnswerWait(bool unattended, std::function<void()> sliced,
 void THoldAnswerWait::onWindowsThread(const std::function<void()>& call) {
     if (QThread::currentThread() != QCoreApplication::instance()->thread() || inWatcher) return;
     const QScopedValueRollback nested(inWatcher, true);
+    // What a handler run here would ask of a folder is refused at once, as
+    // in a paint: its wait could be neither told nor cancelled.
+    const platform::heldCalls::PaintUnderWay untold;
     call();
 }
 

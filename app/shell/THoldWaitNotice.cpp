@@ -262,6 +262,12 @@ void THoldWaitNotice::end() {
     delete inside;
     shown = false;
     window.reset();
-    if (focused && !focusBefore.isNull()) focusBefore->setFocus(Qt::OtherFocusReason);
+    // Given back once the wait is over, not inside its end: a part that is
+    // drawn again as it gets the focus (the strip, whose data a save made
+    // stale) reads in a wait of its own, told and offering Cancelar.
+    if (focused && !focusBefore.isNull()) {
+        QWidget* back = focusBefore.data();
+        platform::ServedWait::afterWaits(*back, [back] { back->setFocus(Qt::OtherFocusReason); });
+    }
     focusBefore.clear();
 }

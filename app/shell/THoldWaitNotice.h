@@ -77,7 +77,8 @@ public:
     void offerCancel(std::function<void()> cancel) { cancelled = std::move(cancel); }
     // The wait is over: what the user did until now is dropped, the window
     // goes (before any question or message), and the focus goes back where
-    // Cancelar took it from. The wait cursor stays until the road is over.
+    // Cancelar took it from, after the wait (ServedWait::afterWaits). The
+    // wait cursor stays until the road is over.
     void end();
 
 private:

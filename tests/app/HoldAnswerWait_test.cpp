@@ -726,6 +726,102 @@ TEST(HoldAnswerWait, CancelarIsTakenByKeysAndClicksThroughQtsInputPathAndNothing
     platform::heldFolders::remove(folder);
 }
 
+// A window whose field, once armed, reads the folder as it gets the focus
+// back (the strip, drawn again from data a save made stale): first the
+// save's call abandoned by Cancelar is let return, then the read is held
+// up until its own wait's notice has been painted twice. A read whose wait
+// is not told (made inside the end of the save's) is held up to the bound
+// and refused, or refused at once.
+class WindowReadingAsFocused : public QWidget {
+public:
+    WindowReadingAsFocused(std::filesystem::path folder, std::shared_ptr<HeldUpCall> save)
+        : field(this), folder(std::move(folder)), save(std::move(save)) {
+        field.setFocus();
+        field.installEventFilter(&reading);
+    }
+    QLineEdit field;
+    bool armed = false;
+    int reads = 0;
+    int readsTold = 0;
+
+private:
+    class Reading : public QObject {
+    public:
+        explicit Reading(WindowReadingAsFocused& window) : window(window) {}
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::FocusIn && window.armed) window.read();
+            return false;
+        }
+
+    private:
+        WindowReadingAsFocused& window;
+    };
+    void read() {
+        armed = false;
+        ++reads;
+        save->letGo();
+        if (!abandonedCallsReturned()) return;
+        const auto call = std::make_shared<HeldUpCall>();
+        const NoticeSeenTwice told(platform::folderLossText::notAnswering(folder), call);
+        try {
+            makeHeldUp(folder, call);
+            readsTold += told.paints >= 2 ? 1 : 0;
+        } catch (const platform::EFolderUnreachable&) {
+            call->letGo();
+        }
+    }
+    std::filesystem::path folder;
+    std::shared_ptr<HeldUpCall> save;
+    Reading reading{*this};
+};
+
+// A save the folder holds up, given up with Cancelar by a click or by Tab
+// then Space (which take the focus from the study's field): the focus goes
+// back to the field after the wait, not inside its end, so that a read it
+// sets off (the strip drawn again) is a wait of its own, told and served,
+// never one inside the ended wait where nothing is served.
+TEST(HoldAnswerWait, AReadSetOffByTheFocusGivenBackAfterCancelarIsAWaitOfItsOwn) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
+    const std::vector<std::pair<std::string, std::function<void(QWidget&, QPushButton&)>>> ways = {
+        {"a click",
+         [](QWidget& window, QPushButton& cancel) {
+             QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               cancel.mapTo(&window, cancel.rect().center()));
+         }},
+        {"Tab, Space", [](QWidget& window, QPushButton&) {
+             QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+             QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+         }}};
+    for (const auto& [name, cancelling] : ways) {
+        SCOPED_TRACE(name);
+        const auto save = std::make_shared<HeldUpCall>();
+        WindowReadingAsFocused window(folder, save);
+        ASSERT_TRUE(shownOnScreen(window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        InputOnceOffered input([&window, &cancelling = cancelling](QPushButton& cancel) {
+            window.armed = true;
+            cancelling(window, cancel);
+        });
+        {
+            const THoldAnswerWait answerWait(false, {}, kOfferCancelAtOnce);
+            {
+                const platform::heldFolders::WriteOperation saving;
+                expectCancelledByTheUser(folder, save);
+            }
+            ASSERT_TRUE(loopedUntil([&window] { return window.reads == 1; }));
+            EXPECT_EQ(window.readsTold, 1) << "a read whose wait was not told";
+            EXPECT_TRUE(window.field.hasFocus());
+        }
+        save->letGo();
+        ASSERT_TRUE(abandonedCallsReturned());
+    }
+    platform::heldFolders::remove(folder);
+}
+
 // A hold whose looks never answer (a network folder that stopped): a
 // write's wait for it runs, a slice at a time, to its bound or to the
 // user's Cancelar.
