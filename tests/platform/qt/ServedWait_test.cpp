@@ -21,7 +21,6 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <array>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -364,12 +363,10 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
     timer.start(0);
     ASSERT_EQ(::write(pipe[1], "x", 1), 1);
     std::ofstream(watchedFile) << "second";
-    // Served until the window system has told the window its new size.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int pass = 0; pass < 5 || window.windowHandle()->size() == sizeBefore; ++pass) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never resized";
+    // Served until the window system has told the window its new size (a
+    // window system that never does is caught by the test's own timeout).
+    for (int pass = 0; pass < 5 || window.windowHandle()->size() == sizeBefore; ++pass)
         served.serve();
-    }
     EXPECT_EQ(window.size(), sizeBefore) << "resized inside the wait";
     EXPECT_TRUE(window.cancel.hasFocus()) << "the click reached the notice";
     window.field.setFocus();  // given back, as a notice's end does
