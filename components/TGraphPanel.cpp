@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "platform/door/PaintUnderWay.h"
+#include "platform/door/WaitsRefused.h"
 #include "platform/qtcore/QtText.h"
 
 class TGraphPanel::PaintBox : public QWidget {
@@ -14,7 +14,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const platform::heldCalls::PaintUnderWay painting;
+        const platform::heldCalls::WaitsRefused painting;
         QPainter painter(this);
         painter.drawImage(0, 0, panel->bitmap);
     }
@@ -90,7 +90,7 @@ void TGraphPanel::updateGraphic() {
 }
 
 void TGraphPanel::paintEvent(QPaintEvent* event) {
-    const platform::heldCalls::PaintUnderWay painting;
+    const platform::heldCalls::WaitsRefused painting;
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.drawText(QPoint(5, 2 + painter.fontMetrics().ascent()), qtText::toQString(title));

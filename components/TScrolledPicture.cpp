@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/door/HeldFolders.h"
-#include "platform/door/PaintUnderWay.h"
+#include "platform/door/WaitsRefused.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/refusals/FolderLossText.h"
@@ -94,7 +94,7 @@ void TScrolledPicture::drawNotice() {
 
 // The picture drawn last, whole; its data were read before.
 void TScrolledPicture::paintEvent(QPaintEvent*) {
-    const platform::heldCalls::PaintUnderWay painting;
+    const platform::heldCalls::WaitsRefused painting;
     QPainter painter(this);
     painter.drawImage(0, 0, bitmap);
 }

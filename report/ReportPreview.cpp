@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/door/PaintUnderWay.h"
+#include "platform/door/WaitsRefused.h"
 #include "report/SheetRenderer.h"
 
 namespace report {
@@ -119,7 +119,7 @@ void ReportPreview::resizeEvent(QResizeEvent* event) {
 
 // The sheets hold what they draw: a paint reads nothing.
 void ReportPreview::paintEvent(QPaintEvent* event) {
-    const platform::heldCalls::PaintUnderWay painting;
+    const platform::heldCalls::WaitsRefused painting;
     QPainter painter(viewport());
     QPoint scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QSizeF size = sheetSize() * pixelsPerUnit();

@@ -8,7 +8,7 @@
 
 #include "platform/door/HeldCalls.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/door/PaintUnderWay.h"
+#include "platform/door/WaitsRefused.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/refusals/FolderLossText.h"
 
@@ -34,7 +34,7 @@ void THoldAnswerWait::onWindowsThread(const std::function<void()>& call) {
     const QScopedValueRollback nested(inWatcher, true);
     // What a handler run here would ask of a folder is refused at once, as
     // in a paint: its wait could be neither told nor cancelled.
-    const platform::heldCalls::PaintUnderWay untold;
+    const platform::heldCalls::WaitsRefused untold;
     call();
 }
 

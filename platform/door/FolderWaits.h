@@ -54,9 +54,10 @@ void refuseUnanswered(const std::filesystem::path& target);
 // Throws the refusal the operation in force keeps for the held folder
 // `target` lies in, if any.
 void refuseIfRefused(const std::filesystem::path& target);
-// Throws, for a call that may not wait (one asked while a paint is under
-// way, PaintUnderWay.h), EFolderUnreachable for the held folder `target`
-// lies in, kept for no operation; nothing outside held folders.
+// Throws, for a call that may not wait (one asked while waits are refused,
+// WaitsRefused.h: in a paint or a wait's telling), EFolderUnreachable for
+// the held folder `target` lies in, kept for no operation; nothing outside
+// held folders.
 void refuseUnwaited(const std::filesystem::path& target);
 
 }  // namespace platform::heldFolders

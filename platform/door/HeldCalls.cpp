@@ -13,8 +13,8 @@
 #include "platform/BusyWindow.h"
 #include "platform/door/FolderWaits.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/door/PaintUnderWay.h"
 #include "platform/door/ThreadAnswers.h"
+#include "platform/door/WaitsRefused.h"
 
 namespace fs = std::filesystem;
 
@@ -134,7 +134,7 @@ void serve(const std::shared_ptr<Worker>& worker) {
 
 // One worker for each call in progress on the routed thread: a call asked
 // for while another waits (by what the wait runs meanwhile; never by a
-// paint, PaintUnderWay.h) gets a worker of its own, one level deeper. Used
+// paint, WaitsRefused.h) gets a worker of its own, one level deeper. Used
 // by the routed thread only. A level is kept by its number, never by a
 // reference into the list, which a deeper call may grow meanwhile.
 class Workers {
@@ -257,7 +257,7 @@ void hand(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect
 }  // namespace
 
 void runElsewhere(const fs::path& path, const std::shared_ptr<Task>& task, Effect effect) {
-    if (PaintUnderWay::now()) heldFolders::refuseUnwaited(path);
+    if (WaitsRefused::now()) heldFolders::refuseUnwaited(path);
     heldFolders::refuseIfRefused(path);
     if (heldInKernel.load() > 0) heldFolders::refuseUnanswered(path);
     hand(path, task, effect, false);

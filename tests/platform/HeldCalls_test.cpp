@@ -20,7 +20,7 @@
 #include "platform/Errors.h"
 #include "platform/PathNames.h"
 #include "platform/door/HeldFolders.h"
-#include "platform/door/PaintUnderWay.h"
+#include "platform/door/WaitsRefused.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileReads.h"
@@ -266,8 +266,8 @@ TEST(HeldCalls, ACallAskedForWhileAPaintIsUnderWayIsRefusedAtOnceAndTheWorkGoesO
     const auto handed = platform::heldCalls::callsHandedOver();
     bool made = false;
     {
-        const platform::heldCalls::PaintUnderWay painting;
-        const platform::heldCalls::PaintUnderWay nested;
+        const platform::heldCalls::WaitsRefused painting;
+        const platform::heldCalls::WaitsRefused nested;
         try {
             platform::heldCalls::make(folder / "00000001.ecg", [&made] {
                 made = true;

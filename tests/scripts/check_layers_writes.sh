@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # scripts/check_layers against small trees, one case a tree: every open or
-# change of a file planted outside platform/, and every call the program
-# queues through Qt alone, and every paint handler of the program not marked
-# under way, fails it, named by file and line, whatever its spelling;
-# ordinary code that opens no file and queues no call passes.
+# change of a file planted outside platform/, every call the program queues
+# through Qt alone, and every paint handler of the program that does not
+# begin by refusing waits, fails it, named by file and line, whatever its
+# spelling; ordinary code that opens no file and queues no call passes.
 set -euo pipefail
 check="$1"
 work="$(mktemp -d)"
@@ -173,8 +173,8 @@ planted=(
   app/Planted.cpp $'using enum Qt::ConnectionType;\nvoid f() { connect(a, &A::b, this, &C::d, QueuedConnection); }' 4
   views/Planted.cpp 'void f(QObject* o) { QCoreApplication::postEvent(o, new QEvent(QEvent::User)); }' 3
   # A paint handler of the program that reads may wait on a folder where
-  # the wait can be neither told nor given up: it begins by marking the
-  # paint under way, which refuses such a wait.
+  # the wait can be neither told nor given up: it begins by refusing
+  # waits (WaitsRefused).
   components/Planted.cpp $'void Picture::paintEvent(QPaintEvent*) {\n    QPainter painter(this);\n}' 3
   views/Planted.cpp 'void paintEvent(QPaintEvent* event) override { QFrame::paintEvent(event); }' 3
   app/Planted.cpp 'QFutureWatcher<int> watcher;' 3
@@ -224,7 +224,7 @@ ordinary=(
   storage/Ordinary.cpp 'std::copy(from.begin(), from.end(), out);'
   storage/Ordinary.cpp 'zip_uint8_t system = 0; const bool link = isLink(system, attributes);'
   storage/Ordinary.cpp $'class Table {\npublic:\n    bool remove(int id);\n    bool drop(int id) { return remove(id); }\n};'
-  app/Ordinary.cpp $'void Picture::paintEvent(QPaintEvent* event) {\n    const platform::heldCalls::PaintUnderWay painting;\n    QFrame::paintEvent(event);\n}'
+  app/Ordinary.cpp $'void Picture::paintEvent(QPaintEvent* event) {\n    const platform::heldCalls::WaitsRefused painting;\n    QFrame::paintEvent(event);\n}'
   app/Ordinary.cpp $'void paintEvent(QPaintEvent* event) override;\nvoid Box::resizeEvent(QResizeEvent* e) { QFrame::paintEvent(nullptr); }'
   platform/qt/Ordinary.cpp 'void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }'
   platform/Ordinary.cpp 'if (::rename(from, to) != 0) return;'

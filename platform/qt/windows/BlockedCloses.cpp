@@ -2,7 +2,7 @@
 
 #include <xcb/xcb.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -66,12 +66,10 @@ void BlockedCloses::watch() {
 
 bool BlockedCloses::asked(QWindow& window) {
     if (!isBlocked(window)) return false;
-    for (QWidget* shown : QApplication::topLevelWidgets())
-        if (shown->windowHandle() == &window) {
-            ServedWait::holdClose(*shown);
-            return true;
-        }
-    return false;
+    QWidget* shown = QWidget::find(window.winId());
+    if (shown == nullptr) return false;
+    ServedWait::holdClose(*shown);
+    return true;
 }
 
 bool BlockedCloses::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
