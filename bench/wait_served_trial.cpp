@@ -15,7 +15,8 @@
 // come a second into the wait: a socket notifier's pipe written, a watched
 // file changed, a timer started, an afterWaits call, an event posted, a
 // deleteLater, a QFutureWatcher's end, a signal of its own through Qt alone,
-// and a WorkerHandOff call. Each run inside the wait is told at once
+// a call through QMetaObject::invokeMethod, a blocking-queued one (the
+// worker waits for it), and a WorkerHandOff call. Each run inside the wait is told at once
 // ("inside WHAT"), and those after it in order ("after WHAT, WHAT...") once
 // the window is closed.
 // With "strip", the wait is the ECG strip's read (bench/trials/strip_wait.sh):
@@ -240,6 +241,10 @@ struct WorkerProbe {
             promise.start();
             promise.finish();
             signaller.setObjectName(QStringLiteral("changed"));
+            QMetaObject::invokeMethod(
+                &posted, [] { ran("worker's invokeMethod"); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &posted, [] { ran("worker's blocking call"); }, Qt::BlockingQueuedConnection);
             door.call([] { ran("hand-off"); });
         });
     }
