@@ -223,6 +223,7 @@ struct WorkerProbe {
     ~WorkerProbe() {
         handOff.close();
         if (worker.joinable()) worker.join();
+        if (blocking.joinable()) blocking.join();
         ::close(pipe[0]);
         ::close(pipe[1]);
     }
@@ -243,8 +244,12 @@ struct WorkerProbe {
             signaller.setObjectName(QStringLiteral("changed"));
             QMetaObject::invokeMethod(
                 &posted, [] { ran("worker's invokeMethod"); }, Qt::QueuedConnection);
-            QMetaObject::invokeMethod(
-                &posted, [] { ran("worker's blocking call"); }, Qt::BlockingQueuedConnection);
+            // Made on a thread of its own, which waits for it while the
+            // worker's hand-off is made.
+            blocking = std::thread([this] {
+                QMetaObject::invokeMethod(
+                    &posted, [] { ran("worker's blocking call"); }, Qt::BlockingQueuedConnection);
+            });
             door.call([] { ran("hand-off"); });
         });
     }
@@ -261,6 +266,7 @@ struct WorkerProbe {
     QObject signaller;
     platform::WorkerHandOff handOff;
     std::thread worker;
+    std::thread blocking;
 };
 
 // Tells where Cancelar is once it is shown, when the first key or click

@@ -107,8 +107,8 @@ held_check() { # NAME
             exit !(at["afterWaits"] < at["posted event"] && at["posted event"] < at["QFutureWatcher"] &&
                    at["QFutureWatcher"] < at["worker\047s signal"] &&
                    at["worker\047s signal"] < at["worker\047s invokeMethod"] &&
-                   at["worker\047s invokeMethod"] < at["worker\047s blocking call"] &&
-                   at["worker\047s blocking call"] < at["hand-off"] && at["hand-off"] < at["close"]) }'; then
+                   at["worker\047s invokeMethod"] < at["hand-off"] &&
+                   at["worker\047s blocking call"] < at["close"] && at["hand-off"] < at["close"]) }'; then
         echo "$1: FAIL out of order"
         failures=$((failures + 1))
     fi
