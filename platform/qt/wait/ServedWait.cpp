@@ -226,9 +226,14 @@ public:
     // Takes what is posted now, and marks the head of what comes next.
     void take() {
         for (postedQueue::Taken& taken : postedQueue::take(*this, &takes)) {
-            const std::shared_ptr<QEvent> event(taken.event.release());
+            auto event = std::make_shared<std::unique_ptr<QEvent>>(std::move(taken.event));
             heldCalls().push_back({taken.receiver, [receiver = taken.receiver, event] {
-                                       QCoreApplication::sendEvent(receiver, event.get());
+                                       // Posted where its object has gone meanwhile, as
+                                       // Qt moves an object's posted events with it.
+                                       if (receiver->thread() == QThread::currentThread())
+                                           QCoreApplication::sendEvent(receiver, event->get());
+                                       else
+                                           QCoreApplication::postEvent(receiver, event->release());
                                    }});
         }
         if (marked) return;
