@@ -15,7 +15,8 @@
 // come a second into the wait: a socket notifier's pipe written, a watched
 // file changed, a timer started, an afterWaits call, an event posted, a
 // deleteLater, a QFutureWatcher's end, a signal of its own through Qt alone,
-// and a WorkerHandOff call. Each run inside the wait is told at once
+// a call through QMetaObject::invokeMethod, a blocking-queued one (the
+// worker waits for it), and a WorkerHandOff call. Each run inside the wait is told at once
 // ("inside WHAT"), and those after it in order ("after WHAT, WHAT...") once
 // the window is closed.
 // With "strip", the wait is the ECG strip's read (bench/trials/strip_wait.sh):
@@ -222,6 +223,7 @@ struct WorkerProbe {
     ~WorkerProbe() {
         handOff.close();
         if (worker.joinable()) worker.join();
+        if (blocking.joinable()) blocking.join();
         ::close(pipe[0]);
         ::close(pipe[1]);
     }
@@ -240,6 +242,14 @@ struct WorkerProbe {
             promise.start();
             promise.finish();
             signaller.setObjectName(QStringLiteral("changed"));
+            QMetaObject::invokeMethod(
+                &posted, [] { ran("worker's invokeMethod"); }, Qt::QueuedConnection);
+            // Made on a thread of its own, which waits for it while the
+            // worker's hand-off is made.
+            blocking = std::thread([this] {
+                QMetaObject::invokeMethod(
+                    &posted, [] { ran("worker's blocking call"); }, Qt::BlockingQueuedConnection);
+            });
             door.call([] { ran("hand-off"); });
         });
     }
@@ -256,6 +266,7 @@ struct WorkerProbe {
     QObject signaller;
     platform::WorkerHandOff handOff;
     std::thread worker;
+    std::thread blocking;
 };
 
 // Tells where Cancelar is once it is shown, when the first key or click

@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev libzip-dev zlib1g-dev libftdi1-dev
   clang libclang-rt-dev lld llvm
-  qt6-base-dev libqt6printsupport6 libgl-dev libxcb1-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-private-dev libqt6printsupport6 libgl-dev libxcb1-dev qt6-translations-l10n
   xvfb xauth fonts-liberation2 poppler-utils locales clang-format python3
 )
 

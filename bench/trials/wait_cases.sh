@@ -73,15 +73,14 @@ cancel_cases() {
     cancel_case 300ms-click 'xdotool mousemove $X $Y mousedown 1 sleep 0.3 mouseup 1'
 }
 
-# What of the program the tool told run inside the wait (none wanted; a
-# worker's signal through Qt alone, a queued call that no filter can hold,
-# told apart), and with an "after" line, whether all that was held came
-# after it, none lost, the held calls in the order they came due and the
-# close after them (what comes due at the loop's passes, a timer, a
-# notifier, may come after the close).
+# What of the program the tool told run inside the wait (none wanted), and
+# with an "after" line, whether all that was held came after it, none lost,
+# the held calls in the order they came due and the close after them (what
+# comes due at the loop's passes, a timer, a notifier, may come after the
+# close).
 held_check() { # NAME
     local inside after
-    inside=$(grep -E '^[0-9.]+ inside ' "$log" | grep -v " inside worker's signal$" | cut -d' ' -f3- |
+    inside=$(grep -E '^[0-9.]+ inside ' "$log" | cut -d' ' -f3- |
         sort | uniq -c | sed 's/^ *//' | paste -sd',')
     if [ -n "$inside" ]; then
         echo "$1: FAIL ran inside the wait: $inside"
@@ -89,14 +88,13 @@ held_check() { # NAME
     else
         echo "$1: nothing of the program ran inside the wait"
     fi
-    grep -q " inside worker's signal$" "$log" &&
-        echo "$1: a worker's signal through Qt alone (a queued call) ran inside the wait"
     after=$(grep -m1 -E '^[0-9.]+ after ' "$log" | cut -d' ' -f3-)
     [ -n "$after" ] || return 0
     echo "$1: after the wait: $after"
     local what
     for what in timer afterWaits 'socket notifier' 'file watcher' 'posted event' "a worker's deleted" \
-        QFutureWatcher hand-off close; do
+        QFutureWatcher "worker's signal" "worker's invokeMethod" "worker's blocking call" hand-off \
+        close; do
         case ", $after," in *", $what,"*) ;; *)
             echo "$1: FAIL $what lost"
             failures=$((failures + 1))
@@ -107,7 +105,10 @@ held_check() { # NAME
     if ! awk -v line="$after" 'BEGIN {
             n = split(line, ran, ", "); for (i = 1; i <= n; i++) at[ran[i]] = i
             exit !(at["afterWaits"] < at["posted event"] && at["posted event"] < at["QFutureWatcher"] &&
-                   at["QFutureWatcher"] < at["hand-off"] && at["hand-off"] < at["close"]) }'; then
+                   at["QFutureWatcher"] < at["worker\047s signal"] &&
+                   at["worker\047s signal"] < at["worker\047s invokeMethod"] &&
+                   at["worker\047s invokeMethod"] < at["hand-off"] &&
+                   at["worker\047s blocking call"] < at["close"] && at["hand-off"] < at["close"]) }'; then
         echo "$1: FAIL out of order"
         failures=$((failures + 1))
     fi

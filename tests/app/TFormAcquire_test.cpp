@@ -196,11 +196,10 @@ TEST(AcquireDialog, ABlockOrTheEndDueDuringAWaitIsTakenAfterIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AcquireFixture f;
-        const DueHandOffs due;
         platform::ServedWait served;
         served.serve();
         const auto source = f.start(c.reads);
-        ASSERT_TRUE(servedUntilDue(served, due));
+        ASSERT_TRUE(servedUntilDue(served));
         for (int pass = 0; pass < 3; ++pass) served.serve();
         EXPECT_EQ(f.signal.getSampleCount(), 0);
         EXPECT_FALSE(f.form.isAcquisitionEnded());

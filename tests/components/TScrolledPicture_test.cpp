@@ -21,6 +21,7 @@
 #include "platform/door/HeldFolders.h"
 #include "platform/qt/wait/ServedWait.h"
 #include "platform/refusals/FolderLossText.h"
+#include "support/qt/WindowSystemPointer.h"
 #include "tests/support/Gate.h"
 #include "tests/support/MemorySignal.h"
 #include "tests/support/RoutedHolding.h"
@@ -155,14 +156,9 @@ TEST(TScrolledPicture, NoDrawingBeginsInsideOneWhoseReadWaits) {
         window.windowHandle()->resize(380, 260);
         // The window system's pointer and click, read at the wait's next
         // pass.
-        QMetaObject::invokeMethod(
-            other,
-            [picture, other] {
-                QTest::mouseMove(picture, QPoint(10, 10));
-                QTest::mouseMove(picture, QPoint(20, 10));
-                QTest::mouseClick(other, Qt::LeftButton);
-            },
-            Qt::QueuedConnection);
+        pointerMovedTo(*picture, QPoint(10, 10));
+        pointerMovedTo(*picture, QPoint(20, 10));
+        clickedOn(*other);
         for (int pass = 0; pass < 3; ++pass) wait.serve();
         wait.release();
         // What a paint or a handler of the program would do meanwhile.

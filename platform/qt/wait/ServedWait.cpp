@@ -12,12 +12,14 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <climits>
 #include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/qt/wait/BusyPainter.h"
+#include "platform/qt/wait/PostedQueue.h"
 
 namespace platform {
 
@@ -198,10 +200,80 @@ void runHeldCalls() {
     askHeldCloses();
 }
 
+// What a wait takes out of the queue of posted events: a queued call (a
+// queued or blocking-queued connection, invokeMethod, a worker's signal,
+// Qt's own too), a QFutureWatcher's news, an event of the program's own
+// kind. Not a deletion, which Qt sends only once the event loop that asked
+// for it is left: one Qt sends during a wait is held as a copy (the filter).
+bool isTaken(QEvent::Type type) {
+    return type == QEvent::MetaCall || type == QEvent::FutureCallOut ||
+           (type >= QEvent::User && type <= QEvent::MaxUser);
+}
+
+// Takes what is posted to the window's thread out of Qt's queue while a
+// wait is on, and after it until what was held has run, so that it comes
+// in its turn among the calls held. Its mark, posted first of all (no one
+// else posts at its priority, and Qt puts what is posted later behind it),
+// is sent before anything posted since the last take, whichever pass of Qt
+// sends it, even one inside a handler: there what came since is taken, and
+// the mark posted again. It also runs the calls held.
+class PostedHold : public QObject {
+public:
+    static PostedHold& ofWindowsThread() {
+        if (hold.isNull()) hold = new PostedHold(QCoreApplication::instance());
+        return *hold;
+    }
+    // Takes what is posted now, and marks the head of what comes next.
+    void take() {
+        for (postedQueue::Taken& taken : postedQueue::take(*this, &takes)) {
+            auto event = std::make_shared<std::unique_ptr<QEvent>>(std::move(taken.event));
+            heldCalls().push_back({taken.receiver, [receiver = taken.receiver, event] {
+                                       // Posted where its object has gone meanwhile, as
+                                       // Qt moves an object's posted events with it.
+                                       if (receiver->thread() == QThread::currentThread())
+                                           QCoreApplication::sendEvent(receiver, event->get());
+                                       else
+                                           QCoreApplication::postEvent(receiver, event->release());
+                                   }});
+        }
+        if (marked) return;
+        marked = true;
+        QCoreApplication::postEvent(this, new QEvent(kMark), INT_MAX);
+    }
+    void postRun() { QCoreApplication::postEvent(this, new QEvent(kRun)); }
+    static bool isHold(const QObject* object) { return object == hold.data(); }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == kRun) {
+            runHeldCalls();
+            return true;
+        }
+        if (event->type() != kMark) return QObject::event(event);
+        marked = false;
+        if (waitOn || !heldCalls().empty()) {
+            take();
+            if (!waitOn) postHeldCalls();
+        }
+        return true;
+    }
+
+private:
+    using QObject::QObject;
+    static bool takes(const QObject& receiver, const QEvent& event) {
+        return &receiver != hold.data() && isTaken(event.type());
+    }
+
+    static inline QPointer<PostedHold> hold;
+    static inline const QEvent::Type kMark = static_cast<QEvent::Type>(QEvent::registerEventType());
+    static inline const QEvent::Type kRun = static_cast<QEvent::Type>(QEvent::registerEventType());
+    bool marked = false;
+};
+
 void postHeldCalls() {
     if (runPosted || (heldCalls().empty() && heldCloses().empty())) return;
     runPosted = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &runHeldCalls, Qt::QueuedConnection);
+    PostedHold::ofWindowsThread().postRun();
 }
 
 // The closes held are asked whenever the event loop is about to wait: once
@@ -311,13 +383,12 @@ QEventLoop::ProcessEventsFlags passFlags(ServedWait::Input input) {
     return flags;
 }
 
-// Work posted to an object through Qt alone that a copy of its event holds
-// whole: a deletion (a deleteLater, another thread's too), a QFutureWatcher's
-// news, an event of the program's own kind. A queued call (QEvent::MetaCall)
-// has no copy: it is not among them.
+// Work posted to an object that a copy of its event holds whole, should Qt
+// send it during a wait: a deletion (a deleteLater, another thread's too),
+// and what the wait takes but Qt sent early to its object (a QFutureWatcher's
+// news, an event of the program's own kind). A queued call has no copy.
 bool isPostedWork(QEvent::Type type) {
-    return type == QEvent::DeferredDelete || type == QEvent::FutureCallOut ||
-           (type >= QEvent::User && type <= QEvent::MaxUser);
+    return type == QEvent::DeferredDelete || (isTaken(type) && type != QEvent::MetaCall);
 }
 
 // Holds a copy of `event` of `object`, sent to it once the wait is over, in
@@ -357,6 +428,7 @@ void ServedWait::serve(Input input) {
     if (serving || BusyPainter::widgetPaints()) return;
     waitOn = true;
     const QScopedValueRollback nested(serving, true);
+    PostedHold::ofWindowsThread().take();
     QCoreApplication::instance()->installEventFilter(this);
     QCoreApplication::processEvents(passFlags(input));
     showParts();
@@ -380,13 +452,20 @@ void ServedWait::afterWaits(QObject& context, std::function<void()> call) {
     QMetaObject::invokeMethod(
         &context,
         [context = QPointer<QObject>(&context), call = std::move(call)]() mutable {
-            if (QThread::currentThread() == QCoreApplication::instance()->thread() &&
-                (waitOn || !heldCalls().empty()))
+            // Taken out of Qt's queue, it runs in its turn among those held;
+            // one Qt sent to its object early meanwhile is held here.
+            if (QThread::currentThread() == QCoreApplication::instance()->thread() && waitOn)
                 heldCalls().push_back({context, std::move(call)});
             else
                 call();
         },
         Qt::QueuedConnection);
+}
+
+std::vector<QPointer<QObject>> ServedWait::heldFor() {
+    std::vector<QPointer<QObject>> objects;
+    for (const HeldCall& held : heldCalls()) objects.push_back(held.context);
+    return objects;
 }
 
 namespace {
@@ -411,6 +490,7 @@ bool ServedWait::isPainted(const QObject* watched) const {
 // own X) keeps open until the road is over; the notice's own window too,
 // which goes with the wait.
 bool ServedWait::eventFilter(QObject* watched, QEvent* event) {
+    if (PostedHold::isHold(watched)) return false;
     const QEvent::Type type = event->type();
     if (type == QEvent::Close && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->isWindow()) {

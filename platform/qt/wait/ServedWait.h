@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QKeyEvent;
 class QWindow;
@@ -36,16 +37,19 @@ namespace platform {
 //   notifier of the window's thread (a file watcher's, Qt's own), which
 //   fires again once the wait is over: none serves the window system, read
 //   by Qt's own threads under X11 and Wayland;
-// - what is posted to an object, from any thread, that a copy of its event
-//   holds: a deletion (deleteLater), a QFutureWatcher's news, an event of
-//   the program's own kind (postEvent; a QEvent, or a class of its own with
-//   clone()), delivered after the wait in its turn;
-// - the program's queued calls, all made through afterWaits (a worker
-//   thread's through WorkerHandOff). A call queued through Qt alone
-//   (QMetaObject::invokeMethod, a queued connection, a worker's signal)
-//   comes as an event that no filter can hold without losing it, and runs
-//   inside the wait: the program makes none outside platform/qt/
-//   (scripts/check_layers refuses them).
+// - what is posted to the window's thread, from any thread, Qt's own too:
+//   every queued call (afterWaits, a WorkerHandOff's, invokeMethod, a
+//   queued connection, a worker's signal, a blocking-queued call, whose
+//   thread waits until the wait is over and the call has run), a
+//   QFutureWatcher's news, an event of the program's own kind: taken out
+//   of Qt's queue (PostedQueue.h) at each serve() and whenever Qt sends
+//   what was posted since, before any of it, and run after the wait in the
+//   order they were posted; what is posted after the wait is taken too
+//   until those held have run, so that none overtakes them. One that Qt
+//   were asked to send early, alone (QCoreApplication::sendPostedEvents
+//   with its object or kind), would still run. A deletion (deleteLater) is
+//   held as a copy once Qt sends it (not inside the event loop that asked
+//   for it), behind what was taken before.
 // What was held is delivered once the wait is over, in the order it came,
 // with the calls held: a window's new size, place and state, a paint, a
 // layout, a focus that stayed changed. The window's thread only, with the
@@ -94,6 +98,9 @@ public:
     // the order they came due. Dropped (destroyed without a run) with
     // `context`. Any thread.
     static void afterWaits(QObject& context, std::function<void()> call);
+    // The objects that the calls and events held now are for, first come
+    // first (null for one gone since).
+    static std::vector<QPointer<QObject>> heldFor();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <array>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "support/qt/IdleLoop.h"
+#include "support/qt/WindowSystemPointer.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -281,11 +283,13 @@ private:
 // inside it: a second window resized and maximized by the window system,
 // painted, the pointer moved over it, entering and leaving, its field's
 // focus taken by a click on the notice's button, a socket notifier, a file
-// watcher, what another thread posts (a call through afterWaits, an event, a
-// deleteLater, a QFutureWatcher's news). Timers, the calls, what was posted
-// and the close come after the wait, in order, none lost; the window then
-// takes its new size and state, and the field whose focus came back is told
-// nothing.
+// watcher, what another thread posts (a call through afterWaits or
+// invokeMethod, a signal through a connection of any kind, a blocking one
+// too, an event, a deleteLater, a QFutureWatcher's news), a call queued on
+// the window's thread itself. Timers, the calls, what was posted and the
+// close come after the wait, in order, none lost; the thread of the
+// blocking call goes on only then; the window then takes its new size and
+// state, and the field whose focus came back is told nothing.
 TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
     Runs runs;
     ProbedWindow window(runs);
@@ -319,6 +323,18 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&runs] { runs.ran("timer"); });
+    // Each call queued through Qt alone runs `call`, which tells `what`.
+    const auto call = [&](const char* what) {
+        return [&runs, &order, what] {
+            runs.ran(what);
+            order.emplace_back(what);
+        };
+    };
+    QObject workersSignal;
+    QObject::connect(&workersSignal, &QObject::objectNameChanged, &window, call("worker's signal"));
+    QObject queuedSignal;
+    QObject::connect(&queuedSignal, &QObject::objectNameChanged, &window, call("queued connection"),
+                     Qt::QueuedConnection);
     const QSize sizeBefore = window.size();
     runs = {};
 
@@ -334,12 +350,22 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
             runs.ran("worker's call");
             order.push_back("worker's call");
         });
+        QMetaObject::invokeMethod(&window, call("worker's invokeMethod"), Qt::QueuedConnection);
+        // Emitted on the worker: a queued call to the window's thread.
+        workersSignal.setObjectName(QStringLiteral("emitted"));
         QCoreApplication::postEvent(&postedTo, new QEvent(QEvent::User));
         doomed->deleteLater();
         promise.start();
         promise.addResult(1);
         promise.finish();
     }).join();
+    queuedSignal.setObjectName(QStringLiteral("emitted"));
+    // The worker waits for its call until the wait is over.
+    std::atomic<bool> blockingCallReturned = false;
+    std::thread blocking([&] {
+        QMetaObject::invokeMethod(&window, call("blocking"), Qt::BlockingQueuedConnection);
+        blockingCallReturned = true;
+    });
     post(*window.windowHandle(), new QCloseEvent);
     window.windowHandle()->resize(340, 220);
     served.serve();
@@ -348,17 +374,10 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
     window.windowHandle()->setWindowStates(Qt::WindowMaximized);
     window.probe.update();
     // The window system's pointer and click, read at the wait's next pass.
-    QMetaObject::invokeMethod(
-        &window,
-        [&window] {
-            QTest::mouseMove(&window.probe, QPoint(4, 4));
-            QTest::mouseMove(&window.probe, QPoint(8, 8));
-            QTest::mouseMove(&window.field, QPoint(4, 4));
-            QTest::mouseClick(&window.cancel, Qt::LeftButton);
-        },
-        Qt::QueuedConnection);
-    // (QTest's delivery runs the event loop whole: the timer is started
-    // after it.)
+    pointerMovedTo(window.probe, QPoint(4, 4));
+    pointerMovedTo(window.probe, QPoint(8, 8));
+    pointerMovedTo(window.field, QPoint(4, 4));
+    clickedOn(window.cancel);
     served.serve();
     timer.start(0);
     ASSERT_EQ(::write(pipe[1], "x", 1), 1);
@@ -369,6 +388,7 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
         served.serve();
     EXPECT_EQ(window.size(), sizeBefore) << "resized inside the wait";
     EXPECT_TRUE(window.cancel.hasFocus()) << "the click reached the notice";
+    EXPECT_FALSE(blockingCallReturned);
     window.field.setFocus();  // given back, as a notice's end does
     served.release();
 
@@ -377,11 +397,16 @@ TEST(ServedWait, NothingOfTheProgramRunsInsideAWait) {
                runs.after["posted"] == 1 && runs.after["deleted"] == 1 &&
                runs.after["future"] == 1 && runs.after["timer"] == 1 &&
                runs.after["notifier"] == 1 && runs.after["watcher"] >= 1 &&
-               runs.after["resize"] >= 1 && runs.after["paint"] >= 1 && !window.isVisible();
+               runs.after["resize"] >= 1 && runs.after["paint"] >= 1 && !window.isVisible() &&
+               runs.after["worker's invokeMethod"] == 1 && runs.after["worker's signal"] == 1 &&
+               runs.after["queued connection"] == 1 && runs.after["blocking"] == 1;
     }));
+    blocking.join();
     EXPECT_TRUE(runs.inside.empty()) << "ran inside: " << runs.inside.begin()->first;
     EXPECT_EQ(runs.after["editingFinished"], 0) << "the field's focus came back";
-    EXPECT_EQ(order, (std::vector<std::string>{"call", "worker's call", "posted", "future"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"call", "worker's call", "worker's invokeMethod",
+                                               "worker's signal", "posted", "future",
+                                               "queued connection", "blocking"}));
     ::close(pipe[0]);
     ::close(pipe[1]);
 }
@@ -421,9 +446,14 @@ TEST(ServedWait, AHeldCloseIsAskedOnceTheRoadIsOverUnlessADialogAnsweredSinceSet
         } else {
             waitHoldingAClose();
         }
-        // The road goes on past its wait, and may ask the user.
+        // The road goes on past its wait, and may ask the user, who answers
+        // once the box is up (a queued call made now would run behind the
+        // calls the wait held, as they are all run).
         if (dialog == Dialog::AnsweredSince) {
-            QMetaObject::invokeMethod(&box, &QDialog::reject, Qt::QueuedConnection);
+            QTimer answer;
+            answer.setSingleShot(true);
+            QObject::connect(&answer, &QTimer::timeout, &box, &QDialog::reject);
+            answer.start(0);
             box.exec();
         }
         if (dialog != Dialog::AnsweredSince) {

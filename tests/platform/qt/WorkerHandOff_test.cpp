@@ -16,7 +16,6 @@
 // behind a call held before it, and the worker waits for it all along.
 TEST(WorkerHandOff, AWorkersCallDueDuringAWaitRunsAfterItAndTheWorkerWaitsForIt) {
     platform::WorkerHandOff handOff;
-    const DueHandOffs due;
     QObject window;
     std::string order;
     bool insideTheWait = false;
@@ -32,7 +31,7 @@ TEST(WorkerHandOff, AWorkersCallDueDuringAWaitRunsAfterItAndTheWorkerWaitsForIt)
         });
         returned = true;
     });
-    ASSERT_TRUE(servedUntilDue(served, due));
+    ASSERT_TRUE(servedUntilDue(served));
     for (int pass = 0; pass < 3; ++pass) served.serve();
     EXPECT_FALSE(returned);
     EXPECT_EQ(order, "");
@@ -64,10 +63,9 @@ TEST(WorkerHandOff, ClosedWhileTheWorkerWaitsItDropsTheCallAndFreesTheWorker) {
             ++answers;
         });
         {
-            const DueHandOffs due;
             platform::ServedWait served;
             served.serve();
-            ASSERT_TRUE(servedUntilDue(served, due));
+            ASSERT_TRUE(servedUntilDue(served));
             if (destroyed)
                 handOff.reset();
             else

@@ -1,23 +1,26 @@
 #include "DueHandOffs.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <algorithm>
 #include <chrono>
 
 #include "platform/qt/wait/ServedWait.h"
 #include "platform/qt/wait/WorkerHandOff.h"
 
-DueHandOffs::DueHandOffs() { QCoreApplication::instance()->installEventFilter(this); }
+namespace {
 
-bool DueHandOffs::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MetaCall &&
-        dynamic_cast<platform::WorkerHandOff*>(watched) != nullptr)
-        ++due;
-    return false;
+bool holdsAHandOff() {
+    const auto held = platform::ServedWait::heldFor();
+    return std::any_of(held.begin(), held.end(), [](const QPointer<QObject>& object) {
+        return dynamic_cast<const platform::WorkerHandOff*>(object.data()) != nullptr;
+    });
 }
 
-bool servedUntilDue(platform::ServedWait& served, const DueHandOffs& due) {
+}  // namespace
+
+bool servedUntilDue(platform::ServedWait& served) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (due.count() == 0 && std::chrono::steady_clock::now() < limit) served.serve();
-    return due.count() > 0;
+    while (!holdsAHandOff() && std::chrono::steady_clock::now() < limit) served.serve();
+    return holdsAHandOff();
 }
