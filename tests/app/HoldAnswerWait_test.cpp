@@ -896,6 +896,31 @@ TEST(HoldAnswerWait, ADialogOpenedAsAWaitEndsIsDrawnBeforeTheNextWaitBegins) {
     platform::heldFolders::remove(folder);
 }
 
+// A dialog shown as a wait ends and deleted before the window system put it
+// on the screen: what the wait held runs all the same.
+TEST(HoldAnswerWait, WhatAWaitHeldRunsThoughADialogShownAsItEndedNeverShowed) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
+    QWidget window;
+    ASSERT_TRUE(shownOnScreen(window));
+    const auto call = std::make_shared<HeldUpCall>();
+    bool ran = false;
+    InputOnceOffered input([&](QPushButton&) {
+        platform::ServedWait::afterWaits(window, [&ran] { ran = true; });
+        call->letGo();
+    });
+    {
+        const THoldAnswerWait answerWait(false, {}, kOfferCancelAtOnce);
+        makeHeldUp(folder, call);
+        auto* dialog = new QDialog(&window);
+        dialog->show();
+        dialog->deleteLater();
+        ASSERT_TRUE(loopedUntil([&ran] { return ran; }));
+    }
+    platform::heldFolders::remove(folder);
+}
+
 // A window with a toolbar's button, which counts its clicks.
 class WindowWithAToolButton : public QWidget {
 public:

@@ -186,10 +186,12 @@ protected:
     }
 
 private:
-    explicit FirstPicture(QWindow& window) : QObject(&window) {
+    // Its own: a window closed or deleted before it showed ends it by the
+    // time alone.
+    explicit FirstPicture(QWindow& window) : QObject(QCoreApplication::instance()) {
         window.installEventFilter(this);
-        QTimer::singleShot(kFirstPictureAwaited, this, [this, &window] {
-            givenUp().emplace_back(&window);
+        QTimer::singleShot(kFirstPictureAwaited, this, [this, awaited = QPointer(&window)] {
+            givenUp().emplace_back(awaited);
             done();
         });
     }
