@@ -13,8 +13,9 @@
 # DIR: a scratch folder (made; over a share its sshd listens on $PORT,
 # default 2441). RUNS: how many starts (50). LANG_OF_TRIAL: the locale
 # (es_AR.UTF-8). BIN names the build folder (build/ of this tree). Keeps the
-# shots and log in DIR/out/; prints one line a run and the verdict last;
-# exit 0 when every run passes.
+# shots and log in DIR/out/; prints one line a run and the verdict last (a
+# miss also names the window the click fell on and the one the window
+# manager had focused); exit 0 when every run passes.
 set -u
 dir=$1 where=$2
 export DISPLAY=${3:-:193}
@@ -69,6 +70,13 @@ drawn() { # WINDOW SHOT
     shot "$1" "$2" 2>/dev/null && [ "$(pngtopnm "$2" 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l)" -gt 8 ]
 }
 
+# A window's id, name and size, for the log.
+named() { # WINDOW
+    [ -n "$1" ] || { echo "no window"; return; }
+    echo "$1 \"$(xdotool getwindowname "$1" 2>/dev/null)\" $(LC_ALL=C xwininfo -id "$1" 2>/dev/null |
+        awk '/^ *(Width|Height)/ {printf "%s ", $NF}')"
+}
+
 chooser_name="^$(caption 'Abrir estudio')\$" main_name="^$(caption 'Reridavo Zuvoru')\$"
 passed=0
 for run in $(seq 1 "$runs"); do
@@ -76,7 +84,13 @@ for run in $(seq 1 "$runs"); do
     started=$(now)
     "$bin/app/reridavo-zuvoru" >"$out/program-$run.out" 2>&1 &
     program=$!
-    main=$(main_window 120) || { say "run $run: FAIL no main window"; continue; }
+    main=$(main_window 120) || {
+        say "run $run: FAIL no main window"
+        kill -KILL "$program" 2>/dev/null
+        wait "$program" 2>/dev/null
+        program=""
+        continue
+    }
     shown=$(now)
     seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ')
     until awk -v t="$(since "$shown")" -v s="$click_at" 'BEGIN {exit !(t >= s)}'; do sleep 0.02; done
@@ -84,7 +98,12 @@ for run in $(seq 1 "$runs"); do
     # 375) in the middle of the window's central area (below the menu bar
     # and the toolbar, 64 pixels, above the status bar, 20).
     read -r X Y WIDTH HEIGHT <<<"$(placed "$main")"
-    xdotool mousemove $((X + WIDTH / 2 - 100)) $((Y + 64 + (HEIGHT - 84) / 2 - 22)) click 1
+    xdotool mousemove --sync $((X + WIDTH / 2 - 100)) $((Y + 64 + (HEIGHT - 84) / 2 - 22))
+    # What the click falls on, and the window the window manager has
+    # focused, told with a miss.
+    under=$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')
+    active=$(xdotool getactivewindow 2>/dev/null)
+    xdotool click 1
     clicked=$(now)
     chooser="" choosers=0 drawn_at=""
     until awk -v t="$(since "$clicked")" -v s="$within" 'BEGIN {exit !(t >= s)}'; do
@@ -111,7 +130,11 @@ for run in $(seq 1 "$runs"); do
     say "run $run: $verdict main window $(since "$started" "$shown") s after the start; the chooser" \
         "$([ -n "$drawn_at" ] && echo "drawn $drawn_at s after the click" || echo "NOT DRAWN within $within s")" \
         "($choosers shown)"
-    [ "$verdict" = PASS ] || xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/failed-$run.png"
+    [ "$verdict" = PASS ] || {
+        say "run $run: at the click the pointer was over $(named "$under"), the focus on" \
+            "$(named "$active"); the main window is $main"
+        xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/failed-$run.png"
+    }
     [ -n "$chooser" ] && xdotool windowfocus --sync "$chooser" key Escape 2>/dev/null
     kill -TERM "$program" 2>/dev/null
     for _ in $(seq 1 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done

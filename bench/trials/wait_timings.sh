@@ -138,6 +138,13 @@ seconds() { # FROM TO
     [ -n "$2" ] && awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b - a}'
 }
 
+# The program of the run ended (SIGTERM, then SIGKILL after 5 s): one left
+# running would be the one instance the next run's start defers to.
+end_program() {
+    [ -n "$program" ] && { kill -TERM "$program" 2>/dev/null; for _ in $(seq 1 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done; kill -KILL "$program" 2>/dev/null; wait "$program" 2>/dev/null; }
+    program=""
+}
+
 results=$out/results
 : >"$results"
 for n in $(seq 1 "$runs"); do
@@ -148,9 +155,9 @@ for n in $(seq 1 "$runs"); do
     if [ "$act" != start ]; then
         nice -n "$NICE" "$bin/app/reridavo-zuvoru" >"$run/program.out" 2>&1 &
         program=$!
-        open_study || { echo "run $n: FAIL the study did not open"; echo "$n - - - -" >>"$results"; continue; }
+        open_study || { echo "run $n: FAIL the study did not open"; echo "$n - - - -" >>"$results"; end_program; continue; }
     fi
-    prepare || { echo "run $n: FAIL not ready for the act"; echo "$n - - - -" >>"$results"; continue; }
+    prepare || { echo "run $n: FAIL not ready for the act"; echo "$n - - - -" >>"$results"; end_program; continue; }
     stop_folder
     nice -n "$NICE" /usr/bin/python3 "$here/wait_seen.py" "$run" 40 &
     sampler=$!
@@ -184,8 +191,7 @@ for n in $(seq 1 "$runs"); do
         answer_new_windows "$run/box" "$out/log" "$acted"
         sleep 0.1
     done
-    [ -n "$program" ] && { kill -TERM "$program" 2>/dev/null; for _ in $(seq 1 50); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done; kill -KILL "$program" 2>/dev/null; wait "$program" 2>/dev/null; }
-    program=""
+    end_program
     # The wait cursor (Qt's WaitCursor): its theme's "wait" or "watch", or
     # one of the nameless pictures it turns through.
     noticed=$(first_seen notice "$acted")

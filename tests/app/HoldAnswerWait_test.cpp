@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -818,6 +820,153 @@ TEST(HoldAnswerWait, AReadSetOffByTheFocusGivenBackAfterCancelarIsAWaitOfItsOwn)
         }
         save->letGo();
         ASSERT_TRUE(abandonedCallsReturned());
+    }
+    platform::heldFolders::remove(folder);
+}
+
+// A dialog that counts its paints.
+class DialogCountingPaints : public QDialog {
+public:
+    using QDialog::QDialog;
+    int paintings = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paintings;
+        QDialog::paintEvent(event);
+    }
+};
+
+// A save the folder holds up, given up with Cancelar, whose road then tells
+// so in a modal dialog (as a refusal is told), and a call the wait held
+// that reads the folder, which waits in its turn: before that read begins,
+// the dialog has drawn itself and the window under it is painted again
+// without the notice. Drawn only after the read's wait, the dialog would
+// stay blank meanwhile and the screen keep the notice that went; the
+// read's own notice, inside a dialog that never drew, would not be seen.
+TEST(HoldAnswerWait, ADialogOpenedAsAWaitEndsIsDrawnBeforeTheNextWaitBegins) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
+    PaintedWindow window;
+    ASSERT_TRUE(shownOnScreen(window));
+    DialogCountingPaints told(&window);
+    told.setWindowModality(Qt::ApplicationModal);
+    const auto save = std::make_shared<HeldUpCall>();
+    int paintedAtCancel = 0;
+    int toldPaintedAtRead = -1;
+    int windowPaintedAtRead = -1;
+    bool readTold = false;
+    bool read = false;
+    const auto reading = [&] {
+        toldPaintedAtRead = told.paintings;
+        windowPaintedAtRead = window.paintings;
+        save->letGo();
+        ASSERT_TRUE(abandonedCallsReturned());
+        const auto call = std::make_shared<HeldUpCall>();
+        const NoticeSeenTwice seen(platform::folderLossText::notAnswering(folder), call);
+        try {
+            makeHeldUp(folder, call);
+            readTold = seen.paints >= 2;
+        } catch (const platform::EFolderUnreachable&) {
+            call->letGo();
+        }
+        read = true;
+    };
+    InputOnceOffered input([&](QPushButton& cancel) {
+        paintedAtCancel = window.paintings;
+        platform::ServedWait::afterWaits(window, reading);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          cancel.mapTo(&window, cancel.rect().center()));
+    });
+    {
+        const THoldAnswerWait answerWait(false, {}, kOfferCancelAtOnce);
+        {
+            const platform::heldFolders::WriteOperation saving;
+            expectCancelledByTheUser(folder, save);
+        }
+        told.show();
+        ASSERT_TRUE(loopedUntil([&read] { return read; }));
+    }
+    EXPECT_GT(toldPaintedAtRead, 0) << "the dialog blank as the next wait began";
+    EXPECT_GT(windowPaintedAtRead, paintedAtCancel) << "the notice left on the screen";
+    EXPECT_TRUE(readTold) << "a read whose wait was not seen";
+    save->letGo();
+    ASSERT_TRUE(abandonedCallsReturned());
+    platform::heldFolders::remove(folder);
+}
+
+// A dialog shown as a wait ends and deleted before the window system put it
+// on the screen: what the wait held runs all the same.
+TEST(HoldAnswerWait, WhatAWaitHeldRunsThoughADialogShownAsItEndedNeverShowed) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
+    QWidget window;
+    ASSERT_TRUE(shownOnScreen(window));
+    const auto call = std::make_shared<HeldUpCall>();
+    bool ran = false;
+    InputOnceOffered input([&](QPushButton&) {
+        platform::ServedWait::afterWaits(window, [&ran] { ran = true; });
+        call->letGo();
+    });
+    {
+        const THoldAnswerWait answerWait(false, {}, kOfferCancelAtOnce);
+        makeHeldUp(folder, call);
+        auto* dialog = new QDialog(&window);
+        dialog->show();
+        dialog->deleteLater();
+        ASSERT_TRUE(loopedUntil([&ran] { return ran; }));
+    }
+    platform::heldFolders::remove(folder);
+}
+
+// A window with a toolbar's button, which counts its clicks.
+class WindowWithAToolButton : public QWidget {
+public:
+    WindowWithAToolButton() : button(this) {
+        button.setText("Guardar");
+        button.setGeometry(10, 10, 80, 30);
+        QObject::connect(&button, &QToolButton::clicked, [this] { ++clicks; });
+    }
+    QToolButton button;
+    int clicks = 0;
+};
+
+// A button of a toolbar pressed before a wait begins (in the press's own
+// handler, or in a call that came due between press and release), its
+// release made while the wait offers Cancelar: the click is taken once,
+// as made, after the wait, and the button is not left down.
+TEST(HoldAnswerWait, AClickWhosePressCameBeforeAWaitIsTakenOnceAfterIt) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    addNetworkFolder(folder, std::make_shared<AnsweringHolder>(kBound));
+    for (const bool inThePress : {true, false}) {
+        SCOPED_TRACE(inThePress ? "a wait begun by the press" : "a wait begun after the press");
+        WindowWithAToolButton window;
+        ASSERT_TRUE(shownOnScreen(window));
+        const QPoint onTheButton = window.button.geometry().center();
+        const auto call = std::make_shared<HeldUpCall>();
+        bool waited = false;
+        const auto wait = [&folder, &call, &waited] {
+            waited = true;
+            makeHeldUp(folder, call);
+        };
+        QMetaObject::Connection pressed;
+        if (inThePress) pressed = QObject::connect(&window.button, &QToolButton::pressed, wait);
+        InputOnceOffered input([&window, &onTheButton, &call](QPushButton&) {
+            QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onTheButton);
+            call->letGo();
+        });
+        {
+            const THoldAnswerWait answerWait(false, {}, kOfferCancelAtOnce);
+            QTest::mousePress(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, onTheButton);
+            if (!inThePress) platform::ServedWait::afterWaits(window, wait);
+            ASSERT_TRUE(loopedUntil([&] { return waited && window.clicks == 1; }));
+            EXPECT_TRUE(input.sent());
+            EXPECT_FALSE(window.button.isDown());
+        }
+        QObject::disconnect(pressed);
     }
     platform::heldFolders::remove(folder);
 }

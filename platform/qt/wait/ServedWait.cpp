@@ -6,12 +6,15 @@
 #include <QEvent>
 #include <QExposeEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <deque>
 #include <memory>
@@ -101,6 +104,19 @@ struct HeldClose {
 
 // The state of the window's thread: one wait at a time.
 bool waitOn = false;
+// The mouse's buttons held down as the wait began: the release of one is
+// the end of a click the user began before it, taken after the wait.
+Qt::MouseButtons pressedBefore;
+
+// Whether `release` lets go of a button pressed before the wait: the widget
+// it comes to had the press (Qt sends a release where the press went).
+bool isReleaseOfAPressBefore(const QEvent& release) {
+    const Qt::MouseButton button = static_cast<const QMouseEvent&>(release).button();
+    if (!pressedBefore.testFlag(button)) return false;
+    pressedBefore &= ~button;
+    return true;
+}
+
 // The calls held, in the order they came due. Once one is held, every later
 // one joins them until the run after the wait has run them all, so that a
 // call that came due after the wait never overtakes one held in it.
@@ -120,6 +136,81 @@ std::vector<HeldClose>& heldCloses() {
 bool runPosted = false;
 
 void postHeldCalls();
+
+// How long the calls held wait for a window of the program to be put on
+// the screen (FirstPicture): a window manager maps a new window within a
+// small part of it, even on a busy machine.
+constexpr std::chrono::milliseconds kFirstPictureAwaited{1000};
+
+// A window of the program shown that the window system has not put on the
+// screen yet (not minimized), whose first picture is still to be drawn: a
+// dialog the road that waited opened as the wait ended, with what it says
+// of the wait.
+QWindow* windowComing() {
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        QWindow* window = shown->windowHandle();
+        if (shown->isVisible() && window != nullptr && !window->isExposed() &&
+            !shown->isMinimized())
+            return window;
+    }
+    return nullptr;
+}
+
+// Has the calls held run once `window` is put on the screen and has drawn
+// its first picture (its exposure handled), or, at the latest,
+// kFirstPictureAwaited later: a call held may wait again (a read set off
+// by the focus given back), and a window exposed inside that wait would
+// show nothing but what lay under it until that wait is over. A window
+// the window system kept off the screen that long is not waited for again
+// until it has been on it.
+class FirstPicture : public QObject {
+public:
+    // Whether the calls held wait for a window's first picture now; one at
+    // a time.
+    static bool awaited() {
+        static QPointer<FirstPicture> awaiting;
+        std::erase_if(givenUp(), [](const QPointer<QWindow>& window) {
+            return window.isNull() || window->isExposed();
+        });
+        if (!awaiting.isNull() && !awaiting->over) return true;
+        QWindow* coming = windowComing();
+        if (coming == nullptr ||
+            std::find(givenUp().begin(), givenUp().end(), coming) != givenUp().end())
+            return false;
+        awaiting = new FirstPicture(*coming);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose) done();
+        return false;
+    }
+
+private:
+    // Its own: a window closed or deleted before it showed ends it by the
+    // time alone.
+    explicit FirstPicture(QWindow& window) : QObject(QCoreApplication::instance()) {
+        window.installEventFilter(this);
+        QTimer::singleShot(kFirstPictureAwaited, this, [this, awaited = QPointer(&window)] {
+            givenUp().emplace_back(awaited);
+            done();
+        });
+    }
+    static std::vector<QPointer<QWindow>>& givenUp() {
+        static std::vector<QPointer<QWindow>> windows;
+        return windows;
+    }
+    // The calls held run at the next pass, once the exposure is handled.
+    void done() {
+        if (over) return;
+        over = true;
+        deleteLater();
+        postHeldCalls();
+    }
+
+    bool over = false;
+};
 
 // Has the closes held asked again once the popup or modal dialog it watches
 // is hidden, however the event loop runs then (one that never blocks too).
@@ -191,6 +282,7 @@ void askHeldCloses() {
 // turn holds the rest again, and that wait's end runs them.
 void runHeldCalls() {
     runPosted = false;
+    if (!waitOn && !heldCalls().empty() && FirstPicture::awaited()) return;
     while (!waitOn && !heldCalls().empty()) {
         HeldCall held = std::move(heldCalls().front());
         heldCalls().pop_front();
@@ -399,6 +491,17 @@ void holdPosted(QObject& object, const QEvent& event) {
         {&object, [&object, copy] { QCoreApplication::sendEvent(&object, copy.get()); }});
 }
 
+// The release of a click begun before the wait, sent to the widget that
+// had its press once the wait is over, in its turn: the click is taken as
+// made, once, and no button is left down.
+void holdRelease(QObject& widget, const QMouseEvent& release) {
+    const auto copy = std::make_shared<QMouseEvent>(
+        release.type(), release.position(), release.scenePosition(), release.globalPosition(),
+        release.button(), release.buttons(), release.modifiers(), release.pointingDevice());
+    heldCalls().push_back(
+        {&widget, [&widget, copy] { QCoreApplication::sendEvent(&widget, copy.get()); }});
+}
+
 }  // namespace
 
 ServedWait::ServedWait() { askClosesWhenIdle(); }
@@ -426,6 +529,7 @@ void ServedWait::holdClose(QWidget& window) {
 
 void ServedWait::serve(Input input) {
     if (serving || BusyPainter::widgetPaints()) return;
+    if (!waitOn) pressedBefore = QGuiApplication::mouseButtons();
     waitOn = true;
     const QScopedValueRollback nested(serving, true);
     PostedHold::ofWindowsThread().take();
@@ -613,6 +717,10 @@ void ServedWait::showParts() {
 // no widget under it (a drop is refused).
 bool ServedWait::holdsInput(QObject* watched, QEvent* event) {
     if (watched->isWindowType() && event->type() != QEvent::Shortcut) return false;
+    if (event->type() == QEvent::MouseButtonRelease && isReleaseOfAPressBefore(*event)) {
+        holdRelease(*watched, static_cast<const QMouseEvent&>(*event));
+        return true;
+    }
     const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
     const bool taken = isKey && keys && keys(static_cast<const QKeyEvent&>(*event));
     if (!taken && isAllowed(watched)) return false;

@@ -25,7 +25,9 @@ namespace platform {
 // - input, in every window, but to the part given to allow() (a notice and
 //   its button), which takes it through Qt's own input path; the keys given
 //   to allow()'s `keys` first (Escape, Tab), a shortcut never; the
-//   pointer's moves, its entering and leaving, a drop;
+//   pointer's moves, its entering and leaving, a drop; but the release of
+//   a button pressed before the wait is held, and sent after it to the
+//   widget that had the press: that click is taken once, as made;
 // - focus and activation, told only where they stayed changed once the
 //   wait is over (a field whose focus Cancelar took and gave back is told
 //   nothing);
@@ -52,8 +54,11 @@ namespace platform {
 //   for it), behind what was taken before.
 // What was held is delivered once the wait is over, in the order it came,
 // with the calls held: a window's new size, place and state, a paint, a
-// layout, a focus that stayed changed. The window's thread only, with the
-// application object alive; one at a time.
+// layout, a focus that stayed changed. Those wait until a window of the
+// program shown but not on the screen yet (a dialog that tells how the
+// wait ended) has drawn its first picture: one of them that waits in its
+// turn would leave that window blank until it is over. The window's
+// thread only, with the application object alive; one at a time.
 class ServedWait : public QObject {
 public:
     // Whether a key the allowed part did not get was taken.
