@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/shell/WaitShownLog.h"
 #include "platform/qt/wait/KeptInSight.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/refusals/FolderLossText.h"
@@ -159,7 +160,10 @@ bool THoldWaitNotice::offersCancel() const {
 // Unattended, no pointer to show it to.
 void THoldWaitNotice::waitBegins() {
     if (!waitingSince) waitingSince = std::chrono::steady_clock::now();
-    if (!cursor && !unattended) cursor = std::make_unique<platform::WaitCursor>();
+    if (!cursor && !unattended) {
+        cursor = std::make_unique<platform::WaitCursor>();
+        waitShown::note("cursor");
+    }
 }
 
 void THoldWaitNotice::waitsOver() {
@@ -185,6 +189,7 @@ void THoldWaitNotice::addCancel() {
     words->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     placeCancel();
     cancel->show();
+    waitShown::note("cancelar");
 }
 
 // The notice grows by the button's height, inside its frame, and one
@@ -210,6 +215,7 @@ bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
         return false;
     }
     putUp(notice, host);
+    waitShown::note("notice");
     return true;
 }
 
@@ -258,6 +264,7 @@ void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
 
 void THoldWaitNotice::end() {
     served.release();
+    if (shown && !unattended) waitShown::note("gone");
     const bool focused = !cancel.isNull() && cancel->hasFocus();
     delete inside;
     shown = false;
