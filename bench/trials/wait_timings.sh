@@ -38,9 +38,9 @@
 # the output's corner). The pointer's cursor is weston's to draw: the wait
 # cursor's time is the one the program logs it asked for it
 # (QT_LOGGING_RULES, reridavo.wait.shown). The pings are weston's: the
-# main window clicked at its foot every 300 ms for 2 s from the act (a
-# click that activates a window has the shell ping it), each answer timed
-# in weston's log.
+# main window clicked on its menu bar past the menus every 300 ms for 2 s
+# from the act (a click that activates a window has the shell ping it),
+# each answer timed in weston's log.
 # The display's server, the window manager, the program and the looks run
 # at niceness NICE (-10): on a loaded machine they come first, so that what
 # is timed is the program's own delay.
