@@ -152,14 +152,16 @@ bool THoldWaitNotice::takeKey(const QKeyEvent& key) {
     return true;
 }
 
+// Asked as the notice is painted: one that opens now offers Cancelar at
+// once when it is due, as when the act's own work took most of its time.
 bool THoldWaitNotice::offersCancel() const {
-    return shown && cancelled && waitingSince &&
+    return cancelled && waitingSince &&
            std::chrono::steady_clock::now() - *waitingSince >= offerCancelAfter;
 }
 
 // Unattended, no pointer to show it to.
 void THoldWaitNotice::waitBegins() {
-    if (!waitingSince) waitingSince = std::chrono::steady_clock::now();
+    if (!waitingSince) waitingSince = act.since().value_or(std::chrono::steady_clock::now());
     if (!cursor && !unattended) {
         cursor = std::make_unique<platform::WaitCursor>();
         waitShown::note("cursor");

@@ -945,6 +945,54 @@ TEST(HoldAnswerWait, EveryWaitIsSeenAtOnceAndCanBeLeftWithinThreeSeconds) {
     ASSERT_TRUE(abandonedCallsReturned());
 }
 
+// A window whose key press runs `act`, as a command of the program does.
+class ActingWindow : public QWidget {
+public:
+    explicit ActingWindow(std::function<void()> act) : act(std::move(act)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { act(); }
+
+private:
+    std::function<void()> act;
+};
+
+// A wait that the user's act began counts from the act: a key whose command
+// first works for as long as the notice waits to offer Cancelar, then saves
+// on a folder that does not answer, has the notice offer Cancelar as it
+// opens (the same wait with no act offers it later, the test above);
+// Escape then ends it as the user's cancel.
+TEST(HoldAnswerWait, AWaitTheUsersActBeganOffersCancelarCountingFromTheAct) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    addNetworkFolder(folder, std::make_shared<UnansweringHolder>());
+    bool refused = false;
+    ActingWindow window([&folder, &refused] {
+        std::this_thread::sleep_for(kOfferCancelAfter);
+        try {
+            platform::writeFileAtomically(folder / "study.txt", "saved");
+        } catch (const platform::EFolderUnreachable&) {
+            refused = true;
+        }
+    });
+    ASSERT_TRUE(shownOnScreen(window));
+    InputOnceOffered input(
+        [&window](QPushButton&) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
+    std::vector<SliceSeen> seen;
+    {
+        const THoldAnswerWait answerWait(
+            false, [&seen] { seen.push_back(seenNow()); }, kOfferCancelAfter);
+        QTest::keyClick(&window, Qt::Key_A);
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(input.sent());
+    const auto noticeFrom =
+        firstSlice(seen, [](const SliceSeen& s) { return !s.notice.isEmpty(); });
+    ASSERT_GT(noticeFrom, 0);
+    EXPECT_EQ(firstSlice(seen, [](const SliceSeen& s) { return s.cancelOffered; }), noticeFrom);
+    platform::heldFolders::remove(folder);
+}
+
 // Once the program's windows are hidden for its end, a wait on the folder
 // (a save on the way out that the folder holds up) shows nothing: a notice
 // in a window of its own would stay blank on the screen while the process
