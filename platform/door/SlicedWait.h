@@ -64,6 +64,11 @@ public:
 
     // Until when the next slice waits.
     Clock::time_point sliceEnd() const;
+    // Whether the first slice has passed: the folder's silence is looked at
+    // from the next on. By the first, short, slice's end the call's thread
+    // may not have entered its call yet on a loaded machine, and a look that
+    // caught it before would take its entering for the folder's answer.
+    bool pastFirstSlice() const { return sliced; }
     // After a slice that passed unanswered at `now`, the folder silent for
     // `silence` (the whole wait when unknown): false when the wait is at
     // its end (above, or cut short); otherwise the watcher is told as due.
