@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -961,35 +962,42 @@ private:
 // first works for as long as the notice waits to offer Cancelar, then saves
 // on a folder that does not answer, has the notice offer Cancelar as it
 // opens (the same wait with no act offers it later, the test above);
-// Escape then ends it as the user's cancel.
+// Escape then ends it as the user's cancel. The key taken by the window,
+// or a shortcut's (which comes as a shortcut alone).
 TEST(HoldAnswerWait, AWaitTheUsersActBeganOffersCancelarCountingFromTheAct) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
     addNetworkFolder(folder, std::make_shared<UnansweringHolder>());
-    bool refused = false;
-    ActingWindow window([&folder, &refused] {
-        std::this_thread::sleep_for(kOfferCancelAfter);
-        try {
-            platform::writeFileAtomically(folder / "study.txt", "saved");
-        } catch (const platform::EFolderUnreachable&) {
-            refused = true;
+    for (const auto& [name, key] : std::vector<std::pair<std::string, Qt::Key>>{
+             {"a key the window takes", Qt::Key_A}, {"a shortcut", Qt::Key_F7}}) {
+        SCOPED_TRACE(name);
+        bool refused = false;
+        const auto act = [&folder, &refused] {
+            std::this_thread::sleep_for(kOfferCancelAfter);
+            try {
+                platform::writeFileAtomically(folder / "study.txt", "saved");
+            } catch (const platform::EFolderUnreachable&) {
+                refused = true;
+            }
+        };
+        ActingWindow window(act);
+        const QShortcut shortcut(QKeySequence(Qt::Key_F7), &window, act);
+        ASSERT_TRUE(shownOnScreen(window));
+        InputOnceOffered input(
+            [&window](QPushButton&) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
+        std::vector<SliceSeen> seen;
+        {
+            const THoldAnswerWait answerWait(
+                false, [&seen] { seen.push_back(seenNow()); }, kOfferCancelAfter);
+            QTest::keyClick(&window, key);
         }
-    });
-    ASSERT_TRUE(shownOnScreen(window));
-    InputOnceOffered input(
-        [&window](QPushButton&) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
-    std::vector<SliceSeen> seen;
-    {
-        const THoldAnswerWait answerWait(
-            false, [&seen] { seen.push_back(seenNow()); }, kOfferCancelAfter);
-        QTest::keyClick(&window, Qt::Key_A);
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(input.sent());
+        const auto noticeFrom =
+            firstSlice(seen, [](const SliceSeen& s) { return !s.notice.isEmpty(); });
+        ASSERT_GT(noticeFrom, 0);
+        EXPECT_EQ(firstSlice(seen, [](const SliceSeen& s) { return s.cancelOffered; }), noticeFrom);
     }
-    EXPECT_TRUE(refused);
-    EXPECT_TRUE(input.sent());
-    const auto noticeFrom =
-        firstSlice(seen, [](const SliceSeen& s) { return !s.notice.isEmpty(); });
-    ASSERT_GT(noticeFrom, 0);
-    EXPECT_EQ(firstSlice(seen, [](const SliceSeen& s) { return s.cancelOffered; }), noticeFrom);
     platform::heldFolders::remove(folder);
 }
 
