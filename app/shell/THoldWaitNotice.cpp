@@ -161,7 +161,8 @@ bool THoldWaitNotice::offersCancel() const {
 
 // Unattended, no pointer to show it to.
 void THoldWaitNotice::waitBegins() {
-    if (!waitingSince) waitingSince = act.since().value_or(std::chrono::steady_clock::now());
+    if (!waitingSince)
+        waitingSince = act.since(offerCancelAfter).value_or(std::chrono::steady_clock::now());
     if (!cursor && !unattended) {
         cursor = std::make_unique<platform::WaitCursor>();
         waitShown::note("cursor");

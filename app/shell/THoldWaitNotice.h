@@ -106,7 +106,9 @@ private:
     // long enough to offer Cancelar.
     bool offersCancel() const;
     // The wait cursor, and when the road's waits began, if not yet: at the
-    // user's act that began them (TUserAct), else now.
+    // user's last act (TUserAct) when it came within offerCancelAfter (an
+    // act older than that would have Cancelar offered at once all the
+    // same), else now.
     void waitBegins();
     // The road is over (the event loop idle, its notice gone): the next
     // wait begins anew.

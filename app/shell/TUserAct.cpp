@@ -1,22 +1,18 @@
 #include "app/shell/TUserAct.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 
 #include "platform/qt/wait/ServedWait.h"
 
-TUserAct::TUserAct() {
-    QCoreApplication::instance()->installEventFilter(this);
-    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-            [this] {
-                if (!platform::ServedWait::waiting()) came.reset();
-            });
+TUserAct::TUserAct() { QCoreApplication::instance()->installEventFilter(this); }
+
+std::optional<TUserAct::Clock::time_point> TUserAct::since(Clock::duration within) const {
+    if (!came || Clock::now() - *came > within) return std::nullopt;
+    return came;
 }
 
-// The first of an act's events counts: a double click's second press is
-// the same act. A key that is a shortcut (F7, a menu's) comes as a shortcut
-// alone.
+// A key that is a shortcut (F7, a menu's) comes as a shortcut alone.
 bool TUserAct::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -26,7 +22,7 @@ bool TUserAct::eventFilter(QObject*, QEvent* event) {
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::TouchBegin:
-            if (!came && !platform::ServedWait::waiting()) came = Clock::now();
+            if (!platform::ServedWait::waiting()) came = Clock::now();
             break;
         default:
             break;

@@ -959,11 +959,12 @@ private:
 };
 
 // A wait that the user's act began counts from the act: a key whose command
-// first works for as long as the notice waits to offer Cancelar, then saves
-// on a folder that does not answer, has the notice offer Cancelar as it
-// opens (the same wait with no act offers it later, the test above);
-// Escape then ends it as the user's cancel. The key taken by the window,
-// or a shortcut's (which comes as a shortcut alone).
+// first works for half the time the notice waits to offer Cancelar, then
+// saves on a folder that does not answer, has the notice offer Cancelar
+// within a slice or two of opening (the same wait with no act offers it
+// some seven slices later, the test above); Escape then ends it as the
+// user's cancel. The key taken by the window, or a shortcut's (which comes
+// as a shortcut alone).
 TEST(HoldAnswerWait, AWaitTheUsersActBeganOffersCancelarCountingFromTheAct) {
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
@@ -973,7 +974,7 @@ TEST(HoldAnswerWait, AWaitTheUsersActBeganOffersCancelarCountingFromTheAct) {
         SCOPED_TRACE(name);
         bool refused = false;
         const auto act = [&folder, &refused] {
-            std::this_thread::sleep_for(kOfferCancelAfter);
+            std::this_thread::sleep_for(kOfferCancelAfter / 2);
             try {
                 platform::writeFileAtomically(folder / "study.txt", "saved");
             } catch (const platform::EFolderUnreachable&) {
@@ -996,7 +997,10 @@ TEST(HoldAnswerWait, AWaitTheUsersActBeganOffersCancelarCountingFromTheAct) {
         const auto noticeFrom =
             firstSlice(seen, [](const SliceSeen& s) { return !s.notice.isEmpty(); });
         ASSERT_GT(noticeFrom, 0);
-        EXPECT_EQ(firstSlice(seen, [](const SliceSeen& s) { return s.cancelOffered; }), noticeFrom);
+        const auto cancelFrom =
+            firstSlice(seen, [](const SliceSeen& s) { return s.cancelOffered; });
+        EXPECT_GE(cancelFrom, noticeFrom);
+        EXPECT_LE(cancelFrom, noticeFrom + 2);
     }
     platform::heldFolders::remove(folder);
 }
