@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/shell/WaitShownLog.h"
 #include "platform/qt/wait/KeptInSight.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/refusals/FolderLossText.h"
@@ -151,15 +152,21 @@ bool THoldWaitNotice::takeKey(const QKeyEvent& key) {
     return true;
 }
 
+// Asked as the notice is painted: one that opens now offers Cancelar at
+// once when it is due, as when the act's own work took most of its time.
 bool THoldWaitNotice::offersCancel() const {
-    return shown && cancelled && waitingSince &&
+    return cancelled && waitingSince &&
            std::chrono::steady_clock::now() - *waitingSince >= offerCancelAfter;
 }
 
 // Unattended, no pointer to show it to.
 void THoldWaitNotice::waitBegins() {
-    if (!waitingSince) waitingSince = std::chrono::steady_clock::now();
-    if (!cursor && !unattended) cursor = std::make_unique<platform::WaitCursor>();
+    if (!waitingSince)
+        waitingSince = act.since(offerCancelAfter).value_or(std::chrono::steady_clock::now());
+    if (!cursor && !unattended) {
+        cursor = std::make_unique<platform::WaitCursor>();
+        waitShown::note("cursor");
+    }
 }
 
 void THoldWaitNotice::waitsOver() {
@@ -185,6 +192,7 @@ void THoldWaitNotice::addCancel() {
     words->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     placeCancel();
     cancel->show();
+    waitShown::note("cancelar");
 }
 
 // The notice grows by the button's height, inside its frame, and one
@@ -210,6 +218,7 @@ bool THoldWaitNotice::open(const std::string& notice, QWidget* host) {
         return false;
     }
     putUp(notice, host);
+    waitShown::note("notice");
     return true;
 }
 
@@ -258,6 +267,7 @@ void THoldWaitNotice::openInside(QWidget& host, const std::string& notice) {
 
 void THoldWaitNotice::end() {
     served.release();
+    if (shown && !unattended) waitShown::note("gone");
     const bool focused = !cancel.isNull() && cancel->hasFocus();
     delete inside;
     shown = false;

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "app/shell/TUserAct.h"
 #include "platform/qt/wait/ServedWait.h"
 #include "platform/qt/wait/WaitCursor.h"
 
@@ -22,12 +23,13 @@
 // lasts; unattended, the notice once on stderr.
 class THoldWaitNotice {
 public:
-    // How long after the first slice of a road's waits the notice offers
+    // How long after the user's act that began a road's waits (TUserAct;
+    // with none, a start's, after their first slice) the notice offers
     // Cancelar: the user may leave any wait within 3 s of the act that began
     // it, which a slow share that answers every request may make last as
-    // long as the work has calls to make. That slice passes a few tenths of
-    // a second after the act on a busy machine (the act's own work first,
-    // a dialog closed and its window painted, then a slice of the wait).
+    // long as the work has calls to make. The act's own work before the
+    // first call takes a few tenths of a second on a busy machine (a dialog
+    // closed and its window painted), up to a second under heavy load.
     static constexpr std::chrono::milliseconds kOfferCancelAfter{2000};
 
     // `offerCancelAfter` is kOfferCancelAfter but in tests, which make it
@@ -100,10 +102,13 @@ private:
     // A key aimed elsewhere that Cancelar takes: Escape clicks it, Tab gives
     // it the focus.
     bool takeKey(const QKeyEvent& key);
-    // Whether the road's waits have lasted long enough to offer Cancelar.
+    // Whether the road's waits (from the act that began them) have lasted
+    // long enough to offer Cancelar.
     bool offersCancel() const;
-    // The wait cursor, and when the road's waits began, from now on if not
-    // yet.
+    // The wait cursor, and when the road's waits began, if not yet: at the
+    // user's last act (TUserAct) when it came within offerCancelAfter (an
+    // act older than that would have Cancelar offered at once all the
+    // same), else now.
     void waitBegins();
     // The road is over (the event loop idle, its notice gone): the next
     // wait begins anew.
@@ -122,9 +127,10 @@ private:
     std::unique_ptr<platform::WaitCursor> cursor;
     platform::ServedWait served;
     std::function<void()> cancelled;
-    // When the first slice of the road's waits passed, or its notice
-    // opened; none before.
+    // When the user's act that began the road came, else when the first
+    // slice of its waits passed or its notice opened; none before.
     std::optional<std::chrono::steady_clock::time_point> waitingSince;
+    TUserAct act;
     // Owned by the notice's label.
     QPointer<QPushButton> cancel;
     // Where the focus was before Tab gave it to Cancelar.

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/shell/WaitShownLog.h"
 #include "platform/qtcore/QtText.h"
 #include "platform/text/Translation.h"
 
@@ -34,6 +35,7 @@ void TStartWindow::passed(bool waitSlice) {
             window->move(screen->availableGeometry().center() - window->rect().center());
         window->show();
         drawOnce();
+        waitShown::note("start window");
     }
     // A wait in progress serves it at its own pass; outside one (long work,
     // a call's end) it is served here until the window system shows it.

@@ -8,6 +8,10 @@ change is written to OUT/log with its time (seconds since the epoch):
     T notice X0 Y0 X1 Y1     a wait's notice is on the screen there
     T cancelar X Y           the notice offers Cancelar, its centre there
     T gone                   the notice is gone
+The cursor and the screen are looked at on one thread, the frames that
+changed looked into (and saved) on another: a look into a frame takes some
+tenths of a second on a loaded machine, during which the cursor and the
+screen are still looked at, each change timed as it is seen.
 A notice is what THoldWaitNotice shows inside a window: a raised panel 400
 to 480 pixels wide, its inside the window's colour (rows of it across the
 panel, lighter above them, darker below); its Cancelar a button at its
@@ -21,6 +25,8 @@ import argparse
 import ctypes
 import ctypes.util
 import os
+import queue
+import threading
 import time
 import zlib
 
@@ -141,6 +147,42 @@ def notice_in(frame):
     return None
 
 
+class Log:
+    """OUT/log, its lines written whole from either thread."""
+
+    def __init__(self, path):
+        self.file = open(path, "a", buffering=1)
+        self.lock = threading.Lock()
+
+    def write(self, line):
+        with self.lock:
+            self.file.write(line)
+
+
+def look_into(frames, log, out, width, height):
+    """Each frame that changed, as it comes: saved, and the notice and its
+    Cancelar looked for in it, written with the time it was seen."""
+    shown = offered = False
+    while True:
+        seen_at, number, raw = frames.get()
+        if raw is None:
+            return
+        frame = numpy.frombuffer(raw, dtype=numpy.uint8).reshape(height, width, 4)[:, :, 2::-1]
+        Image.fromarray(numpy.ascontiguousarray(frame)).save(
+            os.path.join(out, "frame-%d.png" % number), compress_level=1)
+        seen = notice_in(frame)
+        if seen and not shown:
+            log.write("%.3f notice %d %d %d %d\n" % ((seen_at,) + seen[0]))
+        if seen and seen[1] and not offered:
+            log.write("%.3f cancelar %d %d\n" % ((seen_at,) + seen[1]))
+            with open(os.path.join(out, "cancelar"), "w") as place:
+                place.write("%d %d\n" % seen[1])
+        if shown and not seen:
+            log.write("%.3f gone\n" % seen_at)
+        shown = bool(seen)
+        offered = bool(seen and seen[1])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("out")
@@ -152,11 +194,13 @@ def main():
     width, height = screen.screen().width_in_pixels, screen.screen().height_in_pixels
     screen.close()
     grabber = Screen()
-    log = open(os.path.join(args.out, "log"), "a", buffering=1)
+    log = Log(os.path.join(args.out, "log"))
+    frames = queue.Queue()
+    looker = threading.Thread(target=look_into, args=(frames, log, args.out, width, height))
+    looker.start()
     start = time.monotonic()
     cursor = frame_sum = None
-    frames = 0
-    shown = offered = False
+    number = 0
     while time.monotonic() - start < args.seconds and not os.path.exists(os.path.join(args.out, "stop")):
         now = time.time()
         name, image = grabber.cursor()
@@ -168,23 +212,12 @@ def main():
         checksum = zlib.crc32(raw)
         if checksum != frame_sum:
             frame_sum = checksum
-            frames += 1
-            log.write("%.3f frame %d\n" % (now, frames))
-            frame = numpy.frombuffer(raw, dtype=numpy.uint8).reshape(height, width, 4)[:, :, 2::-1]
-            Image.fromarray(numpy.ascontiguousarray(frame)).save(
-                os.path.join(args.out, "frame-%d.png" % frames), compress_level=1)
-            seen = notice_in(frame)
-            if seen and not shown:
-                log.write("%.3f notice %d %d %d %d\n" % ((now,) + seen[0]))
-            if seen and seen[1] and not offered:
-                log.write("%.3f cancelar %d %d\n" % ((now,) + seen[1]))
-                with open(os.path.join(args.out, "cancelar"), "w") as place:
-                    place.write("%d %d\n" % seen[1])
-            if shown and not seen:
-                log.write("%.3f gone\n" % now)
-            shown = bool(seen)
-            offered = bool(seen and seen[1])
+            number += 1
+            log.write("%.3f frame %d\n" % (now, number))
+            frames.put((now, number, raw))
         time.sleep(max(0.0, args.pace - (time.time() - now)))
+    frames.put((None, None, None))
+    looker.join()
 
 
 if __name__ == "__main__":

@@ -18,14 +18,29 @@
 #   start   the program started (the pointer at the screen's middle, where
 #           its windows come)
 # Through each run wait_seen.py looks at the pointer's cursor and the screen
-# every 30 ms; once Cancelar shows it is clicked. One line a run: from the
-# act to the wait cursor,
-# to the notice, to Cancelar, and from the click to the notice gone. Wanted
-# in every run: the cursor within 0.3 s, the notice within 1.5 s, Cancelar
-# within 3 s of the act, the click taken within 1 s. The folder answers
+# every 30 ms; once Cancelar shows it is clicked. From the act on, the
+# program's window (the main window; at a start, the first window it shows)
+# is pinged as a window manager does (wm_ping.py, every 100 ms for 8 s).
+# One line a run: from the act to the wait cursor, to the notice, to
+# Cancelar, from the click to the notice gone, and the longest a ping went
+# unanswered. Wanted in every run: the cursor within 0.3 s, the notice
+# within 1.5 s, Cancelar within 3 s of the act, the click taken within 1 s,
+# every ping answered within 1 s. The folder answers
 # again after each run; what shows then is answered (Return) and the
 # program ended.
 #   wait_timings.sh DIR ACT KIND [RUNS] [DISPLAY]
+# ON=wayland: the program a Wayland client of weston (desktop shell, no
+# panel, its x11 backend on the Xvfb, pixman: the screen read as the
+# client drew it; the program's own title bar off), the windows found by
+# the titles weston's log shows them set (WAYLAND_DEBUG), the input through
+# the Xvfb as weston's seat's, the study opened and the dialog's Aceptar
+# taken by keys (no window's place to click at but the main window's, at
+# the output's corner). The pointer's cursor is weston's to draw: the wait
+# cursor's time is the one the program logs it asked for it
+# (QT_LOGGING_RULES, reridavo.wait.shown). The pings are weston's: the
+# main window clicked on its menu bar past the menus every 300 ms for 2 s
+# from the act (a click that activates a window has the shell ping it),
+# each answer timed in weston's log.
 # The display's server, the window manager, the program and the looks run
 # at niceness NICE (-10): on a loaded machine they come first, so that what
 # is timed is the program's own delay.
@@ -42,15 +57,65 @@ bin=${BIN:-$here/../../build}
 . "$here/gui.sh"
 case $act in save | open | page | strip | start) ;; *) echo "wait_timings.sh: no act $act" >&2; exit 2 ;; esac
 case $kind in share | disk) ;; *) echo "wait_timings.sh: no kind $kind" >&2; exit 2 ;; esac
+on=${ON:-x11}
+case $on in x11 | wayland) ;; *) echo "wait_timings.sh: not on $on" >&2; exit 2 ;; esac
 trial_folders
 export NICE=${NICE:--10}
 renice -n "$NICE" -p $$ >/dev/null
 log() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/log"; }
 
 display_up "$dir"
-nice -n "$NICE" metacity --replace >"$dir/metacity.log" 2>&1 &
-wm=$!
-sleep 1
+if [ "$on" = wayland ]; then
+    # Where program_env has the program look for it.
+    export XDG_RUNTIME_DIR=$dir/run WAYLAND_DISPLAY=wayland-timings
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    printf '[core]\nbackend=x11-backend.so\n[shell]\npanel-position=none\n' >"$dir/weston.ini"
+    WAYLAND_DEBUG=server nice -n "$NICE" weston --config="$dir/weston.ini" --use-pixman --width=1200 \
+        --height=840 --socket="$WAYLAND_DISPLAY" >"$dir/weston.log" 2>&1 &
+    wm=$!
+    output=""
+    for _ in $(seq 1 100); do
+        output=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1)
+        [ -n "$output" ] && break
+        sleep 0.1
+    done
+    [ -n "$output" ] || { echo "wait timings: FAIL no weston"; kill $wm; exit 1; }
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$output" | grep -E '^(X|Y)=')"
+    ox=$X oy=$Y
+    export QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1
+    export QT_LOGGING_RULES=reridavo.wait.shown.debug=true
+    # The newest window whose title matches PATTERN that weston was told of
+    # since line FROM of its log (its title's line number), within SECONDS.
+    # The program's windows are placed by weston: the main window, shown
+    # maximized, at the output's corner.
+    window() { # PATTERN [SECONDS] [FROM]
+        local found
+        for _ in $(seq 1 $(( ${2:-30} * 10 ))); do
+            found=$(awk -v from="${3:-0}" 'NR > from && /xdg_toplevel@[0-9]+\.set_title\(/ {
+                    t = $0; sub(/.*set_title\("/, "", t); sub(/"\)$/, "", t); print NR, t }' "$dir/weston.log" |
+                while read -r line title; do [[ $title =~ $1 ]] && echo "$line"; done | tail -1)
+            [ -n "$found" ] && { echo "$found"; return 0; }
+            sleep 0.1
+        done
+        return 1
+    }
+    main_window() { # [SECONDS]
+        local from
+        from=$(wc -l <"$dir/weston.log")
+        for _ in $(seq 1 $(( ${1:-60} * 10 ))); do
+            tail -n +"$from" "$dir/weston.log" | grep -q 'xdg_toplevel@[0-9]*\.set_maximized(' && { echo "$from"; return 0; }
+            sleep 0.1
+        done
+        return 1
+    }
+    at_main() { xdotool mousemove $((ox + $1)) $((oy + $2)); } # X Y
+else
+    nice -n "$NICE" metacity --replace >"$dir/metacity.log" 2>&1 &
+    wm=$!
+    sleep 1
+    at_main() { xdotool mousemove --window "$main" "$1" "$2"; } # X Y
+fi
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
 "$here/sshfs_pair.sh" up "$dir" "${PORT:-2460}" >/dev/null || { echo "wait timings: FAIL no sshfs pair"; exit 1; }
 [ "$kind" = disk ] && { "$here/sshfs_pair.sh" disk "$dir" || { echo "wait timings: FAIL no disk"; exit 1; }; }
@@ -73,16 +138,29 @@ stop_folder() {
         xargs cat "$bin/app/reridavo-zuvoru" >/dev/null
     kill -STOP "$SSHD_M1" "$SFTP_M1"
 }
-# The main window up, 1100x750, the study opened through the chooser.
+# The main window up, 1100x750 (under weston, the output's size), the
+# study opened through the chooser (under weston its first row chosen
+# with Down, opened with Return).
 open_study() {
-    main=$(main_window) || return 1
-    xdotool windowsize "$main" 1100 750
-    sleep 1
-    xdotool windowfocus --sync "$main" key ctrl+a
-    chooser=$(window "^$(caption 'Abrir estudio')\$" 10) || return 1
-    sleep 1
-    [ "$act" = open ] && return 0
-    xdotool mousemove --window "$chooser" 100 85 click --repeat 2 1
+    main=$(main_window 60) || return 1
+    if [ "$on" = wayland ]; then
+        sleep 3
+        at_main 600 400
+        xdotool key ctrl+a
+        chooser=$(window "^$(caption 'Abrir estudio')\$" 10) || return 1
+        sleep 1
+        xdotool key Down
+        [ "$act" = open ] && return 0
+        xdotool key Return
+    else
+        xdotool windowsize "$main" 1100 750
+        sleep 1
+        xdotool windowfocus --sync "$main" key ctrl+a
+        chooser=$(window "^$(caption 'Abrir estudio')\$" 10) || return 1
+        sleep 1
+        [ "$act" = open ] && return 0
+        xdotool mousemove --window "$chooser" 100 85 click --repeat 2 1
+    fi
     window "$(caption 'Estudio: ')" 30 >/dev/null || return 1
     sleep 3
 }
@@ -91,28 +169,34 @@ open_study() {
 # before it is sent.
 prepare() {
     case $act in
-    start) xdotool mousemove 640 450 ;;
+    start) if [ "$on" = wayland ]; then at_main 600 420; else xdotool mousemove 640 450; fi ;;
     save)
-        xdotool windowfocus --sync "$main" key F2
-        dialog=$(window "^$(caption 'Datos del estudio')\$" 10) || return 1
-        sleep 1
-        xdotool windowfocus --sync "$dialog" key End type "x"
-        point_from_corner "$dialog" 140 20
+        if [ "$on" = wayland ]; then
+            xdotool key F2
+            window "^$(caption 'Datos del estudio')\$" 10 >/dev/null || return 1
+            sleep 1
+            xdotool key End type "x"
+        else
+            xdotool windowfocus --sync "$main" key F2
+            dialog=$(window "^$(caption 'Datos del estudio')\$" 10) || return 1
+            sleep 1
+            xdotool windowfocus --sync "$dialog" key End type "x"
+            point_from_corner "$dialog" 140 20
+        fi
         ;;
-    open) xdotool mousemove --window "$chooser" 100 85 ;;
+    open) [ "$on" = x11 ] && xdotool mousemove --window "$chooser" 100 85 ;;
     page | strip)
-        # The strip, under the toolbars, clicked for the focus; for the
-        # page, the pointer on the page's button of the toolbar.
+        # The strip, under the toolbars, clicked for the focus.
         # For the page, the strip at 09:30 first ("Ir a horario" and its
-        # button on the strip's toolbar): the next page (F7, the full
-        # disclosure) shows the minute and a half from there, which the
-        # strip did not read.
+        # button on the strip's toolbar), far from what the next page (F7,
+        # the full disclosure) shows: the recording's first minute and a
+        # half, which the open read.
         if [ "$act" = page ]; then
-            xdotool mousemove --window "$main" 290 78 click 1 key Home type 0930
-            xdotool mousemove --window "$main" 342 78 click 1
+            at_main 290 78 && xdotool click 1 key Home type 0930
+            at_main 342 78 && xdotool click 1
             sleep 2
         fi
-        xdotool mousemove --window "$main" 500 300 click 1
+        at_main 500 300 && xdotool click 1
         ;;
     esac
     sleep 0.5
@@ -123,8 +207,7 @@ make_act() {
         nice -n "$NICE" "$bin/app/reridavo-zuvoru" >"$run/program.out" 2>&1 &
         program=$!
         ;;
-    save) xdotool click 1 ;;
-    open) xdotool click --repeat 2 1 ;;
+    save | open) if [ "$on" = wayland ]; then xdotool key Return; elif [ "$act" = save ]; then xdotool click 1; else xdotool click --repeat 2 1; fi ;;
     page) xdotool key F7 ;;
     strip) xdotool key End ;;
     esac
@@ -155,9 +238,9 @@ for n in $(seq 1 "$runs"); do
     if [ "$act" != start ]; then
         nice -n "$NICE" "$bin/app/reridavo-zuvoru" >"$run/program.out" 2>&1 &
         program=$!
-        open_study || { echo "run $n: FAIL the study did not open"; echo "$n - - - -" >>"$results"; end_program; continue; }
+        open_study || { echo "run $n: FAIL the study did not open"; echo "$n - - - - -" >>"$results"; end_program; continue; }
     fi
-    prepare || { echo "run $n: FAIL not ready for the act"; echo "$n - - - -" >>"$results"; end_program; continue; }
+    prepare || { echo "run $n: FAIL not ready for the act"; echo "$n - - - - -" >>"$results"; end_program; continue; }
     stop_folder
     nice -n "$NICE" /usr/bin/python3 "$here/wait_seen.py" "$run" 40 &
     sampler=$!
@@ -165,6 +248,16 @@ for n in $(seq 1 "$runs"); do
     acted=$(now)
     make_act
     echo "$acted act" >>"$run/acts"
+    if [ "$on" = wayland ]; then
+        pinged_from=$(wc -l <"$dir/weston.log")
+        (for _ in $(seq 1 7); do sleep 0.3; xdotool mousemove $((ox + 700)) $((oy + 10)) click 1; done) &
+    elif [ "$act" = start ]; then
+        (pinged=$(window "^$(caption 'Reridavo Zuvoru')\$" 5) &&
+            exec nice -n "$NICE" /usr/bin/python3 "$here/wm_ping.py" "$pinged" 8) >"$run/pings" &
+    else
+        nice -n "$NICE" /usr/bin/python3 "$here/wm_ping.py" "$main" 8 >"$run/pings" &
+    fi
+    pinger=$!
     # Cancelar clicked once seen (within 10 s); the notice gone after it.
     clicked=""
     for _ in $(seq 1 100); do
@@ -183,7 +276,7 @@ for n in $(seq 1 "$runs"); do
     done
     sleep 1
     touch "$run/stop"
-    wait "$sampler"
+    wait "$sampler" "$pinger"
     kill -CONT "$SSHD_M1" "$SFTP_M1"
     seen=$(xdotool search --onlyvisible --name "." 2>/dev/null | paste -sd' ')
     boxes=0 first_box=""
@@ -195,13 +288,28 @@ for n in $(seq 1 "$runs"); do
     # The wait cursor (Qt's WaitCursor): its theme's "wait" or "watch", or
     # one of the nameless pictures it turns through.
     noticed=$(first_seen notice "$acted")
-    cursor=$(seconds "$acted" "$(awk -v s="$acted" '$1 >= s && $2 == "cursor" && $3 ~ /^(wait|watch|-)$/ {print $1; exit}' "$run/log")")
+    if [ "$on" = wayland ]; then
+        cursor=$(seconds "$acted" "$(awk -v s="$acted" '$1 == "reridavo.wait.shown:" && $2 >= s && $3 == "cursor" {print $2; exit}' "$run/program.out")")
+        # weston's "[1234.567]  -> xdg_wm_base@9.ping(41)" sent, then
+        # "[1234.600] xdg_wm_base@9.pong(41)" received (milliseconds).
+        tail -n +"$pinged_from" "$dir/weston.log" | awk '
+            function stamp() { match($0, /\[ *[0-9.]+\]/); return substr($0, RSTART + 1, RLENGTH - 2) + 0 }
+            function serial() { match($0, /\(([0-9]+)\)/); return substr($0, RSTART + 1, RLENGTH - 2) }
+            /xdg_wm_base@[0-9]+\.ping\(/ { sent[serial()] = stamp(); n++ }
+            /xdg_wm_base@[0-9]+\.pong\(/ { s = serial(); if (s in sent) { d = stamp() - sent[s]; if (d > longest) longest = d; delete sent[s] } }
+            END { left = 0; for (s in sent) left++; printf "pings %d longest unanswered %.0f ms never answered %d\n", n, longest, (n ? left : 1) }' >"$run/pings"
+    else
+        cursor=$(seconds "$acted" "$(awk -v s="$acted" '$1 >= s && $2 == "cursor" && $3 ~ /^(wait|watch|-)$/ {print $1; exit}' "$run/log")")
+    fi
     notice=$(seconds "$acted" "$noticed")
     offered=$(seconds "$acted" "$(first_seen cancelar "$acted")")
     taken=$([ -n "$clicked" ] && seconds "$clicked" "$(first_seen gone "$clicked")")
-    echo "$n ${cursor:--} ${notice:--} ${offered:--} ${taken:--}" >>"$results"
+    # "pings 80 longest unanswered 120 ms never answered 0": a ping never
+    # answered is "-".
+    pings=$(awk '$1 == "pings" && $NF == 0 {printf "%.2f", $5 / 1000}' "$run/pings")
+    echo "$n ${cursor:--} ${notice:--} ${offered:--} ${taken:--} ${pings:--}" >>"$results"
     echo "run $n: the wait cursor ${cursor:-never}, the notice ${notice:-never}, Cancelar ${offered:-never} s after the act;" \
-        "the click taken (the notice gone) ${taken:-never} s after it"
+        "the click taken (the notice gone) ${taken:-never} s after it; pings answered within ${pings:-never} s"
 done
 
 # Median and worst of each column ("-": never, the worst).
@@ -213,12 +321,12 @@ summary=$(awk -v runs="$runs" '
         return n
     }
     function shown(v) { return v >= 1e9 ? "never" : sprintf("%.2f", v) }
-    { for (c = 2; c <= 5; c++) value[$1, c] = $c }
+    { for (c = 2; c <= 6; c++) value[$1, c] = $c }
     END {
-        split("cursor notice Cancelar taken", name, " ")
-        split("0.3 1.5 3 1", bound, " ")
+        split("cursor notice Cancelar taken pings", name, " ")
+        split("0.3 1.5 3 1 1", bound, " ")
         late = 0
-        for (c = 2; c <= 5; c++) {
+        for (c = 2; c <= 6; c++) {
             n = sorted(c)
             printf "%s %s/%s ", name[c - 1], shown(list[int((n + 1) / 2)]), shown(list[n])
             if (list[n] > bound[c - 1]) late++
@@ -226,5 +334,5 @@ summary=$(awk -v runs="$runs" '
         printf "late=%d\n", late
     }' "$results")
 late=${summary##*late=}
-echo "wait timings ($act, $kind, X11; median/worst of $runs, s): ${summary% late=*}"
+echo "wait timings ($act, $kind, $on; median/worst of $runs, s): ${summary% late=*}"
 [ "$late" -eq 0 ]

@@ -69,7 +69,7 @@ bool awaitAnswer(const fs::path& folder, FolderHolder& holder,
         if (told == Answer::Unclear && whileUnreadable) whileUnreadable();
         const SlicedWait::Clock::time_point now = SlicedWait::Clock::now();
         if (answered(told) || (told == Answer::Unclear && wait.boundUsed(now)) ||
-            !wait.goesOn(now, silence()))
+            !wait.goesOn(now, wait.pastFirstSlice() ? silence() : std::nullopt))
             break;
     }
     wait.end(answered(told), std::nullopt, silence());
@@ -91,8 +91,8 @@ void awaitCall(const fs::path& target,
     const HeldFolder& held = folders.front();
     SlicedWait wait(held.folder, held.holder->answerWait());
     bool finished = false;
-    // Looked at once a slice has passed, never for a call answered within
-    // one: most are, and a look reads the kernel's count.
+    // Looked at once the first slice has passed, never for a call answered
+    // within it: most are, and a look reads the kernel's count.
     bool sliced = false;
     const auto late = lateAnswer(held.holder->answerWait());
     const auto silence = [&unansweredFor, &sliced, late] {
@@ -100,7 +100,7 @@ void awaitCall(const fs::path& target,
     };
     while (!(finished = finishedBy(wait.sliceEnd()))) {
         const Clock::time_point now = Clock::now();
-        sliced = true;
+        sliced = wait.pastFirstSlice();
         if (!wait.goesOn(now, silence())) break;
     }
     wait.end(finished, finished && answeredIn ? std::optional(answeredIn()) : std::nullopt,

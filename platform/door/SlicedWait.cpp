@@ -50,7 +50,7 @@ SlicedWait::SlicedWait(std::filesystem::path folder, std::chrono::milliseconds a
       silentSince(start) {}
 
 SlicedWait::Clock::time_point SlicedWait::sliceEnd() const {
-    return std::min(Clock::now() + kSlice, last());
+    return std::min(Clock::now() + (sliced ? Clock::duration(kSlice) : kFirstSlice), last());
 }
 
 // A silence that began at the wait's start, or later, has lateAnswer (but a
@@ -62,6 +62,7 @@ SlicedWait::Clock::time_point SlicedWait::last() const {
 
 bool SlicedWait::goesOn(Clock::time_point now, std::optional<Clock::duration> silence) {
     heard(now, silence);
+    sliced = true;
     if (now >= last() || cutShort()) return false;
     tellSlice(false);
     tell(now - start, false, false);

@@ -50,6 +50,11 @@ public:
 
     // A slice, and the pace at which the watcher is told.
     static constexpr std::chrono::milliseconds kSlice{100};
+    // The first slice of a wait, shorter: the window's thread shows the wait
+    // cursor at its end (the user's act a few tenths of a second back, on a
+    // loaded machine), and a call that takes longer than this is one a
+    // person may notice. Most calls, answered within it, see no slice.
+    static constexpr std::chrono::milliseconds kFirstSlice{20};
 
     // `folder` may be empty where a teller of its own is given.
     SlicedWait(std::filesystem::path folder, std::chrono::milliseconds answerWait,
@@ -59,6 +64,11 @@ public:
 
     // Until when the next slice waits.
     Clock::time_point sliceEnd() const;
+    // Whether the first slice has passed: the folder's silence is looked at
+    // from the next on. By the first, short, slice's end the call's thread
+    // may not have entered its call yet on a loaded machine, and a look that
+    // caught it before would take its entering for the folder's answer.
+    bool pastFirstSlice() const { return sliced; }
     // After a slice that passed unanswered at `now`, the folder silent for
     // `silence` (the whole wait when unknown): false when the wait is at
     // its end (above, or cut short); otherwise the watcher is told as due.
@@ -97,6 +107,8 @@ private:
     // Since when the folder has not answered, and the longest silence so far.
     Clock::time_point silentSince;
     Clock::duration longest{};
+    // Whether a slice passed: the first is kFirstSlice long.
+    bool sliced = false;
 };
 
 }  // namespace platform::heldFolders

@@ -157,7 +157,8 @@ bool waitUntilFinished(Progress& progress, heldFolders::SlicedWait& wait, Thread
     const auto finished = [&progress] { return progress.finished; };
     while (!progress.ended.wait_until(lock, wait.sliceEnd(), finished)) {
         const heldFolders::SlicedWait::Clock::time_point now = Clock::now();
-        const Clock::duration silence = answers.unansweredFor(late);
+        const std::optional<Clock::duration> silence =
+            wait.pastFirstSlice() ? std::optional(answers.unansweredFor(late)) : std::nullopt;
         lock.unlock();
         const bool goesOn = wait.goesOn(now, silence) && !StartDriveWatch::lookedGone();
         lock.lock();

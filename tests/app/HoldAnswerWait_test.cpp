@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -1092,6 +1093,65 @@ TEST(HoldAnswerWait, EveryWaitIsSeenAtOnceAndCanBeLeftWithinThreeSeconds) {
     }
     held->letGo();
     ASSERT_TRUE(abandonedCallsReturned());
+}
+
+// A window whose key press runs `act`, as a command of the program does.
+class ActingWindow : public QWidget {
+public:
+    explicit ActingWindow(std::function<void()> act) : act(std::move(act)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { act(); }
+
+private:
+    std::function<void()> act;
+};
+
+// A wait that the user's act began counts from the act: a key whose command
+// first works for half the time the notice waits to offer Cancelar, then
+// saves on a folder that does not answer, has the notice offer Cancelar
+// within a slice or two of opening (the same wait with no act offers it
+// some seven slices later, the test above); Escape then ends it as the
+// user's cancel. The key taken by the window, or a shortcut's (which comes
+// as a shortcut alone).
+TEST(HoldAnswerWait, AWaitTheUsersActBeganOffersCancelarCountingFromTheAct) {
+    const TempFolder temp;
+    const std::filesystem::path folder = madeDatabase(temp);
+    addNetworkFolder(folder, std::make_shared<UnansweringHolder>());
+    for (const auto& [name, key] : std::vector<std::pair<std::string, Qt::Key>>{
+             {"a key the window takes", Qt::Key_A}, {"a shortcut", Qt::Key_F7}}) {
+        SCOPED_TRACE(name);
+        bool refused = false;
+        const auto act = [&folder, &refused] {
+            std::this_thread::sleep_for(kOfferCancelAfter / 2);
+            try {
+                platform::writeFileAtomically(folder / "study.txt", "saved");
+            } catch (const platform::EFolderUnreachable&) {
+                refused = true;
+            }
+        };
+        ActingWindow window(act);
+        const QShortcut shortcut(QKeySequence(Qt::Key_F7), &window, act);
+        ASSERT_TRUE(shownOnScreen(window));
+        InputOnceOffered input(
+            [&window](QPushButton&) { QTest::keyClick(window.windowHandle(), Qt::Key_Escape); });
+        std::vector<SliceSeen> seen;
+        {
+            const THoldAnswerWait answerWait(
+                false, [&seen] { seen.push_back(seenNow()); }, kOfferCancelAfter);
+            QTest::keyClick(&window, key);
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(input.sent());
+        const auto noticeFrom =
+            firstSlice(seen, [](const SliceSeen& s) { return !s.notice.isEmpty(); });
+        ASSERT_GT(noticeFrom, 0);
+        const auto cancelFrom =
+            firstSlice(seen, [](const SliceSeen& s) { return s.cancelOffered; });
+        EXPECT_GE(cancelFrom, noticeFrom);
+        EXPECT_LE(cancelFrom, noticeFrom + 2);
+    }
+    platform::heldFolders::remove(folder);
 }
 
 // Once the program's windows are hidden for its end, a wait on the folder

@@ -41,6 +41,22 @@ TEST(SlicedWait, AWaitGivenATemporaryNameTellsThatName) {
     for (const std::string& folder : toldOf) EXPECT_EQ(folder, expected.string());
 }
 
+// A wait's first slice is short, so that the window's thread, told at its
+// end, shows the wait cursor soon after the act; the slices after it keep
+// the pace the watcher is told at. Read from the times the wait gives, not
+// from how long anything took.
+TEST(SlicedWait, TheFirstSliceIsShortTheOthersKeepThePace) {
+    static_assert(SlicedWait::kFirstSlice < SlicedWait::kSlice);
+    const TempFolder temp;
+    SlicedWait wait(temp / "database", 15s);
+    const SlicedWait::Clock::time_point first = wait.sliceEnd();
+    EXPECT_LE(first, SlicedWait::Clock::now() + SlicedWait::kFirstSlice);
+    ASSERT_TRUE(wait.goesOn(first, SlicedWait::kFirstSlice));
+    const SlicedWait::Clock::time_point passed = SlicedWait::Clock::now();
+    EXPECT_GE(wait.sliceEnd(), passed + SlicedWait::kSlice);
+    wait.end(true);
+}
+
 // What a wait tells, slice by slice, on a clock the test moves: the wait
 // is given each slice's time and the folder's silence then, as its caller
 // gives them (ThreadAnswers.h).
