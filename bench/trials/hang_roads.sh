@@ -50,7 +50,8 @@
 # (wait_seen.py, in DIR/out/seen) and its Cancelar clicked once offered;
 # CANCEL=late, the first Cancelar offered once a window came (the import's
 # acquisition: its study made; its Iniciar clicked 3 s after it showed,
-# Return may come in a wait and be dropped). The box that tells the cancel is
+# Return may come in a wait and be dropped); CANCEL=S, the one on offer S
+# seconds after the click or the first offered later. The box that tells the cancel is
 # shot as the others (look at what it says of what the road left against
 # what the database holds 10 s after the folder answers).
 # STOP_AFTER=S (import): the click comes with the folder answering, the
@@ -283,6 +284,7 @@ painted=0
 while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
     # Cancelar on offer now (the notice's last news), after SINCE.
     offered=$([ -n "${CANCEL:-}" ] && [ -z "$cancel_at" ] &&
+        { [[ ! $CANCEL =~ ^[0-9.]+$ ]] || awk -v t="$(since "$clicked")" -v s="$CANCEL" 'BEGIN {exit !(t >= s)}'; } &&
         awk -v s="$([ "$CANCEL" = late ] && echo "${first_box:-9e99}" || echo 0)" '
             $1 >= s && ($2 == "cancelar" || $2 == "notice" || $2 == "gone") {last = $2; at = $3 " " $4}
             END {if (last == "cancelar") print at}' "$out/seen/log" 2>/dev/null)
