@@ -64,12 +64,15 @@ std::string keptOutside(Road road) {
 }
 
 // Whether `error` is the user's Cancelar of a wait for a folder that
-// answers now (slowly): what the road left there is taken out at the next
-// look (TLeftStudySweep), not once the folder answers again.
+// answers (slowly): told so as it was given up, or confirmed now. What the
+// road left there is taken out at the next look (TLeftStudySweep), not once
+// the folder answers again. A wait on a slow share is most often one for
+// the hold's look, whose confirmation has lapsed as the box comes.
 bool cancelledWhileAnswering(const std::exception& error) {
     const auto* refused = dynamic_cast<const platform::EFolderUnreachable*>(&error);
     return refused != nullptr && refused->cancelled() &&
-           platform::heldFolders::answersNow(refused->folder());
+           (refused->cancelledWhileAnswering() ||
+            platform::heldFolders::answersNow(refused->folder()));
 }
 
 // The studies a road left under their marks after `error`, taken out once

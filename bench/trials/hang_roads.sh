@@ -44,6 +44,16 @@
 #           archive nor temporary file left in DIR/home, study 1 whole once
 #           the folder answers, and the same save, tried again then, done in
 #           full (the archive holds study 1's files as they are).
+# DELAY_MS=D: no hang; the mount's every request is answered D ms late
+# (sftp_delay.py) instead, SECONDS is how long the road is watched. With
+# CANCEL=first as well, the wait's notice is looked at from the click
+# (wait_seen.py, in DIR/out/seen) and its Cancelar clicked once offered;
+# CANCEL=late, the first Cancelar offered once a window came (the import's
+# acquisition: its study made; its Iniciar clicked 3 s after it showed,
+# Return may come in a wait and be dropped); CANCEL=S, the one on offer S
+# seconds after the click or the first offered later. The box that tells the cancel is
+# shot as the others (look at what it says of what the road left against
+# what the database holds 10 s after the folder answers).
 # STOP_AFTER=S (import): the click comes with the folder answering, the
 # hang S seconds later, the acquisition dialog's default button pressed
 # meanwhile. Unfinished: the trial does not yet lead the acquisition to its
@@ -77,14 +87,16 @@ verdict() { # PASS|FAIL TEXT
 
 display_up "$dir"
 [ -e "$dir/pair.env" ] && "$here/sshfs_pair.sh" down "$dir" >/dev/null 2>&1
-"$here/sshfs_pair.sh" up "$dir" "${PORT:-2350}" >/dev/null || verdict FAIL "no sshfs pair"
+SFTP_DELAY_MS=${DELAY_MS:-} "$here/sshfs_pair.sh" up "$dir" "${PORT:-2350}" >/dev/null ||
+    verdict FAIL "no sshfs pair"
 program_on_pair
 # Study 1 in the database; the recording to import (another study's files)
 # in DIR/home, the folder the import dialog lists first.
 if [ ! -e "$dir/base/00000001.ecg" ]; then
     rm -rf "$dir/base" "$dir/home" "$dir/src" "${REAL:?}"/*
     "$bin/bench/process_recording" --make-synthetic 0.5 2 "$dir/half.raw" 2>/dev/null
-    "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Prueba Uno 20261214080000 >>"$out/log" 2>&1
+    # Beside the mount: no request of it delayed (DELAY_MS).
+    RERIDAVO_DATA_DIR=$REAL "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Prueba Uno 20261214080000 >>"$out/log" 2>&1
     cp -a "$REAL" "$dir/base"
     RERIDAVO_CONFIG_DIR=$dir/cfg0 RERIDAVO_DATA_DIR=$dir/src \
         "$bin/tools/make-demo-study" "$dir/half.raw" 2 250 Nueva Importada 20261215090000 >>"$out/log" 2>&1
@@ -141,7 +153,8 @@ imported() {
 # In DIR/home, where the archive's file dialog opens.
 (cd "$dir/home" && HOME=$dir/home exec "$bin/app/reridavo-zuvoru") >"$out/program.out" 2>&1 &
 program=$!
-main=$(window "^$(caption 'Reridavo Zuvoru')\$") || verdict FAIL "no main window"
+# The main window, not the start's (a slow share shows it first).
+main=$(main_window 150) || verdict FAIL "no main window"
 xdotool windowsize "$main" 1200 800
 sleep 1
 dialog=""
@@ -227,7 +240,7 @@ if [ "$case" = import ] && [ -n "${STOP_AFTER:-}" ]; then
     case=import-late
 fi
 # SECONDS 0: no hang, a control of the case with the folder answering.
-[ "$seconds" -gt 0 ] && kill -STOP "$SSHD_M1" "$SFTP_M1" &&
+[ "$seconds" -gt 0 ] && [ -z "${DELAY_MS:-}" ] && kill -STOP "$SSHD_M1" "$SFTP_M1" &&
     log "mount hung: the sshd and sftp-server serving m1 stopped"
 shot "$main" "$out/main-before.png"
 fds_before=$(files_open before)
@@ -245,6 +258,11 @@ archive) xdotool windowfocus --sync "$files" key Return ;;
 esac
 clicked=$(now)
 log "$case: clicked $(since "$stopped" "$clicked") s into the hang"
+cancel_at=""
+if [ -n "${CANCEL:-}" ]; then
+    /usr/bin/python3 "$here/wait_seen.py" "$out/seen" "$seconds" --pace 0.1 &
+    seer=$!
+fi
 if [ "$case" = open ]; then
     chooser=$(window "^$(caption 'Abrir estudio')\$" "$seconds") && {
         log "open: the chooser shown $(since "$clicked") s after Ctrl+A"
@@ -264,6 +282,19 @@ moved=""
 questions=$([ "$case" = delete ] && echo 1 || echo 0)  # boxes before the wait
 painted=0
 while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
+    # Cancelar on offer now (the notice's last news), after SINCE.
+    offered=$([ -n "${CANCEL:-}" ] && [ -z "$cancel_at" ] &&
+        { [[ ! $CANCEL =~ ^[0-9.]+$ ]] || awk -v t="$(since "$clicked")" -v s="$CANCEL" 'BEGIN {exit !(t >= s)}'; } &&
+        awk -v s="$([ "$CANCEL" = late ] && echo "${first_box:-9e99}" || echo 0)" '
+            $1 >= s && ($2 == "cancelar" || $2 == "notice" || $2 == "gone") {last = $2; at = $3 " " $4}
+            END {if (last == "cancelar") print at}' "$out/seen/log" 2>/dev/null)
+    if [ -n "$offered" ]; then
+        read -r X Y <<<"$offered"
+        xdotool mousemove "$X" "$Y" click 1
+        cancel_at=$(since "$clicked")
+        log "$case: Cancelar clicked $cancel_at s after the click"
+        touch "$out/seen/stop"
+    fi
     answer_new_windows "$out/box" "$out/log" "$clicked"
     t=$(since "$clicked")
     if [ "${t%.*}" -ge $((painted * 2)) ]; then
@@ -273,7 +304,13 @@ while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
     fi
     # The chooser opened once the import's box was answered: is what the
     # import left offered?
-    if [ "$case" = import ] && [ -z "${looked:-}" ] && [ "$boxes" -gt 0 ] &&
+    if [ "${CANCEL:-}" = late ] && [ -z "${started_acquisition:-}" ] && [ "$boxes" -gt 0 ] &&
+        awk -v t="$(since "$first_box")" 'BEGIN {exit !(t >= 3)}'; then
+        started_acquisition=$(window "^$(caption 'Adquisición de ECG')\$" 1) &&
+            click_from_corner "$started_acquisition" 224 22 && log "$case: Iniciar clicked"
+    fi
+    # (Not with CANCEL: a chooser over the acquisition is no matter of it.)
+    if [ "$case" = import ] && [ -z "${CANCEL:-}" ] && [ -z "${looked:-}" ] && [ "$boxes" -gt 0 ] &&
         awk -v t="$(since "$first_box")" 'BEGIN {exit !(t >= 3)}'; then
         looked=yes
         xdotool windowfocus --sync "$main" key ctrl+a
@@ -293,6 +330,7 @@ while awk -v t="$(since "$stopped")" -v s="$seconds" 'BEGIN {exit !(t < s)}'; do
     fi
     sleep 0.1
 done
+[ -n "${CANCEL:-}" ] && touch "$out/seen/stop" && wait "$seer"
 kill -CONT "$SSHD_M1" "$SFTP_M1"
 answered=$(now)
 log "mount answers again, $(since "$clicked") s after the click"

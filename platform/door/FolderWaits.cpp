@@ -20,13 +20,15 @@ namespace platform::heldFolders {
 // A holder that gives no answer within its wait, and has found no loss, is
 // still this process's: the folder cannot be reached right now, and is not
 // asked about again for the rest of the operation; `inFlight`, a name a
-// call given up on may still change, is told with it.
+// call given up on may still change, is told with it, and so is whether the
+// folder was told as answering slowly when the user gave the wait up.
 void refuseUnanswered(const HeldFolder& held, const fs::path& inFlight) {
     if (const std::optional<FolderLoss> loss = held.holder->loss())
         throw EFolderNotHeld(held.folder, *loss,
                              *loss != FolderLoss::LetGo || WriteOperation::wroteIn(held.folder));
     const std::exception_ptr refusal = std::make_exception_ptr(
-        EFolderUnreachable(held.folder, inFlight, WriteOperation::cancelled()));
+        EFolderUnreachable(held.folder, inFlight, WriteOperation::cancelled(),
+                           WriteOperation::lastToldWait() == FolderWait::Slow));
     WriteOperation::keep(held.folder, refusal);
     std::rethrow_exception(refusal);
 }

@@ -16,11 +16,12 @@ EFolderNotHeld::EFolderNotHeld(const fs::path& folder, FolderLoss loss, bool wri
       why(loss) {}
 
 EFolderUnreachable::EFolderUnreachable(const fs::path& folder, const fs::path& inFlight,
-                                       bool cancelled)
+                                       bool cancelled, bool answering)
     : EFolderRefused(cancelled ? folderLossText::cancelled(folder, inFlight)
                                : folderLossText::unreachable(folder, inFlight),
                      folder),
       changing(inFlight),
-      byUser(cancelled) {}
+      byUser(cancelled),
+      answering(answering) {}
 
 }  // namespace platform

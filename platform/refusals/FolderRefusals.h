@@ -50,20 +50,25 @@ private:
 // link, a removal) given up on its way is `inFlight`: it may still be made
 // once the folder answers, and the text says so, naming it. A wait the
 // user `cancelled` (the notice's Cancelar) is refused so too, and its text
-// says that the user cancelled it.
+// says that the user cancelled it; `answering`, whether the folder was told
+// then as one that answers, slowly (a slow share), not as one that does not.
 class EFolderUnreachable : public EFolderRefused {
 public:
     explicit EFolderUnreachable(const std::filesystem::path& folder,
-                                const std::filesystem::path& inFlight = {}, bool cancelled = false);
+                                const std::filesystem::path& inFlight = {}, bool cancelled = false,
+                                bool answering = false);
     // The name a change given up on its way may still change; empty when
     // there is none.
     const std::filesystem::path& inFlight() const { return changing; }
     // Whether the user gave the wait up.
     bool cancelled() const { return byUser; }
+    // Whether the user gave up a wait on a folder told as answering slowly.
+    bool cancelledWhileAnswering() const { return byUser && answering; }
 
 private:
     std::filesystem::path changing;
     bool byUser;
+    bool answering;
 };
 
 }  // namespace platform

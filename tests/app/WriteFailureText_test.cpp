@@ -85,7 +85,8 @@ TEST(WriteFailureText, ARefusalIsToldWithWhatIsSoOfTheRoad) {
 
 // What a road that made a study left there is told to go when it truly
 // goes: after the user's Cancelar while the folder answers (an import over
-// a share that answers slowly), in a moment; once the folder answers
+// a share that answers slowly: told so as the wait was given up, or its
+// hold confirmed as the box comes), in a moment; once the folder answers
 // again where it does not, after Cancelar or refused as not answering.
 TEST(WriteFailureText, WhatARoadLeftIsToldToGoWhenItTrulyGoes) {
     const TempFolder temp;
@@ -100,20 +101,27 @@ TEST(WriteFailureText, WhatARoadLeftIsToldToGoWhenItTrulyGoes) {
     struct Case {
         const char* name;
         bool cancelled;
+        bool answering;
         std::vector<int> left;
         std::string told;
     };
     const std::vector<Case> answering = {
-        {"Cancelar while the folder answers", true, {3}, inAMoment}};
+        {"Cancelar while the folder answers", true, false, {3}, inAMoment}};
     const std::vector<Case> silent = {
-        {"Cancelar while the folder does not answer", true, {3, 4}, onceAnsweringAgain},
-        {"refused as not answering", false, {3, 4}, onceAnsweringAgain}};
+        {"Cancelar while the folder was told answering, its hold's look not back yet",
+         true,
+         true,
+         {3},
+         inAMoment},
+        {"Cancelar while the folder does not answer", true, false, {3, 4}, onceAnsweringAgain},
+        {"refused as not answering", false, false, {3, 4}, onceAnsweringAgain}};
     for (const std::vector<Case>* cases : {&answering, &silent}) {
         if (cases == &silent) held.fallSilentAfter(0);
         for (const Case& c : *cases) {
             SCOPED_TRACE(c.name);
             const std::string told = writeFailure::text(
-                platform::EFolderUnreachable(folder, {}, c.cancelled), Road::Import, {}, c.left);
+                platform::EFolderUnreachable(folder, {}, c.cancelled, c.answering), Road::Import,
+                {}, c.left);
             EXPECT_TRUE(told.ends_with("\n\n" + c.told)) << told;
         }
     }

@@ -24,12 +24,14 @@
 #include "platform/PathNames.h"
 #include "platform/door/SlicedWait.h"
 #include "platform/door/WriteChecks.h"
+#include "platform/door/WriteOperation.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/DamagedFileAside.h"
 #include "platform/files/FileReads.h"
 #include "platform/files/FileWrites.h"
 #include "platform/files/Folders.h"
 #include "platform/files/IniFile.h"
+#include "platform/refusals/FolderRefusals.h"
 #include "tests/support/AnsweringFolder.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileSystemRules.h"
@@ -371,6 +373,43 @@ TEST(HeldFolders, AWaitForALookIsToldUnansweredOnlyWhileItsRequestsAre) {
                 << ::testing::PrintToString(told);
         else
             EXPECT_EQ(told.back(), FolderWait::Unanswered);
+    }
+}
+
+// A wait the user gave up at Cancelar is refused as cancelled, and says
+// whether the folder was told as answering slowly then: what a road left
+// there goes at the next look where it was, once the folder answers again
+// where it was not.
+TEST(HeldFolders, AWaitGivenUpAtCancelarSaysWhetherTheFolderWasToldAnswering) {
+    using platform::heldFolders::FolderWait;
+    using platform::heldFolders::WriteOperation;
+    for (const bool answering : {true, false}) {
+        SCOPED_TRACE(answering ? "requests answered every 50 ms" : "a request unanswered");
+        const TempFolder temp;
+        const fs::path folder = temp / "database";
+        const auto holder = std::make_shared<LookingHolder>(answering);
+        addNetworkFolder(folder, holder);
+        std::vector<FolderWait> told;
+        platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
+            if (wait == FolderWait::Over) return;
+            told.push_back(wait);
+            if (told.size() >= 3 && (answering || wait == FolderWait::Unanswered))
+                WriteOperation::cancel();
+        });
+        {
+            const WriteOperation operation;
+            try {
+                platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
+                ADD_FAILURE() << "not refused";
+            } catch (const platform::EFolderUnreachable& refused) {
+                EXPECT_TRUE(refused.cancelled());
+                EXPECT_EQ(refused.cancelledWhileAnswering(), answering)
+                    << ::testing::PrintToString(told);
+            }
+        }
+        platform::heldFolders::setWaitWatcher({});
+        holder->endLook();
+        platform::heldFolders::remove(folder);
     }
 }
 
