@@ -66,10 +66,12 @@ void TScrolledPicture::updateGraphic() {
 }
 
 // Drawn apart from the picture shown, which takes its place once it is
-// whole: while its reads wait, the control shows what it drew last.
+// whole: while its reads wait, the control shows what it drew last. The
+// picture it replaces is let go then: between drawings a control keeps one
+// picture, not two (every page's controls stay in memory).
 void TScrolledPicture::drawOnce() {
     const QScopedValueRollback nested(drawing, true);
-    if (next.size() != pictureSize()) next = QImage(pictureSize(), QImage::Format_RGB32);
+    QImage next(pictureSize(), QImage::Format_RGB32);
     try {
         const platform::heldFolders::WriteOperation operation;
         QPainter painter(&next);
@@ -77,14 +79,14 @@ void TScrolledPicture::drawOnce() {
         shownNotice.clear();
     } catch (const platform::EFolderUnreachable& refused) {
         shownNotice = platform::folderLossText::notAnsweringNow(refused.folder());
-        drawNotice();
+        drawNotice(next);
         retry->start();
     }
-    std::swap(bitmap, next);
+    bitmap = std::move(next);
 }
 
 // Over whatever the drawing left before its read was refused.
-void TScrolledPicture::drawNotice() {
+void TScrolledPicture::drawNotice(QImage& next) {
     QPainter painter(&next);
     painter.fillRect(next.rect(), palette().color(QPalette::Base));
     painter.setPen(palette().color(QPalette::Text));

@@ -60,12 +60,11 @@ private:
     bool placeScrollBar();
     // One drawing of the picture, or of the notice in its place.
     void drawOnce();
-    void drawNotice();
+    void drawNotice(QImage& next);
 
     Qt::Orientation orientation;
-    // The picture shown, and the one being drawn.
+    // The picture shown.
     QImage bitmap;
-    QImage next;
     QScrollBar* scroll;
     QTimer* retry;
     std::string shownNotice;

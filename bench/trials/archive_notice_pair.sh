@@ -10,9 +10,11 @@
 # pressed; the save is timed from that Return to the archive's rename into
 # its folder (inotify; the archive is written off the share, on the local
 # disk), and to the box that says it was saved; the program's CPU (utime +
-# stime from /proc) over the same span. The organizer is shot 4 and 12 s in (the
-# notice there: DIR/out/notice-TAG.png, notice12-TAG.png). Prints one line per
-# save, then the medians and the ratios new/old.
+# stime from /proc) over the same span, and its peak memory when the box
+# shows (VmHWM: the start, the organizer and the save together). The organizer
+# is shot 4 and 12 s in (the notice there: DIR/out/notice-TAG.png,
+# notice12-TAG.png). Prints one line per save, then the medians, the ratios
+# new/old and the middle half of the rounds' own ratios.
 #   archive_notice_pair.sh OLD_BUILD NEW_BUILD [ROUNDS] [DIR]
 # ROUNDS: 3 by default (each a save of each build). DIR: a scratch folder
 # (made; default /tmp/archive-notice-pair); the 24-hour study is made there
@@ -61,7 +63,7 @@ trap cleanup EXIT
 ticks=$(getconf CLK_TCK)
 cpu() { awk -v t="$ticks" '{printf "%.2f", ($14 + $15) / t}' "/proc/$1/stat"; }
 
-# One save by the build BIN; prints "SECONDS_TO_RENAME SECONDS_TO_BOX CPU".
+# One save by the build BIN; prints "SECONDS_TO_RENAME SECONDS_TO_BOX CPU PEAK_MB".
 save_once() { # BIN TAG
     local bin=$1 tag=$2 program main organizer chooser target stamp watcher began cpu0 renamed box cpu1 w
     rm -rf "$dir/cfg" "${REAL:?}"/* "$dir/archives" && cp -a "$dir/base"/. "$REAL"/
@@ -127,7 +129,7 @@ EOF
     xdotool key Return
     began=$(now)
     ( sleep 4 && shot "$organizer" "$out/notice-$tag.png" && sleep 8 && shot "$organizer" "$out/notice12-$tag.png" ) >/dev/null 2>&1 &
-    box="" cpu1=""
+    box="" cpu1="" peak=""
     for _ in $(seq 1 6000); do
         for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
             case " $seen " in *" $w "*) continue ;; esac
@@ -136,6 +138,7 @@ EOF
             # place (none is expected) does not end the save.
             [ -e "$stamp" ] || { seen="$seen $w"; continue; }
             box=$(since "$began") cpu1=$(cpu "$program")
+            peak=$(awk '/^VmHWM:/ {printf "%.1f", $2 / 1024}' "/proc/$program/status")
             sleep 0.3
             shot "$w" "$out/box-$tag.png"
             log "$tag: box \"$(xdotool getwindowname "$w")\""
@@ -154,7 +157,7 @@ EOF
     : >"$out/program.pid"
     [ -n "$renamed" ] && [ -n "$box" ] || { log "$tag: not saved (renamed ${renamed:-never}, box ${box:-never})"; return 1; }
     unzip -tq "$target" >>"$out/log" 2>&1 || { log "$tag: the archive is not whole"; return 1; }
-    echo "$renamed $box $(awk -v a="$cpu0" -v b="$cpu1" 'BEGIN {printf "%.2f", b - a}')"
+    echo "$renamed $box $(awk -v a="$cpu0" -v b="$cpu1" 'BEGIN {printf "%.2f", b - a}') $peak"
 }
 
 : >"$out/times"
@@ -164,16 +167,20 @@ for round in $(seq 1 "$rounds"); do
         [ $side = new ] && bin=$new
         got=$(save_once "$bin" "$side-$round") || { echo "archive_notice_pair: FAIL $side round $round (see $out/log)"; exit 1; }
         echo "$side $got" >>"$out/times"
-        echo "round $round $side: renamed $(cut -d' ' -f1 <<<"$got") s after Return, box $(cut -d' ' -f2 <<<"$got") s, CPU $(cut -d' ' -f3 <<<"$got") s"
+        echo "round $round $side: renamed $(cut -d' ' -f1 <<<"$got") s after Return, box $(cut -d' ' -f2 <<<"$got") s, CPU $(cut -d' ' -f3 <<<"$got") s, peak $(cut -d' ' -f4 <<<"$got") MB"
     done
 done
 python3 - "$out/times" "$delay" <<'EOF'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
-def median(side, column):
-    return statistics.median(float(r[column]) for r in rows if r[0] == side)
-for column, what in ((1, "save (Return to rename)"), (2, "save (Return to box)"), (3, "CPU")):
-    o, n = median("old", column), median("new", column)
-    print("%s, %s ms a request: median old %.2f s, new %.2f s, new/old %.3f"
-          % (what, sys.argv[2], o, n, n / o))
+olds, news = [r for r in rows if r[0] == "old"], [r for r in rows if r[0] == "new"]
+# The middle half of the rounds' own ratios, each round's new over its old.
+for column, what, unit in ((1, "save (Return to rename)", "s"), (2, "save (Return to box)", "s"),
+                           (3, "CPU", "s"), (4, "peak memory (VmHWM)", "MB")):
+    o = statistics.median(float(r[column]) for r in olds)
+    n = statistics.median(float(r[column]) for r in news)
+    ratios = [float(b[column]) / float(a[column]) for a, b in zip(olds, news) if float(a[column]) > 0]
+    spread = statistics.quantiles(ratios, n=4)[::2] if len(ratios) >= 2 else ratios * 2
+    print("%s, %s ms a request: median old %.2f %s, new %.2f %s, new/old %.3f, rounds %.3f-%.3f"
+          % (what, sys.argv[2], o, unit, n, unit, n / o, spread[0], spread[1]))
 EOF

@@ -9,6 +9,8 @@
 # DATABASE, shows its main window and ends 500 ms later (--screenshots with
 # no screen: launch to exit, those 500 ms included). Each run on a copy of
 # DATABASE and settings of its own, used once before (not a first use).
+# With two builds, the second's median over the first's as well, and the
+# middle half of the runs' own ratios (each run's two turns).
 set -euo pipefail
 RUNS="${1:?usage: start_times.sh RUNS DATABASE BUILD...}"
 DATABASE="$(realpath "${2:?usage: start_times.sh RUNS DATABASE BUILD...}")"
@@ -39,4 +41,11 @@ for run in range(runs + 1):  # the first turn only readies the copies
 for (b, kind), values in times.items():
     print(f"{kind:7} {b}: median {statistics.median(values) * 1000:7.1f} ms "
           f"(min {min(values) * 1000:.1f}, max {max(values) * 1000:.1f}, {len(values)} runs)")
+if len(builds) == 2:
+    for kind in ("hold", "window"):
+        olds, news = times[(builds[0], kind)], times[(builds[1], kind)]
+        ratios = [n / o for o, n in zip(olds, news)]
+        spread = statistics.quantiles(ratios, n=4)[::2] if len(ratios) >= 2 else ratios * 2
+        print(f"{kind:7} second/first: {statistics.median(news) / statistics.median(olds):.3f} "
+              f"(runs {spread[0]:.3f}-{spread[1]:.3f})")
 EOF
