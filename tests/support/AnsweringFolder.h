@@ -16,6 +16,13 @@ public:
 
     bool operator()() const;
     void stop() const;
+    // The pace the last call kept, which a loaded machine may have slowed:
+    // the longest silence its thread lived between two answers (the
+    // folder's longest gap between them, and the call's thread's longest
+    // wait for a processor within one system call), and its longest system
+    // call.
+    std::chrono::nanoseconds longestSilence() const;
+    std::chrono::nanoseconds longestSystemCall() const;
 
 private:
     struct State;
