@@ -16,6 +16,10 @@ struct AnsweringFolder::State {
         : every(every), requestsInACall(requestsInACall) {}
     const std::chrono::milliseconds every;
     const int requestsInACall;
+    // The thread that made the folder, which waits for its calls and looks
+    // at them, and how long it had waited for a processor then.
+    const pid_t waiter = ::gettid();
+    const std::chrono::nanoseconds waiterQueued = queuedSoFar();
     std::atomic<bool> stopped{false};
     // The pace kept, as the last call found it (nanoseconds).
     std::atomic<long long> silenceNs{0};
@@ -41,10 +45,12 @@ bool AnsweringFolder::operator()() const {
     }
     using Clock = std::chrono::steady_clock;
     // The longest the folder took between two of its answers (or to its
-    // first), and the longest the call's thread waited for a processor
-    // within one system call and one system call lasted.
+    // first), the longest the call's thread waited for a processor before
+    // it began (since the thread did: its hand-over) and from one system
+    // call to the next, and the longest one system call lasted.
     Clock::duration folderGap{};
-    std::chrono::nanoseconds callQueued{};
+    std::chrono::nanoseconds queued = queuedSoFar();
+    std::chrono::nanoseconds callQueued = queued;
     Clock::duration systemCall{};
     std::atomic<bool> sent{false};
     const Clock::time_point began = Clock::now();
@@ -64,18 +70,20 @@ bool AnsweringFolder::operator()() const {
         static_cast<std::size_t>(page) * static_cast<std::size_t>(state->requestsInACall), 'r');
     bool made = true;
     while (made && !state->stopped.load()) {
-        const std::chrono::nanoseconds queued = queuedSoFar();
         const Clock::time_point from = Clock::now();
         made = ::write(ends[1], requests.data(), requests.size()) > 0 || errno == EINTR;
         systemCall = std::max(systemCall, Clock::now() - from);
-        callQueued = std::max(callQueued, queuedSoFar() - queued);
+        const std::chrono::nanoseconds now = queuedSoFar();
+        callQueued = std::max(callQueued, now - queued);
+        queued = now;
     }
     sent.store(true);
     // Whatever the folder waits to read ends with the pipe's writing end.
     ::close(ends[1]);
     folder.join();
     ::close(ends[0]);
-    state->silenceNs = std::chrono::nanoseconds(folderGap + callQueued).count();
+    const std::chrono::nanoseconds waiterQueued = queuedSoFar(state->waiter) - state->waiterQueued;
+    state->silenceNs = std::chrono::nanoseconds(folderGap + callQueued + waiterQueued).count();
     state->systemCallNs = std::chrono::nanoseconds(systemCall).count();
     return made;
 }
