@@ -133,8 +133,12 @@ private:
 // until the write that waits on it has been seen, with the notice up for a
 // few slices, to keep its window as it was, unpainted, as the window system
 // resizes it meanwhile (the user, a window manager), and nothing else run.
+// The write waits for those slices, however late a loaded machine gives
+// them: its bound is one no such wait reaches (lateAnswer a second).
 class SilentHolder : public platform::FolderHolder {
 public:
+    static constexpr std::chrono::milliseconds kPatientBound{60000};
+
     SilentHolder(std::filesystem::path folder, QWidget& resized,
                  std::vector<const PaintedWindow*> painted, const bool& ran)
         : folder(std::move(folder)), resized(resized), painted(std::move(painted)), ran(ran) {}
@@ -160,7 +164,7 @@ public:
             if (painted[i]->paintings != paintingsAtStart[i]) return true;
         return false;
     }
-    std::chrono::milliseconds answerWait() const override { return kBound; }
+    std::chrono::milliseconds answerWait() const override { return kPatientBound; }
     std::optional<platform::FolderLoss> loss() const override { return std::nullopt; }
     void letGo() override {}
     void lose(platform::FolderLoss) override {}

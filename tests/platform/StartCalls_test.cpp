@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/door/SlicedWait.h"
+#include "platform/door/ThreadAnswers.h"
 #include "platform/door/WriteOperation.h"
 #include "platform/hold/HoldPace.h"
 #include "platform/hold/StartDriveWatch.h"
@@ -184,6 +186,7 @@ TEST(StartCalls, ACallWhoseRequestsAreAnsweredIsToldAsSlowNotAsUnanswered) {
                 answering.stop();
                 gate->enteredAndLetGo();
             });
+        if (c.answered && !answeringPaceKept(answering, c.bound)) continue;
         ASSERT_TRUE(made);
         // Before it is known, the folder is told as waited for, no more.
         const auto known = std::find(told.begin(), told.end(), c.wanted);
@@ -217,6 +220,7 @@ TEST(StartCalls, AFolderToldUnansweredIsToldSlowOnceItHasAnsweredAWhile) {
             told.push_back(wait);
             if (wait == FolderWait::Slow) answering.stop();
         });
+    if (!answeringPaceKept(answering, kToldSoon)) return;
     ASSERT_TRUE(answered);
     ASSERT_FALSE(told.empty());
     EXPECT_EQ(told.front(), FolderWait::Unanswered) << ::testing::PrintToString(told);
@@ -234,16 +238,29 @@ TEST(StartCalls, AFolderThatStopsAnsweringMidStartIsGivenUpWithinTheBound) {
     // lateAnswer is a tenth of a second, the bound a second and a half.
     constexpr auto kBound = 1500ms;
     const StartPaceBound bound(kBound);
+    static constexpr auto kAnsweredIn = 30ms;
     const platform::heldFolders::WriteOperation start;
+    // The longest a call took to answer, handed over and back.
+    std::chrono::steady_clock::duration longestCall{};
+    std::vector<std::optional<int>> answered;
     for (int call = 0; call < 20; ++call) {
-        const std::optional<int> answered = startCalls::make(
+        const auto from = std::chrono::steady_clock::now();
+        answered.push_back(startCalls::make(
             [call] {
-                std::this_thread::sleep_for(30ms);
+                std::this_thread::sleep_for(kAnsweredIn);
                 return call + 1;
             },
-            {});
-        EXPECT_EQ(answered, call + 1);
+            {}));
+        longestCall = std::max(longestCall, std::chrono::steady_clock::now() - from);
     }
+    // A loaded machine that slowed a call past the silence an answered call
+    // may keep made it one that counts its silence, as it should.
+    if (longestCall + platform::heldFolders::SlicedWait::kSlice >=
+        platform::kLateAnswersInACall * platform::heldFolders::lateAnswer(kBound))
+        GTEST_SKIP() << "a call of " << kAnsweredIn.count() << " ms took "
+                     << std::chrono::duration_cast<std::chrono::milliseconds>(longestCall).count()
+                     << " ms";
+    for (int call = 0; call < 20; ++call) EXPECT_EQ(answered[call], call + 1);
     EXPECT_EQ(platform::heldFolders::WriteOperation::waitLeft(kBound),
               std::chrono::steady_clock::duration(kBound));
     const auto gate = std::make_shared<Gate>();
@@ -274,10 +291,11 @@ TEST(StartCalls, ACallWhoseRequestsAreAnsweredGoesOnPastTheBound) {
                 told.push_back(wait);
                 if (told.size() >= 35) answering.stop();
             });
+        if (!answeringPaceKept(answering)) continue;
         EXPECT_EQ(made, std::optional(true));
+        ASSERT_GE(told.size(), 35U);
         EXPECT_EQ(platform::heldFolders::WriteOperation::waitLeft(kAnsweringBound),
                   std::chrono::steady_clock::duration(kAnsweringBound));
-        ASSERT_GE(told.size(), 35U);
         expectToldSlowOnceAnswered(told);
     }
 }

@@ -16,6 +16,16 @@ public:
 
     bool operator()() const;
     void stop() const;
+    // The pace the last call kept, which a loaded machine may have slowed:
+    // the longest silence its thread lived between two answers (the
+    // folder's longest gap between them, and the call's thread's longest
+    // wait for a processor, from its hand-over or one system call to the
+    // next), with all the waiting thread's wait for one since the folder
+    // was made (it looks at the call: its first look, late, sees a silence
+    // since the hand-over), and its longest system call. Made on the thread
+    // that waits for its calls.
+    std::chrono::nanoseconds longestSilence() const;
+    std::chrono::nanoseconds longestSystemCall() const;
 
 private:
     struct State;

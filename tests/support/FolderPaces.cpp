@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+
+#include "platform/door/SlicedWait.h"
+#include "platform/door/ThreadAnswers.h"
 
 using namespace std::chrono_literals;
 
@@ -14,6 +18,21 @@ std::span<const FolderPace> answeringFolders() {
         {"two lateAnswers a system call, its thread woken at its end", 400ms, 1},
     };
     return rows;
+}
+
+bool answeringPaceKept(const AnsweringFolder& answering, std::chrono::milliseconds bound) {
+    const auto lateAnswer = platform::heldFolders::lateAnswer(bound);
+    const auto slice = platform::heldFolders::SlicedWait::kSlice;
+    if (answering.longestSilence() + slice < platform::kLateAnswersInACall * lateAnswer &&
+        answering.longestSystemCall() + slice < platform::kLateAnswersInASystemCall * lateAnswer)
+        return true;
+    const auto ms = [](auto time) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(time).count();
+    };
+    std::cout << "A loaded machine slowed the folder: a silence of "
+              << ms(answering.longestSilence()) << " ms, a system call of "
+              << ms(answering.longestSystemCall()) << " ms; its pace is not judged.\n";
+    return false;
 }
 
 std::span<const FolderPace> wakingUnanswered() {

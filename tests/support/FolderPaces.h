@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/door/HeldFolders.h"
+#include "tests/support/AnsweringFolder.h"
 #include "tests/support/RetryingCall.h"
 
 // What a folder does with a call's requests while the call's thread waits:
@@ -25,6 +26,17 @@ struct FolderPace {
 // tenth), so that each answer's pace has room on a loaded machine.
 inline constexpr std::chrono::milliseconds kAnsweringBound{3000};
 std::span<const FolderPace> answeringFolders();
+
+// Whether `answering`'s last call, under `bound` (lateAnswer its
+// fifteenth), kept the pace of a folder that answers: its longest silence
+// and the slice before a look sees its end within the kLateAnswersInACall
+// lateAnswers after which a call is told unanswered, its longest system
+// call within kLateAnswersInASystemCall. A loaded machine may slow a
+// folder's thread past them: the call is then told and counted as one that
+// does not answer, as it should, and the pace is not what was tested; says
+// so on the test's output.
+bool answeringPaceKept(const AnsweringFolder& answering,
+                       std::chrono::milliseconds bound = kAnsweringBound);
 
 // Calls whose thread wakes without an answer, which must be given up within
 // the bound; lateAnswer a tenth of a second.
