@@ -249,6 +249,33 @@ bool isOver(const std::vector<QPointer<QWidget>>& dialogs, const QWidget* modal)
     return false;
 }
 
+// Settles the closes held that a modal dialog shown since came up after,
+// but one over a dialog up when they came (a box of that dialog's): the
+// user's answer to it is the answer to them. Told as the dialog shows,
+// since it may be answered before the closes are next asked (while the
+// calls held wait, say).
+class SettledByADialog : public QObject {
+public:
+    using QObject::QObject;
+    static void watch() {
+        static QPointer<SettledByADialog> settler;
+        if (settler.isNull()) settler = new SettledByADialog(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(settler);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || waitOn || !watched->isWidgetType()) return false;
+        const auto* shown = static_cast<const QWidget*>(watched);
+        if (!shown->isWindow() || !shown->isModal()) return false;
+        std::erase_if(heldCloses(), [shown](const HeldClose& close) {
+            return !isOver(close.dialogsThen, shown);
+        });
+        if (heldCloses().empty()) QCoreApplication::instance()->removeEventFilter(this);
+        return false;
+    }
+};
+
 // Asks the closes held once the road is over: no wait, no call held, no
 // modal dialog or popup up, and no event loop of one left (a dialog's loop
 // may pass once more after the dialog is gone, before the road that ran it
@@ -524,6 +551,7 @@ void ServedWait::holdClose(QWidget& window) {
     if (std::none_of(closes.begin(), closes.end(),
                      [&window](const HeldClose& held) { return held.window == &window; }))
         closes.push_back({&window, modalDialogs()});
+    SettledByADialog::watch();
     askClosesWhenIdle();
 }
 
