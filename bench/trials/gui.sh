@@ -131,6 +131,30 @@ start_x_with_wm() { # DIR SIZE [CLEANUP]
     wm=$!
     sleep 1
 }
+# Starts weston in a window of the X server on DISPLAY (its x11 backend),
+# its socket WAYLAND_DISPLAY under DIR/run (XDG_RUNTIME_DIR, exported), its
+# protocol logged to DIR/weston.log, at SIZE (WIDTHxHEIGHT) and NICE, with
+# ARGs of weston's own; sets $compositor (its pid) and $ox $oy (where its
+# output lies on the X screen). Fails when no weston window comes in 10 s.
+weston_on_x() { # DIR SIZE ARG...
+    local dir=$1 size=$2 output=""
+    shift 2
+    export XDG_RUNTIME_DIR=$dir/run
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    printf '[core]\nbackend=x11-backend.so\n[shell]\npanel-position=none\n' >"$dir/weston.ini"
+    WAYLAND_DEBUG=server nice -n "${NICE:-0}" weston --config="$dir/weston.ini" --width="${size%x*}" \
+        --height="${size#*x}" --socket="$WAYLAND_DISPLAY" "$@" >"$dir/weston.log" 2>&1 &
+    compositor=$!
+    for _ in $(seq 1 100); do
+        output=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1)
+        [ -n "$output" ] && break
+        sleep 0.1
+    done
+    [ -n "$output" ] || return 1
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$output" | grep -E '^(X|Y)=')"
+    ox=$X oy=$Y
+}
 # The exit trap: the shell command CLEANUP, then metacity and Xvfb killed.
 # Set again by a trial whose later steps need more undone at the exit.
 wm_trap() { # [CLEANUP]

@@ -21,33 +21,15 @@ dir=$1
 export DISPLAY=${2:-:94}
 here=$(cd "$(dirname "$0")" && pwd)
 bin=${BIN:-$here/../../build}
-mkdir -p "$dir/run"
+mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
-chmod 700 "$dir/run"
-export XDG_RUNTIME_DIR=$dir/run WAYLAND_DISPLAY=wayland-trial
-cat >"$dir/weston.ini" <<END
-[core]
-backend=x11-backend.so
-[shell]
-panel-position=none
-END
+. "$here/wait_cases.sh"
+export WAYLAND_DISPLAY=wayland-trial
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
 sleep 1
-WAYLAND_DEBUG=server weston --config="$dir/weston.ini" --width=800 --height=600 --socket="$WAYLAND_DISPLAY" >"$dir/weston.log" 2>&1 &
-compositor=$!
 trap 'kill $compositor $xvfb 2>/dev/null' EXIT
-output=""
-for _ in $(seq 1 100); do
-    output=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1)
-    [ -n "$output" ] && break
-    sleep 0.1
-done
-[ -n "$output" ] || { echo "wait_served_wayland: FAIL no weston (see $dir/weston.log)"; exit 1; }
-sleep 2
-eval "$(xdotool getwindowgeometry --shell "$output" | grep -E '^(X|Y)=')"
-ox=$X oy=$Y
-. "$here/wait_cases.sh"
+weston_on_x "$dir" 800x600 || { echo "wait_served_wayland: FAIL no weston (see $dir/weston.log)"; exit 1; }
 
 start() { # NAME
     log=$dir/$1.log

@@ -67,22 +67,9 @@ log() { echo "$(date +%T.%N | cut -c1-12) $*" >>"$out/log"; }
 display_up "$dir"
 if [ "$on" = wayland ]; then
     # Where program_env has the program look for it.
-    export XDG_RUNTIME_DIR=$dir/run WAYLAND_DISPLAY=wayland-timings
-    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-    printf '[core]\nbackend=x11-backend.so\n[shell]\npanel-position=none\n' >"$dir/weston.ini"
-    WAYLAND_DEBUG=server nice -n "$NICE" weston --config="$dir/weston.ini" --use-pixman --width=1200 \
-        --height=840 --socket="$WAYLAND_DISPLAY" >"$dir/weston.log" 2>&1 &
-    wm=$!
-    output=""
-    for _ in $(seq 1 100); do
-        output=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -1)
-        [ -n "$output" ] && break
-        sleep 0.1
-    done
-    [ -n "$output" ] || { echo "wait timings: FAIL no weston"; kill $wm; exit 1; }
-    sleep 2
-    eval "$(xdotool getwindowgeometry --shell "$output" | grep -E '^(X|Y)=')"
-    ox=$X oy=$Y
+    export WAYLAND_DISPLAY=wayland-timings
+    weston_on_x "$dir" 1200x840 --use-pixman || { echo "wait timings: FAIL no weston"; kill "$compositor"; exit 1; }
+    wm=$compositor
     export QT_QPA_PLATFORM=wayland QT_WAYLAND_DISABLE_WINDOWDECORATION=1
     export QT_LOGGING_RULES=reridavo.wait.shown.debug=true
     # The newest window whose title matches PATTERN that weston was told of

@@ -345,6 +345,36 @@ private:
     std::thread looker;
 };
 
+// A network folder whose hold a LookingHolder looks at, and the waits told
+// of it while a write waits for that look: `atThird` is called at the third
+// one told of a folder that answers, and once one is told unanswered.
+struct LookedAtFolder {
+    LookedAtFolder(bool answering, std::function<void(LookedAtFolder&)> atThird)
+        : holder(std::make_shared<LookingHolder>(answering)) {
+        addNetworkFolder(folder, holder);
+        platform::heldFolders::setWaitWatcher(
+            [this, answering, atThird](const fs::path&, platform::heldFolders::FolderWait wait) {
+                if (wait == platform::heldFolders::FolderWait::Over) return;
+                told.push_back(wait);
+                if (told.size() >= 3 &&
+                    (answering || wait == platform::heldFolders::FolderWait::Unanswered))
+                    atThird(*this);
+            });
+    }
+    ~LookedAtFolder() {
+        platform::heldFolders::setWaitWatcher({});
+        holder->endLook();
+        platform::heldFolders::remove(folder);
+    }
+    LookedAtFolder(const LookedAtFolder&) = delete;
+    LookedAtFolder& operator=(const LookedAtFolder&) = delete;
+
+    const TempFolder temp;
+    const fs::path folder = temp / "database";
+    const std::shared_ptr<LookingHolder> holder;
+    std::vector<platform::heldFolders::FolderWait> told;
+};
+
 // A write waiting for a look at the hold whose requests the folder answers,
 // however slowly, is told that the folder answers slowly, never that it
 // does not answer; one waiting for a look the folder leaves unanswered is
@@ -353,26 +383,13 @@ TEST(HeldFolders, AWaitForALookIsToldUnansweredOnlyWhileItsRequestsAre) {
     using platform::heldFolders::FolderWait;
     for (const bool answering : {true, false}) {
         SCOPED_TRACE(answering ? "requests answered every 50 ms" : "a request unanswered");
-        const TempFolder temp;
-        const fs::path folder = temp / "database";
-        const auto holder = std::make_shared<LookingHolder>(answering);
-        addNetworkFolder(folder, holder);
-        std::vector<FolderWait> told;
-        platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
-            if (wait == FolderWait::Over) return;
-            told.push_back(wait);
-            if (told.size() >= 3 && (answering || wait == FolderWait::Unanswered))
-                holder->endLook();
-        });
-        platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
-        platform::heldFolders::setWaitWatcher({});
-        platform::heldFolders::remove(folder);
-        ASSERT_GE(told.size(), 3U);
+        LookedAtFolder looked(answering, [](LookedAtFolder& at) { at.holder->endLook(); });
+        platform::heldFolders::checkBeforeWriting(looked.folder / "STUDIES");
+        ASSERT_GE(looked.told.size(), 3U);
         if (answering)
-            EXPECT_EQ(std::count(told.begin(), told.end(), FolderWait::Slow), std::ssize(told))
-                << ::testing::PrintToString(told);
+            expectToldSlowOnceAnswered(looked.told);
         else
-            EXPECT_EQ(told.back(), FolderWait::Unanswered);
+            EXPECT_EQ(looked.told.back(), FolderWait::Unanswered);
     }
 }
 
@@ -381,35 +398,19 @@ TEST(HeldFolders, AWaitForALookIsToldUnansweredOnlyWhileItsRequestsAre) {
 // there goes at the next look where it was, once the folder answers again
 // where it was not.
 TEST(HeldFolders, AWaitGivenUpAtCancelarSaysWhetherTheFolderWasToldAnswering) {
-    using platform::heldFolders::FolderWait;
     using platform::heldFolders::WriteOperation;
     for (const bool answering : {true, false}) {
         SCOPED_TRACE(answering ? "requests answered every 50 ms" : "a request unanswered");
-        const TempFolder temp;
-        const fs::path folder = temp / "database";
-        const auto holder = std::make_shared<LookingHolder>(answering);
-        addNetworkFolder(folder, holder);
-        std::vector<FolderWait> told;
-        platform::heldFolders::setWaitWatcher([&](const fs::path&, FolderWait wait) {
-            if (wait == FolderWait::Over) return;
-            told.push_back(wait);
-            if (told.size() >= 3 && (answering || wait == FolderWait::Unanswered))
-                WriteOperation::cancel();
-        });
-        {
-            const WriteOperation operation;
-            try {
-                platform::heldFolders::checkBeforeWriting(folder / "STUDIES");
-                ADD_FAILURE() << "not refused";
-            } catch (const platform::EFolderUnreachable& refused) {
-                EXPECT_TRUE(refused.cancelled());
-                EXPECT_EQ(refused.cancelledWhileAnswering(), answering)
-                    << ::testing::PrintToString(told);
-            }
+        LookedAtFolder looked(answering, [](LookedAtFolder&) { WriteOperation::cancel(); });
+        const WriteOperation operation;
+        try {
+            platform::heldFolders::checkBeforeWriting(looked.folder / "STUDIES");
+            ADD_FAILURE() << "not refused";
+        } catch (const platform::EFolderUnreachable& refused) {
+            EXPECT_TRUE(refused.cancelled());
+            EXPECT_EQ(refused.cancelledWhileAnswering(), answering)
+                << ::testing::PrintToString(looked.told);
         }
-        platform::heldFolders::setWaitWatcher({});
-        holder->endLook();
-        platform::heldFolders::remove(folder);
     }
 }
 
