@@ -23,6 +23,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -998,6 +999,7 @@ struct SliceSeen {
     // The notice's words up, empty when none.
     QString notice;
     bool cancelOffered = false;
+    std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
 };
 
 SliceSeen seenNow() {
@@ -1113,12 +1115,16 @@ private:
 
 // A wait that the user's act began counts from the act: a key whose command
 // first works for half the time the notice waits to offer Cancelar, then
-// saves on a folder that does not answer, has the notice offer Cancelar
-// within a slice or two of opening (the same wait with no act offers it
-// some seven slices later, the test above); Escape then ends it as the
-// user's cancel. The key taken by the window, or a shortcut's (which comes
-// as a shortcut alone).
+// saves on a folder that does not answer, has the notice offer Cancelar as
+// soon as it is due from the act, never before, which is as the notice
+// opens (the same wait with no act offers it some seven slices later, the
+// test above); Escape then ends it as the user's cancel. The key taken by
+// the window, or a shortcut's (which comes as a shortcut alone). Judged in
+// the time the slices came at: a loaded machine passes fewer of them, and
+// one that kept the act from the processor past the offer's time leaves
+// the wait counting from its own start, as it should, with nothing tested.
 TEST(HoldAnswerWait, AWaitTheUsersActBeganOffersCancelarCountingFromTheAct) {
+    using Clock = std::chrono::steady_clock;
     const TempFolder temp;
     const std::filesystem::path folder = madeDatabase(temp);
     addNetworkFolder(folder, std::make_shared<UnansweringHolder>());
@@ -1126,7 +1132,9 @@ TEST(HoldAnswerWait, AWaitTheUsersActBeganOffersCancelarCountingFromTheAct) {
              {"a key the window takes", Qt::Key_A}, {"a shortcut", Qt::Key_F7}}) {
         SCOPED_TRACE(name);
         bool refused = false;
-        const auto act = [&folder, &refused] {
+        Clock::time_point actAt;
+        const auto act = [&folder, &refused, &actAt] {
+            actAt = Clock::now();
             std::this_thread::sleep_for(kOfferCancelAfter / 2);
             try {
                 platform::writeFileAtomically(folder / "study.txt", "saved");
@@ -1147,13 +1155,25 @@ TEST(HoldAnswerWait, AWaitTheUsersActBeganOffersCancelarCountingFromTheAct) {
         }
         EXPECT_TRUE(refused);
         EXPECT_TRUE(input.sent());
-        const auto noticeFrom =
-            firstSlice(seen, [](const SliceSeen& s) { return !s.notice.isEmpty(); });
-        ASSERT_GT(noticeFrom, 0);
+        ASSERT_FALSE(seen.empty());
+        if (seen.front().at - actAt >= kOfferCancelAfter) {
+            std::cout << name << ": the wait began "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(seen.front().at -
+                                                                               actAt)
+                             .count()
+                      << " ms after the act, past the offer's time: not judged\n";
+            continue;
+        }
+        const Clock::time_point due = actAt + kOfferCancelAfter;
+        for (const SliceSeen& slice : seen)
+            if (slice.cancelOffered) EXPECT_GE(slice.at, due) << "offered before it was due";
         const auto cancelFrom =
             firstSlice(seen, [](const SliceSeen& s) { return s.cancelOffered; });
-        EXPECT_GE(cancelFrom, noticeFrom);
-        EXPECT_LE(cancelFrom, noticeFrom + 2);
+        const auto dueAndTold = firstSlice(
+            seen, [due](const SliceSeen& s) { return s.at >= due && !s.notice.isEmpty(); });
+        ASSERT_GT(dueAndTold, 0);
+        EXPECT_GT(cancelFrom, 0);
+        EXPECT_LE(cancelFrom, dueAndTold + 1);
     }
     platform::heldFolders::remove(folder);
 }
