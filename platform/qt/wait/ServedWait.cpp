@@ -518,17 +518,6 @@ void holdPosted(QObject& object, const QEvent& event) {
         {&object, [&object, copy] { QCoreApplication::sendEvent(&object, copy.get()); }});
 }
 
-// The release of a click begun before the wait, sent to the widget that
-// had its press once the wait is over, in its turn: the click is taken as
-// made, once, and no button is left down.
-void holdRelease(QObject& widget, const QMouseEvent& release) {
-    const auto copy = std::make_shared<QMouseEvent>(
-        release.type(), release.position(), release.scenePosition(), release.globalPosition(),
-        release.button(), release.buttons(), release.modifiers(), release.pointingDevice());
-    heldCalls().push_back(
-        {&widget, [&widget, copy] { QCoreApplication::sendEvent(&widget, copy.get()); }});
-}
-
 }  // namespace
 
 ServedWait::ServedWait() { askClosesWhenIdle(); }
@@ -746,7 +735,10 @@ void ServedWait::showParts() {
 bool ServedWait::holdsInput(QObject* watched, QEvent* event) {
     if (watched->isWindowType() && event->type() != QEvent::Shortcut) return false;
     if (event->type() == QEvent::MouseButtonRelease && isReleaseOfAPressBefore(*event)) {
-        holdRelease(*watched, static_cast<const QMouseEvent&>(*event));
+        // Sent to the widget that had the press once the wait is over, in
+        // its turn: the click is taken as made, once, and no button is left
+        // down.
+        holdPosted(*watched, *event);
         return true;
     }
     const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
